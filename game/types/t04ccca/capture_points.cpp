@@ -22,10 +22,12 @@ uint32_t touching_player(uint32_t a0) {
     uint32_t p = get32(a0, slot::hit_partner);
     if (charge_branch_byte(p == 0)) return 0;
     uint16_t id = object_read16(p, slot::handler_id);
-    charge(8 + 8);
-    if (charge_branch_byte(id == 0) || charge_branch_byte(id >= 16)) return 0;
+    charge(8); // move.w (a1),d0
+    if (charge_branch_byte(id == 0)) return 0;
+    charge(8); // cmpi.w #16,d0
+    if (charge_branch_byte(id >= 16)) return 0;
     int16_t cooldown = int16_t(object_read16(p, slot::hit_cooldown));
-    charge(12 + 8);
+    charge(12 + 8); // move.w $4A(a1),d0; cmpi.w #$7000,d0
     if (charge_branch_byte(cooldown >= 0x7000)) return 0;
     return p;
 }
@@ -46,10 +48,10 @@ void mark_held(uint32_t player) {
 // camera_y >= height and some player slot with a non-zero hit class.
 bool ready(uint16_t height) {
     uint16_t y = ram_read16(cam::camera_y);
-    charge(16 + 8);
+    charge(16 + 8); // move.w camera_y,d0; cmpi.w #height,d0
     if (charge_branch_byte(rt::lt_w(y, height))) return false;
     for (uint32_t n = 0; n < player_slot_count; ++n) {
-        charge(16);
+        charge(16); // tst.b player_slot+6
         if (!charge_branch_byte(ram_read8(object_slot_address(n) + slot::hit_class) == 0))
             return true;
     }
@@ -62,7 +64,7 @@ void unfold(M68kRegs& r, uint16_t limit, bool key) {
     if (!charge_branch_byte(int16_t(t) >= 0)) {
         put16(a0, frame_timer, 3);
         uint16_t code = add16(a0, slot::sprite_code, 1);
-        charge(8);
+        charge(16); // cmpi.w #limit,$26(a0)
         if (!charge_branch_byte(rt::lt_w(code, limit))) set_state(a0, 0x0C);
     }
     if (key) key_max(r, a0);
@@ -73,21 +75,23 @@ void twin(M68kRegs& r, uint16_t threshold, uint16_t record) {
     uint32_t a0 = r.a[0];
     uint16_t blink = uint16_t(~object_read16(a0, frame_timer));
     object_write16(a0, frame_timer, blink);
-    charge(16);
+    charge(16); // not.w $30(a0)
     if (!charge_branch_byte(blink != 0)) {
         object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) ^ 1));
-        charge(20);
+        charge(20); // eori.w #1,$26(a0)
     }
     uint32_t p = touching_player(a0);
     if (p != 0) {
         uint16_t cy = ram_read16(cam::camera_y);
         int16_t px = int16_t(object_read16(p, slot::x));
         int16_t ox = int16_t(object_read16(a0, slot::x));
-        charge(16 + 8 + 12 + 12 + 8 + 16);
+        // move.w camera_y,d0; cmpi.w #threshold,d0; move.w 8(a1),d1; cmp.w 8(a0),d1;
+        // btst #7,$25(a1)
+        charge(16 + 8 + 12 + 12 + 16);
         bool blocked = rt::mi_w(cy, threshold) && rt::lt_w(ox, px) &&
                        (object_read8(p, slot::heading) & 0x80) == 0;
         uint16_t step = ram_read16(flow::stage_script_step);
-        charge(16 + 8 + 8);
+        charge(16 + 8 + 8); // move.w stage_script_step,d0; cmpi.w #120,d0; cmpi.w #124,d0
         if (!charge_branch_byte(blocked) && !charge_branch_byte(step != 120 && step != 124)) {
             uint32_t a1 = start_capture(r, record, p);
             if (a1 != 0) {
@@ -98,7 +102,7 @@ void twin(M68kRegs& r, uint16_t threshold, uint16_t record) {
                 if (!charge_branch_byte(int32_t(vy) > 0)) {
                     uint32_t n = uint32_t(-int32_t(vy));
                     object_write32(a1, carrier_step, n);
-                    charge(20);
+                    charge(24); // neg.l $44(a1)
                     if (!charge_branch_byte(n != 0)) put32(a1, carrier_step, 0x10000);
                 }
             }
@@ -154,11 +158,11 @@ void object_050C3E_grab(M68kRegs& r) {
     if (!charge_branch_byte(int16_t(t) >= 0)) {
         put16(a0, frame_timer, 3);
         object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) ^ 1));
-        charge(20);
+        charge(20); // eori.w #1,$26(a0)
     }
     r.d[0] = rt::set_low_word(r.d[0], 0xFF00);
     uint32_t x = 0;
-    charge(8);
+    charge(8); // move.w #$FF00,d0
     charge_jsr_abs_l();
     set_draw_key_from_object_key(r.d[0], r.d[6], r.d[7], a0, a0, x);
     cycle_charge_return();
@@ -180,7 +184,7 @@ void object_05110A_set_up(M68kRegs& r) {
 void object_05110A_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t y = ram_read16(cam::camera_y);
-    charge(16 + 8);
+    charge(16 + 8); // move.w camera_y,d0; cmpi.w #1384,d0
     if (!charge_branch_byte(rt::lt_w(y, 1384))) {
         if (ready(1384)) {
             set_state(a0, 8);
@@ -190,17 +194,17 @@ void object_05110A_wait(M68kRegs& r) {
     }
     uint32_t p = get32(a0, slot::hit_partner);
     if (charge_branch_byte(p == 0)) return cycle_charge_return();
-    charge(8);
+    charge(8); // tst.w (a1)
     if (charge_branch_byte(object_read16(p, slot::handler_id) == 0)) return cycle_charge_return();
     uint8_t cls = object_read8(p, slot::hit_class);
-    charge(12 + 8 + 8);
+    charge(12 + 8 + 8); // move.b 6(a1),d0; cmpi.b #3,d0; cmpi.b #2,d0
     if (charge_branch_byte(cls != 3 && cls != 2)) return cycle_charge_return();
     uint8_t heading = get8(p, slot::heading);
     if (charge_branch_byte((heading & 0x80) == 0)) return cycle_charge_return();
     put8_reg(p, slot::heading, uint8_t(heading + 0x80));
     object_write32(p, slot::vel_x, uint32_t(-int32_t(object_read32(p, slot::vel_x))));
-    charge(24);
-    charge(8);
+    charge(8 + 24); // addi.b #$80,d0; neg.l $28(a1)
+    charge(8);      // move.w #$10,d0
     charge_jsr_abs_l();
     add_player_score(0x10, a0);
     sound(r, 0x5F);

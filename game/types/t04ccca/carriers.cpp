@@ -34,7 +34,7 @@ void advance(uint32_t a0, uint32_t p, uint32_t moving_field) {
 // The arrival's common end: the carrier's partner := its link, then the score.
 void score_for_player(uint32_t a0) {
     object_write32(a0, slot::hit_partner, object_read32(a0, slot::link));
-    charge(24);
+    charge(28); // move.l $40(a0),$18(a0)
     call_steps::pay(a0);
 }
 
@@ -121,7 +121,7 @@ void object_050D1A_carry(M68kRegs& r) {
     pin(p, slot::x, 0x68C);
     advance(a0, p, slot::y);
     uint16_t d = uint16_t(object_read16(a0, slot::y) - object_read16(p, slot::y));
-    charge(12 + 12 + 4);
+    charge(12 + 12 + 4); // move.w $C(a0),d0; move.w $C(a1),d1; sub.w d1,d0
     if (charge_branch_byte(int16_t(d) >= 0)) return cycle_charge_return();
     hand_over_at_arrival(r, p, 0x6D, false);
     cycle_charge_return();
@@ -141,7 +141,7 @@ void object_050D1A_release(M68kRegs& r) {
 void object_05121E_carry(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = player(a0);
-    charge(8);
+    charge(8); // tst.w (a1)
     if (charge_branch_byte(object_read16(p, slot::handler_id) == 0)) {
         free_slot(a0);
         return cycle_charge_return();
@@ -149,7 +149,7 @@ void object_05121E_carry(M68kRegs& r) {
     pin(p, slot::y, 0x5B6);
     advance(a0, p, slot::x);
     uint16_t d = uint16_t(ram_read16(cam::camera_x) - 24 - object_read16(p, slot::x));
-    charge(16 + 8 + 12 + 4);
+    charge(16 + 8 + 12 + 4); // move.w camera_x,d0; subi.w #24,d0; move.w 8(a1),d1; sub.w d1,d0
     if (charge_branch_byte(int16_t(d) < 0)) return cycle_charge_return();
     hand_over_at_arrival(r, p, 0x10D, true);
     cycle_charge_return();
@@ -173,7 +173,7 @@ void object_050F08_descend(M68kRegs& r) {
     pin(p, slot::x, 0x128D);
     advance(a0, p, slot::y);
     int16_t y = int16_t(get16(p, slot::y));
-    charge(8);
+    charge(8); // cmpi.w #$45C,d0
     if (!charge_branch_byte(y <= 0x45C)) {
         put16(p, slot::y, 0x45C);
         set_state(a0, 4);
@@ -187,7 +187,7 @@ void object_050F08_gate(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = player(a0);
     pin(p, slot::x, 0x128D);
-    charge(16);
+    charge(16); // tst.w big_structure_signal
     if (!charge_branch_byte(ram_read16(flow::big_structure_signal) == 0)) {
         set_state(a0, 8);
         return cycle_charge_return();
@@ -207,12 +207,12 @@ void object_050F08_drop(M68kRegs& r) {
     pin(p, slot::x, 0x128D);
     advance(a0, p, slot::y);
     uint16_t d = uint16_t(object_read16(p, slot::y) - 1136);
-    charge(12 + 8);
+    charge(12 + 8); // move.w $C(a1),d0; subi.w #1136,d0
     if (charge_branch_byte(int16_t(d) < 0)) return cycle_charge_return();
     free_slot(a0);
     set_bits(p, slot::flags, 0x40);
     object_write32(p, slot::vel_y, object_read32(a0, step));
-    charge(24);
+    charge(28); // move.l $44(a0),$2C(a1)
     put16(p, slot::hit_cooldown, 0x800);
     cycle_charge_return();
 }
@@ -241,7 +241,7 @@ void object_051026_descend(M68kRegs& r) {
     pin(p, slot::x, 0x128D);
     advance(a0, p, slot::y);
     uint16_t d = uint16_t(object_read16(p, slot::y) - 1200);
-    charge(12 + 8);
+    charge(12 + 8); // move.w $C(a1),d0; subi.w #1200,d0
     if (charge_branch_byte(int16_t(d) < 0)) return cycle_charge_return();
     put16(p, slot::y, 1200);
     put16(p, slot::state, 0x0B);

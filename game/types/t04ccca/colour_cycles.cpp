@@ -18,10 +18,14 @@ void cycle(M68kRegs& r, uint32_t first, uint32_t second) {
     if (!count_wrapped(a0, cycle_timer)) return cycle_charge_return();
     put16(a0, cycle_timer, 1);
     uint16_t i = get16(a0, cycle_index);
-    group_lo(r, data16(first + i));
-    group_lo(r, data16(second + i));
+    uint16_t g = data16(first + i);
+    charge(12 + 14); // lea first,a1; move.w 0(a1,d1.w),d0
+    group_lo_d0(r, g);
+    g = data16(second + i);
+    charge(12 + 14); // lea second,a1; move.w 0(a1,d1.w),d0
+    group_lo_d0(r, g);
     i = uint16_t(i + 2);
-    charge(4 + 8);
+    charge(4 + 8); // addq.w #2,d1; cmpi.w #12,d1
     if (!charge_branch_byte(i < 12)) i = 0;
     put16_reg(a0, cycle_index, i);
     cycle_charge_return();
@@ -30,7 +34,7 @@ void cycle(M68kRegs& r, uint32_t first, uint32_t second) {
 // addq.b #1,$32(a0); btst #1: bit 1 of the new blink count.
 bool blink_on(uint32_t a0) {
     uint8_t c = add8(a0, blink_count, 1);
-    charge(16);
+    charge(16); // btst #1,$32(a0)
     return (c & 0x02) != 0;
 }
 
@@ -46,14 +50,14 @@ void chase(M68kRegs& r, const ChaseStep& s, bool mask_back) {
     put16(a0, chase_timer, 1);
     set_state(a0, s.next);
     if (s.next.value == 0x8C) {
-        charge(16);
+        charge(16); // btst #7,$36(a0)
         if (!charge_branch_byte((object_read16(a0, chase_g4) & 0x8000) == 0)) set_state(a0, 0x80);
     }
     group_hi(r, uint16_t(get16(a0, s.lit) | 0x8000));
     uint16_t back = get16(a0, s.back);
     if (mask_back) {
         back &= 0x0FFF;
-        charge(8);
+        charge(8); // andi.w #$FFF,d0
     }
     group_hi(r, uint16_t(back | 0x4000));
     cycle_charge_return();
@@ -108,13 +112,13 @@ void blink_state_groups_then_spawn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t s = state_of(a0);
     uint32_t k = uint8_t(s - 0x90) >> 1;
-    charge(8 + 8);
+    charge(8 + 8); // subi.b #$90,d1; lsr.b #1,d1
     bool high = s >= 0xA0;
     auto apply = [&](uint32_t table) {
         uint16_t g = data16(table + k);
-        charge(14 + 8);
-        if (charge_branch_byte(!high)) group_lo(r, g);
-        else group_hi(r, g);
+        charge(12 + 14 + 8); // lea table,a1; move.w 0(a1,d1.w),d0; cmpi.w #$A0,d2
+        if (charge_branch_byte(!high)) group_lo_d0(r, g);
+        else group_hi_d0(r, g);
     };
     if (blink_on(a0)) {
         apply(0x05058C);
@@ -127,7 +131,8 @@ void blink_state_groups_then_spawn(M68kRegs& r) {
     uint32_t a1 = spawn(r, 0x30D0);
     if (a1 != 0) {
         set_bits(a1, slot::sprite_attr, 0x40);
-        put16_reg(a1, slot::state, data16(0x050542 + k));
+        object_write16(a1, slot::state, data16(0x050542 + k));
+        charge(12 + 22); // lea $050542,a2; move.w 0(a2,d1.w),$20(a1)
     }
     free_slot(a0);
     cycle_charge_return();

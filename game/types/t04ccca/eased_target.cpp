@@ -30,12 +30,14 @@ void object_04CCCA_set_up(M68kRegs& r) {
     put16(a0, unread_word_48, 0);
     put16(a0, unread_word_32, 0x30);
     uint16_t i = uint16_t(uint16_t(state_of(a0) - 4) >> 1);
-    charge(8 + 8);
+    charge(4 + 8); // subq.w #4,d0; lsr.w #1,d0
     uint16_t g = data16(0x04CDA8 + i);
-    charge(14);
+    charge(12 + 14); // lea $04CDA8,a1; move.w 0(a1,d0.w),d1
     put16_reg(a0, colour, g);
     group_lo(r, uint16_t(g | 0x4000));
-    put16_reg(a0, tile_block, data16(0x04CDB2 + i));
+    uint16_t block = data16(0x04CDB2 + i);
+    charge(12 + 14); // lea $04CDB2,a1; move.w 0(a1,d0.w),d1
+    put16_reg(a0, tile_block, block);
     put16(a0, pattern, 0xAAAA);
     set_state(a0, 0x20);
     cycle_charge_return();
@@ -52,15 +54,17 @@ void object_04CCCA_active(M68kRegs& r) {
     uint16_t p = object_read16(a0, pattern);
     p = uint16_t(p << 1 | p >> 15);
     object_write16(a0, pattern, p);
-    charge(4 + 16 + 16);
+    charge(8 + 16 + 16); // move.w #$4000,d1; rol.w $36(a0); btst #0,$36(a0)
     if (!charge_branch_byte((p & 0x0100) == 0)) {
         uint16_t t = get16(a0, slot::hit_cooldown);
         if (!charge_branch_byte(t == 0)) {
             code = 0x8000;
-            charge(4);
+            charge(4); // add.w d1,d1
         }
     }
-    group_lo(r, uint16_t(code | get16(a0, colour)));
+    uint16_t group = uint16_t(code | get16(a0, colour));
+    charge(4); // or.w d1,d0
+    group_lo_d0(r, group);
     uint32_t z = 0;
     charge_jsr_abs_l();
     check_link_timer(r.d[0], a0, r.a[1], z);

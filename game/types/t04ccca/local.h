@@ -73,24 +73,52 @@ inline uint16_t state_of(uint32_t a) { return get16(a, slot::state); }
 // moveq #id,d0; jsr request_sound.
 inline void sound(M68kRegs& r, uint16_t id) {
     r.d[0] = rt::set_low_word(r.d[0], id);
-    rt::charge(4);
+    rt::charge(4); // moveq #id,d0
     charge_jsr_abs_l();
     request_sound(r.d[0]);
 }
 
-// lea list,a1; jsr apply_palette_group_list_hi / _lo.
+// jsr spawn_child_object_offset with the record in d0 and the offsets in d2 and d3, all put
+// there (and charged) by the caller; beq.s: the new slot (in a1), or 0 when the pool is full.
+inline uint32_t spawn_offset_loaded(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
+    uint32_t z = 0;
+    r.d[0] = rt::set_low_word(r.d[0], record);
+    r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));
+    r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
+    charge_jsr_abs_l();
+    spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return charge_branch_byte(z != 0) ? 0 : r.a[1];
+}
+
+// jsr apply_palette_group_lo / _hi with the group word the caller has put in d0 (and charged).
+inline void group_lo_d0(M68kRegs& r, uint16_t group) {
+    r.d[0] = rt::set_low_word(r.d[0], group);
+    charge_jsr_abs_l();
+    apply_palette_group_lo(group);
+}
+inline void group_hi_d0(M68kRegs& r, uint16_t group) {
+    r.d[0] = rt::set_low_word(r.d[0], group);
+    charge_jsr_abs_l();
+    apply_palette_group_hi(group);
+}
+// jsr apply_palette_group_list_lo with the list the caller has put in a1 (and charged).
+inline void palette_list_lo_a1(M68kRegs& r, uint32_t list) {
+    r.a[1] = list;
+    charge_jsr_abs_l();
+    apply_palette_group_list_lo(r.a[1]);
+}
 
 // jsr grid_add_object / grid_remove_object on the slot a; move.w #id,d0 and
 // jsr grid_stamp_footprint / grid_clear_footprint.
 inline void footprint_stamp(M68kRegs& r, uint32_t a, uint16_t id) {
     r.d[0] = rt::set_low_word(r.d[0], id);
-    rt::charge(8);
+    rt::charge(8); // move.w #id,d0
     charge_jsr_abs_l();
     grid_stamp_footprint(r.d[0], a);
 }
 inline void footprint_clear(M68kRegs& r, uint32_t a, uint16_t id) {
     r.d[0] = rt::set_low_word(r.d[0], id);
-    rt::charge(8);
+    rt::charge(8); // move.w #id,d0
     charge_jsr_abs_l();
     grid_clear_footprint(r.d[0], a);
 }
@@ -138,7 +166,7 @@ inline bool animate(M68kRegs& r, uint32_t list, uint8_t time) {
     uint32_t z = 0;
     r.d[1] = rt::set_low_word(r.d[1], time);
     r.a[1] = list;
-    rt::charge(4 + 12);
+    rt::charge(4 + 12); // moveq #time,d1; lea list,a1
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], r.a[0], r.a[1], z);
     return z != 0;
@@ -147,16 +175,25 @@ inline bool step_list(M68kRegs& r, uint32_t list, uint16_t time) {
     uint32_t z = 0;
     r.d[1] = rt::set_low_word(r.d[1], time);
     r.a[1] = list;
-    rt::charge(4 + 12);
+    rt::charge(4 + 12); // moveq #time,d1; lea list,a1
+    charge_jsr_abs_l();
+    step_animation_list(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], z);
+    return z != 0;
+}
+// The same with a frame time the caller has computed in d1 (and charged).
+inline bool step_list_d1(M68kRegs& r, uint32_t list, uint16_t time) {
+    uint32_t z = 0;
+    r.d[1] = rt::set_low_word(r.d[1], time);
+    r.a[1] = list;
+    rt::charge(12); // lea list,a1
     charge_jsr_abs_l();
     step_animation_list(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], z);
     return z != 0;
 }
 
-// move.w #index,d0; jsr award_score_by_index.
+// jsr award_score_by_index with the index the caller has put in d0 (and charged).
 inline void score_by_index(M68kRegs& r, uint16_t index) {
     r.d[0] = rt::set_low_word(r.d[0], index);
-    rt::charge(8);
     charge_jsr_abs_l();
     award_score_by_index(r.d[0], r.d[3], r.a[0]);
 }

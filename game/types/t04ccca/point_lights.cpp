@@ -37,10 +37,10 @@ constexpr Detector tracker_a = {light_points_a2, 14, 128, 6, point_light_bits_a,
 // |a - b| in 16 bits (0x8000 stays 0x8000).
 uint16_t distance(uint16_t a, uint16_t b) {
     uint16_t d = uint16_t(a - b);
-    charge(4 + 4);
+    charge(4); // sub.w d1,d0
     if (!charge_branch_byte(int16_t(d) >= 0)) {
         d = uint16_t(-d);
-        charge(4);
+        charge(4); // neg.w d0
     }
     return d;
 }
@@ -48,7 +48,7 @@ uint16_t distance(uint16_t a, uint16_t b) {
 void detect(M68kRegs& r, const Detector& d) {
     uint32_t a0 = r.a[0];
     uint16_t n = add16(a0, run_counter, 1);
-    charge(8);
+    charge(16); // cmpi.w #limit,$30(a0)
     if (!charge_branch_byte(n < d.limit)) {
         free_slot(a0);
         return cycle_charge_return();
@@ -57,13 +57,13 @@ void detect(M68kRegs& r, const Detector& d) {
     r.a[1] = f;
     uint32_t entry = d.points;
     uint32_t k = d.entries - 1;
-    charge(12 + 4);
+    charge(12 + 4); // lea points,a2; moveq #entries-1,d7
     do {
         uint16_t dx = distance(object_read16(f, slot::x), data16(entry));
-        charge(12 + 8 + 8);
+        charge(12 + 8 + 8); // move.w 8(a1),d0; move.w (a2),d1; cmpi.w #bound,d0
         if (!charge_branch_byte(dx >= d.bound)) {
             uint16_t dy = distance(object_read16(f, slot::y), data16(entry + 2));
-            charge(12 + 8 + 8);
+            charge(12 + 12 + 8); // move.w $C(a1),d0; move.w 2(a2),d1; cmpi.w #bound,d0
             if (!charge_branch_byte(dy >= d.bound)) {
                 if (d.moves) {
                     copy16(a0, slot::x, f, slot::x);
@@ -71,35 +71,39 @@ void detect(M68kRegs& r, const Detector& d) {
                 }
                 uint32_t bit = data16(entry + 4) & 31;
                 ram_write32(d.bank, ram_read32(d.bank) | (1u << bit));
-                charge(12 + 20 + 8 + 28);
+                // move.w 4(a2),d0; move.l bank,d1; bset d0,d1; move.l d1,bank
+                charge(12 + 20 + 8 + 20);
                 return cycle_charge_return();
             }
         }
         entry += 8;
-        charge(8);
+        charge(8); // addq.l #8,a2
     } while (charge_dbcc(k));
     cycle_charge_return();
 }
 
 uint32_t seen_bits(uint32_t a0) {
-    charge(16);
+    charge(16); // move.l 2(a0),d1
     return object_read32(a0, seen);
 }
 void store_seen(uint32_t a0, uint32_t bank) {
     object_write16(a0, seen, uint16_t(bank >> 16));
     object_write16(a0, seen + 2, uint16_t(bank));
-    charge(12 + 4 + 12);
+    charge(12 + 4 + 12); // move.w d0,4(a0); swap d0; move.w d0,2(a0)
 }
 
 // The per-bit step of a display: lit with 0x20 runs to go, or back to rest.
 void show_light(M68kRegs& r, uint32_t n, uint32_t bank, uint32_t groups) {
     uint16_t g = data16(groups + 2 * n);
-    charge(12 + 8 + 14);
+    // lea groups,a1; move.w d7,d2; add.w d2,d2; move.w 0(a1,d2.w),d0; btst d7,d1
+    charge(12 + 4 + 4 + 14 + 6);
     if (!charge_branch_byte((bank >> n & 1) == 0)) {
-        put8(r.a[0], bit_bytes + n, 0x20);
+        object_write8(r.a[0], bit_bytes + n, 0x20);
+        charge(18); // move.b #$20,$30(a0,d7.w)
         group_lo(r, uint16_t(g | 0x8000));
     } else {
-        put8(r.a[0], bit_bytes + n, 0);
+        object_write8(r.a[0], bit_bytes + n, 0);
+        charge(18); // clr.b $30(a0,d7.w)
         group_lo(r, uint16_t(g | 0x4000));
     }
     cycle_charge_return();
@@ -110,24 +114,24 @@ void display(M68kRegs& r, uint32_t bank_address, uint32_t bits,
     uint32_t a0 = r.a[0];
     uint32_t before = seen_bits(a0);
     uint32_t bank = ram_read32(bank_address);
-    charge(20);
+    charge(20); // move.l bank,d0
     for (uint32_t n = 0; n < bits; ++n) {
-        charge(8 + 6);
+        charge(8 + 6); // cmpi.w #bits,d7; btst d7,d1
         if (charge_branch_byte((before >> n & 1) == 0)) continue;
         uint8_t t = object_read8(a0, bit_bytes + n);
         object_write8(a0, bit_bytes + n, uint8_t(t - 1));
-        charge(16);
+        charge(18); // subq.b #1,$30(a0,d7.w)
         if (!charge_branch_byte(t != 0)) {
             bank &= ~(1u << n);
-            charge(8);
+            charge(10); // bclr d7,d0
         }
     }
     ram_write32(bank_address, bank);
-    charge(20);
+    charge(20); // move.l d0,bank
     uint32_t changed = bank ^ before;
-    charge(8);
+    charge(8); // eor.l d0,d1
     for (uint32_t n = 0; n < bits; ++n) {
-        charge(8 + 6);
+        charge(8 + 6); // cmpi.w #bits,d7; btst d7,d1
         if (charge_branch_byte((changed >> n & 1) == 0)) continue;
         charge_bsr_w();
         step(r, n, ram_read32(bank_address));
@@ -138,15 +142,16 @@ void display(M68kRegs& r, uint32_t bank_address, uint32_t bits,
 
 // lo or hi by the stored word: hi from 0x100 on.
 void switch_group(M68kRegs& r, uint16_t w, uint16_t list_bits) {
-    charge(8);
+    charge(8); // cmpi.w #$100,d3
     if (charge_branch_byte(w < 0x100)) group_lo(r, uint16_t(w | list_bits));
     else group_hi(r, uint16_t(w | list_bits));
 }
 
 void rest_groups(M68kRegs& r, uint32_t groups, uint32_t n) {
+    charge(12); // lea groups,a1
     for (uint32_t k = 0; k < n; ++k) {
         group_lo(r, uint16_t(data16(groups + 2 * k) | 0x4000));
-        charge(8);
+        charge(8); // move.w (a1)+,d0
     }
 }
 
@@ -204,9 +209,10 @@ void end_point_lights_a(M68kRegs& r) {
 // 0x0501D8: puts the 32 colour-switch groups back to rest, clears colour_switch_bits and moves
 // on to the next state
 void reset_colour_switches(M68kRegs& r) {
+    charge(12); // lea colour_switch_groups,a1
     for (uint32_t n = 0; n < 32; ++n) {
         uint16_t w = data16(colour_switch_groups + 2 * n);
-        charge(12);
+        charge(8); // move.w (a1)+,d3
         switch_group(r, w, 0x4000);
     }
     next_state(r.a[0]);
@@ -221,17 +227,19 @@ void follow_colour_switches(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t current = ram_read32(timed_event::colour_switch_bits);
     uint32_t changed = current ^ seen_bits(a0);
-    charge(20 + 8);
+    charge(20 + 8 + 12); // move.l colour_switch_bits,d0; eor.l d0,d1; lea colour_switch_groups,a1
     for (uint32_t n = 0; n < 32; ++n) {
-        charge(8 + 6);
+        charge(8 + 6); // cmpi.w #32,d7; btst d7,d1
         if (charge_branch_byte((changed >> n & 1) == 0)) continue;
         uint16_t w = data16(colour_switch_groups + 2 * n);
-        charge(12);
+        charge(4 + 4 + 14 + 6); // move.w d7,d2; add.w d2,d2; move.w 0(a1,d2.w),d3; btst d7,d0
         if (!charge_branch_byte((current >> n & 1) == 0)) {
-            put8(a0, bit_bytes + n, 1);
+            object_write8(a0, bit_bytes + n, 1);
+            charge(18); // move.b #1,$30(a0,d7.w)
             switch_group(r, w, 0x8000);
         } else {
-            put8(a0, bit_bytes + n, 0);
+            object_write8(a0, bit_bytes + n, 0);
+            charge(18); // clr.b $30(a0,d7.w)
             switch_group(r, w, 0x4000);
         }
     }

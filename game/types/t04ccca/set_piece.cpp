@@ -33,19 +33,19 @@ void colours(M68kRegs& r, const Twin& t) {
     put16(a0, colour_timer, 3);
     uint16_t i = get16(a0, colour_index);
     uint32_t list = data32(t.colour_lists + sign_extend16(i));
-    charge(12 + 18);
-    palette_list_lo(r, list);
+    charge(12 + 18); // lea colour_lists,a1; movea.l 0(a1,d0.w),a1
+    palette_list_lo_a1(r, list);
     uint16_t next = add16(a0, colour_index, 4);
-    charge(8);
+    charge(16); // cmpi.w #12,$30(a0)
     if (!charge_branch_byte(next < 12)) put16(a0, colour_index, 0);
     uint8_t v = uint8_t(get8(a0, slot::hit_points) + 1);
-    charge(4 + 8);
+    charge(4 + 8); // addq.b #1,d0; cmpi.b #3,d0
     if (!charge_branch_byte(v >= 3)) {
         group_lo(r, t.damage_groups[0]);
-        charge(8);
+        charge(8); // cmpi.b #2,d0
         if (!charge_branch_byte(v >= 2)) {
             group_lo(r, t.damage_groups[1]);
-            charge(4);
+            charge(4); // tst.b d0
             if (!charge_branch_byte(v != 0)) group_lo(r, t.damage_groups[2]);
         }
     }
@@ -73,13 +73,15 @@ void hit(M68kRegs& r, const Twin& t) {
     if (charge_branch_byte(allowance == 0)) return cycle_charge_return();
     add8(a0, slot::heading, -1);
     uint8_t cls = object_read8(p, slot::hit_class);
-    charge(16 + 12 + 8 + 8);
+    charge(16 + 12 + 8 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #2,d0; cmpi.b #3,d0
     if (charge_branch_byte(cls < 2 || cls > 3)) return cycle_charge_return();
     sound(r, 0x62);
     uint16_t taken = get16(a0, hits_taken);
+    charge(4); // addq.w #3,d0
     score_by_index(r, uint16_t(taken + 3));
     spawn_offset(r, 0x2F60, 0, 48);
     uint16_t record = data16(t.hit_records + 2u * object_read16(a0, hits_taken));
+    // move.w $38(a0),d0; add.w d0,d0; lea hit_records,a1; move.w 0(a1,d0.w),d0
     charge(12 + 4 + 12 + 14);
     uint32_t a1 = spawn(r, record);
     if (a1 != 0) put16(a1, slot::hit_cooldown, t.child_word);
@@ -90,7 +92,7 @@ void hit(M68kRegs& r, const Twin& t) {
     put8(a0, slot::flags, 0);
     set_bits(a0, slot::sprite_attr, 0x40);
     object_write16(a0, hits_taken, object_read16(a0, slot::y));
-    charge(20);
+    charge(20); // move.w $C(a0),$38(a0)
     add16(a0, slot::y, -24);
     next_state(a0);
     cycle_charge_return();
@@ -101,7 +103,7 @@ void settle(M68kRegs& r, const Twin& t) {
     charge_bsr_w();
     colours(r, t);
     uint16_t y = get16(a0, slot::y);
-    charge(12 + 4);
+    charge(12 + 4); // move.w $38(a0),d1; cmp.w d1,d0
     if (!charge_branch_byte(y == object_read16(a0, hits_taken))) add16(a0, slot::y, 1);
     if (animate(r, t.settle_list, 1)) {
         put16(a0, slot::flash_code, 0);

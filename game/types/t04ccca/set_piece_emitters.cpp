@@ -34,9 +34,9 @@ constexpr Variant variant_4 = {0x04F27C, 0x289, -12, -12, 20, 0x1C};
 // move.w $50(a0),d0; ori.w #list,d0; jsr apply_palette_group_hi / _lo.
 void own_group(M68kRegs& r, uint16_t list_bits, bool high) {
     uint16_t g = uint16_t(get16(r.a[0], group_word) | list_bits);
-    charge(8);
-    if (high) group_hi(r, g);
-    else group_lo(r, g);
+    charge(8); // ori.w #list,d0
+    if (high) group_hi_d0(r, g);
+    else group_lo_d0(r, g);
 }
 
 void place_companion(M68kRegs& r, const Variant& v) {
@@ -59,13 +59,13 @@ void mark_child(uint32_t a1, const Variant& v) {
 // Frame time 1 - (count >> 4) after the decrement, then one step of the list.
 bool animation_pass(M68kRegs& r, const Variant& v) {
     uint16_t count = add16(r.a[0], run_count, -1);
-    charge(4 + 8 + 4 + 4);
-    return step_list(r, v.list, uint16_t(1 - (count >> 4)));
+    charge(4 + 12 + 14 + 4); // moveq #1,d1; move.w $30(a0),d0; lsr.w #4,d0; sub.w d0,d1
+    return step_list_d1(r, v.list, uint16_t(1 - (count >> 4)));
 }
 
 void refresh_run_count(M68kRegs& r) {
     uint16_t rnd = random(r);
-    charge(8 + 8 + 8);
+    charge(8 + 4 + 8); // andi.w #$F,d0; subq.w #8,d0; addi.w #24,d0
     put16_reg(r.a[0], run_count, uint16_t((rnd & 0x0F) - 8 + 24));
 }
 

@@ -26,16 +26,16 @@ void hit_spawner(M68kRegs& r, uint16_t record, bool scoring) {
     uint32_t p = partner(a0);
     if (p == 0) return cycle_charge_return();
     uint8_t cls = object_read8(p, slot::hit_class);
-    charge(16 + 12 + 8 + 8);
+    charge(16 + 12 + 8 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #2,d0; cmpi.b #3,d0
     if (charge_branch_byte(cls < 2 || cls > 3)) return cycle_charge_return();
     if (scoring) {
-        charge(8);
+        charge(8); // move.w #$50,d0
         charge_jsr_abs_l();
         add_player_score(0x50, a0);
     }
     put16(a0, spawner_lock, 0x1F);
     uint32_t free_slots = free_spawn_slots(r, record);
-    charge(8);
+    charge(8); // cmpi.b #8,d0
     if (charge_branch_byte(free_slots < 8)) return cycle_charge_return();
     uint32_t a1 = spawn(r, record);
     if (a1 != 0) {
@@ -55,7 +55,7 @@ void set_piece_score_target_setup(M68kRegs& r) {
     put8(a0, slot::hit_class, 0xFF);
     set_bits(a0, slot::flags, 0x80);
     object_write16(a0, rest_sprite, object_read16(a0, slot::sprite_code));
-    charge(20);
+    charge(20); // move.w $26(a0),rest_sprite(a0)
     put16(a0, next_index, 2);
     cycle_charge_return();
 }
@@ -67,21 +67,23 @@ void set_piece_score_target_step(M68kRegs& r) {
     if (!count_wrapped8(a0, hit_lock)) return cycle_charge_return();
     put8(a0, hit_lock, 0);
     object_write16(a0, slot::sprite_code, object_read16(a0, rest_sprite));
-    charge(20);
+    charge(20); // move.w rest_sprite(a0),$26(a0)
     uint32_t p = partner(a0);
     if (p == 0) return cycle_charge_return();
     uint8_t cls = object_read8(p, slot::hit_class);
     uint8_t flags = object_read8(p, slot::flags);
-    charge(16 + 12 + 8 + 8 + 8 + 8 + 16);
+    // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #8,d0; andi.b #3,d0; cmpi.b #1,d0;
+    // tst.b $24(a1)
+    charge(16 + 12 + 8 + 8 + 8 + 12);
     if (charge_branch_byte(cls >= 8 || (cls & 3) == 1 || (flags & 0x80) == 0))
         return cycle_charge_return();
     put8(a0, hit_lock, 0x0F);
     sound(r, 0x3E);
     object_write16(a0, slot::sprite_code, object_read16(a0, hit_sprite));
-    charge(20);
+    charge(20); // move.w hit_sprite(a0),$26(a0)
     score_by_index(r, get16(a0, next_index));
     uint16_t n = add16(a0, next_index, 1);
-    charge(8);
+    charge(16); // cmpi.w #5,next_index(a0)
     if (!charge_branch_byte(n < 5)) put16(a0, next_index, 4);
     cycle_charge_return();
 }
@@ -105,7 +107,7 @@ void set_piece_hit_animator_setup(M68kRegs& r) {
     r.d[0] = rt::set_low_word(r.d[0], 0xFFD0);
     r.a[1] = a0;
     uint32_t x = 0;
-    charge(8 + 4);
+    charge(8 + 4); // move.w #$FFD0,d0; movea.l a0,a1
     charge_jsr_abs_l();
     set_draw_key_from_object_key(r.d[0], r.d[6], r.d[7], a0, a0, x);
     cycle_charge_return();
@@ -136,13 +138,14 @@ void set_piece_hit_animator_step(M68kRegs& r) {
     uint32_t p = partner(a0);
     if (p == 0) return cycle_charge_return();
     uint8_t cls = object_read8(p, slot::hit_class);
+    // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #8,d0; andi.b #3,d0; cmpi.b #2,d0
     charge(16 + 12 + 8 + 8 + 8);
     if (charge_branch_byte(cls >= 8 || (cls & 3) < 2)) return cycle_charge_return();
     uint16_t record = (cls & 3) == 3 ? 0x31F0 : 0x31E0;
-    charge(8 + 8);
+    charge(8 + 8); // move.w #$31E0,d1; cmpi.b #3,d0
     put16(a0, direction, 0);
     uint8_t heading = object_read8(p, slot::heading);
-    charge(12 + 8);
+    charge(12 + 8); // move.b $25(a1),d0; addi.b #$40,d0
     if (!charge_branch_byte(uint8_t(heading + 0x40) < 0x80)) put16(a0, direction, 0xFFFF);
     put16(a0, hit_lock, 0x3F);
     put16(a0, slot::anim_timer, 0);

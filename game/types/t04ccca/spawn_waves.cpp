@@ -22,37 +22,37 @@ constexpr uint32_t second_side = 0x33; // byte: 0xFF after the second side faile
 // event runs or record 0x30D0's pool is nearly full, one object just outside an edge of the view
 void spawn_wave_at_view_edge(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(16);
+    charge(20); // btst #1,hud_job_request+1
     if (charge_branch_byte((ram_read8(text::hud_job_request + 1) & 0x02) != 0))
         return cycle_charge_return();
-    charge(16);
+    charge(16); // tst.b event_running
     if (charge_branch_byte(ram_read8(flow::event_running) != 0)) return cycle_charge_return();
     if (!count_wrapped(a0, wave_timer)) return cycle_charge_return();
     uint16_t rnd = random(r);
-    charge(8 + 8);
+    charge(8 + 8); // andi.w #$F,d0; addi.w #16,d0
     put16_reg(a0, wave_timer, uint16_t(16 + (rnd & 0x0F)));
     object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
     object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
-    charge(20 + 20);
+    charge(24 + 24); // move.w view_centre_x,8(a0); move.w view_centre_y,$C(a0)
     uint32_t n = free_spawn_slots(r, 0x30D0);
-    charge(8);
+    charge(8); // cmpi.b #5,d0
     if (charge_branch_byte(n < 5)) return cycle_charge_return();
     bool sideways = ram_read8(flow::side_spawn_mode) != 0;
-    charge(16);
+    charge(16); // tst.b side_spawn_mode
     bool first;
     if (!charge_branch_byte(get8(a0, first_side) == 0)) first = false;
     else if (!charge_branch_byte(get8(a0, second_side) == 0)) first = true;
     else {
-        charge(16);
+        charge(20); // btst #1,vblank_count+1
         first = (ram_read8(core::vblank_count + 1) & 0x02) != 0;
         charge_branch_byte(first);
     }
     put16(a0, first_side, 0); // clr.w $32(a0): both flags
     uint32_t k = 3;
-    charge(4);
+    charge(4); // moveq #3,d7
     do {
         int16_t step = int16_t(int16_t(random(r) & 0xFF) - 128);
-        charge(8 + 8);
+        charge(8 + 8); // andi.w #$FF,d0; subi.w #128,d0
         uint32_t along = sideways ? slot::x : slot::y;  // the fixed step
         uint32_t across = sideways ? slot::y : slot::x; // the random step
         add16_reg(a0, across, uint16_t(step));
@@ -65,16 +65,16 @@ void spawn_wave_at_view_edge(M68kRegs& r) {
         }
         uint16_t x = object_read16(a0, slot::x);
         uint16_t y = object_read16(a0, slot::y);
-        charge(12 + 12);
+        charge(12 + 12); // move.w 8(a0),d0; move.w $C(a0),d1
         charge_jsr_abs_l();
         grid_test_at_object(x, y, a0, r.d[5]);
-        charge(4);
+        charge(4); // tst.b d5
         if (charge_branch_byte((r.d[5] & 0xFF) == 0)) {
             uint32_t a1 = spawn(r, 0x30D0);
             if (a1 != 0) put16(a1, slot::state, 0x200);
             return cycle_charge_return();
         }
-    } while (charge_dbcc(k));
+    } while (charge_dbcc(k)); // dbra d7
     put8(a0, first ? first_side : second_side, 0xFF);
     cycle_charge_return();
 }

@@ -35,11 +35,18 @@ void one_shot_with_sound(M68kRegs& r, uint32_t list) {
     one_shot(r, list, 3);
 }
 
-void chase_groups(uint32_t a0, uint16_t g1, uint16_t g2, uint16_t g3, uint16_t g4) {
-    put16_reg(a0, chase_g1, g1);
-    put16_reg(a0, chase_g2, g2);
-    put16_reg(a0, chase_g3, g3);
-    put16_reg(a0, chase_g4, g4);
+void chase_groups(uint32_t a0, Imm16 g1, Imm16 g2, Imm16 g3, Imm16 g4) {
+    put16(a0, chase_g1, g1);
+    put16(a0, chase_g2, g2);
+    put16(a0, chase_g3, g3);
+    put16(a0, chase_g4, g4);
+    set_state(a0, 0x80);
+}
+// The same with the four group words of the ROM record in a1, read through (a1)+.
+void chase_groups_from(uint32_t a0, uint32_t record) {
+    for (uint32_t k = 0; k < 4; ++k) object_write16(a0, chase_g1 + 2 * k, data16(record + 2 * k));
+    // move.w (a1)+,$30(a0); move.w (a1)+,$32(a0); move.w (a1)+,$34(a0); move.w (a1)+,$36(a0)
+    charge(16 + 16 + 16 + 16);
     set_state(a0, 0x80);
 }
 
@@ -125,7 +132,7 @@ void start_text_line(M68kRegs& r) {
     store_word(text::text_cursor_col, 63);
     store_word(text::text_cursor_row, 0);
     uint32_t list = 0x0500B2;
-    charge(12);
+    charge(12); // lea $0500B2,a1
     charge_jsr_abs_l();
     text_put_tiles_at_cursor(list, r.a[1]);
     store_byte(wipe::line_fx_state, 4);
@@ -140,7 +147,7 @@ void start_text_line(M68kRegs& r) {
 void random_state_fork(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t n = free_spawn_slots(r, 0x30D0);
-    charge(8);
+    charge(8); // cmpi.b #5,d0
     if (charge_branch_byte(n < 5)) {
         free_slot(a0);
         return cycle_charge_return();
@@ -148,7 +155,9 @@ void random_state_fork(M68kRegs& r) {
     uint16_t b = random(r) & 1;
     uint16_t s = state_of(a0);
     uint8_t pair = uint8_t(2 * uint8_t(s - 0x48));
-    charge(8 + 8 + 4 + 4 + 8 + 4);
+    // andi.w #1,d0; subi.b #$48,d1; add.b d1,d1; add.w d0,d0; add.w d0,d0; addi.w #$90,d0;
+    // add.w d1,d0
+    charge(8 + 8 + 4 + 4 + 4 + 8 + 4);
     put16_reg(a0, slot::state, uint16_t(0x90 + 4 * b + pair));
     cycle_charge_return();
 }
@@ -159,8 +168,8 @@ void load_chase_groups(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t s = state_of(a0);
     uint32_t record = data32(0x0505C2 + sign_extend16(uint16_t(s - 0x60)));
-    charge(8 + 12 + 18);
-    chase_groups(a0, data16(record), data16(record + 2), data16(record + 4), data16(record + 6));
+    charge(8 + 12 + 18); // subi.w #$60,d0; lea $0505C2,a1; movea.l 0(a1,d0.w),a1
+    chase_groups_from(a0, record);
     cycle_charge_return();
 }
 

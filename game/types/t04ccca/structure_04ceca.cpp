@@ -20,7 +20,7 @@ void start_column(M68kRegs& r) {
     put8(a0, live_block_mask, 0x0F);
     notify(r);
     uint16_t code = get16(a0, slot::sprite_code);
-    charge(4);
+    charge(4); // addq.w #1,d0
     put16_reg(a0, slot::flash_source, uint16_t(code + 1));
 }
 
@@ -31,7 +31,7 @@ void spawn_pieces(M68kRegs& r, uint16_t first) {
         uint32_t a1 = spawn_piece(r, 0x2D30);
         if (a1 == 0) continue;
         object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 16 * k));
-        charge(12 + 8 + 12);
+        charge(12 + 8 + 12); // move.w $C(a0),d0; addi.w #16*k,d0; move.w d0,$C(a1)
         copy_field(a0, a1, slot::sprite_code);
         put16_reg(a1, slot::state, uint16_t(first + 4 * k));
         copy_field(a0, a1, slot::flash_source);
@@ -47,7 +47,7 @@ void free_and_drop(M68kRegs& r, Imm16 drop_state) {
     if (charge_branch_byte(mask != 0)) return cycle_charge_return();
     key_max(r, a0);
     free_slot(a0);
-    charge(8);
+    charge(16); // cmpi.b #$FF,$25(a0)
     if (charge_branch_byte(object_read8(a0, slot::heading) == 0xFF)) return cycle_charge_return();
     uint32_t a1 = spawn(r, 0x2CF0);
     if (a1 != 0) put16(a1, slot::state, drop_state);

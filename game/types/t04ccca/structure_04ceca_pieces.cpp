@@ -132,7 +132,7 @@ template <size_t I> void structure_04CECA_parent_wait_step(M68kRegs& r) {
     uint32_t a1 = spawn(r, dropped_record);
     if (a1 == 0) return cycle_charge_return();
     put_address(a0, dropped, a1);
-    charge(8);
+    charge(16); // cmpi.b #$FF,$25(a0)
     if (!charge_branch_byte(object_read8(a0, slot::heading) == 0xFF))
         put16(a1, slot::state, s.set->dropped_state);
     cycle_charge_return();

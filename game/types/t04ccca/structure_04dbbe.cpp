@@ -59,7 +59,7 @@ void place_piece(uint32_t a0, uint32_t a1, int16_t dx, bool y_too, int16_t dy) {
     charge(12 + 8 + 12); // move.w 8(a0),d0; addi.w #dx,d0; move.w d0,8(a1)
     if (!y_too) return;
     object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + dy));
-    charge(12 + 8 + 12);
+    charge(12 + 8 + 12); // move.w $C(a0),d0; addi.w #dy,d0; move.w d0,$C(a1)
 }
 
 void build_diagonal(M68kRegs& r, const Diagonal& d) {

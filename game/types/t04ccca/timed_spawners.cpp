@@ -32,20 +32,20 @@ struct Ring {
 void ring_offsets(M68kRegs& r, const Ring& g, int16_t& dx, int16_t& dy) {
     uint32_t a0 = r.a[0];
     uint8_t speed = uint8_t(g.speed_base + (random(r) & 0x1F));
-    charge(8 + 8);
+    charge(8 + 8); // andi.w #$1F,d0; addi.b #speed_base,d0
     uint8_t heading = add8(a0, slot::heading, 0x20);
     r.d[0] = rt::set_low_word(r.d[0], heading);
     r.d[1] = rt::set_low_word(r.d[1], speed);
     uint32_t x = 0;
-    charge(12 + 4);
+    charge(4 + 12); // move.b d0,d1; move.b $25(a0),d0
     charge_jsr_abs_l();
     velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
     int16_t vx = int16_t(r.d[2] >> 16);
     dy = int16_t(r.d[3] >> 16);
-    charge(4 + 4);
+    charge(4 + 4); // swap d2; swap d3
     if (g.wide) {
         dx = int16_t(vx + (vx >> 1));
-        charge(4 + 8 + 4);
+        charge(4 + 8 + 4); // move.w d2,d0; asr.w #1,d0; add.w d0,d2
     } else {
         dx = vx;
     }
@@ -57,8 +57,9 @@ constexpr Ring ring_b = {7, 0x98, false};
 // The pincer's two steps: a child at y + 160 or y - 160 and x + (random & 0x1F) - 16.
 void spawn_at_edge(M68kRegs& r, int16_t dy) {
     int16_t dx = int16_t((random(r) & 0x1F) - 16);
-    charge(8 + 8);
-    if (spawn_offset(r, 0x2DF0, dx, dy) != 0) count_event(r.a[0]);
+    charge(8 + 8); // andi.w #$1F,d0; subi.w #16,d0
+    charge(4 + 8 + 8); // move.w d0,d2; move.w #dy,d3; move.w #$2DF0,d0
+    if (spawn_offset_loaded(r, 0x2DF0, dx, dy) != 0) count_event(r.a[0]);
 }
 
 struct Band {
@@ -78,7 +79,7 @@ constexpr Band band_c = {1408, 32, true, 0, 0x0509AC, false, 1280, true};
 void band_spawner(M68kRegs& r, const Band& b) {
     uint32_t a0 = r.a[0];
     uint16_t cy = ram_read16(cam::camera_y);
-    charge(16 + 8);
+    charge(16 + 8); // move.w camera_y,d0; cmpi.w #limit,d0
     if (!charge_branch_byte(rt::lt_w(cy, b.limit))) {
         free_slot(a0);
         return cycle_charge_return();
@@ -86,18 +87,20 @@ void band_spawner(M68kRegs& r, const Band& b) {
     if (!field_steps::count_reloaded(a0, timer, b.reload)) return cycle_charge_return();
     if (b.centre_y) {
         object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
-        charge(20);
+        charge(24); // move.w view_centre_y,$C(a0)
     }
     if (b.needed != 0) {
         uint32_t n = free_spawn_slots(r, 0x30D0);
-        charge(8);
+        charge(8); // cmpi.b #needed,d0
         if (charge_branch_byte(n < b.needed)) return cycle_charge_return();
     }
     uint32_t a1 = spawn(r, 0x30D0);
     if (a1 == 0) return cycle_charge_return();
     uint16_t camera = ram_read16(b.by_camera_x ? cam::camera_x : cam::camera_y);
     uint16_t index = uint16_t((uint16_t(camera - b.base) & 0xFFC0) >> 5);
-    charge(16 + 8 + 8 + 10 + 12 + 14);
+    // move.w camera_y,d0; subi.w #base,d0; andi.w #$FFC0,d0; lsr.w #5,d0; lea table,a2;
+    // move.w 0(a2,d0.w),d1
+    charge(16 + 8 + 8 + 16 + 12 + 14);
     put16_reg(a1, slot::state, data16(b.table + index));
     if (b.flags) set_bits(a1, slot::flags, 0x60);
     count_event(a0);
@@ -113,8 +116,9 @@ void spray_spawner(M68kRegs& r) {
     if (!field_steps::count_reloaded(a0, spray_timer, 3)) return cycle_charge_return();
     int16_t dx = int16_t((random(r) & 0x1F) - 16);
     int16_t dy = int16_t(random(r) & 0x1F);
-    charge(8 + 8 + 8);
-    if (spawn_offset(r, 0x3A70, dx, dy) != 0) count_event(a0);
+    charge(8 + 8 + 8); // andi.w #$1F,d0; subi.w #16,d0; andi.w #$1F,d0
+    charge(4 + 4 + 8); // move.w d0,d2; move.w d0,d3; move.w #$3A70,d0
+    if (spawn_offset_loaded(r, 0x3A70, dx, dy) != 0) count_event(a0);
     cycle_charge_return();
 }
 
@@ -127,9 +131,10 @@ void ring_spawner_a(M68kRegs& r) {
     ring_offsets(r, ring_a, dx, dy);
     uint16_t index = get16(a0, ring_record);
     uint16_t record = uint16_t(0x2700 + (index & 0x70));
-    charge(8 + 8);
+    charge(8 + 8); // andi.w #$70,d0; addi.w #$2700,d0
     add16(a0, ring_record, 0x10);
-    if (spawn_offset(r, record, dx, dy) != 0 && count_wrapped(a0, ring_count)) free_slot(a0);
+    if (spawn_offset_loaded(r, record, dx, dy) != 0 && count_wrapped(a0, ring_count))
+        free_slot(a0);
     cycle_charge_return();
 }
 
@@ -140,7 +145,8 @@ void ring_spawner_b(M68kRegs& r) {
     if (!field_steps::count_reloaded(a0, timer, ring_b.reload)) return cycle_charge_return();
     int16_t dx = 0, dy = 0;
     ring_offsets(r, ring_b, dx, dy);
-    uint32_t a1 = spawn_offset(r, 0x2F60, dx, dy);
+    charge(8); // move.w #$2F60,d0
+    uint32_t a1 = spawn_offset_loaded(r, 0x2F60, dx, dy);
     if (a1 != 0) put16(a1, slot::state, 0x3C);
     if (count_wrapped(a0, ring_count)) free_slot(a0);
     cycle_charge_return();
@@ -155,7 +161,7 @@ void sp::launcher_spawn_step(M68kRegs& r) {
     if (a1 == 0) return cycle_charge_return();
     set_bits(a1, slot::sprite_attr, 0x40);
     uint16_t b = random(r) & 1;
-    charge(8 + 10 + 8);
+    charge(8 + 10 + 8); // andi.w #1,d0; lsl.w #2,d0; addi.w #$A0,d0
     put16_reg(a1, slot::state, uint16_t(0xA0 + 4 * b));
     put8(a1, slot::hit_points, 0x10);
     count_event(a0);
@@ -181,14 +187,15 @@ void pincer_spawner(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!field_steps::count_reloaded(a0, timer, 15)) return cycle_charge_return();
     object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
-    charge(20);
+    charge(24); // move.w view_centre_y,$C(a0)
     uint16_t cy = ram_read16(cam::camera_y);
-    charge(16 + 8);
+    charge(16 + 8); // move.w camera_y,d0; cmpi.w #1600,d0
     if (!charge_branch_byte(rt::lt_w(cy, 1600))) {
         free_slot(a0);
         return cycle_charge_return();
     }
     uint32_t pattern = data32(0x0507AE + (uint16_t(uint16_t(cy - 992) >> 3) & 0x1FFC));
+    // subi.w #992,d0; lsr.w #3,d0; andi.w #$1FFC,d0; lea $0507AE,a1; movea.l 0(a1,d0.w),a1
     charge(8 + 12 + 8 + 12 + 18);
     // A step that frees the slot by its count ends the pattern: the freed slot spawns no more.
     switch (pattern) {

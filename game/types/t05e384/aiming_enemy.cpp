@@ -36,7 +36,7 @@ void aiming_enemy_target_nearest(uint32_t a0) {
     find_nearest_player(d0, d1, d2, d3, d4, d5, d6, a0, a1, z, x);
     object_write8(a0, target_id, uint8_t(d0));
     object_write32(a0, slot::link, a1);
-    charge(12 + 16);
+    charge(12 + 16); // move.b d0,$44(a0); move.l a1,$40(a0)
     cycle_charge_return();
 }
 
@@ -64,14 +64,18 @@ void aiming_enemy_aim_at_link(uint32_t a0) {
     uint32_t d1 = uint16_t(object_read16(t, slot::x) + data16(target_aim_x));
     uint32_t d2 = uint16_t(object_read16(a0, slot::y) + data16(own_aim_y));
     uint32_t d3 = uint16_t(object_read16(a0, slot::x) + data16(own_aim_x));
-    charge(4 * (12 + 16)); // four move.w field,dn; add.w abs.l,dn
+    // move.w $C(a1),d0; add.w target_aim_y,d0; move.w 8(a1),d1; add.w target_aim_x,d1;
+    // move.w $C(a0),d2; add.w own_aim_y,d2; move.w 8(a0),d3; add.w own_aim_x,d3
+    charge(12 + 16 + 12 + 16 + 12 + 16 + 12 + 16);
     uint32_t d4 = 0, d5 = 0, d6 = 0, a1 = 0, x = 0;
     charge_jsr_abs_l();
     angle_to_point_scaled(d0, d1, d2, d3, d4, d5, d6, a1, x);
     uint8_t d = uint8_t(d0);
     object_write8(a0, aim_angle, d);
     object_write8(a0, target_facing, data8(sector_facings + (d >> 3)));
-    charge(12 + 4 + 4 + 12 + 14 + 12); // move.b d0,$45; moveq; move.b; lsr.b #3; lea; move.b
+    // move.b d0,$45(a0); moveq #0,d1; move.b d0,d1; lsr.b #3,d1; lea sector_facings,a1;
+    // move.b 0(a1,d1.w),$46(a0)
+    charge(12 + 4 + 4 + 12 + 12 + 22);
     cycle_charge_return();
 }
 
@@ -80,12 +84,13 @@ void aiming_enemy_select_sprite(uint32_t a0) {
     uint32_t p = (b + sign_extend16(object_read16(b, piece_offsets))) & 0xFFFFFF;
     charge(12 + 8); // move.w $44(a1),d0; adda.w d0,a1
     uint8_t k = uint8_t(object_read8(p, turret_facing) - 4);
-    charge(4 + 12 + 4 + 8 + 10); // moveq; move.b $32(a1),d0; subq.b #4; andi.b #$3F; lsl.w #2
+    // moveq #0,d0; move.b $32(a1),d0; subq.b #4,d0; andi.b #$3F,d0; lsl.w #2,d0
+    charge(4 + 12 + 4 + 8 + 10);
     uint32_t set = data32(sprite_sets + 4u * (k & 0x3F));
-    charge(12 + 18);
+    charge(12 + 18); // lea sprite_sets,a1; movea.l 0(a1,d0.w),a1
     uint8_t f = get8(a0, turret_facing);
     put16_reg(a0, slot::sprite_code, data16(set + f));
-    charge(4 + 14);
+    charge(4 + 14); // moveq #0,d0; move.w 0(a1,d0.w),d1
     cycle_charge_return();
 }
 
@@ -136,7 +141,7 @@ M68K_ROUTINE(0x060D6E, t5e::aiming_enemy_choose_target);
 // 0x05FEA2: aiming enemy handler: runs the routine that the ROM table names for its state byte
 void aiming_enemy_05FEA2_update(uint32_t a0) {
     using namespace t5e;
-    call_by_byte(a0, state_table, target::state_byte, state_set, 0x3F);
+    call_by_byte<0x3F>(a0, state_table, target::state_byte, state_set);
     cycle_charge_return();
 }
 M68K_ROUTINE(0x05FEA2, aiming_enemy_05FEA2_update);

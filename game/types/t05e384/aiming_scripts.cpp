@@ -28,21 +28,32 @@ void aiming_enemy_step_facing(uint32_t a0) {
     uint8_t f = get8(a0, turret_facing);
     charge(16); // btst #5,$36(a0)
     if (charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0)) {
-        charge(8);
-        f = charge_branch_byte(f != 14) ? uint8_t(f + 2) : 0;
+        charge(8); // cmpi.b #14,d0
+        if (charge_branch_byte(f != 14)) {
+            f = uint8_t(f + 2);
+            charge(4); // addq.b #2,d0
+        } else {
+            f = 0;
+            charge(4); // moveq #0,d0
+        }
     } else {
-        charge(4);
-        f = charge_branch_byte(f != 0) ? uint8_t(f - 2) : 14;
+        charge(4); // tst.b d0
+        if (charge_branch_byte(f != 0)) {
+            f = uint8_t(f - 2);
+            charge(4); // subq.b #2,d0
+        } else {
+            f = 14;
+            charge(4); // moveq #14,d0
+        }
     }
-    charge(4);
     object_write8(a0, turret_facing, f);
-    charge(12);
+    charge(12); // move.b d0,$32(a0)
     cycle_charge_return();
 }
 
 void aiming_enemy_turn_toward_target(uint32_t a0) {
     uint8_t t = uint8_t(get8(a0, turret_facing) - object_read8(a0, target_facing));
-    charge(12);
+    charge(12); // sub.b $46(a0),d0
     if (!charge_branch_byte(t != 0)) {
         advance(a0);
         return cycle_charge_return();
@@ -56,6 +67,7 @@ void aiming_enemy_turn_toward_target(uint32_t a0) {
 void aiming_enemy_place_shot(uint32_t a0, uint32_t s) {
     place_shot_at_muzzle(a0, s, shot_points);
     object_write8(s, repeat_count, object_read8(a0, repeat_count));
+    // move.b d1,$32(a1); move.b d1,$45(a1); move.b d1,$25(a1); move.b $3C(a0),$3C(a1)
     charge(12 + 12 + 12 + 20);
     cycle_charge_return();
 }
@@ -102,7 +114,7 @@ void aiming_enemy_sweep_steps(uint32_t a0) {
 // 0x060F60: attack step: sets the repeat count from the difficulty (2 plus the level)
 void aiming_enemy_repeat_by_difficulty(uint32_t a0) {
     uint8_t d = ram_read8(core::difficulty_offset + 1);
-    charge(16 + 4);
+    charge(16 + 4); // move.b difficulty_offset+1,d0; addq.b #2,d0
     put8_reg(a0, repeat_count, uint8_t(d + 2));
     advance(a0);
     cycle_charge_return();
@@ -163,17 +175,13 @@ void aiming_enemy_wait_then_rechoose(uint32_t a0) {
 // once there
 void aiming_enemy_sweep_to_end(uint32_t a0) {
     charge(16); // btst #5,$36(a0)
-    uint8_t end;
-    if (charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0)) {
-        end = 12;
+    if (charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0))
         put8(a0, target_facing, 12);
-    } else {
-        end = 4;
+    else
         put8(a0, target_facing, 4);
-    }
     uint8_t f = get8(a0, turret_facing);
-    charge(4);
-    if (!charge_branch_byte(f != end)) advance(a0);
+    charge(12); // cmp.b $46(a0),d0
+    if (!charge_branch_byte(f != object_read8(a0, target_facing))) advance(a0);
     else call(aiming_enemy_step_facing, a0);
     cycle_charge_return();
 }
@@ -182,9 +190,14 @@ void aiming_enemy_sweep_to_end(uint32_t a0) {
 void aiming_enemy_sweep_step(uint32_t a0) {
     uint8_t f = get8(a0, turret_facing);
     charge(16); // btst #5,$36(a0)
-    if (charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0)) f = uint8_t(f + 2);
-    else f = uint8_t(f - 2);
-    charge(4 + 8);
+    if (charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0)) {
+        f = uint8_t(f + 2);
+        charge(4); // addq.b #2,d0
+    } else {
+        f = uint8_t(f - 2);
+        charge(4); // subq.b #2,d0
+    }
+    charge(8); // andi.b #$E,d0
     put8_reg(a0, turret_facing, f & 0x0E);
     advance(a0);
     cycle_charge_return();

@@ -48,7 +48,7 @@ const M68kCallSet second_set = {second_addresses, 9};
 
 void copy_colours(uint32_t list) {
     uint32_t d0 = 0, a0 = list, a1 = colour_entries;
-    charge(12 + 12); // lea list,a0 (the object saved); lea colour entries,a1
+    charge(12 + 12); // lea list,a0; lea colour_entries,a1
     charge_jsr_abs_l();
     copy_long_list(d0, a0, a1);
 }
@@ -61,7 +61,7 @@ void spawner_periodic_spawn(uint32_t a0, uint16_t record) {
     if (!charge_branch_byte(ram_read16(spawner_destroyed_flag) == 0)) return cycle_charge_return();
     uint16_t t = uint16_t((object_read16(a0, spawn_timer) + 1) & 0x1F);
     object_write16(a0, spawn_timer, t);
-    charge(16 + 8 + 12);
+    charge(12 + 4 + 8 + 12); // move.w $42(a0),d0; addq.w #1,d0; andi.w #$1F,d0; move.w d0,$42(a0)
     if (!charge_branch_byte(t != 0)) spawn(a0, record);
     cycle_charge_return();
 }
@@ -81,7 +81,7 @@ void take_hits(uint32_t a0, const Twin& t) {
     put16(a0, below::hit_immunity, 4);
     uint8_t hp = uint8_t(object_read8(a0, slot::hit_points) - object_read8(p, slot::hit_points));
     object_write8(a0, slot::hit_points, hp);
-    charge(12 + 16);
+    charge(12 + 16); // move.b $11(a1),d0; sub.b d0,$11(a0)
     if (charge_branch_byte((hp & 0x80) == 0)) {
         set_state(a0, 0x1C);
         spawner_hit_flash();
@@ -98,7 +98,8 @@ void take_hits(uint32_t a0, const Twin& t) {
     set_state(a0, 0x0C);
     put16(a0, break_up_timer, 4);
     grid_remove(a0);
-    spawn_offset(a0, 0x2730, 0, 18);
+    charge(8 + 4 + 4); // move.w #$2730,d0; moveq #0,d2; moveq #18,d3
+    spawn_offset_loaded(a0, 0x2730, 0, 18);
 }
 
 // One debris child of record `record`: 18 further in y and `dx` in x; false on a full pool.
@@ -107,7 +108,7 @@ bool debris(uint32_t a0, uint16_t record, int dx) {
     if (c == 0) return false;
     object_write16(c, slot::y, uint16_t(object_read16(c, slot::y) + 18));
     object_write16(c, slot::x, uint16_t(object_read16(c, slot::x) + dx));
-    charge(16 + 8 + 16);
+    charge(20 + 16); // addi.w #18,$C(a1); add.w d1,8(a1)
     return true;
 }
 
@@ -116,7 +117,7 @@ void break_up(uint32_t a0, const Twin& t) {
     if (charge_branch_byte((timer & 0x8000) == 0)) return cycle_charge_return();
     put16(a0, break_up_timer, 4);
     uint16_t n = add16(a0, break_up_step, 1);
-    charge(8); // cmpi.w #3
+    charge(12 + 8); // move.w $32(a0),d0; cmpi.w #3,d0
     if (!charge_branch_byte(n != 3)) {
         set_state(a0, 0x10);
         store_word(spawner_child_count, 0);
@@ -126,14 +127,17 @@ void break_up(uint32_t a0, const Twin& t) {
     }
     charge(4);                                // move.w d0,d1
     int dx = int(rt::mulu(uint16_t(n), 24, 4)); // mulu #24,d1
-    if (debris(a0, 0x2730, dx)) debris(a0, t.second_debris, -dx);
+    if (debris(a0, 0x2730, dx)) {
+        charge(4); // neg.w d1
+        debris(a0, t.second_debris, -dx);
+    }
     cycle_charge_return();
 }
 
 void erase_block(uint32_t a0, uint8_t block) {
     set_state(a0, 0x14);
     uint32_t a3 = 0;
-    charge(4);
+    charge(4); // moveq #block,d0
     charge_jsr_abs_l();
     erase_tile_block_pf1(block, a3);
     cycle_charge_return();
@@ -142,7 +146,7 @@ void erase_block(uint32_t a0, uint8_t block) {
 void draw_block(uint32_t a0, uint8_t block) {
     set_state(a0, 0x18);
     uint32_t a3 = 0;
-    charge(4);
+    charge(4); // moveq #block,d0
     charge_jsr_abs_l();
     draw_tile_block_pf1(block, a3);
     cycle_charge_return();
@@ -156,7 +160,7 @@ void restore_colours(uint32_t a0) {
 
 // cmpi.w #2,spawner_child_count; blt.s: true once two completions are counted.
 bool children_done() {
-    charge(20);
+    charge(20); // cmpi.w #2,spawner_child_count
     return !charge_branch_byte(rt::lt_w(ram_read16(spawner_child_count), 2));
 }
 
@@ -197,7 +201,8 @@ void spawner_05E384_setup(uint32_t a0) {
 void spawner_05E384_attach_child(uint32_t a0) {
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #704,d0
     if (charge_branch_byte(rt::lt_w(ram_read16(cam::camera_y), 704))) return cycle_charge_return();
-    uint32_t c = spawn_offset(a0, attached_record, 0, 16);
+    charge(8 + 4 + 4); // move.w #attached_record,d0; moveq #0,d2; moveq #16,d3
+    uint32_t c = spawn_offset_loaded(a0, attached_record, 0, 16);
     if (c == 0) return cycle_charge_return();
     put_address(a0, first_twin.attached_child, c);
     set_state(a0, 8);

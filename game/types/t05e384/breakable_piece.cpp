@@ -30,7 +30,7 @@ const M68kCallSet phase_set = {phase_addresses, 3};
 
 uint16_t kind_picture(uint32_t a0) {
     uint8_t o = uint8_t(get8(a0, state_byte) * 2);
-    charge(4 + 4 + 12 + 14); // moveq; add.b; lea; move.w (a1,d0.w)
+    charge(4 + 4 + 12 + 14); // moveq #0,d0; add.b d0,d0; lea kind_pictures,a1; move.w 0(a1,d0.w),d0
     return data16(kind_pictures + o);
 }
 
@@ -44,10 +44,10 @@ void break_up(uint32_t a0) {
     clear_bits(a0, slot::flags, slot_flag::hit_checks);
     set_bits(a0, flash_flags, broken);
     ram_write8(aim::group_hit_count, uint8_t(ram_read8(aim::group_hit_count) + 1));
-    charge(20);
+    charge(20); // addq.b #1,group_hit_count
     set_bits(a0, flash_flags, reward_pending);
     uint32_t d0 = ram_read8(aim::group_hit_index), d3 = 0, a1 = 0;
-    charge(4 + 16);
+    charge(4 + 16); // moveq #0,d0; move.b group_hit_index,d0
     charge_jsr_abs_l();
     award_piece_hit_score(d0, d3, a0, a1);
     put16_reg(a0, slot::sprite_code, kind_picture(a0));
@@ -63,12 +63,12 @@ void breakable_piece_take_hit(uint32_t a0) {
     }
     uint8_t hp = uint8_t(object_read8(a0, slot::hit_points) - object_read8(p, slot::hit_points));
     object_write8(a0, slot::hit_points, hp);
-    charge(12 + 16);
+    charge(12 + 16); // move.b $11(a1),d0; sub.b d0,$11(a0)
     if (!charge_branch_byte((hp & 0x80) == 0)) break_up(a0);
     put8(a0, hit_timer, 0xFC);
     uint32_t body = get32(a0, body_link);
     object_write8(body, hit_timer, 0xFC);
-    charge(16);
+    charge(16); // move.b #$FC,$34(a1)
     put16_reg(a0, slot::flash_code, kind_picture(a0));
     sound(0x3F);
     pay(a0);
@@ -79,17 +79,21 @@ void breakable_piece_take_hit(uint32_t a0) {
 void breakable_piece_drop_reward(uint32_t a0) {
     uint8_t f = object_read8(a0, flash_flags);
     object_write8(a0, flash_flags, f & ~reward_pending);
-    charge(20);
+    charge(20); // bclr #3,$36(a0)
     if (charge_branch_byte((f & reward_pending) == 0)) return cycle_charge_return();
     uint16_t n = ram_read16(players::active_player_count);
     uint32_t t = data32(reward_tables + 4u * n);
+    // move.w active_player_count,d0; add.w d0,d0; add.w d0,d0; lea reward_tables,a1;
+    // movea.l 0(a1,d0.w),a1
     charge(16 + 4 + 4 + 12 + 18);
     uint32_t body = get32(a0, body_link);
     uint8_t s = uint8_t(object_read8(body, state_byte) * 4);
     uint32_t t2 = data32(t + s);
+    // moveq #0,d0; move.b $21(a2),d0; add.b d0,d0; add.b d0,d0; movea.l 0(a1,d0.w),a1
     charge(4 + 12 + 4 + 4 + 18);
     uint8_t c = uint8_t(ram_read8(aim::group_hit_count) * 2);
     uint16_t record = data16(t2 + c);
+    // moveq #0,d0; move.b group_hit_count,d0; add.b d0,d0; move.w 0(a1,d0.w),d0
     charge(4 + 16 + 4 + 14);
     if (charge_branch_byte(record == 0)) return cycle_charge_return();
     uint32_t r = spawn(a0, record);
@@ -98,7 +102,8 @@ void breakable_piece_drop_reward(uint32_t a0) {
     object_write16(r, reward_word_a, 32);
     object_write16(r, reward_word_b, 48);
     object_write32(r, body_link, a0); // the reward's link to the piece that dropped it
-    charge(16 + 16 + 16 + 16);
+    // addi.w #32,$C(a1); move.w #32,$48(a1); move.w #48,$4A(a1); move.l a0,$4C(a1)
+    charge(20 + 16 + 16 + 16);
     cycle_charge_return();
 }
 
@@ -106,7 +111,7 @@ void breakable_piece_drop_reward(uint32_t a0) {
 
 // 0x060250: runs the routine of its phase: set-up, active or broken
 void breakable_piece_run_phase(uint32_t a0) {
-    call_by_byte(a0, phase_table, sub_state, phase_set, 0xFF, true);
+    call_by_byte<0xFF, true>(a0, phase_table, sub_state, phase_set);
     cycle_charge_return();
 }
 
@@ -144,7 +149,7 @@ M68K_ROUTINE(0x060298, t5e::breakable_piece_active);
 // 0x06022A: breakable piece handler: runs the routine that the ROM table names for its state byte
 void object_06022A_update(uint32_t a0) {
     using namespace t5e;
-    call_by_byte(a0, state_table, target::state_byte, state_set, 0xFF, true);
+    call_by_byte<0xFF, true>(a0, state_table, target::state_byte, state_set);
     cycle_charge_return();
 }
 M68K_ROUTINE(0x06022A, object_06022A_update);

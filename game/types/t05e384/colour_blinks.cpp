@@ -36,8 +36,8 @@ void colour_script_cycle_lists(uint32_t a0) {
     uint16_t i = get16(a0, script_phase);
     add16(a0, script_phase, 4);
     uint32_t list = data32(cycle_lists + (i & 0x0C));
-    charge(8 + 12 + 18); // andi.w #$C,d0; lea; movea.l
-    palette_list_lo(list, 0);
+    charge(8 + 12 + 18); // andi.w #$C,d0; lea cycle_lists,a1; movea.l 0(a1,d0.w),a1
+    palette_list_lo_a1(list);
     cycle_charge_return();
 }
 
@@ -50,10 +50,12 @@ void colour_script_blink_param_group(uint32_t a0) {
     uint16_t group = object_read8(a0, slot::hit_points);
     charge(4 + 12 + 12 + 10); // moveq #0,d0; move.b $11(a0),d0; move.b $31(a0),d1; btst #0,d1
     if (charge_branch_byte((n & 1) == 0)) {
-        palette_lo(uint16_t(0x8000 | group));
+        charge(8); // ori.w #$8000,d0
+        palette_lo_d0(uint16_t(0x8000 | group));
         return cycle_charge_return();
     }
-    palette_lo(uint16_t(0x4000 | group));
+    charge(8); // ori.w #$4000,d0
+    palette_lo_d0(uint16_t(0x4000 | group));
     charge(12 + 8); // move.b $31(a0),d0; cmpi.b #7,d0
     if (!charge_branch_byte(n < 7)) free_slot(a0);
     cycle_charge_return();
@@ -64,19 +66,21 @@ void colour_script_blink_param_group(uint32_t a0) {
 void colour_script_apply_trigger_list(uint32_t a0) {
     free_slot(a0);
     uint16_t n = ram_read16(colour_script_trigger);
-    charge(16);
+    charge(16); // move.w colour_script_trigger,d1
     if (charge_branch_byte(n == 0)) return cycle_charge_return();
     // The list holds 18 words: a larger count applies those and no more.
     if (n > trigger_word_count) n = trigger_word_count;
     charge(12 + 4); // lea list,a1; subq.w #1,d1
-    for (uint32_t k = 0; k < n; ++k) {
-        uint16_t w = data16(trigger_words + 2 * k);
+    uint32_t d1 = n - 1;
+    uint32_t k = 0;
+    do {
+        uint16_t w = data16(trigger_words + 2 * k++);
         uint16_t g = uint16_t((w & 0x0FFF) | 0x8000);
-        charge(8 + 4 + 8 + 8 + 4); // move.w (a1)+,d0; move.w d0,d2; andi.w; ori.w; tst.w d2
-        if (charge_branch_byte((w & 0x8000) != 0)) palette_hi(g, 0);
-        else palette_lo(g, 0);
-        charge(10); // dbra
-    }
+        // move.w (a1)+,d0; move.w d0,d2; andi.w #$FFF,d0; ori.w #$8000,d0; tst.w d2
+        charge(8 + 4 + 8 + 8 + 4);
+        if (charge_branch_byte((w & 0x8000) != 0)) palette_hi_d0(g);
+        else palette_lo_d0(g);
+    } while (charge_dbcc(d1)); // dbra d1
     cycle_charge_return();
 }
 
@@ -96,7 +100,6 @@ void colour_script_reset_piece_progress(uint32_t a0) {
     palette_list_lo(0x0624C8);
     store_long(t0512f8::group_kill_bits, 0);
     store_long(t0512f8::group_reentry_counts, 0x00010203);
-    charge(8); // the immediate long
     put8(a0, slot::cull_margin, 0x7F);
     next_state(a0);
     cycle_charge_return();

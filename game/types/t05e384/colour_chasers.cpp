@@ -24,11 +24,11 @@ uint16_t list_word(uint32_t a0, uint32_t n) {
     return data16(object_read32(a0, group_list) + 2 * n);
 }
 // Ln in its stored colours, and highlighted: its group in list 2.
-void stored(uint32_t a0, uint32_t n) { palette_lo(list_word(a0, n), 0); }
+void stored(uint32_t a0, uint32_t n) { palette_lo_d0(list_word(a0, n)); }
 void lit(uint32_t a0, uint32_t n) {
     uint16_t w = list_word(a0, n);
     charge(8 + 8); // andi.w #$FFF,d0; ori.w #$8000,d0
-    palette_lo(uint16_t((w & 0x0FFF) | 0x8000), 0);
+    palette_lo_d0(uint16_t((w & 0x0FFF) | 0x8000));
 }
 
 void pulse(uint32_t a0, uint16_t list_bits) {
@@ -46,12 +46,20 @@ void list_chase(uint32_t a0, uint32_t table, const M68kCallSet& set) {
     cycle_charge_return();
 }
 
-// One step of the ring: the countdown, the next state, then the highlight and the restore.
-void ring_step(uint32_t a0, Imm16 next, uint16_t lit_word, uint16_t restored_word) {
+// One step of the ring: the countdown, the next state, then the highlight of the group word in
+// `lit_field` and the restore of the one in `restored_field` (its low twelve bits when `masked`).
+template <bool masked = false>
+void ring_step(uint32_t a0, Imm16 next, uint32_t lit_field, uint32_t restored_field) {
     if (!count_reloaded(a0, script_step_timer, 1)) return cycle_charge_return();
     set_state(a0, next);
-    palette_hi(uint16_t(lit_word | 0x8000), 12 + 8);
-    palette_hi(uint16_t(restored_word | 0x4000), 12 + 8);
+    field_hi(a0, lit_field, 0x8000);
+    if constexpr (masked) {
+        uint16_t group = uint16_t((object_read16(a0, restored_field) & 0x0FFF) | 0x4000);
+        charge(12 + 8 + 8); // move.w field(a0),d0; andi.w #$FFF,d0; ori.w #$4000,d0
+        palette_hi_d0(group);
+    } else {
+        field_hi(a0, restored_field, 0x4000);
+    }
     cycle_charge_return();
 }
 
@@ -62,7 +70,7 @@ void colour_script_pulse_pair(uint32_t a0) {
     if (!count_reloaded(a0, script_count, 1)) return cycle_charge_return();
     uint16_t p = add16(a0, script_param, 4);
     uint16_t e = (p >> 2) & 3;
-    charge(12 + 10 + 8 + 10); // move.w; lsr.w #2; andi.w #3; lsl.w #2
+    charge(12 + 10 + 8 + 10); // move.w $36(a0),d0; lsr.w #2,d0; andi.w #3,d0; lsl.w #2,d0
     dispatch_offset(a0, 0x062102, uint16_t(4 * e), pulse_set);
     cycle_charge_return();
 }
@@ -139,27 +147,25 @@ void colour_script_run_wrap(uint32_t a0) {
 // 0x062CA6: ring step 1: lights the timer word's group, restores the parameter word's and goes to
 // state 0x44
 void colour_script_chase_four_1(uint32_t a0) {
-    ring_step(a0, 0x44, object_read16(a0, script_timer),
-              uint16_t(object_read16(a0, script_param) & 0x0FFF));
+    ring_step<true>(a0, 0x44, script_timer, script_param);
 }
 // 0x062CD8: ring step 2: lights the phase word's group, restores the timer word's and goes to state
 // 0x48
 void colour_script_chase_four_2(uint32_t a0) {
-    ring_step(a0, 0x48, object_read16(a0, script_phase), object_read16(a0, script_timer));
+    ring_step(a0, 0x48, script_phase, script_timer);
 }
 // 0x062D06: ring step 3: lights the count word's group, restores the phase word's and goes to state
 // 0x4C, or back to 0x40 when the ring has three groups
 void colour_script_chase_four_3(uint32_t a0) {
     charge(12); // tst.w $36(a0)
     bool three = !charge_branch_byte((object_read16(a0, script_param) & 0x8000) == 0);
-    uint16_t lit = object_read16(a0, script_count), restored = object_read16(a0, script_phase);
-    if (three) ring_step(a0, 0x40, lit, restored);
-    else ring_step(a0, 0x4C, lit, restored);
+    if (three) ring_step(a0, 0x40, script_count, script_phase);
+    else ring_step(a0, 0x4C, script_count, script_phase);
 }
 // 0x062D42: ring step 4: lights the parameter word's group, restores the count word's and goes to
 // state 0x40
 void colour_script_chase_four_4(uint32_t a0) {
-    ring_step(a0, 0x40, object_read16(a0, script_param), object_read16(a0, script_count));
+    ring_step(a0, 0x40, script_param, script_count);
 }
 
 } // namespace t5e

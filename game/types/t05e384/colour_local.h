@@ -18,10 +18,14 @@ constexpr uint32_t group_list = 0x40;        // long: ROM address of group words
 
 // move.w field(a0),d0; ori.w #bits,d0; jsr apply_palette_group_lo / _hi.
 inline void field_lo(uint32_t a0, uint32_t field, uint16_t bits) {
-    palette_lo(uint16_t(object_read16(a0, field) | bits), 12 + 8);
+    uint16_t group = uint16_t(object_read16(a0, field) | bits);
+    charge(12 + 8); // move.w field(a0),d0; ori.w #bits,d0
+    palette_lo_d0(group);
 }
 inline void field_hi(uint32_t a0, uint32_t field, uint16_t bits) {
-    palette_hi(uint16_t(object_read16(a0, field) | bits), 12 + 8);
+    uint16_t group = uint16_t(object_read16(a0, field) | bits);
+    charge(12 + 8); // move.w field(a0),d0; ori.w #bits,d0
+    palette_hi_d0(group);
 }
 
 // clr.b $15(a0).

@@ -30,7 +30,7 @@ bool edge_try(uint32_t a0, bool across_x, bool plus) {
     uint16_t step = across_x ? 128 : 160;
     object_write16(a0, scatter, uint16_t(object_read16(a0, scatter) + d));
     object_write16(a0, along, uint16_t(object_read16(a0, along) + (plus ? step : -step)));
-    charge(16 + 20);
+    charge(16 + 20); // add.w d0,field(a0); addi.w #step,field(a0)
     // A point outside the grid's window has no cell: it counts as blocked.
     uint32_t cell = 0xFF;
     charge(4 + 12 + 12); // moveq #-1,d5; move.w 8(a0),d0; move.w $C(a0),d1
@@ -52,10 +52,10 @@ void colour_script_edge_spawner(uint32_t a0) {
     if (!count_wrapped(a0, script_timer)) return cycle_charge_return();
     uint16_t r = random();
     put16_reg(a0, script_timer, uint16_t((r & 0x0F) + 0x10));
-    charge(8 + 8);
+    charge(8 + 8); // andi.w #$F,d0; addi.w #$10,d0
     object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
     object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
-    charge(24 + 24);
+    charge(24 + 24); // move.w view_centre_x,8(a0); move.w view_centre_y,$C(a0)
     if (!free_slots_at_least(edge_child, 5)) return cycle_charge_return();
     bool plus;
     if (!charge_branch_byte(get8(a0, plus_edge_failed) == 0)) plus = false;
@@ -68,18 +68,19 @@ void colour_script_edge_spawner(uint32_t a0) {
     charge(16); // tst.b side_spawn_mode
     bool across_x = ram_read8(flow::side_spawn_mode) != 0;
     charge_branch_byte(!across_x);
-    for (uint32_t n = 0; n < 4; ++n) {
+    uint32_t d7 = 3;
+    charge(4); // moveq #3,d7
+    do {
         if (edge_try(a0, across_x, plus)) {
             uint32_t c = spawn(a0, edge_child);
             if (c != 0) {
                 put16(c, slot::state, 8);
                 object_write8(c, slot::heading, object_read8(a0, slot::heading));
-                charge(12 + 12);
+                charge(20); // move.b $25(a0),$25(a1)
             }
             return cycle_charge_return();
         }
-        charge(10); // dbra
-    }
+    } while (charge_dbcc(d7)); // dbra d7
     put8(a0, plus ? plus_edge_failed : minus_edge_failed, 0xFF);
     cycle_charge_return();
 }
@@ -89,7 +90,7 @@ void colour_script_edge_spawner(uint32_t a0) {
 void colour_script_drifter_init(uint32_t a0) {
     object_write32(a0, home_x, object_read32(a0, slot::x));
     object_write32(a0, home_y, object_read32(a0, slot::y));
-    charge(24 + 24);
+    charge(28 + 28); // move.l 8(a0),$38(a0); move.l $C(a0),$3C(a0)
     set_bits(a0, slot::sprite_attr, 0x40);
     object_write16(a0, script_timer, object_read8(a0, drift_delay));
     charge(4 + 12 + 12); // moveq #0,d0; move.b $50(a0),d0; move.w d0,$30(a0)
@@ -103,22 +104,24 @@ void colour_script_drifter_init(uint32_t a0) {
 // below line 464
 void colour_script_drifter_move(uint32_t a0) {
     uint8_t dir = uint8_t((get8(a0, drift_heading) + 0x10) & 0xE0);
-    charge(8 + 8);
+    charge(8 + 8); // addi.b #$10,d0; andi.b #$E0,d0
     uint32_t list = data32(drift_lists + (dir >> 3));
-    charge(4 + 10 + 12 + 18); // moveq; lsr.b #3; lea; movea.l
+    // moveq #0,d1; move.b d0,d1; lsr.b #3,d1; lea drift_lists,a1; movea.l 0(a1,d1.w),a1
+    charge(4 + 4 + 12 + 12 + 18);
     uint32_t d0 = 0, d1 = 9, d2 = 0, d3 = 0, z = 0;
-    charge(4);
+    charge(4); // moveq #9,d1
     charge_jsr_abs_l();
     step_animation_list(d0, d1, d2, d3, a0, list, z);
     uint8_t speed = data8(drift_speeds + (object_read8(a0, slot::anim_index) >> 1));
-    charge(4 + 12 + 8 + 12 + 14); // moveq; move.b $4F(a0),d0; lsr.b #1; lea; move.b 0(a1,d0.w)
-    set_velocity(a0, dir, speed, true);
+    // moveq #0,d0; move.b $4F(a0),d0; lsr.b #1,d0; lea drift_speeds,a1; move.b 0(a1,d0.w),d1
+    charge(4 + 12 + 8 + 12 + 14);
+    set_velocity_in_d0_d1(a0, dir, speed, true);
     uint16_t y = get16(a0, slot::y);
     charge(8); // cmpi.w #464,d0
     if (!charge_branch_byte(y < home_line)) {
         object_write32(a0, slot::x, object_read32(a0, home_x));
         object_write32(a0, slot::y, object_read32(a0, home_y));
-        charge(24 + 24);
+        charge(28 + 28); // move.l $38(a0),8(a0); move.l $3C(a0),$C(a0)
     }
     cycle_charge_return();
 }

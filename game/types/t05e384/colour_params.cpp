@@ -23,12 +23,13 @@ void colour_script_load_step_pair(uint32_t a0) {
 // plus the timer
 void colour_script_select_group_list(uint32_t a0) {
     uint16_t offset = uint16_t(4 * (get16(a0, slot::state) - 0x80));
-    charge(8 + 4 + 4 + 4 + 12); // subi.w; add.w twice; moveq #0; lea
+    // moveq #0,d0; subi.w #$80,d0; add.w d0,d0; add.w d0,d0; lea $06240E,a1
+    charge(4 + 8 + 4 + 4 + 12);
     object_write32(a0, group_list, 0x06240E + uint32_t(offset));
-    charge(16);
+    charge(8 + 16); // adda.l d0,a1; move.l a1,$40(a0)
     uint16_t t = get16(a0, script_timer);
     put16_reg(a0, slot::state, uint16_t(0xB0 + t));
-    charge(8);
+    charge(8); // addi.w #$B0,d0
     cycle_charge_return();
 }
 
@@ -36,9 +37,9 @@ void colour_script_select_group_list(uint32_t a0) {
 // state 0x40
 void colour_script_load_params(uint32_t a0) {
     uint32_t d = sign_extend16(uint16_t(get16(a0, slot::state) - 4));
-    charge(4 + 12); // subq.w #4,d0; lea table,a1
+    charge(4 + 12); // subq.w #4,d0; lea $062C2E,a1
     uint32_t r = data32(0x062C2E + d);
-    charge(18);
+    charge(18); // movea.l 0(a1,d0.w),a1
     object_write16(a0, script_timer, data16(r));
     object_write16(a0, script_phase, data16(r + 2));
     object_write16(a0, script_count, data16(r + 4));

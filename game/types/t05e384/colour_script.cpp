@@ -95,7 +95,9 @@ void colour_script_start_group_list(uint32_t a0) {
 
 // 0x0622C0: applies the object's group list and frees the object
 void colour_script_apply_group_list_and_free(uint32_t a0) {
-    palette_list_lo(object_read32(a0, group_list), 16);
+    uint32_t list = object_read32(a0, group_list);
+    charge(16); // movea.l $40(a0),a1
+    palette_list_lo_a1(list);
     free_slot(a0);
     cycle_charge_return();
 }

@@ -64,12 +64,12 @@ void stream_down(uint32_t c) { stream_setup(c, 0x50); }
 void pair_states(uint32_t c) {
     uint16_t r = random();
     put16_reg(c, slot::state, uint16_t(0x128 + (r & 4)));
-    charge(8 + 8);
+    charge(8 + 8); // andi.w #4,d0; addi.w #$128,d0
 }
 void quad_states(uint32_t c) {
     uint16_t r = random();
     put16_reg(c, slot::state, uint16_t(0x100 + (r & 0x0C)));
-    charge(8 + 8);
+    charge(8 + 8); // andi.w #$C,d0; addi.w #$100,d0
 }
 
 // Every 65 to 96 calls one child of `record` while its pool has 13 free slots.
@@ -77,7 +77,7 @@ void interval_spawner(uint32_t a0, uint16_t record) {
     if (!count_wrapped(a0, script_timer)) return cycle_charge_return();
     uint16_t r = random();
     put16_reg(a0, script_timer, uint16_t((r & 0x1F) + 0x40));
-    charge(8 + 8);
+    charge(8 + 8); // andi.w #$1F,d0; addi.w #$40,d0
     if (!free_slots_at_least(record, 13)) return cycle_charge_return();
     spawn(a0, record);
     cycle_charge_return();
@@ -157,7 +157,8 @@ void colour_script_table_emitter(uint32_t a0) {
         free_slot(a0);
         return cycle_charge_return();
     }
-    uint32_t c = spawn_offset(a0, 0x3310, 0, 0, 8 + 4 + 4);
+    charge(8 + 4 + 4); // move.w #$3310,d0; moveq #0,d2; moveq #0,d3
+    uint32_t c = spawn_offset_loaded(a0, 0x3310, 0, 0);
     if (c != 0) {
         put16(c, slot::state, 0x60);
         set_bits(c, slot::sprite_attr, 0x40);

@@ -25,6 +25,7 @@ void program_block(uint32_t steps) {
     ram_write32(colour_switch_script, 0);
     ram_write32(colour_switch_script + 4, 0);
     ram_write32(colour_switch_script + step_count, steps);
+    // lea colour_switch_script,a1; clr.l (a1)+; clr.l (a1)+; move.l #steps,(a1)
     charge(12 + 20 + 20 + 20);
 }
 
@@ -34,7 +35,7 @@ void apply_step(uint32_t first, uint32_t length) {
     charge(4 + 16); // moveq #0,d0; move.b step,d0
     for (uint32_t n = 0; n < 4; ++n) {
         ram_write8(timed_event::colour_switch_bits + n, data8(first + n * length + i));
-        charge(12 + 26); // lea table,a1; move.b 0(a1,d0.w),byte.l
+        charge(12 + 26); // lea table,a1; move.b 0(a1,d0.w),colour_switch_bits
     }
     cycle_charge_return();
 }
@@ -44,15 +45,17 @@ void advance() {
     uint32_t b = colour_switch_script;
     uint8_t t = uint8_t(ram_read8(b + tick) + 1);
     ram_write8(b + tick, t);
-    charge(12 + 4 + 12 + 4); // lea block,a1; addq.b #1,tick(a1); move.b period(a1),d0; cmp.b
+    // lea colour_switch_script,a1; addq.b #1,$B(a1); move.b $B(a1),d0; cmp.b $A(a1),d0
+    charge(12 + 16 + 12 + 12);
     if (!charge_branch_byte(t == ram_read8(b + period))) return;
     ram_write8(b + tick, 0);
     uint8_t s = uint8_t(ram_read8(b + step) + 1);
     ram_write8(b + step, s);
-    charge(16 + 16 + 12 + 4); // clr.b; addq.b #1,step(a1); move.b step_count(a1),d0; cmp.b
+    // clr.b $B(a1); addq.b #1,9(a1); move.b 9(a1),d0; cmp.b 8(a1),d0
+    charge(16 + 16 + 12 + 12);
     if (!charge_branch_byte(s == ram_read8(b + step_count))) return;
     ram_write8(b + step, 0);
-    charge(16);
+    charge(16); // clr.b 9(a1)
 }
 
 } // namespace
@@ -68,8 +71,14 @@ void colour_switch_setup(uint32_t a0) {
 // timer
 void colour_switch_run(uint32_t a0) {
     uint16_t s = ram_read16(colour_switch_script + colour_switch::state);
-    charge(4); // the read of the block's state word beyond the table step
-    dispatch_offset(a0, step_routines, s, step_set);
+    charge(16); // move.w colour_switch_script,d0
+    M68kRegs r{};
+    r.a[0] = a0;
+    r.d[0] = s;
+    r.a[1] = data32(step_routines + sign_extend16(s));
+    charge(12 + 18); // lea step_routines,a1; movea.l 0(a1,d0.w),a1
+    charge_jsr_ind(); // jsr (a1)
+    m68k_call_known(step_set, r.a[1], r);
     advance();
     cycle_charge_return();
 }
@@ -95,8 +104,7 @@ M68K_ROUTINE(0x060A80, t5e::colour_switch_apply_48);
 void init_colour_switch_script() {
     using namespace t5e;
     program_block(0x30000400);
-    ram_write16(colour_switch_script + colour_switch::state, 16);
-    charge(16); // move.w #16,(block)
+    store_word(colour_switch_script + colour_switch::state, 16); // move.w #16,colour_switch_script
     cycle_charge_return();
 }
 
@@ -105,8 +113,10 @@ void object_060918_update(uint32_t a0) {
     using namespace t5e;
     uint8_t p = object_read8(a0, phase) & 0x3F;
     uint32_t routine = data32(object_states + 4u * p);
-    charge(4 + 12 + 8 + 10 + 12 + 18); // moveq; move.b; andi.b; lsl.w #2; lea; movea.l
-    cycle_charge_fixed(8, 4);           // jmp (a1)
+    // moveq #0,d0; move.b $38(a0),d0; andi.b #$3F,d0; lsl.w #2,d0; lea object_states,a1;
+    // movea.l 0(a1,d0.w),a1
+    charge(4 + 12 + 8 + 10 + 12 + 18);
+    charge_jmp_ind(); // jmp (a1)
     M68kRegs r{};
     r.a[0] = a0;
     r.d[0] = 4u * p;

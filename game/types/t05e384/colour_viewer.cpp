@@ -19,7 +19,8 @@ void step_code(uint32_t a0, Imm16 v) {
 }
 void step_size(uint32_t a0, uint32_t field) {
     object_write16(a0, field, uint16_t((object_read16(a0, field) + 1) & 0xF));
-    charge(12 + 4 + 8 + 12); // move.w; addq.w #1; andi.w #$F; move.w
+    // move.w field(a0),d0; addq.w #1,d0; andi.w #$F,d0; move.w d0,field(a0)
+    charge(12 + 4 + 8 + 12);
 }
 // A size of 0 shows as 1.
 void at_least_one(uint32_t a0, uint32_t field) {
@@ -76,8 +77,8 @@ void colour_script_sprite_viewer(uint32_t a0) {
     uint8_t p = object_read8(a0, slot::hit_points);
     p = uint8_t(p << 1 | p >> 7);
     object_write8(a0, slot::hit_points, p);
-    charge(16); // rol.b $11(a0)... as a read, rotate and write
-    charge(10); // btst #0
+    charge(12 + 8 + 12); // move.b $11(a0),d0; rol.b #1,d0; move.b d0,$11(a0)
+    charge(10);          // btst #0,d0
     if (charge_branch_byte((p & 1) == 0)) return cycle_charge_return();
     dispatch_offset(a0, 0x062BA8, uint16_t(4 * (controls() & 0xF)), stick_set);
     dispatch_offset(a0, 0x061938, uint16_t((controls() & 0x30) >> 2), button_set);

@@ -30,13 +30,15 @@ void cell_setup(uint32_t c) {
 }
 
 void spawn_row(uint32_t a0) {
-    uint16_t dy = get16(a0, script_timer);
-    spawn_offset(a0, 0x2F60, 0, dy, 8 + 4 + 4);
+    uint16_t dy = get16(a0, script_timer); // move.w $30(a0),d3
+    charge(8 + 4);                         // move.w #$2F60,d0; moveq #0,d2
+    spawn_offset_loaded(a0, 0x2F60, 0, dy);
     static const int16_t offsets[8] = {16, -16, 48, -48, 80, -80, 112, -112};
     for (int16_t dx : offsets) {
         uint16_t record = uint16_t(0x25A0 + object_read16(a0, script_phase));
-        charge(12 + 8);
-        uint32_t c = spawn_offset(a0, record, uint16_t(dx), dy, 8 + 12);
+        charge(12 + 8); // move.w $32(a0),d0; addi.w #$25A0,d0
+        charge(4 + 12); // moveq #dx,d2; move.w $30(a0),d3
+        uint32_t c = spawn_offset_loaded(a0, record, uint16_t(dx), dy);
         if (c != 0) cell_setup(c);
     }
     add16(a0, script_phase, 0x10);
@@ -52,7 +54,9 @@ void spawn_row(uint32_t a0) {
 
 // 0x06271E: spawns one more cell object at x offset 32 on the row just completed
 void colour_script_row_extra_spawn(uint32_t a0) {
-    uint32_t c = spawn_offset(a0, 0x26B0, 32, get16(a0, script_timer), 8 + 8);
+    uint16_t dy = get16(a0, script_timer); // move.w $30(a0),d3
+    charge(8 + 4);                         // move.w #$26B0,d0; moveq #32,d2
+    uint32_t c = spawn_offset_loaded(a0, 0x26B0, 32, dy);
     if (c != 0) cell_setup(c);
     cycle_charge_return();
 }
@@ -62,7 +66,7 @@ void colour_script_row_extra_spawn(uint32_t a0) {
 void colour_script_piece_order_watch(uint32_t a0) {
     object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
     object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
-    charge(24 + 24);
+    charge(24 + 24); // move.w view_centre_x,8(a0); move.w view_centre_y,$C(a0)
     uint32_t b = ram_read32(t0512f8::piece_done_bits);
     charge(20 + 18); // move.l done,d0; cmp.l $30(a0),d0
     if (charge_branch_byte(b == object_read32(a0, seen_done_bits))) return cycle_charge_return();
@@ -73,7 +77,7 @@ void colour_script_piece_order_watch(uint32_t a0) {
         return cycle_charge_return();
     }
     object_write32(a0, seen_done_bits, b);
-    charge(16);
+    charge(16); // move.l d0,$30(a0)
     uint16_t count = add16(a0, script_count, 1);
     charge(16); // cmpi.w #10,$34(a0)
     if (charge_branch_byte(count < 10)) return cycle_charge_return();

@@ -20,10 +20,14 @@ void colour_script_wave_step(uint32_t a0) {
         for (uint32_t k = 1; k <= 3; ++k) add8(a0, phases[c] + k, 1);
     for (uint32_t c = 0; c < 3; ++c) {
         for (uint32_t k = 1; k <= 3; ++k) {
-            Velocity v = velocity(object_read8(a0, phases[c] + k), 0xA0);
+            uint32_t d0 = object_read8(a0, phases[c] + k), d1 = 0xA0, d2 = 0, d3 = 0, a1 = 0;
+            uint32_t x = 0;
+            charge(12 + 4); // move.b phase(a0),d0; moveq #-96,d1
+            charge_jsr_abs_l();
+            velocity_from_direction(d0, d1, d2, d3, a1, x);
             uint8_t base = object_read8(a0, bases + 4 * c + k);
-            object_write8(a0, outputs[c] + k, uint8_t(base + (v.x >> 16)));
-            charge(12 + 4 + 4 + 12 + 12); // move.b phase,d0; swap d2; add.b base,d2; move.b
+            object_write8(a0, outputs[c] + k, uint8_t(base + (d2 >> 16)));
+            charge(4 + 12 + 12); // swap d2; add.b base(a0),d2; move.b d2,out(a0)
         }
     }
     for (uint32_t c = 0; c < 3; ++c) {

@@ -23,7 +23,8 @@ const M68kCallSet post_set = {post_addresses, 2};
 // The common end of a launch and a knock: the flight speed, state 0x20, hit checks and the
 // grid probe, one point of class 2, then the move into pool 0x70.
 void launch_into_flight(uint32_t a0) {
-    set_velocity(a0, get8(a0, slot::heading), get8(a0, move_speed));
+    uint8_t heading = get8(a0, slot::heading); // move.b $25(a0),d0
+    set_velocity_in_d0_d1(a0, heading, get8(a0, move_speed));
     set_state(a0, 0x20);
     set_bits(a0, slot::flags, slot_flag::hit_checks | slot_flag::probe_grid);
     put8(a0, slot::hit_points, 1);
@@ -46,7 +47,7 @@ void flight_hit(uint32_t a0) {
         set_state(a0, 0x3C);
         object_write32(a0, slot::target_x, object_read32(p, slot::x));
         object_write32(a0, slot::target_y, object_read32(p, slot::y));
-        charge(24 + 24);
+        charge(28 + 28); // move.l 8(a1),$38(a0); move.l $C(a1),$3C(a0)
         object_write16(a0, release_y, uint16_t(object_read16(p, slot::y) - 24));
         charge(12 + 8 + 12); // move.w $C(a1),d0; subi.w #24,d0; move.w d0,$46(a0)
         set_bits(a0, slot::sprite_attr, 0x20);
@@ -55,7 +56,7 @@ void flight_hit(uint32_t a0) {
     charge(8); // cmpi.b #16,d0
     if (charge_branch_byte(k >= 16)) return cycle_charge_return();
     object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
-    charge(20);
+    charge(20); // move.b 7(a1),7(a0)
     put8(a0, hit_guard, 7);
     uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = p, x = 0;
     charge_jsr_abs_l();
@@ -64,7 +65,7 @@ void flight_hit(uint32_t a0) {
     object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + (r & 0x0F) - 4));
     charge(8 + 4 + 16); // andi.w #$F,d0; subq.w #4,d0; add.b d0,$25(a0)
     uint8_t g = rounded_heading(a0);
-    set_velocity(a0, g, get8(a0, move_speed), true);
+    set_velocity_in_d0_d1(a0, g, get8(a0, move_speed), true);
     set_step(a0, velocity(g, 0x60, true));
     cycle_charge_return();
 }
@@ -77,7 +78,9 @@ void flight_contact(uint32_t a0) {
     turn_off_wall(a0);
     put8(a0, hit_guard, 0);
     put8(a0, contact_guard, 7);
-    set_step(a0, velocity(rounded_heading(a0), 0x60));
+    uint8_t g = rounded_heading(a0);
+    charge(4); // moveq #$60,d1
+    set_step(a0, velocity_in_d0_d1(g, 0x60));
     cycle_charge_return();
 }
 
@@ -97,21 +100,21 @@ void seeker_knock_reaction(uint32_t a0) {
         sound(0x2C);
         pay(a0);
         uint8_t h = uint8_t((object_read8(p, slot::heading) + 0x10) & 0xE0);
-        charge(12 + 8 + 8);
+        charge(12 + 8 + 8); // move.b $25(a1),d1; addi.b #$10,d1; andi.b #$E0,d1
         uint16_t r = random();
         put8_reg(a0, slot::heading, uint8_t(h + (r & 7) - 4));
-        charge(8 + 4 + 4);
+        charge(8 + 4 + 4); // andi.w #7,d0; subq.w #4,d0; add.b d1,d0
         put8(a0, hit_guard, 0x0F);
         object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
-        charge(20);
+        charge(20); // move.b 7(a1),7(a0)
         put16(a0, anim_word, 0);
         put8(a0, step_timer, 0x3F);
     } else {
         put8_reg(a0, slot::heading, uint8_t(angle_to(a0, p) + 0x80));
-        charge(8);
+        charge(8); // addi.b #$80,d0
         pay(a0);
         object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
-        charge(20);
+        charge(20); // move.b 7(a1),7(a0)
         put16(a0, anim_word, 0);
         put8(a0, step_timer, 0);
     }
@@ -141,7 +144,7 @@ void seeker_flight(uint32_t a0) {
         put8(a0, step_timer, 7);
         uint8_t h = get8(a0, slot::heading);
         put16_reg(a0, slot::sprite_code, uint16_t(0x07F8 + (h >> 5)));
-        charge(4 + 12 + 8); // moveq; lsr.b #5; addi.w
+        charge(4 + 16 + 8); // moveq #0,d0; lsr.b #5,d0; addi.w #$7F8,d0
         put16(a0, slot::flash_code, 0);
         set_state(a0, 0x24);
     }
@@ -159,7 +162,7 @@ void seeker_captured_rise(uint32_t a0) {
     charge_jsr_abs_l();
     steer_toward_target_y(d0, d1, a0);
     uint16_t y = get16(a0, slot::y);
-    charge(12 + 4); // move.w $46(a0),d1; cmp.w
+    charge(12 + 4); // move.w $46(a0),d1; cmp.w d0,d1
     if (!charge_branch_byte(object_read16(a0, release_y) < y)) free_slot(a0);
     cycle_charge_return();
 }

@@ -27,15 +27,17 @@ constexpr uint32_t flight_lists = 0x05F07A; // ROM longs by 8-way direction
 constexpr uint32_t end_lists = 0x05F09A;    // ROM longs by 8-way direction
 } // namespace seeker
 
-// The 8-way direction of a heading: ((h + 0x10) >> 5) & 7 (moveq #0; move.b; addi.b; lsr.b).
+// The 8-way direction of a heading: ((h + 0x10) >> 5) & 7 (moveq #0; move.b; addi.b; lsr.b),
+// the caller charging the move.b.
 inline uint32_t eighth(uint8_t h) {
-    charge(4 + 8 + 12);
+    charge(4 + 8 + 16); // moveq #0,d0; addi.b #$10,d0; lsr.b #5,d0
     return uint8_t(h + 0x10) >> 5;
 }
 // The ROM list that a table of 8 longs holds for the heading of the object.
 inline uint32_t list_for_heading(uint32_t a0, uint32_t lists) {
     uint32_t d = eighth(object_read8(a0, slot::heading));
-    charge(12 + 4 + 12 + 18); // the heading read; add.w d0,d0 twice; lea; movea.l
+    // move.b $25(a0),d0; add.w d0,d0; add.w d0,d0; lea lists,a1; movea.l 0(a1,d0.w),a1
+    charge(12 + 4 + 4 + 12 + 18);
     return data32(lists + 4 * d);
 }
 
@@ -57,7 +59,7 @@ inline void turn_off_wall(uint32_t a0) {
 
 // g := (heading + 0x10) & 0xF8.
 inline uint8_t rounded_heading(uint32_t a0) {
-    charge(12 + 8 + 8);
+    charge(12 + 8 + 8); // move.b $25(a0),d0; addi.b #$10,d0; andi.b #$F8,d0
     return uint8_t((object_read8(a0, slot::heading) + 0x10) & 0xF8);
 }
 
@@ -69,7 +71,7 @@ using call_steps::angle_to;
 // moveq #$70,d0; jsr move_object_to_pool.
 inline void move_to_flight_pool(uint32_t a0) {
     uint32_t d0 = 0x70, a1 = 0;
-    charge(4);
+    charge(4); // moveq #$70,d0
     charge_jsr_abs_l();
     move_object_to_pool(d0, a0, a1);
 }

@@ -28,7 +28,7 @@ void seeker_face_and_stop(uint32_t a0) {
     uint32_t d = eighth(get8(a0, slot::heading));
     object_write16(a0, slot::sprite_code, uint16_t(0x0800 + d));
     object_write16(a0, slot::flash_code, uint16_t(0x0808 + d));
-    charge(8 + 12 + 8 + 12);
+    charge(8 + 12 + 4 + 12); // addi.w #$800,d0; move.w d0,$26(a0); addq.w #8,d0; move.w d0,$22(a0)
     stop(a0);
     put16(a0, anim_word, 0);
     cycle_charge_return();
@@ -93,7 +93,7 @@ void seeker_timed_mark_spawn(uint32_t a0) {
 void seeker_show_end_frame(uint32_t a0) {
     uint32_t list = list_for_heading(a0, end_lists);
     object_write16(a0, slot::sprite_code, data16(list));
-    charge(12);
+    charge(16); // move.w (a1),$26(a0)
     put16(a0, slot::flash_code, 0);
     put16(a0, phase_count, 7);
     next_state(a0);

@@ -26,7 +26,7 @@ void aim_near_player(uint32_t a0) {
 void reload_step_timer(uint32_t a0) {
     uint16_t r = random();
     put8_reg(a0, step_timer, uint8_t((r & 0x1F) + 16));
-    charge(8 + 8);
+    charge(8 + 8); // andi.w #$1F,d0; addi.w #16,d0
 }
 
 } // namespace
@@ -46,12 +46,19 @@ void seeker_move_step(uint32_t a0) {
             uint32_t vx = object_read32(a0, slot::vel_x), vy = object_read32(a0, slot::vel_y);
             object_write32(a0, slot::vel_x, vx + vx + vx);
             object_write32(a0, slot::vel_y, vy + vy + vy);
-            charge(2 * (16 + 4 + 8 + 16)); // move.l; move.l d0,d1; add.l d0,d0; add.l d1,d0; move.l
+            // move.l $28(a0),d0; move.l d0,d1; add.l d0,d0; add.l d1,d0; move.l d0,$28(a0);
+            // the same for $2C(a0)
+            charge(2 * (16 + 4 + 8 + 8 + 16));
             tripled = true;
         }
     }
-    if (!tripled) set_velocity(a0, rounded_heading(a0), get8(a0, move_speed), true);
-    set_step(a0, velocity(rounded_heading(a0), 0x78, true));
+    if (!tripled) {
+        uint8_t g = rounded_heading(a0);
+        set_velocity_in_d0_d1(a0, g, get8(a0, move_speed), true);
+    }
+    uint8_t g = rounded_heading(a0);
+    charge(4); // moveq #$78,d1
+    set_step(a0, velocity_in_d0_d1(g, 0x78, true));
     cycle_charge_return();
 }
 
@@ -60,14 +67,16 @@ void seeker_move_step(uint32_t a0) {
 void seeker_aim_and_probe(uint32_t a0) {
     uint32_t p = nearest_player(a0);
     uint8_t h = uint8_t((angle_to(a0, p) + 0x10) & 0xE0);
-    charge(8 + 8);
+    charge(8 + 8); // addi.b #$10,d0; andi.b #$E0,d0
     put8_reg(a0, slot::heading, h);
     put8(a0, slot::sprite_attr, 0);
     set_bits(a0, slot::flags, slot_flag::hit_checks | slot_flag::probe_grid);
     set_state(a0, 0x10);
     put8(a0, move_speed, 0x50);
     for (uint8_t s = 0x60; s <= 0xB0; s = uint8_t(s + 0x10)) {
-        Velocity v = velocity(get8(a0, slot::heading), s);
+        uint8_t heading = get8(a0, slot::heading); // move.b $25(a0),d0
+        charge(4);                                 // moveq #speed,d1
+        Velocity v = velocity_in_d0_d1(heading, s);
         uint16_t px = uint16_t((object_read32(a0, slot::x) + v.x) >> 16);
         uint16_t py = uint16_t((object_read32(a0, slot::y) + v.y) >> 16);
         charge(2 * (16 + 8 + 4)); // move.l 8(a0),d0; add.l d2,d0; swap d0
@@ -113,7 +122,9 @@ void seeker_chase(uint32_t a0) {
     call(seeker_move_step, a0);
     uint16_t n = add16(a0, phase_count, 1);
     uint16_t limit = uint16_t(39 - 2 * ram_read16(core::difficulty_offset));
-    charge(8 + 16 + 4 + 4 + 12 + 4); // moveq #39,d0; move.w difficulty,d1; add.w; sub.w; cmp.w
+    // moveq #39,d0; move.w difficulty_offset,d1; add.w d1,d1; sub.w d1,d0; move.w $38(a0),d1;
+    // cmp.w d0,d1
+    charge(4 + 16 + 4 + 4 + 12 + 4);
     if (charge_branch_byte(n > limit)) {
         put8(a0, slot::sprite_attr, 0);
         set_bits(a0, slot::flags, slot_flag::hit_checks | slot_flag::probe_grid);
@@ -131,7 +142,7 @@ void seeker_drop_child(uint32_t a0) {
     uint32_t c = spawn(a0, 0x2DF0);
     if (c != 0) {
         object_write8(c, slot::heading, uint8_t(object_read8(a0, slot::heading) + 0x80));
-        charge(12 + 8 + 12);
+        charge(12 + 8 + 12); // move.b $25(a0),d0; addi.b #$80,d0; move.b d0,$25(a1)
     }
     cycle_charge_return();
 }
@@ -144,14 +155,16 @@ void seeker_turn_to_fixed_heading(uint32_t a0) {
         set_state(a0, 0x34);
         return cycle_charge_return();
     }
-    set_velocity(a0, get8(a0, slot::heading), 0x50, true);
-    uint32_t d0 = object_read8(a0, slot::heading), d1 = 0x80, d2 = 0, a1 = 0;
-    charge(12 + 4);
+    uint8_t heading = get8(a0, slot::heading); // move.b $25(a0),d0
+    charge(4);                                 // moveq #$50,d1
+    set_velocity_in_d0_d1(a0, heading, 0x50, true);
+    uint32_t d0 = object_read8(a0, slot::heading), d1 = 0xFFFFFF80u, d2 = 0, a1 = 0;
+    charge(12 + 4); // move.b $25(a0),d0; moveq #-128,d1
     charge_jsr_abs_l();
     turn_toward_dir16(d0, d1, d2, a1);
     uint8_t t = uint8_t(d0);
     object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + t));
-    charge(16);
+    charge(16); // add.b d0,$25(a0)
     charge(4); // tst.b d0
     if (charge_branch_byte(t == 0)) set_state(a0, 0x34);
     cycle_charge_return();

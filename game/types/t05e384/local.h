@@ -76,27 +76,68 @@ using namespace rt;
 // Services.
 // ---------------------------------------------------------------------------------------------
 
-// move.w #group,d0 (or from a field); jsr apply_palette_group_lo / _hi.
-inline void palette_lo(uint16_t group, uint32_t load_cycles = 8) {
-    charge(load_cycles);
+// jsr spawn_child_object_offset with the record in d0 and the offsets in d2 and d3, all put
+// there (and charged) by the caller; beq.s: the new slot, or 0 when the pool is full.
+inline uint32_t spawn_offset_loaded(uint32_t a0, uint16_t record, uint16_t dx, uint16_t dy) {
+    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+    charge_jsr_abs_l();
+    spawn_child_object_offset(d0, d1, dx, dy, a0, a1, a2, a3, z);
+    return charge_branch_byte(z != 0) ? 0 : a1;
+}
+
+// jsr velocity_from_direction (_boosted) with the direction already in d0 and the speed in d1,
+// their loads charged by the caller: the X and Y velocity longs.
+inline Velocity velocity_in_d0_d1(uint8_t direction, uint8_t speed, bool boosted = false) {
+    uint32_t d0 = direction, d1 = speed, d2 = 0, d3 = 0, a1 = 0, x = 0;
+    charge_jsr_abs_l();
+    if (boosted) velocity_from_direction_boosted(d0, d1, d2, d3, a1, x);
+    else velocity_from_direction(d0, d1, d2, d3, a1, x);
+    return {d2, d3};
+}
+// ... then move.l d2,$28(a0); move.l d3,$2C(a0) for the slot a.
+inline void set_velocity_in_d0_d1(uint32_t a, uint8_t direction, uint8_t speed,
+                                  bool boosted = false) {
+    Velocity v = velocity_in_d0_d1(direction, speed, boosted);
+    object_write32(a, slot::vel_x, v.x);
+    object_write32(a, slot::vel_y, v.y);
+    charge(16 + 16); // move.l d2,$28(a0); move.l d3,$2C(a0)
+}
+
+// move.w #group,d0; jsr apply_palette_group_lo / _hi: a group word the code names.
+inline void palette_lo(uint16_t group) {
+    charge(8); // move.w #group,d0
     charge_jsr_abs_l();
     apply_palette_group_lo(group);
 }
-inline void palette_hi(uint16_t group, uint32_t load_cycles = 8) {
-    charge(load_cycles);
+inline void palette_hi(uint16_t group) {
+    charge(8); // move.w #group,d0
     charge_jsr_abs_l();
     apply_palette_group_hi(group);
 }
-// lea list,a1 (or movea.l field(a0),a1); jsr apply_palette_group_list_lo / _hi.
-inline void palette_list_lo(uint32_t list, uint32_t load_cycles = 12) {
-    charge(load_cycles);
+// jsr apply_palette_group_lo / _hi with the group word the caller has put in d0 (and charged).
+inline void palette_lo_d0(uint16_t group) {
+    charge_jsr_abs_l();
+    apply_palette_group_lo(group);
+}
+inline void palette_hi_d0(uint16_t group) {
+    charge_jsr_abs_l();
+    apply_palette_group_hi(group);
+}
+// lea list,a1; jsr apply_palette_group_list_lo / _hi: a group list the code names.
+inline void palette_list_lo(uint32_t list) {
+    charge(12); // lea list,a1
     charge_jsr_abs_l();
     apply_palette_group_list_lo(list);
 }
-inline void palette_list_hi(uint32_t list, uint32_t load_cycles = 12) {
-    charge(load_cycles);
+inline void palette_list_hi(uint32_t list) {
+    charge(12); // lea list,a1
     charge_jsr_abs_l();
     apply_palette_group_list_hi(list);
+}
+// jsr apply_palette_group_list_lo with the list the caller has put in a1 (and charged).
+inline void palette_list_lo_a1(uint32_t list) {
+    charge_jsr_abs_l();
+    apply_palette_group_list_lo(list);
 }
 
 } // namespace t5e

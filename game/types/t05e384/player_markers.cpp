@@ -18,8 +18,10 @@ constexpr uint32_t follower_marker_frame_timer = 0x40; // word, signed (follower
 constexpr uint32_t marker_frame_ranges = 0x062E48;  // ROM: first code word, end code word
 constexpr uint32_t status_flags = 0x4E;      // byte of the followed object: bit 3 out of play
 
-// The marker step on the followed object `f` with the frame timer at `timer` and the codes
-// `first` up to before `end`.
+// The marker step on the followed object `f` (in a1) with the frame timer at `timer` and the
+// codes `first` up to before `end`: immediates of the player markers, or the two words at a2 of
+// the follower (`from_table`).
+template <bool from_table>
 void marker_step(uint32_t a0, uint32_t f, uint32_t timer, uint16_t first, uint16_t end) {
     charge(16); // btst #3,$4E(a1)
     if (!charge_branch_byte((object_read8(f, status_flags) & 0x08) == 0)) {
@@ -30,18 +32,32 @@ void marker_step(uint32_t a0, uint32_t f, uint32_t timer, uint16_t first, uint16
     }
     object_write16(a0, slot::x, object_read16(f, slot::x));
     object_write16(a0, slot::y, uint16_t(object_read16(f, slot::y) + 56));
-    charge(20 + 12 + 8 + 12); // move.w 8(a1),8(a0); move.w $C(a1),d0; addi.w #56; move.w
+    // move.w 8(a1),8(a0); move.w $C(a1),d0; addi.w #56,d0; move.w d0,$C(a0)
+    charge(20 + 12 + 8 + 12);
     uint16_t t = add16(a0, timer, -1);
     if (charge_branch_byte((t & 0x8000) == 0)) return cycle_charge_return();
     put16(a0, timer, 1);
     uint16_t code = add16(a0, slot::sprite_code, 1);
-    charge(16); // cmpi.w #end,$26(a0)
-    if (!charge_branch_byte(rt::lt_w(code, end))) put16_reg(a0, slot::sprite_code, first);
+    if constexpr (from_table) {
+        charge(12 + 12); // move.w $26(a0),d0; cmp.w 2(a2),d0
+    } else {
+        charge(16); // cmpi.w #end,$26(a0)
+    }
+    if (!charge_branch_byte(rt::lt_w(code, end))) {
+        object_write16(a0, slot::sprite_code, first);
+        if constexpr (from_table) {
+            charge(16); // move.w (a2),$26(a0)
+        } else {
+            charge(16); // move.w #first,$26(a0)
+        }
+    }
     cycle_charge_return();
 }
 
 void player_marker(uint32_t a0, uint32_t index, uint16_t first) {
-    marker_step(a0, players::slot_address(index), marker_frame_timer, first, uint16_t(first + 6));
+    charge(12); // lea player_slot,a1
+    marker_step<false>(a0, players::slot_address(index), marker_frame_timer, first,
+                       uint16_t(first + 6));
 }
 
 } // namespace
@@ -64,7 +80,7 @@ void follower_marker_update(uint32_t a0) {
     using namespace t5e;
     uint32_t f = get32(a0, followed_object);
     uint32_t range = marker_frame_ranges + sign_extend16(get16(a0, frame_range_offset));
-    charge(12); // lea marker_frame_ranges,a2 (the offset added)
-    marker_step(a0, f, follower_marker_frame_timer, data16(range), data16(range + 2));
+    charge(12 + 8); // lea marker_frame_ranges,a2; adda.w d0,a2
+    marker_step<true>(a0, f, follower_marker_frame_timer, data16(range), data16(range + 2));
 }
 M68K_ROUTINE(0x062E54, follower_marker_update);

@@ -77,9 +77,11 @@ uint32_t piece(uint32_t a0, int k) {
 void object_05F26A_place_piece(uint32_t a0, uint32_t p, uint32_t q) {
     object_write16(p, slot::x, uint16_t(object_read16(a0, slot::x) + data16(q)));
     object_write16(p, slot::y, uint16_t(object_read16(a0, slot::y) + data16(q + 2)));
-    charge(12 + 12 + 12 + 12 + 12 + 12); // two sums through (a2)+
+    // move.w 8(a0),d0; add.w (a2)+,d0; move.w d0,8(a1);
+    // move.w $C(a0),d0; add.w (a2)+,d0; move.w d0,$C(a1)
+    charge(12 + 8 + 12 + 12 + 8 + 12);
     object_write32(p, body_link, a0);
-    charge(16);
+    charge(16); // move.l a0,$4C(a1)
     cycle_charge_return();
 }
 
@@ -96,7 +98,7 @@ void object_05F26A_spawn_pieces(uint32_t a0, uint32_t placements) {
             charge_bsr_w();
             object_05F26A_place_piece(a0, p, q);
             uint32_t d0 = uint16_t(pieces[k].key_delta), d6 = 0, d7 = 0, x = 0;
-            charge(8);
+            charge(8); // move.w #key_delta,d0
             charge_jsr_abs_l();
             set_draw_key_from_object_key(d0, d6, d7, a0, p, x);
             offset = uint16_t(p - a0);
@@ -116,7 +118,7 @@ void launch_mover(uint32_t a0, uint16_t record, Imm16 x, Imm16 y) {
         put16(m, slot::y, y);
         put8(m, mover_start_delay, 0x18);
         object_write32(m, slot::link, a0);
-        charge(16);
+        charge(16); // move.l a0,$40(a1)
     }
     cycle_charge_return();
 }
@@ -199,7 +201,7 @@ void object_05F26A_take_hit(uint32_t a0) {
     if (p == 0 || !damaging_class(p)) return cycle_charge_return();
     uint8_t hp = uint8_t(object_read8(a0, slot::hit_points) - object_read8(p, slot::hit_points));
     object_write8(a0, slot::hit_points, hp);
-    charge(12 + 16);
+    charge(12 + 16); // move.b $11(a1),d0; sub.b d0,$11(a0)
     if (!charge_branch_byte((hp & 0x80) == 0)) {
         destroyed(a0);
         return cycle_charge_return();
@@ -215,7 +217,7 @@ void object_05F26A_take_hit(uint32_t a0) {
         if (!charge_branch_byte((object_read8(second, flash_flags) & signal_blocked) != 0)) {
             object_write8(second, flash_flags, object_read8(second, flash_flags) | hit_signal);
             object_write8(second, signal_owner, object_read8(a0, slot::owner_players));
-            charge(20 + 20);
+            charge(20 + 20); // bset #0,$36(a1); move.b 7(a0),$44(a1)
         }
     }
     cycle_charge_return();
@@ -227,12 +229,12 @@ void object_05F26A_animate(uint32_t a0) {
     if (!charge_branch_byte(s != 6)) {
         put8(a0, anim_step, 0);
         put16_reg(a0, slot::sprite_code, data16(sprite_codes));
-        charge(16);
+        charge(16); // move.w sprite_codes,d0
         return cycle_charge_return();
     }
     put8_reg(a0, anim_step, s);
     put16_reg(a0, slot::sprite_code, data16(sprite_codes + (s & 0xFE)));
-    charge(8 + 12 + 14);
+    charge(8 + 12 + 14); // andi.b #$FE,d0; lea sprite_codes,a1; move.w 0(a1,d0.w),d0
     cycle_charge_return();
 }
 
@@ -310,7 +312,7 @@ void object_05F26A_end(uint32_t a0) {
 void object_05F26A_end_1(uint32_t a0) {
     charge(16); // tst.w event_time_up
     if (!charge_branch_byte(ram_read16(timed_event::event_01C33C_over) == 0)) {
-        charge(10); // bra
+        charge_bra(); // bra
         return object_05F26A_end(a0);
     }
     free_all(a0);
@@ -333,7 +335,7 @@ M68K_ROUTINE(0x05F37A, t5e::object_05F26A_end);
 // 0x05F26A: six-piece target handler: runs its variant, then requests sound 0x57 every 16 runs
 void object_05F26A_update(uint32_t a0) {
     using namespace t5e;
-    call_by_byte(a0, variant_table, target::state_byte, variant_set, 0x3F);
+    call_by_byte<0x3F>(a0, variant_table, target::state_byte, variant_set);
     charge_bsr_w();
     object_05F26A_step_sound(a0);
     cycle_charge_return();

@@ -51,7 +51,7 @@ void start_flight(uint32_t a0, uint8_t time) {
 // The flight time byte of a table by the launch count.
 uint8_t flight_time(uint32_t a0, uint32_t table) {
     uint8_t o = uint8_t(get8(a0, launch_count) * 2);
-    charge(4 + 4 + 12 + 14); // moveq; add.b; lea; move.b (a1,d0.w)
+    charge(4 + 4 + 12 + 14); // moveq #0,d0; add.b d0,d0; lea table,a1; move.b 0(a1,d0.w),d0
     return data8(table + o);
 }
 
@@ -68,9 +68,12 @@ void run_shot(uint32_t a0, uint32_t table, const M68kCallSet& set) {
 // 0x060580: launch: sets off in its direction at a speed and for a time, with the sprite of its
 // barrel position
 void shot_060558_launch(uint32_t a0) {
-    set_velocity(a0, direction(a0), 0x66, true);
+    uint8_t d = direction(a0);
+    charge(4); // moveq #$66,d1
+    set_velocity_in_d0_d1(a0, d, 0x66, true);
     start_flight(a0, flight_time(a0, fast_times));
     uint8_t o = uint8_t((get8(a0, shot_frame) - 4) * 2);
+    // moveq #0,d0; subq.b #4,d0; add.b d0,d0; lea fast_sprites,a1; move.w 0(a1,d0.w),d0
     charge(4 + 4 + 4 + 12 + 14);
     put16_reg(a0, slot::sprite_code, data16(fast_sprites + o));
     cycle_charge_return();
@@ -79,10 +82,10 @@ void shot_060558_launch(uint32_t a0) {
 // 0x060780: launch: sets off in its direction, speed and time raised by the difficulty
 void shot_060754_launch(uint32_t a0) {
     uint8_t low = ram_read8(core::difficulty_offset + 1);
-    charge(16 + 8); // move.b difficulty low,d1; addi.b #$70,d1
-    set_velocity(a0, direction(a0), uint8_t(low + 0x70));
+    charge(16 + 8); // move.b difficulty_offset+1,d1; addi.b #$70,d1
+    set_velocity_in_d0_d1(a0, direction(a0), uint8_t(low + 0x70));
     uint8_t t = uint8_t(flight_time(a0, slow_times) + ram_read8(core::difficulty_offset));
-    charge(16);
+    charge(16); // add.b difficulty_offset,d0
     start_flight(a0, t);
     cycle_charge_return();
 }
@@ -113,7 +116,7 @@ void shot_060754_fly(uint32_t a0) { fly(a0); }
 
 // 0x06064A: end: runs the step of its burst animation
 void shot_060558_burst(uint32_t a0) {
-    call_by_byte(a0, burst_steps, burst_step, burst_set, 0xFF, true);
+    call_by_byte<0xFF, true>(a0, burst_steps, burst_step, burst_set);
     cycle_charge_return();
 }
 
@@ -125,6 +128,7 @@ void shot_060558_burst_frame(uint32_t a0) {
         put8(a0, life_count, 3);
     }
     uint8_t o = uint8_t(get8(a0, burst_step) * 2);
+    // moveq #0,d0; add.b d0,d0; lea burst_sprites,a1; move.w 0(a1,d0.w),d0
     charge(4 + 4 + 12 + 14);
     put16_reg(a0, slot::sprite_code, data16(burst_sprites + o));
     cycle_charge_return();

@@ -37,13 +37,14 @@ const M68kCallSet test_set = {test_addresses, 3};
 void sweep_turret_set_sprite(uint32_t a0) {
     uint8_t i = uint8_t(get8(a0, turret_facing) - 4);
     put16_reg(a0, slot::sprite_code, data16(facing_codes + 2u * i));
-    charge(4 + 8 + 4 + 12 + 14); // moveq; subq.b; add.w; lea; move.w (a1,d0.w)
+    // moveq #0,d0; subq.b #4,d0; add.w d0,d0; lea facing_codes,a1; move.w 0(a1,d0.w),d0
+    charge(4 + 4 + 4 + 12 + 14);
     cycle_charge_return();
 }
 
 // btst #n,active_players_mask; rts: Z set (z = 1) when the player's bit is clear.
 void test_player_bit(uint8_t bit, uint32_t& z) {
-    charge(20);
+    charge(20); // btst #bit,active_players_mask
     z = ((ram_read8(players::active_players_mask) >> bit) & 1) ? 0 : 1;
     cycle_charge_return();
 }
@@ -60,8 +61,10 @@ void sweep_turret_test_player_3(uint32_t& z) { test_player_bit(2, z); }
 // high byte of the address read is ignored, and an address outside the three calls nothing.
 bool test_player(uint32_t a0, uint8_t i) {
     uint32_t routine = data32(player_tests + 4u * i);
-    charge(4 + 12 + 4 + 4 + 12 + 18); // moveq; move.b $3E(a0); add.w twice; lea; movea.l
-    cycle_charge_fixed(16, 12);       // jsr (a1)
+    // moveq #0,d0; move.b $3E(a0),d0; add.w d0,d0; add.w d0,d0; lea player_tests,a1;
+    // movea.l 0(a1,d0.w),a1
+    charge(4 + 12 + 4 + 4 + 12 + 18);
+    charge_jsr_ind(); // jsr (a1)
     (void)a0;
     if (!test_set.contains(routine)) return false;
     uint32_t z = 1;
@@ -89,6 +92,8 @@ void sweep_turret_place_shot(uint32_t a0, uint32_t s) {
     place_shot_at_muzzle(a0, s, muzzle_points);
     object_write8(s, shot_param, object_read8(a0, shot_param));
     object_write16(s, slot::sprite_code, 0x0B00);
+    // move.b d1,$32(a1); move.b d1,$45(a1); move.b d1,$25(a1); move.b $3C(a0),$3C(a1);
+    // move.w #$B00,$26(a1)
     charge(12 + 12 + 12 + 20 + 16);
     cycle_charge_return();
 }
@@ -112,23 +117,23 @@ void sweep_turret_step_facing(uint32_t a0) {
     charge(16); // btst #5,$36(a0)
     if (charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0)) {
         f = uint8_t(f + 1);
-        charge(4 + 8);
+        charge(4 + 8); // addq.b #1,d0; cmpi.b #13,d0
         if (!charge_branch_byte(f != 13)) {
             f = 12;
             object_write8(a0, sweep_flags, object_read8(a0, sweep_flags) ^ turn_down);
-            charge(4 + 20);
+            charge(4 + 20); // moveq #12,d0; bchg #5,$36(a0)
         }
     } else {
         f = uint8_t(f - 1);
-        charge(4 + 8);
+        charge(4 + 8); // subq.b #1,d0; cmpi.b #3,d0
         if (!charge_branch_byte(f != 3)) {
             f = 4;
             object_write8(a0, sweep_flags, object_read8(a0, sweep_flags) ^ turn_down);
-            charge(4 + 20);
+            charge(4 + 20); // moveq #4,d0; bchg #5,$36(a0)
         }
     }
     object_write8(a0, turret_facing, f);
-    charge(12);
+    charge(12); // move.b d0,$32(a0)
     cycle_charge_return();
 }
 
@@ -146,7 +151,7 @@ void sweep_turret_setup(uint32_t a0) {
     put8(a0, sub_state, 1);
     uint32_t body = get32(a0, body_link);
     object_write8(a0, muzzle_index, object_read8(body, muzzle_index));
-    charge(20);
+    charge(20); // move.b $3F(a1),$3F(a0)
     put16(a0, slot::hit_partner, 0);
     cycle_charge_return();
 }
@@ -179,8 +184,10 @@ void sweep_turret_pause_1(uint32_t a0) { pause_for(a0, 1); }
 // 0x05FC36: pauses for as many calls as the ROM byte for the active player count says
 void sweep_turret_pause_by_players(uint32_t a0) {
     uint16_t n = ram_read16(players::active_player_count);
-    charge(16 + 12); // move.w active_player_count,d0; lea pause_lengths,a1
-    pause_for_reg(a0, data8(pause_lengths + n));
+    uint8_t length = data8(pause_lengths + n);
+    // move.w active_player_count,d0; lea pause_lengths,a1; move.b 0(a1,d0.w),d0
+    charge(16 + 12 + 14);
+    pause_for_reg(a0, length);
 }
 
 // 0x05FC60: waits out the pause, then back to step 0
@@ -220,36 +227,39 @@ void sweep_turret_look_out(uint32_t a0) {
     put32(a0, slot::link, 0);
     uint8_t found = 0;
     uint8_t i = get8(a0, next_player);
-    charge(4);
-    for (int pass = 0; pass < 3; ++pass) {
+    uint32_t d6 = 2;
+    charge(4 + 4); // moveq #0,d7; moveq #2,d6
+    do {
         bool last = false;
         if (test_player(a0, i)) {
             object_write32(a0, slot::link, data32(player_aims + 4u * i));
-            charge(12 + 18 + 16); // lea; move.l (a1,d0.w); move.l to $40(a0)
+            charge(12 + 30); // lea player_aims,a1; move.l 0(a1,d0.w),$40(a0)
             uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, a2 = 0;
             charge_jsr_abs_l();
             aim_at_target(d0, d1, d2, d3, d4, d5, d6, a0, a1, a2);
             uint8_t tf = get8(a0, target_facing);
-            charge(4 + 4 + 8); // move.b; subq.b #4; bmi; subi.b #9; bpl
-            bool low_ok = !charge_branch_byte(int8_t(uint8_t(tf - 4)) < 0);
-            bool in_range = low_ok && !charge_branch_byte(int8_t(uint8_t(tf - 13)) >= 0);
+            charge(4 + 4); // move.b d0,d1; subq.b #4,d1
+            bool in_range = false;
+            if (!charge_branch_byte(int8_t(uint8_t(tf - 4)) < 0)) { // bmi.s
+                charge(8); // subi.b #9,d1
+                in_range = !charge_branch_byte(int8_t(uint8_t(tf - 13)) >= 0); // bpl.s
+            }
             if (in_range) {
                 ++found;
-                charge(4);
+                charge(4); // addq.b #1,d7
                 last = true;
             }
         }
         i = uint8_t(i + 1);
-        charge(4 + 8);
+        charge(4 + 8); // addq.b #1,d0; cmpi.b #3,d0
         if (!charge_branch_byte(i != 3)) {
             i = 0;
-            charge(4);
+            charge(4); // moveq #0,d0
         }
         object_write8(a0, next_player, i);
-        charge(12);
+        charge(12); // move.b d0,$3E(a0)
         if (last) break;
-        charge(10); // dbra
-    }
+    } while (charge_dbcc(d6)); // dbra d6
     charge(4); // tst.b d7
     if (!charge_branch_byte(found == 0)) {
         put8(a0, sub_state, 2);
@@ -302,7 +312,7 @@ M68K_ROUTINE(0x05FDC4, sweep_turret_test_player_3_thunk);
 // its facing
 void object_05F96A_update(uint32_t& a0) {
     using namespace t5e;
-    call_by_byte(a0, state_table, target::state_byte, state_set, 0x3F);
+    call_by_byte<0x3F>(a0, state_table, target::state_byte, state_set);
     charge_bsr_w();
     sweep_turret_set_sprite(a0);
     cycle_charge_return();

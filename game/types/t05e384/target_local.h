@@ -41,12 +41,18 @@ constexpr uint8_t turn_down = 0x20; // bit 5 of sweep_flags: the facing falls
 
 // moveq #0,d0; move.b field(a0),d0; [andi.b #mask,d0;] lsl.w #2,d0 (lsl.b when the offset is
 // a byte); lea table,a1; movea.l 0(a1,d0.w),a1; jsr (a1): the routine that a ROM table names
-// for the byte, when it is one of the set.
-inline void call_by_byte(uint32_t a0, uint32_t table, uint32_t field, const M68kCallSet& set,
-                         uint8_t mask = 0xFF, bool byte_offset = false) {
+// for the byte, when it is one of the set. The move.b is the 12 of dispatch_offset's first move.
+template <uint8_t mask = 0xFF, bool byte_offset = false>
+inline void call_by_byte(uint32_t a0, uint32_t table, uint32_t field, const M68kCallSet& set) {
     uint8_t n = object_read8(a0, field) & mask;
     uint16_t offset = byte_offset ? uint8_t(n * 4) : uint16_t(n * 4);
-    charge(4 + (mask != 0xFF ? 8 : 0) + 10); // dispatch_offset charges the move.b as its move
+    if constexpr (mask != 0xFF) {
+        charge(4 + 8 + 10); // moveq #0,d0; andi.b #mask,d0; lsl.w #2,d0
+    } else if constexpr (byte_offset) {
+        charge(4 + 10); // moveq #0,d0; lsl.b #2,d0
+    } else {
+        charge(4 + 10); // moveq #0,d0; lsl.w #2,d0
+    }
     dispatch_offset(a0, table, offset, set);
 }
 
@@ -65,7 +71,7 @@ inline void hit_timer_step(uint32_t a0) {
 inline bool damaging_class(uint32_t hitter) {
     uint8_t k = get8(hitter, slot::hit_class);
     if (charge_branch_byte(k == 0)) return false;
-    charge(4);
+    charge(4); // subq.b #8,d0
     return !charge_branch_byte(int8_t(uint8_t(k - 8)) >= 0);
 }
 
@@ -74,25 +80,28 @@ inline void swap_attrs(uint32_t a) {
     uint8_t shown = object_read8(a, slot::sprite_attr);
     object_write8(a, slot::sprite_attr, object_read8(a, target::alt_sprite_attr));
     object_write8(a, target::alt_sprite_attr, shown);
-    charge(12 + 24 + 12);
+    charge(12 + 20 + 12); // move.b $14(a1),d0; move.b $37(a1),$14(a1); move.b d0,$37(a1)
 }
 
 // bclr #6,$36(a0); beq.s; then the attribute exchange: true when the flash was showing.
 inline bool flash_was_on(uint32_t a0) {
     uint8_t f = object_read8(a0, target::flash_flags);
     object_write8(a0, target::flash_flags, f & ~0x40);
-    charge(20);
+    charge(20); // bclr #6,$36(a0)
     return !charge_branch_byte((f & 0x40) == 0);
 }
 
 // A shot at the muzzle of the facing: the shot `s` at the object's position plus the x, y words
-// of `points` (ROM, by facing x 4), with the facing in its turret facing, aim angle and heading.
+// of `points` (ROM, by facing x 4), with the facing (kept in d1) in its turret facing, aim angle
+// and heading: the caller charges those three writes.
 inline void place_shot_at_muzzle(uint32_t a0, uint32_t s, uint32_t points) {
     uint8_t f = get8(a0, target::turret_facing);
     uint32_t o = uint8_t(f * 4);
-    charge(4 + 4 + 12); // add.b d0,d0 twice; lea points,a2
+    charge(4 + 4 + 4 + 12); // move.b d0,d1; add.b d0,d0; add.b d0,d0; lea points,a2
     object_write16(s, slot::x, uint16_t(object_read16(a0, slot::x) + data16(points + o)));
     object_write16(s, slot::y, uint16_t(object_read16(a0, slot::y) + data16(points + 2 + o)));
+    // move.w 8(a0),d2; add.w 0(a2,d0.w),d2; move.w d2,8(a1);
+    // move.w $C(a0),d2; add.w 2(a2,d0.w),d2; move.w d2,$C(a1)
     charge(12 + 14 + 12 + 12 + 14 + 12);
     object_write8(s, target::turret_facing, f);
     object_write8(s, target::aim_angle, f);

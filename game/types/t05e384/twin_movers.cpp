@@ -74,7 +74,7 @@ M68K_ROUTINE(0x05F8CE, t5e::object_05F7DE_expire);
 // linked object is gone
 void object_05F7DE_update(uint32_t a0) {
     using namespace t5e;
-    call_by_byte(a0, state_table, target::state_byte, state_set, 0x3F);
+    call_by_byte<0x3F>(a0, state_table, target::state_byte, state_set);
     charge_bsr_w();
     object_05F7DE_follow_link(a0);
     cycle_charge_return();

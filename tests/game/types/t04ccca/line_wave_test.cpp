@@ -55,4 +55,29 @@ TEST_F(LineWaveTest, TheWaveRunsFromCameraX3288AndTheCopyPlacesItsRows) {
     }
 }
 
+// The set-up's time: move.w camera_x,d0 16, cmpi.w #3288,d0 8 and bcs.s not taken 8; lea 12 and
+// two moveq 4; 48 rows of move.l d0,(a1)+ 12 under dbra (10 while looping, 14 out); lea 12 and
+// moveq 4; 48 rows of swap 4, move.b d0,(a1)+ 8, swap 4 and addi.l #imm,d0 16 under dbra; jsr
+// clear_line_scroll 20 and what it takes; bset #7,abs.l 24; addq.w #4,$20(a0) 16; rts 16.
+TEST_F(LineWaveTest, TheSetUpClearsAndSpreadsItsRowsUnderTwoCountedLoops) {
+    SyntheticRom rom = controller_rom();
+    RoutineHarness h(rom);
+    h.mark();
+    clear_line_scroll();
+    const uint64_t service = h.cycles();
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    place_controller(rom, h.ram, 0x04FD32);
+    h.ram.w16(cam::camera_x, 3288);
+    M68kRegs r{};
+    r.a[0] = own;
+    const M68kThunk start = m68k_registry_lookup(0x04FD32);
+    ASSERT_NE(start, nullptr);
+    h.mark();
+    start(r);
+    const uint64_t loops = 48 * 12 + 47 * 10 + 14 + 48 * (4 + 8 + 4 + 16) + 47 * 10 + 14;
+    EXPECT_EQ(h.cycles(), 32 + 20 + 16 + loops + 20 + service + 24 + 16 + 16);
+    EXPECT_EQ(h.ram.r16(own + slot::state), 0x14);
+    EXPECT_EQ(h.ram.r8(wave_row_phases + 47), 242);
+}
+
 } // namespace

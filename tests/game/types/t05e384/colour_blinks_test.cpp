@@ -80,6 +80,33 @@ TEST_F(ColourBlinksTest, TheTriggerListAppliesTriggerWordsInListTwoAfterFreeing)
     EXPECT_EQ(h.ram.r16(colour_script_trigger), 3);
 }
 
+// Two trigger words: clr.w (a0) 12, move.w colour_script_trigger,d1 16, beq.s not taken 8,
+// lea 12 and subq.w #1,d1 4; per word move.w (a1)+,d0 8, move.w d0,d2 4, andi.w 8, ori.w 8,
+// tst.w d2 4, bmi.s not taken 8, jsr 20 and what the palette service takes; dbra 10 while
+// looping and 14 out; rts 16.
+TEST_F(ColourBlinksTest, TheTriggerListCountsItsWordsWithDbra) {
+    SyntheticRom rom = family_rom();
+    put_colour_states(rom, {{0x08, 0x061DE6}});
+    rom.put16(0x061FD6, 0x0123).put16(0x061FD8, 0x0127);
+    RoutineHarness h(rom);
+    h.mark();
+    apply_palette_group_lo(0x8123);
+    apply_palette_group_lo(0x8127);
+    const uint64_t service = h.cycles();
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    colour_object(h.ram, 0x08);
+    h.ram.w16(colour_script_trigger, 2);
+    const M68kThunk trigger_list = m68k_registry_lookup(0x061DE6);
+    ASSERT_NE(trigger_list, nullptr);
+    M68kRegs regs{};
+    regs.a[0] = own;
+    h.mark();
+    trigger_list(regs);
+    EXPECT_EQ(h.cycles(), 12 + 16 + 8 + 12 + 4 + 2 * (8 + 4 + 8 + 8 + 4 + 8 + 20) + service +
+                              10 + 14 + 16);
+    EXPECT_TRUE(lo_shows(0x8127));
+}
+
 TEST_F(ColourBlinksTest, ATriggerAboveEighteenAppliesTheEighteenListWordsOnly) {
     SyntheticRom rom = family_rom();
     put_colour_states(rom, {{0x08, 0x061DE6}});

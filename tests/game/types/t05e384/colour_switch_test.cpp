@@ -132,4 +132,41 @@ TEST_F(ColourSwitchTest, AnUnknownControllerStateRunsNothing) {
     }
 }
 
+// One controller run, step routine 0x0609F8: the handler's moveq #0,d0 4, move.b $38(a0),d0 12,
+// andi.b #$3F,d0 8, lsl.w #2,d0 10, lea 12, movea.l 0(a1,d0.w),a1 18 and jmp (a1) 8; the run's
+// move.w colour_switch_script,d0 16, lea 12, movea.l 18 and jsr (a1) 16; the step's moveq 4,
+// move.b step,d0 16, four lea 12 and move.b 0(a1,d0.w),abs.l 26, rts 16; the timer's lea 12,
+// addq.b #1,$B(a1) 16, move.b $B(a1),d0 12, cmp.b $A(a1),d0 12 and beq.s (10 taken, 8 not);
+// the run's rts 16. At the period's end: clr.b $B(a1) 16, addq.b #1,9(a1) 16, move.b 9(a1),d0
+// 12, cmp.b 8(a1),d0 12 and beq.s, and at the last step clr.b 9(a1) 16.
+TEST_F(ColourSwitchTest, TheControllerRunTakesTheTimesOfItsTimerSteps) {
+    constexpr uint64_t common = 64 + 8 + 16 + 12 + 18 + 16 + 20 + 4 * 38 + 16 + 52 + 16;
+    struct Case {
+        uint8_t step, tick;
+        uint64_t cycles;
+        uint8_t step_after, tick_after;
+    };
+    const Case cases[] = {
+        {0, 0, common + 8, 0, 1},                 // tick 1 of the period of 4
+        {0, 3, common + 10 + 56 + 8, 1, 0},       // the period ends: step 1
+        {3, 3, common + 10 + 56 + 10 + 16, 0, 0}, // the last step wraps to 0
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = switch_rom();
+        RoutineHarness h(rom);
+        place(h.ram, own, controller_id);
+        h.ram.w8(own + 0x38, 1);
+        h.ram.w16(block, 0);
+        h.ram.w8(block + step_count, 4);
+        h.ram.w8(block + step, c.step);
+        h.ram.w8(block + period, 4);
+        h.ram.w8(block + tick, c.tick);
+        h.mark();
+        object_060918_update(own);
+        EXPECT_EQ(h.cycles(), c.cycles) << int(c.step) << " " << int(c.tick);
+        EXPECT_EQ(h.ram.r8(block + step), c.step_after);
+        EXPECT_EQ(h.ram.r8(block + tick), c.tick_after);
+    }
+}
+
 } // namespace

@@ -53,8 +53,9 @@ TEST_F(ColourWaveTest, TheWavePhaseWrapsAndItsSumsWrapModulo256) {
 
 // The step writes each colour long as two words to fixed palette addresses (move.w
 // $3C(a0),$381904.l 24 and so on: twelve writes); with the nine phase steps (addq.b #1,$41(a0)
-// 16 each), nine components (moveq twice 8, jsr velocity_from_direction 20 and what the service
-// takes, then move.b, swap, add.b and the two moves 44) and the rts 16.
+// 16 each), nine components (move.b $41(a0),d0 12 and moveq #-96,d1 4, jsr
+// velocity_from_direction 20 and what the service takes, then swap d2 4, add.b $31(a0),d2 12
+// and move.b d2,$3D(a0) 12) and the rts 16.
 TEST_F(ColourWaveTest, TheWaveStepTakesItsPaletteWritesAsAbsoluteWordMoves) {
     SyntheticRom rom = wave_rom();
     RoutineHarness h(rom);
@@ -70,7 +71,7 @@ TEST_F(ColourWaveTest, TheWaveStepTakesItsPaletteWritesAsAbsoluteWordMoves) {
     regs.a[0] = own;
     h.mark();
     step(regs);
-    EXPECT_EQ(h.cycles(), 9 * 16 + 9 * (8 + 20 + service + 44) + 12 * 24 + 16);
+    EXPECT_EQ(h.cycles(), 9 * 16 + 9 * (12 + 4 + 20 + service + 4 + 12 + 12) + 12 * 24 + 16);
     EXPECT_EQ(bus_read32(0x38194C), h.ram.r32(own + 0x50));
 }
 

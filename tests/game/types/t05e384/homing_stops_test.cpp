@@ -60,6 +60,26 @@ TEST_F(HomingStopsTest, TheEndFrameVanishesOnTheEighthCall) {
     }
 }
 
+// The end frame's time: the list of the heading (move.b $25(a0),d0 12, moveq #0,d0 4,
+// addi.b #$10,d0 8, lsr.b #5,d0 16, add.w d0,d0 twice 8, lea 12, movea.l 0(a1,d0.w),a1 18), its
+// first word copied (move.w (a1),$26(a0) 16), the flash code and the countdown set (16 each),
+// addq.w #4,$20(a0) 16 and rts 16.
+TEST_F(HomingStopsTest, TheEndFrameTakesTheTimesOfItsListLookUp) {
+    SyntheticRom rom = enemy_rom({{0x30, 0x05E8D2, idle}});
+    RoutineHarness h(rom);
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    enemy(h.ram, 0x30);
+    h.ram.w8(own + slot::heading, 0x5F);
+    const M68kThunk end_frame = m68k_registry_lookup(0x05E8D2);
+    ASSERT_NE(end_frame, nullptr);
+    M68kRegs regs{};
+    regs.a[0] = own;
+    h.mark();
+    end_frame(regs);
+    EXPECT_EQ(h.cycles(), 12 + 4 + 8 + 16 + 8 + 12 + 18 + 16 + 16 + 16 + 16 + 16);
+    EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x203);
+}
+
 TEST_F(HomingStopsTest, ThePlayedListsChangeTheStateOnlyWhenTheyRestart) {
     SyntheticRom rom = enemy_rom({{0x08, 0x05EA10, idle}});
     rom.put16(0x05EA28, 0x300).put16(0x05EA2A, 0x301).put16(0x05EA2C, 0);
