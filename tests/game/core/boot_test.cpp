@@ -68,6 +68,9 @@ TEST_F(CoreBoot, LeavesWorkRamAsTheSwitchesSay) {
         EXPECT_EQ(ram_read16(difficulty_offset_l), 4 * c.difficulty) << c.name;
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(ram_read16(difficulty_offset_saved + 2 * i), c.difficulty << i) << c.name;
+        // Three words each: the words after them stay as the clear left them.
+        EXPECT_EQ(ram_read16(difficulty_offset_saved + 6), 0u) << c.name;
+        EXPECT_EQ(ram_read8(difficulty_offset_l + 3), 0u) << c.name;
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(ram_read16(coin_ratio + 2 * i), c.ratio[i]) << c.name << " ratio " << i;
         EXPECT_EQ(ram_read8(three_player_cabinet), c.three_player) << c.name;

@@ -74,6 +74,27 @@ TEST(CorePlayerSteps, CountdownRunningOutPutsThePlayerInPlay) {
     EXPECT_EQ(h.ram.r16(slot(2) + 0x30), 0xAB03u); // only the low byte of the input word
 }
 
+// The count step that leaves 0 keeps the player waiting; only the one that goes below 0 ends it.
+TEST(CorePlayerSteps, CountdownEndsOnlyBelowZero) {
+    struct Case {
+        uint16_t count;
+        uint8_t flags_after;
+        uint16_t count_after;
+    };
+    const Case cases[] = {{1, 0x41, 0}, {0, 0x11, 0}};
+    for (const Case& c : cases) {
+        SyntheticRom rom;
+        RoutineHarness h(rom);
+        h.ram.w8(record(2), 0x41);
+        h.ram.w16(record(2) + 4, c.count);
+        h.ram.w16(record(2) + 6, 0); // the timer goes below 0 in this frame
+        copy_inputs_to_player_objects();
+        EXPECT_EQ(h.ram.r8(record(2)), c.flags_after) << c.count;
+        EXPECT_EQ(h.ram.r16(record(2) + 4), c.count_after) << c.count;
+        EXPECT_EQ(h.ram.r16(record(2) + 6), 64u) << c.count;
+    }
+}
+
 TEST(CorePlayerSteps, StatusStepsAndDropOut) {
     struct Case {
         uint8_t flags;

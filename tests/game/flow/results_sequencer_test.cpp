@@ -243,6 +243,17 @@ TEST(ResultsSequencer, ShotOfAPlayerTakingPartCutsATallyWaitShort) {
     }
 }
 
+// Loading a category clears the three result bytes and not the lottery's step count after them.
+TEST(ResultsSequencer, CategoryLoadClearsOnlyTheThreeResults) {
+    SequencerFixture f;
+    f.h.ram.w8(results::players, 7);
+    f.h.ram.w16(slot + results::seq::state, 16);
+    f.h.ram.w16(slot + results::seq::category, 4);
+    f.h.ram.w32(slot + results::seq::result, 0x01020399);
+    results_sequencer(slot);
+    EXPECT_EQ(f.h.ram.r32(slot + results::seq::result), 0x00000099u);
+}
+
 TEST(ResultsSequencer, TallyShowsOnlyThePlayersTakingPart) {
     SequencerFixture f;
     f.h.ram.w8(results::players, 5);

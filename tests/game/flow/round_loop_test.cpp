@@ -145,3 +145,35 @@ TEST(RoundEnd, SoundStopUnmutes) {
 }
 
 } // namespace
+
+namespace {
+
+uint16_t end_wait_frames;
+bool end_wait_returned;
+
+void enter_end_wait(M68kRegs&) {
+    m68k_write_sr(0x2000);
+    ram_write16(flow::round_cleared_flag, 0xFFFF);
+    uint16_t before = ram_read16(core::vblank_count);
+    wait_end_of_round();
+    end_wait_frames = uint16_t(ram_read16(core::vblank_count) - before);
+    end_wait_returned = true;
+    for (uint32_t d0 = 0;;) wait_vblank(d0);
+}
+
+class RoundEndWait : public BoardHooksTest {};
+
+// The wait counts 208 frames down to 0: it returns after the 208th, not the 207th.
+TEST_F(RoundEndWait, WaitsTwoHundredAndEightFrames) {
+    SyntheticRom rom = flow_rom();
+    rom.vblank_vector(0x00015A);
+    end_wait_returned = false;
+    ASSERT_EQ(frame_harness_setup(rom, enter_end_wait), nullptr);
+    frame_harness_run(260);
+    ASSERT_TRUE(end_wait_returned);
+    EXPECT_EQ(end_wait_frames, 208);
+    EXPECT_EQ(ram_read16(flow::round_cleared_flag), 0u);
+    EXPECT_EQ(ram_read16(flow::round_end_wait_counter), 0u);
+}
+
+} // namespace

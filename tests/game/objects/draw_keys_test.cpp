@@ -40,6 +40,7 @@ TEST(ObjectsDrawKeys, OffsetWrapsWithinTwelveBits) {
         {"y 5 - 8", 0x0005, 0x20, 0xFFF8, 0x2FFD, 0},
         {"0x0FFF + 1", 0x0FFF, 0x00, 0x0001, 0x0000, 0},
         {"0xFFFF + 1 carries", 0xFFFF, 0x40, 0x0001, 0x4000, 1},
+        {"0xFFFE + 1 makes 0xFFFF without a carry", 0xFFFE, 0x40, 0x0001, 0x4FFF, 0},
     };
     SyntheticRom rom;
     RoutineHarness h(rom);
@@ -97,6 +98,20 @@ TEST(ObjectsDrawKeys, FromOtherObjects) {
     uint32_t d6 = 0, d7 = 0, x = 0;
     set_draw_key_from_object_y(3, d6, d7, obj, other, x);
     EXPECT_EQ(h.ram.r16(obj + slot::draw_key), 0x4103);
+    // The X flag is the carry out of the 16-bit sum of the source's y and the offset.
+    const struct {
+        uint16_t y;
+        uint16_t offset;
+        uint16_t key;
+        uint32_t x;
+    } sums[] = {{0xFFFC, 0x0003, 0x4FFF, 0}, {0xFFFC, 0x0004, 0x4000, 1}};
+    for (const auto& c : sums) {
+        h.ram.w16(other + slot::y, c.y);
+        x = 9;
+        set_draw_key_from_object_y(c.offset, d6, d7, obj, other, x);
+        EXPECT_EQ(h.ram.r16(obj + slot::draw_key), c.key) << std::hex << c.y << "+" << c.offset;
+        EXPECT_EQ(x, c.x) << std::hex << c.y << "+" << c.offset;
+    }
     // A leader places a linked object below itself, in its own band, even across a borrow.
     const struct {
         uint16_t source;

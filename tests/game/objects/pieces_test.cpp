@@ -85,6 +85,28 @@ TEST(ObjectsPieces, HitEffectRecordsByCountAndClass) {
     }
 }
 
+// The class test comes first: class 8 and above return at once (movea.l $18(a0),a1 16,
+// move.b 6(a1),d1 12, cmpi.b #8,d1 8, bcc.s taken 10, rts 16), whatever their class bits;
+// class 1 goes on to the class-bits test (bcc.s not taken 8, andi.b 8, cmpi.b 8, bcs.s taken
+// 10) before it returns.
+TEST(ObjectsPieces, HitEffectClassTestComesBeforeTheClassBits) {
+    const struct {
+        uint8_t hit_class;
+        uint64_t cycles;
+    } cases[] = {{0x08, 62}, {0x0C, 62}, {0x01, 16 + 12 + 8 + 8 + 8 + 8 + 10 + 16}};
+    for (const auto& c : cases) {
+        SyntheticRom rom = pieces_rom();
+        RoutineHarness h(rom);
+        put_pieces(h.ram, c.hit_class);
+        uint32_t d0 = 0, d1 = 0, d2 = 0, a1 = 0, a2 = 0, a3 = 0;
+        h.mark();
+        maybe_spawn_hit_effect(d0, d1, d2, piece_slot, a1, a2, a3);
+        EXPECT_EQ(h.cycles(), c.cycles) << int(c.hit_class);
+        EXPECT_EQ(a1, hitter_slot) << int(c.hit_class);
+        EXPECT_EQ(live_effects(h.ram), 0u) << int(c.hit_class);
+    }
+}
+
 TEST(ObjectsPieces, FullPoolLeavesTheLastSpawnAlone) {
     SyntheticRom rom = pieces_rom();
     RoutineHarness h(rom);

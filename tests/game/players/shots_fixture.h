@@ -142,9 +142,11 @@ inline void fill_effect_pool() {
 }
 
 struct ShotFixture {
-    SyntheticRom rom = shot_rom();
+    SyntheticRom rom;
     RoutineHarness h{rom};
-    ShotFixture() {
+    ShotFixture() : ShotFixture(shot_rom()) {}
+    // On a ROM of the test's own (shot_rom with some entries changed).
+    explicit ShotFixture(const SyntheticRom& r) : rom(r) {
         capture_sound_commands();
         h.ram.w16(core::game_active, 1);
         set_camera(h, 0, 0);

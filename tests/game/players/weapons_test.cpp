@@ -324,6 +324,27 @@ TEST_F(Weapons, AimedShotsTurnTwoDirectionsIntoSixteenHeadings) {
     }
 }
 
+// The aimed shot's x probe offset follows the sign of its vel_x: +12 only when it is negative,
+// -12 for 0 and above.
+TEST_F(Weapons, AimedShotProbesBySignOfItsVelocity) {
+    const struct {
+        uint32_t vel_x;
+        uint16_t probe;
+    } cases[] = {{0xFFFFFFFF, 0x0CE8}, {0, 0xF4E8}, {1, 0xF4E8}};
+    for (const auto& c : cases) {
+        SyntheticRom rom = shot_rom();
+        uint8_t aim = aim_byte(0, 2);
+        rom.put32(aimed_velocities + aim / 2, c.vel_x);
+        ShotFixture f(rom);
+        f.player(0, kind::aimed, 2, press);
+        f.h.ram.w16(p1 + player_slot::direction + 4, 0);
+        fire_aimed_burst(p1);
+        ASSERT_EQ(shots().size(), 1u);
+        EXPECT_EQ(f.h.ram.r32(shots()[0] + slot::vel_x), c.vel_x);
+        EXPECT_EQ(f.h.ram.r16(shots()[0] + slot::step_xy), c.probe) << std::hex << c.vel_x;
+    }
+}
+
 TEST_F(Weapons, ScatterShotsTakeARandomEntry) {
     for (uint32_t i : {0u, 5u, 16u, 31u}) {
         for (uint16_t d : {uint16_t(0), uint16_t(3), uint16_t(4)}) {

@@ -178,6 +178,24 @@ TEST(TextNameEntry, ButtonsAcceptDeleteAndEnd) {
     }
 }
 
+// Up steps through the codes 0-30: 29 goes to the delete code 30, and only 30 wraps to 0.
+TEST(TextNameEntry, UpReachesTheDeleteCodeBeforeItWraps) {
+    const struct {
+        uint8_t letter, after;
+    } cases[] = {{29, 30}, {30, 0}};
+    for (const auto& c : cases) {
+        SyntheticRom rom = entry_rom();
+        RoutineHarness h(rom, false);
+        h.ram.w8(record + pr::entry_repeat, 15); // the next call steps
+        h.ram.w8(record + pr::entry_letter, c.letter);
+        h.ram.w8(record + pr::entry_input, 0x08); // up
+        uint32_t place = 0;
+        step_name_letter(record, place);
+        EXPECT_EQ(h.ram.r8(record + pr::entry_letter), c.after) << int(c.letter);
+        EXPECT_EQ(h.ram.r8(record + pr::entry_repeat), 8u) << int(c.letter);
+    }
+}
+
 TEST(TextNameEntry, StickRepeatAndWrap) {
     SyntheticRom rom = entry_rom();
     RoutineHarness h(rom, false);

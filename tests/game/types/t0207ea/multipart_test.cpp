@@ -164,6 +164,16 @@ TEST(MultipartEnemy, ThresholdsAtHalfThenAQuarterAndTheLastHitDestroys) {
         t.frame();
         EXPECT_EQ(t.h.ram.r8(body + flash_count), 0) << int(c);
     }
+    // Classes 1 to 7 strike: the last of them flashes, the first past them does not.
+    const struct {
+        uint8_t hit_class, flash;
+    } edges[] = {{7, 0x20}, {8, 0}};
+    for (const auto& e : edges) {
+        t.h.ram.w8(body + flash_count, 0);
+        link_hitter(body, e.hit_class, 1);
+        t.frame();
+        EXPECT_EQ(t.h.ram.r8(body + flash_count), e.flash) << int(e.hit_class);
+    }
 }
 
 TEST(MultipartEnemy, WhileTheFlashRunsNoHitIsTaken) {

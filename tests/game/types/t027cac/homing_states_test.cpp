@@ -167,6 +167,48 @@ TEST(HomingStarts, HeadingStartsByTypeAndRange) {
     }
 }
 
+// At a completed leg with a player 64 away (x and y distances summed), the enemy stands to aim
+// when its heading is less than 64 from the aim (0x40 here) either way round, and reads its next
+// pair at 64.
+TEST(HomingSteering, StandsToAimWithinSixtyThreeOfTheAim) {
+    struct Case {
+        uint8_t heading;
+        bool aims;
+    } cases[] = {{0x01, true}, {0x00, false}, {0x7F, true}, {0x80, false}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = states_rom(0x0289D2);
+        put_angle_down_right(rom, 0x38); // (0x38 + 8) & 0xE0 = 0x40
+        rom.put8(script, 0x0C).put8(script + 1, 0x13);
+        RoutineHarness h(rom);
+        put_enemy(h.ram);
+        h.ram.w8(own + slot::heading, c.heading);
+        h.ram.w16(own + 0x3E, 0x0100 - 8); // a leg is complete in this frame
+        put_player(h.ram, 0x0120, 0x0120); // 32 + 32 away
+        run_frame();
+        EXPECT_EQ(h.ram.r8(own + 0x48), 0x40) << int(c.heading);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.aims ? 0xD8 : 0x0C) << int(c.heading);
+    }
+}
+
+// The last state of each type's aimed range starts aimed (state 0xFC); the first past it starts
+// by heading (state 0x24 or 0x14).
+TEST(HomingStarts, AimedRangeEndsWhereTheHeadingStartsBegin) {
+    struct Case {
+        uint16_t id, state, next;
+    } cases[] = {
+        {id_063196, 0x2FC, 0xFC}, {id_063196, 0x300, 0x24}, {id_06360A, 0x3FC, 0xFC},
+        {id_06360A, 0x400, 0x14}, {id_064544, 0x2FC, 0xFC}, {id_064544, 0x300, 0x14},
+    };
+    SyntheticRom rom = states_rom(0x027CF4);
+    rom.put16(0x07818A, 0x0700).put16(0x0782EA, 0x0800).put16(0x0785CA, 0x0900);
+    RoutineHarness h(rom);
+    for (const Case& c : cases) {
+        put_enemy(h.ram, c.state, c.id);
+        run_frame();
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.next) << std::hex << c.id << " " << c.state;
+    }
+}
+
 // A new pair naming 0xC4 (or 0xC0) chooses its branch in the same frame; step_and_pause_legs
 // stops after each leg but the last.
 TEST(HomingScriptStep, BranchStatesRunAtOnce) {

@@ -87,6 +87,27 @@ TEST(HomingFlyer, EmptyOrUnknownStateKeepsTheSlotAsItWas) {
     }
 }
 
+// The side distance is made positive only when it is negative: bpl.s is taken (10) for 0 and
+// for +1 alike, and -1 adds the untaken bpl.s (8) and neg.w d0 (4), two cycles more.
+TEST(HomingFlyer, OnlyANegativeSideDistanceIsNegated) {
+    SyntheticRom rom = flyer_rom({0x02B0CA});
+    RoutineHarness h(rom);
+    const uint16_t centre = 0x0100;
+    h.ram.w16(cam::view_centre_x, centre);
+    uint64_t cycles[3];
+    const int16_t d[3] = {1, 0, -1}; // view_centre_x - x
+    for (int i = 0; i < 3; ++i) {
+        h.ram.fill(own, 0x60, 0);
+        put_flyer(h.ram, own, uint16_t(centre - d[i]), 0);
+        h.mark();
+        run_flyer(own);
+        cycles[i] = h.cycles();
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id), flyer_type) << d[i];
+    }
+    EXPECT_EQ(cycles[1], cycles[0]) << "a distance of 0 is not negated";
+    EXPECT_EQ(cycles[2], cycles[0] + 2) << "-1 is";
+}
+
 // Variant 1: the set-up, then 31 homing frames; the 32nd ends it.
 TEST(HomingFlyer, VariantOneHomesThirtyOneFramesAndEndsOnTheThirtySecond) {
     SyntheticRom rom = flyer_rom({0x02B1BC, 0x02B208, 0x02B0CA});

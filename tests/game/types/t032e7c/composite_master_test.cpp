@@ -192,6 +192,8 @@ TEST(CompositeBossMaster, DamageWrapsInTheFirstPhasesAndAnExactKillEndsTheLast) 
         h.ram.w16(master_slot + slot::x, 0xBBB);
         h.ram.w16(master_slot + slot::y, 0x777);
         for (uint32_t p = 0; p < 3; ++p) h.ram.w8(player_slots + 0x60 * p + slot::flags, 0xFF);
+        // The slot after the three players (the master's own here) takes part in hit checks.
+        h.ram.w8(master_slot + slot::flags, uint8_t(h.ram.r8(master_slot + slot::flags) | 0x20));
         h.ram.w16(flow::timer_frame_count, 50);
         run_master();
         SCOPED_TRACE(testing::Message() << "reaction " << int(c.reaction) << " hp " << int(c.hp)
@@ -211,6 +213,9 @@ TEST(CompositeBossMaster, DamageWrapsInTheFirstPhasesAndAnExactKillEndsTheLast) 
         EXPECT_EQ(h.ram.r16(flow::timer_frame_count), dead ? 0x7FFF : 50);
         for (uint32_t p = 0; p < 3; ++p)
             EXPECT_EQ(h.ram.r8(player_slots + 0x60 * p + slot::flags), dead ? 0xDF : 0xFF);
+        static_assert(master_slot == player_slots + 0x60 * 3);
+        EXPECT_EQ(h.ram.r8(master_slot + slot::flags) & 0x20, 0x20)
+            << "the slot after the three players keeps its hit checks";
         if (dead) {
             EXPECT_EQ(h.ram.r16(master_slot + 0x4A), 0xBBB);
             EXPECT_EQ(h.ram.r16(master_slot + 0x4C), 0x777);
@@ -374,6 +379,46 @@ TEST(CompositeBossMaster, TheDriftBeatsAndLeavingTheWindowWaitsForASelector) {
     run_master();
     EXPECT_EQ(h.ram.r16(master_slot + state), 4);
     EXPECT_EQ(h.ram.r32(master_slot + slot::vel_x), 0u);
+}
+
+// Leaving the window 0xB50..0xCAF stops the drift: 0xB4F is outside, 0xB50 and 0xCAF inside.
+TEST(CompositeBossMaster, TheDriftWindowIsB50ToCAF) {
+    const struct {
+        uint16_t x, state;
+    } cases[] = {{0xB4F, 4}, {0xB50, 0x5C}, {0xCAF, 0x5C}, {0xCB0, 4}};
+    for (const auto& c : cases) {
+        Master m;
+        RoutineHarness h(m.rom);
+        place_master(h.ram, 0x5C, 100);
+        h.ram.w16(master_slot + slot::x, c.x);
+        h.ram.w32(master_slot + slot::vel_x, 0x10000);
+        h.ram.w8(composite_boss_beat_counter, 3);
+        run_master();
+        EXPECT_EQ(h.ram.r16(master_slot + state), c.state) << std::hex << c.x;
+        EXPECT_EQ(h.ram.r32(master_slot + slot::vel_x), c.state == 4 ? 0u : 0x10000u)
+            << std::hex << c.x;
+    }
+}
+
+// The sway counts 18 steps: the step to 17 goes on, the step to 18 starts the cycle again at 0,
+// each taking its mode byte from the table at 0x0363B6.
+TEST(CompositeBossMaster, TheSwayCycleHasEighteenSteps) {
+    const struct {
+        uint8_t cycle, cycle_after;
+    } cases[] = {{16, 17}, {17, 0}};
+    for (const auto& c : cases) {
+        Master m;
+        for (uint32_t i = 0; i < 19; ++i) m.rom.put8(0x0363B6 + i, uint8_t(0x40 + i));
+        RoutineHarness h(m.rom);
+        place_master(h.ram, 0x24, 100);
+        h.ram.w16(master_slot + slot::y, 0x800);
+        h.ram.w8(master_slot + 0x33, 0); // the step timer runs out in this call
+        h.ram.w8(master_slot + 0x32, c.cycle);
+        run_master();
+        EXPECT_EQ(h.ram.r8(master_slot + 0x32), c.cycle_after) << int(c.cycle);
+        EXPECT_EQ(h.ram.r8(master_slot + 0x36), 0x40 + c.cycle_after) << int(c.cycle);
+        EXPECT_EQ(h.ram.r8(master_slot + 0x33), 8) << int(c.cycle);
+    }
 }
 
 } // namespace

@@ -116,6 +116,35 @@ TEST_F(HandTest, ATargetOutsideItsSideIsPulledToTheMiddle) {
     EXPECT_EQ(h.ram.r16(own + state_word), 48);
 }
 
+// Swinging down, the first arm's hand keeps a target of 0x7F and pulls 0x80 or more to 0x80; the
+// launch comes when the new angle meets the target so held.
+TEST_F(HandTest, SwingingDownTheFirstHandPullsOnlyTargetsFrom0x80) {
+    struct Case {
+        uint8_t angle, target;
+        uint16_t want_state;
+        uint8_t want_target;
+    };
+    const Case cases[] = {
+        {0x80, 0x7F, 48, 0x7F}, // the angle goes to 0x7F and meets the kept target
+        {0x81, 0x7F, 32, 0x7F}, // the angle goes to 0x80: no meeting
+        {0x81, 0x80, 48, 0x80},
+        {0x81, 0x81, 48, 0x80},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        place_hand(h.ram, 32, 0);
+        h.ram.w8(own + 0x32, c.angle);
+        h.ram.w8(own + 0x33, 0x88);
+        h.ram.w8(own + 0x34, 0x68);
+        h.ram.w8(own + 0x36, c.target);
+        run<large_enemy_04A534_update>(own);
+        SCOPED_TRACE(testing::Message() << int(c.angle) << " " << int(c.target));
+        EXPECT_EQ(h.ram.r16(own + state_word), c.want_state);
+        EXPECT_EQ(h.ram.r8(own + 0x36), c.want_target);
+    }
+}
+
 TEST_F(HandTest, AFlightStartingBeyondALimitStopsAtOnceAndTheRingHasSixteenShots) {
     SyntheticRom rom = family_rom(32);
     RoutineHarness h(rom);

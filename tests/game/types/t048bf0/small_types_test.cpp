@@ -40,6 +40,32 @@ TEST_F(SmallTypesTest, CoreAnimationStates) {
     }
 }
 
+// The timed cycle steps its code once its timer runs out; the step to 0x1088 goes back to
+// 0x1077 and counts a pass, the step to 0x1087 does not.
+TEST_F(SmallTypesTest, CoreTimedCycleWrapsAt0x1088) {
+    struct Case {
+        uint8_t loops;
+        uint16_t sprite;
+        uint16_t want_sprite;
+        uint8_t want_loops;
+    };
+    const Case cases[] = {{1, 0x1086, 0x1087, 1}, {1, 0x1087, 0x1077, 2}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = family_rom();
+        rom.put8(0x04AAFA + 1, 5).put8(0x04AAFA + 2, 6);
+        RoutineHarness h(rom);
+        place(h.ram, own, 0x5C, 36);
+        h.ram.w16(own + slot::sprite_code, c.sprite);
+        h.ram.w8(own + 0x32, 0);
+        h.ram.w8(own + 0x33, c.loops);
+        run<object_04AA44_update>(own);
+        EXPECT_EQ(h.ram.r16(own + state_word), 36) << std::hex << c.sprite;
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), c.want_sprite) << std::hex << c.sprite;
+        EXPECT_EQ(h.ram.r8(own + 0x33), c.want_loops) << std::hex << c.sprite;
+        EXPECT_EQ(h.ram.r8(own + 0x32), 5) << "the reload of the pass it stepped in";
+    }
+}
+
 // The open step's cycles: tst.w $30(a0) 12, beq.s not taken 8; move.w $30(a0),d0 12 and the
 // state chain to 16: cmpi.w #8,d0 and #12,d0 with beq.w not taken (8 + 12 each), cmpi.w
 // #16,d0 8 and beq.w taken 10; bsr.w 18; subq.b #1,$32(a0) 16, bcc.s not taken 8,

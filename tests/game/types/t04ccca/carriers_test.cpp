@@ -114,6 +114,25 @@ TEST_F(PlayerCarrierTest, TheDropFreesTheCarrierWhenThePlayerReachesY1136) {
     EXPECT_NE(h.ram.r8(player + slot::flags) & 0x40, 0);
 }
 
+// A step that ends exactly on the stop at y 1116 keeps carrying; one pixel past it stops there.
+TEST_F(PlayerCarrierTest, TheDescentStopsOnlyPastY1116) {
+    struct Case {
+        uint32_t step;
+        uint16_t y, state;
+    };
+    const Case cases[] = {{0x00060000, 1116, 0}, {0x00070000, 1116, 4}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = family_rom();
+        plant_state(rom, 0x050EF8, 0, 0x050F16);
+        RoutineHarness h(rom);
+        place_carrier(h.ram, 0, c.step);
+        h.ram.w16(player + slot::y, 1110);
+        run_on(object_050F08_update, own);
+        EXPECT_EQ(h.ram.r16(player + slot::y), c.y) << std::hex << c.step;
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state) << std::hex << c.step;
+    }
+}
+
 TEST_F(PlayerCarrierTest, TheDescentClampsAtTheStopAndTheLastStopSetsScriptStep120Once) {
     SyntheticRom rom = family_rom();
     plant_state(rom, 0x050EF8, 0, 0x050F16);

@@ -89,6 +89,24 @@ TEST(AimingShooter, HoldsItsAimInsideTheConeOfItsSide) {
     }
 }
 
+// The sprite by the held heading: 0x0FCA for 58..69 and 186..197, the side sprites next to them.
+TEST(AimingShooter, ShowsTheMiddleSpriteOnlyInItsTwoBands) {
+    struct Case {
+        uint8_t heading, direction;
+        uint16_t sprite;
+    } cases[] = {{0x40, 57, 0x0E0E}, {0x40, 58, 0x0FCA}, {0x40, 69, 0x0FCA}, {0x40, 70, 0x0E0C},
+                 {0xC0, 185, 0x0E0C}, {0xC0, 186, 0x0FCA}, {0xC0, 197, 0x0FCA},
+                 {0xC0, 198, 0x0E0E}};
+    for (const Case& c : cases) {
+        FamilyRom rom = shooter_rom(c.direction);
+        ShooterTest t(rom);
+        put_shooter(0, c.heading);
+        run(1);
+        EXPECT_EQ(ram_read8(object + slot::heading), c.direction) << int(c.direction);
+        EXPECT_EQ(word(object + slot::sprite_code), c.sprite) << int(c.direction);
+    }
+}
+
 // Once per object, a player closer than 88 in x makes it aim again, with the sound.
 TEST(AimingShooter, SightsAPlayerOnceWithin88) {
     FamilyRom rom = shooter_rom(70);

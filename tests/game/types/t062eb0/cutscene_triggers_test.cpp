@@ -126,6 +126,30 @@ TEST(CutsceneTarget, CountsQualifyingHitsAfterAFinishedEvent) {
     }
 }
 
+// The update that brings the count to 9 spawns the child; the one that brings it to 8 does not.
+TEST(CutsceneTarget, TheNinthQualifyingHitSpawnsTheChild) {
+    struct Case {
+        uint16_t count;
+        bool spawns;
+    } cases[] = {{7, false}, {8, true}};
+    for (const Case& c : cases) {
+        FamilyRom rom = trigger_rom();
+        FamilyTest t(rom);
+        put_object(object, counting, 0, 300, 400);
+        t.h.ram.w8(object + slot::flags, 0x21);
+        t.h.ram.w16(object + 0x50, c.count);
+        t.h.ram.w16(flow::event_finished, 0xFFFF);
+        link_hitter(object, 1);
+        fill_child_pool();
+        ram_write16(child_slot(6), 0);
+        run_target(1);
+        EXPECT_EQ(word(object + 0x50), c.count + 1);
+        EXPECT_EQ(word(object + slot::state), c.spawns ? 0x10 : counting) << c.count;
+        EXPECT_EQ(ram_read8(object + slot::flags), c.spawns ? 0x01 : 0x21) << c.count;
+        EXPECT_EQ(word(child_slot(6) + slot::state), c.spawns ? 0x100 : 0) << c.count;
+    }
+}
+
 void run_countdown(int updates) {
     for (int k = 0; k < updates; ++k)
         object_066B9E_update(object);
@@ -137,7 +161,7 @@ TEST(CutsceneCountdown, StepsItsSpriteDownThenSetsTheStartFlag) {
     struct Case {
         uint16_t code;
         int steps;
-    } cases[] = {{3194, 2}, {3192, 1}, {3000, 1}};
+    } cases[] = {{3194, 2}, {3192, 1}, {3000, 1}, {0x8001, 1}}; // 0x8000 is below 3192 signed
     for (const Case& c : cases) {
         FamilyRom rom = trigger_rom();
         FamilyTest t(rom);
