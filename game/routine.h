@@ -32,10 +32,11 @@ namespace rt {
 inline void charge(uint32_t n) { cycle_charge_plain(n); }
 
 // Calls, jumps and returns that board/m68k.h has no helper for, charged on their own as the
-// branch helpers are: JSR (An) 16 (checked at 12), JMP (An) 8 (at 4), JMP (xxx).L 12 (at 8),
-// RTE 20 (at 16).
+// branch helpers are: JSR (An) 16 (checked at 12), JMP (An) 8 (at 4), JMP (d8,PC,Xn) 14 (at
+// 10), JMP (xxx).L 12 (at 8), RTE 20 (at 16).
 inline void charge_jsr_ind() { cycle_charge_fixed(16, 12); }
 inline void charge_jmp_ind() { cycle_charge_fixed(8, 4); }
+inline void charge_jmp_pc_index() { cycle_charge_fixed(14, 10); }
 inline void charge_jmp_abs_l() { cycle_charge_fixed(12, 8); }
 inline void charge_rte() { cycle_charge_fixed(20, 16); }
 

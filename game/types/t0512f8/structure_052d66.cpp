@@ -95,7 +95,7 @@ void build(M68kRegs& r) {
     if (!charge_branch_byte(mask == 0x07)) build_piece(r, 3, record, s, list);
     object_write16(a0, colour_group, data16(list) & 0x0FFF);
     charge(8 + 8 + 12);
-    palette_list_hi(r, list, 4);
+    palette_list_hi<register_steps::ListLoad::register_>(r, list);
     object_write16(a0, build_state, s);
     put16_reg(a0, slot::state, uint16_t(4 * s + 0x30));
     charge(12 + 8 + 8);
@@ -174,7 +174,7 @@ void piece_rubble(M68kRegs& r) {
 // 0x052F4E: structure_052D66_wreck_display: the wreck's group word as it stands.
 void wreck_display(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    palette_hi(r, object_read16(a0, flash_frame), 12);
+    palette_hi<hp::GroupLoad::field>(r, object_read16(a0, flash_frame));
     key_from_y(r, a0);
     done();
 }

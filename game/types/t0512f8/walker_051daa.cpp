@@ -120,9 +120,9 @@ template <const Facing& F> void take_hit(M68kRegs& r) {
     uint32_t b = mark_kill(group_index(s));
     uint16_t w = data16(palette_blocks + (s & 0xF0) + 2 * (7 - (b & 7)));
     charge(8 + 8 + 4 + 10 + 14);
-    palette_lo(r, uint16_t((w & 0x0FFF) | 0x8000), 16);
+    palette_lo<hp::GroupLoad::masked_ori>(r, uint16_t((w & 0x0FFF) | 0x8000));
     spawn(r, 0x3DD0);
-    pay_by_index(r, object_read8(h, slot::hit_class) & 3, 16 + 8);
+    pay_by_index<hp::IndexLoad::hit_class>(r, object_read8(h, slot::hit_class) & 3);
     done();
 }
 

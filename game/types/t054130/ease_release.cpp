@@ -83,7 +83,7 @@ void hop_hits(M68kRegs& r) {
     bool flash = (p & 0x0100) != 0 && object_read16(a0, slot::hit_cooldown) != 0;
     rt::charge(12 + 10 + 12 + 8);
     uint16_t bits = flash ? 0x8000 : 0x4000;
-    palette_lo(r, uint16_t(bits | object_read16(a0, colour_word)), 12 + 8);
+    palette_lo<hp::GroupLoad::field_ori>(r, uint16_t(bits | object_read16(a0, colour_word)));
     if (!register_steps::link_timer_hit(r)) return done();
     put32(a0, slot::vel_y, 0xFFFC0000u);
     pay(r);
@@ -152,7 +152,7 @@ void push_setup(M68kRegs& r) {
     put16(a0, word_32, 0x30);
     object_write8(a0, saved_points, object_read8(a0, slot::hit_points));
     rt::charge(24);
-    palette_lo(r, variant_word(a0, push_colours), 0);
+    palette_lo<hp::GroupLoad::in_d0>(r, variant_word(a0, push_colours));
     stamp(r, push_footprint);
     done();
 }
@@ -163,7 +163,7 @@ void push_colours_step(M68kRegs& r) {
     uint16_t cooldown = object_read16(a0, slot::hit_cooldown);
     rt::charge(12 + 10);
     bool flash = cooldown != 0 && (cooldown & 1) != 0;
-    palette_lo(r, variant_word(a0, flash ? flash_colours : push_colours), 0);
+    palette_lo<hp::GroupLoad::in_d0>(r, variant_word(a0, flash ? flash_colours : push_colours));
     done();
 }
 
@@ -181,7 +181,7 @@ void push_hits(M68kRegs& r) {
     pay(r);
     sound(r, 0x3D);
     if (!lose_point(a0)) return done();
-    palette_lo(r, variant_word(a0, push_colours), 0);
+    palette_lo<hp::GroupLoad::in_d0>(r, variant_word(a0, push_colours));
     add_state_byte(a0, 4);
     put16(a0, end_countdown, 16);
     spawn_offset(r, 0x2710, 0, 0x20);

@@ -157,7 +157,7 @@ void colour_script_table_emitter(uint32_t a0) {
         free_slot(a0);
         return cycle_charge_return();
     }
-    uint32_t c = spawn_offset(a0, 0x3310, 0, 0, 8 + 4 + 4);
+    uint32_t c = spawn_offset<call_steps::OffsetLoad::zero_offsets>(a0, 0x3310, 0, 0);
     if (c != 0) {
         put16(c, slot::state, 0x60);
         set_bits(c, slot::sprite_attr, 0x40);

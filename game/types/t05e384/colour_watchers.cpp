@@ -31,12 +31,13 @@ void cell_setup(uint32_t c) {
 
 void spawn_row(uint32_t a0) {
     uint16_t dy = get16(a0, script_timer);
-    spawn_offset(a0, 0x2F60, 0, dy, 8 + 4 + 4);
+    spawn_offset<call_steps::OffsetLoad::zero_x_register_y>(a0, 0x2F60, 0, dy);
     static const int16_t offsets[8] = {16, -16, 48, -48, 80, -80, 112, -112};
     for (int16_t dx : offsets) {
         uint16_t record = uint16_t(0x25A0 + object_read16(a0, script_phase));
         charge(12 + 8);
-        uint32_t c = spawn_offset(a0, record, uint16_t(dx), dy, 8 + 12);
+        uint32_t c = spawn_offset<call_steps::OffsetLoad::record_in_d0>(a0, record, uint16_t(dx),
+                                                                        dy);
         if (c != 0) cell_setup(c);
     }
     add16(a0, script_phase, 0x10);
@@ -52,7 +53,8 @@ void spawn_row(uint32_t a0) {
 
 // 0x06271E: spawns one more cell object at x offset 32 on the row just completed
 void colour_script_row_extra_spawn(uint32_t a0) {
-    uint32_t c = spawn_offset(a0, 0x26B0, 32, get16(a0, script_timer), 8 + 8);
+    uint32_t c =
+        spawn_offset<call_steps::OffsetLoad::y_in_d3>(a0, 0x26B0, 32, get16(a0, script_timer));
     if (c != 0) cell_setup(c);
     cycle_charge_return();
 }
