@@ -559,7 +559,7 @@ inline void jump_offset(uint32_t a0, uint32_t table, uint16_t offset, const M68k
 }
 
 // move.w #row,text_cursor_row; move.w #column,text_cursor_col (20 each): the text cursor set.
-inline void set_cursor(uint16_t row, uint16_t column) {
+inline void set_cursor(rt::Imm16 row, rt::Imm16 column) {
     rt::store_word(text::text_cursor_row, row);
     rt::store_word(text::text_cursor_col, column);
 }

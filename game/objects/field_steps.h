@@ -27,28 +27,16 @@ inline uint32_t get32(uint32_t a, uint32_t field) {
     return object_read32(a, field);
 }
 
-// An immediate operand (#imm): a value written into the instruction, so known when the
-// program is compiled. The immediate forms below take one and choose their form from it then
-// (addq / subq for 1..8, else addi / subi); a value computed at run time is stored or added
-// from a register through the *_reg forms. The constructor is consteval: it runs at compile time
-// only, so a run-time value handed to an immediate form does not compile (a helper that passes
-// an immediate on takes an Imm itself, and a table of immediates holds Imm members). The
-// operand lives in a namespace of its own, so that a call with one finds no step of this
-// namespace by argument-dependent lookup in place of a family's own step of the same name.
+// The immediate operand (#imm) of the immediate forms below: rt::Imm8/16/32 (game/routine.h),
+// whose constructor runs at compile time only, so a run-time value handed to an immediate form
+// does not compile; such a value is stored or added from a register through the *_reg forms.
 namespace operand {
-template <typename T>
-struct Imm {
-    T value;
-    bool quick; // addq / subq #1..8 (the quick forms have no #0)
-    bool moveq; // moveq #-128..127 loads it into a data register
-    consteval Imm(long long v)
-        : value(T(v)), quick(v != 0 && v >= -8 && v <= 8), moveq(v >= -128 && v <= 127) {}
-};
+using rt::operand::Imm;
 } // namespace operand
-using operand::Imm;
-using Imm8 = Imm<uint8_t>;
-using Imm16 = Imm<uint16_t>;
-using Imm32 = Imm<uint32_t>;
+using rt::operand::Imm;
+using rt::Imm8;
+using rt::Imm16;
+using rt::Imm32;
 
 // addq.b / subq.b #v,field(a0) (16) or addi.b / subi.b #v,field(a0) (20): the new value.
 inline uint8_t add8(uint32_t a, uint32_t field, Imm8 v) {

@@ -47,7 +47,8 @@ void draw_demo_message_box_large() {
 }
 
 void clear_demo_message_lines() {
-    for (uint16_t column : {21, 19, 17, 15, 13, 10}) print_big_at(3, column, clear_list);
+    static constexpr rt::Imm16 columns[] = {21, 19, 17, 15, 13, 10};
+    for (rt::Imm16 column : columns) print_big_at(3, column, clear_list);
     cycle_charge_return();
 }
 
@@ -58,7 +59,7 @@ void call(void (*step)()) {
 }
 
 struct Line {
-    uint16_t row, column;
+    rt::Imm16 row, column;
     uint32_t list;
 };
 
