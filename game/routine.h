@@ -61,9 +61,10 @@ using Imm16 = operand::Imm<uint16_t>;
 using Imm32 = operand::Imm<uint32_t>;
 
 // Calls, jumps and returns that board/m68k.h has no helper for, charged on their own as the
-// branch helpers are: JSR (An) 16 (checked at 12), JMP (An) 8 (at 4), JMP (d8,PC,Xn) 14 (at
-// 10), JMP (xxx).L 12 (at 8), RTE 20 (at 16).
+// branch helpers are: JSR (An) 16 (checked at 12), JSR (d8,PC,Xn) 22 (at 18), JMP (An) 8 (at
+// 4), JMP (d8,PC,Xn) 14 (at 10), JMP (xxx).L 12 (at 8), RTE 20 (at 16).
 inline void charge_jsr_ind() { cycle_charge_fixed(16, 12); }
+inline void charge_jsr_pc_index() { cycle_charge_fixed(22, 18); }
 inline void charge_jmp_ind() { cycle_charge_fixed(8, 4); }
 inline void charge_jmp_pc_index() { cycle_charge_fixed(14, 10); }
 inline void charge_jmp_abs_l() { cycle_charge_fixed(12, 8); }

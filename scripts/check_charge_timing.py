@@ -15,7 +15,7 @@ numbers as there are instructions (or such a sum times a repeat count), as a tot
 Branches, calls and returns named in a comment are left out of the sum, because their own
 helpers (charge_branch_byte, charge_dbcc, charge_bsr_w, cycle_charge_return, and for jumps and
 calls through a register or a table rt::charge_jmp_ind, rt::charge_jmp_pc_index,
-rt::charge_jsr_ind, ...) charge them.
+rt::charge_jsr_ind, rt::charge_jsr_pc_index, ...) charge them.
 
 Every charge falls in one of four groups, and the summary counts each:
 - timed: the comment names complete instruction forms, and their time is the charge;

@@ -409,8 +409,7 @@ void segment_ease_with(M68kRegs& r, uint32_t goals, bool signal) {
     uint32_t a0 = r.a[0];
     uint16_t i = idx(a0);
     if (signal) {
-        charge(10); // bne.s
-        if (!charge_branch_byte(i != 0)) block_set(composite_boss_flags, 0x80);
+        if (!charge_branch_byte(i != 0)) block_set(composite_boss_flags, 0x80); // bne.s
     }
     charge(16); // tst.b composite_boss_beat_counter; bne.s
     if (charge_branch_byte(ram_read8(composite_boss_beat_counter) != 0))
@@ -452,9 +451,9 @@ void segment_dispatch(M68kRegs& r, uint16_t v, bool side_b) {
     r.d[0] = set_low_word(r.d[0], v);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #44,d0; bhi.s
     if (charge_branch_byte(v > 44 || (v & 3) != 0)) return;
-    charge(12 + 10); // tst.b $4E(a0); bne.s
+    charge(12); // tst.b $4E(a0); bne.s
     charge_branch_byte(side_b);
-    charge(22 + 10); // jsr table(pc,d0.w); bra.w routine
+    call_through_table();
     switch (v) {
     case 0:
         set_state(r.a[0], 16);

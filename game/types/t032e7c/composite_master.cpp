@@ -433,8 +433,8 @@ void composite_boss_master_update(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], state);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #$74,d0; bhi.s
     if (!charge_branch_byte(state > 0x74 || (state & 3) != 0)) {
-        charge(22 + 10); // jsr table(pc,d0.w); bra.w routine
-        auto lead_in = [](int n) { charge(10 * uint32_t(n)); }; // bra.s into the shared routine
+        call_through_table();
+        auto lead_in = [](int n) { for (int i = 0; i < n; ++i) charge_bra(); }; // bra.s
         switch (state) {
         case 0x00: composite_boss_master_init(r); break;
         case 0x04: composite_boss_master_take_position(r); break;

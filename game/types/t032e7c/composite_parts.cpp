@@ -280,8 +280,8 @@ void hit_part_dispatch(M68kRegs& r, uint16_t v) {
     r.d[0] = set_low_word(r.d[0], v);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #100,d0; bhi.s
     if (charge_branch_byte(v > 100 || (v & 3) != 0)) return;
-    charge(22 + 10); // jsr table(pc,d0.w); bra.w routine
-    auto lead_in = [](int n) { charge(10 * uint32_t(n)); };
+    call_through_table();
+    auto lead_in = [](int n) { for (int i = 0; i < n; ++i) charge_bra(); }; // bra.s
     switch (v) {
     case 0:
         hit_part_setup(r);
@@ -565,7 +565,7 @@ void composite_boss_part_036DC8_update(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], v);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #16,d0; bhi.s
     if (!charge_branch_byte(v > 16 || (v & 3) != 0)) {
-        charge(22 + 10);
+        call_through_table();
         switch (v) {
         case 0:
             anchor_part_setup(r);
@@ -574,10 +574,10 @@ void composite_boss_part_036DC8_update(M68kRegs& r) {
             cycle_charge_return();
             break;
         case 8:
-            charge(10);
+            charge_bra(); // bra.s
             [[fallthrough]];
         case 12:
-            charge(10);
+            charge_bra(); // bra.s
             [[fallthrough]];
         default:
             anchor_part_follow(r);

@@ -409,8 +409,8 @@ void composite_boss_sequencer_restart(M68kRegs& r);
 void unit_dispatch(M68kRegs& r, uint16_t v) {
     charge(8);
     if (charge_branch_byte(v > 108 || (v & 3) != 0)) return;
-    charge(22 + 10);
-    auto lead_in = [](int n) { charge(10 * uint32_t(n)); };
+    call_through_table();
+    auto lead_in = [](int n) { for (int i = 0; i < n; ++i) charge_bra(); }; // bra.s
     switch (v) {
     case 0: composite_boss_follower_start(r); break;
     case 4: composite_boss_follower_track(r); break;
@@ -439,9 +439,9 @@ void unit_dispatch(M68kRegs& r, uint16_t v) {
 
 void intro_dispatch(M68kRegs& r, uint16_t v) {
     switch (v) {
-    case 0: charge(22 + 10); composite_boss_seq_start(r); break;
-    case 4: charge(22 + 10); composite_boss_seq_await_script_end(r); break;
-    case 8: charge(22 + 10); composite_boss_seq_block_steps(r); break;
+    case 0: call_through_table(); composite_boss_seq_start(r); break;
+    case 4: call_through_table(); composite_boss_seq_await_script_end(r); break;
+    case 8: call_through_table(); composite_boss_seq_block_steps(r); break;
     case 12: break; // nothing leads here
     default:
         if (v >= 16) unit_dispatch(r, uint16_t(v - 16));

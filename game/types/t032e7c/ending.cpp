@@ -182,11 +182,14 @@ void layer_boss_ending_sides(M68kRegs& r) {
     if (charge_branch_byte(rt::lt_w(object_read16(a0, slot::state), 0x1C))) {
         return cycle_charge_return();
     }
-    charge(8 + 4 + 20 + 12 + 20);
+    // move.w #$2E60,d0; moveq #2,d1; lea layer_boss_side_1_replacement,a3 (the part's
+    // movea.l layer_boss_side_1,a1 is held's)
+    charge(8 + 4 + 12);
     charge_bsr_w();
     layer_boss_side_damage(r, 0x2E60, 2, held(layer_boss_side_1), layer_boss_side_1_replacement);
     cycle_charge_return();
-    charge(8 + 4 + 20 + 12 + 20);
+    // move.w #$2E70,d0; moveq #3,d1; lea layer_boss_side_2_replacement,a3
+    charge(8 + 4 + 12);
     charge_bsr_w();
     layer_boss_side_damage(r, 0x2E70, 3, held(layer_boss_side_2), layer_boss_side_2_replacement);
     cycle_charge_return();

@@ -58,6 +58,13 @@ inline bool count_to_zero(uint32_t a, uint32_t field) {
     return !charge_branch_byte(int16_t(uint16_t(old - 1)) > 0); // the result is 0 or less: acts
 }
 
+// jsr table(pc,d0.w) into a table of bra.w, then the bra.w to the state routine: a state
+// routine called through its table (its rts is its own).
+inline void call_through_table() {
+    rt::charge_jsr_pc_index(); // jsr table(pc,d0.w)
+    charge_bra();              // bra.w routine
+}
+
 // movea.l abs.l,a1: a slot address kept in the block.
 inline uint32_t held(uint32_t address) {
     uint32_t v = ram_read32(address);
