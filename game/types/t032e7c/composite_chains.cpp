@@ -521,7 +521,7 @@ void composite_boss_part_0370FC_update(M68kRegs& r) {
     }
     uint16_t i = object_read16(a0, segment_index);
     charge(12 + 4); // move.w $32(a0),d0; addq.w #8,d0
-    composite_boss_part_key(r, held(composite_boss_master_obj), uint16_t(i + 8));
+    composite_boss_part_key(r, ram_read32(composite_boss_master_obj), uint16_t(i + 8));
     segment_dispatch(r, object_read16(a0, part::state), object_read8(a0, part::side) != 0);
     r.a[0] = a0;
     cycle_charge_return();

@@ -394,15 +394,18 @@ void composite_boss_master_hit_step(M68kRegs& r) {
     charge(12 + 12 + 8); // move.b $11(a2),d0; move.b $50(a0),d1; andi.w #$FF,d1
     switch (reaction) { // the in-code reaction table
     case 0:
-        charge(10 + 18);
+        charge_bra();   // bra.s
+        charge_bsr_w(); // bsr.w composite_boss_master_hit_phase1
         composite_boss_master_hit_phase1(r, damage);
         break;
     case 4:
-        charge(10 + 18);
+        charge_bra();   // bra.s
+        charge_bsr_w(); // bsr.w composite_boss_master_hit_phase2
         composite_boss_master_hit_phase2(r, damage);
         break;
     case 8:
-        charge(10 + 18);
+        charge_bra();   // bra.s
+        charge_bsr_w(); // bsr.w composite_boss_master_hit_final
         composite_boss_master_hit_final(r, damage);
         break;
     default:
