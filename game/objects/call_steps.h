@@ -45,6 +45,7 @@ enum class OffsetLoad {
     record_in_d0,      // move.w #dx,d2; move.w field(a0),d3 (the record already in d0)
     zero_offsets,      // move.w #record,d0; moveq #0,d2; moveq #0,d3
     y_in_d3,           // move.w #record,d0; move.w #dx,d2 (y already read into d3)
+    fields,            // move.w #record,d0; move.w dx_field(a0),d2; move.w dy_field(a0),d3
 };
 
 // The operand loads (`Load`, immediates by default); jsr spawn_child_object_offset; beq.s.
@@ -213,20 +214,33 @@ inline uint8_t angle_to(uint32_t a0, uint32_t other, bool scaled = false) {
 
 namespace register_steps {
 
-// move.w field(a0),d0 (12; or a word or byte of the block: `offset`); lea table,a1 (12);
+// Where a state-table call takes its offset from.
+enum class StateLoad {
+    field, // move.w field(a0),d0
+    ram,   // move.w address,d0 (a word of work RAM)
+    in_d0, // the caller has loaded d0 (and charged it)
+};
+
+// The load of the offset (`Load`: a field of the object by default); lea table,a1 (12);
 // movea.l (a1,d0.w),a1 (18): the routine that the ROM table names at the signed offset, in a1.
+template <StateLoad Load = StateLoad::field>
 inline uint32_t table_routine(M68kRegs& r, uint32_t table, uint16_t offset) {
     r.d[0] = rt::set_low_word(r.d[0], offset);
     r.a[1] = table;
-    rt::charge(12 + 12); // move.w field(a0),d0; lea table,a1
+    if constexpr (Load == StateLoad::field)
+        rt::charge(12 + 12); // move.w field(a0),d0; lea table,a1
+    else if constexpr (Load == StateLoad::ram)
+        rt::charge(16 + 12); // move.w address,d0; lea table,a1
+    else rt::charge(12);     // lea table,a1
     r.a[1] = rt::data32(table + sign_extend16(offset));
     rt::charge(18); // movea.l (a1,d0.w),a1
     return r.a[1];
 }
 // ... then jsr (a1) (16): an address outside the set runs nothing.
+template <StateLoad Load = StateLoad::field>
 inline void dispatch_offset(M68kRegs& r, uint32_t table, uint16_t offset,
                             const M68kCallSet& set) {
-    uint32_t target = table_routine(r, table, offset);
+    uint32_t target = table_routine<Load>(r, table, offset);
     rt::charge_jsr_ind();
     m68k_call_known(set, target, r);
 }
@@ -260,14 +274,22 @@ inline uint32_t spawn(M68kRegs& r, uint16_t record) {
     return spawn_record(r, record) ? r.a[1] : 0;
 }
 
-// move.w #record,d0; move.w #dx,d2; move.w #dy,d3 (8 each); jsr spawn_child_object_offset;
-// beq.s: the new slot (in a1), or 0 when the pool is full.
+// move.w #record,d0; move.w #dx,d2; move.w #dy,d3 (8 each; or the offsets from two fields of
+// the object, 12 each); jsr spawn_child_object_offset; beq.s: the new slot (in a1), or 0 when
+// the pool is full.
+template <call_steps::OffsetLoad Load = call_steps::OffsetLoad::immediates>
 inline uint32_t spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
+    static_assert(Load == call_steps::OffsetLoad::immediates ||
+                  Load == call_steps::OffsetLoad::fields);
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record);
     r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));
     r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
-    rt::charge(8 + 8 + 8); // move.w #record,d0; move.w #dx,d2; move.w #dy,d3
+    if constexpr (Load == call_steps::OffsetLoad::immediates)
+        rt::charge(8 + 8 + 8); // move.w #record,d0; move.w #dx,d2; move.w #dy,d3
+    else
+        // move.w #record,d0; move.w dx_field(a0),d2; move.w dy_field(a0),d3
+        rt::charge(8 + 12 + 12);
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return charge_branch_byte(z != 0) ? 0 : r.a[1];

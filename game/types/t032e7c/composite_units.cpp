@@ -75,7 +75,7 @@ void composite_boss_anim_advance(uint32_t a0) {
 bool composite_boss_step_timer(uint32_t a0, uint16_t mode) {
     if (!count_wrapped(a0, step_timer)) return false;
     uint16_t o = object_read16(a0, anim_offset);
-    charge(8 + 12);
+    charge(8 + 12); // cmpi.w #4,d0; move.w $36(a0),d1
     bool hold = (mode == 4 && o == 6) || (mode == 8 && o == 0);
     if (mode == 0 || ((mode == 4 || mode == 8) && !hold)) {
         charge_bsr_w();
