@@ -138,8 +138,7 @@ void composite_boss_chain_release_link(M68kRegs& r) {
     uint32_t l = link_of(r, a0);
     put32(l, slot::vel_x, 0);
     put32(l, slot::vel_y, 0);
-    charge(4); // tst.w d0; beq.s
-    if (!charge_branch_byte(idx(a0) == 0)) put16(l, part::state, 36);
+    if (!charge_branch_byte(idx(a0) == 0)) put16(l, part::state, 36); // beq.s
     object_write16(l, slot::x, object_read16(a0, offset_x));
     object_write16(l, slot::y, object_read16(a0, offset_y));
     charge(2 * 20); // move.w $3A(a0),$08(a1); move.w $3C(a0),$0C(a1)
@@ -370,8 +369,7 @@ void segment_carry_link(M68kRegs& r) {
 // 36 on side 0xFF: the head only waits; the others push.
 void segment_push_start_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(4); // tst.w d0
-    if (!charge_branch_byte(idx(a0) != 0)) {
+    if (!charge_branch_byte(idx(a0) != 0)) { // bne.s
         put16(a0, push_timer, 7);
         set_state(a0, 40);
         return cycle_charge_return();
@@ -394,8 +392,7 @@ void segment_push_wait(M68kRegs& r) {
 void segment_push_wait_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped(a0, push_timer)) return cycle_charge_return();
-    charge(4); // tst.w d0
-    if (!charge_branch_byte(idx(a0) != 0)) {
+    if (!charge_branch_byte(idx(a0) != 0)) { // bne.s
         set_state(a0, 44);
         return cycle_charge_return();
     }
@@ -479,8 +476,7 @@ void segment_dispatch(M68kRegs& r, uint16_t v, bool side_b) {
         break;
     case 28:
         if (side_b) {
-            charge(4); // tst.w d0
-            if (!charge_branch_byte(idx(r.a[0]) != 0)) {
+            if (!charge_branch_byte(idx(r.a[0]) != 0)) { // bne.s
                 set_state(r.a[0], 32);
                 break;
             }
