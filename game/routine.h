@@ -12,8 +12,10 @@
 // - read8/16/32, write8/16/32: access at a computed address, work RAM directly and anything
 //   else through the bus; word and long accesses take the even address, as the bus does.
 // - data8/16/32: ROM data (program ROM or work RAM) at a computed address, byte by byte.
-// - store_byte/word/long(address, value): a move of an immediate (or a clear) to an absolute
-//   long address, 20, 20 and 28 cycles.
+// - store_byte/word/long(address, #imm): a move of an immediate (or a clear) to an absolute
+//   long address, 20, 20 and 28 cycles; the immediate is an Imm8/16/32, known when the program
+//   is compiled. store_byte_reg/word_reg/long_reg(address, value): a value computed at run
+//   time, moved from a data register, 16, 16 and 20 cycles.
 // - set_low_word, set_low_byte: a register with its low word or low byte replaced, as a
 //   .w or .b move into a data register leaves it.
 // - Branch conditions after `cmp b,a` (a - b): signed lt/le/gt/ge (N xor V, with Z for le and
@@ -31,11 +33,40 @@ namespace rt {
 
 inline void charge(uint32_t n) { cycle_charge_plain(n); }
 
+// An immediate operand (#imm): a value written into the instruction, so known when the
+// program is compiled. The immediate forms take one and choose their form from it then (addq /
+// subq for 1..8, else addi / subi; moveq for -128..127); a value computed at run time goes
+// through a register form. The constructor is consteval: it runs at compile time only, so a
+// run-time value handed to an immediate form does not compile (a helper that passes an
+// immediate on takes an Imm itself, and a table of immediates holds Imm members). The operand
+// lives in a namespace of its own, so that a call with one finds no helper by
+// argument-dependent lookup in place of a family's own step of the same name.
+namespace operand {
+template <typename T>
+struct Imm {
+    T value;
+    bool quick; // addq / subq #1..8 (the quick forms have no #0)
+    bool moveq; // moveq #-128..127 loads it into a data register
+    consteval Imm(long long v)
+        : value(T(v)), quick(v != 0 && v >= -8 && v <= 8), moveq(v >= -128 && v <= 127) {}
+    // An immediate of another width (a table of long immediates stored as a byte or a word):
+    // still an immediate, its bits cut to this width.
+    template <typename U>
+    explicit constexpr Imm(Imm<U> other)
+        : value(T(other.value)), quick(other.quick), moveq(other.moveq) {}
+};
+} // namespace operand
+using Imm8 = operand::Imm<uint8_t>;
+using Imm16 = operand::Imm<uint16_t>;
+using Imm32 = operand::Imm<uint32_t>;
+
 // Calls, jumps and returns that board/m68k.h has no helper for, charged on their own as the
-// branch helpers are: JSR (An) 16 (checked at 12), JMP (An) 8 (at 4), JMP (xxx).L 12 (at 8),
-// RTE 20 (at 16).
+// branch helpers are: JSR (An) 16 (checked at 12), JSR (d8,PC,Xn) 22 (at 18), JMP (An) 8 (at
+// 4), JMP (d8,PC,Xn) 14 (at 10), JMP (xxx).L 12 (at 8), RTE 20 (at 16).
 inline void charge_jsr_ind() { cycle_charge_fixed(16, 12); }
+inline void charge_jsr_pc_index() { cycle_charge_fixed(22, 18); }
 inline void charge_jmp_ind() { cycle_charge_fixed(8, 4); }
+inline void charge_jmp_pc_index() { cycle_charge_fixed(14, 10); }
 inline void charge_jmp_abs_l() { cycle_charge_fixed(12, 8); }
 inline void charge_rte() { cycle_charge_fixed(20, 16); }
 
@@ -60,18 +91,31 @@ inline uint16_t data16(uint32_t a) { return m68k_data_read16(a & 0xFFFFFF); }
 inline uint32_t data32(uint32_t a) { return m68k_data_read32(a & 0xFFFFFF); }
 
 // MOVE.B / MOVE.W #imm or CLR.B / CLR.W to an absolute long address: 20 cycles.
-inline void store_byte(uint32_t address, uint8_t value) {
-    m68k_write8(address, value);
+inline void store_byte(uint32_t address, Imm8 value) {
+    m68k_write8(address, value.value);
     cycle_charge_plain(20); // move.b #imm,(xxx).l
 }
-inline void store_word(uint32_t address, uint16_t value) {
-    m68k_write16(address, value);
+inline void store_word(uint32_t address, Imm16 value) {
+    m68k_write16(address, value.value);
     cycle_charge_plain(20); // move.w #imm,(xxx).l
 }
 // MOVE.L #imm / CLR.L to an absolute long address: 28 cycles.
-inline void store_long(uint32_t address, uint32_t value) {
-    m68k_write32(address, value);
+inline void store_long(uint32_t address, Imm32 value) {
+    m68k_write32(address, value.value);
     cycle_charge_plain(28); // move.l #imm,(xxx).l
+}
+// MOVE.B / MOVE.W Dn to an absolute long address: 16 cycles; MOVE.L Dn: 20.
+inline void store_byte_reg(uint32_t address, uint8_t value) {
+    m68k_write8(address, value);
+    cycle_charge_plain(16); // move.b d0,(xxx).l
+}
+inline void store_word_reg(uint32_t address, uint16_t value) {
+    m68k_write16(address, value);
+    cycle_charge_plain(16); // move.w d0,(xxx).l
+}
+inline void store_long_reg(uint32_t address, uint32_t value) {
+    m68k_write32(address, value);
+    cycle_charge_plain(20); // move.l d0,(xxx).l
 }
 
 // Branch conditions after cmp b,a, that is of a - b. The signed ones compare the two values as

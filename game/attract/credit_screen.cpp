@@ -24,7 +24,7 @@ constexpr uint32_t shared_start_text_b = 0x06E266;
 
 // One player's line with separate chutes: its column, its credit word and its four texts.
 struct PlayerPrompt {
-    uint16_t column;
+    rt::Imm16 column;
     uint32_t chute_credits;
     uint32_t no_credit, blank, short_credit, start_a, start_b;
 };
@@ -59,7 +59,7 @@ uint32_t start_form(uint32_t form_a, uint32_t form_b) {
 }
 
 // The cursor to the line, then text_print of the text.
-void print_at(uint16_t row, uint16_t column, uint32_t text_address) {
+void print_at(rt::Imm16 row, rt::Imm16 column, uint32_t text_address) {
     store_word(text::text_cursor_row, row);
     store_word(text::text_cursor_col, column);
     charge(12); // lea text,a0

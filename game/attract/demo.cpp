@@ -39,9 +39,9 @@ void clear_hud_jobs_4_to_7() {
 
 // The set-up routines the demo table names: round, input stream and timer of one demo.
 struct DemoSettings {
-    uint16_t round;
-    uint32_t inputs;
-    uint16_t timer;
+    rt::Imm16 round;
+    rt::Imm32 inputs;
+    rt::Imm16 timer;
 };
 
 void apply_demo_settings(const DemoSettings& s) {

@@ -146,7 +146,7 @@ void scene_4_open_wings_step() {
     cycle_charge_return();
 }
 
-void run_scene_4_loop(bool open, uint16_t rearm) {
+void run_scene_4_loop(bool open, rt::Imm16 rearm) {
     for (;;) {
         charge_jsr_abs_l();
         poll_scene_skip();
@@ -169,7 +169,7 @@ void run_scene_4_loop(bool open, uint16_t rearm) {
         charge(20); // subq.w #1,scene_4_timer
         if (!charge_branch_word(left != 0)) break;
     }
-    if (rearm) store_word(scene_4_timer, rearm);
+    if (rearm.value) store_word(scene_4_timer, rearm);
     cycle_charge_return();
 }
 

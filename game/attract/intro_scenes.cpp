@@ -75,7 +75,7 @@ struct SceneLoop {
     uint32_t frames, step_timer;
     Step steps[2];
     uint32_t rearm;
-    uint16_t rearm_value;
+    rt::Imm16 rearm_value;
     bool stops_backdrop;
 };
 

@@ -44,13 +44,13 @@ bool countdown_acts(uint32_t word) {
     return !charge_branch_byte(before != 0);
 }
 
-void set_players_state(uint16_t state) {
+void set_players_state(rt::Imm16 state) {
     for (uint32_t i = 0; i < 3; ++i)
         store_word(players::slot_address(i) + player_ending::state, state);
 }
 
 // The text cursor set to a constant row and column.
-void set_cursor(uint16_t row, uint16_t column) {
+void set_cursor(rt::Imm16 row, rt::Imm16 column) {
     store_word(text::text_cursor_row, row);
     store_word(text::text_cursor_col, column);
 }
@@ -64,7 +64,7 @@ void print_loaded(uint32_t a0, bool font_d) {
 }
 
 // A text at a constant address printed big at a constant row and column.
-void print_at(uint16_t row, uint16_t column, uint32_t text_address, bool font_d = false) {
+void print_at(rt::Imm16 row, rt::Imm16 column, uint32_t text_address, bool font_d = false) {
     set_cursor(row, column);
     charge(12); // lea text,a0
     print_loaded(text_address, font_d);

@@ -104,7 +104,7 @@ void draw_block(uint16_t block, bool erase) {
 
 // The text cursor at a constant row and the column of d0.
 void set_cursor(Imm16 row, uint16_t column) {
-    rt::store_word(text::text_cursor_row, row.value);
+    rt::store_word(text::text_cursor_row, row);
     ram_write16(text::text_cursor_col, column);
     charge(16); // move.w d0,text_cursor_col
 }
@@ -144,8 +144,8 @@ bool panel_turn(uint32_t s, Imm16 reload, Imm16 row, uint16_t column, bool colum
     if (!timer_acts(s)) return false;
     set_field(s, player_ending::timer, reload);
     if (column_constant) {
-        rt::store_word(text::text_cursor_row, row.value);
-        rt::store_word(text::text_cursor_col, column);
+        rt::store_word(text::text_cursor_row, row);
+        rt::store_word(text::text_cursor_col, 26); // the winner's band: its constant column
     } else {
         set_cursor(row, column);
     }

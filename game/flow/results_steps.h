@@ -52,12 +52,12 @@ inline bool waited_out(uint32_t a0, uint32_t counter) {
     return !charge_branch_byte(v != 0);
 }
 
-inline void coin_command(Imm16 v) { rt::store_word(core::credit_sound_command, v.value); }
+inline void coin_command(Imm16 v) { rt::store_word(core::credit_sound_command, v); }
 
 // The text cursor set to the constant (row, column).
 inline void set_cursor(Imm16 row, Imm16 column) {
-    rt::store_word(text::text_cursor_row, row.value);
-    rt::store_word(text::text_cursor_col, column.value);
+    rt::store_word(text::text_cursor_row, row);
+    rt::store_word(text::text_cursor_col, column);
 }
 
 enum class Font { small_a, small_b, big };

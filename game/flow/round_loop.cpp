@@ -290,7 +290,7 @@ void clear_player_round_values() {
     store_word(flow::time_left, 0);
     constexpr struct {
         uint32_t address;
-        uint16_t value;
+        rt::Imm16 value;
     } video[] = {{layer_ctrl_a0, 0x0300},
                  {layer_ctrl_b0, 0x0808},
                  {layer_ctrl_a2, 0x2101},

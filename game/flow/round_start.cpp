@@ -27,12 +27,12 @@ namespace {
 struct Store {
     uint32_t address;
     uint8_t width; // 1, 2 or 4 bytes
-    uint32_t value;
+    rt::Imm32 value;
 };
 
 void store(const Store& s) {
-    if (s.width == 1) store_byte(s.address, uint8_t(s.value));
-    else if (s.width == 2) store_word(s.address, uint16_t(s.value));
+    if (s.width == 1) store_byte(s.address, rt::Imm8(s.value));
+    else if (s.width == 2) store_word(s.address, rt::Imm16(s.value));
     else store_long(s.address, s.value);
 }
 
@@ -147,14 +147,14 @@ constexpr uint32_t palette_targets[5] = {0x380400, 0x380800, 0x381000, 0x381400,
 
 enum class Extra { none, structures, countdowns, walk_in };
 
-void run_round_start(const RoundStart& v, Extra extra) {
+template <const RoundStart& v> void run_round_start(Extra extra) {
     store_word(layer_ctrl_a2, v.layer_a2);
     store_word(layer_ctrl_b2, v.layer_b2);
     if (v.layer_b0 >= 0) store_word(layer_ctrl_b0, uint16_t(v.layer_b0));
     if (v.layer_b1 >= 0) store_word(layer_ctrl_b1, uint16_t(v.layer_b1));
     store_word(dsw3_port, v.priority); // the priority control on write
 
-    uint16_t x = v.camera_x;
+    constexpr uint16_t x = v.camera_x;
     for (uint32_t a : {cam::camera_x, cam::scroll_x, cam::camera_step_base_x, tms::layer_a_map_x,
                        tms::layer_b_map_x})
         store_word(a, x);
@@ -215,7 +215,7 @@ void run_round_start(const RoundStart& v, Extra extra) {
     }
     store_word(core::back_layer_ctrl, v.back_layer_ctrl);
     if (extra == Extra::walk_in) {
-        static constexpr uint16_t starts[3] = {0x18C0, 0x1900, 0x1940};
+        static constexpr rt::Imm16 starts[3] = {0x18C0, 0x1900, 0x1940};
         for (uint32_t i = 0; i < 3; ++i) store_word(flow::walk_in_start_x + 2 * i, starts[i]);
         call(clear_turret_phase);
     }
@@ -251,17 +251,17 @@ constexpr M68kCallSet round_start_set = {round_start_addresses, 7};
 
 // 0x0099F0: round start of script 0x00E456: camera, limits, time, palettes, music (not in the demo)
 // and the big structure's pieces cleared
-void round_start_0099F0() { run_round_start(round_0099F0, Extra::structures); }
+void round_start_0099F0() { run_round_start<round_0099F0>(Extra::structures); }
 // 0x009B9A: round start of script 0x00E48E: camera, limits, time, palettes and music
-void round_start_009B9A() { run_round_start(round_009B9A, Extra::none); }
+void round_start_009B9A() { run_round_start<round_009B9A>(Extra::none); }
 // 0x009D2A: round start of script 0x00E4C2: layers, camera, limits, time, palettes and music
-void round_start_009D2A() { run_round_start(round_009D2A, Extra::none); }
+void round_start_009D2A() { run_round_start<round_009D2A>(Extra::none); }
 // 0x009ECC: round start of script 0x00E52A: camera, limits, time, palettes, music (not in the demo)
 // and the countdown objects' done bits cleared
-void round_start_009ECC() { run_round_start(round_009ECC, Extra::countdowns); }
+void round_start_009ECC() { run_round_start<round_009ECC>(Extra::countdowns); }
 // 0x00A080: round start of script 0x00E5AA: camera, limits, time, palettes, scene tile blocks,
 // music (not in the demo) and the walk-in start places
-void round_start_00A080() { run_round_start(round_00A080, Extra::walk_in); }
+void round_start_00A080() { run_round_start<round_00A080>(Extra::walk_in); }
 
 M68K_ROUTINE(0x0099F0, round_start_0099F0);
 M68K_ROUTINE(0x009B9A, round_start_009B9A);

@@ -34,7 +34,7 @@ struct SceneSetup {
 constexpr uint32_t common_palette = 0x0ECE00;
 constexpr uint32_t palette_targets[5] = {0x380400, 0x380800, 0x381000, 0x381400, 0x381800};
 
-void run_scene(const SceneSetup& v) {
+template <const SceneSetup& v> void run_scene() {
     for (uint32_t a : {cam::camera_x, cam::scroll_x, cam::camera_step_base_x, tms::layer_a_map_x,
                        tms::layer_b_map_x, cam::scroll_limit_left, cam::scroll_limit_right})
         store_word(a, v.x);
@@ -83,19 +83,19 @@ constexpr M68kCallSet scene_set = {scene_addresses, 5};
 
 // 0x009192: between-round scene at (0x100, 0x800): the running script at step 48, placement list
 // 0x016994 and the first round's colours
-void scene_setup_009192() { run_scene(scene_009192); }
+void scene_setup_009192() { run_scene<scene_009192>(); }
 // 0x00929A: between-round scene at (0x100, 0xA00): the running script at step 48, placement list
 // 0x017094 and the second round's colours
-void scene_setup_00929A() { run_scene(scene_00929A); }
+void scene_setup_00929A() { run_scene<scene_00929A>(); }
 // 0x0093A2: between-round scene at (0x200, 0x800): the running script at step 92, placement list
 // 0x017E94, layer words and the third round's colours
-void scene_setup_0093A2() { run_scene(scene_0093A2); }
+void scene_setup_0093A2() { run_scene<scene_0093A2>(); }
 // 0x0094BA: between-round scene at (0x200, 0xA00): the running script at step 112, placement list
 // 0x018B14, layer words and the fourth round's colours
-void scene_setup_0094BA() { run_scene(scene_0094BA); }
+void scene_setup_0094BA() { run_scene<scene_0094BA>(); }
 // 0x0095CA: between-round scene at (0x300, 0x800): script 0x00E5AA at step 84, placement list
 // 0x0194E4 and the fifth round's colours
-void scene_setup_0095CA() { run_scene(scene_0095CA); }
+void scene_setup_0095CA() { run_scene<scene_0095CA>(); }
 
 M68K_ROUTINE(0x009192, scene_setup_009192);
 M68K_ROUTINE(0x00929A, scene_setup_00929A);

@@ -31,21 +31,21 @@ inline void hold_all() { hold_r(), hold_l(), hold_y(); }
 inline void free_all() { free_r(), free_l(), free_y(); }
 
 // Requests: whole pixels into the high word of the 16.16 long.
-inline void up(Imm16 n) { store_word(cam::scroll_request, n.value); }
-inline void right_only(Imm16 n) { store_word(cam::scroll_request_right, n.value); }
-inline void left_only(Imm16 n) { store_word(cam::scroll_request_left, n.value); }
+inline void up(Imm16 n) { store_word(cam::scroll_request, n); }
+inline void right_only(Imm16 n) { store_word(cam::scroll_request_right, n); }
+inline void left_only(Imm16 n) { store_word(cam::scroll_request_left, n); }
 inline void right(Imm16 n) { right_only(n), store_long(cam::scroll_request_left, 0); }
 inline void left(Imm16 n) { left_only(n), store_long(cam::scroll_request_right, 0); }
 
-inline void limit_l(Imm16 v) { store_word(cam::scroll_limit_left, v.value); }
-inline void limit_r(Imm16 v) { store_word(cam::scroll_limit_right, v.value); }
-inline void limit_y(Imm16 v) { store_word(cam::scroll_limit_y, v.value); }
+inline void limit_l(Imm16 v) { store_word(cam::scroll_limit_left, v); }
+inline void limit_r(Imm16 v) { store_word(cam::scroll_limit_right, v); }
+inline void limit_y(Imm16 v) { store_word(cam::scroll_limit_y, v); }
 
-inline void next(Imm16 step) { store_word(flow::stage_script_step, step.value); }
+inline void next(Imm16 step) { store_word(flow::stage_script_step, step); }
 inline void ev1_clear() { store_word(flow::stage_event_word, 0); }
 inline void ev2_set() { store_word(flow::stage_event_word_2, 0xFFFF); }
 inline void ev2_clear() { store_word(flow::stage_event_word_2, 0); }
-inline void auto_mode(Imm8 m) { store_byte(flow::auto_scroll_mode, m.value); }
+inline void auto_mode(Imm8 m) { store_byte(flow::auto_scroll_mode, m); }
 inline void side_set() { store_word(flow::side_spawn_mode, 0xFFFF); }
 inline void side_clear() { store_word(flow::side_spawn_mode, 0); }
 inline void sound(Imm16 id) { flow_rt::sound(id); }
@@ -53,12 +53,12 @@ inline void end_flag() { store_byte(flow::script_end_flag, 0xFF); }
 
 // The whole words of a camera position and of the precise position it is moved from.
 inline void pin_x(Imm16 x) {
-    store_word(cam::scroll_x, x.value);
-    store_word(cam::camera_x, x.value);
+    store_word(cam::scroll_x, x);
+    store_word(cam::camera_x, x);
 }
 inline void pin_y(Imm16 y) {
-    store_word(cam::camera_y, y.value);
-    store_word(cam::scroll_y, y.value);
+    store_word(cam::camera_y, y);
+    store_word(cam::scroll_y, y);
 }
 
 // The camera's whole word less v; the branch is charged by the caller's test.

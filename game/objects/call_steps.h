@@ -32,18 +32,36 @@ inline void call(Step step, uint32_t a0) {
 // full.
 inline uint32_t spawn(uint32_t a0, uint16_t record) {
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-    rt::charge(8);
+    rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_child_object(d0, d1, a0, a1, a2, a3, z);
     return charge_branch_byte(z != 0) ? 0 : a1;
 }
 
-// move.w #record,d0; move.w #dx,d2; move.w #dy,d3 (8 each); jsr spawn_child_object_offset;
-// beq.s. `load_cycles` is what loading the three operands costs.
-inline uint32_t spawn_offset(uint32_t a0, uint16_t record, uint16_t dx, uint16_t dy,
-                             uint32_t load_cycles = 8 + 8 + 8) {
+// How a spawn at an offset loads its record (d0) and its offsets (d2, d3).
+enum class OffsetLoad {
+    immediates,        // move.w #record,d0; move.w #dx,d2; move.w #dy,d3
+    zero_x_register_y, // move.w #record,d0; moveq #0,d2; move.w dn,d3
+    record_in_d0,      // move.w #dx,d2; move.w field(a0),d3 (the record already in d0)
+    zero_offsets,      // move.w #record,d0; moveq #0,d2; moveq #0,d3
+    y_in_d3,           // move.w #record,d0; move.w #dx,d2 (y already read into d3)
+    fields,            // move.w #record,d0; move.w dx_field(a0),d2; move.w dy_field(a0),d3
+};
+
+// The operand loads (`Load`, immediates by default); jsr spawn_child_object_offset; beq.s.
+template <OffsetLoad Load = OffsetLoad::immediates>
+inline uint32_t spawn_offset(uint32_t a0, uint16_t record, uint16_t dx, uint16_t dy) {
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-    rt::charge(load_cycles);
+    if constexpr (Load == OffsetLoad::immediates)
+        rt::charge(8 + 8 + 8); // move.w #record,d0; move.w #dx,d2; move.w #dy,d3
+    else if constexpr (Load == OffsetLoad::zero_x_register_y)
+        rt::charge(8 + 4 + 4); // move.w #record,d0; moveq #0,d2; move.w dn,d3
+    else if constexpr (Load == OffsetLoad::record_in_d0)
+        rt::charge(8 + 12); // move.w #dx,d2; move.w field(a0),d3
+    else if constexpr (Load == OffsetLoad::zero_offsets)
+        rt::charge(8 + 4 + 4); // move.w #record,d0; moveq #0,d2; moveq #0,d3
+    else
+        rt::charge(8 + 8); // move.w #record,d0; move.w #dx,d2
     charge_jsr_abs_l();
     spawn_child_object_offset(d0, d1, dx, dy, a0, a1, a2, a3, z);
     return charge_branch_byte(z != 0) ? 0 : a1;
@@ -53,17 +71,17 @@ inline uint32_t spawn_offset(uint32_t a0, uint16_t record, uint16_t dx, uint16_t
 // `threshold` slots are free (the low byte of the count, unsigned).
 inline bool free_slots_at_least(uint16_t record, uint8_t threshold) {
     uint32_t d0 = record, a2 = 0, a3 = 0;
-    rt::charge(8);
+    rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     count_free_spawn_slots(d0, a2, a3);
-    rt::charge(8);
+    rt::charge(8); // cmpi.b #n,d0
     return !charge_branch_byte(rt::lo_b(d0, threshold));
 }
 
 // moveq #id,d0 (4); jsr request_sound.
 inline void sound(uint16_t id) {
     uint32_t d0 = id;
-    rt::charge(4);
+    rt::charge(4); // moveq #id,d0
     charge_jsr_abs_l();
     request_sound(d0);
 }
@@ -110,10 +128,18 @@ inline void grid_remove(uint32_t a) {
 }
 
 // lea list,a1 (12); moveq #reload,d1 (4); jsr animate_object: true when the list started over.
-// `load_cycles` is what loading the list and the reload costs.
-inline bool animate(uint32_t a0, uint32_t list, uint8_t reload, uint32_t load_cycles = 12 + 4) {
+inline bool animate(uint32_t a0, uint32_t list, uint8_t reload) {
     uint32_t d0 = 0, d1 = reload, z = 0;
-    rt::charge(load_cycles);
+    rt::charge(12 + 4); // lea list,a1; moveq #reload,d1
+    charge_jsr_abs_l();
+    animate_object(d0, d1, a0, list, z);
+    return z != 0;
+}
+// The same with the list already in a1 (read from a table by the caller): moveq #reload,d1 (4);
+// jsr animate_object.
+inline bool animate_list_in_a1(uint32_t a0, uint32_t list, uint8_t reload) {
+    uint32_t d0 = 0, d1 = reload, z = 0;
+    rt::charge(4); // moveq #reload,d1
     charge_jsr_abs_l();
     animate_object(d0, d1, a0, list, z);
     return z != 0;
@@ -126,7 +152,7 @@ struct Velocity {
 };
 inline Velocity velocity(uint8_t direction, uint8_t speed, bool boosted = false) {
     uint32_t d0 = direction, d1 = speed, d2 = 0, d3 = 0, a1 = 0, x = 0;
-    rt::charge(4 + 4);
+    rt::charge(4 + 4); // moveq #direction,d0; moveq #speed,d1
     charge_jsr_abs_l();
     if (boosted) velocity_from_direction_boosted(d0, d1, d2, d3, a1, x);
     else velocity_from_direction(d0, d1, d2, d3, a1, x);
@@ -137,7 +163,7 @@ inline void set_velocity(uint32_t a, uint8_t direction, uint8_t speed, bool boos
     Velocity v = velocity(direction, speed, boosted);
     object_write32(a, slot::vel_x, v.x);
     object_write32(a, slot::vel_y, v.y);
-    rt::charge(16 + 16);
+    rt::charge(16 + 16); // move.l d2,$28(a0); move.l d3,$2C(a0)
 }
 
 // swap d2 (4); move.b d2,$1C(a0) (12); swap d3; move.b d3,$1D(a0) on the slot a: the low bytes
@@ -145,7 +171,7 @@ inline void set_velocity(uint32_t a, uint8_t direction, uint8_t speed, bool boos
 inline void set_step(uint32_t a, Velocity v) {
     object_write8(a, slot::step_xy, uint8_t(v.x >> 16));
     object_write8(a, slot::step_xy + 1, uint8_t(v.y >> 16));
-    rt::charge(4 + 12 + 4 + 12);
+    rt::charge(4 + 12 + 4 + 12); // swap d2; move.b d2,$1C(a0); swap d3; move.b d3,$1D(a0)
 }
 
 // jsr rebuild_velocity_from_heading on the object a0: the heading and velocity rebound off the
@@ -171,6 +197,7 @@ inline uint32_t nearest_player(uint32_t a0) {
 // (fx, fy) to (tx, ty).
 inline uint8_t angle(uint16_t fx, uint16_t fy, uint16_t tx, uint16_t ty, bool scaled = false) {
     uint32_t d0 = ty, d1 = tx, d2 = fy, d3 = fx, d4 = 0, d5 = 0, d6 = 0, a1 = 0, x = 0;
+    // move.w $C(a1),d0; move.w 8(a1),d1; move.w $C(a0),d2; move.w 8(a0),d3
     rt::charge(12 + 12 + 12 + 12);
     charge_jsr_abs_l();
     if (scaled) angle_to_point_scaled(d0, d1, d2, d3, d4, d5, d6, a1, x);
@@ -187,21 +214,34 @@ inline uint8_t angle_to(uint32_t a0, uint32_t other, bool scaled = false) {
 
 namespace register_steps {
 
-// move.w field(a0),d0 (12; or a word or byte of the block: `offset`); lea table,a1 (12);
+// Where a state-table call takes its offset from.
+enum class StateLoad {
+    field, // move.w field(a0),d0
+    ram,   // move.w address,d0 (a word of work RAM)
+    in_d0, // the caller has loaded d0 (and charged it)
+};
+
+// The load of the offset (`Load`: a field of the object by default); lea table,a1 (12);
 // movea.l (a1,d0.w),a1 (18): the routine that the ROM table names at the signed offset, in a1.
+template <StateLoad Load = StateLoad::field>
 inline uint32_t table_routine(M68kRegs& r, uint32_t table, uint16_t offset) {
     r.d[0] = rt::set_low_word(r.d[0], offset);
     r.a[1] = table;
-    rt::charge(12 + 12);
+    if constexpr (Load == StateLoad::field)
+        rt::charge(12 + 12); // move.w field(a0),d0; lea table,a1
+    else if constexpr (Load == StateLoad::ram)
+        rt::charge(16 + 12); // move.w address,d0; lea table,a1
+    else rt::charge(12);     // lea table,a1
     r.a[1] = rt::data32(table + sign_extend16(offset));
-    rt::charge(18);
+    rt::charge(18); // movea.l (a1,d0.w),a1
     return r.a[1];
 }
 // ... then jsr (a1) (16): an address outside the set runs nothing.
+template <StateLoad Load = StateLoad::field>
 inline void dispatch_offset(M68kRegs& r, uint32_t table, uint16_t offset,
                             const M68kCallSet& set) {
-    uint32_t target = table_routine(r, table, offset);
-    cycle_charge_fixed(16, 12);
+    uint32_t target = table_routine<Load>(r, table, offset);
+    rt::charge_jsr_ind();
     m68k_call_known(set, target, r);
 }
 // The same for the word at `field` (a state word other than +0x20).
@@ -216,7 +256,7 @@ inline void dispatch(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
 // once.
 inline void jump_offset(M68kRegs& r, uint32_t table, uint16_t offset, const M68kCallSet& set) {
     uint32_t target = table_routine(r, table, offset);
-    cycle_charge_fixed(8, 4);
+    rt::charge_jmp_ind();
     if (!m68k_call_known(set, target, r)) cycle_charge_return();
 }
 // The same for the word at `field` (a state word other than +0x20).
@@ -234,30 +274,59 @@ inline uint32_t spawn(M68kRegs& r, uint16_t record) {
     return spawn_record(r, record) ? r.a[1] : 0;
 }
 
-// move.w #record,d0; move.w #dx,d2; move.w #dy,d3 (8 each); jsr spawn_child_object_offset;
-// beq.s: the new slot (in a1), or 0 when the pool is full.
+// move.w #record,d0; move.w #dx,d2; move.w #dy,d3 (8 each; or the offsets from two fields of
+// the object, 12 each); jsr spawn_child_object_offset; beq.s: the new slot (in a1), or 0 when
+// the pool is full.
+template <call_steps::OffsetLoad Load = call_steps::OffsetLoad::immediates>
 inline uint32_t spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
+    static_assert(Load == call_steps::OffsetLoad::immediates ||
+                  Load == call_steps::OffsetLoad::fields);
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record);
     r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));
     r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
-    rt::charge(8 + 8 + 8);
+    if constexpr (Load == call_steps::OffsetLoad::immediates)
+        rt::charge(8 + 8 + 8); // move.w #record,d0; move.w #dx,d2; move.w #dy,d3
+    else
+        // move.w #record,d0; move.w dx_field(a0),d2; move.w dy_field(a0),d3
+        rt::charge(8 + 12 + 12);
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return charge_branch_byte(z != 0) ? 0 : r.a[1];
 }
 
-// move.w #record,d0 (8); move.w x,d2; move.w y,d3; jsr spawn_object_at; beq.s: true when a
-// slot came (in a1). `operand_cycles` is what loading x and y costs together (16 for two
-// immediates, move.w #n,dn being 8; move.w abs.l,dn is 16); a call whose result is not tested
-// has no beq.s.
-inline bool spawn_at(M68kRegs& r, uint16_t record, uint16_t x, uint16_t y,
-                     uint32_t operand_cycles = 16, bool tested = true) {
+// How a spawn at a point loads x (d2) and y (d3) after its record.
+enum class PointLoad {
+    immediates,   // move.w #x,d2; move.w #y,d3
+    registers,    // move.w dn,d2; move.w dn,d3
+    y_register,   // move.w dn,d3 (x already in d2)
+    ram_words,    // move.w ram_x,d2; move.w ram_y,d3 (two words of work RAM)
+    ram_y_added,  // move.w ram_x,d2; move.w ram_y,d3; addi.w #n,d3
+    ram_x_added,  // move.w ram_x,d2; addi.w #n,d2; move.w ram_y,d3
+};
+
+// move.w #record,d0 (8); the loads of x and y (`Load`); jsr spawn_object_at; beq.s: true when a
+// slot came (in a1); a call whose result is not tested has no beq.s.
+template <PointLoad Load = PointLoad::immediates>
+inline bool spawn_at(M68kRegs& r, uint16_t record, uint16_t x, uint16_t y, bool tested = true) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record);
     r.d[2] = rt::set_low_word(r.d[2], x);
     r.d[3] = rt::set_low_word(r.d[3], y);
-    rt::charge(8 + operand_cycles);
+    if constexpr (Load == PointLoad::immediates)
+        rt::charge(8 + 8 + 8); // move.w #record,d0; move.w #x,d2; move.w #y,d3
+    else if constexpr (Load == PointLoad::registers)
+        rt::charge(8 + 4 + 4); // move.w #record,d0; move.w dn,d2; move.w dn,d3
+    else if constexpr (Load == PointLoad::y_register)
+        rt::charge(8 + 4); // move.w #record,d0; move.w dn,d3
+    else if constexpr (Load == PointLoad::ram_words)
+        rt::charge(8 + 16 + 16); // move.w #record,d0; move.w ram_x,d2; move.w ram_y,d3
+    else if constexpr (Load == PointLoad::ram_y_added)
+        // move.w #record,d0; move.w ram_x,d2; move.w ram_y,d3; addi.w #n,d3
+        rt::charge(8 + 16 + 16 + 8);
+    else
+        // move.w #record,d0; move.w ram_x,d2; addi.w #n,d2; move.w ram_y,d3
+        rt::charge(8 + 16 + 8 + 16);
     charge_jsr_abs_l();
     spawn_object_at(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return tested ? !charge_branch_byte(z != 0) : z == 0;
@@ -266,7 +335,7 @@ inline bool spawn_at(M68kRegs& r, uint16_t record, uint16_t x, uint16_t y,
 // move.w #record,d0 (8); jsr count_free_spawn_slots: the free slots of the record's pool.
 inline uint32_t free_spawn_slots(M68kRegs& r, uint16_t record) {
     r.d[0] = rt::set_low_word(r.d[0], record);
-    rt::charge(8);
+    rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
     return r.d[0];
@@ -275,7 +344,7 @@ inline uint32_t free_spawn_slots(M68kRegs& r, uint16_t record) {
 // moveq #id,d0 (4); jsr request_sound.
 inline void sound(M68kRegs& r, uint32_t id) {
     r.d[0] = id;
-    rt::charge(4);
+    rt::charge(4); // moveq #id,d0
     charge_jsr_abs_l();
     request_sound(r.d[0]);
 }
@@ -283,7 +352,7 @@ inline void sound(M68kRegs& r, uint32_t id) {
 // move.w #id,d0 (8); jsr request_sound (only d0's low word is loaded).
 inline void sound_word(M68kRegs& r, uint16_t id) {
     r.d[0] = rt::set_low_word(r.d[0], id);
-    rt::charge(8);
+    rt::charge(8); // move.w #id,d0
     charge_jsr_abs_l();
     request_sound(r.d[0]);
 }
@@ -300,7 +369,7 @@ inline uint16_t random(M68kRegs& r) {
 inline void random_count(M68kRegs& r, uint32_t field) {
     uint16_t v = random(r);
     object_write16(r.a[0], field, uint16_t((v & 0x0F) + 16));
-    rt::charge(8 + 8 + 12);
+    rt::charge(8 + 8 + 12); // andi.w #$0F,d0; addi.w #16,d0; move.w d0,field(a0)
 }
 
 // jsr set_draw_key_from_y / set_draw_key_max / clear_draw_key on the slot a, or on the object
@@ -339,7 +408,8 @@ inline uint8_t angle_to_slot(M68kRegs& r, uint32_t p, bool scaled) {
     r.d[1] = rt::set_low_word(r.d[1], object_read16(p, slot::x));
     r.d[2] = rt::set_low_word(r.d[2], object_read16(a0, slot::y));
     r.d[3] = rt::set_low_word(r.d[3], object_read16(a0, slot::x));
-    rt::charge(4 * 12);
+    // move.w $C(a1),d0; move.w 8(a1),d1; move.w $C(a0),d2; move.w 8(a0),d3
+    rt::charge(12 + 12 + 12 + 12);
     charge_jsr_abs_l();
     if (scaled)
         angle_to_point_scaled(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[1], x);
@@ -372,26 +442,39 @@ inline void notify_hit(M68kRegs& r) {
 // move.w #group,d0 (8); jsr apply_palette_group_hi / _lo.
 inline void group_hi(M68kRegs& r, uint16_t group) {
     r.d[0] = rt::set_low_word(r.d[0], group);
-    rt::charge(8);
+    rt::charge(8); // move.w #group,d0
     charge_jsr_abs_l();
     apply_palette_group_hi(group);
 }
 inline void group_lo(M68kRegs& r, uint16_t group) {
     r.d[0] = rt::set_low_word(r.d[0], group);
-    rt::charge(8);
+    rt::charge(8); // move.w #group,d0
     charge_jsr_abs_l();
     apply_palette_group_lo(group);
 }
-// lea list,a1 (12; `load_cycles` for another load of a1); jsr apply_palette_group_list_lo / _hi.
-inline void palette_list_lo(M68kRegs& r, uint32_t list, uint32_t load_cycles = 12) {
+// How a palette list call loads its list into a1.
+enum class ListLoad {
+    address,   // lea list,a1
+    register_, // movea.l an,a1
+    table,     // lea table,a1; movea.l (a1,d0.w),a1
+};
+template <ListLoad Load> inline void charge_list_load() {
+    if constexpr (Load == ListLoad::address) rt::charge(12); // lea list,a1
+    else if constexpr (Load == ListLoad::register_) rt::charge(4); // movea.l an,a1
+    else rt::charge(12 + 18); // lea table,a1; movea.l (a1,d0.w),a1
+}
+// The load of the list (`Load`: lea list,a1 by default); jsr apply_palette_group_list_lo / _hi.
+template <ListLoad Load = ListLoad::address>
+inline void palette_list_lo(M68kRegs& r, uint32_t list) {
     r.a[1] = list;
-    rt::charge(load_cycles);
+    charge_list_load<Load>();
     charge_jsr_abs_l();
     apply_palette_group_list_lo(r.a[1]);
 }
-inline void palette_list_hi(M68kRegs& r, uint32_t list, uint32_t load_cycles = 12) {
+template <ListLoad Load = ListLoad::address>
+inline void palette_list_hi(M68kRegs& r, uint32_t list) {
     r.a[1] = list;
-    rt::charge(load_cycles);
+    charge_list_load<Load>();
     charge_jsr_abs_l();
     apply_palette_group_list_hi(r.a[1]);
 }
@@ -401,7 +484,7 @@ inline void palette_list_hi(M68kRegs& r, uint32_t list, uint32_t load_cycles = 1
 inline void store_velocity(M68kRegs& r) {
     object_write32(r.a[0], slot::vel_x, r.d[2]);
     object_write32(r.a[0], slot::vel_y, r.d[3]);
-    rt::charge(16 + 16);
+    rt::charge(16 + 16); // move.l d2,$28(a0); move.l d3,$2C(a0)
 }
 // swap d2 (4); move.b d2,$1C(a0) (12); swap d3; move.b d3,$1D(a0): the low bytes of the whole
 // pixels of that velocity as the probe step.
@@ -410,7 +493,7 @@ inline void store_step(M68kRegs& r) {
     r.d[3] = r.d[3] << 16 | r.d[3] >> 16;
     object_write8(r.a[0], slot::step_xy, uint8_t(r.d[2]));
     object_write8(r.a[0], slot::step_xy + 1, uint8_t(r.d[3]));
-    rt::charge(4 + 12 + 4 + 12);
+    rt::charge(4 + 12 + 4 + 12); // swap d2; move.b d2,$1C(a0); swap d3; move.b d3,$1D(a0)
 }
 
 // jsr rebuild_velocity_from_heading on the object a0.
@@ -439,7 +522,7 @@ inline void ease_x(M68kRegs& r) {
 // object; its result.
 inline bool result(M68kRegs& r, bool destroyed) {
     r.d[0] = destroyed ? 0xFFFFFFFFu : 0;
-    rt::charge(4);
+    rt::charge(4); // moveq #-1,d0
     cycle_charge_return();
     return destroyed;
 }
@@ -450,10 +533,10 @@ inline bool result(M68kRegs& r, bool destroyed) {
 inline void copy_colours(M68kRegs& r, uint32_t list, uint32_t destination) {
     uint32_t source = list;
     r.a[1] = destination;
-    rt::charge(16 + 12 + 12);
+    rt::charge(16 + 12 + 12); // movem.l a0,-(sp); lea list,a0; lea destination,a1
     charge_jsr_abs_l();
     copy_long_list(r.d[0], source, r.a[1]);
-    rt::charge(20);
+    rt::charge(20); // movem.l (sp)+,a0
 }
 
 // jsr check_link_timer; beq.s: true on an accepted hit.
@@ -498,7 +581,7 @@ inline void jump_offset(uint32_t a0, uint32_t table, uint16_t offset, const M68k
 }
 
 // move.w #row,text_cursor_row; move.w #column,text_cursor_col (20 each): the text cursor set.
-inline void set_cursor(uint16_t row, uint16_t column) {
+inline void set_cursor(rt::Imm16 row, rt::Imm16 column) {
     rt::store_word(text::text_cursor_row, row);
     rt::store_word(text::text_cursor_col, column);
 }

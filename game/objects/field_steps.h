@@ -15,60 +15,51 @@ namespace field_steps {
 
 // move.b / move.w field(a0),dn or tst.b / tst.w field(a0) (12); move.l field(a0),dn (16).
 inline uint8_t get8(uint32_t a, uint32_t field) {
-    rt::charge(12);
+    rt::charge(12); // move.b field(a0),dn
     return object_read8(a, field);
 }
 inline uint16_t get16(uint32_t a, uint32_t field) {
-    rt::charge(12);
+    rt::charge(12); // move.w field(a0),dn
     return object_read16(a, field);
 }
 inline uint32_t get32(uint32_t a, uint32_t field) {
-    rt::charge(16);
+    rt::charge(16); // move.l field(a0),dn
     return object_read32(a, field);
 }
 
-// An immediate operand (#imm): a value written into the instruction, so known when the
-// program is compiled. The immediate forms below take one and choose their form from it then
-// (addq / subq for 1..8, else addi / subi); a value computed at run time is stored or added
-// from a register through the *_reg forms. The constructor is consteval: it runs at compile time
-// only, so a run-time value handed to an immediate form does not compile (a helper that passes
-// an immediate on takes an Imm itself, and a table of immediates holds Imm members). The
-// operand lives in a namespace of its own, so that a call with one finds no step of this
-// namespace by argument-dependent lookup in place of a family's own step of the same name.
+// The immediate operand (#imm) of the immediate forms below: rt::Imm8/16/32 (game/routine.h),
+// whose constructor runs at compile time only, so a run-time value handed to an immediate form
+// does not compile; such a value is stored or added from a register through the *_reg forms.
 namespace operand {
-template <typename T>
-struct Imm {
-    T value;
-    bool quick; // addq / subq #1..8 (the quick forms have no #0)
-    bool moveq; // moveq #-128..127 loads it into a data register
-    consteval Imm(long long v)
-        : value(T(v)), quick(v != 0 && v >= -8 && v <= 8), moveq(v >= -128 && v <= 127) {}
-};
+using rt::operand::Imm;
 } // namespace operand
-using operand::Imm;
-using Imm8 = Imm<uint8_t>;
-using Imm16 = Imm<uint16_t>;
-using Imm32 = Imm<uint32_t>;
+using rt::operand::Imm;
+using rt::Imm8;
+using rt::Imm16;
+using rt::Imm32;
 
 // addq.b / subq.b #v,field(a0) (16) or addi.b / subi.b #v,field(a0) (20): the new value.
 inline uint8_t add8(uint32_t a, uint32_t field, Imm8 v) {
     uint8_t n = uint8_t(object_read8(a, field) + v.value);
     object_write8(a, field, n);
-    rt::charge(v.quick ? 16 : 20);
+    if (v.quick) rt::charge(16); // addq.b #v,field(a0)
+    else rt::charge(20);         // addi.b #v,field(a0)
     return n;
 }
 // addq.w / subq.w #v,field(a0) (16) or addi.w / subi.w #v,field(a0) (20): the new value.
 inline uint16_t add16(uint32_t a, uint32_t field, Imm16 v) {
     uint16_t n = uint16_t(object_read16(a, field) + v.value);
     object_write16(a, field, n);
-    rt::charge(v.quick ? 16 : 20);
+    if (v.quick) rt::charge(16); // addq.w #v,field(a0)
+    else rt::charge(20);         // addi.w #v,field(a0)
     return n;
 }
 // addq.l / subq.l #v,field(a0) (24) or addi.l / subi.l #v,field(a0) (32): the new value.
 inline uint32_t add32(uint32_t a, uint32_t field, Imm32 v) {
     uint32_t n = object_read32(a, field) + v.value;
     object_write32(a, field, n);
-    rt::charge(v.quick ? 24 : 32);
+    if (v.quick) rt::charge(24); // addq.l #v,field(a0)
+    else rt::charge(32);         // addi.l #v,field(a0)
     return n;
 }
 
@@ -77,81 +68,81 @@ inline uint32_t add32(uint32_t a, uint32_t field, Imm32 v) {
 inline uint8_t add8_reg(uint32_t a, uint32_t field, uint32_t v) {
     uint8_t n = uint8_t(object_read8(a, field) + v);
     object_write8(a, field, n);
-    rt::charge(16);
+    rt::charge(16); // add.b dn,field(a0)
     return n;
 }
 inline uint16_t add16_reg(uint32_t a, uint32_t field, uint32_t v) {
     uint16_t n = uint16_t(object_read16(a, field) + v);
     object_write16(a, field, n);
-    rt::charge(16);
+    rt::charge(16); // add.w dn,field(a0)
     return n;
 }
 inline uint32_t add32_reg(uint32_t a, uint32_t field, uint32_t v) {
     uint32_t n = object_read32(a, field) + v;
     object_write32(a, field, n);
-    rt::charge(24);
+    rt::charge(24); // add.l dn,field(a0)
     return n;
 }
 
 // move.b #v,field(a0) / move.w #v,field(a0) (16); move.l #v,field(a0) (24).
 inline void put8(uint32_t a, uint32_t field, Imm8 v) {
     object_write8(a, field, v.value);
-    rt::charge(16);
+    rt::charge(16); // move.b #v,field(a0)
 }
 inline void put16(uint32_t a, uint32_t field, Imm16 v) {
     object_write16(a, field, v.value);
-    rt::charge(16);
+    rt::charge(16); // move.w #v,field(a0)
 }
 inline void put32(uint32_t a, uint32_t field, Imm32 v) {
     object_write32(a, field, v.value);
-    rt::charge(24);
+    rt::charge(24); // move.l #v,field(a0)
 }
 
 // move.b / move.w dn,field(a0) (12); move.l dn,field(a0) (16): a value computed at run time,
 // stored from a register.
 inline void put8_reg(uint32_t a, uint32_t field, uint8_t v) {
     object_write8(a, field, v);
-    rt::charge(12);
+    rt::charge(12); // move.b dn,field(a0)
 }
 inline void put16_reg(uint32_t a, uint32_t field, uint16_t v) {
     object_write16(a, field, v);
-    rt::charge(12);
+    rt::charge(12); // move.w dn,field(a0)
 }
 inline void put32_reg(uint32_t a, uint32_t field, uint32_t v) {
     object_write32(a, field, v);
-    rt::charge(16);
+    rt::charge(16); // move.l dn,field(a0)
 }
 
 // move.w / move.b from_field(a1),to_field(a0) (20): a field copied from one slot to another.
 inline void copy16(uint32_t to, uint32_t to_field, uint32_t from, uint32_t from_field) {
     object_write16(to, to_field, object_read16(from, from_field));
-    rt::charge(20);
+    rt::charge(20); // move.w from_field(a1),to_field(a0)
 }
 inline void copy8(uint32_t to, uint32_t to_field, uint32_t from, uint32_t from_field) {
     object_write8(to, to_field, object_read8(from, from_field));
-    rt::charge(20);
+    rt::charge(20); // move.b from_field(a1),to_field(a0)
 }
-// move.l from_field(a1),to_field(a0) (32).
+// move.l from_field(a1),to_field(a0) (28).
 inline void copy32(uint32_t to, uint32_t to_field, uint32_t from, uint32_t from_field) {
     object_write32(to, to_field, object_read32(from, from_field));
-    rt::charge(32);
+    rt::charge(28); // move.l from_field(a1),to_field(a0)
 }
 
 // bset / bclr #n,field(a0) (20).
 inline void set_bits(uint32_t a, uint32_t field, uint8_t mask) {
     object_write8(a, field, uint8_t(object_read8(a, field) | mask));
-    rt::charge(20);
+    rt::charge(20); // bset #n,field(a0)
 }
 inline void clear_bits(uint32_t a, uint32_t field, uint8_t mask) {
     object_write8(a, field, uint8_t(object_read8(a, field) & ~mask));
-    rt::charge(20);
+    rt::charge(20); // bclr #n,field(a0)
 }
 
 // subq.w #1,field(a0) (16); bcc.s: true in the call that finds the word at 0 (it wraps to 0xFFFF).
 inline bool count_wrapped(uint32_t a, uint32_t field) {
     uint16_t v = object_read16(a, field);
     object_write16(a, field, uint16_t(v - 1));
-    rt::charge(16);
+    rt::charge(16); // subq.w #1,field(a0)
     return !charge_branch_byte(v != 0);
 }
 
@@ -159,7 +150,7 @@ inline bool count_wrapped(uint32_t a, uint32_t field) {
 inline bool count_wrapped8(uint32_t a, uint32_t field) {
     uint8_t v = object_read8(a, field);
     object_write8(a, field, uint8_t(v - 1));
-    rt::charge(16);
+    rt::charge(16); // subq.b #1,field(a0)
     return !charge_branch_byte(v != 0);
 }
 
@@ -185,7 +176,7 @@ inline bool count_held8(uint32_t a, uint32_t field) { return count_reloaded8(a, 
 inline bool count_to_zero8(uint32_t a, uint32_t field) {
     uint8_t v = uint8_t(object_read8(a, field) - 1);
     object_write8(a, field, v);
-    rt::charge(16);
+    rt::charge(16); // subq.b #1,field(a0)
     return !charge_branch_byte(v != 0);
 }
 
@@ -193,14 +184,14 @@ inline bool count_to_zero8(uint32_t a, uint32_t field) {
 inline bool count_below_zero(uint32_t a, uint32_t field) {
     uint16_t v = uint16_t(object_read16(a, field) - 1);
     object_write16(a, field, v);
-    rt::charge(16);
+    rt::charge(16); // subq.w #1,field(a0)
     return !charge_branch_byte(int16_t(v) >= 0);
 }
 
 // The magnitude of a 16-bit difference (after the sub.w: bpl.s; neg.w dn, 4).
 inline uint16_t magnitude(uint16_t d) {
     if (!charge_branch_byte((d & 0x8000) == 0)) {
-        rt::charge(4);
+        rt::charge(4); // neg.w dn
         return uint16_t(-d);
     }
     return d;
@@ -208,14 +199,14 @@ inline uint16_t magnitude(uint16_t d) {
 
 // btst #n,field(a0) (16): true when a bit of the mask is set (the branch is the caller's).
 inline bool test_bits(uint32_t a, uint32_t field, uint8_t mask) {
-    rt::charge(16);
+    rt::charge(16); // btst #n,field(a0)
     return (object_read8(a, field) & mask) != 0;
 }
 
 // move.l an,field(a0) (16): a slot address (or another register long) stored into a field.
 inline void put_address(uint32_t a, uint32_t field, uint32_t v) {
     object_write32(a, field, v);
-    rt::charge(16);
+    rt::charge(16); // move.l an,field(a0)
 }
 
 // The state word +0x20: move.w #s,$20(a0) and addq.w #step,$20(a0).
@@ -226,13 +217,13 @@ inline void next_state(uint32_t a, Imm16 step = 4) { add16(a, slot::state, step)
 inline void stop(uint32_t a) {
     object_write32(a, slot::vel_x, 0);
     object_write32(a, slot::vel_y, 0);
-    rt::charge(24 + 24);
+    rt::charge(24 + 24); // clr.l $28(a0); clr.l $2C(a0)
 }
 
 // tst.w $18(a0) (12); beq.s; movea.l $18(a0),a1 (16): the partner of the last hit check, or 0
 // when the high word of the field is 0.
 inline uint32_t partner(uint32_t a0) {
-    rt::charge(12);
+    rt::charge(12); // tst.w $18(a0)
     if (charge_branch_byte(object_read16(a0, slot::hit_partner) == 0)) return 0;
     return get32(a0, slot::hit_partner);
 }
@@ -241,12 +232,12 @@ inline uint32_t partner(uint32_t a0) {
 // cmpi.b #8,d0 (8); bcc.s: the partner of the last hit check when it is set and of hit class 1
 // to 7, else 0.
 inline uint32_t hitter(uint32_t a0) {
-    rt::charge(12);
+    rt::charge(12); // tst.w $18(a0)
     if (!charge_branch_byte(object_read16(a0, slot::hit_partner) != 0)) return 0;
     uint32_t p = get32(a0, slot::hit_partner);
     uint8_t c = get8(p, slot::hit_class);
     if (!charge_branch_byte(c != 0)) return 0;
-    rt::charge(8);
+    rt::charge(8); // cmpi.b #8,d0
     if (!charge_branch_byte(c < 8)) return 0;
     return p;
 }
@@ -261,7 +252,7 @@ inline uint16_t record_type(uint16_t record) {
 // before it is written through; address 0 never holds it).
 inline bool holds_record_type(uint32_t address, uint16_t record) {
     bool same = address != 0 && object_read16(address, slot::handler_id) == record_type(record);
-    rt::charge(16 + 8);
+    rt::charge(16 + 8); // move.w record_type,d1; cmp.w (a1),d1
     return !charge_branch_byte(!same);
 }
 
@@ -275,20 +266,21 @@ inline bool holds_handler(uint32_t address, uint32_t handler) {
         uint16_t id = object_read16(address, slot::handler_id);
         same = id != 0 && rt::data32(runner::object_handler_table + sign_extend16(id)) == handler;
     }
+    // move.w (a1),d0; lea object_handler_table,a2; cmpi.l #handler,(a2,d0.w)
     rt::charge(8 + 12 + 26);
     return !charge_branch_byte(!same);
 }
 
 // tst.w abs.l / move.w abs.l,d0 (16): a word of work RAM.
 inline uint16_t ram_word(uint32_t address) {
-    rt::charge(16);
+    rt::charge(16); // move.w address,d0
     return rt::read16(address);
 }
 
 // clr.w (a0) (12): the object frees its own slot.
 inline void free_slot(uint32_t a) {
     object_write16(a, slot::handler_id, 0);
-    rt::charge(12);
+    rt::charge(12); // clr.w (a0)
 }
 
 } // namespace field_steps

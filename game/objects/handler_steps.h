@@ -77,7 +77,7 @@ inline uint16_t add_state(uint32_t a, Imm16 v) { return add16(a, slot::state, v)
 inline bool lose_point(uint32_t a) {
     uint8_t p = object_read8(a, slot::hit_points);
     object_write8(a, slot::hit_points, uint8_t(p - 1));
-    rt::charge(16);
+    rt::charge(16); // subq.b #1,$11(a0)
     return charge_branch_byte(p == 0);
 }
 // move.b $11(a1),d0 (12); sub.b d0,$11(a0) (16); bcs.s: the hitter's damage; true on a borrow.
@@ -85,13 +85,13 @@ inline bool take_damage(uint32_t a, uint32_t hitter) {
     uint8_t d = object_read8(hitter, slot::hit_points);
     uint8_t p = object_read8(a, slot::hit_points);
     object_write8(a, slot::hit_points, uint8_t(p - d));
-    rt::charge(12 + 16);
+    rt::charge(12 + 16); // move.b $11(a1),d0; sub.b d0,$11(a0)
     return charge_branch_byte(d > p);
 }
 
 // tst.w $18(a0) (12); beq.s; movea.l $18(a0),a1 (16): the hitter, or 0 when the high word is 0.
 inline uint32_t partner(M68kRegs& r) {
-    rt::charge(12);
+    rt::charge(12); // tst.w $18(a0)
     if (charge_branch_byte(object_read16(r.a[0], slot::hit_partner) == 0)) return 0;
     r.a[1] = get32(r.a[0], slot::hit_partner);
     return r.a[1];
@@ -103,7 +103,7 @@ inline bool spawn(M68kRegs& r, uint16_t record) { return spawn_record(r, record)
 inline bool spawn_from_field(M68kRegs& r, uint32_t field) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], object_read16(r.a[0], field));
-    rt::charge(12);
+    rt::charge(12); // move.w field(a0),d0
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return !charge_branch_byte(z != 0);
@@ -116,7 +116,7 @@ inline bool spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy,
     r.d[0] = rt::set_low_word(r.d[0], record);
     r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));
     r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
-    rt::charge(8 + 8 + 8);
+    rt::charge(8 + 8 + 8); // move.w #record,d0; move.w #dx,d2; move.w #dy,d3
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return tested ? !charge_branch_byte(z != 0) : z == 0;
@@ -125,8 +125,13 @@ inline bool spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy,
 // moveq #id,d0 (4; move.w #id,d0 above 0x7F, 8); jsr request_sound.
 inline void sound(M68kRegs& r, Imm16 sound_id) {
     const uint16_t id = sound_id.value;
-    r.d[0] = sound_id.moveq ? id : rt::set_low_word(r.d[0], id);
-    rt::charge(sound_id.moveq ? 4 : 8);
+    if (sound_id.moveq) {
+        r.d[0] = id;
+        rt::charge(4); // moveq #id,d0
+    } else {
+        r.d[0] = rt::set_low_word(r.d[0], id);
+        rt::charge(8); // move.w #id,d0
+    }
     charge_jsr_abs_l();
     request_sound(r.d[0]);
 }
@@ -136,18 +141,34 @@ inline void pay(M68kRegs& r) {
     charge_jsr_abs_l();
     award_object_score(r.a[0]);
 }
-// The load of the index into d0 (`load_cycles`: 4 as from a register, or the time of the form
-// the caller names); jsr award_score_by_index.
-inline void pay_by_index(M68kRegs& r, uint16_t index, uint32_t load_cycles = 4) {
+// How a score by index loads the index into d0.
+enum class IndexLoad {
+    register_,  // move.w dn,d0
+    field,      // move.w field(a0),d0
+    field_addq, // move.w field(a0),d0; addq.w #3,d0
+    field_addi, // move.w field(a0),d0; addi.w #3,d0
+    hit_class,  // moveq #0,d0; move.b 6(a1),d0; andi.w #3,d0
+};
+// The load of the index into d0 (`Load`: from a register by default); jsr
+// award_score_by_index.
+template <IndexLoad Load = IndexLoad::register_>
+inline void pay_by_index(M68kRegs& r, uint16_t index) {
     r.d[0] = rt::set_low_word(r.d[0], index);
-    rt::charge(load_cycles);
+    if constexpr (Load == IndexLoad::register_) rt::charge(4); // move.w dn,d0
+    else if constexpr (Load == IndexLoad::field) rt::charge(12); // move.w field(a0),d0
+    else if constexpr (Load == IndexLoad::field_addq)
+        rt::charge(12 + 4); // move.w field(a0),d0; addq.w #3,d0
+    else if constexpr (Load == IndexLoad::field_addi)
+        rt::charge(12 + 8); // move.w field(a0),d0; addi.w #3,d0
+    else rt::charge(4 + 12 + 8); // moveq #0,d0; move.b 6(a1),d0; andi.w #3,d0
     charge_jsr_abs_l();
     award_score_by_index(r.d[0], r.d[3], r.a[0]);
 }
 // moveq #amount,d0 (4) or move.l #amount,d0 (12); jsr add_player_score.
 inline void pay_amount(M68kRegs& r, Imm32 immediate) {
     r.d[0] = immediate.value;
-    rt::charge(immediate.moveq ? 4 : 12);
+    if (immediate.moveq) rt::charge(4); // moveq #amount,d0
+    else rt::charge(12);                // move.l #amount,d0
     charge_jsr_abs_l();
     add_player_score(r.d[0], r.a[0]);
 }
@@ -165,23 +186,44 @@ inline void run_state_then_key(uint32_t a0, uint32_t table, const M68kCallSet& s
 // exg a0,a1 (6) before or after a call on the other slot.
 inline void exchange() { rt::charge(6); }
 
-// move.w #group,d0 (8; `load_cycles` for a load from elsewhere); jsr apply_palette_group_lo /
-// _hi.
-inline void palette_lo(M68kRegs& r, uint16_t group, uint32_t load_cycles = 8) {
+// How a palette group call loads its group word into d0.
+enum class GroupLoad {
+    immediate,    // move.w #group,d0
+    register_ori, // move.w d2,d0; ori.w #bits,d0
+    field,        // move.w field(a0),d0
+    field_ori,    // move.w field(a0),d0; ori.w #bits,d0
+    masked_ori,   // andi.w #$0FFF,d0; ori.w #$8000,d0 (the word already in d0)
+    in_d0,        // the group word already in d0, its load charged by the caller
+};
+template <GroupLoad Load> inline void charge_group_load() {
+    if constexpr (Load == GroupLoad::immediate) rt::charge(8); // move.w #group,d0
+    else if constexpr (Load == GroupLoad::register_ori)
+        rt::charge(4 + 8); // move.w d2,d0; ori.w #bits,d0
+    else if constexpr (Load == GroupLoad::field) rt::charge(12); // move.w field(a0),d0
+    else if constexpr (Load == GroupLoad::field_ori)
+        rt::charge(12 + 8); // move.w field(a0),d0; ori.w #bits,d0
+    else if constexpr (Load == GroupLoad::masked_ori)
+        rt::charge(8 + 8); // andi.w #$0FFF,d0; ori.w #$8000,d0
+}
+// The load of the group word (`Load`: move.w #group,d0 by default); jsr apply_palette_group_lo
+// / _hi.
+template <GroupLoad Load = GroupLoad::immediate>
+inline void palette_lo(M68kRegs& r, uint16_t group) {
     r.d[0] = rt::set_low_word(r.d[0], group);
-    rt::charge(load_cycles);
+    charge_group_load<Load>();
     charge_jsr_abs_l();
     apply_palette_group_lo(r.d[0]);
 }
-inline void palette_hi(M68kRegs& r, uint16_t group, uint32_t load_cycles = 8) {
+template <GroupLoad Load = GroupLoad::immediate>
+inline void palette_hi(M68kRegs& r, uint16_t group) {
     r.d[0] = rt::set_low_word(r.d[0], group);
-    rt::charge(load_cycles);
+    charge_group_load<Load>();
     charge_jsr_abs_l();
     apply_palette_group_hi(r.d[0]);
 }
 // move.w field(a0),d0 (12); ori.w #bits,d0 (8); jsr apply_palette_group_hi.
 inline void palette_field_hi(M68kRegs& r, uint32_t field, uint16_t bits) {
-    palette_hi(r, uint16_t(object_read16(r.a[0], field) | bits), 12 + 8);
+    palette_hi<GroupLoad::field_ori>(r, uint16_t(object_read16(r.a[0], field) | bits));
 }
 
 // lea list,a1 (12); moveq #reload,d1 (4); jsr animate_object (or the single step): true when the
@@ -190,7 +232,7 @@ inline bool animate(M68kRegs& r, uint32_t list, uint32_t reload, bool single = f
     uint32_t z = 0;
     r.a[1] = list;
     r.d[1] = reload;
-    rt::charge(12 + 4);
+    rt::charge(12 + 4); // lea list,a1; moveq #reload,d1
     charge_jsr_abs_l();
     if (single) animate_object_single(r.d[0], r.d[1], r.a[0], r.a[1], z);
     else animate_object(r.d[0], r.d[1], r.a[0], r.a[1], z);
@@ -204,10 +246,10 @@ inline bool step_burst(M68kRegs& r, uint32_t timer, uint32_t list) {
     uint32_t a0 = r.a[0];
     uint16_t t = add16(a0, timer, -1);
     r.d[1] = rt::set_low_word(r.d[1], uint16_t(1 - (t >> 4)));
-    rt::charge(12 + 8 + 4 + 4);
+    rt::charge(12 + 14 + 4 + 4); // move.w timer(a0),d1; lsr.w #4,d1; neg.w d1; addq.w #1,d1
     uint32_t z = 0;
     r.a[1] = list;
-    rt::charge(12);
+    rt::charge(12); // lea list,a1
     charge_jsr_abs_l();
     step_animation_list(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], z);
     return z != 0;

@@ -119,7 +119,8 @@ void set_initial_hit_points(uint32_t& d0, uint32_t a0, uint32_t a1, uint32_t& x)
         cycle_charge_return();
         return;
     }
-    charge(14 + 10); // jmp steps(pc,d0.w); bra.w step
+    rt::charge_jmp_pc_index(); // jmp steps(pc,d0.w)
+    charge_bra();              // bra.w step
     switch (index) {
     case 0:
         hit_points_full(a0);

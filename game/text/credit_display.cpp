@@ -33,7 +33,7 @@ constexpr uint32_t display_addresses[] = {0x06DD6A, 0x06DD9A, 0x06DF10, 0x06E59C
 constexpr M68kCallSet display_set = {display_addresses, 4};
 
 // One count: the label at (row, column), then the count's digits in the rows after it.
-void draw_count(uint16_t row, uint16_t column, uint32_t labels, uint32_t count,
+void draw_count(rt::Imm16 row, rt::Imm16 column, uint32_t labels, uint32_t count,
                 uint16_t attribute) {
     set_cursor(row, column);
     uint32_t a0 = labels, a1 = 0;

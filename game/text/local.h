@@ -11,7 +11,7 @@
 namespace text_step {
 
 // The text cursor set to (row, column).
-inline void set_cursor(uint16_t row, uint16_t column) {
+inline void set_cursor(rt::Imm16 row, rt::Imm16 column) {
     rt::store_word(text::text_cursor_row, row);
     rt::store_word(text::text_cursor_col, column);
 }
@@ -42,7 +42,7 @@ inline uint32_t table_long(uint32_t table, uint32_t index) {
 
 // The cursor at (row, column), then the block whose address is entry `index` of `table`
 // copied there: rows - 1 and columns - 1 as text_copy_block_at_cursor takes them.
-inline void copy_table_block(uint16_t row, uint16_t column, uint32_t table, uint32_t index,
+inline void copy_table_block(rt::Imm16 row, rt::Imm16 column, uint32_t table, uint32_t index,
                              uint32_t rows_1, uint32_t columns_1) {
     set_cursor(row, column);
     uint32_t block = table_long(table, index);
@@ -52,7 +52,7 @@ inline void copy_table_block(uint16_t row, uint16_t column, uint32_t table, uint
 }
 
 // The cursor at (row, column), then a block at a fixed address copied there.
-inline void copy_block(uint16_t row, uint16_t column, uint32_t block, uint32_t rows_1,
+inline void copy_block(rt::Imm16 row, rt::Imm16 column, uint32_t block, uint32_t rows_1,
                        uint32_t columns_1) {
     set_cursor(row, column);
     rt::charge(4 + 4 + 12); // moveq #rows,d0; moveq #columns,d1; lea block,a0
@@ -69,7 +69,7 @@ inline void convert_word(uint32_t address) {
 }
 
 // The cursor at (row, column) and bcd_print_value in tile digits with the attribute.
-inline void print_digits_at(uint16_t row, uint16_t column, uint16_t attribute) {
+inline void print_digits_at(rt::Imm16 row, rt::Imm16 column, uint16_t attribute) {
     set_cursor(row, column);
     uint32_t a1 = 0;
     rt::charge(4 + 8); // moveq #8,d0; move.w #attr,d1

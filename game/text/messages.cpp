@@ -10,7 +10,7 @@ using namespace text;
 
 namespace {
 
-void set_cursor(uint16_t row, uint16_t column) {
+void set_cursor(rt::Imm16 row, rt::Imm16 column) {
     store_word(text_cursor_row, row);
     store_word(text_cursor_col, column);
 }

@@ -38,7 +38,7 @@ constexpr Panel fixed_p1 = {players::slot_address(0), players::record_address(0)
                             0x070024, 0x0700C4, 0x0701B0, 0x0702AC};
 
 // The wipe after a clear request: the bit taken, rows B to B + 7 of columns 0-3 := 0x0020.
-void wipe(const Panel& p) {
+template <const Panel& p> void wipe() {
     charge(20); // btst #bit,abs
     if (charge_branch_byte((ram_read8(panel_clear_bits) & p.clear_bit) == 0)) return;
     and_byte(panel_clear_bits, uint8_t(~p.clear_bit));
@@ -50,8 +50,8 @@ void wipe(const Panel& p) {
 }
 
 // Lives, balls, weapon time, picture, weapon icon and ball icon.
-void draw(const Panel& p) {
-    const uint16_t b = p.base_row;
+template <const Panel& p> void draw() {
+    constexpr uint16_t b = p.base_row;
     convert_word(p.record + player_record::lives);
     print_digits_at(b, 2, p.attribute);
     convert_word(p.record + player_record::balls);
@@ -102,7 +102,7 @@ void draw(const Panel& p) {
 }
 
 // A panel routine: drawn while the player has a character in play, else wiped on request.
-void update(const Panel& p) {
+template <const Panel& p> void update() {
     charge(16); // tst.w slot
     bool absent = ram_read16(p.slot) == 0;
     if (!charge_branch_byte(absent)) {
@@ -111,10 +111,10 @@ void update(const Panel& p) {
         charge_branch_byte(absent);
     }
     if (absent) {
-        wipe(p);
+        wipe<p>();
         return;
     }
-    draw(p);
+    draw<p>();
 }
 
 } // namespace
@@ -151,31 +151,31 @@ void update_panel_p1() {
         clear_panel_p1();
         return cycle_charge_return();
     }
-    draw(p1);
+    draw<p1>();
     cycle_charge_return();
 }
 
 void clear_panel_p1() {
-    wipe(p1);
+    wipe<p1>();
     cycle_charge_return();
 }
 
 void update_panel_p2_right() {
-    update(p2_right);
+    update<p2_right>();
     cycle_charge_return();
 }
 
 void update_panel_p2_middle() {
-    update(p2_middle);
+    update<p2_middle>();
     cycle_charge_return();
 }
 
 void update_panel_p3() {
-    update(p3);
+    update<p3>();
     cycle_charge_return();
 }
 
 void draw_player1_panel() {
-    draw(fixed_p1);
+    draw<fixed_p1>();
     cycle_charge_return();
 }

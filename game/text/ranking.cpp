@@ -30,10 +30,11 @@ constexpr uint32_t sprite_slots = object_groups[3].first;
 constexpr uint16_t roll_start = 0x06BF, roll_end = 0x04C0;
 
 struct Group {
-    uint16_t column;
+    rt::Imm16 column;
     uint32_t heading;
     bool starts;          // the group sets its first line index
-    uint16_t first, end;  // line indices: first and one past the last
+    rt::Imm16 first;      // line indices: the first
+    uint16_t end;         // and one past the last
 };
 
 constexpr Group groups[5] = {

@@ -91,7 +91,7 @@ uint32_t message_timer(uint32_t i) { return player_message_timers + 2 * i; }
 
 // A continue display: the player's continue block (8 rows x 2 columns) at (row, column), then
 // the ones digit of continue_seconds eight rows on.
-void draw_continue(uint32_t index, uint16_t row, uint16_t column) {
+template <uint16_t row, uint16_t column> void draw_continue(uint32_t index) {
     copy_block(row, column, continue_block(index), 7, 1);
     convert_word(players::record_address(index) + player_record::continue_seconds);
     uint8_t digits = ram_read8(bcd_print_value + 3);
@@ -101,20 +101,20 @@ void draw_continue(uint32_t index, uint16_t row, uint16_t column) {
 }
 
 // A message block at column 37.
-void draw_message(uint16_t row, uint32_t block, uint32_t rows_1) {
+void draw_message(rt::Imm16 row, uint32_t block, uint32_t rows_1) {
     copy_block(row, 37, block, rows_1, 1);
     cycle_charge_return();
 }
 
 // A message routine run when the blink phase shows it.
-void message_when(uint32_t phase, uint16_t row, uint32_t block, uint32_t rows_1) {
+void message_when(uint32_t phase, rt::Imm16 row, uint32_t block, uint32_t rows_1) {
     charge(16); // tst.b phase
     if (charge_branch_byte(ram_read8(phase) == 0)) return;
     charge_bsr_w();
     draw_message(row, block, rows_1);
 }
 
-void print_score(uint32_t value, uint16_t row, uint16_t colour) {
+void print_score(uint32_t value, rt::Imm16 row, uint16_t colour) {
     charge(16); // tst.w frames_since_score_change
     if (charge_branch_byte(ram_read16(frames_since_score_change) != 0))
         return cycle_charge_return();
@@ -127,7 +127,7 @@ void print_score(uint32_t value, uint16_t row, uint16_t colour) {
     cycle_charge_return();
 }
 
-void update_area(const Area& a) {
+template <const Area& a> void update_area() {
     const uint32_t i = a.index;
     const uint32_t record = players::record_address(i), slot = players::slot_address(i);
     const uint8_t bit = players::mask_bit(i);
@@ -137,12 +137,12 @@ void update_area(const Area& a) {
     charge(20); // btst #6,flags
     if (!charge_branch_byte((flags & player_flag::continue_running) == 0)) {
         charge_bsr_w();
-        draw_continue(i, a.continue_row, 37);
+        draw_continue<a.continue_row, 37>(i);
         charge(16); // tst.w object_freeze
         if (charge_branch_byte(ram_read16(core::object_freeze) == 0)) return;
         if (charge_branch_byte(test_bit(request_byte_3, 3))) return;
         charge_bsr_w();
-        draw_continue(i, 11, 12);
+        draw_continue<11, 12>(i);
         return;
     }
     charge(16); // tst.w handler_id
@@ -280,22 +280,22 @@ void draw_label_p3(uint32_t a1) {
 }
 
 void update_status_p1() {
-    update_area(area_p1);
+    update_area<area_p1>();
     cycle_charge_return();
 }
 
 void update_status_p2_right() {
-    update_area(area_p2_right);
+    update_area<area_p2_right>();
     cycle_charge_return();
 }
 
 void update_status_p2_middle() {
-    update_area(area_p2_middle);
+    update_area<area_p2_middle>();
     cycle_charge_return();
 }
 
 void update_status_p3() {
-    update_area(area_p3);
+    update_area<area_p3>();
     cycle_charge_return();
 }
 

@@ -19,17 +19,17 @@ constexpr uint32_t gauge_head = 0x06D650;       // ROM: tile list
 constexpr uint16_t gauge_empty = 0x2374, gauge_full = 0x237C, gauge_cap = 0x236A;
 
 // One big digit: its 2-row x 3-column block at (row, 34).
-void big_digit(uint32_t digit, uint16_t row) {
+void big_digit(uint32_t digit, rt::Imm16 row) {
     copy_table_block(row, 34, big_digit_blocks, digit, 1, 2);
 }
 
 // The two digits of a byte: tens (high nibble) at `row`, units two rows on.
-void big_digit_pair(uint32_t byte_address, uint16_t row) {
+template <uint16_t row> void big_digit_pair(uint32_t byte_address) {
     uint8_t b = ram_read8(byte_address);
     charge(16 + 4 + 6 + 2 * 4); // move.b abs,d0; move.b d0,d1; lsr.b #4,d0
     big_digit(b >> 4, row);
     charge(8); // andi.w #$F,d1
-    big_digit(b & 0x0F, uint16_t(row + 2));
+    big_digit(b & 0x0F, row + 2);
 }
 
 } // namespace
@@ -38,18 +38,18 @@ void draw_time_left_3_digits() {
     uint8_t hundreds = ram_read8(flow::time_left);
     charge(16 + 8); // move.b time_left,d0; andi.w #$F,d0
     big_digit(hundreds & 0x0F, 23);
-    big_digit_pair(flow::time_left + 1, 25);
+    big_digit_pair<25>(flow::time_left + 1);
     cycle_charge_return();
 }
 
 void draw_time_left_2_digits() {
-    big_digit_pair(flow::time_left + 1, 14);
+    big_digit_pair<14>(flow::time_left + 1);
     cycle_charge_return();
 }
 
 void draw_event_seconds() {
     convert_word(event_seconds);
-    big_digit_pair(bcd_print_value + 3, 14);
+    big_digit_pair<14>(bcd_print_value + 3);
     cycle_charge_return();
 }
 

@@ -63,7 +63,8 @@ TEST(RoutineArith, MultiplyChargesTwoCyclesPerSourceOneBit) {
     }
 }
 
-// move.b/move.w #imm,abs.l: 4 + 4 + 12; move.l #imm,abs.l: 4 + 8 + 16.
+// move.b/move.w #imm,abs.l: 4 + 4 + 12; move.l #imm,abs.l: 4 + 8 + 16. From a data register:
+// move.b/move.w Dn,abs.l 4 + 12, move.l Dn,abs.l 4 + 16.
 TEST(RoutineStores, StoresToAbsoluteAddressesTakeTheirMoveTimes) {
     struct Case {
         const char* what;
@@ -75,6 +76,10 @@ TEST(RoutineStores, StoresToAbsoluteAddressesTakeTheirMoveTimes) {
         {"move.b", [] { rt::store_byte(0xFF8001, 0x5A); }, 0xFF8000, 0x005A0000u, 20},
         {"move.w", [] { rt::store_word(0xFF8000, 0x1234); }, 0xFF8000, 0x12340000u, 20},
         {"move.l", [] { rt::store_long(0xFF8000, 0x89ABCDEFu); }, 0xFF8000, 0x89ABCDEFu, 28},
+        {"move.b dn", [] { rt::store_byte_reg(0xFF8001, 0x5A); }, 0xFF8000, 0x005A0000u, 16},
+        {"move.w dn", [] { rt::store_word_reg(0xFF8000, 0x1234); }, 0xFF8000, 0x12340000u, 16},
+        {"move.l dn", [] { rt::store_long_reg(0xFF8000, 0x89ABCDEFu); }, 0xFF8000, 0x89ABCDEFu,
+         20},
     };
     SyntheticRom rom;
     RoutineHarness h(rom);

@@ -137,7 +137,8 @@ void hover(uint32_t a0, bool trail) {
 void animate_by(uint32_t a0, uint32_t lists) {
     uint32_t s = sector(get8(a0, slot::heading));
     charge(10 + 8); // lsr.b #2,d0; andi.w #$FF,d0
-    animate(a0, lists + 8 * s, 7, 12 + 8 + 4); // lea lists,a1; adda.w d0,a1; moveq #7,d1
+    charge(12 + 8); // lea lists,a1; adda.w d0,a1
+    animate_list_in_a1(a0, lists + 8 * s, 7);
     cycle_charge_return();
 }
 
@@ -146,7 +147,8 @@ void turn_animation(uint32_t a0, uint32_t lists, bool to_stalk) {
     key_clear(a0);
     uint32_t s = sector(get8(a0, slot::heading));
     charge(8 + 8); // lsr.b #1,d0; andi.w #$FF,d0
-    if (animate(a0, lists + 16 * s, 1, 12 + 8 + 4)) { // lea lists,a1; adda.w d0,a1; moveq #1,d1
+    charge(12 + 8); // lea lists,a1; adda.w d0,a1
+    if (animate_list_in_a1(a0, lists + 16 * s, 1)) {
         if (to_stalk) {
             set_state(a0, 0x10);
             put8(a0, orbit_angle, 0);

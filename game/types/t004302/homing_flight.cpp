@@ -27,7 +27,7 @@ void wreck_sprite(uint32_t a0) {
 void homing_enemy_068FC6_animate_by_heading(uint32_t a0) {
     uint32_t s = sector(get8(a0, slot::heading));
     charge(12 + 12 + 18); // lsr.b #3,d0; lea heading_lists,a1; movea.l (a1,d0.w),a1
-    animate(a0, data32(heading_lists + 4 * s), 1, 4); // moveq #1,d1
+    animate_list_in_a1(a0, data32(heading_lists + 4 * s), 1);
     cycle_charge_return();
 }
 

@@ -67,6 +67,7 @@ using call_steps::key_from_y;
 using call_steps::key_max;
 using call_steps::key_clear;
 using call_steps::animate;
+using call_steps::animate_list_in_a1;
 using call_steps::Velocity;
 using call_steps::velocity;
 using call_steps::set_velocity;

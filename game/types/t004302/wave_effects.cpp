@@ -161,8 +161,8 @@ void wave_generator_fly(uint32_t a0) {
     uint32_t s = ((object_read8(a0, direction) + 16) & 0xE0) >> 5;
     // move.b $51(a0),d0; addi.b #$10,d0; andi.b #$E0,d0; lsr.b #2,d0; andi.w #$FF,d0
     charge(12 + 8 + 8 + 10 + 8);
-    // lea flyer_lists,a1; adda.w d0,a1; moveq #7,d1
-    animate(a0, flyer_lists + 8 * s, 7, 12 + 8 + 4);
+    charge(12 + 8); // lea flyer_lists,a1; adda.w d0,a1
+    animate_list_in_a1(a0, flyer_lists + 8 * s, 7);
     charge(16 + 16); // move.l $40(a0),d0; move.l $44(a0),d1
     add32_reg(a0, anchor_x, object_read32(a0, drift_x));
     add32_reg(a0, anchor_y, object_read32(a0, drift_y));

@@ -84,7 +84,8 @@ void timed_event_01C57C_run(M68kRegs& r) {
         set_word(flow::event_finished, 0xFFFF);
         spawn(r, 0x3A50);
         spawn(r, 0x2F90);
-        spawn_at(r, 0x28D0, ram_read16(cam::view_centre_x), ram_read16(cam::view_centre_y), 32);
+        spawn_at<register_steps::PointLoad::ram_words>(r, 0x28D0, ram_read16(cam::view_centre_x),
+                                                       ram_read16(cam::view_centre_y));
         set_word(event_trigger, 0);
         spawn(r, 0x3490);
         return cycle_charge_return();

@@ -87,9 +87,11 @@ void timed_event_01BE6A_run(M68kRegs& r) {
         timed_event_01BE6A_configure_child(r, spawned);
         cycle_charge_return();
     }
-    if (spawn_at(r, 0x28D0, view_x(), view_y(), 32)) put16(r.a[1], 0x30, 112);
+    if (spawn_at<register_steps::PointLoad::ram_words>(r, 0x28D0, view_x(), view_y()))
+        put16(r.a[1], 0x30, 112);
     set_word(flow::event_finished, 0xFFFF);
-    spawn_at(r, 0x3A50, view_x(), uint16_t(ram_read16(cam::camera_y) + 192), 16 + 16 + 8);
+    spawn_at<register_steps::PointLoad::ram_y_added>(r, 0x3A50, view_x(),
+                                                     uint16_t(ram_read16(cam::camera_y) + 192));
     set_word(text::event_seconds, 0xFFFF);
     set_word(flow::generator_clear, 0xFFFF);
     put16(a0, event_state, 8);
@@ -184,16 +186,19 @@ void timed_event_01C840_run(M68kRegs& r) {
         pay_all_players(r);
         decide_display();
         set_word(flow::event_finished, 0xFFFF);
-        spawn_at(r, 0x3A50, view_x(), uint16_t(view_y() + 32), 16 + 16 + 8);
-        spawn_at(r, 0x28D0, view_x(), view_y(), 32);
+        spawn_at<register_steps::PointLoad::ram_y_added>(r, 0x3A50, view_x(),
+                                                         uint16_t(view_y() + 32));
+        spawn_at<register_steps::PointLoad::ram_words>(r, 0x28D0, view_x(), view_y());
         sound(r, 0x1B);
         return cycle_charge_return();
     }
     if (!countdown_step()) return cycle_charge_return();
     charge(16); // tst.w event_goal_reached; bne.s
     if (!charge_branch_byte(ram_read16(flow::event_goal_reached) != 0))
-        spawn_at(r, 0x3B20, uint16_t(ram_read16(cam::camera_x) + 320), view_y(), 16 + 8 + 16);
-    if (spawn_at(r, 0x28D0, view_x(), view_y(), 32)) put16(r.a[1], slot::state, 2);
+        spawn_at<register_steps::PointLoad::ram_x_added>(
+            r, 0x3B20, uint16_t(ram_read16(cam::camera_x) + 320), view_y());
+    if (spawn_at<register_steps::PointLoad::ram_words>(r, 0x28D0, view_x(), view_y()))
+        put16(r.a[1], slot::state, 2);
     decide_display();
     charge_bsr_w();
     timed_event_01C840_end(r);

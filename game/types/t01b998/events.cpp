@@ -37,7 +37,7 @@ bool first_countdown_burst(M68kRegs& r, const Point* points, uint32_t count) {
     charge(16); // btst #7,2(a0); bne.s
     if (charge_branch_byte((object_read8(a0, event_flags) & 0x80) != 0)) return false;
     set_bits(a0, event_flags, 0x80);
-    for (uint32_t i = 0; i < count; ++i) spawn_at(r, 0x3EA0, points[i].x, points[i].y, 8 + 8);
+    for (uint32_t i = 0; i < count; ++i) spawn_at(r, 0x3EA0, points[i].x, points[i].y);
     return true;
 }
 

@@ -62,7 +62,7 @@ void object_01CD14_counter_setup(M68kRegs& r) {
 
 struct TextItem {
     uint32_t source;
-    uint16_t row, column;
+    rt::Imm16 row, column;
     bool tiles;
 };
 constexpr TextItem text_items[] = {

@@ -82,7 +82,7 @@ struct Point {
 bool first_countdown_burst(M68kRegs& r, const Point* points, uint32_t count);
 
 // move.w #v,abs.l for the words of the block and the other owners' words.
-inline void set_word(uint32_t address, uint16_t v) { rt::store_word(address, v); }
+inline void set_word(uint32_t address, rt::Imm16 v) { rt::store_word(address, v); }
 // ori.w #$10,hud_job_request: the seconds display.
 void request_seconds_display();
 // move.w #$D700,hud_job_request: the event is decided; the HUD is redrawn.

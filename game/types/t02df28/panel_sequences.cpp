@@ -20,7 +20,8 @@ constexpr uint16_t background_a = 390;
 constexpr uint16_t background_b = 391;
 
 struct Area {
-    uint16_t row, col, rows, cols;
+    rt::Imm16 row, col;
+    uint16_t rows, cols;
 };
 constexpr Area box = {3, 21, 26, 11};
 constexpr Area strip = {4, 22, 24, 4};
@@ -51,7 +52,7 @@ void frame(M68kRegs& r, const Area& a) {
     text_draw_frame(r.d[0], r.d[1]);
 }
 
-void print(M68kRegs& r, uint16_t row, uint16_t col, uint32_t text, bool font_b) {
+void print(M68kRegs& r, rt::Imm16 row, rt::Imm16 col, uint32_t text, bool font_b) {
     set_cursor(row, col);
     uint32_t a0 = text, a1 = r.a[1];
     charge(12 + 12); // move.l a0,-(sp); lea text,a0

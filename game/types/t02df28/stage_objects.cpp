@@ -23,7 +23,7 @@ constexpr uint32_t wait_count = 0x44; // word: the escort's wait, the strafer's 
 void set_state(uint32_t a, Imm16 s) { put16(a, state_word, s); }
 
 // move.w #v,priority_ctrl
-void write_priority(uint16_t v) { store_word(dsw3_port, v); }
+void write_priority(rt::Imm16 v) { store_word(dsw3_port, v); }
 
 } // namespace
 

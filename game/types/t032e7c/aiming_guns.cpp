@@ -109,7 +109,7 @@ void fire(M68kRegs& r, uint8_t first, uint8_t last) {
     uint32_t shot = r.a[1];
     uint8_t kept = uint8_t(ram_read16(layer_boss_shot_heading));
     charge(16); // move.w abs.l,d0
-    set_boosted_velocity(r, shot, kept, 0x62);
+    set_boosted_velocity<VelocityLoad::speed>(r, shot, kept, 0x62);
     object_write8(shot, slot::sprite_attr, uint8_t(object_read8(shot, slot::sprite_attr) & 0x9F));
     charge(20); // andi.b #$9F,$14(a1)
     sound_word(r, 0x48);

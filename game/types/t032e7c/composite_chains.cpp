@@ -138,8 +138,7 @@ void composite_boss_chain_release_link(M68kRegs& r) {
     uint32_t l = link_of(r, a0);
     put32(l, slot::vel_x, 0);
     put32(l, slot::vel_y, 0);
-    charge(4); // tst.w d0; beq.s
-    if (!charge_branch_byte(idx(a0) == 0)) put16(l, part::state, 36);
+    if (!charge_branch_byte(idx(a0) == 0)) put16(l, part::state, 36); // beq.s
     object_write16(l, slot::x, object_read16(a0, offset_x));
     object_write16(l, slot::y, object_read16(a0, offset_y));
     charge(2 * 20); // move.w $3A(a0),$08(a1); move.w $3C(a0),$0C(a1)
@@ -370,8 +369,7 @@ void segment_carry_link(M68kRegs& r) {
 // 36 on side 0xFF: the head only waits; the others push.
 void segment_push_start_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(4); // tst.w d0
-    if (!charge_branch_byte(idx(a0) != 0)) {
+    if (!charge_branch_byte(idx(a0) != 0)) { // bne.s
         put16(a0, push_timer, 7);
         set_state(a0, 40);
         return cycle_charge_return();
@@ -394,8 +392,7 @@ void segment_push_wait(M68kRegs& r) {
 void segment_push_wait_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped(a0, push_timer)) return cycle_charge_return();
-    charge(4); // tst.w d0
-    if (!charge_branch_byte(idx(a0) != 0)) {
+    if (!charge_branch_byte(idx(a0) != 0)) { // bne.s
         set_state(a0, 44);
         return cycle_charge_return();
     }
@@ -409,8 +406,7 @@ void segment_ease_with(M68kRegs& r, uint32_t goals, bool signal) {
     uint32_t a0 = r.a[0];
     uint16_t i = idx(a0);
     if (signal) {
-        charge(10); // bne.s
-        if (!charge_branch_byte(i != 0)) block_set(composite_boss_flags, 0x80);
+        if (!charge_branch_byte(i != 0)) block_set(composite_boss_flags, 0x80); // bne.s
     }
     charge(16); // tst.b composite_boss_beat_counter; bne.s
     if (charge_branch_byte(ram_read8(composite_boss_beat_counter) != 0))
@@ -452,9 +448,9 @@ void segment_dispatch(M68kRegs& r, uint16_t v, bool side_b) {
     r.d[0] = set_low_word(r.d[0], v);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #44,d0; bhi.s
     if (charge_branch_byte(v > 44 || (v & 3) != 0)) return;
-    charge(12 + 10); // tst.b $4E(a0); bne.s
+    charge(12); // tst.b $4E(a0); bne.s
     charge_branch_byte(side_b);
-    charge(22 + 10); // jsr table(pc,d0.w); bra.w routine
+    call_through_table();
     switch (v) {
     case 0:
         set_state(r.a[0], 16);
@@ -480,8 +476,7 @@ void segment_dispatch(M68kRegs& r, uint16_t v, bool side_b) {
         break;
     case 28:
         if (side_b) {
-            charge(4); // tst.w d0
-            if (!charge_branch_byte(idx(r.a[0]) != 0)) {
+            if (!charge_branch_byte(idx(r.a[0]) != 0)) { // bne.s
                 set_state(r.a[0], 32);
                 break;
             }
@@ -522,7 +517,7 @@ void composite_boss_part_0370FC_update(M68kRegs& r) {
     }
     uint16_t i = object_read16(a0, segment_index);
     charge(12 + 4); // move.w $32(a0),d0; addq.w #8,d0
-    composite_boss_part_key(r, held(composite_boss_master_obj), uint16_t(i + 8));
+    composite_boss_part_key(r, ram_read32(composite_boss_master_obj), uint16_t(i + 8));
     segment_dispatch(r, object_read16(a0, part::state), object_read8(a0, part::side) != 0);
     r.a[0] = a0;
     cycle_charge_return();

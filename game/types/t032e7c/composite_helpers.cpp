@@ -216,7 +216,7 @@ bool composite_boss_within_tolerance(uint16_t reference, uint16_t tolerance, uin
         charge(4 + 4 + 4); // move.w d0,d3; sub.w d1,d3; cmp.w d2,d3
         inside = !charge_branch_byte(value <= uint16_t(reference - tolerance));
     }
-    charge(4);
+    charge(4); // moveq #0,d0 (moveq #-1,d0 inside)
     cycle_charge_return();
     return inside;
 }

@@ -19,10 +19,7 @@ constexpr uint32_t phase_palette = palette_ram + 0x1380;
 constexpr uint32_t unit_picks = 0x0365D8;   // ROM: word unit offset A, word goal x
 constexpr uint32_t second_units = 0x0365E8; // ROM: longs by unit offset A
 
-inline void add_state(uint32_t a0, uint16_t n) {
-    object_write16(a0, master::state, uint16_t(object_read16(a0, master::state) + n));
-    charge(16); // addq.w #4,$30(a0)
-}
+inline void add_state(uint32_t a0, Imm16 n) { field_steps::add16(a0, master::state, n); }
 
 // The face-player state's opening: aim, turn, turn the step, pick from list 0.
 void face_and_pick(M68kRegs& r) {
@@ -394,15 +391,18 @@ void composite_boss_master_hit_step(M68kRegs& r) {
     charge(12 + 12 + 8); // move.b $11(a2),d0; move.b $50(a0),d1; andi.w #$FF,d1
     switch (reaction) { // the in-code reaction table
     case 0:
-        charge(10 + 18);
+        charge_bra();   // bra.s
+        charge_bsr_w(); // bsr.w composite_boss_master_hit_phase1
         composite_boss_master_hit_phase1(r, damage);
         break;
     case 4:
-        charge(10 + 18);
+        charge_bra();   // bra.s
+        charge_bsr_w(); // bsr.w composite_boss_master_hit_phase2
         composite_boss_master_hit_phase2(r, damage);
         break;
     case 8:
-        charge(10 + 18);
+        charge_bra();   // bra.s
+        charge_bsr_w(); // bsr.w composite_boss_master_hit_final
         composite_boss_master_hit_final(r, damage);
         break;
     default:
@@ -433,8 +433,8 @@ void composite_boss_master_update(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], state);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #$74,d0; bhi.s
     if (!charge_branch_byte(state > 0x74 || (state & 3) != 0)) {
-        charge(22 + 10); // jsr table(pc,d0.w); bra.w routine
-        auto lead_in = [](int n) { charge(10 * uint32_t(n)); }; // bra.s into the shared routine
+        call_through_table();
+        auto lead_in = [](int n) { for (int i = 0; i < n; ++i) charge_bra(); }; // bra.s
         switch (state) {
         case 0x00: composite_boss_master_init(r); break;
         case 0x04: composite_boss_master_take_position(r); break;

@@ -144,8 +144,7 @@ void cue_script(M68kRegs& r, uint32_t script, Imm8 end_pos, Imm16 end_add) {
         add_state(a0, end_add);
         return cycle_charge_return();
     }
-    charge(10); // bmi.s
-    if (charge_branch_byte((w & 0x8000) != 0)) {
+    if (charge_branch_byte((w & 0x8000) != 0)) { // bmi.s
         apply_split(a0, w);
     } else {
         object_write16(a0, cue, w);
@@ -169,10 +168,9 @@ void hit_part_script_loop(M68kRegs& r) {
     uint16_t w = next_entry(a0, script_60);
     if (!charge_branch_byte(w != 0) && !restart_entry(a0, script_60, w))
         return cycle_charge_return();
-    charge(10); // bmi.s
-    if (charge_branch_byte((w & 0x8000) != 0)) {
+    if (charge_branch_byte((w & 0x8000) != 0)) { // bmi.s
         object_write16(a0, cue, uint16_t(0x8000 + (w & 0xFF)));
-        charge(4 + 8 + 8 + 12);
+        charge(4 + 8 + 8 + 12); // move.w d0,d1; andi.w #$FF,d1; ori.w #$8000,d1; move.w d1,$34(a0)
         uint8_t s = ram_read8(composite_boss_step);
         charge(20); // cmpi.b #4,composite_boss_step; beq.s
         bool side_on = charge_branch_byte(s == 4);
@@ -181,7 +179,8 @@ void hit_part_script_loop(M68kRegs& r) {
             side_on = charge_branch_byte(s == 12);
         }
         object_write8(a0, pose, side_on ? uint8_t((w >> 8) & 0x0F) : 0);
-        charge(side_on ? 4 + 8 + 12 : 16);
+        if (side_on) charge(22 + 8 + 12); // lsr.w #8,d0; andi.b #$0F,d0; move.b d0,$36(a0)
+        else charge(16); // clr.b $36(a0)
         return cycle_charge_return();
     }
     apply_split(a0, w);
@@ -280,8 +279,8 @@ void hit_part_dispatch(M68kRegs& r, uint16_t v) {
     r.d[0] = set_low_word(r.d[0], v);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #100,d0; bhi.s
     if (charge_branch_byte(v > 100 || (v & 3) != 0)) return;
-    charge(22 + 10); // jsr table(pc,d0.w); bra.w routine
-    auto lead_in = [](int n) { charge(10 * uint32_t(n)); };
+    call_through_table();
+    auto lead_in = [](int n) { for (int i = 0; i < n; ++i) charge_bra(); }; // bra.s
     switch (v) {
     case 0:
         hit_part_setup(r);
@@ -400,12 +399,14 @@ uint32_t composite_boss_part_036F0E_set_sprite(M68kRegs& r, uint16_t side_offset
     charge(12 + 4 + 16 + 4 + 4);
     if (!charge_branch_byte((f & 0x8000) != 0)) {
         object_write16(a0, slot::sprite_code, uint16_t(f + data16(table + s)));
-        charge(14 + 4 + 12);
+        charge(14 + 4 + 12); // move.w 0(a2,d1.w),d2; add.w d2,d0; move.w d0,$26(a0)
         cycle_charge_return();
         return h;
     }
     uint16_t at = uint16_t(4 * s + 4 * (f & 0x0F) + side_offset);
     object_write16(a0, slot::sprite_code, data16(side_rows + at));
+    // andi.w #$0F,d0; lsl.w #2,d0; lsl.w #2,d1; add.w d1,d0; add.w d2,d0; move.w 0(a3,d0.w),d1;
+    // move.w d1,$26(a0)
     charge(8 + 10 + 10 + 4 + 4 + 14 + 12);
     cycle_charge_return();
     return h;
@@ -492,7 +493,7 @@ void composite_boss_part_key(M68kRegs& r, uint32_t master, uint16_t offset) {
     uint32_t x = 0;
     r.d[0] = set_low_word(r.d[0], offset);
     r.a[1] = master;
-    charge(8 + 20);
+    charge(20); // movea.l composite_boss_master_obj,a1 (the caller has loaded d0)
     charge_jsr_abs_l();
     set_draw_key_from_object_y(r.d[0], r.d[6], r.d[7], r.a[0], master, x);
 }
@@ -530,6 +531,7 @@ void composite_boss_part_0368CE_update(M68kRegs& r) {
     charge(4); // tst.b d0 (the pose); bne.s
     if (!charge_branch_byte(p != 0)) {
         code = uint16_t(code + data16(idle_offsets + object_read8(a0, anim_pos)));
+        // moveq #0,d1; move.b $52(a0),d1; move.w idle_offsets(pc,d1.w),d1; add.w d1,d0
         charge(4 + 12 + 14 + 4);
         if (count_wrapped8(a0, anim_timer)) {
             put8(a0, anim_timer, 3);
@@ -547,6 +549,7 @@ void composite_boss_part_0368CE_update(M68kRegs& r) {
     object_write16(a0, slot::x, object_read16(m, slot::x));
     object_write16(a0, slot::y, object_read16(m, slot::y));
     charge(12 + 20 + 20); // move.w d0,$26(a0); move.w $08(a1),$08(a0); move.w $0C(a1),$0C(a0)
+    charge(8);            // move.w #3,d0
     composite_boss_part_key(r, m, 3);
     cycle_charge_return();
 }
@@ -556,7 +559,7 @@ void composite_boss_part_0368CE_update(M68kRegs& r) {
 void composite_boss_part_036DC8_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t m = composite_boss_part_follow_attr(r);
-    charge(12);
+    charge(12); // tst.b $11(a1); bne.s
     if (!charge_branch_byte(object_read8(m, slot::hit_points) != 0)) {
         composite_boss_part_scatter(r, anchor_turns, false);
         return cycle_charge_return();
@@ -565,7 +568,7 @@ void composite_boss_part_036DC8_update(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], v);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #16,d0; bhi.s
     if (!charge_branch_byte(v > 16 || (v & 3) != 0)) {
-        charge(22 + 10);
+        call_through_table();
         switch (v) {
         case 0:
             anchor_part_setup(r);
@@ -574,10 +577,10 @@ void composite_boss_part_036DC8_update(M68kRegs& r) {
             cycle_charge_return();
             break;
         case 8:
-            charge(10);
+            charge_bra(); // bra.s
             [[fallthrough]];
         case 12:
-            charge(10);
+            charge_bra(); // bra.s
             [[fallthrough]];
         default:
             anchor_part_follow(r);
@@ -590,7 +593,8 @@ void composite_boss_part_036DC8_update(M68kRegs& r) {
     // moveq #0,d0; move.b composite_boss_step,d0; move.w anchor_sprites(pc,d0.w),d1;
     // move.w d1,$26(a0)
     charge(4 + 16 + 14 + 12);
-    composite_boss_part_key(r, held(composite_boss_master_obj), 5);
+    charge(8); // move.w #5,d0
+    composite_boss_part_key(r, ram_read32(composite_boss_master_obj), 5);
     cycle_charge_return();
 }
 
@@ -610,13 +614,14 @@ void composite_boss_part_036F0E_update(M68kRegs& r) {
     object_write16(a0, slot::x, object_read16(m, slot::x));
     object_write16(a0, slot::y, object_read16(m, slot::y));
     charge(20 + 20); // move.w $08(a1),$08(a0); move.w $0C(a1),$0C(a0)
+    charge(8);       // move.w #1,d0
     composite_boss_part_key(r, m, 1);
     bool side_a = object_read8(a0, part::side) == 0;
-    charge(12 + 10); // tst.b $4E(a0); bne.s
+    charge(12); // tst.b $4E(a0); bne.s
     charge_branch_byte(!side_a);
     uint16_t firing = side_a ? 14 : 16;
     uint32_t shots = side_a ? side_a_shots : side_b_shots;
-    charge(8 + 12 + 12);
+    charge(8 + 12 + 12); // move.w #firing,dn; lea side_shots,a3; lea side_sprites,a2
     charge_bsr_w();
     uint32_t h = composite_boss_part_036F0E_set_sprite(r, side_a ? 0 : 2,
                                                        side_a ? side_a_sprites : side_b_sprites);
@@ -631,7 +636,9 @@ void composite_boss_part_036F0E_update(M68kRegs& r) {
     int8_t dx = int8_t(data8(shots + at)), dy = int8_t(data8(shots + at + 1));
     object_write16(shot, slot::x, uint16_t(object_read16(shot, slot::x) + dx));
     object_write16(shot, slot::y, uint16_t(object_read16(shot, slot::y) + dy));
-    charge(4 + 16 + 4 + 12 + 2 * (14 + 4 + 16));
+    // moveq #0,d1; move.b composite_boss_step,d1; subq.w #4,d1; move.b 0(a3,d1.w),d0; ext.w d0;
+    // add.w d0,$08(a1); move.b 1(a3,d1.w),d0; ext.w d0; add.w d0,$0C(a1) (the table is in a3)
+    charge(4 + 16 + 4 + 14 + 4 + 16 + 14 + 4 + 16);
     object_write16(shot, shot_direction, uint16_t(s * 16));
     charge(14 + 12); // lsl.w #4,d1; move.w d1,$32(a1)
     cycle_charge_return();

@@ -29,9 +29,10 @@ constexpr uint32_t unit_colours = 0x035BE2;         // ROM: a colour list
 constexpr uint32_t unit_palette = palette_ram + 0x1900;
 constexpr uint32_t group4_first = object_groups[4].first; // the 16 slots of runner group 4
 
-inline void add_state(uint32_t a, uint16_t n) {
-    object_write16(a, unit::state, uint16_t(object_read16(a, unit::state) + n));
-    charge(16);
+inline void add_state(uint32_t a, Imm16 n) {
+    object_write16(a, unit::state, uint16_t(object_read16(a, unit::state) + n.value));
+    if (n.quick) charge(16); // addq.w #n,$30(a0)
+    else charge(20);         // addi.w #n,$30(a0)
 }
 
 inline void set_nibble(uint32_t a, uint8_t v) {
@@ -74,7 +75,7 @@ void composite_boss_anim_advance(uint32_t a0) {
 bool composite_boss_step_timer(uint32_t a0, uint16_t mode) {
     if (!count_wrapped(a0, step_timer)) return false;
     uint16_t o = object_read16(a0, anim_offset);
-    charge(8 + 12);
+    charge(8 + 12); // cmpi.w #4,d0; move.w $36(a0),d1
     bool hold = (mode == 4 && o == 6) || (mode == 8 && o == 0);
     if (mode == 0 || ((mode == 4 || mode == 8) && !hold)) {
         charge_bsr_w();
@@ -105,23 +106,23 @@ void composite_boss_sequencer_push_objects(M68kRegs& r) {
         bool near_x;
         if (!charge_branch_byte(lx >= sx)) near_x = sx < uint16_t(lx + 48);
         else near_x = rt::lo_w(lx - 48, sx);
-        charge(8 + 4);
+        charge(8 + 4); // addi.w #48,d0; cmp.w d0,d4
         if (!charge_branch_byte(near_x)) continue;
-        charge(12 + 8 + 4);
+        charge(12 + 8 + 4); // move.w $0C(a1),d0; addi.w #32,d0; cmp.w d0,d5
         if (charge_branch_byte(rt::lo_w(ly + 32, sy))) {
-            charge(8 + 4);
+            charge(8 + 4); // subi.w #144,d0; cmp.w d0,d5
             if (charge_branch_byte(sy < uint16_t(ly + 144))) {
                 ram_write16(s + slot::state, 0x48);
-                charge(16);
+                charge(16); // move.w #$48,$20(a1)
             }
             continue;
         }
-        charge(8 + 4);
+        charge(8 + 4); // addi.w #80,d0; cmp.w d0,d5
         if (!charge_branch_byte(rt::lo_w(ly - 80, sy))) continue;
-        charge(8 + 4);
+        charge(8 + 4); // subi.w #32,d0; cmp.w d0,d5
         if (charge_branch_byte(rt::lo_w(ly - 48, sy))) {
             ram_write16(s + slot::state, 0x48);
-            charge(16);
+            charge(16); // move.w #$48,$20(a1)
             continue;
         }
         ram_write8(s + slot::spawn_param, uint8_t(ram_read8(s + slot::spawn_param) | 1));
@@ -129,7 +130,9 @@ void composite_boss_sequencer_push_objects(M68kRegs& r) {
         ram_write8(s + slot::sprite_attr, uint8_t(ram_read8(s + slot::sprite_attr) | 0x40));
         ram_write16(s + slot::vel_x, uint16_t(int16_t(uint16_t(lx - sx)) >> 4));
         ram_write16(s + slot::vel_y, 0xFFFE);
-        charge(20 + 16 + 20 + 4 + 4 + 12 + 12 + 16);
+        // bset #0,$10(a1); move.w #$40,$20(a1); bset #6,$14(a1); move.w d4,d1; sub.w d0,d1;
+        // asr.w #4,d1; move.w d1,$28(a1); move.w #$FFFE,$2C(a1)
+        charge(20 + 16 + 20 + 4 + 4 + 14 + 12 + 16);
     }
     cycle_charge_return();
 }
@@ -139,7 +142,7 @@ void composite_boss_unit_await_sprite(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     composite_boss_master_dead_check(r);
     composite_boss_step_timer(a0, 0);
-    charge(16);
+    charge(16); // cmpi.w #$A7E,$26(a0); bne.s
     if (charge_branch_byte(object_read16(a0, slot::sprite_code) == 0x0A7E)) add_state(a0, 4);
     cycle_charge_return();
 }
@@ -190,8 +193,7 @@ void composite_boss_seq_await_script_end(M68kRegs& r) {
     if (charge_branch_byte(ram_read8(flow::script_end_flag) == 0)) return cycle_charge_return();
     put8(a0, block_timer, 7);
     put8(a0, block_offset, 0);
-    r.d[0] = set_low_byte(r.d[0], master_hit_points(r));
-    charge(12);
+    r.d[0] = set_low_byte(r.d[0], master_hit_points(r)); // move.b $11(a1),d0
     charge_jsr_abs_l();
     start_boss_gauge(r.d[0], r.d[1]);
     object_write16(a0, intro_state, uint16_t(object_read16(a0, intro_state) + 4));
@@ -214,7 +216,7 @@ void composite_boss_seq_block_steps(M68kRegs& r) {
     object_write8(a0, block_offset, n);
     charge(16); // addq.b #4,$39(a0)
     put8(a0, block_timer, 7);
-    charge(16);
+    charge(16); // cmpi.b #32,$39(a0); bcs.s
     if (charge_branch_byte(n < 32)) return cycle_charge_return();
     const uint16_t places[2][2] = {{0xB88, 0x6B0}, {0xC78, 0x710}};
     for (const auto& p : places) {
@@ -222,6 +224,7 @@ void composite_boss_seq_block_steps(M68kRegs& r) {
             object_write16(r.a[1], slot::x, p[0]);
             object_write16(r.a[1], slot::y, p[1]);
             object_write16(r.a[1], placed_stream_word, ram_read16(grid::terrain_stream_alt));
+            // move.w (a2)+,$08(a1); move.w (a2)+,$0C(a1); move.w terrain_stream_alt,placed(a1)
             charge(16 + 16 + 24);
         }
     }
@@ -300,7 +303,7 @@ void composite_boss_unit_rise(M68kRegs& r) {
     } else {
         composite_boss_step_timer(a0, 4);
     }
-    charge(16);
+    charge(16); // cmpi.w #$618,$0C(a0); bcc.s
     if (charge_branch_byte(object_read16(a0, slot::y) >= 0x618)) return cycle_charge_return();
     put16(a0, slot::sprite_code, 0x0A7B);
     put16(a0, anim_offset, 0);
@@ -313,7 +316,7 @@ void composite_boss_unit_return(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     composite_boss_master_dead_check(r);
     composite_boss_step_timer(a0, 8);
-    charge(16);
+    charge(16); // cmpi.w #2000,$0C(a0); bcs.s
     if (!charge_branch_byte(object_read16(a0, slot::y) < 2000)) return cycle_charge_return();
     ram_write16(structure::piece_flags, 0x00FF); // piece_flags 0, shake_request 0xFF
     charge(20); // move.w #$00FF,piece_flags
@@ -350,7 +353,7 @@ void composite_boss_unit_close(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     composite_boss_master_dead_check(r);
     composite_boss_step_timer(a0, 8);
-    charge(12);
+    charge(12); // tst.w $36(a0); bne.s
     if (charge_branch_byte(object_read16(a0, anim_offset) == 0)) put16(a0, unit::state, 20);
     cycle_charge_return();
 }
@@ -387,7 +390,7 @@ void composite_boss_sequencer_lift_arm(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     composite_boss_master_dead_check(r);
     composite_boss_step_timer(a0, 0);
-    charge(16);
+    charge(16); // cmpi.w #$A7E,$26(a0); bne.s
     if (!charge_branch_byte(object_read16(a0, slot::sprite_code) == 0x0A7E))
         return cycle_charge_return();
     put16(a0, hold_timer, 128);
@@ -407,10 +410,10 @@ void composite_boss_sequencer_restart(M68kRegs& r);
 
 // The unit dispatch (values 0-108; the intro's values 16-124 land here too).
 void unit_dispatch(M68kRegs& r, uint16_t v) {
-    charge(8);
+    charge(8); // cmpi.w #108,d0; bhi.s
     if (charge_branch_byte(v > 108 || (v & 3) != 0)) return;
-    charge(22 + 10);
-    auto lead_in = [](int n) { charge(10 * uint32_t(n)); };
+    call_through_table();
+    auto lead_in = [](int n) { for (int i = 0; i < n; ++i) charge_bra(); }; // bra.s
     switch (v) {
     case 0: composite_boss_follower_start(r); break;
     case 4: composite_boss_follower_track(r); break;
@@ -439,9 +442,9 @@ void unit_dispatch(M68kRegs& r, uint16_t v) {
 
 void intro_dispatch(M68kRegs& r, uint16_t v) {
     switch (v) {
-    case 0: charge(22 + 10); composite_boss_seq_start(r); break;
-    case 4: charge(22 + 10); composite_boss_seq_await_script_end(r); break;
-    case 8: charge(22 + 10); composite_boss_seq_block_steps(r); break;
+    case 0: call_through_table(); composite_boss_seq_start(r); break;
+    case 4: call_through_table(); composite_boss_seq_await_script_end(r); break;
+    case 8: call_through_table(); composite_boss_seq_block_steps(r); break;
     case 12: break; // nothing leads here
     default:
         if (v >= 16) unit_dispatch(r, uint16_t(v - 16));

@@ -182,16 +182,21 @@ void layer_boss_ending_sides(M68kRegs& r) {
     if (charge_branch_byte(rt::lt_w(object_read16(a0, slot::state), 0x1C))) {
         return cycle_charge_return();
     }
-    charge(8 + 4 + 20 + 12 + 20);
+    // move.w #$2E60,d0; moveq #2,d1; lea layer_boss_side_1_replacement,a3 (the part's
+    // movea.l layer_boss_side_1,a1 is held's)
+    charge(8 + 4 + 12);
     charge_bsr_w();
     layer_boss_side_damage(r, 0x2E60, 2, held(layer_boss_side_1), layer_boss_side_1_replacement);
     cycle_charge_return();
-    charge(8 + 4 + 20 + 12 + 20);
+    // move.w #$2E70,d0; moveq #3,d1; lea layer_boss_side_2_replacement,a3
+    charge(8 + 4 + 12);
     charge_bsr_w();
     layer_boss_side_damage(r, 0x2E70, 3, held(layer_boss_side_2), layer_boss_side_2_replacement);
     cycle_charge_return();
     charge(4 + 16); // moveq #0,d0; move.b layer_boss_side_flags,d0
-    dispatch_offset(r, sides_done_table, ram_read8(layer_boss_side_flags), sides_done_set);
+    dispatch_offset<register_steps::StateLoad::in_d0>(r, sides_done_table,
+                                                      ram_read8(layer_boss_side_flags),
+                                                      sides_done_set);
     charge(16); // cmpi.w #$20,$20(a0); bne.s
     if (charge_branch_byte(object_read16(a0, slot::state) != 0x20)) return cycle_charge_return();
     if (ram_count_below_zero(layer_boss_pattern_timer)) {
@@ -289,9 +294,8 @@ void layer_boss_ending_last_stand(M68kRegs& r) {
     if (hitter == 0) return cycle_charge_return();
     put16(h, hit_delay, 8);
     put_attr(h, 0x3E);
-    charge_boss(a0, hitter);
-    charge(4); // bpl.s
-    if (!charge_branch_byte(int16_t(object_read16(a0, boss_hit_points)) >= 0)) {
+    charge_boss(a0, hitter); // ... sub.w d0,$4C(a0)
+    if (!charge_branch_byte(int16_t(object_read16(a0, boss_hit_points)) >= 0)) { // bpl.s
         store_word(layer_boss_state, 20);
         stop_steps();
     }
@@ -401,8 +405,8 @@ void layer_boss_ending_round_end(M68kRegs& r) {
 namespace lb {
 
 void layer_boss_ending_machine(M68kRegs& r) {
-    dispatch_offset(r, ending_table, ram_read16(layer_boss_state), ending_set);
-    charge(4);
+    dispatch_offset<register_steps::StateLoad::ram>(r, ending_table, ram_read16(layer_boss_state),
+                                                    ending_set);
     store_byte(layer_boss_bound_hits, 0);
     uint16_t v = object_read16(r.a[0], boss_hit_points);
     charge(12); // move.w $4C(a0),d0; bpl.s

@@ -74,7 +74,7 @@ void object_0377E2_update(M68kRegs& r) {
     uint16_t state = object_read16(a0, slot::state);
     charge(12 + 8); // move.w $20(a0),d0; cmpi.w #28,d0; bhi.s
     if (charge_branch_byte(state > 28)) return cycle_charge_return();
-    charge(14); // jmp 2(pc,d0.w), into the table of bra.w
+    rt::charge_jmp_pc_index(); // jmp 2(pc,d0.w), into the table of bra.w
     charge_bra();
     switch (state) {
     case 0: object_0377C2_stamp(a0); break;

@@ -58,6 +58,13 @@ inline bool count_to_zero(uint32_t a, uint32_t field) {
     return !charge_branch_byte(int16_t(uint16_t(old - 1)) > 0); // the result is 0 or less: acts
 }
 
+// jsr table(pc,d0.w) into a table of bra.w, then the bra.w to the state routine: a state
+// routine called through its table (its rts is its own).
+inline void call_through_table() {
+    rt::charge_jsr_pc_index(); // jsr table(pc,d0.w)
+    charge_bra();              // bra.w routine
+}
+
 // movea.l abs.l,a1: a slot address kept in the block.
 inline uint32_t held(uint32_t address) {
     uint32_t v = ram_read32(address);
@@ -65,12 +72,19 @@ inline uint32_t held(uint32_t address) {
     return v;
 }
 
-// The velocity of direction d0 at speed byte d1 (boosted), into vel_x/vel_y of slot a.
+// The velocity of direction d0 at speed byte d1 (boosted), into vel_x/vel_y of slot a. The
+// caller names what is left to load: the direction from another register and the speed as
+// an immediate, the speed alone (the direction already in d0), or neither.
+enum class VelocityLoad { direction_and_speed, speed, none };
+template <VelocityLoad Load>
 inline void set_boosted_velocity(M68kRegs& r, uint32_t a, uint8_t direction, uint8_t speed) {
     uint32_t x = 0;
     r.d[0] = rt::set_low_byte(r.d[0], direction);
     r.d[1] = rt::set_low_word(r.d[1], speed);
-    rt::charge(4 + 8); // move.b d2,d0; move.w #speed,d1
+    if constexpr (Load == VelocityLoad::direction_and_speed)
+        rt::charge(4 + 8); // move.b d1,d0; move.w #speed,d1
+    else if constexpr (Load == VelocityLoad::speed)
+        rt::charge(8); // move.w #speed,d1
     charge_jsr_abs_l();
     velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
     object_write32(a, slot::vel_x, r.d[2]);

@@ -29,7 +29,7 @@ void object_037896_launch(M68kRegs& r) {
     }
     uint8_t direction = uint8_t(object_read16(a0, base_direction) + spread);
     charge(12); // add.w $32(a0),d1
-    set_boosted_velocity(r, a0, direction, 0x60);
+    set_boosted_velocity<VelocityLoad::direction_and_speed>(r, a0, direction, 0x60);
     put16(a0, scatter_state, 4);
 }
 

@@ -166,8 +166,8 @@ void layer_boss_step_end(M68kRegs&) {
 namespace lb {
 
 void layer_boss_run_step_phase(M68kRegs& r) {
-    dispatch_offset(r, phase_table, ram_read16(layer_boss_step_phase), phase_set);
-    charge(4); // the phase word was read by absolute address
+    dispatch_offset<register_steps::StateLoad::ram>(r, phase_table,
+                                                    ram_read16(layer_boss_step_phase), phase_set);
     uint32_t a0 = r.a[0];
     ram_write16(layer_boss_last_x, object_read16(a0, slot::x));
     ram_write16(layer_boss_last_y, object_read16(a0, slot::y));

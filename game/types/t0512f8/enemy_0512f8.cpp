@@ -54,7 +54,7 @@ bool count_contact(M68kRegs& r) {
     charge(8 + 8); // andi.b #$FE,d0; cmpi.b #2,d0
     if (charge_branch_byte(c != 2 && c != 3)) return false;
     sound(r, 0x62);
-    pay_by_index(r, uint16_t(object_read16(a0, contacts) + 3), 12 + 4);
+    pay_by_index<hp::IndexLoad::field_addq>(r, uint16_t(object_read16(a0, contacts) + 3));
     return true;
 }
 
@@ -93,7 +93,7 @@ template <int V> void target_colours(M68kRegs& r) {
     if (!count_wrapped(a0, call_divider)) return done();
     put16(a0, call_divider, 3);
     uint16_t i = get16(a0, colour_index);
-    palette_list_lo(r, data32(v.colour_lists + i), 12 + 18);
+    palette_list_lo<register_steps::ListLoad::table>(r, data32(v.colour_lists + i));
     uint16_t n = add16(a0, colour_index, 4);
     charge(16); // cmpi.w #12,$30(a0)
     if (!charge_branch_byte(n < 12)) put16(a0, colour_index, 0);

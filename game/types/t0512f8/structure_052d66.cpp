@@ -107,7 +107,7 @@ void build(M68kRegs& r) {
     if (!charge_branch_byte(mask == 0x07)) build_piece(r, 3, record, s, list);
     object_write16(a0, colour_group, data16(list) & 0x0FFF);
     charge(8 + 8 + 12); // move.w (a2),d0; andi.w #$FFF,d0; move.w d0,$34(a0)
-    palette_list_hi(r, list, 4);
+    palette_list_hi<register_steps::ListLoad::register_>(r, list);
     object_write16(a0, build_state, s);
     put16_reg(a0, slot::state, uint16_t(4 * s + 0x30));
     charge(12 + 4 + 4 + 8); // move.w d4,$36(a0); add.w d4,d4; add.w d4,d4; addi.w #$30,d4
@@ -187,7 +187,7 @@ void piece_rubble(M68kRegs& r) {
 // 0x052F4E: structure_052D66_wreck_display: the wreck's group word as it stands.
 void wreck_display(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    palette_hi(r, object_read16(a0, flash_frame), 12);
+    palette_hi<hp::GroupLoad::field>(r, object_read16(a0, flash_frame));
     key_from_y(r, a0);
     done();
 }

@@ -90,8 +90,7 @@ void hop_hits(M68kRegs& r) {
         flash = !charge_branch_byte(object_read16(a0, slot::hit_cooldown) == 0); // beq.s
     }
     uint16_t bits = flash ? 0x8000 : 0x4000;
-    // move.w $30(a0),d0; ori.w #bits,d0
-    palette_lo(r, uint16_t(bits | object_read16(a0, colour_word)), 12 + 8);
+    palette_lo<hp::GroupLoad::field_ori>(r, uint16_t(bits | object_read16(a0, colour_word)));
     if (!register_steps::link_timer_hit(r)) return done();
     put32(a0, slot::vel_y, 0xFFFC0000u);
     pay(r);
@@ -160,7 +159,7 @@ void push_setup(M68kRegs& r) {
     put16(a0, word_32, 0x30);
     object_write8(a0, saved_points, object_read8(a0, slot::hit_points));
     rt::charge(20); // move.b $11(a0),$4C(a0)
-    palette_lo(r, variant_word(a0, push_colours), 0);
+    palette_lo<hp::GroupLoad::in_d0>(r, variant_word(a0, push_colours));
     stamp(r, push_footprint);
     done();
 }
@@ -172,7 +171,7 @@ void push_colours_step(M68kRegs& r) {
     rt::charge(12 + 10); // move.w $4A(a0),d0; btst #0,d0
     bool flash = cooldown != 0 && (cooldown & 1) != 0;
     charge_branch_byte(!flash); // beq.s
-    palette_lo(r, variant_word(a0, flash ? flash_colours : push_colours), 0);
+    palette_lo<hp::GroupLoad::in_d0>(r, variant_word(a0, flash ? flash_colours : push_colours));
     done();
 }
 
@@ -190,7 +189,7 @@ void push_hits(M68kRegs& r) {
     pay(r);
     sound(r, 0x3D);
     if (!lose_point(a0)) return done();
-    palette_lo(r, variant_word(a0, push_colours), 0);
+    palette_lo<hp::GroupLoad::in_d0>(r, variant_word(a0, push_colours));
     add_state_byte(a0, 4);
     put16(a0, end_countdown, 16);
     spawn_offset(r, 0x2710, 0, 0x20);

@@ -150,7 +150,7 @@ bool target_struck(M68kRegs& r, uint32_t idle_picture, bool test_reaction_word) 
 void target_take_hit_1(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!target_struck(r, idle_picture_1, true)) return done();
-    pay_by_index(r, object_read16(a0, score_index), 12);
+    pay_by_index<hp::IndexLoad::field>(r, object_read16(a0, score_index));
     uint16_t next = add16(a0, score_index, 1);
     rt::charge(16); // cmpi.w #5,$34(a0)
     if (!charge_branch_byte(next < 5)) put16(a0, score_index, 4);

@@ -119,7 +119,7 @@ void score_count(M68kRegs& r) {
     if (!charge_branch_byte(hits >= 2)) {
         sound(r, 0x62);
         uint16_t n = add16(a0, scoring_hits, 1);
-        pay_by_index(r, n, 12);
+        pay_by_index<hp::IndexLoad::field>(r, n);
         return done();
     }
     pay_amount(r, 0x00000500);

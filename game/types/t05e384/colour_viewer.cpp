@@ -27,7 +27,7 @@ void at_least_one(uint32_t a0, uint32_t field) {
     if (!charge_branch_byte(get16(a0, field) != 0)) put16(a0, field, 1);
 }
 
-void print_at(uint16_t row, uint16_t value, uint8_t format) {
+void print_at(rt::Imm16 row, uint16_t value, uint8_t format) {
     store_word(text::text_cursor_row, row);
     store_word(text::text_cursor_col, 16);
     ram_write32(text::bcd_print_value_b, value);

@@ -71,7 +71,7 @@ void flight_hit(uint32_t a0) {
 }
 
 void flight_contact(uint32_t a0) {
-    animate(a0, list_for_heading(a0, flight_lists), 0, 4);
+    call_steps::animate_list_in_a1(a0, list_for_heading(a0, flight_lists), 0);
     if (!count_wrapped8(a0, contact_guard)) return cycle_charge_return();
     put8(a0, contact_guard, 0);
     if (!probe_contact(a0)) return cycle_charge_return();
@@ -153,7 +153,7 @@ void seeker_flight(uint32_t a0) {
 
 // 0x05EC06: captured rise: rises with its capturer and frees itself once above the release line
 void seeker_captured_rise(uint32_t a0) {
-    animate(a0, list_for_heading(a0, flight_lists), 0, 4);
+    call_steps::animate_list_in_a1(a0, list_for_heading(a0, flight_lists), 0);
     add8(a0, contact_guard, -1);
     add32(a0, slot::target_y, 0xFFFC0000u);
     charge_jsr_abs_l();

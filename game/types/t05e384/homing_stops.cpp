@@ -108,7 +108,7 @@ void seeker_vanish_countdown(uint32_t a0) {
 
 // 0x05ED3C: plays the end animation of its heading once and frees the enemy
 void seeker_end_animation(uint32_t a0) {
-    if (animate(a0, list_for_heading(a0, end_lists), 3, 4)) free_slot(a0);
+    if (call_steps::animate_list_in_a1(a0, list_for_heading(a0, end_lists), 3)) free_slot(a0);
     cycle_charge_return();
 }
 

@@ -32,7 +32,7 @@ void reload_step_timer(uint32_t a0) {
 } // namespace
 
 void seeker_walk_animation(uint32_t a0) {
-    animate(a0, list_for_heading(a0, walk_lists), 0, 4);
+    call_steps::animate_list_in_a1(a0, list_for_heading(a0, walk_lists), 0);
     cycle_charge_return();
 }
 

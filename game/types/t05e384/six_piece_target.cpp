@@ -140,7 +140,7 @@ struct SetUp {
     bool clear_all;
     Imm32 velocity;
     uint32_t placements;
-    uint16_t pattern;
+    rt::Imm16 pattern;
 };
 
 void set_up(uint32_t a0, const SetUp& s, bool own_start) {

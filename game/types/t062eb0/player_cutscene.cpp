@@ -48,15 +48,15 @@ void players_or8(uint32_t field, uint8_t bits) {
     // ori.b #bits,player_1_field; ori.b #bits,player_2_field; ori.b #bits,player_3_field
     charge(24 + 24 + 24);
 }
-void players_put16(uint32_t field, uint16_t v) {
+void players_put16(uint32_t field, rt::Imm16 v) {
     for (uint32_t n = 0; n < 3; ++n)
         store_word(player(n) + field, v);
 }
-void forced_words(uint16_t v) {
+void forced_words(rt::Imm16 v) {
     for (uint32_t n = 0; n < 3; ++n)
         store_word(forced_word(n), v);
 }
-void records_put16(uint32_t field, uint16_t v) {
+void records_put16(uint32_t field, rt::Imm16 v) {
     for (uint32_t n = 0; n < 3; ++n)
         store_word(players::record_address(n) + field, v);
 }

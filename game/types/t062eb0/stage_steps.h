@@ -32,7 +32,7 @@ using register_steps::jump_on;
 using register_steps::spawn_at;
 
 // move.w #v,abs.l (clr.w and st abs.l alike).
-inline void set_word(uint32_t address, uint16_t v) {
+inline void set_word(uint32_t address, rt::Imm16 v) {
     rt::store_word(address, v);
 }
 // Bits set in a RAM word.

@@ -47,7 +47,8 @@ void draw_demo_message_box_large() {
 }
 
 void clear_demo_message_lines() {
-    for (uint16_t column : {21, 19, 17, 15, 13, 10}) print_big_at(3, column, clear_list);
+    static constexpr rt::Imm16 columns[] = {21, 19, 17, 15, 13, 10};
+    for (rt::Imm16 column : columns) print_big_at(3, column, clear_list);
     cycle_charge_return();
 }
 
@@ -58,7 +59,7 @@ void call(void (*step)()) {
 }
 
 struct Line {
-    uint16_t row, column;
+    rt::Imm16 row, column;
     uint32_t list;
 };
 
@@ -139,7 +140,8 @@ void spawn_targets(M68kRegs& r) {
     charge(16 + 8 + 16); // move.w camera_x,d0; addi.w #192,d0; move.w camera_y,d1
     for (uint16_t dy : {320, 360, 400}) {
         charge(4 + 8); // move.w d1,d2; addi.w #dy,d2
-        spawn_at(r, target_record, x, uint16_t(y + dy), 4, false);
+        spawn_at<register_steps::PointLoad::y_register>(r, target_record, x, uint16_t(y + dy),
+                                                        false);
     }
     done();
 }

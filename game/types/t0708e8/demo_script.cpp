@@ -26,7 +26,7 @@ constexpr uint16_t shot_again = 0xFF11;
 constexpr uint16_t walk_and_shoot = 0x0011;
 
 // move.w #word,forced_input_words: player 1's forced-input word.
-void force(uint16_t word) { store_word(core::forced_input_words, word); }
+void force(rt::Imm16 word) { store_word(core::forced_input_words, word); }
 
 // The message panel's state word, through the address demo_message_b_slot holds.
 uint16_t panel_state() {

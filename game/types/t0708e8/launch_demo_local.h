@@ -82,7 +82,7 @@ inline void print_big(uint32_t list) {
     text_print_big(a0, a1);
 }
 // The cursor set, then a text printed there.
-inline void print_big_at(uint16_t row, uint16_t column, uint32_t list) {
+inline void print_big_at(rt::Imm16 row, rt::Imm16 column, uint32_t list) {
     set_cursor(row, column);
     print_big(list);
 }

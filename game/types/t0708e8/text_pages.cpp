@@ -28,7 +28,7 @@ bool waited(uint32_t a0) { return count_below_zero(a0, page_timer); }
 using call_steps::set_cursor;
 
 // One line: the cursor, lea string,a0; jsr the printer.
-void print_line(M68kRegs& r, uint16_t col, uint32_t string, bool small) {
+void print_line(M68kRegs& r, rt::Imm16 col, uint32_t string, bool small) {
     set_cursor(text_row, col);
     r.a[0] = string;
     charge(12); // lea string,a0
@@ -42,8 +42,10 @@ void print_line(M68kRegs& r, uint16_t col, uint32_t string, bool small) {
 template <size_t N> void print_page(M68kRegs& r, const uint32_t (&strings)[N], bool small) {
     uint32_t a0 = r.a[0];
     charge(12); // move.l a0,-(sp)
+    static constexpr rt::Imm16 small_columns[8] = {18, 16, 14, 12, 10, 8, 6, 4};
+    static constexpr rt::Imm16 large_columns[5] = {17, 14, 11, 8, 5};
     for (size_t i = 0; i < N; ++i) {
-        uint16_t col = small ? uint16_t(18 - 2 * i) : uint16_t(17 - 3 * i);
+        rt::Imm16 col = small ? small_columns[i] : large_columns[i];
         print_line(r, col, strings[i], small);
     }
     r.a[0] = a0;

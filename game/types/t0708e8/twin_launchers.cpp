@@ -93,7 +93,7 @@ template <const Twin& T> void twin_setup(M68kRegs& r) {
     uint32_t escort = r.a[1];
     put_address(escort, leader, a0);
     for (uint32_t n = 0; n < 3; ++n) {
-        if (!spawn_at(r, child_record, T.child_x[n], T.child_y, 8 + 8)) {
+        if (!spawn_at(r, child_record, T.child_x[n], T.child_y)) {
             undo_setup(escort, n);
             return done();
         }
