@@ -121,6 +121,8 @@ TEST(CoreCoins, SeparateChutes) {
         EXPECT_EQ(h.ram.r16(total_credits), sum) << c.name;
         EXPECT_EQ(h.ram.r16(credits), 0u) << c.name;
         EXPECT_EQ(sound_log().size(), c.sounds) << c.name;
+        // Three chutes' coin counts only: the ratio words after the third stay.
+        EXPECT_EQ(h.ram.r16(coin_ratio + 2), 3u) << c.name;
     }
 }
 

@@ -50,9 +50,13 @@ TEST(Core2Screens, GlowPulseStepsThePhase) {
     RoutineHarness h(rom);
     const uint32_t object = 0xFED160;
     h.ram.w16(object + 0x30, 0xFE00);
+    bus_write32(0x380BE4, 0x0ABCDEF0); // the colours on both sides of the six stay
+    bus_write32(0x380C00, 0x01234567);
     uint32_t d3 = 0;
     pulse_glow_colours(object, d3);
     EXPECT_EQ(h.ram.r16(object + 0x30), 0x0000u);
+    EXPECT_EQ(bus_read32(0x380BE4), 0x0ABCDEF0u);
+    EXPECT_EQ(bus_read32(0x380C00), 0x01234567u);
     // Six colours 8 steps apart in red, green and blue 0.
     uint32_t first = bus_read32(0x380BE8);
     EXPECT_EQ(first & 0xFFFFFF00u, 0u);

@@ -276,6 +276,34 @@ TEST(StageScript, GatesPastEveryThresholdCompleteInOneCall) {
     EXPECT_EQ(sound_commands(), std::vector<uint8_t>{23});
 }
 
+TEST(StageScript, StrictXTestsStopOneShortOfTheirValue) {
+    struct Case {
+        uint32_t routine;
+        uint16_t x;
+        uint32_t left, right;
+        uint16_t step;
+        uint8_t mode;
+    };
+    const Case cases[] = {
+        // 0x00F39A: x < 4718 -> auto 132, next 24.
+        {0x00F39A, 4717, 0, 0, 24, 132}, {0x00F39A, 4718, 0, 0, 0, 0},
+        // 0x00F3C8: x < 4352 -> left 1.
+        {0x00F3C8, 4351, 0x10000, 0, 0, 0}, {0x00F3C8, 4352, 0, 0, 0, 0},
+        // 0x00EFAC: x < 3168 -> right 3.
+        {0x00EFAC, 3167, 0, 0x30000, 0, 0}, {0x00EFAC, 3168, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        s.at(c.routine, c.x, 0x100);
+        run_stage_script();
+        EXPECT_EQ(s.left(), c.left) << std::hex << c.routine << std::dec << " " << c.x;
+        EXPECT_EQ(s.right(), c.right) << std::hex << c.routine << std::dec << " " << c.x;
+        EXPECT_EQ(s.step(), c.step) << std::hex << c.routine << std::dec << " " << c.x;
+        EXPECT_EQ(s.h.ram.r8(flow::auto_scroll_mode), c.mode)
+            << std::hex << c.routine << std::dec << " " << c.x;
+    }
+}
+
 TEST(StageScript, XGateWithADeadBand) {
     struct Case {
         uint16_t x;

@@ -127,6 +127,31 @@ TEST(ObjectsAngles, SpeedCodeOfADistance) {
     }
 }
 
+TEST(ObjectsAngles, EqualDistancesUseTheXLists) {
+    // The y lists step 1/8 px instead of 1/16: 5.5 px fits 4 steps past 5 px, not 8.
+    SyntheticRom rom = speed_code_rom();
+    for (uint32_t k = 0; k < 16; ++k) rom.put32(0x30200 + 4 * k, 0x2000);
+    for (uint32_t s = 0; s < 16; ++s) rom.put32(speed_code_sectors + 16 * s + 12, 0x30200);
+    struct Case {
+        const char* name;
+        uint32_t ax, ay;
+        uint32_t code_register; // (ay AND 0xFFFFFF00) OR code
+    };
+    const Case cases[] = {
+        {"x larger", 0x58001, 0x58000, 0x58048},
+        {"equal", 0x58000, 0x58000, 0x58048},
+        {"y larger", 0x58000, 0x58001, 0x58044},
+    };
+    RoutineHarness h(rom);
+    for (const Case& c : cases) {
+        uint32_t d0 = 0x00100000 + c.ay, d1 = 0x00100000 + c.ax, d2 = 0x00100000;
+        uint32_t d3 = 0x00100000, d4 = 0, d5 = 0, d6 = 0, a1 = 0, a2 = 0, a3 = 0, x = 0;
+        // target y, target x, origin y, origin x
+        direction_between_points(d0, d1, d2, d3, d4, d5, d6, a1, a2, a3, x);
+        EXPECT_EQ(d1, c.code_register) << c.name;
+    }
+}
+
 TEST(ObjectsAngles, SectorRecordByDirection) {
     SyntheticRom rom = speed_code_rom();
     RoutineHarness h(rom);

@@ -125,6 +125,27 @@ TEST(ObjectsDrawKeys, FromOtherObjects) {
     }
 }
 
+TEST(ObjectsDrawKeys, FromOtherObjectsTheXFlagIsTheCarryOfTheWordAdd) {
+    const struct {
+        uint16_t word; // the source's y or key
+        uint16_t offset;
+        uint32_t x;
+    } cases[] = {{0xFFFF, 0x0000, 0}, {0xFFFF, 0x0001, 1}, {0xFFFE, 0x0001, 0},
+                 {0x0001, 0xFFFF, 1}, {0x0000, 0xFFFF, 0}};
+    SyntheticRom rom;
+    RoutineHarness h(rom);
+    for (const auto& c : cases) {
+        uint32_t d6 = 0, d7 = 0, x = 9;
+        h.ram.w16(other + slot::y, c.word);
+        set_draw_key_from_object_y(c.offset, d6, d7, obj, other, x);
+        EXPECT_EQ(x, c.x) << "object y " << std::hex << c.word << " + " << c.offset;
+        x = 9;
+        h.ram.w16(obj + slot::draw_key, c.word);
+        set_draw_key_from_object_key(c.offset, d6, d7, obj, other, x);
+        EXPECT_EQ(x, c.x) << "object key " << std::hex << c.word << " + " << c.offset;
+    }
+}
+
 TEST(ObjectsDrawKeys, ReachableByAddress) {
     SyntheticRom rom;
     RoutineHarness h(rom);

@@ -99,6 +99,30 @@ TEST(ObjectsHeadings, BounceOffAnObject) {
     }
 }
 
+// The difference is made positive with bpl.s (10 taken) or bpl.s not taken and neg.w (8 + 4):
+// a difference of 0 takes the branch like +1; -1 costs 2 more.
+TEST(ObjectsHeadings, BounceOffAnObjectNegatesOnlyANegativeDifference) {
+    struct Case {
+        uint8_t heading, result;
+        uint64_t extra; // over the first row
+    };
+    const Case cases[] = {{0x3F, 0xC1, 0}, {0x40, 0xC0, 0}, {0x41, 0xBF, 8 + 4 - 10}};
+    uint64_t first = 0;
+    for (const Case& c : cases) {
+        SyntheticRom rom;
+        for (uint32_t i = 2; i < 64; i += 2) rom.put16(arctan_table + 2 * i, uint16_t(i * 256));
+        rom.put8(quadrant_base_table, uint8_t(0x40 - 192)); // direction 0x40
+        RoutineHarness h(rom);
+        h.ram.w8(obj + slot::heading, c.heading);
+        uint32_t d[7] = {}, a1 = other, x = 0;
+        h.mark();
+        bounce_heading_off_object(d[0], d[1], d[2], d[3], d[4], d[5], d[6], obj, a1, x);
+        if (&c == cases) first = h.cycles();
+        EXPECT_EQ(h.cycles() - first, c.extra) << int(c.heading);
+        EXPECT_EQ(h.ram.r8(obj + slot::heading), c.result) << int(c.heading);
+    }
+}
+
 TEST(ObjectsHeadings, TurnSteps) {
     SyntheticRom rom;
     rom.put8(turn_table + 0x10 + 1, 0);     // dir16: cur 0x05, tgt 0x0A -> zero: snap

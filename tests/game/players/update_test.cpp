@@ -208,6 +208,7 @@ TEST(PlayerUpdate, ObjectFreezeAndCounts) {
         uint8_t flags[3];
         bool present[3];
         uint16_t before, want;
+        uint8_t after_third = 0; // the flags byte of a record past the third
     };
     const Case cases[] = {
         {"one out of play, nobody on the field", {0x48, 0, 0}, {false, false, false}, 0, 0xFFFF},
@@ -215,6 +216,8 @@ TEST(PlayerUpdate, ObjectFreezeAndCounts) {
         {"two out of play keep the value", {0x48, 0x48, 0}, {false, false, false}, 0x1234,
          0x1234},
         {"present but out of play", {0x48, 0x48, 0}, {true, false, false}, 0x1234, 0x1234},
+        {"three records only: the bytes after the third are no player", {0x48, 0, 0},
+         {false, false, false}, 0, 0xFFFF, 0x48},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -222,6 +225,7 @@ TEST(PlayerUpdate, ObjectFreezeAndCounts) {
             f.h.ram.w8(record_address(i) + player_record::flags, c.flags[i]);
             if (c.present[i]) f.h.ram.w16(slot_address(i), uint16_t(handler_id_of(i)));
         }
+        f.h.ram.w8(record_address(3) + player_record::flags, c.after_third);
         f.h.ram.w16(core::object_freeze, c.before);
         update_object_freeze();
         EXPECT_EQ(f.h.ram.r16(core::object_freeze), c.want) << c.what;

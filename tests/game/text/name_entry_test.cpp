@@ -213,3 +213,58 @@ TEST(TextNameEntry, StickRepeatAndWrap) {
     step_name_letter(record, place);
     EXPECT_EQ(h.ram.r8(record + pr::entry_repeat), 11u);
 }
+
+TEST(TextNameEntry, StickStepsWrapAtBothEnds) {
+    struct Case {
+        uint8_t input, letter, want;
+    } cases[] = {
+        {0x04, 1, 0}, {0x04, 0, 30}, // down: below 0 becomes 30
+        {0x08, 29, 30}, {0x08, 30, 0}, // up: above 30 becomes 0
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = entry_rom();
+        RoutineHarness h(rom, false);
+        h.ram.w8(record + pr::entry_repeat, 15); // the step comes in this call
+        h.ram.w8(record + pr::entry_letter, c.letter);
+        h.ram.w8(record + pr::entry_input, c.input);
+        uint32_t place = 0;
+        step_name_letter(record, place);
+        EXPECT_EQ(h.ram.r8(record + pr::entry_letter), c.want)
+            << int(c.input) << " " << int(c.letter);
+        EXPECT_EQ(h.ram.r8(record + pr::entry_codes), c.want)
+            << int(c.input) << " " << int(c.letter);
+    }
+}
+
+TEST(TextNameEntry, TheSearchComparesUnsigned) {
+    // Entry 0 with bit 31 set stays above the value; entry 1 is below it.
+    struct Case {
+        uint32_t first;
+        uint32_t left;
+    } cases[] = {{0x90000000, 0}, {0x70000000, 0}, {0x00100000, 1}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = entry_rom();
+        RoutineHarness h(rom, false);
+        const uint32_t table = core::ranking_table;
+        h.ram.w32(table + 8, c.first);
+        h.ram.w32(table + 16 + 8, 0x00100000);
+        uint32_t count = 1;
+        EXPECT_TRUE(search_ranking_table(count, 0x00200000, table)) << std::hex << c.first;
+        EXPECT_EQ(count & 0xFFFF, c.left) << std::hex << c.first;
+    }
+}
+
+TEST(TextNameEntry, AllSixTablesAreStored) {
+    // Round results 4 and 5 beat the first entries of tables 4 and 5.
+    SyntheticRom rom = entry_rom();
+    RoutineHarness h(rom, false);
+    fill_tables(h);
+    start_player(h, 0x010000);
+    h.ram.w32(record + pr::round_results + 12, 0x950000);
+    h.ram.w32(record + pr::round_results + 16, 0x960000);
+    store_player_rankings(record);
+    EXPECT_EQ(h.ram.r32(table_address(4) + 8), 0x950000u);
+    EXPECT_EQ(h.ram.r32(table_address(5) + 8), 0x960000u);
+    EXPECT_EQ(h.ram.r32(table_address(5) + 16 + 8), 0x900000u); // moved down one place
+    EXPECT_EQ(h.ram.r8(record + pr::entry_rank_code), 9u - 2u);
+}

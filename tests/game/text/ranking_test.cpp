@@ -133,7 +133,7 @@ TEST(TextRanking, RunsInTheAttractCycle) {
     SyntheticRom rom = attract_rom();
     ASSERT_EQ(frame_harness_setup(rom, nullptr), nullptr);
     int started = -1, rolling = -1, held = -1, done = -1, next_page = -1;
-    uint16_t count_rolling = 0, count_held = 0;
+    uint16_t count_rolling = 0, count_held = 0, line_at_roll = 0;
     for (int frame = 0; frame < 8000 && next_page < 0; ++frame) {
         frame_harness_run(1);
         uint8_t phase = ram_read8(text::ranking_phase);
@@ -143,6 +143,7 @@ TEST(TextRanking, RunsInTheAttractCycle) {
         if (started >= 0 && rolling < 0 && (phase & 1)) {
             rolling = frame;
             count_rolling = ram_read16(core::vblank_count);
+            line_at_roll = ram_read16(text::ranking_line_index);
         }
         if (rolling >= 0 && held < 0 && (phase & 2)) {
             held = frame;
@@ -155,6 +156,7 @@ TEST(TextRanking, RunsInTheAttractCycle) {
     ASSERT_GT(rolling, started);
     EXPECT_GE(rolling - started, 64);
     EXPECT_LE(rolling - started, 66);
+    EXPECT_EQ(line_at_roll, 15u); // the five groups drew lines 0-14, each group to its end
     ASSERT_GT(held, rolling);
     EXPECT_EQ(uint16_t(count_held - count_rolling), 511u); // handed-over frames of the roll
     ASSERT_GT(done, held);

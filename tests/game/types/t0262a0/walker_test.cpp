@@ -363,7 +363,8 @@ TEST(Walker, WalkScriptEnterSwitchesHitChecksOnFor0x40AndAboveButNot0xC4) {
     struct Case {
         uint8_t state;
         bool hit_checks;
-    } cases[] = {{0x3C, false}, {0x40, true}, {0xC4, false}, {0xC0, true}, {0xFC, true}};
+    } cases[] = {{0x3C, false}, {0x3F, false}, {0x40, true}, {0xC4, false}, {0xC0, true},
+                 {0xFC, true}};
     for (const Case& c : cases) {
         SyntheticRom rom = walker_rom({{0, walk_script_enter}});
         put_script(rom, script_a, {c.state, 0x60});

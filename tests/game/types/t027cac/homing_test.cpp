@@ -103,13 +103,16 @@ TEST(HomingSteering, NearPlayerThresholds) {
         uint32_t routine;
         uint16_t distance;
         uint16_t state;
+        uint16_t shot_slots = 8; // free slots of the shot records' pool
     } cases[] = {
         {0x02805E, 95, 0xAC},  {0x02805E, 96, 0x00}, // home_on_target re-aims
         {0x028148, 127, 0xB0}, {0x028148, 128, 0xA8}, // walk_legs_then_aim_to_fire
+        // walk_legs_then_aim_to_fire fires only with eight shot slots free
+        {0x028148, 127, 0xA8, 7},
     };
     for (const Case& c : cases) {
         SyntheticRom rom = homing_rom(c.routine);
-        put_pools(rom, 8);
+        put_pools(rom, c.shot_slots);
         put_record(rom, 0x3E00);
         RoutineHarness h(rom);
         put_enemy(h.ram);
@@ -270,6 +273,32 @@ TEST(HomingBranch, TowardPlayerRoundsTheDirection) {
         run_frame();
         EXPECT_EQ(h.ram.r32(own + 0x38), c.pair + 2) << int(c.angle);
         EXPECT_EQ(h.ram.r16(own + slot::state), c.pair == script + 0x20 ? 0x10 : 0x14);
+    }
+}
+
+// The third branch is looked at too: direction 0x58 rounds to 0x60, the heading of the third
+// pair only; 0x18 rounds to 0x20, the second's.
+TEST(HomingBranch, TowardPlayerLooksAtThreeBranches) {
+    struct Case {
+        uint8_t angle;
+        uint32_t pair;
+        uint16_t state;
+    } cases[] = {{0x58, script + 0x24, 0x18}, {0x18, script + 0x22, 0x14}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = homing_rom(0x0288A2);
+        put_angle_down_right(rom, c.angle);
+        rom.put32(script, script + 0x20).put32(script + 4, script + 0x22);
+        rom.put32(script + 8, script + 0x24).put32(script + 12, script + 0x26);
+        rom.put8(script + 0x20, 0x10).put8(script + 0x21, 0x03);
+        rom.put8(script + 0x22, 0x14).put8(script + 0x23, 0x25);
+        rom.put8(script + 0x24, 0x18).put8(script + 0x25, 0x67);
+        rom.put8(script + 0x26, 0x1C).put8(script + 0x27, 0x87);
+        RoutineHarness h(rom);
+        put_enemy(h.ram);
+        put_player(h.ram, 0x0140, 0x0140);
+        run_frame();
+        EXPECT_EQ(h.ram.r32(own + 0x38), c.pair + 2) << int(c.angle);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state) << int(c.angle);
     }
 }
 

@@ -89,6 +89,25 @@ TEST(EnemyGeneratorPlacement, VerticalPositiveSecondTryPlacesTheEnemy) {
     EXPECT_EQ(h.ram.r16(own + 0x32), 0);
 }
 
+TEST(EnemyGeneratorPlacement, PlacesOnlyWithSixSlotsFree) {
+    struct Case {
+        uint16_t pool;
+        uint32_t placed;
+    } cases[] = {{5, 0}, {6, 1}};
+    for (const Case& c : cases) {
+        Placement p(c.pool);
+        RoutineHarness h(p.rom);
+        set_view(h.ram);
+        put_generator(h.ram, 0);
+        h.ram.w8(placement_sideways, 1);
+        h.ram.w8(0xFEC001, 0x02);
+        h.ram.w16(core::random_seed, 0x0777);
+        run_generator(own);
+        EXPECT_EQ(live_in_pool(c.pool), c.placed) << c.pool;
+        EXPECT_EQ(h.ram.r16(own + slot::x), c.placed ? cx + 160 : cx) << c.pool;
+    }
+}
+
 TEST(EnemyGeneratorPlacement, SidewaysFirstTryLiesBesideTheView) {
     Placement p;
     RoutineHarness h(p.rom);

@@ -86,6 +86,47 @@ TEST_F(LayerBossTest, CannonChargesSeventeenFramesThenFiresRecoilsAndReturns) {
     EXPECT_EQ(h.ram.r16(cannon + 0x40), 0);
 }
 
+// With the controller in state 0x20, the cannon at x 0x528 and +0x46 at 0, the forced shot
+// fires unless a present player holds weapon kind 2 or more; player 3 counts only on a
+// three-player cabinet, and the slot after the three players never counts.
+TEST_F(LayerBossTest, CannonForcedShotLooksAtThePlayersSlotsOnly) {
+    struct Case {
+        const char* what;
+        uint8_t cabinet;
+        uint16_t weapons[4]; // per slot, 0xFFFF: not present
+        bool fires;
+    };
+    constexpr uint16_t absent = 0xFFFF;
+    const Case cases[] = {
+        {"nobody present", 1, {absent, absent, absent, absent}, true},
+        {"player 1 kind 1", 1, {1, absent, absent, absent}, true},
+        {"player 1 kind 2", 1, {2, absent, absent, absent}, false},
+        {"player 3 kind 2, three players", 1, {absent, absent, 2, absent}, false},
+        {"player 3 kind 2, two players", 0, {absent, absent, 2, absent}, true},
+        {"the slot after player 3", 1, {absent, absent, absent, 2}, true},
+    };
+    for (const Case& c : cases) {
+        Body b;
+        RoutineHarness h(b.rom);
+        b.place(h.ram);
+        h.ram.w16(own + slot::state, 0x20);
+        h.ram.w16(cannon + slot::state, 12);
+        h.ram.w16(cannon + slot::x, 0x528);
+        h.ram.w16(cannon + 0x46, 0);
+        h.ram.w16(layer_boss_rest_timer, 0xFFFF);
+        h.ram.w8(players::active_players_mask, 0);
+        h.ram.w8(core::three_player_cabinet, c.cabinet);
+        for (uint32_t n = 0; n < 4; ++n) {
+            uint32_t p = player_slots + 0x60 * n;
+            h.ram.w16(p + slot::handler_id, c.weapons[n] == absent ? 0 : uint16_t(4 * (n + 1)));
+            h.ram.w16(p + 0x44, c.weapons[n] == absent ? 0 : c.weapons[n]);
+        }
+        run<layer_boss_companion_0343C6_update>(cannon);
+        EXPECT_EQ(h.ram.r16(cannon + slot::state), c.fires ? 0x1C : 12) << c.what;
+        EXPECT_EQ(h.ram.r16(cannon + 0x46), c.fires ? 64 : 0xFFFF) << c.what;
+    }
+}
+
 // The forced-shot test compares the boss's state word, then the cannon's x, each with
 // cmpi.w #n,d16(An) (16 cycles) and a bne.s (10 taken, 8 not). A boss in state 0x20 with the
 // cannon away from x 0x528 passes the first compare and stops at the second: 8 + 16 + 10 cycles

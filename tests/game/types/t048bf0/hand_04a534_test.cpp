@@ -145,6 +145,28 @@ TEST_F(HandTest, SwingingDownTheFirstHandPullsOnlyTargetsFrom0x80) {
     }
 }
 
+TEST_F(HandTest, TheSecondHandsTargetBelowTheMiddleIsPulledToTheMiddle) {
+    // Bit 0 set: a target below 0x80 becomes 0x80, in both swing directions.
+    struct Case {
+        uint16_t state;
+        uint8_t target, want;
+    };
+    for (Case c : {Case{16, 0x7F, 0x80}, Case{16, 0x80, 0x80}, Case{16, 0x81, 0x81},
+                   Case{32, 0x7F, 0x80}, Case{32, 0x80, 0x80}, Case{32, 0x81, 0x81}}) {
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        place_hand(h.ram, c.state, 0);
+        h.ram.w8(own + 0x4F, 0x01);
+        h.ram.w8(own + 0x32, 0x78);
+        h.ram.w8(own + 0x33, 0x88);
+        h.ram.w8(own + 0x34, 0x68);
+        h.ram.w8(own + 0x36, c.target);
+        run<large_enemy_04A534_update>(own);
+        EXPECT_EQ(h.ram.r8(own + 0x36), c.want) << c.state << " " << int(c.target);
+        EXPECT_EQ(h.ram.r16(own + state_word), c.state) << c.state << " " << int(c.target);
+    }
+}
+
 TEST_F(HandTest, AFlightStartingBeyondALimitStopsAtOnceAndTheRingHasSixteenShots) {
     SyntheticRom rom = family_rom(32);
     RoutineHarness h(rom);

@@ -184,6 +184,37 @@ TEST_F(LargeEnemyFightTest, EachFightStateLastsItsFramesAndHandsOn) {
 
 // The idle animation of the ring and attack waits: frames 2, 1, 0, 2 every 8 frames; the hold
 // has none.
+// The target lies 64 to 95 toward the player only while the boss's x is below the player's:
+// at equal x it lies on the smaller side.
+TEST_F(LargeEnemyFightTest, TheTargetGoesRightOnlyForAPlayerFurtherRight) {
+    struct Case {
+        uint16_t player_x;
+        bool right;
+    } cases[] = {{0x1101, true}, {0x1100, false}, {0x10FF, false}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = family_rom(16);
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place(h.ram, own, boss_id, 48); // the close: a new target when it ends
+        h.ram.w16(own + slot::x, 0x1100);
+        h.ram.w16(own + slot::y, 0x0F80);
+        h.ram.w8(own + 0x34, 3);
+        h.ram.w8(players::active_players_mask, 0x01);
+        h.ram.w16(player_slots + slot::handler_id, 0x0004);
+        h.ram.w16(player_slots + slot::x, c.player_x);
+        h.ram.w16(player_slots + slot::y, 0x0F80);
+        for (int f = 1; f <= 40 && h.ram.r16(own + state_word) == 48; ++f)
+            run<large_enemy_048BF0_update>(own);
+        ASSERT_EQ(h.ram.r16(own + state_word), 52) << c.player_x;
+        uint16_t tx = h.ram.r16(own + 0x3A);
+        if (c.right) {
+            EXPECT_TRUE(tx >= 0x1100 + 64 && tx <= 0x1100 + 95) << c.player_x << " " << tx;
+        } else {
+            EXPECT_TRUE(tx >= 0x1100 - 95 && tx <= 0x1100 - 64) << c.player_x << " " << tx;
+        }
+    }
+}
+
 TEST_F(LargeEnemyFightTest, IdleFramesCycleEveryEightFramesInTheWaits) {
     struct Case {
         const char* what;

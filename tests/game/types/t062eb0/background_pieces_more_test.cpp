@@ -142,6 +142,7 @@ TEST(TwoStepPiece, DestroyedThenBreaksUpInTwoSteps) {
     }
     EXPECT_EQ(steps, (std::vector<int>{1, 6}));
     EXPECT_EQ(call, 11);
+    EXPECT_EQ(children(0x2730), 1u + 4u); // two children a step, one on each side
     EXPECT_EQ(p.t.h.ram.r16(flow::stage_event_word), 0xFFFF);
     for (int dx : {24, -24, 48, -48}) {
         bool found = false;

@@ -78,6 +78,20 @@ TEST(PlayerCutscene, StartsOnTheFlagAndStopsAt1696WithItsCompanion) {
     EXPECT_EQ(t.h.ram.r32(object + slot::vel_y), 0u);
 }
 
+// The stop test is signed: y 0xFFFF (-1) lies above 1696 and stops the carrier; 1697 does not.
+TEST(PlayerCutscene, TheStopComparesTheSignedY) {
+    struct Case {
+        uint16_t y, state;
+    } cases[] = {{1697, arrive}, {1696, wait_opened}, {0x7FFF, arrive}, {0xFFFF, wait_opened}};
+    for (const Case& c : cases) {
+        FamilyRom rom = carrier_rom();
+        FamilyTest t(rom);
+        put_object(object, arrive, 0, 4300, c.y);
+        run(1);
+        EXPECT_EQ(word(object + slot::state), c.state) << c.y;
+    }
+}
+
 // The slide-open signal marks all three player slots and records, present or not.
 TEST(PlayerCutscene, OpenPairMarksEveryPlayerSlot) {
     FamilyRom rom = carrier_rom();
