@@ -43,6 +43,21 @@ TEST(CutsceneTarget, WakesAtCameraY1472) {
     EXPECT_EQ(word(object + slot::state), 4);
 }
 
+// The camera's whole-part word is compared unsigned: a camera y of 0x8000 or more is past 1472.
+TEST(CutsceneTarget, TheCameraTestIsUnsigned) {
+    struct Case {
+        uint16_t camera_y, want_state;
+    } cases[] = {{1471, 0}, {1472, 4}, {0x7FFF, 4}, {0x8000, 4}, {0xFFFF, 4}};
+    for (const Case& c : cases) {
+        FamilyRom rom = trigger_rom();
+        FamilyTest t(rom);
+        put_object(object, 0);
+        t.h.ram.w16(cam::camera_y, c.camera_y);
+        run_target(1);
+        EXPECT_EQ(word(object + slot::state), c.want_state) << c.camera_y;
+    }
+}
+
 // Hitters of class 1-7 and 0x88-0xFF start the run; 0 and 8-0x87 do not.
 TEST(CutsceneTarget, FirstHitOfAStrikingClassStartsTheSpriteRun) {
     struct Case {
