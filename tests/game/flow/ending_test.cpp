@@ -151,4 +151,31 @@ TEST(EndingSteps, TwoPlayersShowCodeTwoAsThree) {
     }
 }
 
+// The top-score check compares the score long with 0x01000000 unsigned: 0x00FFFFFF and the
+// highest BCD score below it rest in state 60 with the panel words kept; 0x01000000 and above
+// clear the panel words and go on to state 68.
+TEST(EndingSteps, TopScoreCheckStartsAt0x01000000) {
+    const struct {
+        uint32_t score;
+        bool top;
+    } cases[] = {{0x00999999, false}, {0x00FFFFFF, false}, {0x01000000, true},
+                 {0x99999999, true}};
+    for (const auto& c : cases) {
+        Fixture f;
+        f.rom.put32(0x076EEA, 0xFF2800); // player 1's PlayerRecord
+        RoutineHarness h(f.rom);
+        h.ram.w16(p1 + slot::handler_id, 4);
+        h.ram.w16(p1 + player_ending::state, 64);
+        h.ram.w16(p1 + player_ending::timer, 0x1234);
+        h.ram.w16(p1 + player_ending::list_index, 0x5678);
+        h.ram.w32(0xFF2800 + 0x4C, c.score);
+        run_player_ending_step(p1);
+        EXPECT_EQ(h.ram.r16(p1 + player_ending::state), c.top ? 68 : 60) << std::hex << c.score;
+        EXPECT_EQ(h.ram.r16(p1 + player_ending::timer), c.top ? 0 : 0x1234) << std::hex
+                                                                              << c.score;
+        EXPECT_EQ(h.ram.r16(p1 + player_ending::list_index), c.top ? 0 : 0x5678) << std::hex
+                                                                                   << c.score;
+    }
+}
+
 } // namespace

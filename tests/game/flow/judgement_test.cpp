@@ -108,6 +108,25 @@ TEST(ResultsJudgement, VerdictsAndRanks) {
     }
 }
 
+// The verdict of one player writes the three result bytes and nothing past them: the byte +0x43
+// that follows them keeps its value, both when all fail and when one player passes.
+TEST(ResultsJudgement, OnePlayerVerdictWritesOnlyTheThreeResultBytes) {
+    const struct {
+        uint8_t mask;
+        uint32_t v1;
+        Bytes bytes;
+    } cases[] = {{1, 0, {2, 2, 2}}, {1, 0x00050000, {1, 3, 3}}};
+    for (const auto& c : cases) {
+        JudgeFixture f;
+        f.h.ram.w8(core::three_player_cabinet, 0);
+        f.h.ram.w8(slot + 0x43, 0x5A);
+        f.play(c.mask, c.v1, 0, 0);
+        f.judge_now();
+        EXPECT_EQ(f.bytes(), c.bytes) << std::hex << c.v1;
+        EXPECT_EQ(f.h.ram.r8(slot + 0x43), 0x5A) << std::hex << c.v1;
+    }
+}
+
 TEST(ResultsJudgement, JudgementLoadsValuesDigitsAndMovesTheSequencerOn) {
     JudgeFixture f;
     f.h.ram.w8(core::three_player_cabinet, 1);

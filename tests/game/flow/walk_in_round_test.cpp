@@ -83,6 +83,11 @@ TEST(WalkInEnd, FinishHandsEverySlotToTheNormalUpdate) {
         h.ram.w16(core::forced_input_words + 2 * i, 0xFFFF);
     }
     h.ram.w16(players::player_entry_hold, 0xFFFF);
+    // The slot after the three player slots is not a player's.
+    const uint32_t next = players::slot_address(3);
+    h.ram.w8(next + slot::owner_players, 0xFF);
+    h.ram.w16(next + slot::state, 0x55);
+    h.ram.w32(next + slot::vel_y, 0x00048000);
     round_transition_finish();
     for (uint32_t i = 0; i < 3; ++i) {
         uint32_t s = players::slot_address(i);
@@ -97,6 +102,9 @@ TEST(WalkInEnd, FinishHandsEverySlotToTheNormalUpdate) {
     EXPECT_EQ(h.ram.r16(players::slot_address(1) + slot::handler_id), 0)
         << "a slot not in use stays free";
     EXPECT_EQ(h.ram.r16(players::player_entry_hold), 0);
+    EXPECT_EQ(h.ram.r8(next + slot::owner_players), 0xFF) << "three player slots only";
+    EXPECT_EQ(h.ram.r16(next + slot::state), 0x55);
+    EXPECT_EQ(h.ram.r32(next + slot::vel_y), 0x00048000u);
     EXPECT_EQ(spawned_slots().size(), 1u) << "the object of spawn record 0x4180";
 }
 

@@ -72,6 +72,30 @@ TEST(ObjectsHeadings, RebuildKeepsTheCappedSpeed) {
     }
 }
 
+// With flags bit 1 the cap takes codes of 0x69 and above: 0x68 (7.5 px: threshold 7 px and
+// eight steps of 1/16) stays, 0x69 stays 0x69 and 0x6A becomes 0x69.
+TEST(ObjectsHeadings, RebuildCapsFrom0x69) {
+    const struct {
+        uint32_t vel_x; // 16.16
+        uint32_t code;
+    } cases[] = {{0x00078000, 0x68}, {0x00079000, 0x69}, {0x0007A000, 0x69}};
+    for (const auto& c : cases) {
+        SyntheticRom rom = rebuild_rom();
+        RoutineHarness h(rom);
+        h.ram.w8(obj + slot::flags, 0x02);
+        h.ram.w8(obj + slot::heading, 0x20);
+        h.ram.w8(obj + 0x1F, 0); // kind 0: the heading is reversed
+        h.ram.w32(obj + slot::vel_x, c.vel_x);
+        h.ram.w32(obj + slot::vel_y, 0);
+        uint32_t d[7] = {}, a1 = 0, a2 = 0, a3 = 0, x = 0;
+        rebuild_velocity_from_heading(d[0], d[1], d[2], d[3], d[4], d[5], d[6], obj, a1, a2, a3, x);
+        uint32_t e0 = 0xA0, e1 = c.code, e2 = 0, e3 = 0, ea1 = 0, ex = 0;
+        velocity_from_direction(e0, e1, e2, e3, ea1, ex);
+        EXPECT_EQ(h.ram.r32(obj + slot::vel_x), e2) << std::hex << c.vel_x;
+        EXPECT_EQ(h.ram.r32(obj + slot::vel_y), e3) << std::hex << c.vel_x;
+    }
+}
+
 TEST(ObjectsHeadings, BounceOffAnObject) {
     struct Case {
         const char* name;

@@ -143,4 +143,26 @@ TEST(ObjectsPlayers, BoxEdgesAndPlayersInTheBox) {
     EXPECT_EQ(h.ram.r32(hit_player_slot), p1);
 }
 
+// A test that ends at the bottom edge leaves the X flag with the carry of y + h (add.w): none
+// for a sum of 0xFFFF, one for 0x10000. The player sits on the top edge, above the bottom.
+TEST(ObjectsPlayers, BoxEndingAtTheBottomEdgeLeavesTheCarryOfItsSum) {
+    SyntheticRom rom;
+    RoutineHarness h(rom);
+    const struct {
+        uint16_t y, h;
+        uint32_t x;
+    } cases[] = {{0x8000, 0x7FFF, 0}, {0x8001, 0x7FFF, 1}, {0x4000, 0x4000, 0},
+                   {0xC000, 0x4000, 1}};
+    for (const auto& c : cases) {
+        uint16_t top = uint16_t(c.y - c.h);
+        place(h.ram, p1, 100, top);
+        uint32_t d4 = 7, d6 = 0, d7 = 0x1234, x = 5;
+        rect_overlap(100, c.y, 10, c.h, d4, d6, d7, p1, x);
+        EXPECT_EQ(d4, 0u) << std::hex << c.y;
+        EXPECT_EQ(d6 & 0xFFFF, uint16_t(c.y + c.h)) << std::hex << c.y;
+        EXPECT_EQ(d7, 0x1234u) << "the x edges are not reached";
+        EXPECT_EQ(x, c.x) << std::hex << c.y << " + " << c.h;
+    }
+}
+
 } // namespace

@@ -86,6 +86,32 @@ TEST(ObjectsReactions, MarkersAndHighBitsOfTheWorkRegister) {
     }
 }
 
+// The class test returns at once for class 8 and above (movea.l $18(a0),a1 16, move.b 6(a1),d0
+// 12, cmpi.b #8,d0 8, bcc.s taken 10, rts 16), even where the class bits are 0 as well; class 4
+// goes on to the class-bits test (bcc.s not taken 8, moveq #3,d1 4, and.b d0,d1 4, beq.s taken
+// 10) before it returns. Nothing spawns in any case.
+TEST(ObjectsReactions, ClassTestReturnsAtOnceFromClassEight) {
+    const struct {
+        uint8_t hit_class;
+        uint64_t cycles;
+    } cases[] = {{0x08, 16 + 12 + 8 + 10 + 16},
+                 {0x0C, 16 + 12 + 8 + 10 + 16},
+                 {0x04, 16 + 12 + 8 + 8 + 4 + 4 + 10 + 16}};
+    for (const auto& c : cases) {
+        SyntheticRom rom = reaction_rom(0x006816);
+        rom.put16(0x00689A + 2 * 0x12, 0x2100);
+        RoutineHarness h(rom);
+        put_parent(h.ram, c.hit_class, Parent{});
+        uint32_t d0 = 0x12340000, d1 = 0, d2 = 0, a1 = 0, a2 = 0, a3 = 0;
+        h.mark();
+        reaction_spawn_006816(d0, d1, d2, piece_slot, a1, a2, a3);
+        EXPECT_EQ(h.cycles(), c.cycles) << int(c.hit_class);
+        EXPECT_EQ(a1, hitter_slot) << int(c.hit_class);
+        EXPECT_EQ(d0, 0x12340000u | c.hit_class) << int(c.hit_class);
+        EXPECT_EQ(spawned(h.ram).size(), 0u) << int(c.hit_class);
+    }
+}
+
 TEST(ObjectsReactions, TwoSubStepsSpawnTwoAndPlaceTheSecond) {
     SyntheticRom rom = reaction_rom(0x0068BA);
     rom.put16(0x006988 + 4 * 0x12, 0x2100).put16(0x00698A + 4 * 0x12, 0x2200);

@@ -169,6 +169,37 @@ TEST(SegmentBuild, AlternatingBuilderNeedsThreeOfEachOrFreesTheHead) {
     EXPECT_EQ(live_in_pool(2), 0u);
 }
 
+// Each record's own pool must have 3 free slots: with the alternates (0x2870) in a pool of
+// their own, 3 free of each builds the chain, 2 of either frees the head and spawns nothing.
+TEST(SegmentBuild, AlternatingBuilderCountsTheFreeSlotsOfEachRecord) {
+    constexpr uint16_t alternate_type = 0x011C;
+    const struct {
+        uint16_t segments, alternates;
+        bool builds;
+    } cases[] = {{3, 3, true}, {3, 2, false}, {2, 3, false}};
+    for (const auto& c : cases) {
+        SyntheticRom rom = segment_rom();
+        put_pool(rom, pool_byte, pool_first, c.segments, 0x60);
+        put_type(rom, alternate_type, 0, 0, 0, 0x70, 0);
+        put_pool(rom, 0x70, pool70_first, c.alternates, 0x60);
+        put_record(rom, 0x2870, 0, alternate_type, 0x0006);
+        RoutineHarness h(rom);
+        put_head(h.ram, own, s_alternate);
+        run_frame();
+        uint32_t alternates = family_test::live_of_type(pool70_first, c.alternates);
+        if (c.builds) {
+            EXPECT_EQ(h.ram.r8(own + slot::state), 0x60) << c.segments << "/" << c.alternates;
+            EXPECT_EQ(check_ring(own), 7u);
+            EXPECT_EQ(live_in_pool(c.segments), 3u);
+            EXPECT_EQ(alternates, 3u);
+        } else {
+            EXPECT_EQ(h.ram.r16(own), 0) << c.segments << "/" << c.alternates;
+            EXPECT_EQ(live_in_pool(c.segments), 0u);
+            EXPECT_EQ(alternates, 0u);
+        }
+    }
+}
+
 TEST(SegmentUnlink, RingStaysWholeAndTheCopyRunsOn) {
     SyntheticRom rom = segment_rom();
     put_pools(rom, 8, 2);

@@ -89,6 +89,29 @@ TEST(AimingShooter, HoldsItsAimInsideTheConeOfItsSide) {
     }
 }
 
+// A direction of 46 is not below the cone's lower limit: it is kept and goes on to the test
+// against 82. Only the cycles tell it from 45, which is raised: 45 takes bge.s not taken 8,
+// moveq #46,d0 4 and bra.s 10 (22) after cmpi.w #46,d0, where 46 and 47 take bge.s taken 10,
+// cmpi.w #82,d0 8 and ble.s taken 10 (28). The rest of the update does not depend on these
+// directions (one speed, one sprite band below 58).
+TEST(AimingShooter, KeepsADirectionOf46WithoutRaisingIt) {
+    const uint8_t directions[] = {45, 46, 47};
+    uint64_t cycles[3] = {};
+    for (uint32_t k = 0; k < 3; ++k) {
+        FamilyRom rom = shooter_rom(directions[k]);
+        ShooterTest t(rom);
+        put_shooter(0, 0x40);
+        t.h.mark();
+        run(1);
+        cycles[k] = t.h.cycles();
+        EXPECT_EQ(ram_read8(object + slot::heading), k == 2 ? 47 : 46) << k;
+        EXPECT_EQ(word(object + slot::sprite_code), 0x0E0E) << k;
+        EXPECT_EQ(word(object + slot::state), fly) << k;
+    }
+    EXPECT_EQ(cycles[1] - cycles[0], 28u - 22u);
+    EXPECT_EQ(cycles[2], cycles[1]);
+}
+
 // The sprite by the held heading: 0x0FCA for 58..69 and 186..197, the side sprites next to them.
 TEST(AimingShooter, ShowsTheMiddleSpriteOnlyInItsTwoBands) {
     struct Case {

@@ -104,6 +104,9 @@ TEST(PlayerCutscene, OpenPairMarksEveryPlayerSlot) {
         t.h.ram.w8(player(n) + slot::sprite_attr, 0xFF);
         t.h.ram.w8(player(n) + slot::flags, 0xFF);
     }
+    // The word where a fourth record's tick would be lies past the three records.
+    const uint32_t past_records = players::record_address(3) + player_record::panel_tick;
+    t.h.ram.w16(past_records, 0x5A5A);
     run(1);
     EXPECT_EQ(word(object + slot::state), wait_opened);
     t.h.ram.w16(cutscene::slid_open, 0xFFFF);
@@ -116,6 +119,7 @@ TEST(PlayerCutscene, OpenPairMarksEveryPlayerSlot) {
         EXPECT_EQ(ram_read8(player(n) + slot::flags), 0xBF);
         EXPECT_EQ(word(players::record_address(n) + player_record::panel_tick), 0x7FFF);
     }
+    EXPECT_EQ(word(past_records), 0x5A5A) << "three records only";
 }
 
 // Forced word 7 right of the point, 3 left of it; x at the point or one short of it counts as

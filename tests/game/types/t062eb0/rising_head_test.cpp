@@ -64,6 +64,7 @@ TEST(RisingHead, SetUpSpawnsItsChainAndStartsTheHistory) {
         t.h.ram.w8(object + slot::heading, c.heading);
         for (uint32_t a = vel_y_history; a < vel_y_history + 1024; a += 4)
             ram_write32(a, 0x5555);
+        ram_write32(vel_y_history + 1024, 0x5555); // the long just past the cleared 256
         run(1);
         EXPECT_EQ(word(object + slot::x), 640);
         EXPECT_EQ(word(object + slot::y), camera_y + 320);
@@ -89,6 +90,7 @@ TEST(RisingHead, SetUpSpawnsItsChainAndStartsTheHistory) {
         EXPECT_EQ(ram_read32(vel_y_history), 0xFFFFA000u);
         for (uint32_t a = vel_y_history + 4; a < vel_y_history + 1024; a += 4)
             ASSERT_EQ(ram_read32(a), 0u) << std::hex << a;
+        EXPECT_EQ(ram_read32(vel_y_history + 1024), 0x5555u) << "256 longs cleared, no more";
     }
 }
 

@@ -224,4 +224,28 @@ TEST(CarrierSpawner, TheDriveAndTheExitCompareWholeXAsSignedWords) {
     EXPECT_EQ(t.h.ram.r16(u), 0);
 }
 
+// The step down compares the sprite code with 0x11DF as a signed word: 0x11DF and every code
+// that reads as negative end the steps at 0x11E0 with state 36; 0x11E0 and the codes from
+// 0x7FFF down to it step on.
+TEST(CarrierSpawner, TheStepDownEndsAtSpriteCodesOfAtMost0x11DFAsSignedWords) {
+    const struct {
+        uint16_t code;  // before the step
+        bool ends;
+    } cases[] = {{0x11E1, false}, {0x11E0, true}, {0x0000, true},
+                 {0x8000, false}, {0x8001, true}};
+    for (const auto& c : cases) {
+        FamilyRom rom = spawner_rom();
+        FamilyTest t(rom);
+        put_carrier(32);
+        t.h.ram.w16(object + slot::sprite_code, c.code);
+        t.h.ram.w16(object + 0x32, 0);
+        counted_spawner_c_update(object);
+        uint16_t stepped = uint16_t(c.code - 1);
+        EXPECT_EQ(state_of(), c.ends ? 36 : 32) << std::hex << c.code;
+        EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), c.ends ? 0x11E0 : stepped)
+            << std::hex << c.code;
+        EXPECT_EQ(t.h.ram.r16(object + 0x32), 12) << std::hex << c.code;
+    }
+}
+
 } // namespace
