@@ -157,22 +157,33 @@ void build(bool half_step) {
         half_step ? draw_object_sprites_half_step : draw_object_sprites;
     const ObjectGroup g8 = object_groups[8];
     const ObjectGroup g9 = object_groups[9];
-    for (uint32_t i = 0; i < g8.count; ++i) { // group 8, early pass
-        uint32_t s = g8.first + object_slot_size * i;
+    // A pool walk: lea first,a0 before the first slot; after each slot, whichever way it was
+    // left, lea $60(a0),a0; cmpa.l #end,a0; bcs.s (the lists' writers hold every data register).
+    auto walk = [](const ObjectGroup& g, auto&& visit) {
+        uint32_t s = g.first;
+        const uint32_t end = g.first + object_slot_size * g.count;
+        cycle_charge_plain(12); // lea first,a0
+        do {
+            visit(s);
+            s += object_slot_size;
+            cycle_charge_plain(8 + 14); // lea $60(a0),a0; cmpa.l #end,a0
+        } while (charge_branch_byte(s < end));
+    };
+    walk(g8, [&](uint32_t s) { // group 8, early pass
         cycle_charge_plain(8); // tst.w (a0)
-        if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) continue;
+        if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) return;
         cycle_charge_plain(16); // btst #4,$10(a0)
-        if (charge_branch_byte((m68k_read8(s + slot::spawn_param) & 0x10) != 0)) continue;
+        if (charge_branch_byte((m68k_read8(s + slot::spawn_param) & 0x10) != 0)) return;
         charge_bsr_w();
         draw(10, s, pa, pb);
-    }
-    for (uint32_t i = 0; i < draw_order_count; ++i) { // the draw order table
-        uint32_t s = ram_read32(draw_order_table + 4 * i);
-        cycle_charge_plain(12); // move.l (a2)+,a0
+    });
+    // The draw order table: lea draw_order_table,a2 before the first entry; after each entry
+    // cmpa.l #end,a2; bcs.s.
+    auto draw_entry = [&](uint32_t s) {
         m68k_write8(s + slot::flags, uint8_t(m68k_read8(s + slot::flags) & ~slot_flag::drawn));
         cycle_charge_plain(20); // bclr #0,$24(a0)
         cycle_charge_plain(8);  // tst.w (a0)
-        if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) continue;
+        if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) return;
         uint16_t code = 0;
         if (!half_step) {
             code = m68k_read16(s + slot::flash_code);
@@ -185,37 +196,44 @@ void build(bool half_step) {
             code = m68k_read16(s + slot::sprite_code);
             cycle_charge_plain(12); // move.w $26(a0),d0
         }
-        if (charge_branch_byte(code == 0)) continue;
-        if (!within_view(cam::view_centre_y, s, slot::y, slot::view_extent_y, 160)) continue;
-        if (!within_view(cam::view_centre_x, s, slot::x, slot::view_extent_x, 128)) continue;
+        if (charge_branch_byte(code == 0)) return;
+        if (!within_view(cam::view_centre_y, s, slot::y, slot::view_extent_y, 160)) return;
+        if (!within_view(cam::view_centre_x, s, slot::x, slot::view_extent_x, 128)) return;
         m68k_write8(s + slot::flags, uint8_t(m68k_read8(s + slot::flags) | slot_flag::drawn));
         cycle_charge_plain(20); // bset #0,$24(a0)
         emit_frame(s, code, half_step, pa, pb);
-    }
-    for (uint32_t i = 0; i < g8.count; ++i) { // group 8, late pass
-        uint32_t s = g8.first + object_slot_size * i;
+    };
+    cycle_charge_plain(12); // lea draw_order_table,a2
+    uint32_t i = 0;
+    do {
+        uint32_t s = ram_read32(draw_order_table + 4 * i);
+        cycle_charge_plain(12); // move.l (a2)+,a0
+        draw_entry(s);
+        ++i;
+        cycle_charge_plain(14); // cmpa.l #end,a2
+    } while (charge_branch_byte(i < draw_order_count));
+    walk(g8, [&](uint32_t s) { // group 8, late pass
         cycle_charge_plain(8); // tst.w (a0)
-        if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) continue;
+        if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) return;
         cycle_charge_plain(16); // btst #4,$10(a0)
-        if (charge_branch_byte((m68k_read8(s + slot::spawn_param) & 0x10) == 0)) continue;
+        if (charge_branch_byte((m68k_read8(s + slot::spawn_param) & 0x10) == 0)) return;
         charge_bsr_w();
         draw(10, s, pa, pb);
-    }
-    for (uint32_t i = 0; i < g9.count; ++i) { // group 9
-        uint32_t s = g9.first + object_slot_size * i;
+    });
+    walk(g9, [&](uint32_t s) { // group 9
         cycle_charge_plain(8); // tst.w (a0)
-        if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) continue;
+        if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) return;
         charge_bsr_w();
         draw(10, s, pa, pb);
-    }
-    for (uint32_t i = 0; i < fixed_slot_count; ++i) { // the fixed slots: a vertical test only
-        uint32_t s = fixed_slots + object_slot_size * i;
+    });
+    const ObjectGroup fixed = {fixed_slots, fixed_slot_count};
+    walk(fixed, [&](uint32_t s) { // the fixed slots: a vertical test only
         cycle_charge_plain(8); // tst.w (a0)
-        if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) continue;
-        if (!within_view(cam::view_centre_y, s, slot::y, slot::view_extent_y, 160)) continue;
+        if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) return;
+        if (!within_view(cam::view_centre_y, s, slot::y, slot::view_extent_y, 160)) return;
         charge_bsr_w();
         draw(10, s, pa, pb);
-    }
+    });
     close_list(sprite_list_end_a, pa);
     close_list(sprite_list_end_b, pb);
     bus_write16(sprite_build_mark, 3);

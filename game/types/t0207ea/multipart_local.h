@@ -125,6 +125,9 @@ void multipart_enemy_rise(M68kRegs& r);
 void multipart_enemy_aim_swoop(M68kRegs& r);
 void multipart_enemy_swoop(M68kRegs& r);
 void multipart_enemy_after_swoop(M68kRegs& r);
+// The striker part's state 0: rides on the body `link` and, while it dashes, strikes the
+// first object of group 6 it hits (parts.cpp).
+void object_021728_strike(M68kRegs& r, uint32_t link);
 // selector 0, 4, 8, 12; a1 the script. Returns the script byte read (0 when ended); the fixed
 // members return 1.
 uint32_t multipart_enemy_step_action(M68kRegs& r, uint32_t selector, uint32_t script);

@@ -255,17 +255,20 @@ void object_021728_strike(M68kRegs& r, uint32_t link) {
     if (charge_branch_byte(!dashing)) return cycle_charge_return(); // beq.s
     uint32_t own = hitbox_table + sign_extend16(uint16_t(object_read16(a0, slot::sprite_code) * 8));
     charge(12 + 12 + 12 + 8); // move.w $26(a0),d0; lsl.w #3,d0; lea hitbox_table,a1; adda.w d0,a1
-    uint32_t group6 = object_groups[6].first;
-    for (uint32_t n = 0; n < object_groups[6].count; ++n) {
-        uint32_t s = group6 + object_slot_size * n;
-        r.a[2] = s;
+    // lea $FEFB60,a2; moveq #31,d7
+    charge(12 + 4);
+    static_assert(object_groups[6].first == 0xFEFB60 && object_groups[6].count == 32);
+    uint32_t d7 = object_groups[6].count - 1;
+    // One slot: true when it was struck, which ends the walk; every other way out goes on to
+    // the next slot's lea $60(a2),a2; dbf d7.
+    auto strike = [&](uint32_t s) {
         charge(8); // tst.w (a2)
-        if (charge_branch_byte(ram_read16(s) == 0)) continue;
+        if (charge_branch_byte(ram_read16(s) == 0)) return false;
         uint8_t f = ram_read8(s + slot::flags);
         charge(16); // btst #0,$24(a2)
-        if (charge_branch_byte((f & slot_flag::drawn) == 0)) continue; // beq.s
+        if (charge_branch_byte((f & slot_flag::drawn) == 0)) return false; // beq.s
         charge(16); // btst #5,$24(a2)
-        if (charge_branch_byte((f & slot_flag::hit_checks) == 0)) continue; // beq.s
+        if (charge_branch_byte((f & slot_flag::hit_checks) == 0)) return false; // beq.s
         uint32_t other =
             hitbox_table + sign_extend16(uint16_t(ram_read16(s + slot::sprite_code) * 8));
         // move.w $26(a2),d0; lsl.w #3,d0; lea hitbox_table,a3; adda.w d0,a3
@@ -276,9 +279,18 @@ void object_021728_strike(M68kRegs& r, uint32_t link) {
         if (!charge_branch_byte(hit == 0)) {
             ram_write32(s + slot::hit_partner, a0);
             charge(16); // move.l a0,$18(a2)
-            break;
+            return true;
         }
-    }
+        return false;
+    };
+    uint32_t s = object_groups[6].first;
+    r.a[2] = s;
+    do {
+        if (strike(s)) break;
+        s += object_slot_size;
+        r.a[2] = s;
+        charge(8); // lea $60(a2),a2
+    } while (charge_dbcc(d7)); // dbf d7
     cycle_charge_return();
 }
 

@@ -101,6 +101,9 @@ void composite_boss_step_toward(uint8_t target, uint8_t current);
 void composite_boss_master_fire_gun(M68kRegs& r);
 bool composite_boss_within_tolerance(uint16_t reference, uint16_t tolerance, uint16_t value);
 
+// The units' push of group 4's objects near a rising unit a0 (composite_units.cpp).
+void composite_boss_sequencer_push_objects(M68kRegs& r);
+
 // The parts' shared steps (composite_parts.cpp). a0: the part.
 // Its integer x, y := the break-away base + the velocity of its direction and count.
 void composite_boss_part_place(M68kRegs& r);

@@ -87,6 +87,10 @@ bool composite_boss_step_timer(uint32_t a0, uint16_t mode) {
     return true;
 }
 
+} // namespace
+
+namespace cb {
+
 // Group 4's objects near a rising unit: just above it they are launched off, around it they
 // are sent to their state 0x48.
 void composite_boss_sequencer_push_objects(M68kRegs& r) {
@@ -94,20 +98,20 @@ void composite_boss_sequencer_push_objects(M68kRegs& r) {
     uint16_t lx = object_read16(a0, slot::x), ly = object_read16(a0, slot::y);
     // move.w $08(a0),d4; move.w $0C(a0),d5; lea group4_first.w,a1; moveq #15,d7
     charge(12 + 12 + 8 + 4);
-    for (uint32_t n = 0; n < 16; ++n) {
-        uint32_t s = group4_first + 0x60 * n;
-        r.a[1] = s;
-        charge(12);
-        if (charge_branch_byte(ram_read16(s + slot::handler_id) == 0)) continue;
+    uint32_t d7 = 15;
+    // One slot; every way out of it goes on to the next slot's lea $60(a1),a1; dbf d7.
+    auto visit = [&](uint32_t s) {
+        charge(8); // tst.w (a1)
+        if (charge_branch_byte(ram_read16(s + slot::handler_id) == 0)) return;
         charge(16); // btst #0,$10(a1)
-        if (charge_branch_byte((ram_read8(s + slot::spawn_param) & 1) != 0)) continue;
+        if (charge_branch_byte((ram_read8(s + slot::spawn_param) & 1) != 0)) return;
         uint16_t sx = ram_read16(s + slot::x), sy = ram_read16(s + slot::y);
         charge(12 + 4); // move.w $08(a1),d0; cmp.w d0,d4
         bool near_x;
         if (!charge_branch_byte(lx >= sx)) near_x = sx < uint16_t(lx + 48);
         else near_x = rt::lo_w(lx - 48, sx);
         charge(8 + 4); // addi.w #48,d0; cmp.w d0,d4
-        if (!charge_branch_byte(near_x)) continue;
+        if (!charge_branch_byte(near_x)) return;
         charge(12 + 8 + 4); // move.w $0C(a1),d0; addi.w #32,d0; cmp.w d0,d5
         if (charge_branch_byte(rt::lo_w(ly + 32, sy))) {
             charge(8 + 4); // subi.w #144,d0; cmp.w d0,d5
@@ -115,15 +119,15 @@ void composite_boss_sequencer_push_objects(M68kRegs& r) {
                 ram_write16(s + slot::state, 0x48);
                 charge(16); // move.w #$48,$20(a1)
             }
-            continue;
+            return;
         }
         charge(8 + 4); // addi.w #80,d0; cmp.w d0,d5
-        if (!charge_branch_byte(rt::lo_w(ly - 80, sy))) continue;
+        if (!charge_branch_byte(rt::lo_w(ly - 80, sy))) return;
         charge(8 + 4); // subi.w #32,d0; cmp.w d0,d5
         if (charge_branch_byte(rt::lo_w(ly - 48, sy))) {
             ram_write16(s + slot::state, 0x48);
             charge(16); // move.w #$48,$20(a1)
-            continue;
+            return;
         }
         ram_write8(s + slot::spawn_param, uint8_t(ram_read8(s + slot::spawn_param) | 1));
         ram_write16(s + slot::state, 0x40);
@@ -133,9 +137,21 @@ void composite_boss_sequencer_push_objects(M68kRegs& r) {
         // bset #0,$10(a1); move.w #$40,$20(a1); bset #6,$14(a1); move.w d4,d1; sub.w d0,d1;
         // asr.w #4,d1; move.w d1,$28(a1); move.w #$FFFE,$2C(a1)
         charge(20 + 16 + 20 + 4 + 4 + 14 + 12 + 16);
-    }
+    };
+    uint32_t s = group4_first;
+    r.a[1] = s;
+    do {
+        visit(s);
+        s += 0x60;
+        r.a[1] = s;
+        charge(8); // lea $60(a1),a1
+    } while (charge_dbcc(d7)); // dbf d7
     cycle_charge_return();
 }
+
+} // namespace cb
+
+namespace {
 
 // The frame 0xA7E ends the wait: dead check, mode 0, then += 4.
 void composite_boss_unit_await_sprite(M68kRegs& r) {

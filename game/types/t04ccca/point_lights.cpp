@@ -92,6 +92,18 @@ void store_seen(uint32_t a0, uint32_t bank) {
     charge(12 + 4 + 12); // move.w d0,4(a0); swap d0; move.w d0,2(a0)
 }
 
+// The bit loops count d7 up from 0: moveq #0,d7 before the first bit.
+void first_bit() {
+    charge(4); // moveq #0,d7
+}
+// The end of a bit's step, whichever way the step was left: on to the next bit while d7 <
+// bits.
+bool next_bit(uint32_t& n, uint32_t bits) {
+    ++n;
+    charge(4 + 8); // addq.w #1,d7; cmpi.w #bits,d7
+    return charge_branch_byte(n < bits);
+}
+
 // The per-bit step of a display: lit with 0x20 runs to go, or back to rest.
 void show_light(M68kRegs& r, uint32_t n, uint32_t bank, uint32_t groups) {
     uint16_t g = data16(groups + 2 * n);
@@ -115,9 +127,9 @@ void display(M68kRegs& r, uint32_t bank_address, uint32_t bits,
     uint32_t before = seen_bits(a0);
     uint32_t bank = ram_read32(bank_address);
     charge(20); // move.l bank,d0
-    for (uint32_t n = 0; n < bits; ++n) {
-        charge(8 + 6); // cmpi.w #bits,d7; btst d7,d1
-        if (charge_branch_byte((before >> n & 1) == 0)) continue;
+    auto time_bit = [&](uint32_t n) {
+        charge(6); // btst d7,d1
+        if (charge_branch_byte((before >> n & 1) == 0)) return;
         uint8_t t = object_read8(a0, bit_bytes + n);
         object_write8(a0, bit_bytes + n, uint8_t(t - 1));
         charge(18); // subq.b #1,$30(a0,d7.w)
@@ -125,17 +137,25 @@ void display(M68kRegs& r, uint32_t bank_address, uint32_t bits,
             bank &= ~(1u << n);
             charge(10); // bclr d7,d0
         }
-    }
+    };
+    uint32_t n = 0;
+    first_bit();
+    do time_bit(n);
+    while (next_bit(n, bits));
     ram_write32(bank_address, bank);
     charge(20); // move.l d0,bank
     uint32_t changed = bank ^ before;
     charge(8); // eor.l d0,d1
-    for (uint32_t n = 0; n < bits; ++n) {
-        charge(8 + 6); // cmpi.w #bits,d7; btst d7,d1
-        if (charge_branch_byte((changed >> n & 1) == 0)) continue;
+    auto show_bit = [&](uint32_t n) {
+        charge(6); // btst d7,d1
+        if (charge_branch_byte((changed >> n & 1) == 0)) return;
         charge_bsr_w();
         step(r, n, ram_read32(bank_address));
-    }
+    };
+    n = 0;
+    first_bit();
+    do show_bit(n);
+    while (next_bit(n, bits));
     store_seen(a0, ram_read32(bank_address));
     cycle_charge_return();
 }
@@ -148,11 +168,13 @@ void switch_group(M68kRegs& r, uint16_t w, uint16_t list_bits) {
 }
 
 void rest_groups(M68kRegs& r, uint32_t groups, uint32_t n) {
-    charge(12); // lea groups,a1
-    for (uint32_t k = 0; k < n; ++k) {
+    charge(12 + 4); // lea groups,a1; moveq #n-1,d7
+    uint32_t k = 0, d7 = n - 1;
+    do {
         group_lo(r, uint16_t(data16(groups + 2 * k) | 0x4000));
         charge(8); // move.w (a1)+,d0
-    }
+        ++k;
+    } while (charge_dbcc(d7)); // dbf d7
 }
 
 } // namespace
@@ -209,12 +231,14 @@ void end_point_lights_a(M68kRegs& r) {
 // 0x0501D8: puts the 32 colour-switch groups back to rest, clears colour_switch_bits and moves
 // on to the next state
 void reset_colour_switches(M68kRegs& r) {
-    charge(12); // lea colour_switch_groups,a1
-    for (uint32_t n = 0; n < 32; ++n) {
+    charge(12 + 4); // lea colour_switch_groups,a1; moveq #31,d7
+    uint32_t n = 0, d7 = 31;
+    do {
         uint16_t w = data16(colour_switch_groups + 2 * n);
         charge(8); // move.w (a1)+,d3
         switch_group(r, w, 0x4000);
-    }
+        ++n;
+    } while (charge_dbcc(d7)); // dbf d7
     next_state(r.a[0]);
     store_long(timed_event::colour_switch_bits, 0);
     set_bits(r.a[0], slot::flags, slot_flag::cull_x);
@@ -228,9 +252,9 @@ void follow_colour_switches(M68kRegs& r) {
     uint32_t current = ram_read32(timed_event::colour_switch_bits);
     uint32_t changed = current ^ seen_bits(a0);
     charge(20 + 8 + 12); // move.l colour_switch_bits,d0; eor.l d0,d1; lea colour_switch_groups,a1
-    for (uint32_t n = 0; n < 32; ++n) {
-        charge(8 + 6); // cmpi.w #32,d7; btst d7,d1
-        if (charge_branch_byte((changed >> n & 1) == 0)) continue;
+    auto follow_bit = [&](uint32_t n) {
+        charge(6); // btst d7,d1
+        if (charge_branch_byte((changed >> n & 1) == 0)) return;
         uint16_t w = data16(colour_switch_groups + 2 * n);
         charge(4 + 4 + 14 + 6); // move.w d7,d2; add.w d2,d2; move.w 0(a1,d2.w),d3; btst d7,d0
         if (!charge_branch_byte((current >> n & 1) == 0)) {
@@ -242,7 +266,11 @@ void follow_colour_switches(M68kRegs& r) {
             charge(18); // clr.b $30(a0,d7.w)
             switch_group(r, w, 0x4000);
         }
-    }
+    };
+    uint32_t n = 0;
+    first_bit();
+    do follow_bit(n);
+    while (next_bit(n, 32));
     store_seen(a0, ram_read32(timed_event::colour_switch_bits));
     cycle_charge_return();
 }

@@ -20,6 +20,10 @@ void structure_04CECA_update(M68kRegs& r); // 0x04CECA
 void structure_04DBBE_update(M68kRegs& r); // 0x04DBBE
 void object_04E976_update(M68kRegs& r); // 0x04E976
 void stage_event_controller_update(M68kRegs& r); // 0x04F75A
+// The display of point_light_bits_a and the follower of colour_switch_bits, states of the
+// stage event controller.
+void show_point_lights_a(M68kRegs& r);    // 0x05032C
+void follow_colour_switches(M68kRegs& r); // 0x050258
 void object_050C3E_update(M68kRegs& r); // 0x050C3E
 void object_050D1A_update(M68kRegs& r); // 0x050D1A
 void object_050DD4_update(M68kRegs& r); // 0x050DD4

@@ -281,3 +281,42 @@ TEST(PlayfieldSprites, ClearEmptiesBothLists) {
 }
 
 } // namespace
+
+namespace {
+
+// A build over free slots only, every draw-order entry naming the same free slot: move.w
+// #0,sprite_build_mark 20; lea sprite_list_a,a4 and lea sprite_list_b,a5 12 each; each pool
+// walk lea first,a0 12 and per slot tst.w (a0) 8, beq.s taken 10, lea $60(a0),a0 8,
+// cmpa.l #end,a0 14, bcs.s taken 10 and 8 after the last (group 8 twice with 20 slots, group
+// 9 with 16, the 3 fixed slots); the draw-order walk lea draw_order_table,a2 12 and per entry
+// move.l (a2)+,a0 12, bclr #0,$24(a0) 20, tst.w (a0) 8, beq.s taken 10, cmpa.l #end,a2 14,
+// bcs.s; each list's close move.l end,a1 20, move.l a0,end 20, one empty entry (four move.w
+// #imm,(a0)+ 12), cmpa.l a1,a0 6 and bcs.s not taken 8; move.w #3,sprite_build_mark 20; rts
+// 16. A live group-9 slot with sprite code 0 takes its beq.s not taken (8, not 10), the bsr.w
+// 18 and draw_object_sprites' bclr #0,$24(a0) 20, move.w $26(a0),d0 12, beq.s taken 10 and
+// rts 16.
+TEST(PlayfieldSprites, TheBuildTakesItsWalksTimes) {
+    auto walk = [](uint64_t slots) {
+        return 12 + slots * (8 + 10 + 8 + 14) + (slots - 1) * 10 + 8;
+    };
+    const uint64_t order = 12 + 206 * (12 + 20 + 8 + 10 + 14) + 205 * 10 + 8;
+    const uint64_t close = 20 + 20 + 4 * 12 + 6 + 8;
+    const uint64_t idle =
+        20 + 12 + 12 + walk(20) + order + walk(20) + walk(16) + walk(3) + 2 * close + 20 + 16;
+    const struct {
+        bool live_slot;
+        uint64_t cycles;
+    } cases[] = {{false, idle}, {true, idle - 10 + 8 + 18 + 20 + 12 + 10 + 16}};
+    for (const auto& c : cases) {
+        SyntheticRom rom;
+        RoutineHarness h(rom, false);
+        for (uint32_t i = 0; i < draw_order_count; ++i)
+            h.ram.w32(draw_order_table + 4 * i, table_slot);
+        if (c.live_slot) h.ram.w16(object_groups[9].first + slot::handler_id, 0x10);
+        h.mark();
+        build_sprite_lists();
+        EXPECT_EQ(h.cycles(), c.cycles) << c.live_slot;
+    }
+}
+
+} // namespace

@@ -291,6 +291,31 @@ TEST(MultipartParts, TheStrikerHitsTheFirstDrawnHitCheckedObjectOfGroupSixWhileA
     EXPECT_EQ(t.h.ram.r32(part + slot::hit_partner), 0u);
 }
 
+// The striker's walk over group 6 with every slot free, over the call that stops at the dash
+// test (btst #1,abs.l then beq.s taken 10): the beq.s not taken 8; move.w $26(a0),d0 12;
+// lsl.w #3,d0 12; lea hitbox_table,a1 12; adda.w d0,a1 8; lea $FEFB60,a2 12; moveq #31,d7 4;
+// per slot tst.w (a2) 8, beq.s taken 10 and lea $60(a2),a2 8; dbf d7 10 thirty-one times and
+// 14 at the end.
+TEST(MultipartParts, TheStrikersWalkOverGroupSixTakesItsLoopsTime) {
+    uint64_t first = 0;
+    for (bool dashing : {false, true}) {
+        FamilyRom r;
+        FamilyTest t(r);
+        const uint32_t part = own_slot(0), enemy = own_slot(5);
+        t.h.ram.w8(0xFF299A, dashing ? 0x02 : 0x00);
+        M68kRegs regs{};
+        regs.a[0] = part;
+        t.h.mark();
+        object_021728_strike(regs, enemy);
+        if (!dashing) {
+            first = t.h.cycles();
+            continue;
+        }
+        const uint64_t walk = 12 + 4 + 32 * (8 + 10 + 8) + 31 * 10 + 14;
+        EXPECT_EQ(t.h.cycles() - first, -10 + 8 + 12 + 12 + 12 + 8 + walk);
+    }
+}
+
 // --- the spin attack -------------------------------------------------------------------------
 
 constexpr uint32_t launch_direction = 0x42, script_index = 0x43;

@@ -406,3 +406,33 @@ TEST(CompositeBossUnits, APushLooksAtGroupFoursSixteenSlotsOnly) {
         EXPECT_EQ(h.ram.r16(o + slot::state), c.want_state) << std::hex << c.slot_address;
     }
 }
+
+// The push's cycles: move.w $08(a0),d4 12; move.w $0C(a0),d5 12; lea group4_first.w,a1 8;
+// moveq #15,d7 4; per slot tst.w (a1) 8 and lea $60(a1),a1 8, a free slot's beq.s taken 10;
+// dbf d7 10 fifteen times and 14 at the end; rts 16. A live slot already launched adds the
+// beq.s not taken 8 (not 10), btst #0,$10(a1) 16 and a bne.s taken 10.
+TEST(CompositeBossUnits, APushTakesItsSlotLoopsTimes) {
+    struct Case {
+        bool launched_slot;
+        uint64_t cycles;
+    };
+    const uint64_t all_free = 12 + 12 + 8 + 4 + 16 * (8 + 10 + 8) + 15 * 10 + 14 + 16;
+    const Case cases[] = {{false, all_free}, {true, all_free - 10 + 8 + 16 + 10}};
+    for (const Case& c : cases) {
+        Units u;
+        RoutineHarness h(u.rom);
+        const uint32_t s = unit_slot[1];
+        h.ram.w16(s + slot::x, 0xC00);
+        h.ram.w16(s + slot::y, 0x700);
+        const uint32_t o = 0xFEEF60 + 5 * 0x60;
+        if (c.launched_slot) {
+            h.ram.w16(o, 0x50);
+            h.ram.w8(o + slot::spawn_param, 1);
+        }
+        M68kRegs r{};
+        r.a[0] = s;
+        h.mark();
+        cb::composite_boss_sequencer_push_objects(r);
+        EXPECT_EQ(h.cycles(), c.cycles) << c.launched_slot;
+    }
+}

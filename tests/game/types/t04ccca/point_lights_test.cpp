@@ -127,6 +127,38 @@ TEST_F(PointLightTest, EachBankResetPutsItsGroupsToRestAndClearsTheBank) {
     }
 }
 
+// The bit loops' times. A display of bank a: move.l 2(a0),d1 16; move.l point_light_bits_a,d0
+// 20; then twice (timing, then showing) moveq #0,d7 4 and per bit btst d7,d1 6, beq.s taken
+// 10, addq.w #1,d7 4, cmpi.w #18,d7 8, bcs.s taken 10 seventeen times and 8 at the end; between
+// them move.l d0,point_light_bits_a 20 and eor.l d0,d1 8; then move.w d0,4(a0) 12, swap d0 4,
+// move.w d0,2(a0) 12; rts 16. A seen bit whose byte runs on takes its beq.s not taken (8, not
+// 10), subq.b #1,$30(a0,d7.w) 18 and a bne.s taken 10; the bank keeps the bit, so nothing is
+// shown.
+TEST_F(PointLightTest, TheDisplayTakesItsBitLoopsTimes) {
+    const uint64_t loop = 18 * (6 + 10 + 4 + 8) + 17 * 10 + 8;
+    const uint64_t idle = 16 + 20 + 4 + loop + 20 + 8 + 4 + loop + 12 + 4 + 12 + 16;
+    const struct {
+        bool seen_bit;
+        uint64_t cycles;
+    } cases[] = {{false, idle}, {true, idle - 10 + 8 + 18 + 10}};
+    for (const auto& c : cases) {
+        SyntheticRom rom = controller_rom();
+        RoutineHarness h(rom);
+        place(h.ram, third, controller_type, 0x24);
+        if (c.seen_bit) {
+            h.ram.w32(point_light_bits_a, 1);
+            h.ram.w16(third + 0x04, 1);
+            h.ram.w8(third + 0x30, 5);
+        }
+        M68kRegs r{};
+        r.a[0] = third;
+        h.mark();
+        show_point_lights_a(r);
+        EXPECT_EQ(h.cycles(), c.cycles) << c.seen_bit;
+        EXPECT_EQ(h.ram.r8(third + 0x30), c.seen_bit ? 4 : 0) << c.seen_bit;
+    }
+}
+
 TEST_F(PointLightTest, TheDetectorTestsThirtyOneRunsAndFreesOnTheNext) {
     for (auto [counter, freed] : {std::pair<uint16_t, bool>{30, false}, {31, true}}) {
         SyntheticRom rom = controller_rom();
@@ -191,6 +223,24 @@ TEST_F(PointLightSwitchTest, TheSwitchFollowerShowsEachChangedBitInItsGroupsWind
     run_controller();
     for (uint32_t n = 0; n < 32; ++n) EXPECT_EQ(switch_shows(n), 0u) << n;
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x10);
+}
+
+// The follower with no changed bit: move.l 2(a0),d1 16; move.l colour_switch_bits,d0 20;
+// eor.l d0,d1 8; lea colour_switch_groups,a1 12; moveq #0,d7 4; per bit btst d7,d1 6, beq.s
+// taken 10, addq.w #1,d7 4, cmpi.w #32,d7 8, bcs.s taken 10 thirty-one times and 8 at the end;
+// move.w d0,4(a0) 12; swap d0 4; move.w d0,2(a0) 12; rts 16.
+TEST_F(PointLightSwitchTest, TheSwitchFollowerTakesItsBitLoopsTime) {
+    SyntheticRom rom = controller_rom();
+    RoutineHarness h(rom);
+    place(h.ram, own, controller_type, 0x10);
+    h.ram.w32(colour_switch_bits, 0x00000005);
+    h.ram.w16(own + 0x04, 0x0005); // seen: no bit changed
+    M68kRegs r{};
+    r.a[0] = own;
+    h.mark();
+    follow_colour_switches(r);
+    const uint64_t loop = 32 * (6 + 10 + 4 + 8) + 31 * 10 + 8;
+    EXPECT_EQ(h.cycles(), 16 + 20 + 8 + 12 + 4 + loop + 12 + 4 + 12 + 16);
 }
 
 TEST_F(PointLightSwitchTest, TheSwitchResetShowsEveryGroupAtRestAndClearsTheBank) {
