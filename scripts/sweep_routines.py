@@ -16,7 +16,9 @@ it calls or jumps to, which is the registered function (a template instance like
 When that function is itself a thunk (its name ends in "_thunk", as `knockback_thunk<3>`) that
 calls one function, the cut goes to that function, which the other routines call by name. A
 thunk that calls no function of the registered name has the function inlined into it: such a
-registration is cut at its address only and counted as inlined.
+registration is cut at its address only and counted as inlined. A function declared
+[[noreturn]] is cut at its address only too: its callers have no code after the call, so a
+cut that returns would run on into whatever follows.
 
 Each routine ends as one of (the columns of the list and of the final line):
 
@@ -33,7 +35,8 @@ Each routine ends as one of (the columns of the list and of the final line):
 
 Crashed and timed-out runs name the case that was running. The final line gives the figures:
 swept, noticed, crashed, timed out, unnoticed, unreached, bare returns, short cuts, cut by name
-(the registrations whose native function was cut) and inlined (no native function to cut).
+(the registrations whose native function was cut), inlined (no native function to cut) and
+never return (cut at their address only).
 
 The cut by name needs the function out of line: the sweep's own build (build/sweep, optimised
 with -O1 and only the functions declared inline inlined) keeps it so. The script configures
@@ -55,7 +58,8 @@ Usage: sweep_routines.py [--build DIR] [--no-build] [--family REGEX] [--routine 
 whose source folder matches (e.g. --family t048bf0); --routine keeps only the given addresses;
 --exclude leaves out the cases of GoogleTest's negative patterns (e.g. 'Suite.Case:Other.*'),
 to sweep as if they were not there; --address-only puts only the stand-in at the address and
-cuts no native function; --verbose also lists the noticed routines and the cut of each. Prints
+cuts no native function; --verbose also lists the noticed routines and the cut of each, and
+writes to stderr as each batch of routines is done. Prints
 one line per routine that is not noticed (crashed, timeout, unnoticed, unreached, short), then
 the families left out and the figures; --output writes the same lines to a file. Exits 0 when
 the sweep ran, 1 when a family failed as it is or the build failed, 2 on a usage fault, 3 when
@@ -116,7 +120,7 @@ def routines():
                 text = open(path, encoding='utf-8').read()
                 rel = os.path.relpath(path, root)
                 for m in registration.finditer(text):
-                    line = text.count('\n', 0, m.start()) + 1
+                    line = text.count('\n', 0, m.start(1)) + 1
                     function = m.group(2).strip()
                     if function.startswith('(') and function.endswith(')'):
                         function = function[1:-1].strip()
@@ -244,13 +248,16 @@ class Program:
                     self.targets[current].append(target)
         p.wait()
 
-    def cut_of(self, address, function):
-        """(VORLANE_CUT_NATIVE entry, how: 'name', 'short', 'inlined' or 'none', the cut
-        function's name) of the registration of `function` at `address`."""
+    def cut_of(self, address, function, noreturn=()):
+        """(VORLANE_CUT_NATIVE entry, how: 'name', 'short', 'inlined', 'noreturn' or 'none',
+        the cut function's name) of the registration of `function` at `address`. A function
+        that never returns (named in `noreturn`) is cut at its address only."""
         thunks = self.thunks.get(address, [])
         if self.anchor is None or not thunks:
             return '-', 'none', ''
         wanted = base_name(function)
+        if wanted in noreturn:
+            return '-', 'noreturn', ''
         chosen = None
         for thunk in thunks:
             targets = [t for t in self.targets.get(thunk, []) if t in self.names]
@@ -265,6 +272,8 @@ class Program:
         if base_name(self.names[chosen]).endswith('_thunk'):
             inner = [t for t in self.targets.get(chosen, []) if t in self.names]
             if len(inner) == 1:
+                if base_name(self.names[inner[0]]) in noreturn:
+                    return '-', 'noreturn', ''
                 chosen = inner[0]
         room = self.ends.get(chosen, chosen) - chosen
         distance = chosen - self.anchor
@@ -273,6 +282,21 @@ class Program:
 
 
 bare_mark = re.compile(r'\bbare return\b')
+noreturn_mark = re.compile(r'\[\[noreturn\]\]\s*(?:static\s+|inline\s+)*[\w:<>]+\s+(\w+)\s*\(')
+
+
+def noreturn_functions():
+    """The names of the functions declared [[noreturn]] in the source folders: a caller
+    emits no code after its call to one, so a cut that returns would run on into whatever
+    follows."""
+    names = set()
+    for folder in source_folders:
+        for top, dirs, files in os.walk(os.path.join(root, folder)):
+            for name in files:
+                if name.endswith(('.cpp', '.h')):
+                    text = open(os.path.join(top, name), encoding='utf-8').read()
+                    names.update(noreturn_mark.findall(text))
+    return names
 
 
 def is_bare(name, source):
@@ -467,6 +491,7 @@ def main():
     bare = [r for r in chosen if is_bare(r[1], r[2].rsplit(':', 1)[0])]
     chosen = [r for r in chosen if r not in bare]
     leave_out = locked_suites()
+    noreturn = noreturn_functions()
     families = {}
     for r in chosen:
         families.setdefault(r[3], []).append(r)
@@ -477,7 +502,7 @@ def main():
     lines = []
     counts = dict.fromkeys(['noticed', 'crashed', 'timeout', 'unnoticed', 'unreached', 'short'],
                            0)
-    how_counts = dict.fromkeys(['name', 'short', 'inlined', 'none'], 0)
+    how_counts = dict.fromkeys(['name', 'short', 'inlined', 'noreturn', 'none'], 0)
     readings = {}
     try:
         with concurrent.futures.ThreadPoolExecutor(args.j) as pool:
@@ -508,15 +533,21 @@ def main():
                 rs = families[family]
                 for i in range(0, len(rs), batch):
                     part = rs[i:i + batch]
-                    made = [reading.cut_of(r[0], r[1]) for r in part]
+                    made = [reading.cut_of(r[0], r[1], noreturn) for r in part]
                     for _, how, _ in made:
                         how_counts[how] += 1
                     cuts = [c[0] for c in made]
                     # A routine's run of the cases is cut off at three times the plain run and
                     # five seconds.
                     bound = min(3 * seconds + 5, args.timeout)
-                    jobs.append((part, made, pool.submit(run_batch, reading.info(), gtest_filter,
-                                                         [r[0] for r in part], cuts, bound)))
+                    job = pool.submit(run_batch, reading.info(), gtest_filter,
+                                      [r[0] for r in part], cuts, bound)
+                    if args.verbose:
+                        job.add_done_callback(
+                            lambda _, f=family, n=len(part): print(
+                                f'sweep_routines: {f}: {n} routines swept', file=sys.stderr,
+                                flush=True))
+                    jobs.append((part, made, job))
             swept = 0
             for part, made, future in jobs:
                 results = future.result()
@@ -560,7 +591,8 @@ def main():
           f'{counts["unreached"]} unreached, {len(bare)} bare returns, '
           f'{counts["short"]} short cuts, {how_counts["name"] + how_counts["short"]} cut by name '
           f'({how_counts["short"]} with less room than the jump), '
-          f'{how_counts["inlined"]} inlined')
+          f'{how_counts["inlined"]} inlined, {how_counts["noreturn"]} never return (cut at '
+          'their address only)')
     if args.output:
         with open(args.output, 'w', encoding='utf-8') as f:
             f.write(''.join(line + '\n' for line in lines))
