@@ -38,7 +38,7 @@ void run(int updates) {
 }
 
 uint16_t word(uint32_t a) {
-    return ram_read16(a);
+    return RamView().r16(a);
 }
 
 // Live group-6 slots of record `offset` whose long +0x4C is `leader`.
