@@ -54,6 +54,7 @@ times the plain run and five seconds more (at most --timeout).
 Usage: sweep_routines.py [--build DIR] [--no-build] [--family REGEX] [--routine ADDRESS]...
                          [-j N] [--timeout S] [--output FILE] [--exclude PATTERNS]
                          [--address-only] [--verbose]
+       sweep_routines.py --self-check
 --timeout limits the plain run of a family's cases (600 seconds). --family keeps the families
 whose source folder matches (e.g. --family t048bf0); --routine keeps only the given addresses;
 --exclude leaves out the cases of GoogleTest's negative patterns (e.g. 'Suite.Case:Other.*'),
@@ -64,7 +65,8 @@ one line per routine that is not noticed (crashed, timeout, unnoticed, unreached
 the families left out and the figures; --output writes the same lines to a file. Exits 0 when
 the sweep ran, 1 when a family failed as it is or the build failed, 2 on a usage fault, 3 when
 a program changed during the sweep. Runs at most 4 test programs at once (the machine is
-shared).
+shared). --self-check checks only the script's own reading of names, listings and outcomes
+(CTest runs it) and exits 0 when all hold.
 """
 import argparse
 import bisect
@@ -458,6 +460,67 @@ def run_batch(info, gtest_filter, addresses, cuts, seconds):
     return results
 
 
+def final_outcome(outcome, runs, how):
+    """The column of a routine from its run's outcome, the cut routine's runs and how its
+    native function was cut."""
+    if outcome != 'passed':
+        return outcome
+    if runs:
+        return 'unnoticed'
+    return 'short' if how == 'short' else 'unreached'
+
+
+def self_check():
+    """Checks the script's own reading of names, listings and outcomes; 0 when all hold."""
+    faults = []
+
+    def expect(what, got, wanted):
+        if got != wanted:
+            faults.append(f'{what}: {got!r}, expected {wanted!r}')
+
+    for text, wanted in [
+            ('void (anonymous namespace)::knockback_thunk<0u>(M68kRegs&)', 'knockback_thunk'),
+            ('knockback_thunk<0>', 'knockback_thunk'),
+            ('void (anonymous namespace)::end_body_step<(unsigned short)32800, (unsigned short)'
+             '320, false>(M68kRegs&)', 'end_body_step'),
+            ('end_body_step<0x8020, 0x140, false>', 'end_body_step'),
+            ('stage_object::publish_partner<stage_object::published_object_a>',
+             'publish_partner'),
+            ('players::pick_pull_point_b(unsigned int, unsigned int&, unsigned int&)',
+             'pick_pull_point_b'),
+            ('turn_step(unsigned int) [clone .constprop.0]', 'turn_step'),
+            ('void m68k_thunk<&(game_reset_entry())>(M68kRegs&)', 'm68k_thunk')]:
+        expect(f'base_name({text})', base_name(text), wanted)
+    text = ('M68K_ROUTINE(0x05DDA4, (turn<0x00, 0x10>));\n'
+            '    M68K_SHARED_ROUTINE(0x00165E, set_draw_key_from_y_thunk);\n')
+    expect('registrations', [(m.group(1), m.group(2)) for m in registration.finditer(text)],
+           [('05DDA4', '(turn<0x00, 0x10>)'), ('00165E', 'set_draw_key_from_y_thunk')])
+    expect('[[noreturn]]', noreturn_mark.findall('[[noreturn]] void halt_on_exception() {\n'
+                                                 '[[noreturn]] void run_round_loop(M68kRegs& r);'),
+           ['halt_on_exception', 'run_round_loop'])
+    m = listed_line.match('vorlane: routine 048BF0 thunk -1A2B40')
+    expect('listed thunk', m and m.groups(), ('048BF0', '-', '1A2B40'))
+    m = code_line.match('  4011d6:\tjmp    401130 <_Z3foov>')
+    expect('jump', m and (m.group(2), m.group(3)), ('jmp', '401130'))
+    m = code_line.match('  4011d6:\tcall   *%rax')
+    expect('computed call', m, None)
+    m = ran_line.match('vorlane: the do-nothing routine at 048BF0 ran 12 times; 1 cases failed')
+    expect('result line', m and m.groups(), ('048BF0', '12', '1'))
+    for given, wanted in [(('noticed', 3, 'name'), 'noticed'), (('crashed', None, 'name'),
+                                                                 'crashed'),
+                          (('timeout', None, 'name'), 'timeout'),
+                          (('passed', 2, 'name'), 'unnoticed'),
+                          (('passed', 2, 'short'), 'unnoticed'),
+                          (('passed', 0, 'name'), 'unreached'),
+                          (('passed', 0, 'short'), 'short'),
+                          (('passed', 0, 'noreturn'), 'unreached')]:
+        expect(f'final_outcome{given}', final_outcome(*given), wanted)
+    for fault in faults:
+        print(f'sweep_routines: {fault}', file=sys.stderr)
+    print(f'sweep_routines: self check: {len(faults)} faults')
+    return 1 if faults else 0
+
+
 def main():
     parser = argparse.ArgumentParser(add_help=True)
     parser.add_argument('--build')
@@ -470,7 +533,10 @@ def main():
     parser.add_argument('--exclude', default='')
     parser.add_argument('--address-only', dest='native', action='store_false')
     parser.add_argument('--verbose', action='store_true')
+    parser.add_argument('--self-check', action='store_true')
     args = parser.parse_args()
+    if args.self_check:
+        return self_check()
     if not 1 <= args.j <= 4:
         print('sweep_routines: -j takes 1 to 4', file=sys.stderr)
         return 2
@@ -554,13 +620,7 @@ def main():
                 for r, (_, how, cut_name) in zip(part, made):
                     swept += 1
                     outcome, runs, case = results[r[0]]
-                    if outcome == 'passed':
-                        if runs:
-                            outcome = 'unnoticed'
-                        elif how == 'short':
-                            outcome = 'short'
-                        else:
-                            outcome = 'unreached'
+                    outcome = final_outcome(outcome, runs, how)
                     counts[outcome] += 1
                     if outcome == 'noticed' and not args.verbose:
                         continue
