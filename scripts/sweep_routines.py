@@ -155,9 +155,13 @@ def program_stamp(program):
     return s.st_size, s.st_mtime_ns, s.st_ino
 
 
+changed = [] # the program that changed
+
+
 def check_stamp(info):
     """Stops the sweep when the program is not the one whose symbols were read."""
     if program_stamp(info['program']) != info['stamp']:
+        changed.append(info['program'])
         stop.set()
         raise ProgramChanged(info['program'])
 
@@ -592,6 +596,8 @@ def main():
             jobs = []
             for family, (program, gtest_filter, future) in sorted(plain.items()):
                 passed, seconds = future.result()
+                if stop.is_set():
+                    raise ProgramChanged(changed[0])
                 if not passed:
                     failed.append(family)
                     continue
@@ -617,6 +623,8 @@ def main():
             swept = 0
             for part, made, future in jobs:
                 results = future.result()
+                if stop.is_set(): # another run found its program changed
+                    raise ProgramChanged(changed[0])
                 for r, (_, how, cut_name) in zip(part, made):
                     swept += 1
                     outcome, runs, case = results[r[0]]
