@@ -45,6 +45,10 @@ void stand_in_reset_entry(M68kThunk entry) {
 void restore_reset_entry() { restore_routine(m68k_reset_entry_address); }
 
 const char* frame_harness_setup(const SyntheticRom& rom, void (*entry)(M68kRegs& regs)) {
+    if (!entry) { // the routine registered there, run as a case's entry is
+        restore_reset_entry();
+        entry = m68k_registry_lookup(m68k_reset_entry_address);
+    }
     stand_in_reset_entry(entry);
     return m68k_runtime_init(rom.data());
 }
