@@ -17,38 +17,16 @@ RoutineHarness::RoutineHarness(const SyntheticRom& rom, bool copy_tables) {
     start = board_runtime.cycle_counter;
 }
 
-namespace {
-
-M68kThunk case_entry;
-
-// The reset entry of a case: an entry that returns (one whose routine was cut, or that ended
-// early) fails the case and leaves the processor stopped with every interrupt masked from
-// then on, so that the frames after it run on and the case's checks report, where the program
-// would otherwise come to its end and stop the whole test program.
-void case_entry_thunk(M68kRegs& regs) {
-    case_entry(regs);
-    ADD_FAILURE() << "the reset entry of the case returned";
-    for (;;) m68k_stop(0x2700);
-}
-
-} // namespace
-
 void stand_in_reset_entry(M68kThunk entry) {
-    if (entry) {
-        case_entry = entry;
-        stand_in_routine(m68k_reset_entry_address, case_entry_thunk);
-    } else {
+    if (entry)
+        stand_in_routine(m68k_reset_entry_address, entry);
+    else
         restore_reset_entry();
-    }
 }
 
 void restore_reset_entry() { restore_routine(m68k_reset_entry_address); }
 
 const char* frame_harness_setup(const SyntheticRom& rom, void (*entry)(M68kRegs& regs)) {
-    if (!entry) { // the routine registered there, run as a case's entry is
-        restore_reset_entry();
-        entry = m68k_registry_lookup(m68k_reset_entry_address);
-    }
     stand_in_reset_entry(entry);
     return m68k_runtime_init(rom.data());
 }

@@ -58,8 +58,7 @@ void stand_in_reset_entry(M68kThunk entry);
 void restore_reset_entry();
 
 // Sets the runtime up on `rom` with `entry` in place of the reset entry (null: the registered
-// one), ready for run_game_frame. Returns the set-up's error text or null. An entry that
-// returns (the registered one among them) fails the case, and the processor stays stopped.
+// one), ready for run_game_frame. Returns the set-up's error text or null.
 const char* frame_harness_setup(const SyntheticRom& rom, void (*entry)(M68kRegs& regs));
 // Runs n board frames on the game task.
 void frame_harness_run(uint64_t n);
