@@ -137,8 +137,9 @@ void enter_walk_in_by_address(M68kRegs& regs) {
     for (uint32_t i = 0; i < 3; ++i)
         ram_write16(flow::walk_in_start_x + 2 * i, uint16_t(0x18C0 + 0x40 * i));
     M68kThunk start = m68k_registry_lookup(0x00A340);
-    ASSERT_NE(start, nullptr);
-    start(regs);
+    if (start) start(regs);
+    ADD_FAILURE() << "the walk-in round start returned";
+    for (;;) m68k_stop(0x2700); // stopped, so the case's checks report
 }
 
 class WalkInRun : public BoardHooksTest {
