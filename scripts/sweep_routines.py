@@ -60,9 +60,9 @@ whose source folder matches (e.g. --family t048bf0); --routine keeps only the gi
 --exclude leaves out the cases of GoogleTest's negative patterns (e.g. 'Suite.Case:Other.*'),
 to sweep as if they were not there; --address-only puts only the stand-in at the address and
 cuts no native function; --verbose also lists the noticed routines and the cut of each, and
-writes to stderr as each batch of routines is done. Prints
-one line per routine that is not noticed (crashed, timeout, unnoticed, unreached, short), then
-the families left out and the figures; --output writes the same lines to a file. Exits 0 when
+writes to stderr as each batch of routines is done. Prints one line per routine that is not
+noticed (crashed, timeout, unnoticed, unreached, short), then the families left out and the
+figures; --output writes the same lines to a file. Exits 0 when
 the sweep ran, 1 when a family failed as it is or the build failed, 2 on a usage fault, 3 when
 a program changed during the sweep. Runs at most 4 test programs at once (the machine is
 shared). --self-check checks only the script's own reading of names, listings and outcomes
