@@ -12,16 +12,32 @@
 #include "board/m68k.h"
 #include "tests/support/synthetic_rom.h"
 
-// Work RAM and bus by 68000 address, for setting up and checking tests.
+// Work RAM by 68000 address, for setting up and checking tests. An access that does not lie
+// wholly inside one work RAM window (a case following a field its routine left unset, an
+// address of 0) fails the case and reads 0 or writes nothing, instead of landing outside the
+// RAM image.
 struct RamView {
-    uint8_t r8(uint32_t a) const { return ram_read8(a); }
-    uint16_t r16(uint32_t a) const { return ram_read16(a); }
-    uint32_t r32(uint32_t a) const { return ram_read32(a); }
-    void w8(uint32_t a, uint8_t v) const { ram_write8(a, v); }
-    void w16(uint32_t a, uint16_t v) const { ram_write16(a, v); }
-    void w32(uint32_t a, uint32_t v) const { ram_write32(a, v); }
+    uint8_t r8(uint32_t a) const { return inside(a, 1) ? ram_read8(a) : 0; }
+    uint16_t r16(uint32_t a) const { return inside(a, 2) ? ram_read16(a) : 0; }
+    uint32_t r32(uint32_t a) const { return inside(a, 4) ? ram_read32(a) : 0; }
+    void w8(uint32_t a, uint8_t v) const {
+        if (inside(a, 1)) ram_write8(a, v);
+    }
+    void w16(uint32_t a, uint16_t v) const {
+        if (inside(a, 2)) ram_write16(a, v);
+    }
+    void w32(uint32_t a, uint32_t v) const {
+        if (inside(a, 4)) ram_write32(a, v);
+    }
     void fill(uint32_t a, uint32_t count, uint8_t v) const {
-        for (uint32_t i = 0; i < count; ++i) ram_write8(a + i, v);
+        for (uint32_t i = 0; i < count; ++i) w8(a + i, v);
+    }
+    // Whether [a, a + size) lies in work RAM; a failure of the case when it does not.
+    static bool inside(uint32_t a, uint32_t size) {
+        if (work_ram_contains(a, size)) return true;
+        ADD_FAILURE() << "a work RAM access of " << size << " bytes at 0x" << std::hex << a
+                      << " lies outside work RAM";
+        return false;
     }
 };
 

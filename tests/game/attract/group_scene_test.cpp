@@ -109,12 +109,12 @@ TEST_F(GroupSceneRun, WingsOpenOver120FramesOf160) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(run.frames(), c.frames);
         uint32_t left = ram_read32(scene_4_wing_left), right = ram_read32(scene_4_wing_right);
-        EXPECT_EQ(ram_read16(left + slot::x), c.left_x);
-        EXPECT_EQ(ram_read16(right + slot::x), c.right_x);
+        EXPECT_EQ(RamView().r16(left + slot::x), c.left_x);
+        EXPECT_EQ(RamView().r16(right + slot::x), c.right_x);
         EXPECT_EQ(ram_read16(scene_4_timer), c.timer);
         for (uint32_t o : {left, right, ram_read32(scene_actor_1), ram_read32(scene_actor_2)})
-            EXPECT_EQ(ram_read16(o + slot::handler_id), actor_type) << "left alive";
-        EXPECT_EQ(ram_read16(ram_read32(scene_actor_1) + slot::x), 40u) << "the actors stay";
+            EXPECT_EQ(RamView().r16(o + slot::handler_id), actor_type) << "left alive";
+        EXPECT_EQ(RamView().r16(RamView().r32(scene_actor_1) + slot::x), 40u) << "the actors stay";
         EXPECT_EQ(ram_read32(draw_order_table), 0xFEC620u) << "slot order";
         EXPECT_EQ(ram_read32(draw_order_table + 4), 0xFEC680u);
         EXPECT_EQ(ram_read8(players::pending_players_mask), 0u) << "no joining in this scene";

@@ -205,6 +205,7 @@ void halt_entry(M68kRegs& regs) {
     ram_write16(0xFF9000, 1);
     m68k_registry_lookup(halt_address)(regs);
     ram_write16(0xFF9000, 2); // never reached
+    for (;;) m68k_stop(0x2700); // an entry that returned: stopped, so the case's checks report
 }
 
 // The exception entry and its ten stubs each stop the processor for good with every interrupt

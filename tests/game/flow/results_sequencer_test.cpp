@@ -274,6 +274,7 @@ TEST(ResultsSequencer, TallyShowsOnlyThePlayersTakingPart) {
     EXPECT_EQ(f.h.ram.r8(results::display_flags) & 1, 1);
     EXPECT_EQ(f.h.ram.r16(slot + results::seq::category), 8);
     EXPECT_EQ(f.h.ram.r16(core::credit_sound_command), 0x6E);
+    ASSERT_FALSE(sound_commands().empty());
     EXPECT_EQ(sound_commands().back(), 0x5E);
 }
 

@@ -57,7 +57,9 @@ void enter_exit(M68kRegs& regs) {
     ram_write16(exit_object + slot::handler_id, 0x99);
     ram_write16(flow::players_out_flag, 0xFFFF);
     regs.a[0] = exit_object;
-    round_exit_update(regs);
+    round_exit_update(regs); // hands over to the new round loop
+    ADD_FAILURE() << "the round exit returned";
+    for (;;) m68k_stop(0x2700); // stopped, so the case's checks report
 }
 
 class RoundExitRun : public BoardHooksTest {};

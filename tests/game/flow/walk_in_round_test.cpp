@@ -133,6 +133,23 @@ void enter_walk_in(M68kRegs&) {
     start_round_with_walk_in();
 }
 
+// The same, reaching the walk-in round start by its address, as the round start table's
+// computed call does.
+void enter_walk_in_by_address(M68kRegs& regs) {
+    m68k_write_sr(0x2000);
+    ram_write16(core::game_active, 0xFFFF);
+    ram_write8(players::joined_players_mask, 0x03);
+    ram_write8(players::active_players_mask, 0x03);
+    for (uint32_t i = 0; i < 2; ++i)
+        ram_write16(players::slot_address(i) + slot::handler_id, uint16_t(4 * (i + 1)));
+    for (uint32_t i = 0; i < 3; ++i)
+        ram_write16(flow::walk_in_start_x + 2 * i, uint16_t(0x18C0 + 0x40 * i));
+    M68kThunk start = m68k_registry_lookup(0x00A340);
+    if (start) start(regs);
+    ADD_FAILURE() << "the walk-in round start returned";
+    for (;;) m68k_stop(0x2700); // stopped, so the case's checks report
+}
+
 class WalkInRun : public BoardHooksTest {
 protected:
     SyntheticRom rom = flow_rom();
@@ -216,6 +233,21 @@ TEST_F(WalkInRun, PlayersAreSetAtTheirEntryPoints) {
     EXPECT_EQ(ram_read16(players::slot_address(2) + slot::handler_id), 0) << "player 3 not joined";
     EXPECT_EQ(ram_read32(cam::scroll_step_limits), 0x7FFFFFFFu);
     EXPECT_EQ(ram_read32(cam::scroll_step_limits + 8), 0x7FFFFFFFu);
+    EXPECT_EQ(frames_to_round_loop(60), 61u) << "the camera is far above 0x800";
+}
+
+// Reached by its address, the walk-in round start does the same: the players stand at their
+// entry points, the scroll limits are open and the walk-in holds the round loop off.
+TEST_F(WalkInRun, ItsAddressStartsTheWalkIn) {
+    ASSERT_EQ(frame_harness_setup(rom, enter_walk_in_by_address), nullptr);
+    frame_harness_run(10);
+    for (uint32_t i = 0; i < 2; ++i) {
+        uint32_t s = players::slot_address(i);
+        EXPECT_EQ(ram_read16(s + slot::x), 0x18C0 + 0x40 * i) << i;
+        EXPECT_EQ(ram_read16(s + slot::y), 232) << i;
+    }
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(ram_read32(cam::scroll_step_limits + 4 * i), 0x7FFFFFFFu) << i;
     EXPECT_EQ(frames_to_round_loop(60), 61u) << "the camera is far above 0x800";
 }
 

@@ -33,7 +33,7 @@ TEST(TimedEvent01BE6A, ElevenRewardsTakeTheirRecordsInOrderAndTheIndexEndsAt44) 
         if (pool == 32) { // at the view centre, and below it at camera_y + 192
             using Points = std::vector<std::pair<uint16_t, uint16_t>>;
             EXPECT_EQ(positions_of(0x28D0), (Points{{828, 900}}));
-            EXPECT_EQ(ram_read16(child_of(0x28D0) + 0x30), 112);
+            EXPECT_EQ(RamView().r16(child_of(0x28D0) + 0x30), 112);
             EXPECT_EQ(positions_of(0x3A50), (Points{{828, 972}}));
         }
         EXPECT_EQ(t.h.ram.r16(event_time_left), 6);

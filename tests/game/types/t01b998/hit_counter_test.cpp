@@ -41,7 +41,7 @@ TEST(HitCounterObject, BlockFallsAtHitPointsPlusOnePaying1000) {
             EXPECT_EQ(ram_read32(0xFF2860 + player_record::score), 0x1000u);
             EXPECT_EQ(children(0x2460), full ? 0u : 1u);
             if (!full) {
-                EXPECT_EQ(ram_read16(child_of(0x2460) + slot::y), 2000 + 2 + 16);
+                EXPECT_EQ(RamView().r16(child_of(0x2460) + slot::y), 2000 + 2 + 16);
             }
         }
     }

@@ -39,15 +39,15 @@ SyntheticRom segment_rom() {
     return rom;
 }
 
-uint32_t next_of(uint32_t m) { return ram_read32(m + chain_next); }
-uint32_t prev_of(uint32_t m) { return ram_read32(m + chain_prev); }
+uint32_t next_of(uint32_t m) { return RamView().r32(m + chain_next); }
+uint32_t prev_of(uint32_t m) { return RamView().r32(m + chain_prev); }
 
 // Walks the ring from the head: every member's next names it as its prev; returns the count.
 uint32_t check_ring(uint32_t head) {
     uint32_t m = head, n = 0;
     do {
         EXPECT_EQ(prev_of(next_of(m)), m) << std::hex << m;
-        EXPECT_EQ(ram_read32(m + chain_head), head) << std::hex << m;
+        EXPECT_EQ(RamView().r32(m + chain_head), head) << std::hex << m;
         m = next_of(m);
         ++n;
     } while (m != head && n < 20);

@@ -252,8 +252,8 @@ TEST(Enemy0512F8, PeriodicReleaseNeedsThirteenFreeSlots) {
         EXPECT_EQ(children(0x41A0), c.releases);
         if (c.releases) {
             EXPECT_EQ(t.h.ram.r16(child_of(0x30E0) + slot::state), 0x180);
-            ram_write16(child_of(0x30E0), 0);
-            ram_write16(child_of(0x41A0), 0);
+            RamView().w16(child_of(0x30E0), 0);
+            RamView().w16(child_of(0x41A0), 0);
         }
         run(object, 31);
         EXPECT_EQ(children(0x30E0), 0u);

@@ -43,10 +43,10 @@ void put_target(uint16_t state, uint8_t hp = 0) {
 }
 
 uint32_t partner_of(uint32_t s) {
-    return ram_read32(s + 0x44);
+    return RamView().r32(s + 0x44);
 }
 uint32_t link_of(uint32_t s) {
-    return ram_read32(s + slot::link);
+    return RamView().r32(s + slot::link);
 }
 
 TEST(SetPieceBreakable, SetUpWithThreePieces) {

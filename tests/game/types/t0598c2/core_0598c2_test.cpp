@@ -50,8 +50,8 @@ uint32_t shuttle() {
 // The movement pass's step for the shuttle.
 void move_shuttle() {
     uint32_t s = shuttle();
-    ram_write32(s + slot::x, ram_read32(s + slot::x) + ram_read32(s + slot::vel_x));
-    ram_write32(s + slot::y, ram_read32(s + slot::y) + ram_read32(s + slot::vel_y));
+    RamView().w32(s + slot::x, RamView().r32(s + slot::x) + RamView().r32(s + slot::vel_x));
+    RamView().w32(s + slot::y, RamView().r32(s + slot::y) + RamView().r32(s + slot::vel_y));
 }
 
 // The set-up: the core is its own group of five stages with the flash sprite 0x0DF5, its hit

@@ -50,7 +50,7 @@ void run(int updates) {
 }
 
 uint16_t word(uint32_t a) {
-    return ram_read16(a);
+    return RamView().r16(a);
 }
 
 TEST(AimingShooter, WaitsForAPlayerSlotInUse) {

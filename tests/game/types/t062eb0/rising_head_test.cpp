@@ -38,7 +38,7 @@ void run(int updates) {
 }
 
 uint16_t word(uint32_t a) {
-    return ram_read16(a);
+    return RamView().r16(a);
 }
 
 // Live group-6 slots of record `offset` whose long +0x4C is `leader`.
@@ -75,8 +75,8 @@ TEST(RisingHead, SetUpSpawnsItsChainAndStartsTheHistory) {
         EXPECT_EQ(word(object + slot::sprite_code), 0x400);
         uint32_t first = ram_read32(object + 0x4C);
         EXPECT_EQ(word(first + slot::sprite_code), 0x35F0);
-        EXPECT_EQ(ram_read32(first + 0x4C), object);
-        EXPECT_EQ(ram_read8(first + slot::spawn_param), 0x20);
+        EXPECT_EQ(RamView().r32(first + 0x4C), object);
+        EXPECT_EQ(RamView().r8(first + slot::spawn_param), 0x20);
         const uint32_t entries[4] = {64, 48, 32, 16};
         for (uint32_t k = 0; k < 4; ++k) {
             uint32_t leader = vel_y_history + 4 * entries[k];

@@ -39,7 +39,7 @@ void run(int updates) {
 }
 
 uint16_t word(uint32_t a) {
-    return ram_read16(a);
+    return RamView().r16(a);
 }
 
 // Live objects of group 6 at one of the two places of the final spawns.

@@ -107,7 +107,7 @@ TEST(Barrier, ZeroHitPointsLeftSurvivesAndTheNextHitLandsFiveCallsLater) {
     EXPECT_EQ(ram_read16(other), 0); // the marker freed
     EXPECT_EQ(sounds(0x37), 1u);
     EXPECT_EQ(children(0x2730), 1u);
-    EXPECT_EQ(ram_read16(child_of(0x2730) + slot::y), 418);
+    EXPECT_EQ(RamView().r16(child_of(0x2730) + slot::y), 418);
 }
 
 TEST(Barrier, ItsFootprintGoesExactlyAtSpriteCode0x1048AndTheBreakEndsAt0x1050) {
@@ -120,7 +120,7 @@ TEST(Barrier, ItsFootprintGoesExactlyAtSpriteCode0x1048AndTheBreakEndsAt0x1050) 
     grid_add_object(object);
     ASSERT_TRUE(stamped_at(200, 400));
     int calls = 0;
-    while (field(slot::sprite_code) != 0x1047) {
+    while (field(slot::sprite_code) != 0x1047 && calls < 100) {
         step();
         ++calls;
     }
