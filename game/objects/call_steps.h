@@ -145,21 +145,64 @@ inline bool animate_list_in_a1(uint32_t a0, uint32_t list, uint8_t reload) {
     return z != 0;
 }
 
-// moveq #direction,d0; moveq #speed,d1 (4 each); jsr velocity_from_direction(_boosted): the X
-// and Y velocity longs.
+// The direction (d0) and the speed (d1) of a velocity call, each in the form that loads it:
+// - an immediate (a literal): moveq #v,dn (4) for -128..127, else move.w #v,dn (8), the form
+//   chosen when the program is compiled;
+// - loaded(v): already in its register, the load charged by the caller (a get8 just before);
+// - in_register(v): computed at run time in another data register, move.b dn,d0 / d1 (4);
+// - from_field(a, field): read from the slot, move.b field(a0),dn (12).
+struct Loaded {
+    uint8_t value;
+};
+struct InRegister {
+    uint8_t value;
+};
+struct FromField {
+    uint32_t a, field;
+};
+inline Loaded loaded(uint8_t v) { return {v}; }
+inline InRegister in_register(uint8_t v) { return {v}; }
+inline FromField from_field(uint32_t a, uint32_t field) { return {a, field}; }
+struct ByteOperand {
+    enum class Form { moveq, move_w, loaded, in_register, from_field };
+    Form form;
+    uint8_t value;
+    consteval ByteOperand(long long v)
+        : form(v >= -128 && v <= 127 ? Form::moveq : Form::move_w), value(uint8_t(v)) {}
+    ByteOperand(Loaded v) : form(Form::loaded), value(v.value) {}
+    ByteOperand(InRegister v) : form(Form::in_register), value(v.value) {}
+    ByteOperand(FromField v) : form(Form::from_field), value(object_read8(v.a, v.field)) {}
+};
+inline void charge_direction_load(ByteOperand::Form form) {
+    if (form == ByteOperand::Form::moveq) rt::charge(4);            // moveq #direction,d0
+    else if (form == ByteOperand::Form::move_w) rt::charge(8);      // move.w #direction,d0
+    else if (form == ByteOperand::Form::in_register) rt::charge(4); // move.b dn,d0
+    else if (form == ByteOperand::Form::from_field) rt::charge(12); // move.b field(a0),d0
+}
+inline void charge_speed_load(ByteOperand::Form form) {
+    if (form == ByteOperand::Form::moveq) rt::charge(4);            // moveq #speed,d1
+    else if (form == ByteOperand::Form::move_w) rt::charge(8);      // move.w #speed,d1
+    else if (form == ByteOperand::Form::in_register) rt::charge(4); // move.b dn,d1
+    else if (form == ByteOperand::Form::from_field) rt::charge(12); // move.b field(a0),d1
+}
+
+// The loads of the direction and the speed (ByteOperand); jsr velocity_from_direction
+// (_boosted): the X and Y velocity longs.
 struct Velocity {
     uint32_t x, y;
 };
-inline Velocity velocity(uint8_t direction, uint8_t speed, bool boosted = false) {
-    uint32_t d0 = direction, d1 = speed, d2 = 0, d3 = 0, a1 = 0, x = 0;
-    rt::charge(4 + 4); // moveq #direction,d0; moveq #speed,d1
+inline Velocity velocity(ByteOperand direction, ByteOperand speed, bool boosted = false) {
+    uint32_t d0 = direction.value, d1 = speed.value, d2 = 0, d3 = 0, a1 = 0, x = 0;
+    charge_direction_load(direction.form);
+    charge_speed_load(speed.form);
     charge_jsr_abs_l();
     if (boosted) velocity_from_direction_boosted(d0, d1, d2, d3, a1, x);
     else velocity_from_direction(d0, d1, d2, d3, a1, x);
     return {d2, d3};
 }
 // ... then move.l d2,$28(a0); move.l d3,$2C(a0) (16 each) for the slot a.
-inline void set_velocity(uint32_t a, uint8_t direction, uint8_t speed, bool boosted = false) {
+inline void set_velocity(uint32_t a, ByteOperand direction, ByteOperand speed,
+                         bool boosted = false) {
     Velocity v = velocity(direction, speed, boosted);
     object_write32(a, slot::vel_x, v.x);
     object_write32(a, slot::vel_y, v.y);

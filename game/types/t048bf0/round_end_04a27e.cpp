@@ -103,7 +103,7 @@ void round_end_object_04A27E_emit(uint32_t a0) {
 
 // 28, 32: a particle's velocity, timer and first frame; state + 4; draw key 0.
 void round_end_object_04A27E_particle_init(uint32_t a0) {
-    set_velocity(a0, get8(a0, direction), 0x4A, false);
+    set_velocity(a0, loaded(get8(a0, direction)), 0x4A, false);
     put8(a0, anim_timer, 1);
     if (!charge_branch_byte(!test_bits(a0, direction, 0x01))) {
         put16(a0, slot::sprite_code, 0x10E0);
