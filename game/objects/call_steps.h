@@ -482,18 +482,39 @@ inline void notify_hit(M68kRegs& r) {
     notify_parent_hit(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3]);
 }
 
-// move.w #group,d0 (8); jsr apply_palette_group_hi / _lo.
-inline void group_hi(M68kRegs& r, uint16_t group) {
-    r.d[0] = rt::set_low_word(r.d[0], group);
+// move.w #group,d0 (8); jsr apply_palette_group_hi / _lo: a group word known when the program
+// is compiled (a group computed at run time goes through the _in_d0 forms or
+// handler_steps::palette_hi / palette_lo with its GroupLoad).
+inline void group_hi(M68kRegs& r, rt::Imm16 group) {
+    r.d[0] = rt::set_low_word(r.d[0], group.value);
     rt::charge(8); // move.w #group,d0
+    charge_jsr_abs_l();
+    apply_palette_group_hi(group.value);
+}
+inline void group_lo(M68kRegs& r, rt::Imm16 group) {
+    r.d[0] = rt::set_low_word(r.d[0], group.value);
+    rt::charge(8); // move.w #group,d0
+    charge_jsr_abs_l();
+    apply_palette_group_lo(group.value);
+}
+// jsr apply_palette_group_hi / _lo with the group word already in d0, computed and charged by
+// the caller.
+inline void group_hi_in_d0(M68kRegs& r, uint16_t group) {
+    r.d[0] = rt::set_low_word(r.d[0], group);
     charge_jsr_abs_l();
     apply_palette_group_hi(group);
 }
-inline void group_lo(M68kRegs& r, uint16_t group) {
+inline void group_lo_in_d0(M68kRegs& r, uint16_t group) {
     r.d[0] = rt::set_low_word(r.d[0], group);
-    rt::charge(8); // move.w #group,d0
     charge_jsr_abs_l();
     apply_palette_group_lo(group);
+}
+// An immediate group word with bits set in it, still an immediate (a table of group numbers
+// whose words carry the list bits of the step).
+template <uint16_t Bits> constexpr rt::Imm16 group_with_bits(rt::Imm16 group) {
+    rt::Imm16 g(group);
+    g.value = uint16_t(g.value | Bits);
+    return g;
 }
 // How a palette list call loads its list into a1.
 enum class ListLoad {
