@@ -46,11 +46,28 @@ enum class OffsetLoad {
     zero_offsets,      // move.w #record,d0; moveq #0,d2; moveq #0,d3
     y_in_d3,           // move.w #record,d0; move.w #dx,d2 (y already read into d3)
     fields,            // move.w #record,d0; move.w dx_field(a0),d2; move.w dy_field(a0),d3
+    registers,         // move.w #record,d0; move.w dn,d2; move.w dn,d3 (offsets computed)
+    in_d2_d3,          // move.w #record,d0 (the offsets already loaded into d2 and d3)
 };
 
 // The operand loads (`Load`, immediates by default); jsr spawn_child_object_offset; beq.s.
-template <OffsetLoad Load = OffsetLoad::immediates>
+// move.w #record,d0 (8); moveq #v,dn (4) or move.w #v,dn (8) for each offset, the form chosen
+// from the immediate when the program is compiled; jsr spawn_child_object_offset; beq.s.
+inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx, rt::Imm16 dy) {
+    uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+    rt::charge(8); // move.w #record,d0
+    if (dx.moveq) rt::charge(4); // moveq #dx,d2
+    else rt::charge(8);          // move.w #dx,d2
+    if (dy.moveq) rt::charge(4); // moveq #dy,d3
+    else rt::charge(8);          // move.w #dy,d3
+    charge_jsr_abs_l();
+    spawn_child_object_offset(d0, d1, dx.value, dy.value, a0, a1, a2, a3, z);
+    return charge_branch_byte(z != 0) ? 0 : a1;
+}
+// The other operand loads (`Load`); jsr spawn_child_object_offset; beq.s.
+template <OffsetLoad Load>
 inline uint32_t spawn_offset(uint32_t a0, uint16_t record, uint16_t dx, uint16_t dy) {
+    static_assert(Load != OffsetLoad::immediates);
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     if constexpr (Load == OffsetLoad::immediates)
         rt::charge(8 + 8 + 8); // move.w #record,d0; move.w #dx,d2; move.w #dy,d3
@@ -60,6 +77,13 @@ inline uint32_t spawn_offset(uint32_t a0, uint16_t record, uint16_t dx, uint16_t
         rt::charge(8 + 12); // move.w #dx,d2; move.w field(a0),d3
     else if constexpr (Load == OffsetLoad::zero_offsets)
         rt::charge(8 + 4 + 4); // move.w #record,d0; moveq #0,d2; moveq #0,d3
+    else if constexpr (Load == OffsetLoad::registers)
+        rt::charge(8 + 4 + 4); // move.w #record,d0; move.w dn,d2; move.w dn,d3
+    else if constexpr (Load == OffsetLoad::in_d2_d3)
+        rt::charge(8); // move.w #record,d0
+    else if constexpr (Load == OffsetLoad::fields)
+        // move.w #record,d0; move.w dx_field(a0),d2; move.w dy_field(a0),d3
+        rt::charge(8 + 12 + 12);
     else
         rt::charge(8 + 8); // move.w #record,d0; move.w #dx,d2
     charge_jsr_abs_l();

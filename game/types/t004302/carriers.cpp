@@ -96,7 +96,7 @@ struct MainKind {
     bool spawner;     // periodic_spawn_if_clear before the hit step
     bool scores;      // score and sound 0x3C on each hit
     Release release;
-    uint16_t effect_dy;
+    Imm16 effect_dy;
     uint16_t child_record;
 };
 
