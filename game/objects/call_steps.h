@@ -93,18 +93,18 @@ inline uint32_t spawn_offset(uint32_t a0, uint16_t record, uint16_t dx, uint16_t
 
 // move.w #record,d0 (8); jsr count_free_spawn_slots; cmpi.b #n,d0 (8); bcs.s: true when at least
 // `threshold` slots are free (the low byte of the count, unsigned).
-inline bool free_slots_at_least(uint16_t record, uint8_t threshold) {
-    uint32_t d0 = record, a2 = 0, a3 = 0;
+inline bool free_slots_at_least(rt::Imm16 record, rt::Imm8 threshold) {
+    uint32_t d0 = record.value, a2 = 0, a3 = 0;
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     count_free_spawn_slots(d0, a2, a3);
     rt::charge(8); // cmpi.b #n,d0
-    return !charge_branch_byte(rt::lo_b(d0, threshold));
+    return !charge_branch_byte(rt::lo_b(d0, threshold.value));
 }
 
 // moveq #id,d0 (4); jsr request_sound.
-inline void sound(uint16_t id) {
-    uint32_t d0 = id;
+inline void sound(rt::Imm8 id) {
+    uint32_t d0 = id.value;
     rt::charge(4); // moveq #id,d0
     charge_jsr_abs_l();
     request_sound(d0);
@@ -152,8 +152,8 @@ inline void grid_remove(uint32_t a) {
 }
 
 // lea list,a1 (12); moveq #reload,d1 (4); jsr animate_object: true when the list started over.
-inline bool animate(uint32_t a0, uint32_t list, uint8_t reload) {
-    uint32_t d0 = 0, d1 = reload, z = 0;
+inline bool animate(uint32_t a0, uint32_t list, rt::Imm8 reload) {
+    uint32_t d0 = 0, d1 = reload.value, z = 0;
     rt::charge(12 + 4); // lea list,a1; moveq #reload,d1
     charge_jsr_abs_l();
     animate_object(d0, d1, a0, list, z);
@@ -161,8 +161,8 @@ inline bool animate(uint32_t a0, uint32_t list, uint8_t reload) {
 }
 // The same with the list already in a1 (read from a table by the caller): moveq #reload,d1 (4);
 // jsr animate_object.
-inline bool animate_list_in_a1(uint32_t a0, uint32_t list, uint8_t reload) {
-    uint32_t d0 = 0, d1 = reload, z = 0;
+inline bool animate_list_in_a1(uint32_t a0, uint32_t list, rt::Imm8 reload) {
+    uint32_t d0 = 0, d1 = reload.value, z = 0;
     rt::charge(4); // moveq #reload,d1
     charge_jsr_abs_l();
     animate_object(d0, d1, a0, list, z);
@@ -400,8 +400,8 @@ inline bool spawn_at(M68kRegs& r, uint16_t record, uint16_t x, uint16_t y, bool 
 }
 
 // move.w #record,d0 (8); jsr count_free_spawn_slots: the free slots of the record's pool.
-inline uint32_t free_spawn_slots(M68kRegs& r, uint16_t record) {
-    r.d[0] = rt::set_low_word(r.d[0], record);
+inline uint32_t free_spawn_slots(M68kRegs& r, rt::Imm16 record) {
+    r.d[0] = rt::set_low_word(r.d[0], record.value);
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
@@ -409,16 +409,16 @@ inline uint32_t free_spawn_slots(M68kRegs& r, uint16_t record) {
 }
 
 // moveq #id,d0 (4); jsr request_sound.
-inline void sound(M68kRegs& r, uint32_t id) {
-    r.d[0] = id;
+inline void sound(M68kRegs& r, rt::Imm8 id) {
+    r.d[0] = id.value;
     rt::charge(4); // moveq #id,d0
     charge_jsr_abs_l();
     request_sound(r.d[0]);
 }
 
 // move.w #id,d0 (8); jsr request_sound (only d0's low word is loaded).
-inline void sound_word(M68kRegs& r, uint16_t id) {
-    r.d[0] = rt::set_low_word(r.d[0], id);
+inline void sound_word(M68kRegs& r, rt::Imm16 id) {
+    r.d[0] = rt::set_low_word(r.d[0], id.value);
     rt::charge(8); // move.w #id,d0
     charge_jsr_abs_l();
     request_sound(r.d[0]);
