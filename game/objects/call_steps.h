@@ -46,11 +46,28 @@ enum class OffsetLoad {
     zero_offsets,      // move.w #record,d0; moveq #0,d2; moveq #0,d3
     y_in_d3,           // move.w #record,d0; move.w #dx,d2 (y already read into d3)
     fields,            // move.w #record,d0; move.w dx_field(a0),d2; move.w dy_field(a0),d3
+    registers,         // move.w #record,d0; move.w dn,d2; move.w dn,d3 (offsets computed)
+    in_d2_d3,          // move.w #record,d0 (the offsets already loaded into d2 and d3)
 };
 
 // The operand loads (`Load`, immediates by default); jsr spawn_child_object_offset; beq.s.
-template <OffsetLoad Load = OffsetLoad::immediates>
+// move.w #record,d0 (8); moveq #v,dn (4) or move.w #v,dn (8) for each offset, the form chosen
+// from the immediate when the program is compiled; jsr spawn_child_object_offset; beq.s.
+inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx, rt::Imm16 dy) {
+    uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+    rt::charge(8); // move.w #record,d0
+    if (dx.moveq) rt::charge(4); // moveq #dx,d2
+    else rt::charge(8);          // move.w #dx,d2
+    if (dy.moveq) rt::charge(4); // moveq #dy,d3
+    else rt::charge(8);          // move.w #dy,d3
+    charge_jsr_abs_l();
+    spawn_child_object_offset(d0, d1, dx.value, dy.value, a0, a1, a2, a3, z);
+    return charge_branch_byte(z != 0) ? 0 : a1;
+}
+// The other operand loads (`Load`); jsr spawn_child_object_offset; beq.s.
+template <OffsetLoad Load>
 inline uint32_t spawn_offset(uint32_t a0, uint16_t record, uint16_t dx, uint16_t dy) {
+    static_assert(Load != OffsetLoad::immediates);
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     if constexpr (Load == OffsetLoad::immediates)
         rt::charge(8 + 8 + 8); // move.w #record,d0; move.w #dx,d2; move.w #dy,d3
@@ -60,6 +77,13 @@ inline uint32_t spawn_offset(uint32_t a0, uint16_t record, uint16_t dx, uint16_t
         rt::charge(8 + 12); // move.w #dx,d2; move.w field(a0),d3
     else if constexpr (Load == OffsetLoad::zero_offsets)
         rt::charge(8 + 4 + 4); // move.w #record,d0; moveq #0,d2; moveq #0,d3
+    else if constexpr (Load == OffsetLoad::registers)
+        rt::charge(8 + 4 + 4); // move.w #record,d0; move.w dn,d2; move.w dn,d3
+    else if constexpr (Load == OffsetLoad::in_d2_d3)
+        rt::charge(8); // move.w #record,d0
+    else if constexpr (Load == OffsetLoad::fields)
+        // move.w #record,d0; move.w dx_field(a0),d2; move.w dy_field(a0),d3
+        rt::charge(8 + 12 + 12);
     else
         rt::charge(8 + 8); // move.w #record,d0; move.w #dx,d2
     charge_jsr_abs_l();
@@ -69,18 +93,18 @@ inline uint32_t spawn_offset(uint32_t a0, uint16_t record, uint16_t dx, uint16_t
 
 // move.w #record,d0 (8); jsr count_free_spawn_slots; cmpi.b #n,d0 (8); bcs.s: true when at least
 // `threshold` slots are free (the low byte of the count, unsigned).
-inline bool free_slots_at_least(uint16_t record, uint8_t threshold) {
-    uint32_t d0 = record, a2 = 0, a3 = 0;
+inline bool free_slots_at_least(rt::Imm16 record, rt::Imm8 threshold) {
+    uint32_t d0 = record.value, a2 = 0, a3 = 0;
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     count_free_spawn_slots(d0, a2, a3);
     rt::charge(8); // cmpi.b #n,d0
-    return !charge_branch_byte(rt::lo_b(d0, threshold));
+    return !charge_branch_byte(rt::lo_b(d0, threshold.value));
 }
 
 // moveq #id,d0 (4); jsr request_sound.
-inline void sound(uint16_t id) {
-    uint32_t d0 = id;
+inline void sound(rt::Imm8 id) {
+    uint32_t d0 = id.value;
     rt::charge(4); // moveq #id,d0
     charge_jsr_abs_l();
     request_sound(d0);
@@ -128,8 +152,8 @@ inline void grid_remove(uint32_t a) {
 }
 
 // lea list,a1 (12); moveq #reload,d1 (4); jsr animate_object: true when the list started over.
-inline bool animate(uint32_t a0, uint32_t list, uint8_t reload) {
-    uint32_t d0 = 0, d1 = reload, z = 0;
+inline bool animate(uint32_t a0, uint32_t list, rt::Imm8 reload) {
+    uint32_t d0 = 0, d1 = reload.value, z = 0;
     rt::charge(12 + 4); // lea list,a1; moveq #reload,d1
     charge_jsr_abs_l();
     animate_object(d0, d1, a0, list, z);
@@ -137,29 +161,72 @@ inline bool animate(uint32_t a0, uint32_t list, uint8_t reload) {
 }
 // The same with the list already in a1 (read from a table by the caller): moveq #reload,d1 (4);
 // jsr animate_object.
-inline bool animate_list_in_a1(uint32_t a0, uint32_t list, uint8_t reload) {
-    uint32_t d0 = 0, d1 = reload, z = 0;
+inline bool animate_list_in_a1(uint32_t a0, uint32_t list, rt::Imm8 reload) {
+    uint32_t d0 = 0, d1 = reload.value, z = 0;
     rt::charge(4); // moveq #reload,d1
     charge_jsr_abs_l();
     animate_object(d0, d1, a0, list, z);
     return z != 0;
 }
 
-// moveq #direction,d0; moveq #speed,d1 (4 each); jsr velocity_from_direction(_boosted): the X
-// and Y velocity longs.
+// The direction (d0) and the speed (d1) of a velocity call, each in the form that loads it:
+// - an immediate (a literal): moveq #v,dn (4) for -128..127, else move.w #v,dn (8), the form
+//   chosen when the program is compiled;
+// - loaded(v): already in its register, the load charged by the caller (a get8 just before);
+// - in_register(v): computed at run time in another data register, move.b dn,d0 / d1 (4);
+// - from_field(a, field): read from the slot, move.b field(a0),dn (12).
+struct Loaded {
+    uint8_t value;
+};
+struct InRegister {
+    uint8_t value;
+};
+struct FromField {
+    uint32_t a, field;
+};
+inline Loaded loaded(uint8_t v) { return {v}; }
+inline InRegister in_register(uint8_t v) { return {v}; }
+inline FromField from_field(uint32_t a, uint32_t field) { return {a, field}; }
+struct ByteOperand {
+    enum class Form { moveq, move_w, loaded, in_register, from_field };
+    Form form;
+    uint8_t value;
+    consteval ByteOperand(long long v)
+        : form(v >= -128 && v <= 127 ? Form::moveq : Form::move_w), value(uint8_t(v)) {}
+    ByteOperand(Loaded v) : form(Form::loaded), value(v.value) {}
+    ByteOperand(InRegister v) : form(Form::in_register), value(v.value) {}
+    ByteOperand(FromField v) : form(Form::from_field), value(object_read8(v.a, v.field)) {}
+};
+inline void charge_direction_load(ByteOperand::Form form) {
+    if (form == ByteOperand::Form::moveq) rt::charge(4);            // moveq #direction,d0
+    else if (form == ByteOperand::Form::move_w) rt::charge(8);      // move.w #direction,d0
+    else if (form == ByteOperand::Form::in_register) rt::charge(4); // move.b dn,d0
+    else if (form == ByteOperand::Form::from_field) rt::charge(12); // move.b field(a0),d0
+}
+inline void charge_speed_load(ByteOperand::Form form) {
+    if (form == ByteOperand::Form::moveq) rt::charge(4);            // moveq #speed,d1
+    else if (form == ByteOperand::Form::move_w) rt::charge(8);      // move.w #speed,d1
+    else if (form == ByteOperand::Form::in_register) rt::charge(4); // move.b dn,d1
+    else if (form == ByteOperand::Form::from_field) rt::charge(12); // move.b field(a0),d1
+}
+
+// The loads of the direction and the speed (ByteOperand); jsr velocity_from_direction
+// (_boosted): the X and Y velocity longs.
 struct Velocity {
     uint32_t x, y;
 };
-inline Velocity velocity(uint8_t direction, uint8_t speed, bool boosted = false) {
-    uint32_t d0 = direction, d1 = speed, d2 = 0, d3 = 0, a1 = 0, x = 0;
-    rt::charge(4 + 4); // moveq #direction,d0; moveq #speed,d1
+inline Velocity velocity(ByteOperand direction, ByteOperand speed, bool boosted = false) {
+    uint32_t d0 = direction.value, d1 = speed.value, d2 = 0, d3 = 0, a1 = 0, x = 0;
+    charge_direction_load(direction.form);
+    charge_speed_load(speed.form);
     charge_jsr_abs_l();
     if (boosted) velocity_from_direction_boosted(d0, d1, d2, d3, a1, x);
     else velocity_from_direction(d0, d1, d2, d3, a1, x);
     return {d2, d3};
 }
 // ... then move.l d2,$28(a0); move.l d3,$2C(a0) (16 each) for the slot a.
-inline void set_velocity(uint32_t a, uint8_t direction, uint8_t speed, bool boosted = false) {
+inline void set_velocity(uint32_t a, ByteOperand direction, ByteOperand speed,
+                         bool boosted = false) {
     Velocity v = velocity(direction, speed, boosted);
     object_write32(a, slot::vel_x, v.x);
     object_write32(a, slot::vel_y, v.y);
@@ -333,8 +400,8 @@ inline bool spawn_at(M68kRegs& r, uint16_t record, uint16_t x, uint16_t y, bool 
 }
 
 // move.w #record,d0 (8); jsr count_free_spawn_slots: the free slots of the record's pool.
-inline uint32_t free_spawn_slots(M68kRegs& r, uint16_t record) {
-    r.d[0] = rt::set_low_word(r.d[0], record);
+inline uint32_t free_spawn_slots(M68kRegs& r, rt::Imm16 record) {
+    r.d[0] = rt::set_low_word(r.d[0], record.value);
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
@@ -342,16 +409,16 @@ inline uint32_t free_spawn_slots(M68kRegs& r, uint16_t record) {
 }
 
 // moveq #id,d0 (4); jsr request_sound.
-inline void sound(M68kRegs& r, uint32_t id) {
-    r.d[0] = id;
+inline void sound(M68kRegs& r, rt::Imm8 id) {
+    r.d[0] = id.value;
     rt::charge(4); // moveq #id,d0
     charge_jsr_abs_l();
     request_sound(r.d[0]);
 }
 
 // move.w #id,d0 (8); jsr request_sound (only d0's low word is loaded).
-inline void sound_word(M68kRegs& r, uint16_t id) {
-    r.d[0] = rt::set_low_word(r.d[0], id);
+inline void sound_word(M68kRegs& r, rt::Imm16 id) {
+    r.d[0] = rt::set_low_word(r.d[0], id.value);
     rt::charge(8); // move.w #id,d0
     charge_jsr_abs_l();
     request_sound(r.d[0]);
@@ -439,18 +506,39 @@ inline void notify_hit(M68kRegs& r) {
     notify_parent_hit(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3]);
 }
 
-// move.w #group,d0 (8); jsr apply_palette_group_hi / _lo.
-inline void group_hi(M68kRegs& r, uint16_t group) {
-    r.d[0] = rt::set_low_word(r.d[0], group);
+// move.w #group,d0 (8); jsr apply_palette_group_hi / _lo: a group word known when the program
+// is compiled (a group computed at run time goes through the _in_d0 forms or
+// handler_steps::palette_hi / palette_lo with its GroupLoad).
+inline void group_hi(M68kRegs& r, rt::Imm16 group) {
+    r.d[0] = rt::set_low_word(r.d[0], group.value);
     rt::charge(8); // move.w #group,d0
+    charge_jsr_abs_l();
+    apply_palette_group_hi(group.value);
+}
+inline void group_lo(M68kRegs& r, rt::Imm16 group) {
+    r.d[0] = rt::set_low_word(r.d[0], group.value);
+    rt::charge(8); // move.w #group,d0
+    charge_jsr_abs_l();
+    apply_palette_group_lo(group.value);
+}
+// jsr apply_palette_group_hi / _lo with the group word already in d0, computed and charged by
+// the caller.
+inline void group_hi_in_d0(M68kRegs& r, uint16_t group) {
+    r.d[0] = rt::set_low_word(r.d[0], group);
     charge_jsr_abs_l();
     apply_palette_group_hi(group);
 }
-inline void group_lo(M68kRegs& r, uint16_t group) {
+inline void group_lo_in_d0(M68kRegs& r, uint16_t group) {
     r.d[0] = rt::set_low_word(r.d[0], group);
-    rt::charge(8); // move.w #group,d0
     charge_jsr_abs_l();
     apply_palette_group_lo(group);
+}
+// An immediate group word with bits set in it, still an immediate (a table of group numbers
+// whose words carry the list bits of the step).
+template <uint16_t Bits> constexpr rt::Imm16 group_with_bits(rt::Imm16 group) {
+    rt::Imm16 g(group);
+    g.value = uint16_t(g.value | Bits);
+    return g;
 }
 // How a palette list call loads its list into a1.
 enum class ListLoad {

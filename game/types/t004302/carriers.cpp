@@ -96,7 +96,7 @@ struct MainKind {
     bool spawner;     // periodic_spawn_if_clear before the hit step
     bool scores;      // score and sound 0x3C on each hit
     Release release;
-    uint16_t effect_dy;
+    Imm16 effect_dy;
     uint16_t child_record;
 };
 
@@ -290,7 +290,9 @@ void periodic_spawn_if_clear(uint32_t& d0, uint32_t a0, uint32_t& z) {
         charge(20);    // cmpi.b #15,structure_piece_mask
         uint8_t need = ram_read8(structure::structure_piece_mask) == 15 ? 13 : 12;
         charge_branch_byte(need == 13);
-        if (free_slots_at_least(0x2C50, need)) {
+        bool enough =
+            need == 13 ? free_slots_at_least(0x2C50, 13) : free_slots_at_least(0x2C50, 12);
+        if (enough) {
             // A test point outside the grid window reads no cell: it counts as blocked.
             bool clear = true;
             for (uint16_t x : {uint16_t(0x1F4), uint16_t(0x20C)}) {

@@ -101,7 +101,7 @@ void hit_check(uint32_t a0) {
     put16(a0, dying_countdown, 5);
     uint32_t c = spawn(a0, 0x2750);
     if (c == 0) return;
-    Velocity v = velocity(object_read8(a0, aim_heading), 0x88);
+    Velocity v = velocity(from_field(a0, aim_heading), 0x88);
     add32_reg(c, slot::x, v.x);
     add32_reg(c, slot::y, v.y);
 }
@@ -129,8 +129,8 @@ void wall_check(uint32_t a0) {
 
 void chasing_enemy_set_velocity(uint32_t a0) {
     uint8_t heading = get8(a0, slot::heading);
-    set_velocity(a0, heading, get8(a0, speed));
-    set_step(a0, velocity(heading, 0x44));
+    set_velocity(a0, loaded(heading), loaded(get8(a0, speed)));
+    set_step(a0, velocity(in_register(heading), 0x44));
     cycle_charge_return();
 }
 
@@ -147,7 +147,7 @@ void chasing_enemy_pick_aim(uint32_t a0) {
         uint8_t direction = uint8_t(object_read16(a0, orbit_angle) >> 8);
         uint8_t radius = uint8_t(object_read8(a0, orbit_radius) + 0x80);
         charge(12 + 12 + 8); // move.b $32(a0),d0; move.b $48(a0),d1; addi.b #$80,d1
-        Velocity v = velocity(direction, radius);
+        Velocity v = velocity(loaded(direction), loaded(radius));
         ox = uint16_t(v.x >> 16);
         oy = uint16_t(v.y >> 16);
         charge(4 + 4); // swap d2; swap d3
@@ -181,7 +181,7 @@ void chasing_enemy_setup_004E78(uint32_t a0) { chasing_enemy_setup(a0, 0xC0); }
 // 0x004EC2: flies along its heading (speed 0x4C), animating; at the launch's end it stops blinking,
 // hit checks and grid probe on, and the chase (state 0x10)
 void chasing_enemy_launch_004EC2(uint32_t a0) {
-    set_velocity(a0, get8(a0, slot::heading), 0x4C);
+    set_velocity(a0, loaded(get8(a0, slot::heading)), 0x4C);
     animate_list(a0, 3);
     if (count_wrapped(a0, phase)) {
         clear_bits(a0, slot::sprite_attr, 0x20);

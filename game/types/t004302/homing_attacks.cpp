@@ -99,13 +99,13 @@ void homing_enemy_068FC6_check_orbit_start(uint32_t a0) {
 
 void homing_enemy_068FC6_orbit_step(uint32_t a0) {
     if (!field_steps::count_reloaded8(a0, countdown_2, 3)) return cycle_charge_return();
-    uint8_t phase = add8(a0, countdown, 4);
-    uint8_t r = uint8_t((velocity(phase, 0x88).x >> 16) - 0x58);
+    add8(a0, countdown, 4);
+    uint8_t r = uint8_t((velocity(from_field(a0, countdown), 0x88).x >> 16) - 0x58);
     charge(4 + 8); // swap d2; subi.b #$58,d2
-    uint8_t angle_now = add8_reg(a0, orbit_angle, get8(a0, orbit_turn));
+    add8_reg(a0, orbit_angle, get8(a0, orbit_turn));
     if (homing_withdrawing()) r = 0xD0;
     uint32_t p = nearest_player(a0).slot;
-    Velocity v = velocity(angle_now, r);
+    Velocity v = velocity(from_field(a0, orbit_angle), in_register(r));
     uint32_t l = get32(a0, slot::link);
     object_write32(l, slot::target_x, object_read32(p, slot::x) + v.x);
     charge(16 + 8 + 16); // move.l 8(a1),d0; add.l d2,d0; move.l d0,$38(a2)
@@ -118,7 +118,7 @@ void homing_enemy_068FC6_orbit_step(uint32_t a0) {
 
 void homing_enemy_068FC6_dash_step(uint32_t a0) {
     if (field_steps::count_reloaded8(a0, countdown, 31)) {
-        Velocity v = velocity(get8(a0, slot::heading), 0xB8, true);
+        Velocity v = velocity(loaded(get8(a0, slot::heading)), 0xB8, true);
         uint32_t l = get32(a0, slot::link);
         object_write32(l, slot::target_x, object_read32(a0, slot::x) + v.x);
         charge(16 + 8 + 16); // move.l 8(a0),d0; add.l d2,d0; move.l d0,$38(a1)

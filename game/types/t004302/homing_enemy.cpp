@@ -45,7 +45,7 @@ void anchor_target_from_centre(uint32_t a0, uint8_t d) {
     object_write16(l, slot::target_x, ram_read16(cam::view_centre_x));
     object_write16(l, slot::target_y, ram_read16(cam::view_centre_y));
     charge(24 + 24); // move.w view_centre_x,$38(a1); move.w view_centre_y,$3C(a1)
-    Velocity v = velocity(d, 0xC0);
+    Velocity v = velocity(in_register(d), 0xC0);
     add32_reg(l, slot::target_x, v.x);
     add32_reg(l, slot::target_y, v.y);
 }
@@ -120,14 +120,14 @@ void hover(uint32_t a0, bool trail) {
             }
         }
     }
-    uint8_t px = add8(a0, sway_phase_x, 4);
-    Velocity sx = velocity(px, 0x40);
+    add8(a0, sway_phase_x, 4);
+    Velocity sx = velocity(from_field(a0, sway_phase_x), 0x40);
     l = get32(a0, slot::link);
     uint32_t lx = add32_reg(l, slot::x, sx.x);
     object_write32(a0, slot::x, lx);
     charge(28); // move.l 8(a1),8(a0)
-    uint8_t py = add8(a0, sway_phase_y, 6);
-    Velocity sy = velocity(py, 0x60);
+    add8(a0, sway_phase_y, 6);
+    Velocity sy = velocity(from_field(a0, sway_phase_y), 0x60);
     uint32_t y = object_read32(l, slot::y) + object_read32(a0, hover_drop) + sy.x;
     object_write32(a0, slot::y, y);
     charge(16 + 18 + 8 + 16); // move.l $C(a1),d0; add.l $34(a0),d0; add.l d2,d0; move.l d0,$C(a0)
@@ -186,7 +186,7 @@ void homing_enemy_068FC6_take_hit(uint32_t a0) {
         set_state(a0, 0x44);
         uint8_t a = angle_to(a0, p);
         put8_reg(a0, slot::heading, a);
-        Velocity v = velocity(a, 0x70);
+        Velocity v = velocity(loaded(a), 0x70);
         add32_reg(a0, slot::target_x, v.x);
         add32_reg(a0, slot::target_y, v.y);
         put16_reg(a0, slot::sprite_code, uint16_t(0x0BA8 + sector(a)));
@@ -197,7 +197,7 @@ void homing_enemy_068FC6_take_hit(uint32_t a0) {
     sound(0x6A);
     pay(a0);
     uint8_t shot_heading = object_read8(p, slot::heading);
-    Velocity knock = velocity(shot_heading, 0x88);
+    Velocity knock = velocity(from_field(p, slot::heading), 0x88);
     uint32_t l = get32(a0, slot::link);
     add32_reg(l, slot::target_x, knock.x);
     add32_reg(l, slot::target_y, knock.y);
@@ -222,8 +222,8 @@ void homing_enemy_068FC6_take_hit(uint32_t a0) {
     object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
     object_write8(a0, slot::heading, shot_heading);
     charge(20 + 20); // move.b 7(a1),7(a0); move.b $25(a1),$25(a0)
-    set_velocity(a0, shot_heading, 0x70);
-    set_step(a0, velocity(shot_heading, 0x58));
+    set_velocity(a0, from_field(a0, slot::heading), 0x70);
+    set_step(a0, velocity(from_field(a0, slot::heading), 0x58));
     uint32_t d0 = 0x70, a1 = 0;
     charge(4); // moveq #$70,d0
     charge_jsr_abs_l();
@@ -284,7 +284,7 @@ void homing_enemy_068FC6_setup_across_view(uint32_t a0) {
     uint8_t d = uint8_t((random() & 0x7F) - 0x40);
     charge(8 + 8); // andi.b #$7F,d0; subi.b #$40,d0
     put8_reg(a0, slot::heading, d);
-    Velocity v = velocity(d, 0xC2);
+    Velocity v = velocity(loaded(d), 0xC2);
     add32_reg(a0, slot::x, v.x);
     add32_reg(a0, slot::y, v.y);
     if (!spawn_anchor(a0)) return cycle_charge_return();

@@ -13,7 +13,7 @@ constexpr uint32_t heading_lists = 0x0694AE; // ROM longs by heading sector
 
 // The probe offsets: the whole pixels of vector(heading, 0x58).
 void set_probe_offsets(uint32_t a0) {
-    Velocity v = velocity(object_read8(a0, slot::heading), 0x58);
+    Velocity v = velocity(from_field(a0, slot::heading), 0x58);
     charge(12); // move.b $25(a0),d0
     set_step(a0, v);
 }
@@ -57,8 +57,8 @@ void homing_enemy_068FC6_flight_step(uint32_t a0) {
         bounce_heading_off_object(d0, d1, d2, d3, d4, d5, d6, a0, a1, x);
         uint8_t twist = uint8_t((random() & 0x0F) - 4);
         charge(8 + 4); // andi.b #$0F,d0; subq.b #4,d0
-        uint8_t h = add8_reg(a0, slot::heading, twist);
-        set_velocity(a0, h, 0x70);
+        add8_reg(a0, slot::heading, twist);
+        set_velocity(a0, from_field(a0, slot::heading), 0x70);
     } else if (charge_branch_byte((probe & 0x10) != 0)) {
         charge_jsr_abs_l();
         bounce_object_by_zone(a0);
@@ -78,7 +78,7 @@ void homing_enemy_068FC6_flight_step(uint32_t a0) {
 void homing_enemy_068FC6_launch(uint32_t a0) {
     uint8_t d = get8(a0, slot::hit_points);
     put8_reg(a0, slot::heading, d);
-    set_velocity(a0, d, 0x68, true);
+    set_velocity(a0, loaded(d), 0x68, true);
     set_state(a0, 0x34);
     cycle_charge_return();
 }

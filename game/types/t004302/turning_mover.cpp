@@ -114,12 +114,12 @@ void turning_mover_start_orbit(uint32_t a0) {
 }
 
 void turning_mover_orbit_step(uint32_t a0) {
-    uint8_t h = add8(a0, slot::heading, 2);
-    Velocity vx = velocity(h, 0xA0);
+    add8(a0, slot::heading, 2);
+    Velocity vx = velocity(from_field(a0, slot::heading), 0xA0);
     object_write32(a0, slot::x, object_read32(a0, slot::target_x) + vx.x);
     charge(16 + 8 + 16); // move.l $38(a0),d0; add.l d2,d0; move.l d0,8(a0)
-    uint8_t p = add8(a0, y_phase, 1);
-    Velocity vy = velocity(p, 0x98);
+    add8(a0, y_phase, 1);
+    Velocity vy = velocity(from_field(a0, y_phase), 0x98);
     object_write32(a0, slot::y, object_read32(a0, slot::target_y) + vy.y);
     charge(16 + 8 + 16); // move.l $3C(a0),d0; add.l d3,d0; move.l d0,$C(a0)
     cycle_charge_return();

@@ -130,7 +130,7 @@ void wave_generator_step_column_wave(uint32_t a0) {
         charge(4 + 8); // move.w d6,d0; subi.w #15,d0
         if (!charge_branch_byte(int(i) >= 15)) charge(4); // bpl.s; neg.w d0
         charge(4 + 14); // add.w d0,d0; move.b 0(a3,d6.w),d1
-        Velocity v = velocity(phase, speed);
+        Velocity v = velocity(in_register(phase), in_register(speed));
         uint32_t a = wave_row_offsets + 4 * i;
         ram_write32(a, ram_read32(a) + v.x + 0x28000);
         ram_write8(wave_row_phases + i, uint8_t(phase + 4));
@@ -147,7 +147,7 @@ void wave_generator_start_flyer(uint32_t a0) {
     object_write32(a0, anchor_x, object_read32(a0, slot::x));
     object_write32(a0, anchor_y, object_read32(a0, slot::y));
     charge(28 + 28); // move.l 8(a0),$38(a0); move.l $C(a0),$3C(a0)
-    Velocity v = velocity(get8(a0, direction), 0x58, true);
+    Velocity v = velocity(loaded(get8(a0, direction)), 0x58, true);
     object_write32(a0, drift_x, v.x);
     object_write32(a0, drift_y, v.y);
     charge(16 + 16); // move.l d2,$40(a0); move.l d3,$44(a0)
@@ -166,8 +166,8 @@ void wave_generator_fly(uint32_t a0) {
     charge(16 + 16); // move.l $40(a0),d0; move.l $44(a0),d1
     add32_reg(a0, anchor_x, object_read32(a0, drift_x));
     add32_reg(a0, anchor_y, object_read32(a0, drift_y));
-    uint16_t phase = add16(a0, timer, 2);
-    Velocity v = velocity(uint8_t(phase), 0x80);
+    add16(a0, timer, 2);
+    Velocity v = velocity(from_field(a0, timer + 1), 0x80);
     uint32_t gx = object_read32(a0, anchor_x) + v.x - object_read32(a0, slot::x);
     uint32_t gy = object_read32(a0, anchor_y) + v.y - object_read32(a0, slot::y);
     object_write32(a0, slot::vel_x, uint32_t(int32_t(gx) >> 4));

@@ -19,7 +19,7 @@ void count_kill() {
 }
 
 // A piece leaves: its group, sprite 0, footprint out, hidden and freed.
-void remove_after_countdown(M68kRegs& r, uint16_t group, bool kill) {
+void remove_after_countdown(M68kRegs& r, Imm16 group, bool kill) {
     if (!countdown_ran_out(r)) return cycle_charge_return();
     group_hi(r, group);
     object_write16(r.a[0], slot::sprite_code, 0);
@@ -33,7 +33,7 @@ void remove_after_countdown(M68kRegs& r, uint16_t group, bool kill) {
 }
 
 // A part whose slot lives on: its group, sprite 0, the next state, footprint out.
-void end_body_after_countdown(M68kRegs& r, uint16_t group, uint16_t next, bool kill) {
+void end_body_after_countdown(M68kRegs& r, Imm16 group, uint16_t next, bool kill) {
     if (!countdown_ran_out(r)) return cycle_charge_return();
     group_hi(r, group);
     object_write16(r.a[0], slot::sprite_code, 0);

@@ -15,7 +15,7 @@ namespace {
 
 struct ReportMember {
     bool suspendable;  // skips the damage check while hits_suspended is set
-    uint16_t group;    // palette group word of the frame of destruction
+    Imm16 group;       // palette group word of the frame of destruction
     uint32_t sparse;   // sparse colour list, or 0
     uint32_t bit;      // piece bit: 0 the own mask, 1-3 the root's
     bool copy_mask;    // the new mask goes to structure_piece_mask
@@ -159,7 +159,7 @@ void structure_01CE08_tally_hit(M68kRegs& r) {
 
 // The tail of the cooldown class hits: a palette group, sound 0x3E, the next score step, and a
 // point less; the hit that finds none frees the slot.
-void class_hit_flash_and_free(M68kRegs& r, uint16_t hit_group, uint16_t gone_group) {
+void class_hit_flash_and_free(M68kRegs& r, Imm16 hit_group, Imm16 gone_group) {
     group_hi(r, hit_group);
     sound(r, 0x3E);
     raise_score_step(r);
@@ -177,7 +177,7 @@ void class_hit_flash_and_free(M68kRegs& r, uint16_t hit_group, uint16_t gone_gro
 }
 
 // The cooldown of 15 and the class bits (low two bits 2 or 3) of the partner.
-void cooldown_class_hit(M68kRegs& r, uint16_t hit_group, uint16_t gone_group) {
+void cooldown_class_hit(M68kRegs& r, Imm16 hit_group, Imm16 gone_group) {
     uint32_t a0 = r.a[0];
     uint16_t cooldown = object_read16(a0, slot::hit_cooldown);
     object_write16(a0, slot::hit_cooldown, uint16_t(cooldown - 1));

@@ -41,7 +41,7 @@ bool structure_01E710_take_hit(M68kRegs& r) {
 
 struct HitMember {
     uint32_t bit;   // 0 the root's own bit, k piece k
-    uint16_t group; // colour code of the frame of destruction; 0: sprite 0x1A2 instead
+    Imm16 group;    // colour code of the frame of destruction; 0: sprite 0x1A2 instead
 };
 
 void part_hit(M68kRegs& r, const HitMember& m) {
@@ -55,7 +55,7 @@ void part_hit(M68kRegs& r, const HitMember& m) {
     }
     charge_bsr_w();
     if (charge_branch_byte(!structure_01E710_take_hit(r))) return cycle_charge_return();
-    if (m.group) {
+    if (m.group.value) {
         group_hi(r, m.group);
     } else {
         object_write16(a0, slot::sprite_code, 0x1A2);
@@ -93,7 +93,7 @@ bool permission(uint32_t variant) {
 
 struct DestroyedMember {
     uint32_t variant;
-    uint16_t group;      // list 2 colour code (variants 0 and 1)
+    Imm16 group;         // list 2 colour code (variants 0 and 1)
     uint16_t wait_state; // a root's fixed wait state; 0: a piece, state + 0x80
 };
 
@@ -128,7 +128,7 @@ void part_destroyed(M68kRegs& r, const DestroyedMember& m) {
     // Released for good: a wreck picture and the release effect.
     if (m.variant != 2) {
         object_write16(a0, slot::sprite_code, m.variant == 0 ? 0xFBC : 0xFBD);
-        object_write16(a0, slot::flash_source, uint16_t(m.group - 0x4000));
+        object_write16(a0, slot::flash_source, uint16_t(m.group.value - 0x4000));
         object_write16(a0, slot::state, 0x20);
         charge(16 + 16 + 16); // move.w #sprite,$26(a0); move.w #flash,$30(a0); move.w #$20,$20(a0)
         spawn_offset(r, 0x2740, 0, 32);
@@ -178,7 +178,7 @@ struct RebuildMember {
     uint32_t variant;
     uint32_t bit;      // bit of the root's mask set again
     uint16_t sprite;
-    uint16_t group;    // list 1 colour code, 0 for none
+    Imm16 group;       // list 1 colour code, 0 for none
 };
 
 void part_rebuild(M68kRegs& r, const RebuildMember& m) {
@@ -203,7 +203,7 @@ void part_rebuild(M68kRegs& r, const RebuildMember& m) {
     object_write8(r.a[1], slot::heading, 0);
     object_write16(r.a[1], slot::hit_count_x16, 0);
     charge(16 + 16 + 16); // movea.l $40(a0),a1; clr.b $25(a1); clr.w $46(a1)
-    if (m.group) group_hi(r, m.group);
+    if (m.group.value) group_hi(r, m.group);
     key_from_y(r);
     cycle_charge_return();
 }
@@ -222,7 +222,8 @@ template <int N> void part_rebuild_state(M68kRegs& r) { part_rebuild(r, rebuild_
 
 struct WaitMember {
     uint32_t variant;
-    uint16_t sprite, standing, group; // the immediate rebuild
+    uint16_t sprite, standing; // the immediate rebuild
+    Imm16 group;
     uint16_t total_loss;              // state when every part is gone
     uint16_t follow_up_state;         // of the 0x29C0 object (variants 0 and 1)
 };
@@ -242,7 +243,7 @@ void parent_wait(M68kRegs& r, const WaitMember& m) {
         notify(r);
         object_write16(a0, slot::hit_count_x16, 0);
         charge(16); // clr.w $46(a0)
-        if (m.group) group_hi(r, m.group);
+        if (m.group.value) group_hi(r, m.group);
         key_from_y(r);
         return cycle_charge_return();
     }

@@ -91,7 +91,9 @@ void multipart_enemy_spin_up(M68kRegs& r) {
     if (!timer_fires(a0)) return cycle_charge_return();
     charge(12 + 12); // move.w #0,-(sp); lea script,a1
     charge_bsr_w();
-    if (multipart_enemy_step_action(r, 0, spin_script) != 0) return cycle_charge_return();
+    uint32_t got = multipart_enemy_step_action(r, 0, spin_script);
+    charge(8); // addq.l #2,a7
+    if (got != 0) return cycle_charge_return();
     uint16_t x = x_of(a0), y = y_of(a0), sprite = object_read16(a0, slot::sprite_code);
     charge(12 + 12 + 12); // move.w 8(a0),d0; move.w $C(a0),d1; move.w $26(a0),d2
     charge(12 + 4); // lea multipart_trail,a1; moveq #15,d3
@@ -128,6 +130,8 @@ void multipart_enemy_rise(M68kRegs& r) {
         charge(12); // move.w #4,-(a7)
         charge_bsr_w();
         multipart_enemy_step_action(r, 4, 0);
+    charge(8); // addq.l #2,a7
+        charge(8); // addq.l #2,a7
     }
     cycle_charge_return();
 }
@@ -138,6 +142,7 @@ void multipart_enemy_aim_swoop(M68kRegs& r) {
     charge(12); // move.w #4,-(a7)
     charge_bsr_w();
     multipart_enemy_step_action(r, 4, 0);
+    charge(8); // addq.l #2,a7
     charge(16); // cmpi.w #$2D7,$26(a0)
     if (charge_branch_byte(object_read16(a0, slot::sprite_code) != 0x02D7))
         return cycle_charge_return();
@@ -168,6 +173,8 @@ void multipart_enemy_swoop(M68kRegs& r) {
         charge(12); // move.w #12,-(a7)
         charge_bsr_w();
         multipart_enemy_step_action(r, 12, 0);
+    charge(8); // addq.l #2,a7
+        charge(8); // addq.l #2,a7
     }
     cycle_charge_return();
 }

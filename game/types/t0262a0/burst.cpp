@@ -31,7 +31,7 @@ const M68kCallSet burst_state_set = {burst_state_addresses, 26};
 // A burst entry: its sound (0 for none), the record of its children and how many it makes.
 struct Burst {
     uint32_t address;
-    uint8_t sound;
+    Imm8 sound;
     uint16_t record;
     uint8_t children;
 };
@@ -53,7 +53,7 @@ const Burst* find_burst(uint32_t address) {
 // The burst's own work, up to the state advance.
 void burst_body(M68kRegs& r, const Burst& b) {
     uint32_t a0 = r.a[0];
-    if (b.sound) sound(r, b.sound);
+    if (b.sound.value) sound(r, b.sound);
     for (uint32_t i = 0; i < b.children; ++i) {
         r.d[0] = set_low_word(r.d[0], b.record);
         charge(8); // move.w #record,d0

@@ -25,7 +25,7 @@ struct PanelCopy {
     uint32_t slide9_texts[2], slide9_count_texts[3];
     uint32_t strip_text;
     uint32_t slide8_texts[3];
-    uint8_t slide9_sound;
+    field_steps::Imm8 slide9_sound;
     field_steps::Imm16 box_time, strip_time;
     uint16_t strip_end_spawn; // spawn record at the end of the strip's display; 0: none
 };

@@ -130,7 +130,6 @@ void composite_boss_master_turn_frame(uint32_t a0, uint8_t sector) {
     int8_t s = int8_t(sector);
     charge(12 + 4); // move.b $34(a0),d1; cmp.b d0,d1
     if (charge_branch_byte(f == s)) return cycle_charge_return();
-    charge(4 + 8);
     if (!charge_branch_byte(f > s)) {
         charge(8); // cmpi.b #14,d1; bge.s
         if (!charge_branch_byte(f >= 14)) {
@@ -196,12 +195,14 @@ void composite_boss_master_fire_gun(M68kRegs& r) {
                    uint16_t(object_read16(shot, slot::x) + int8_t(data8(muzzle_offsets + i))));
     object_write16(shot, slot::y,
                    uint16_t(object_read16(shot, slot::y) + int8_t(data8(muzzle_offsets + 1 + i))));
+    charge(12); // lea muzzle_offsets,a2
     // move.b 0(a2,d1.w),d0; ext.w d0; add.w d0,$08(a1); move.b 1(a2,d1.w),d0; ext.w d0;
     // add.w d0,$0C(a1)
     charge(14 + 4 + 16 + 14 + 4 + 16);
     uint16_t j = uint16_t(step - 4 + (side >> 1));
     object_write8(shot, slot::heading, data8(shot_headings + j));
-    charge(12 + 6 + 4 + 8 + 18);
+    // j is i / 2, and the headings follow the offsets in ROM (0x14 on from a2)
+    charge(8 + 22); // lsr.w #1,d1; move.b $14(a2,d1.w),$25(a1)
     cycle_charge_return();
 }
 

@@ -100,8 +100,11 @@ void layer_boss_flock_leader_dive(M68kRegs& r) {
         uint16_t d = object_read16(a0, variant);
         tx = uint16_t(object_read16(a0, slot::x) + data16(fallback_x_table + (d >> 2)));
         ty = uint16_t(object_read16(a0, slot::y) + uint16_t(breaks << 6) - 224);
-        // move.w $20(a0),d0; lsr.w #2,d0; lea; move.w
-        charge(12 + 10 + 12 + 14 + 12 + 4 + 16 + 18 + 12 + 4 + 8);
+        // move.w $20(a0),d0; lsr.w #2,d0; lea fallback_x_table,a1; move.w 0(a1,d0.w),d1;
+        // add.w 8(a0),d1
+        charge(12 + 10 + 12 + 14 + 12);
+        // move.w layer_boss_break_count,d0; lsl.w #6,d0; add.w $C(a0),d0; subi.w #224,d0
+        charge(16 + 18 + 12 + 8);
         charge_bra();
     }
     uint8_t direction = direction_to(r, a0, tx, ty);

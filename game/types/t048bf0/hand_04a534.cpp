@@ -61,7 +61,7 @@ void flight_sound(uint32_t a0) {
 
 // The hand at the distance of speed code 0xA4 from its arm, in the direction of its angle.
 void large_enemy_04A534_place_on_arm(uint32_t a0) {
-    Velocity v = velocity(get8(a0, angle), 0xA4, false);
+    Velocity v = velocity(loaded(get8(a0, angle)), 0xA4, false);
     uint32_t arm = linked(a0);
     // swap d1; add.w 8(a1),d1; move.w d1,8(a0); swap d2; add.w $C(a1),d2; move.w d2,$C(a0)
     charge(4 + 12 + 12 + 4 + 12 + 12);
@@ -225,7 +225,7 @@ void large_enemy_04A534_launch(uint32_t a0) {
     put_address(a0, newest, p);
     put8(a0, segments, 1);
     charge(12); // move.b $36(a0),d0
-    set_velocity(a0, object_read8(a0, target), 0x6A, true);
+    set_velocity(a0, loaded(object_read8(a0, target)), 0x6A, true);
     put8(a0, target, 0);
     put16(a0, flight, 0);
     put8(a0, sound_timer, 0);
@@ -244,7 +244,8 @@ void large_enemy_04A534_fly_out(uint32_t a0) {
     charge(8 + 12); // subi.w #14,d0; cmp.w $C(a0),d0
     uint16_t hy = object_read16(a0, slot::y);
     if (charge_branch_byte(ny >= hy)) {
-        uint32_t q = spawn_offset(a0, cable_record, 0, int16_t(uint16_t(ny - hy)));
+        uint32_t q = spawn_offset<call_steps::OffsetLoad::zero_x_register_y>(
+            a0, cable_record, 0, uint16_t(ny - hy));
         uint8_t count = add8(a0, segments, 1);
         put8_reg(q, segment_index, count);
         put16(q, slot::sprite_code, 0x1066);
@@ -286,9 +287,10 @@ void large_enemy_04A534_shot_ring(uint32_t a0) {
         charge(4 + 4 + 10); // moveq #0,d1; move.b d0,d1; lsr.w #2,d1
         charge(8 + 14 + 14); // lea ring_offsets(pc),a1; move.w (a1,d1.w),d2; move.w 2(a1,d1.w),d3
         uint32_t entry = ring_offsets + (d >> 2);
-        uint32_t p = spawn_offset(a0, 0x3BA0, int16_t(data16(entry)), int16_t(data16(entry + 2)));
+        uint32_t p = spawn_offset<call_steps::OffsetLoad::in_d2_d3>(a0, 0x3BA0, data16(entry),
+                                                                data16(entry + 2));
         if (p != 0) {
-            set_velocity(p, d, 0x70, true);
+            set_velocity(p, in_register(d), 0x70, true);
             put16(p, slot::sprite_code, 0x10C0);
         }
         put8(a0, shot_timer, 4);

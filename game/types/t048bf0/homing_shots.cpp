@@ -161,7 +161,7 @@ void object_04ACAC_fall(uint32_t a0) {
             charge_bsr_w();
             uint8_t d = object_04ACAC_aim_at_player(a0);
             put8_reg(a0, flight, d);
-            set_velocity(a0, d, 0x70, true);
+            set_velocity(a0, loaded(d), 0x70, true);
             put8(a0, steer_timer, 0x0F);
             put16(a0, slot::sprite_code, 0x10B0);
             next_state(a0);
@@ -176,7 +176,7 @@ void object_04ACAC_home(uint32_t a0) {
     if (count_wrapped8(a0, steer_timer)) {
         put8(a0, steer_timer, 0x0F);
         uint8_t d = turn_toward_player(a0, flight);
-        set_velocity(a0, d, 0x70, true);
+        set_velocity(a0, loaded(d), 0x70, true);
     }
     if (field_steps::count_reloaded(a0, timer, 1)) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
@@ -190,7 +190,7 @@ void object_04ACAC_home(uint32_t a0) {
 void object_04AEC0_start(uint32_t a0) {
     put16(a0, base_sprite, 0x10C0);
     put8(a0, frame_timer, 3);
-    set_velocity(a0, get8(a0, direction), 0x58, false);
+    set_velocity(a0, loaded(get8(a0, direction)), 0x58, false);
     set_state(a0, 16);
     cycle_charge_return();
 }
@@ -224,7 +224,7 @@ void object_04AEC0_home(uint32_t a0) {
         }
         put8(a0, shot_steer, 3);
         uint8_t d = turn_toward_player(a0, direction);
-        set_velocity(a0, d, 0x58, true);
+        set_velocity(a0, loaded(d), 0x58, true);
     }
     cycle_charge_return();
 }

@@ -40,7 +40,8 @@ void start_closing(uint32_t a0) {
 // x, y words := the target point plus the whole words of the velocity that direction +0x3E
 // and speed +0x3F give: the offset of the boss from its target.
 void place_from_target(uint32_t a0) {
-    Velocity v = velocity(object_read8(a0, back_direction), object_read8(a0, distance_code), false);
+    Velocity v = velocity(loaded(object_read8(a0, back_direction)),
+                          loaded(object_read8(a0, distance_code)), false);
     charge(12 + 12); // move.b $3E(a0),d0; move.b $3F(a0),d1
     object_write16(a0, slot::x, uint16_t(object_read16(a0, target_x) + (v.x >> 16)));
     object_write16(a0, slot::y, uint16_t(object_read16(a0, target_y) + (v.y >> 16)));

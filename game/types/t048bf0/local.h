@@ -55,6 +55,9 @@ using call_steps::key_max;
 using call_steps::key_clear;
 using call_steps::Velocity;
 using call_steps::velocity;
+using call_steps::loaded;
+using call_steps::in_register;
+using call_steps::from_field;
 using call_steps::set_velocity;
 using call_steps::nearest_player;
 

@@ -137,7 +137,7 @@ void object_0495C2_launch(uint32_t a0) {
         add16(a0, slot::sprite_code, 1);
         if (count_wrapped8(a0, shot_steps)) {
             charge(12 + 14); // move.b $32(a0),d0; lsl.b #4,d0
-            set_velocity(a0, uint8_t(object_read8(a0, shot_index) << 4), 0x80, true);
+            set_velocity(a0, loaded(uint8_t(object_read8(a0, shot_index) << 4)), 0x80, true);
             set_state(a0, 8);
             set_bits(a0, slot::flags, slot_flag::hit_checks);
         }

@@ -47,7 +47,7 @@ void animate(uint32_t a0, Imm16 reload) {
 // Flying off: velocity along the heading at speed 0x64, countdown 3, state `next`.
 void fly_off(uint32_t a0, Imm16 next) {
     charge(12); // move.b $25(a0),d0
-    set_velocity(a0, object_read8(a0, slot::heading), 0x64, true);
+    set_velocity(a0, loaded(object_read8(a0, slot::heading)), 0x64, true);
     put16(a0, countdown, 3);
     set_state(a0, next);
 }
@@ -172,7 +172,7 @@ void round_end_object_049222_home(uint32_t a0) {
             charge_bra();
         }
         put8_reg(a0, slot::heading, h);
-        set_velocity(a0, h, 0x6C, true);
+        set_velocity(a0, in_register(h), 0x6C, true);
         cycle_charge_return();
         return;
     }

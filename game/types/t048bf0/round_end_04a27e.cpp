@@ -63,7 +63,7 @@ void round_end_object_04A27E_emit_particle(uint32_t a0) {
     if (charge_branch_byte((q & 1) == 0)) dx = int16_t(-dx), charge(4); // neg.w d4
     charge(10); // btst #1,d1
     if (charge_branch_byte((q & 2) == 0)) dy = int16_t(dy + 12), charge(8); // addi.w #12,d5
-    uint32_t p = spawn_offset(a0, particle_record, dx, dy);
+    uint32_t p = spawn_offset<call_steps::OffsetLoad::registers>(a0, particle_record, dx, dy);
     if (p == 0) {
         cycle_charge_return();
         return;
@@ -103,7 +103,7 @@ void round_end_object_04A27E_emit(uint32_t a0) {
 
 // 28, 32: a particle's velocity, timer and first frame; state + 4; draw key 0.
 void round_end_object_04A27E_particle_init(uint32_t a0) {
-    set_velocity(a0, get8(a0, direction), 0x4A, false);
+    set_velocity(a0, loaded(get8(a0, direction)), 0x4A, false);
     put8(a0, anim_timer, 1);
     if (!charge_branch_byte(!test_bits(a0, direction, 0x01))) {
         put16(a0, slot::sprite_code, 0x10E0);

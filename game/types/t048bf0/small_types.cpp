@@ -107,7 +107,7 @@ void object_04AB9C_launch(uint32_t a0) {
         add16(a0, slot::sprite_code, 1);
         if (count_wrapped8(a0, launch_steps)) {
             charge(12 + 14); // move.b $32(a0),d0; lsl.b #4,d0
-            set_velocity(a0, uint8_t(object_read8(a0, direction_step) << 4), 0x60, false);
+            set_velocity(a0, loaded(uint8_t(object_read8(a0, direction_step) << 4)), 0x60, false);
             set_state(a0, 16);
         }
     }

@@ -53,13 +53,16 @@ void chase(M68kRegs& r, const ChaseStep& s, bool mask_back) {
         charge(16); // btst #7,$36(a0)
         if (!charge_branch_byte((object_read16(a0, chase_g4) & 0x8000) == 0)) set_state(a0, 0x80);
     }
-    group_hi(r, uint16_t(get16(a0, s.lit) | 0x8000));
+    uint16_t lit = get16(a0, s.lit);
+    charge(8); // ori.w #$8000,d0
+    group_hi_in_d0(r, uint16_t(lit | 0x8000));
     uint16_t back = get16(a0, s.back);
     if (mask_back) {
         back &= 0x0FFF;
         charge(8); // andi.w #$FFF,d0
     }
-    group_hi(r, uint16_t(back | 0x4000));
+    charge(8); // ori.w #$4000,d0
+    group_hi_in_d0(r, uint16_t(back | 0x4000));
     cycle_charge_return();
 }
 
@@ -97,11 +100,13 @@ void blink_group_until_timeout(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t g = get16(a0, blink_group);
     if (blink_on(a0)) {
-        group_lo(r, uint16_t(g | 0x8000));
+        charge(8); // ori.w #$8000,d0
+        group_lo_in_d0(r, uint16_t(g | 0x8000));
         add8(a0, slot::hit_points, -1);
         return cycle_charge_return();
     }
-    group_lo(r, uint16_t(g | 0x4000));
+    charge(8); // ori.w #$4000,d0
+    group_lo_in_d0(r, uint16_t(g | 0x4000));
     if (count_wrapped8(a0, slot::hit_points)) free_slot(a0);
     cycle_charge_return();
 }

@@ -34,7 +34,8 @@ void object_04CCCA_set_up(M68kRegs& r) {
     uint16_t g = data16(0x04CDA8 + i);
     charge(12 + 14); // lea $04CDA8,a1; move.w 0(a1,d0.w),d1
     put16_reg(a0, colour, g);
-    group_lo(r, uint16_t(g | 0x4000));
+    charge(4 + 8); // move.w d1,d0; ori.w #$4000,d0
+    group_lo_in_d0(r, uint16_t(g | 0x4000));
     uint16_t block = data16(0x04CDB2 + i);
     charge(12 + 14); // lea $04CDB2,a1; move.w 0(a1,d0.w),d1
     put16_reg(a0, tile_block, block);

@@ -112,11 +112,13 @@ void show_light(M68kRegs& r, uint32_t n, uint32_t bank, uint32_t groups) {
     if (!charge_branch_byte((bank >> n & 1) == 0)) {
         object_write8(r.a[0], bit_bytes + n, 0x20);
         charge(18); // move.b #$20,$30(a0,d7.w)
-        group_lo(r, uint16_t(g | 0x8000));
+        charge(8); // ori.w #$8000,d0
+        group_lo_in_d0(r, uint16_t(g | 0x8000));
     } else {
         object_write8(r.a[0], bit_bytes + n, 0);
         charge(18); // clr.b $30(a0,d7.w)
-        group_lo(r, uint16_t(g | 0x4000));
+        charge(8); // ori.w #$4000,d0
+        group_lo_in_d0(r, uint16_t(g | 0x4000));
     }
     cycle_charge_return();
 }
@@ -161,18 +163,20 @@ void display(M68kRegs& r, uint32_t bank_address, uint32_t bits,
 }
 
 // lo or hi by the stored word: hi from 0x100 on.
-void switch_group(M68kRegs& r, uint16_t w, uint16_t list_bits) {
+template <uint16_t ListBits> void switch_group(M68kRegs& r, uint16_t w) {
     charge(8); // cmpi.w #$100,d3
-    if (charge_branch_byte(w < 0x100)) group_lo(r, uint16_t(w | list_bits));
-    else group_hi(r, uint16_t(w | list_bits));
+    bool lo = charge_branch_byte(w < 0x100);
+    charge(4 + 8); // move.w d3,d0; ori.w #ListBits,d0
+    if (lo) group_lo_in_d0(r, uint16_t(w | ListBits));
+    else group_hi_in_d0(r, uint16_t(w | ListBits));
 }
 
 void rest_groups(M68kRegs& r, uint32_t groups, uint32_t n) {
     charge(12 + 4); // lea groups,a1; moveq #n-1,d7
     uint32_t k = 0, d7 = n - 1;
     do {
-        group_lo(r, uint16_t(data16(groups + 2 * k) | 0x4000));
-        charge(8); // move.w (a1)+,d0
+        charge(8 + 8); // move.w (a1)+,d0; ori.w #$4000,d0
+        group_lo_in_d0(r, uint16_t(data16(groups + 2 * k) | 0x4000));
         ++k;
     } while (charge_dbcc(d7)); // dbf d7
 }
@@ -236,7 +240,7 @@ void reset_colour_switches(M68kRegs& r) {
     do {
         uint16_t w = data16(colour_switch_groups + 2 * n);
         charge(8); // move.w (a1)+,d3
-        switch_group(r, w, 0x4000);
+        switch_group<0x4000>(r, w);
         ++n;
     } while (charge_dbcc(d7)); // dbf d7
     next_state(r.a[0]);
@@ -260,11 +264,11 @@ void follow_colour_switches(M68kRegs& r) {
         if (!charge_branch_byte((current >> n & 1) == 0)) {
             object_write8(a0, bit_bytes + n, 1);
             charge(18); // move.b #1,$30(a0,d7.w)
-            switch_group(r, w, 0x8000);
+            switch_group<0x8000>(r, w);
         } else {
             object_write8(a0, bit_bytes + n, 0);
             charge(18); // clr.b $30(a0,d7.w)
-            switch_group(r, w, 0x4000);
+            switch_group<0x4000>(r, w);
         }
     };
     uint32_t n = 0;

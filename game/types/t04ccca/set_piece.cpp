@@ -19,7 +19,7 @@ constexpr uint32_t hits_taken = 0x38;     // word; after the fall the resting y
 struct Twin {
     uint32_t set_up_list;
     uint32_t colour_lists;
-    uint16_t damage_groups[3];
+    Imm16 damage_groups[3];
     uint32_t hit_records;
     Imm16 child_word;
     uint32_t settle_list;

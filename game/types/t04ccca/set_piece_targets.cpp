@@ -18,7 +18,7 @@ constexpr uint32_t spawner_lock = 0x30; // word
 constexpr uint32_t running = 0x30;     // word, animator
 constexpr uint32_t direction = 0x32;   // word, animator
 
-void hit_spawner(M68kRegs& r, uint16_t record, bool scoring) {
+void hit_spawner(M68kRegs& r, Imm16 record, bool scoring) {
     uint32_t a0 = r.a[0];
     if (scoring) put8(a0, slot::hit_class, 0xFF);
     if (!count_wrapped(a0, spawner_lock)) return cycle_charge_return();
@@ -37,7 +37,7 @@ void hit_spawner(M68kRegs& r, uint16_t record, bool scoring) {
     uint32_t free_slots = free_spawn_slots(r, record);
     charge(8); // cmpi.b #8,d0
     if (charge_branch_byte(free_slots < 8)) return cycle_charge_return();
-    uint32_t a1 = spawn(r, record);
+    uint32_t a1 = spawn(r, record.value);
     if (a1 != 0) {
         object_write32(a1, slot::link, object_read32(a0, slot::hit_partner));
         charge(28); // move.l $18(a0),$40(a1)

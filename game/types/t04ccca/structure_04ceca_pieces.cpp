@@ -65,7 +65,7 @@ template <size_t I> void structure_04CECA_piece_hit_step(M68kRegs& r) {
 struct Step {
     const RebuildSet* set;
     uint8_t piece;
-    uint8_t group;
+    Imm16 group;
 };
 constexpr Step ruin_steps[] = {
     {&set_d5, 0, 0xD5}, {&set_d5, 1, 0xDA}, {&set_d5, 2, 0xE0}, {&set_d5, 3, 0xE5}, // 0x04D064
@@ -77,13 +77,13 @@ template <size_t I> void structure_04CECA_piece_ruin_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     ram_write8(structure::piece_flags, uint8_t(ram_read8(structure::piece_flags) & ~s.set->flag));
     charge(24); // bclr #n,piece_flags
-    group_hi(r, uint16_t(0x8000 | s.group));
+    group_hi(r, uint16_t(0x8000 | s.group.value));
     if (s.piece == 0) set_state(a0, s.set->parent_wait);
     else add16(a0, slot::state, 0x40);
     grid_remove(a0);
     if (count_wrapped(a0, slot::aux_word)) { // the final fall
         put16(a0, slot::sprite_code, s.set->wreck_code);
-        put16(a0, slot::flash_source, uint16_t(0x4000 | s.group));
+        put16(a0, slot::flash_source, uint16_t(0x4000 | s.group.value));
         set_state(a0, 0x18);
         spawn_offset(r, 0x2740, 0, 32);
     }
@@ -113,7 +113,7 @@ void rise(M68kRegs& r, const Step& s, bool by_wait) {
     uint32_t parent = notify(r);
     if (s.piece != 0) put8(parent, slot::heading, 0);
     put16(parent, hit_counts, 0);
-    group_hi(r, uint16_t(0x4000 | s.group));
+    group_hi(r, group_with_bits<0x4000>(s.group));
     key_from_y(r, a0);
 }
 

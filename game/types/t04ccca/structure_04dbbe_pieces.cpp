@@ -13,7 +13,7 @@ enum class Bank { none, hi, lo };
 
 struct HitStep {
     uint8_t bit;     // 0: the parent's own block; 1, 2: a piece's bit in the parent's mask
-    uint16_t group;  // list 3 of the block's colour group
+    Imm16 group;     // list 3 of the block's colour group
     Bank bank;
 };
 
@@ -26,7 +26,7 @@ constexpr HitStep hit_steps[] = {
     {0, 0xC13A, Bank::lo}, {1, 0xC134, Bank::lo},                        // 0x04E8C8, 0x04E8EE
 };
 
-void apply(M68kRegs& r, Bank bank, uint16_t group) {
+void apply(M68kRegs& r, Bank bank, Imm16 group) {
     if (bank == Bank::hi) group_hi(r, group);
     else if (bank == Bank::lo) group_lo(r, group);
 }

@@ -39,12 +39,12 @@ void blink_then_spawn(uint32_t a0, bool high, uint16_t group, Imm16 child_state,
 
 // Every reload + 1 calls while the record's pool has `minimum` free slots: one child, set up
 // by `setup`, and one spawn fewer to come.
-void timed_spawner(uint32_t a0, Imm8 reload, uint16_t record, uint8_t minimum,
+void timed_spawner(uint32_t a0, Imm8 reload, Imm16 record, Imm8 minimum,
                    void (*setup)(uint32_t child)) {
     if (!count_wrapped8(a0, script_timer)) return cycle_charge_return();
     put8(a0, script_timer, reload);
     if (!free_slots_at_least(record, minimum)) return cycle_charge_return();
-    uint32_t c = spawn(a0, record);
+    uint32_t c = spawn(a0, record.value);
     if (c == 0) return cycle_charge_return();
     setup(c);
     charge(16); // subq.b #1,$11(a0); bcc.s
@@ -73,13 +73,13 @@ void quad_states(uint32_t c) {
 }
 
 // Every 65 to 96 calls one child of `record` while its pool has 13 free slots.
-void interval_spawner(uint32_t a0, uint16_t record) {
+void interval_spawner(uint32_t a0, Imm16 record) {
     if (!count_wrapped(a0, script_timer)) return cycle_charge_return();
     uint16_t r = random();
     put16_reg(a0, script_timer, uint16_t((r & 0x1F) + 0x40));
     charge(8 + 8); // andi.w #$1F,d0; addi.w #$40,d0
     if (!free_slots_at_least(record, 13)) return cycle_charge_return();
-    spawn(a0, record);
+    spawn(a0, record.value);
     cycle_charge_return();
 }
 

@@ -66,7 +66,7 @@ void flight_hit(uint32_t a0) {
     charge(8 + 4 + 16); // andi.w #$F,d0; subq.w #4,d0; add.b d0,$25(a0)
     uint8_t g = rounded_heading(a0);
     set_velocity_in_d0_d1(a0, g, get8(a0, move_speed), true);
-    set_step(a0, velocity(g, 0x60, true));
+    set_step(a0, velocity(in_register(g), 0x60, true));
     cycle_charge_return();
 }
 

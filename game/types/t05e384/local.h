@@ -68,6 +68,9 @@ using call_steps::spawn_offset;
 using call_steps::Step;
 using call_steps::Velocity;
 using call_steps::velocity;
+using call_steps::loaded;
+using call_steps::in_register;
+using call_steps::from_field;
 
 using namespace rt;
 

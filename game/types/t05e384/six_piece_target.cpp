@@ -90,7 +90,7 @@ void object_05F26A_spawn_pieces(uint32_t a0, uint32_t placements) {
     uint32_t q = placements;
     charge(12); // lea placements,a2
     for (int k = 0; k < 6; ++k) {
-        uint32_t p = spawn_offset(a0, pieces[k].record, 0, 0);
+        uint32_t p = spawn_offset<call_steps::OffsetLoad::zero_offsets>(a0, pieces[k].record, 0, 0);
         uint16_t offset = 0;
         if (p != 0) {
             object_write32(p, slot::vel_x, object_read32(a0, slot::vel_x));

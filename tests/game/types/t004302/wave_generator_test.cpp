@@ -453,7 +453,7 @@ TEST_F(WaveTest, TheFlyerTakesTheSameTimeForAnyDrift) {
         regs.a[0] = own;
         h.mark();
         fly(regs);
-        EXPECT_EQ(h.cycles(), 838u) << std::hex << drift;
+        EXPECT_EQ(h.cycles(), 850u) << std::hex << drift;
         EXPECT_EQ(h.ram.r32(own + 0x38), (500u << 16) + drift);
     }
 }

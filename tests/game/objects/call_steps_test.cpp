@@ -1,0 +1,80 @@
+// The shared service calls: each operand form of a call takes the time of the instruction that
+// loads it, and the same service work whatever the form.
+#include <gtest/gtest.h>
+
+#include "game/objects/call_steps.h"
+#include "game/routine.h"
+#include "tests/game/objects_fixture.h"
+
+using namespace objects_test;
+
+namespace {
+
+constexpr uint32_t obj = 0xFEC740;
+
+// The velocity call's loads of the direction (d0) and the speed (d1), timed against the call
+// whose operands are both already in their registers: moveq #v,dn 4, move.w #v,dn 8 (a speed
+// above 127), move.b dm,dn 4, move.b d16(a0),dn 12, and nothing for a loaded operand. The
+// direction 0x40 and the speed 0x60 come in every form, so the velocity is the same.
+TEST(CallSteps, VelocityOperandFormsTakeTheirLoadTimes) {
+    struct Case {
+        const char* what;
+        call_steps::Velocity (*step)();
+        uint64_t load_cycles;
+    } cases[] = {
+        {"loaded, loaded",
+         [] { return call_steps::velocity(call_steps::loaded(0x40), call_steps::loaded(0x60)); },
+         0},
+        {"moveq, moveq", [] { return call_steps::velocity(0x40, 0x60); }, 4 + 4},
+        {"register, loaded",
+         [] {
+             return call_steps::velocity(call_steps::in_register(0x40), call_steps::loaded(0x60));
+         },
+         4},
+        {"field, loaded",
+         [] {
+             return call_steps::velocity(call_steps::from_field(obj, 0x25),
+                                         call_steps::loaded(0x60));
+         },
+         12},
+        {"loaded, field",
+         [] {
+             return call_steps::velocity(call_steps::loaded(0x40),
+                                         call_steps::from_field(obj, 0x26));
+         },
+         12},
+    };
+    uint64_t base = 0;
+    call_steps::Velocity base_v{};
+    for (const Case& c : cases) {
+        SyntheticRom rom;
+        RoutineHarness h(rom);
+        h.ram.w8(obj + 0x25, 0x40);
+        h.ram.w8(obj + 0x26, 0x60);
+        h.mark();
+        call_steps::Velocity v = c.step();
+        if (c.load_cycles == 0) {
+            base = h.cycles();
+            base_v = v;
+            continue;
+        }
+        EXPECT_EQ(h.cycles(), base + c.load_cycles) << c.what;
+        EXPECT_EQ(v.x, base_v.x) << c.what;
+        EXPECT_EQ(v.y, base_v.y) << c.what;
+    }
+}
+
+// A speed that moveq cannot load (above 127) takes move.w #speed,d1: 8 more than the same speed
+// already in d1.
+TEST(CallSteps, VelocitySpeedAbove127TakesMoveWord) {
+    SyntheticRom rom;
+    RoutineHarness h(rom);
+    h.mark();
+    call_steps::velocity(call_steps::loaded(0x40), call_steps::loaded(0x80));
+    uint64_t loaded = h.cycles();
+    h.mark();
+    call_steps::velocity(call_steps::loaded(0x40), 0x80);
+    EXPECT_EQ(h.cycles(), loaded + 8);
+}
+
+} // namespace
