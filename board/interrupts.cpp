@@ -53,6 +53,10 @@ void m68k_dispatch_interrupts() {
         r.status_register = r.sr_stack[r.irq_depth];
         level = board_state.irq_pending ? 6 : 0;
         if (!level) return;
+        // A handler that left its interrupt unacknowledged is entered again at once, as the
+        // processor does after its RTE; the frames still end meanwhile, so the host keeps
+        // presenting them and reading its input.
+        while (r.cycle_counter >= r.deadline) m68k_yield_frame();
     }
 }
 

@@ -169,6 +169,34 @@ TEST_F(Stop, NeverMovesTheCounterBackwards) {
     EXPECT_GE(board_runtime.cycle_counter, 1200u);
 }
 
+// A handler that does nothing, not even acknowledge, is entered again and again; the frames
+// still end.
+void open_mask_entry(M68kRegs&) {
+    m68k_write_sr(0x2000);
+    for (;;) {
+        board_runtime.cycle_counter = board_runtime.deadline;
+        cycle_charge_fixed(4, 0);
+    }
+}
+
+TEST_F(Stop, AnUnacknowledgedInterruptStillLetsTheFramesEnd) {
+    struct Case {
+        bool acknowledged;
+        int most_runs; // handler runs in frames 1 to 4 at the most
+    } cases[] = {{true, 4}, {false, 1 << 30}};
+    for (const Case& c : cases) {
+        vblank_body = c.acknowledged ? acknowledge_and_return : nullptr;
+        handler_runs = 0;
+        ASSERT_EQ(frame_harness_setup(vblank_rom(), open_mask_entry), nullptr);
+        frame_harness_run(5);
+        EXPECT_EQ(board_state.board_frame_number, 4u) << c.acknowledged;
+        EXPECT_LE(handler_runs, c.most_runs) << c.acknowledged;
+        // Entered once a frame when acknowledged; thousands of times a frame when not.
+        EXPECT_GE(handler_runs, c.acknowledged ? 4 : 4 * 1000) << c.acknowledged;
+    }
+    vblank_body = nullptr;
+}
+
 // --- Fatal stops ----------------------------------------------------------------------------
 
 TEST(InterruptsDeathTest, SeventeenthNestedInterruptStops) {
