@@ -118,6 +118,7 @@ TEST_F(Core2Attract, LongRunKeepsAFlatStack) {
     SyntheticRom rom = attract_rom();
     ASSERT_EQ(frame_harness_setup(rom, nullptr), nullptr);
     frame_harness_run(20000);
+    ASSERT_GT(ram_read32(vblank_irq_count), 19900u); // the vertical blank runs in every frame
     stack_low = stack_high = 0;
     board_runtime.irq_hook = note_stack;
     frame_harness_run(10000);
