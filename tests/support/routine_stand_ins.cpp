@@ -13,9 +13,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "board/m68k.h"
 #include "board/registry_internal.h"
+#include "board/runtime_internal.h"
 
 using namespace registry_internal;
+
+// The board's fatal-stop hook, in the test programs that link the board's replacements.
+extern void (*m68k_fatal_hook)(const char* text, uint32_t address) __attribute__((weak));
 
 namespace {
 
@@ -41,6 +46,18 @@ uint32_t do_nothing_address;
 uint64_t do_nothing_runs;
 
 void do_nothing(M68kRegs&) { ++do_nothing_runs; }
+
+// With the stand-in at the reset entry, the entry returns at once and the board stops the
+// program ("the program came to its end"): the case fails there instead, and the game task
+// idles from frame to frame, so that the other cases still run and the run writes its result.
+void idle_after_end(M68kRegs&) {
+    for (;;) m68k_yield_frame();
+}
+void fail_case_at_the_end(const char* text, uint32_t) {
+    if (strncmp(text, "the program came to its end", 27) != 0) return;
+    ADD_FAILURE() << "68000 stopped: " << text;
+    m68k_hand_over(idle_after_end, M68kRegs{});
+}
 
 // VORLANE_CUT_NATIVE: for run i, the native function to cut to an immediate return, so that
 // also the calls made by its name (from another routine or from a case) do nothing. Each entry
@@ -160,6 +177,11 @@ class DoNothingListener : public testing::EmptyTestEventListener {
     }
     void OnTestStart(const testing::TestInfo&) override {
         stand_in_routine(do_nothing_address, do_nothing);
+        if (&m68k_fatal_hook && do_nothing_address == m68k_reset_entry_address)
+            m68k_fatal_hook = fail_case_at_the_end;
+    }
+    void OnTestEnd(const testing::TestInfo&) override {
+        if (&m68k_fatal_hook && m68k_fatal_hook == fail_case_at_the_end) m68k_fatal_hook = nullptr;
     }
     void OnTestIterationEnd(const testing::UnitTest& unit, int) override {
         restore_native_function();
