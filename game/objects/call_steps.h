@@ -30,9 +30,18 @@ inline void call(Step step, uint32_t a0) {
 
 // move.w #record,d0 (8); jsr spawn_child_object; beq.s: the new slot, or 0 when the pool is
 // full.
-inline uint32_t spawn(uint32_t a0, uint16_t record) {
-    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+inline uint32_t spawn(uint32_t a0, rt::Imm16 record) {
+    uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     rt::charge(8); // move.w #record,d0
+    charge_jsr_abs_l();
+    spawn_child_object(d0, d1, a0, a1, a2, a3, z);
+    return charge_branch_byte(z != 0) ? 0 : a1;
+}
+
+// jsr spawn_child_object; beq.s with the record offset already in d0, computed and charged by
+// the caller: the new slot, or 0 when the pool is full.
+inline uint32_t spawn_in_d0(uint32_t a0, uint16_t record) {
+    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     charge_jsr_abs_l();
     spawn_child_object(d0, d1, a0, a1, a2, a3, z);
     return charge_branch_byte(z != 0) ? 0 : a1;
@@ -337,26 +346,78 @@ inline void jump(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
 
 // move.w #record,d0 (8); jsr spawn_child_object; beq.s: the new slot (in a1), or 0 when the
 // pool is full.
-inline uint32_t spawn(M68kRegs& r, uint16_t record) {
+inline uint32_t spawn(M68kRegs& r, rt::Imm16 record) {
     return spawn_record(r, record) ? r.a[1] : 0;
 }
-
-// move.w #record,d0; move.w #dx,d2; move.w #dy,d3 (8 each; or the offsets from two fields of
-// the object, 12 each); jsr spawn_child_object_offset; beq.s: the new slot (in a1), or 0 when
-// the pool is full.
-template <call_steps::OffsetLoad Load = call_steps::OffsetLoad::immediates>
-inline uint32_t spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
-    static_assert(Load == call_steps::OffsetLoad::immediates ||
-                  Load == call_steps::OffsetLoad::fields);
+// jsr spawn_child_object; beq.s with the record offset already in d0, computed and charged by
+// the caller: the new slot (in a1), or 0 when the pool is full.
+inline uint32_t spawn_in_d0(M68kRegs& r, uint16_t record) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record);
-    r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));
-    r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
-    if constexpr (Load == call_steps::OffsetLoad::immediates)
-        rt::charge(8 + 8 + 8); // move.w #record,d0; move.w #dx,d2; move.w #dy,d3
-    else
+    charge_jsr_abs_l();
+    spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return charge_branch_byte(z != 0) ? 0 : r.a[1];
+}
+// The same with the record computed at run time in another data register: move.w dn,d0 (4)
+// first.
+inline uint32_t spawn_from_register(M68kRegs& r, uint16_t record) {
+    rt::charge(4); // move.w dn,d0
+    return spawn_in_d0(r, record);
+}
+
+// move.w #record,d0 (8); moveq #v,dn (4) or move.w #v,dn (8) for each offset, the form chosen
+// from the immediate when the program is compiled; jsr spawn_child_object_offset; beq.s: the
+// new slot (in a1), or 0 when the pool is full.
+inline uint32_t spawn_offset(M68kRegs& r, rt::Imm16 record, rt::Imm16 dx, rt::Imm16 dy) {
+    uint32_t z = 0;
+    r.d[0] = rt::set_low_word(r.d[0], record.value);
+    r.d[2] = rt::set_low_word(r.d[2], dx.value);
+    r.d[3] = rt::set_low_word(r.d[3], dy.value);
+    rt::charge(8); // move.w #record,d0
+    if (dx.moveq) rt::charge(4); // moveq #dx,d2
+    else rt::charge(8);          // move.w #dx,d2
+    if (dy.moveq) rt::charge(4); // moveq #dy,d3
+    else rt::charge(8);          // move.w #dy,d3
+    charge_jsr_abs_l();
+    spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return charge_branch_byte(z != 0) ? 0 : r.a[1];
+}
+// move.w #record,d0 (8); move.w dx_field(a0),d2; move.w dy_field(a0),d3 (12 each, the offsets
+// from two fields of the object); jsr spawn_child_object_offset; beq.s.
+// The other loads (`Load`): registers, the offsets computed at run time (move.w dn,d2; move.w
+// dn,d3, 4 each); in_d2_d3, the offsets already loaded and charged by the caller.
+template <call_steps::OffsetLoad Load>
+inline uint32_t spawn_offset(M68kRegs& r, rt::Imm16 record, uint16_t dx, uint16_t dy) {
+    static_assert(Load == call_steps::OffsetLoad::fields ||
+                  Load == call_steps::OffsetLoad::registers ||
+                  Load == call_steps::OffsetLoad::in_d2_d3);
+    uint32_t z = 0;
+    r.d[0] = rt::set_low_word(r.d[0], record.value);
+    r.d[2] = rt::set_low_word(r.d[2], dx);
+    r.d[3] = rt::set_low_word(r.d[3], dy);
+    if constexpr (Load == call_steps::OffsetLoad::fields)
         // move.w #record,d0; move.w dx_field(a0),d2; move.w dy_field(a0),d3
         rt::charge(8 + 12 + 12);
+    else if constexpr (Load == call_steps::OffsetLoad::registers)
+        rt::charge(8 + 4 + 4); // move.w #record,d0; move.w dn,d2; move.w dn,d3
+    else
+        rt::charge(8); // move.w #record,d0
+    charge_jsr_abs_l();
+    spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return charge_branch_byte(z != 0) ? 0 : r.a[1];
+}
+
+// The same with the record already in d0 (computed and charged by the caller) and immediate
+// offsets: moveq #v,dn (4) or move.w #v,dn (8) each; jsr spawn_child_object_offset; beq.s.
+inline uint32_t spawn_offset_in_d0(M68kRegs& r, uint16_t record, rt::Imm16 dx, rt::Imm16 dy) {
+    uint32_t z = 0;
+    r.d[0] = rt::set_low_word(r.d[0], record);
+    r.d[2] = rt::set_low_word(r.d[2], dx.value);
+    r.d[3] = rt::set_low_word(r.d[3], dy.value);
+    if (dx.moveq) rt::charge(4); // moveq #dx,d2
+    else rt::charge(8);          // move.w #dx,d2
+    if (dy.moveq) rt::charge(4); // moveq #dy,d3
+    else rt::charge(8);          // move.w #dy,d3
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return charge_branch_byte(z != 0) ? 0 : r.a[1];
@@ -375,9 +436,10 @@ enum class PointLoad {
 // move.w #record,d0 (8); the loads of x and y (`Load`); jsr spawn_object_at; beq.s: true when a
 // slot came (in a1); a call whose result is not tested has no beq.s.
 template <PointLoad Load = PointLoad::immediates>
-inline bool spawn_at(M68kRegs& r, uint16_t record, uint16_t x, uint16_t y, bool tested = true) {
+inline bool spawn_at(M68kRegs& r, rt::Imm16 record, uint16_t x, uint16_t y,
+                     bool tested = true) {
     uint32_t z = 0;
-    r.d[0] = rt::set_low_word(r.d[0], record);
+    r.d[0] = rt::set_low_word(r.d[0], record.value);
     r.d[2] = rt::set_low_word(r.d[2], x);
     r.d[3] = rt::set_low_word(r.d[3], y);
     if constexpr (Load == PointLoad::immediates)

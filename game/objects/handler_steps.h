@@ -98,7 +98,15 @@ inline uint32_t partner(M68kRegs& r) {
 }
 
 // move.w #record,d0; jsr spawn_child_object; beq.s: true when a slot came (in a1, else 0).
-inline bool spawn(M68kRegs& r, uint16_t record) { return spawn_record(r, record); }
+inline bool spawn(M68kRegs& r, Imm16 record) { return spawn_record(r, record); }
+// jsr spawn_child_object; beq.s with the record already in d0 (computed and charged by the
+// caller), or computed in another data register (move.w dn,d0 first, 4).
+inline bool spawn_in_d0(M68kRegs& r, uint16_t record) {
+    return register_steps::spawn_in_d0(r, record) != 0;
+}
+inline bool spawn_from_register(M68kRegs& r, uint16_t record) {
+    return register_steps::spawn_from_register(r, record) != 0;
+}
 // The same with the record offset from a field (move.w field(a0),d0 first, 12).
 inline bool spawn_from_field(M68kRegs& r, uint32_t field) {
     uint32_t z = 0;
@@ -108,15 +116,19 @@ inline bool spawn_from_field(M68kRegs& r, uint32_t field) {
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return !charge_branch_byte(z != 0);
 }
-// move.w #record,d0; move.w #dx,d2; move.w #dy,d3 (8 each); jsr spawn_child_object_offset;
-// beq.s (none when the result is not tested): true when a slot came.
-inline bool spawn_offset(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy,
-                         bool tested = true) {
+// move.w #record,d0 (8); moveq #v,dn (4) or move.w #v,dn (8) for each offset, the form chosen
+// from the immediate when the program is compiled; jsr spawn_child_object_offset; beq.s (none
+// when the result is not tested): true when a slot came.
+inline bool spawn_offset(M68kRegs& r, Imm16 record, Imm16 dx, Imm16 dy, bool tested = true) {
     uint32_t z = 0;
-    r.d[0] = rt::set_low_word(r.d[0], record);
-    r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));
-    r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
-    rt::charge(8 + 8 + 8); // move.w #record,d0; move.w #dx,d2; move.w #dy,d3
+    r.d[0] = rt::set_low_word(r.d[0], record.value);
+    r.d[2] = rt::set_low_word(r.d[2], dx.value);
+    r.d[3] = rt::set_low_word(r.d[3], dy.value);
+    rt::charge(8); // move.w #record,d0
+    if (dx.moveq) rt::charge(4); // moveq #dx,d2
+    else rt::charge(8);          // move.w #dx,d2
+    if (dy.moveq) rt::charge(4); // moveq #dy,d3
+    else rt::charge(8);          // move.w #dy,d3
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return tested ? !charge_branch_byte(z != 0) : z == 0;

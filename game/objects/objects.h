@@ -13,6 +13,7 @@
 
 #include "board/m68k.h"
 #include "game/objects/object_slot.h"
+#include "game/routine.h"
 
 // ---------------------------------------------------------------------------------------------
 // Work RAM and ROM tables of the services.
@@ -82,8 +83,9 @@ void spawn_object_at_view(uint32_t& d0, uint32_t& d1, uint32_t& a1, uint32_t& a2
 void count_free_spawn_slots(uint32_t& d0, uint32_t& a2, uint32_t& a3);
 void finish_spawn(uint32_t a1);
 // The spawn call of a state routine, on the whole register set: move.w #record,d0;
-// jsr spawn_child_object; beq.s. True when a slot came (in a1).
-bool spawn_record(M68kRegs& r, uint16_t record);
+// jsr spawn_child_object; beq.s. True when a slot came (in a1). A record computed at run time
+// goes through register_steps::spawn_from_register or spawn_in_d0.
+bool spawn_record(M68kRegs& r, rt::Imm16 record);
 void scale_spawn_hit_points(uint32_t a1); // 0x000F64
 
 // ---------------------------------------------------------------------------------------------

@@ -315,9 +315,9 @@ void scale_spawn_hit_points_thunk(M68kRegs& r) { scale_spawn_hit_points(r.a[1]);
 
 M68K_ROUTINE(0x000F64, scale_spawn_hit_points_thunk);
 
-bool spawn_record(M68kRegs& r, uint16_t record) {
+bool spawn_record(M68kRegs& r, rt::Imm16 record) {
     uint32_t z = 0;
-    r.d[0] = rt::set_low_word(r.d[0], record);
+    r.d[0] = rt::set_low_word(r.d[0], record.value);
     charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);

@@ -97,7 +97,7 @@ struct MainKind {
     bool scores;      // score and sound 0x3C on each hit
     Release release;
     Imm16 effect_dy;
-    uint16_t child_record;
+    rt::Imm16 child_record;
 };
 
 // btst #0,$24(a0); beq.s: the object was drawn in the last sprite build.

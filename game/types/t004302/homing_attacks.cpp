@@ -36,7 +36,10 @@ bool animate_and_fire(uint32_t a0) {
     if (charge_branch_byte(object_read8(a0, slot::anim_index) == 0x10)) {
         charge(12); // tst.b $4E(a0)
         if (charge_branch_byte(object_read8(a0, slot::anim_timer) == 0))
-            spawn(a0, uint16_t(0x3700 + 16 * s));
+        {
+            rt::charge(8); // move.w #record,d0
+            spawn_in_d0(a0, uint16_t(0x3700 + 16 * s));
+        }
     }
     return false;
 }

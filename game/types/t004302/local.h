@@ -58,6 +58,7 @@ using field_steps::hitter;
 using call_steps::Step;
 using call_steps::call;
 using call_steps::spawn;
+using call_steps::spawn_in_d0;
 using call_steps::spawn_offset;
 using call_steps::free_slots_at_least;
 using call_steps::sound;

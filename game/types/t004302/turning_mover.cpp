@@ -158,10 +158,11 @@ void turning_mover_fire_animation(uint32_t a0) {
     charge(12 + 8 + 4); // move.b $4F(a0),d0; andi.w #$FE,d0; add.w d0,d0
     charge(12 + 18); // lea action_table,a1; movea.l (a1,d0.w),a1
     uint32_t action = data32(action_table + i);
-    uint16_t record = action == 0x068E66 ? 0x37E0 : action == 0x068E70 ? 0x37D0
-                    : action == 0x068E7A ? 0x37C0 : 0;
     charge_jsr_ind(); // jsr (a1)
-    if (record != 0) spawn(a0, record);
+    // the actions at 0x068E66, 0x068E70 and 0x068E7A each spawn their record
+    if (action == 0x068E66) spawn(a0, 0x37E0);
+    else if (action == 0x068E70) spawn(a0, 0x37D0);
+    else if (action == 0x068E7A) spawn(a0, 0x37C0);
     cycle_charge_return(); // the action's return
     cycle_charge_return();
 }

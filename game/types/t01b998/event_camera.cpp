@@ -127,10 +127,11 @@ const M68kCallSet state_set_01C57C = {states_01C57C, 4};
 // --- 0x01C33C -------------------------------------------------------------------------------
 
 // The groups of three: records at x offsets 0, 24 and 48 to one side, y offsets 0, 16, -16.
-void group_of_three(M68kRegs& r, uint16_t record, int16_t side, uint16_t last) {
+template <int16_t Side>
+void group_of_three(M68kRegs& r, rt::Imm16 record, rt::Imm16 last) {
     spawn(r, record);
-    spawn_offset(r, record, int16_t(24 * side), 16);
-    spawn_offset(r, record, int16_t(48 * side), -16);
+    spawn_offset(r, record, 24 * Side, 16);
+    spawn_offset(r, record, 48 * Side, -16);
     store_long(colour_switch_bits, 0);
     spawn(r, last);
 }
@@ -174,7 +175,7 @@ void timed_event_01C33C_run(M68kRegs& r) {
         set_word(event_jingle_played, 0xFFFF);
         store_long(colour_switch_bits, 0);
         put16(a0, event_state, 8);
-        group_of_three(r, 0x3190, -1, 0x3580);
+        group_of_three<-1>(r, 0x3190, 0x3580);
         sound(r, 0x1B);
         return cycle_charge_return();
     }
@@ -192,7 +193,7 @@ void timed_event_01C33C_run(M68kRegs& r) {
 void timed_event_01C33C_wait_trigger(M68kRegs& r) {
     charge(16); // tst.w event_trigger; beq.s
     if (charge_branch_byte(ram_read16(event_trigger) == 0)) return cycle_charge_return();
-    group_of_three(r, 0x31A0, 1, 0x3590);
+    group_of_three<1>(r, 0x31A0, 0x3590);
     put16(r.a[0], event_state, 12);
     cycle_charge_return();
 }

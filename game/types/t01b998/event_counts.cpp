@@ -63,7 +63,7 @@ void timed_event_01BE6A_configure_child(M68kRegs& r, bool spawned) {
 
 constexpr Point formation[] = {{476, 960},  {500, 960},  {524, 960}, {548, 960}, {408, 1000},
                                {616, 1000}, {512, 1016}, {464, 1088}, {560, 1088}};
-constexpr uint16_t reward_records[] = {0x2490, 0x2470, 0x2480, 0x24C0, 0x24D0, 0x24E0,
+constexpr rt::Imm16 reward_records[] = {0x2490, 0x2470, 0x2480, 0x24C0, 0x24D0, 0x24E0,
                                        0x24A0, 0x24B0, 0x24F0, 0x2500, 0x2510};
 
 // 0x01BEE4: the formation burst, then nine kills or the countdown.
@@ -81,7 +81,7 @@ void timed_event_01BE6A_run(M68kRegs& r) {
     pay_all_players(r);
     ram_write16(event_time_left, ram_read16(text::event_seconds));
     charge(28); // move.w event_seconds,event_time_left
-    for (uint16_t record : reward_records) {
+    for (rt::Imm16 record : reward_records) {
         bool spawned = spawn(r, record);
         charge_bsr_w();
         timed_event_01BE6A_configure_child(r, spawned);

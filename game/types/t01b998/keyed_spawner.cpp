@@ -76,7 +76,7 @@ void keyed_spawner_to_mark_b(M68kRegs& r) { arrive_at_mark<1>(r); }
 void keyed_spawner_to_mark_c(M68kRegs& r) { arrive_at_mark<2>(r); }
 
 // The first of the records that gives an object, moved 40 down with its words +0x48/+0x4A.
-void spawn_first_of(M68kRegs& r, const uint16_t* records, uint32_t count) {
+void spawn_first_of(M68kRegs& r, const rt::Imm16* records, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
         if (!spawn(r, records[i])) continue;
         uint32_t a1 = r.a[1];
@@ -88,8 +88,8 @@ void spawn_first_of(M68kRegs& r, const uint16_t* records, uint32_t count) {
     }
 }
 
-constexpr uint16_t records_no_time[] = {0x25C0, 0x3FC0, 0x25B0, 0x3FB0};
-constexpr uint16_t records_time[] = {0x25B0, 0x3FB0};
+constexpr rt::Imm16 records_no_time[] = {0x25C0, 0x3FC0, 0x25B0, 0x3FB0};
+constexpr rt::Imm16 records_time[] = {0x25B0, 0x3FB0};
 
 // 0x020162: while mark_arrivals_b reads 11, one spawn per animation cycle.
 void keyed_spawner_spawn_on_count_b(M68kRegs& r) {

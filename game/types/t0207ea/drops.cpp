@@ -201,7 +201,7 @@ void object_02126E_column_base(M68kRegs& r) { // state 24
     }
     if (attack_over(link)) return to_rise(a0);
     if ((set_bit(a0, column_signals, 0x04) & 0x04) == 0) {
-        if (!t207::spawn_offset(r, child_record, 0, uint16_t(-8))) return;
+        if (!t207::spawn_offset(r, child_record, 0, -8)) return;
         put16(r.a[1], drop_state, 36);
         put_address(r.a[1], slot::link, a0);
         put16(r.a[1], role_param, 1);

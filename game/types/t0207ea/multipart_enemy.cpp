@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t hit_point_table = 0x020824; // ROM bytes by difficulty_offset
 constexpr uint16_t first_part_record = 0x26D0;
-constexpr uint16_t part_record = 0x3990;
+constexpr rt::Imm16 part_record = 0x3990;
 
 void run_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -102,8 +102,8 @@ void hit_check(M68kRegs& r) {
 }
 
 // spawn, then link := the body; a1 the part or 0.
-bool spawn_part(M68kRegs& r, uint16_t record, bool offset) {
-    bool got = offset ? t207::spawn_offset(r, record, uint16_t(-16), 0) : t207::spawn(r, record);
+bool spawn_part(M68kRegs& r, rt::Imm16 record, bool offset) {
+    bool got = offset ? t207::spawn_offset(r, record, -16, 0) : t207::spawn(r, record);
     if (got) put_address(r.a[1], slot::link, r.a[0]);
     return got;
 }

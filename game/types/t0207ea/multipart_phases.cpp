@@ -108,7 +108,7 @@ void multipart_enemy_wreck_drop(M68kRegs& r) {
     if (!timer_fires(a0)) return cycle_charge_return();
     add_state(a0, 4);
     put16(a0, step_timer, 64);
-    if (t207::spawn_offset(r, child_record, uint16_t(-30), 0)) {
+    if (t207::spawn_offset(r, child_record, -30, 0)) {
         put16(r.a[1], body_state, 48);
         put_address(r.a[1], slot::link, a0);
     }

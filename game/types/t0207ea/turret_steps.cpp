@@ -152,7 +152,7 @@ void turret_fire_022C96(M68kRegs& r) {
         uint16_t record = data16(shot_record_table + offset);
         charge(4 + 12 + 4); // moveq #0,d0; move.b $32(a0),d0; add.b d0,d0
         charge(12 + 14);    // lea shot_record_table,a1; move.w (a1,d0.w),d0
-        if (t207::spawn(r, record)) {
+        if (register_steps::spawn_in_d0(r, record)) {
             charge_bsr_w();
             place_turret_shot(r.d[0], a0, r.a[1]);
             t207::sound(r, 0x46);

@@ -59,7 +59,7 @@ void fire(M68kRegs& r, Shot kind) {
         return cycle_charge_return();
     }
     if (!test_bit(a0, slot::flags, slot_flag::drawn)) return cycle_charge_return();
-    uint32_t s = spawn(r, kind == Shot::linked ? linked_shot_record : shot_record);
+    uint32_t s = kind == Shot::linked ? spawn(r, linked_shot_record) : spawn(r, shot_record);
     if (s == 0) return cycle_charge_return();
     charge_bsr_w();
     if (kind == Shot::linked) {

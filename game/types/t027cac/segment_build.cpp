@@ -128,7 +128,7 @@ void build_alternating_chain(M68kRegs& r, Imm8 final_state) {
     }
     set_up_head(a0, 0x88, 0, 0x7F, 0);
     put8(a0, slot::hit_points, 7);
-    static constexpr uint16_t records[6] = {alternate_record, segment_record, alternate_record,
+    static constexpr rt::Imm16 records[6] = {alternate_record, segment_record, alternate_record,
                                             segment_record,   alternate_record, segment_record};
     uint32_t p = a0;
     for (uint32_t k = 0; k < 6; ++k) {

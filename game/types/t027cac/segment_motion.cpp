@@ -283,7 +283,11 @@ void tail_animation_step(M68kRegs& r, uint32_t lists, uint8_t frame_time, Imm8 n
         put16(a0, slot::flash_code, 0);
         put16(a0, slot::sprite_code, 0);
         put8(a0, action_step, next);
-        if (fires) spawn(r, uint16_t(tail_shot_records + 0x10 * e));
+        if (fires) {
+            r.d[0] = set_low_word(r.d[0], uint16_t(tail_shot_records + 0x10 * e));
+            charge(8); // move.w #record,d0
+            register_steps::spawn_in_d0(r, uint16_t(tail_shot_records + 0x10 * e));
+        }
     }
     cycle_charge_return();
 }

@@ -165,7 +165,7 @@ void enemy_generator_update(M68kRegs& r) {
 
 namespace gen {
 
-bool spawn_record_in_state(M68kRegs& r, uint16_t record, uint16_t state) {
+bool spawn_record_in_state(M68kRegs& r, rt::Imm16 record, uint16_t state) {
     if (!spawn_record(r, record)) return false;
     object_write16(r.a[1], slot::state, state);
     charge(16); // move.w #state,$20(a1)

@@ -1,6 +1,7 @@
 // The generator's spawning states: the replacement by a mover, the pair spawners and the nine
 // group spawners that release enemies in bursts every 65 runs.
 #include "game/routine.h"
+#include "game/objects/call_steps.h"
 #include "game/objects/field_steps.h"
 #include "game/objects/objects.h"
 #include "game/playfield/playfield.h"
@@ -124,7 +125,9 @@ bool spawn_member(M68kRegs& r, const Member& m, Formula record, Formula state, u
         spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
         came = !charge_branch_byte(z != 0); // beq.s
     } else {
-        came = spawn_record(r, rec);
+        r.d[0] = set_low_word(r.d[0], rec);
+        charge(8); // move.w #record,d0
+        came = register_steps::spawn_in_d0(r, rec) != 0;
     }
     if (came && state) store_state(r, m, state, s);
     return came;
@@ -328,7 +331,7 @@ void group_spawn_counting_after(M68kRegs& r) {
     if (charge_branch_byte(rt::lo_b(r.d[0], 9))) return cycle_charge_return();
     bool linked = link_byte(r) != 0;
     charge_branch_byte(!linked);
-    if (!spawn_record(r, linked ? Linked : Plain)) return cycle_charge_return();
+    if (!(linked ? spawn_record(r, Linked) : spawn_record(r, Plain))) return cycle_charge_return();
     if (!spawn_record_in_state(r, 0x29C0, FirstState)) return cycle_charge_return();
     uint8_t b = object_read8(a0, group_bursts);
     object_write8(a0, group_bursts, uint8_t(b - 1));

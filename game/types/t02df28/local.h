@@ -123,8 +123,8 @@ void mover_perform(M68kRegs& r, const MoverType& t);
 // linked to it, then the mover waits for it in `wait_state`; with no slot for the door the
 // mover emerges at once (state 0x10) with `emerging_sprite`. A `third_record` other than 0 is
 // spawned once the door is out, with the sprite `third_sprite`.
-void place_mover(M68kRegs& r, int16_t dx, int16_t dy, field_steps::Imm16 wait_state,
-                 field_steps::Imm16 emerging_sprite, uint16_t third_record = 0,
-                 field_steps::Imm16 third_sprite = 0);
+void place_mover(M68kRegs& r, field_steps::Imm16 dx, field_steps::Imm16 dy,
+                 field_steps::Imm16 wait_state, field_steps::Imm16 emerging_sprite,
+                 field_steps::Imm16 third_record = 0, field_steps::Imm16 third_sprite = 0);
 
 } // namespace mover

@@ -68,13 +68,13 @@ void mover_perform(M68kRegs& r, const MoverType& t) {
     cycle_charge_return();
 }
 
-void place_mover(M68kRegs& r, int16_t dx, int16_t dy, Imm16 wait_state, Imm16 emerging_sprite,
-                 uint16_t third_record, Imm16 third_sprite) {
+void place_mover(M68kRegs& r, Imm16 dx, Imm16 dy, Imm16 wait_state, Imm16 emerging_sprite,
+                 Imm16 third_record, Imm16 third_sprite) {
     uint32_t a0 = r.a[0];
     if (uint32_t door = spawn_offset(r, mover_record, dx, dy)) {
         put16(door, mover_state, 0x28);
         put_address(door, link, a0);
-        if (third_record != 0) {
+        if (third_record.value != 0) {
             uint32_t third = spawn(r, third_record);
             if (third) put16(third, slot::sprite_code, third_sprite);
         }

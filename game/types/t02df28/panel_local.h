@@ -27,7 +27,7 @@ struct PanelCopy {
     uint32_t slide8_texts[3];
     field_steps::Imm8 slide9_sound;
     field_steps::Imm16 box_time, strip_time;
-    uint16_t strip_end_spawn; // spawn record at the end of the strip's display; 0: none
+    rt::Imm16 strip_end_spawn; // spawn record at the end of the strip's display; 0: none
 };
 
 // The copies, 0-4 for copies 1-5 (handlers 0x030752, 0x02FACC, 0x02EDC2, 0x0313FE,

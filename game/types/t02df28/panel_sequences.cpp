@@ -96,7 +96,7 @@ void display_end(M68kRegs& r, const Area& a) {
 void strip_timer_step(M68kRegs& r, const PanelCopy& c) {
     if (!count_wrapped(r.a[0], panel_timer)) return;
     display_end(r, strip);
-    if (c.strip_end_spawn != 0) spawn(r, c.strip_end_spawn);
+    if (c.strip_end_spawn.value != 0) spawn(r, c.strip_end_spawn);
 }
 
 } // namespace

@@ -101,7 +101,7 @@ void fire(M68kRegs& r, uint8_t first, uint8_t last) {
     charge(8 + 16); // andi.w #$F0,d0; move.w d0,abs.l
     uint16_t record = data16(shot_records + sector / 8u);
     charge(12 + 12 + 14); // lsr.w #3,d0; lea shot_records,a1; move.w 0(a1,d0.w),d0
-    if (!spawn(r, record)) return cycle_charge_return();
+    if (!spawn_in_d0(r, record)) return cycle_charge_return();
     put16(a0, slot::state, 0x14);
     uint16_t half = uint16_t(int16_t(ram_read16(layer_boss_fire_interval)) >> 1);
     object_write16(a0, wait_count, half);

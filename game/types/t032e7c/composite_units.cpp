@@ -164,7 +164,7 @@ void composite_boss_unit_await_sprite(M68kRegs& r) {
 }
 
 // A spawn whose new slot gets `link` := the object.
-void spawn_linked(M68kRegs& r, uint16_t record) {
+void spawn_linked(M68kRegs& r, rt::Imm16 record) {
     if (spawn(r, record)) {
         object_write32(r.a[1], slot::link, r.a[0]);
         charge(16); // move.l a0,$40(a1)
@@ -176,9 +176,8 @@ void spawn_linked(M68kRegs& r, uint16_t record) {
 void composite_boss_seq_start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     for (int side = 0; side < 2; ++side) {
-        int16_t dx = side == 0 ? -64 : 64;
         uint32_t entry = composite_boss_unit_objs + (side == 0 ? 0 : 8);
-        if (spawn_offset(r, 0x32B0, dx, 0)) {
+        if (side == 0 ? spawn_offset(r, 0x32B0, -64, 0) : spawn_offset(r, 0x32B0, 64, 0)) {
             uint32_t u = r.a[1];
             put16(u, unit::state, 16);
             if (side == 0) put16(u, unit_slot_no, 0);

@@ -95,7 +95,7 @@ void layer_boss_ending_sides_done(M68kRegs&) {
 namespace lb {
 
 // The damage and destruction step of one side part.
-void layer_boss_side_damage(M68kRegs& r, uint16_t record, uint8_t bit, uint32_t part,
+void layer_boss_side_damage(M68kRegs& r, rt::Imm16 record, uint8_t bit, uint32_t part,
                             uint32_t store) {
     uint32_t a0 = r.a[0];
     charge(16); // btst d1,layer_boss_side_flags; bne.s
@@ -305,7 +305,7 @@ void layer_boss_ending_last_stand(M68kRegs& r) {
 }
 
 // A blast of record 0x3AD0 at an offset from the controller.
-void blast(M68kRegs& r, int16_t dx, int16_t dy) { spawn_offset(r, 0x3AD0, dx, dy); }
+void blast(M68kRegs& r, rt::Imm16 dx, rt::Imm16 dy) { spawn_offset(r, 0x3AD0, dx, dy); }
 
 // 0x033970: the defeat, one frame.
 void layer_boss_ending_defeat(M68kRegs& r) {
@@ -369,7 +369,8 @@ void layer_boss_ending_blast_list(M68kRegs& r) {
     charge(4); // tst.w d3; bpl.s
     if (!charge_branch_byte(int16_t(dy) >= 0)) {
         field_steps::add16(a0, ending_count, 4);
-        blast(r, int16_t(dx), int16_t(dy));
+        // the offsets already in d2 and d3
+        spawn_offset<call_steps::OffsetLoad::in_d2_d3>(r, 0x3AD0, dx, dy);
     } else {
         store_word(layer_boss_state, 32);
         put16(a0, ending_count, 0x42);

@@ -33,7 +33,7 @@ const uint32_t member_addresses[] = {0x034DBE, 0x034DF0, 0x034E32};
 const M68kCallSet member_set = {member_addresses, 3};
 
 // The four members, each a primary record and its fallback.
-constexpr uint16_t member_records[4][2] = {
+constexpr rt::Imm16 member_records[4][2] = {
     {0x33C0, 0x39C0}, {0x33D0, 0x39D0}, {0x33E0, 0x39E0}, {0x33F0, 0x39F0}};
 
 bool wipe_running() {

@@ -32,6 +32,7 @@ using field_steps::clear_bits;
 using field_steps::count_wrapped;
 using field_steps::count_below_zero;
 using register_steps::spawn;
+using register_steps::spawn_in_d0;
 using register_steps::dispatch_offset;
 using register_steps::sound_word;
 using register_steps::spawn_offset;

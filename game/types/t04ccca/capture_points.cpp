@@ -33,7 +33,7 @@ uint32_t touching_player(uint32_t a0) {
 }
 
 // The shared start of a capture: the carrier linked to the player (0 when no slot came).
-uint32_t start_capture(M68kRegs& r, uint16_t record, uint32_t player) {
+uint32_t start_capture(M68kRegs& r, rt::Imm16 record, uint32_t player) {
     uint32_t a1 = spawn(r, record);
     if (a1 == 0) return 0;
     put_address(a1, slot::link, player);
@@ -71,7 +71,7 @@ void unfold(M68kRegs& r, uint16_t limit, bool key) {
     cycle_charge_return();
 }
 
-void twin(M68kRegs& r, uint16_t threshold, uint16_t record) {
+void twin(M68kRegs& r, uint16_t threshold, rt::Imm16 record) {
     uint32_t a0 = r.a[0];
     uint16_t blink = uint16_t(~object_read16(a0, frame_timer));
     object_write16(a0, frame_timer, blink);

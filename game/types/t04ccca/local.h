@@ -52,6 +52,8 @@ using field_steps::count_wrapped8;
 using field_steps::set_state;
 using field_steps::next_state;
 using register_steps::spawn;
+using register_steps::spawn_from_register;
+using register_steps::spawn_in_d0;
 using register_steps::dispatch;
 using register_steps::group_hi;
 using register_steps::group_lo;
@@ -154,7 +156,7 @@ bool structure_04CECA_take_hit(M68kRegs& r);
 // The piece of a set-up: `spawn_child_object` from `record` next to the parent; when a slot
 // came, its link := the parent and the returned slot; 0 when the pool was full (nothing is then
 // written through it).
-uint32_t spawn_piece(M68kRegs& r, uint16_t record);
+uint32_t spawn_piece(M68kRegs& r, rt::Imm16 record);
 
 // The high byte of the parent's published state: the mask of the blocks still standing.
 constexpr uint32_t live_block_mask = slot::published_state;

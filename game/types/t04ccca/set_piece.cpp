@@ -83,7 +83,7 @@ void hit(M68kRegs& r, const Twin& t) {
     uint16_t record = data16(t.hit_records + 2u * object_read16(a0, hits_taken));
     // move.w $38(a0),d0; add.w d0,d0; lea hit_records,a1; move.w 0(a1,d0.w),d0
     charge(12 + 4 + 12 + 14);
-    uint32_t a1 = spawn(r, record);
+    uint32_t a1 = spawn_in_d0(r, record);
     if (a1 != 0) put16(a1, slot::hit_cooldown, t.child_word);
     add16(a0, hits_taken, 1);
     uint8_t hp = get8(a0, slot::hit_points);

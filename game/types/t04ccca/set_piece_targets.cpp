@@ -37,7 +37,7 @@ void hit_spawner(M68kRegs& r, Imm16 record, bool scoring) {
     uint32_t free_slots = free_spawn_slots(r, record);
     charge(8); // cmpi.b #8,d0
     if (charge_branch_byte(free_slots < 8)) return cycle_charge_return();
-    uint32_t a1 = spawn(r, record.value);
+    uint32_t a1 = spawn(r, record);
     if (a1 != 0) {
         object_write32(a1, slot::link, object_read32(a0, slot::hit_partner));
         charge(28); // move.l $18(a0),$40(a1)
@@ -150,7 +150,7 @@ void set_piece_hit_animator_step(M68kRegs& r) {
     put16(a0, hit_lock, 0x3F);
     put16(a0, slot::anim_timer, 0);
     put16(a0, running, 1);
-    spawn(r, record);
+    spawn_from_register(r, record);
     uint8_t hp = get8(a0, slot::hit_points);
     add8(a0, slot::hit_points, -1);
     if (!charge_branch_byte(hp == 0)) return cycle_charge_return();

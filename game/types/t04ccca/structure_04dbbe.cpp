@@ -21,7 +21,7 @@ struct Offset {
 enum class Footprint { type_own, fixed };
 
 struct Diagonal {
-    uint16_t record;
+    rt::Imm16 record;
     Offset pieces[2];
     Footprint footprint;
     uint16_t footprint_id; // the fixed id

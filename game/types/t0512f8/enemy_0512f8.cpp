@@ -172,7 +172,7 @@ bool periodic_release(M68kRegs& r) {
 }
 
 // A sub-object hung below the body or a part; false when the pool is full.
-bool hang_sub_object(M68kRegs& r, int16_t dx, int16_t dy) {
+bool hang_sub_object(M68kRegs& r, rt::Imm16 dx, rt::Imm16 dy) {
     uint32_t a0 = r.a[0];
     if (!spawn_offset(r, part_record, dx, dy)) return false;
     uint32_t a1 = r.a[1];

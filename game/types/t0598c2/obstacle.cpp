@@ -22,7 +22,7 @@ constexpr uint32_t saved_points = 0x4C; // byte: the hit points at set-up
 constexpr uint32_t anim_word = 0x4E;    // anim_timer and anim_index as one word
 
 constexpr uint16_t companion_record = 0x3D60, piece_record = 0x3A20;
-constexpr uint16_t debris_record = 0x2710, release_record = 0x2940;
+constexpr rt::Imm16 debris_record = 0x2710, release_record = 0x2940;
 constexpr uint16_t handed_over_type = 0x04EC;
 constexpr uint16_t release_cooldown = 7;
 
@@ -72,7 +72,7 @@ void save_hit_points(uint32_t a0) {
 
 // The release: the next state, the removal countdown and the two children, the second one with
 // the hit points saved at set-up.
-void release(M68kRegs& r, int16_t debris_dy) {
+void release(M68kRegs& r, rt::Imm16 debris_dy) {
     uint32_t a0 = r.a[0];
     add_state(a0, 4);
     put16(a0, slot::hit_cooldown, release_cooldown);

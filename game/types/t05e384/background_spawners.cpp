@@ -32,8 +32,8 @@ constexpr uint16_t attached_record = 0x29B0;
 struct Twin {
     uint32_t attached_child;       // field of the attached child
     uint16_t periodic;       // record released every 32 calls
-    uint16_t second_debris;  // record of the debris at -24n
-    uint16_t final_a, final_b;
+    rt::Imm16 second_debris;  // record of the debris at -24n
+    rt::Imm16 final_a, final_b;
     uint8_t erased, drawn;   // tile block offsets
 };
 constexpr Twin first_twin = {0x44, 0x3240, 0x2440, 0x2F20, 0x2F30, 0x38, 0x30};
@@ -56,7 +56,7 @@ void copy_colours(uint32_t list) {
 // The one-call flash: the hit colours over the spawners' entries.
 void spawner_hit_flash() { copy_colours(spawner_flash_colours); }
 
-void spawner_periodic_spawn(uint32_t a0, uint16_t record) {
+void spawner_periodic_spawn(uint32_t a0, rt::Imm16 record) {
     charge(16); // tst.w spawner_destroyed_flag
     if (!charge_branch_byte(ram_read16(spawner_destroyed_flag) == 0)) return cycle_charge_return();
     uint16_t t = uint16_t((object_read16(a0, spawn_timer) + 1) & 0x1F);
@@ -103,7 +103,7 @@ void take_hits(uint32_t a0, const Twin& t) {
 }
 
 // One debris child of record `record`: 18 further in y and `dx` in x; false on a full pool.
-bool debris(uint32_t a0, uint16_t record, int dx) {
+bool debris(uint32_t a0, rt::Imm16 record, int dx) {
     uint32_t c = spawn(a0, record);
     if (c == 0) return false;
     object_write16(c, slot::y, uint16_t(object_read16(c, slot::y) + 18));

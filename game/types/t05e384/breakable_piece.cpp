@@ -96,7 +96,7 @@ void breakable_piece_drop_reward(uint32_t a0) {
     // moveq #0,d0; move.b group_hit_count,d0; add.b d0,d0; move.w 0(a1,d0.w),d0
     charge(4 + 16 + 4 + 14);
     if (charge_branch_byte(record == 0)) return cycle_charge_return();
-    uint32_t r = spawn(a0, record);
+    uint32_t r = spawn_in_d0(a0, record);
     if (r == 0) return cycle_charge_return();
     object_write16(r, slot::y, uint16_t(object_read16(r, slot::y) + 32));
     object_write16(r, reward_word_a, 32);

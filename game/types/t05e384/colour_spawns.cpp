@@ -44,7 +44,7 @@ void timed_spawner(uint32_t a0, Imm8 reload, Imm16 record, Imm8 minimum,
     if (!count_wrapped8(a0, script_timer)) return cycle_charge_return();
     put8(a0, script_timer, reload);
     if (!free_slots_at_least(record, minimum)) return cycle_charge_return();
-    uint32_t c = spawn(a0, record.value);
+    uint32_t c = spawn(a0, record);
     if (c == 0) return cycle_charge_return();
     setup(c);
     charge(16); // subq.b #1,$11(a0); bcc.s
@@ -79,7 +79,7 @@ void interval_spawner(uint32_t a0, Imm16 record) {
     put16_reg(a0, script_timer, uint16_t((r & 0x1F) + 0x40));
     charge(8 + 8); // andi.w #$1F,d0; addi.w #$40,d0
     if (!free_slots_at_least(record, 13)) return cycle_charge_return();
-    spawn(a0, record.value);
+    spawn(a0, record);
     cycle_charge_return();
 }
 

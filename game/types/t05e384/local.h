@@ -64,6 +64,7 @@ using call_steps::random;
 using call_steps::set_velocity;
 using call_steps::sound;
 using call_steps::spawn;
+using call_steps::spawn_in_d0;
 using call_steps::spawn_offset;
 using call_steps::Step;
 using call_steps::Velocity;

@@ -30,7 +30,7 @@ constexpr uint8_t signal_blocked = 0x02;     // bit 1 of the second piece's flas
 
 // The pieces in order: spawn record and draw key delta.
 struct Piece {
-    uint16_t record;
+    rt::Imm16 record;
     int16_t key_delta;
 };
 const Piece pieces[6] = {{0x2F70, -2}, {0x2F80, -3}, {0x2FC0, -1},
@@ -71,7 +71,7 @@ uint32_t piece(uint32_t a0, int k) {
     if (charge_branch_byte(o == 0)) return 0;
     uint32_t p = (a0 + sign_extend16(o)) & 0xFFFFFF;
     charge(8); // adda.l a0,a1
-    return holds_record_type(p, pieces[k].record) ? p : 0;
+    return holds_record_type(p, pieces[k].record.value) ? p : 0;
 }
 
 void object_05F26A_place_piece(uint32_t a0, uint32_t p, uint32_t q) {
@@ -90,7 +90,8 @@ void object_05F26A_spawn_pieces(uint32_t a0, uint32_t placements) {
     uint32_t q = placements;
     charge(12); // lea placements,a2
     for (int k = 0; k < 6; ++k) {
-        uint32_t p = spawn_offset<call_steps::OffsetLoad::zero_offsets>(a0, pieces[k].record, 0, 0);
+        uint32_t p = spawn_offset<call_steps::OffsetLoad::zero_offsets>(
+            a0, pieces[k].record.value, 0, 0);
         uint16_t offset = 0;
         if (p != 0) {
             object_write32(p, slot::vel_x, object_read32(a0, slot::vel_x));
@@ -111,7 +112,7 @@ void object_05F26A_spawn_pieces(uint32_t a0, uint32_t placements) {
 }
 
 // The mover launch of a set-up: record `record` at the absolute point (x, y), linked to the body.
-void launch_mover(uint32_t a0, uint16_t record, Imm16 x, Imm16 y) {
+void launch_mover(uint32_t a0, Imm16 record, Imm16 x, Imm16 y) {
     uint32_t m = spawn(a0, record);
     if (m != 0) {
         put16(m, slot::x, x);

@@ -316,7 +316,8 @@ void burst_step(M68kRegs& r) {
         put16(a0, slot::aux_word, 0x007F);
         return done();
     }
-    spawn_offset(r, 0x3850, mirrored(a0) ? -20 : 20, 0);
+    if (mirrored(a0)) spawn_offset(r, 0x3850, -20, 0);
+    else spawn_offset(r, 0x3850, 20, 0);
     done();
 }
 

@@ -19,7 +19,7 @@ constexpr uint32_t break_step = 0x32;    // word of 0x065EA8: 1 and 2 place chil
 constexpr uint32_t piece_state = 0x30;   // word of 0x065FCE: its state word
 constexpr uint32_t setup_record = 0x20;  // word of 0x065FCE: the first set-up child's record
 
-constexpr uint16_t handover_record = 0x2990;
+constexpr rt::Imm16 handover_record = 0x2990;
 constexpr Flash flash_065EA8 = {0x3807A4, 0x065AA2, 0x05E752};
 
 // 0x065E12: set-up: clears the piece's release signal and the stage event word and stamps the
@@ -64,7 +64,7 @@ void wait_camera_065E04(M68kRegs& r) {
     charge(8); // cmpi.w #256,d0 (after the move of camera_y); beq.s
     if (charge_branch_byte(camera_y_word() == 256)) return done();
     uint32_t o = get32(a0, linked_object);
-    if (holds_record_type(o, handover_record)) put16(o, slot::state, 8);
+    if (holds_record_type(o, handover_record.value)) put16(o, slot::state, 8);
     free_slot(a0);
     done();
 }
@@ -171,7 +171,8 @@ void take_hits_065FCE(M68kRegs& r) {
     charge(16); // cmpi.w #$32D0,$20(a0)
     bool first_kind = object_read16(a0, setup_record) == 0x32D0;
     charge_branch_byte(!first_kind); // bne.s
-    spawn_offset(r, first_kind ? 0x29A0 : handover_record, 0, 16);
+    if (first_kind) spawn_offset(r, 0x29A0, 0, 16);
+    else spawn_offset(r, handover_record, 0, 16);
     done();
 }
 

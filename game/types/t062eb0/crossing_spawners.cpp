@@ -46,7 +46,9 @@ template <bool Left> void emit(M68kRegs& r) {
     }
     constexpr int16_t dx = Left ? 32 : 0;
     constexpr uint16_t lift = Left ? 32 : 40;
-    bool ok = spawn_offset(r, record, dx, 32) || spawn_offset(r, 0x3FB0, dx, 32);
+    bool ok = (record == 0x25C0 ? spawn_offset(r, 0x25C0, dx, 32)
+                                : spawn_offset(r, 0x25B0, dx, 32)) ||
+              spawn_offset(r, 0x3FB0, dx, 32);
     if (!ok) return done();
     put16(r.a[1], spawned_param_1, 40);
     put16(r.a[1], spawned_param_2, lift);

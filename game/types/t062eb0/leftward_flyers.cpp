@@ -147,7 +147,7 @@ void spawn_cycle(M68kRegs& r) {
     charge(12 + 4 + 8 + 12); // move.w $32(a0),d0; addq.w #2,d0; andi.w #$E,d0; move.w d0,$32(a0)
     uint16_t record = data16(cycle_records + i);
     charge(12 + 14); // lea records,a1; move.w (a1,d0.w),d0
-    if (spawn_offset(r, record, 0, 32)) {
+    if (register_steps::spawn_offset_in_d0(r, record, 0, 32) != 0) {
         object_write16(r.a[1], spawned_param_1, 64);
         object_write16(r.a[1], spawned_param_2, 40);
         charge(16 + 16); // move.w #64,$48(a1); move.w #40,$4A(a1)

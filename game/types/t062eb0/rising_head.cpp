@@ -39,8 +39,15 @@ int16_t below_view_line(uint32_t a0, uint16_t offset) {
 }
 
 // A child of `record` 48 below the head, with its words +0x48 and +0x4A.
-void release_child(M68kRegs& r, uint16_t record) {
-    if (!spawn(r, record)) return;
+void place_released_child(M68kRegs& r);
+void release_child(M68kRegs& r, rt::Imm16 record) {
+    if (spawn(r, record)) place_released_child(r);
+}
+// The same with the record already read into d0.
+void release_child_in_d0(M68kRegs& r, uint16_t record) {
+    if (spawn_in_d0(r, record)) place_released_child(r);
+}
+void place_released_child(M68kRegs& r) {
     uint32_t a1 = r.a[1];
     object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) + 48));
     object_write16(a1, spawned_param_1, 80);
@@ -49,7 +56,7 @@ void release_child(M68kRegs& r, uint16_t record) {
 }
 
 // One segment of the chain, or false with the slots of this call's earlier segments freed.
-bool spawn_segment(M68kRegs& r, uint16_t record, const uint32_t* spawned, uint32_t count) {
+bool spawn_segment(M68kRegs& r, rt::Imm16 record, const uint32_t* spawned, uint32_t count) {
     if (spawn(r, record)) return true;
     for (uint32_t k = 0; k < count; ++k)
         free_slot(spawned[k]);
@@ -130,7 +137,7 @@ void drop_children(M68kRegs& r) {
     uint16_t n = add16(a0, step, 2);
     charge(16); // cmpi.w #64,$30(a0)
     if (charge_branch_byte(n < 64)) {
-        release_child(r, uint16_t(get16(a0, child_record)));
+        release_child_in_d0(r, uint16_t(get16(a0, child_record)));
         return done();
     }
     set_state(a0, 16);

@@ -77,4 +77,75 @@ TEST(CallSteps, VelocitySpeedAbove127TakesMoveWord) {
     EXPECT_EQ(h.cycles(), loaded + 8);
 }
 
+// The record load of a spawn on the whole register set, timed against the call whose record is
+// already in d0: move.w #record,d0 8, move.w dn,d0 4.
+TEST(CallSteps, SpawnRecordFormsTakeTheirLoadTimes) {
+    struct Case {
+        const char* what;
+        uint32_t (*step)(M68kRegs& r);
+        uint64_t load_cycles;
+    } cases[] = {
+        {"in d0", [](M68kRegs& r) { return register_steps::spawn_in_d0(r, 0x120); }, 0},
+        {"immediate", [](M68kRegs& r) { return register_steps::spawn(r, 0x120); }, 8},
+        {"register",
+         [](M68kRegs& r) { return register_steps::spawn_from_register(r, 0x120); }, 4},
+    };
+    uint64_t base = 0;
+    for (const Case& c : cases) {
+        SyntheticRom rom;
+        RoutineHarness h(rom);
+        M68kRegs r{};
+        r.a[0] = obj;
+        h.mark();
+        c.step(r);
+        if (c.load_cycles == 0) {
+            base = h.cycles();
+            continue;
+        }
+        EXPECT_EQ(h.cycles(), base + c.load_cycles) << c.what;
+    }
+}
+
+// The offsets of a spawn at an offset, timed against the call whose offsets are already in d2
+// and d3: moveq #v,dn 4 for -128..127, move.w #v,dn 8 beyond, move.w dn,dm 4 for a register.
+TEST(CallSteps, SpawnOffsetLoadsTakeTheirTimes) {
+    using call_steps::OffsetLoad;
+    struct Case {
+        const char* what;
+        uint32_t (*step)(M68kRegs& r);
+        uint64_t load_cycles;
+    } cases[] = {
+        {"in d2 d3",
+         [](M68kRegs& r) {
+             return register_steps::spawn_offset<OffsetLoad::in_d2_d3>(r, 0x120, 0, 0);
+         },
+         0},
+        {"moveq, moveq", [](M68kRegs& r) { return register_steps::spawn_offset(r, 0x120, 0, -16); },
+         4 + 4},
+        {"move.w, moveq",
+         [](M68kRegs& r) { return register_steps::spawn_offset(r, 0x120, 0x100, 0); }, 8 + 4},
+        {"moveq, move.w",
+         [](M68kRegs& r) { return register_steps::spawn_offset(r, 0x120, 127, -129); }, 4 + 8},
+        {"registers",
+         [](M68kRegs& r) {
+             return register_steps::spawn_offset<OffsetLoad::registers>(r, 0x120, 0, 0);
+         },
+         4 + 4},
+    };
+    uint64_t base = 0;
+    for (const Case& c : cases) {
+        SyntheticRom rom;
+        RoutineHarness h(rom);
+        M68kRegs r{};
+        r.a[0] = obj;
+        h.mark();
+        c.step(r);
+        if (c.load_cycles == 0) {
+            base = h.cycles();
+            continue;
+        }
+        EXPECT_EQ(h.cycles(), base + c.load_cycles) << c.what;
+    }
+}
+
 } // namespace
