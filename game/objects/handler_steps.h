@@ -243,10 +243,10 @@ inline void palette_field_hi(M68kRegs& r, uint32_t field, rt::Imm16 bits) {
 
 // lea list,a1 (12); moveq #reload,d1 (4); jsr animate_object (or the single step): true when the
 // list restarted (Z set).
-inline bool animate(M68kRegs& r, uint32_t list, uint32_t reload, bool single = false) {
+inline bool animate(M68kRegs& r, uint32_t list, rt::Imm8 reload, bool single = false) {
     uint32_t z = 0;
     r.a[1] = list;
-    r.d[1] = reload;
+    r.d[1] = reload.value;
     rt::charge(12 + 4); // lea list,a1; moveq #reload,d1
     charge_jsr_abs_l();
     if (single) animate_object_single(r.d[0], r.d[1], r.a[0], r.a[1], z);

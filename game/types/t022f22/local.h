@@ -156,10 +156,10 @@ inline void set_boosted_velocity(M68kRegs& r, uint32_t a, uint8_t direction, Imm
     store_boosted_velocity(r, a);
 }
 
-inline void animate(M68kRegs& r, uint32_t list, uint8_t frame_time) {
+inline void animate(M68kRegs& r, uint32_t list, rt::Imm8 frame_time) {
     uint32_t z = 0;
     r.a[1] = list;
-    r.d[1] = frame_time;
+    r.d[1] = frame_time.value;
     charge(12 + 4); // lea list,a1; moveq #time,d1
     charge_jsr_abs_l(); // jsr animate_object
     animate_object(r.d[0], r.d[1], r.a[0], r.a[1], z);
