@@ -151,8 +151,8 @@ inline uint32_t free_spawn_slots(uint16_t record) {
 }
 
 // move.w #id,d0; jsr request_sound.
-inline void sound(uint16_t id) {
-    uint32_t d0 = id;
+inline void sound(rt::Imm16 id) {
+    uint32_t d0 = id.value;
     charge(8); // move.w #id,d0
     charge_jsr_abs_l();
     request_sound(d0);
