@@ -217,33 +217,48 @@ template <GroupLoad Load> inline void charge_group_load() {
     else if constexpr (Load == GroupLoad::masked_ori)
         rt::charge(8 + 8); // andi.w #$0FFF,d0; ori.w #$8000,d0
 }
-// The load of the group word (`Load`: move.w #group,d0 by default); jsr apply_palette_group_lo
-// / _hi.
-template <GroupLoad Load = GroupLoad::immediate>
+// The load of the group word by `Load` (a form whose value is known only at run time); jsr
+// apply_palette_group_lo / _hi.
+template <GroupLoad Load>
 inline void palette_lo(M68kRegs& r, uint16_t group) {
+    static_assert(Load != GroupLoad::immediate, "an immediate group is an Imm16");
     r.d[0] = rt::set_low_word(r.d[0], group);
     charge_group_load<Load>();
     charge_jsr_abs_l();
     apply_palette_group_lo(r.d[0]);
 }
-template <GroupLoad Load = GroupLoad::immediate>
+template <GroupLoad Load>
 inline void palette_hi(M68kRegs& r, uint16_t group) {
+    static_assert(Load != GroupLoad::immediate, "an immediate group is an Imm16");
     r.d[0] = rt::set_low_word(r.d[0], group);
     charge_group_load<Load>();
     charge_jsr_abs_l();
     apply_palette_group_hi(r.d[0]);
 }
+// move.w #group,d0 (8); jsr apply_palette_group_lo / _hi: a group word the code names.
+inline void palette_lo(M68kRegs& r, rt::Imm16 group) {
+    r.d[0] = rt::set_low_word(r.d[0], group.value);
+    charge_group_load<GroupLoad::immediate>();
+    charge_jsr_abs_l();
+    apply_palette_group_lo(r.d[0]);
+}
+inline void palette_hi(M68kRegs& r, rt::Imm16 group) {
+    r.d[0] = rt::set_low_word(r.d[0], group.value);
+    charge_group_load<GroupLoad::immediate>();
+    charge_jsr_abs_l();
+    apply_palette_group_hi(r.d[0]);
+}
 // move.w field(a0),d0 (12); ori.w #bits,d0 (8); jsr apply_palette_group_hi.
-inline void palette_field_hi(M68kRegs& r, uint32_t field, uint16_t bits) {
-    palette_hi<GroupLoad::field_ori>(r, uint16_t(object_read16(r.a[0], field) | bits));
+inline void palette_field_hi(M68kRegs& r, uint32_t field, rt::Imm16 bits) {
+    palette_hi<GroupLoad::field_ori>(r, uint16_t(object_read16(r.a[0], field) | bits.value));
 }
 
 // lea list,a1 (12); moveq #reload,d1 (4); jsr animate_object (or the single step): true when the
 // list restarted (Z set).
-inline bool animate(M68kRegs& r, uint32_t list, uint32_t reload, bool single = false) {
+inline bool animate(M68kRegs& r, uint32_t list, rt::Imm8 reload, bool single = false) {
     uint32_t z = 0;
     r.a[1] = list;
-    r.d[1] = reload;
+    r.d[1] = reload.value;
     rt::charge(12 + 4); // lea list,a1; moveq #reload,d1
     charge_jsr_abs_l();
     if (single) animate_object_single(r.d[0], r.d[1], r.a[0], r.a[1], z);

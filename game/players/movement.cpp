@@ -42,8 +42,8 @@ void fire_ball_and_hit(uint32_t a0) {
     player_check_hit(a0);
 }
 
-void request_effect(uint16_t id) {
-    uint32_t d0 = id;
+void request_effect(rt::Imm16 id) {
+    uint32_t d0 = id.value;
     charge(4); // moveq #id,d0
     charge_jsr_abs_l();
     request_sound(d0);

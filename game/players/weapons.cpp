@@ -58,8 +58,8 @@ uint32_t spawn_shot(uint32_t a0, uint16_t record, bool& found) {
 }
 
 // moveq #id,d0; jsr request_sound.
-void weapon_sound(uint16_t id) {
-    uint32_t d0 = id;
+void weapon_sound(rt::Imm16 id) {
+    uint32_t d0 = id.value;
     charge(4); // moveq #id,d0
     charge_jsr_abs_l();
     request_sound(d0);
@@ -105,7 +105,7 @@ void burst_fire_pose(uint32_t a0) {
 }
 
 // The burst weapons' press and cadence: true when a shot leaves in this call.
-bool burst_step(uint32_t a0, uint16_t sound) {
+bool burst_step(uint32_t a0, rt::Imm16 sound) {
     if (shot_pressed(a0)) {
         write16(a0 + player_slot::burst_count, 3);
         charge(16); // move.w #3,$40(a0)

@@ -24,12 +24,12 @@ inline bool test_bit(uint32_t byte_address, uint32_t bit) {
 }
 
 // Bits of a work-RAM byte set or kept.
-inline void or_byte(uint32_t byte_address, uint8_t bits) {
-    ram_write8(byte_address, uint8_t(ram_read8(byte_address) | bits));
+inline void or_byte(uint32_t byte_address, rt::Imm8 bits) {
+    ram_write8(byte_address, uint8_t(ram_read8(byte_address) | bits.value));
     rt::charge(24); // ori.b #bits,abs.l
 }
-inline void and_byte(uint32_t byte_address, uint8_t keep) {
-    ram_write8(byte_address, uint8_t(ram_read8(byte_address) & keep));
+inline void and_byte(uint32_t byte_address, rt::Imm8 keep) {
+    ram_write8(byte_address, uint8_t(ram_read8(byte_address) & keep.value));
     rt::charge(24); // andi.b #bits,abs.l
 }
 

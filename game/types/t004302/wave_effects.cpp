@@ -129,12 +129,14 @@ void wave_generator_step_column_wave(uint32_t a0) {
         uint8_t phase = ram_read8(wave_row_phases + i);
         charge(4 + 8); // move.w d6,d0; subi.w #15,d0
         if (!charge_branch_byte(int(i) >= 15)) charge(4); // bpl.s; neg.w d0
-        charge(4 + 14); // add.w d0,d0; move.b 0(a3,d6.w),d1
-        Velocity v = velocity(in_register(phase), in_register(speed));
+        // add.w d0,d0; moveq #88,d1; sub.b d0,d1; move.b 0(a3,d6.w),d0
+        charge(4 + 4 + 4 + 14);
+        Velocity v = velocity(loaded(phase), loaded(speed));
         uint32_t a = wave_row_offsets + 4 * i;
         ram_write32(a, ram_read32(a) + v.x + 0x28000);
         ram_write8(wave_row_phases + i, uint8_t(phase + 4));
-        charge(16 + 20 + 18); // addi.l #$28000,d2; add.l d2,(a2)+; addq.b #4,0(a3,d1.w)
+        // addi.l #$28000,d2; add.l d2,(a2)+; addq.b #4,0(a3,d6.w); addq.w #1,d6
+        charge(16 + 20 + 18 + 4);
         if (!charge_dbcc(d7)) break; // dbf d7
     }
     (void)a0;

@@ -41,8 +41,8 @@ using field_steps::free_slot;
 
 
 // moveq #id,d0; jsr request_sound.
-inline void sound(M68kRegs& r, uint16_t id) {
-    r.d[0] = rt::set_low_word(r.d[0], id);
+inline void sound(M68kRegs& r, rt::Imm16 id) {
+    r.d[0] = rt::set_low_word(r.d[0], id.value);
     rt::charge(4); // moveq #id,d0
     charge_jsr_abs_l();
     request_sound(r.d[0]);

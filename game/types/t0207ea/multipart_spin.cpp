@@ -93,7 +93,8 @@ void multipart_enemy_spin_up(M68kRegs& r) {
     charge_bsr_w();
     uint32_t got = multipart_enemy_step_action(r, 0, spin_script);
     charge(8); // addq.l #2,a7
-    if (got != 0) return cycle_charge_return();
+    charge(4); // tst.w d0
+    if (!charge_branch_byte(got == 0)) return cycle_charge_return();
     uint16_t x = x_of(a0), y = y_of(a0), sprite = object_read16(a0, slot::sprite_code);
     charge(12 + 12 + 12); // move.w 8(a0),d0; move.w $C(a0),d1; move.w $26(a0),d2
     charge(12 + 4); // lea multipart_trail,a1; moveq #15,d3

@@ -123,9 +123,9 @@ inline uint32_t masked_offset(uint32_t a, uint32_t field) {
 }
 
 // Draw keys of slot a.
-inline void key_from_y_offset(M68kRegs& r, uint32_t a, int16_t offset) {
+inline void key_from_y_offset(M68kRegs& r, uint32_t a, rt::Imm16 offset) {
     uint32_t x = 0;
-    r.d[0] = set_low_word(r.d[0], uint16_t(offset));
+    r.d[0] = set_low_word(r.d[0], offset.value);
     charge(8); // move.w #offset,d0
     charge_jsr_abs_l();
     set_draw_key_from_y_offset(r.d[0], r.d[6], r.d[7], a, x);
@@ -156,10 +156,10 @@ inline void set_boosted_velocity(M68kRegs& r, uint32_t a, uint8_t direction, Imm
     store_boosted_velocity(r, a);
 }
 
-inline void animate(M68kRegs& r, uint32_t list, uint8_t frame_time) {
+inline void animate(M68kRegs& r, uint32_t list, rt::Imm8 frame_time) {
     uint32_t z = 0;
     r.a[1] = list;
-    r.d[1] = frame_time;
+    r.d[1] = frame_time.value;
     charge(12 + 4); // lea list,a1; moveq #time,d1
     charge_jsr_abs_l(); // jsr animate_object
     animate_object(r.d[0], r.d[1], r.a[0], r.a[1], z);

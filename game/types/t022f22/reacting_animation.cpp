@@ -16,15 +16,16 @@ M68K_ROUTINE(0x025C12, object_025C12_update);
 // still while bit 1 of its flags and its wait last
 void object_025C12_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint8_t frame_time = 6;
+    bool held = false;
     if (test_bit(a0, react_flags, 0x02)) {
         if (count_to_zero8(a0, wait)) {
             clear_bits(a0, react_flags, 0x02);
             put16(a0, slot::anim_timer, 0);
         } else {
-            frame_time = 0;
+            held = true;
         }
     }
-    animate(r, sprite_list, frame_time);
+    if (held) animate(r, sprite_list, 0);
+    else animate(r, sprite_list, 6);
     cycle_charge_return();
 }

@@ -55,7 +55,7 @@ using field_steps::count_held8;
 // movea.l $44(a0),a1: the member's head.
 uint32_t head_of(M68kRegs& r);
 // animate_object with list and frame time; true when the list ended.
-bool animate(M68kRegs& r, uint32_t list, uint8_t frame_time);
+bool animate(M68kRegs& r, uint32_t list, Imm8 frame_time);
 // spawn_child_object of a record from a0; the new slot (a1) or 0.
 using register_steps::spawn;
 // Rotates history_rhythm of `owner` left by one; true when the bit moved into bit 0 is 1.

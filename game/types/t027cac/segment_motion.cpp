@@ -20,9 +20,9 @@ uint32_t head_of(M68kRegs& r) {
     return r.a[1];
 }
 
-bool animate(M68kRegs& r, uint32_t list, uint8_t frame_time) {
+bool animate(M68kRegs& r, uint32_t list, Imm8 frame_time) {
     r.a[1] = list;
-    r.d[1] = set_low_word(r.d[1], frame_time);
+    r.d[1] = set_low_word(r.d[1], frame_time.value);
     charge(4); // moveq #t,d1
     uint32_t z = 0;
     charge_jsr_abs_l();
@@ -271,7 +271,7 @@ void tail_wait_step(M68kRegs& r) {
 
 // The tail's standing animation of its aim's eighth; at the end of the list the sprite is
 // cleared and the action moves on, the firing one spawning the shot of that eighth.
-void tail_animation_step(M68kRegs& r, uint32_t lists, uint8_t frame_time, Imm8 next,
+void tail_animation_step(M68kRegs& r, uint32_t lists, Imm8 frame_time, Imm8 next,
                          bool fires) {
     uint32_t a0 = r.a[0];
     stop(a0);

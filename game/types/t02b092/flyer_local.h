@@ -47,6 +47,6 @@ void set_probe_offsets(M68kRegs& r, uint32_t speed, bool boosted);
 
 // animate_object with the list a1 and the frame-time reload; true on the call whose list
 // restarted (Z set).
-bool animate(M68kRegs& r, uint32_t list, uint32_t reload);
+bool animate(M68kRegs& r, uint32_t list, rt::Imm8 reload);
 
 } // namespace flyer

@@ -110,7 +110,7 @@ void layer_boss_flock_leader_dive(M68kRegs& r) {
     uint8_t direction = direction_to(r, a0, tx, ty);
     uint8_t speed = uint8_t(2 * ram_read16(layer_boss_break_count) + 0x50);
     charge(16 + 4 + 8); // move.w layer_boss_break_count,d1; add.w d1,d1; addi.w #$50,d1
-    set_boosted_velocity<VelocityLoad::none>(r, a0, direction, speed);
+    set_boosted_velocity_in_d0_d1(r, a0, direction, speed);
     put16(a0, flock_state, 0x0C);
     cycle_charge_return();
 }

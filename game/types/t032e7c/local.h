@@ -73,24 +73,28 @@ inline uint32_t held(uint32_t address) {
     return v;
 }
 
-// The velocity of direction d0 at speed byte d1 (boosted), into vel_x/vel_y of slot a. The
-// caller names what is left to load: the direction from another register and the speed as
-// an immediate, the speed alone (the direction already in d0), or neither.
-enum class VelocityLoad { direction_and_speed, speed, none };
-template <VelocityLoad Load>
-inline void set_boosted_velocity(M68kRegs& r, uint32_t a, uint8_t direction, uint8_t speed) {
+// The velocity of direction d0 at speed byte d1 (boosted), into vel_x/vel_y of slot a, both
+// already loaded (and charged) by the caller.
+inline void set_boosted_velocity_in_d0_d1(M68kRegs& r, uint32_t a, uint8_t direction,
+                                          uint8_t speed) {
     uint32_t x = 0;
     r.d[0] = rt::set_low_byte(r.d[0], direction);
     r.d[1] = rt::set_low_word(r.d[1], speed);
-    if constexpr (Load == VelocityLoad::direction_and_speed)
-        rt::charge(4 + 8); // move.b d1,d0; move.w #speed,d1
-    else if constexpr (Load == VelocityLoad::speed)
-        rt::charge(8); // move.w #speed,d1
     charge_jsr_abs_l();
     velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
     object_write32(a, slot::vel_x, r.d[2]);
     object_write32(a, slot::vel_y, r.d[3]);
     rt::charge(16 + 16); // move.l d2,$28(a1); move.l d3,$2C(a1)
+}
+// The same with the speed an immediate: the caller names what is left to load, the direction
+// from another register and the speed, or the speed alone (the direction already in d0).
+enum class VelocityLoad { direction_and_speed, speed };
+template <VelocityLoad Load>
+inline void set_boosted_velocity(M68kRegs& r, uint32_t a, uint8_t direction, rt::Imm8 speed) {
+    if constexpr (Load == VelocityLoad::direction_and_speed)
+        rt::charge(4 + 8); // move.b d1,d0; move.w #speed,d1
+    else rt::charge(8);    // move.w #speed,d1
+    set_boosted_velocity_in_d0_d1(r, a, direction, speed.value);
 }
 
 // The direction from slot a's position to (tx, ty) with the x difference scaled by 4/3.

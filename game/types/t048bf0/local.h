@@ -151,8 +151,8 @@ inline uint32_t free_spawn_slots(uint16_t record) {
 }
 
 // move.w #id,d0; jsr request_sound.
-inline void sound(uint16_t id) {
-    uint32_t d0 = id;
+inline void sound(rt::Imm16 id) {
+    uint32_t d0 = id.value;
     charge(8); // move.w #id,d0
     charge_jsr_abs_l();
     request_sound(d0);
@@ -175,15 +175,27 @@ inline void key_from_y_minus_32(uint32_t a) {
 }
 
 // move.w #block,d0; jsr draw_tile_block_pf1 / draw_tile_block_pf2.
-inline void tiles_pf1(uint16_t block) {
+inline void tiles_pf1(rt::Imm16 block) {
     uint32_t a3 = 0;
     charge(8); // move.w #block,d0
     charge_jsr_abs_l();
-    draw_tile_block_pf1(block, a3);
+    draw_tile_block_pf1(block.value, a3);
 }
-inline void tiles_pf2(uint16_t block) {
+inline void tiles_pf2(rt::Imm16 block) {
     uint32_t a3 = 0;
     charge(8); // move.w #block,d0
+    charge_jsr_abs_l();
+    draw_tile_block_pf2(block.value, a3);
+}
+// jsr draw_tile_block_pf1 / draw_tile_block_pf2 with the block already in d0 (its load charged
+// by the caller).
+inline void tiles_pf1_in_d0(uint16_t block) {
+    uint32_t a3 = 0;
+    charge_jsr_abs_l();
+    draw_tile_block_pf1(block, a3);
+}
+inline void tiles_pf2_in_d0(uint16_t block) {
+    uint32_t a3 = 0;
     charge_jsr_abs_l();
     draw_tile_block_pf2(block, a3);
 }

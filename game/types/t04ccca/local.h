@@ -76,8 +76,8 @@ using call_steps::grid_remove;
 inline uint16_t state_of(uint32_t a) { return get16(a, slot::state); }
 
 // moveq #id,d0; jsr request_sound.
-inline void sound(M68kRegs& r, uint16_t id) {
-    r.d[0] = rt::set_low_word(r.d[0], id);
+inline void sound(M68kRegs& r, rt::Imm16 id) {
+    r.d[0] = rt::set_low_word(r.d[0], id.value);
     rt::charge(4); // moveq #id,d0
     charge_jsr_abs_l();
     request_sound(r.d[0]);
@@ -167,9 +167,9 @@ namespace sp {
 
 // moveq #time,d1; lea list,a1; jsr animate_object / step_animation_list: true when the list
 // started over in this call.
-inline bool animate(M68kRegs& r, uint32_t list, uint8_t time) {
+inline bool animate(M68kRegs& r, uint32_t list, rt::Imm8 time) {
     uint32_t z = 0;
-    r.d[1] = rt::set_low_word(r.d[1], time);
+    r.d[1] = rt::set_low_word(r.d[1], time.value);
     r.a[1] = list;
     rt::charge(4 + 12); // moveq #time,d1; lea list,a1
     charge_jsr_abs_l();

@@ -20,7 +20,7 @@ void random_heading(M68kRegs& r) {
     put8_reg(r.a[0], slot::heading, uint8_t(v)); // move.b d0,$25(a0)
 }
 
-void one_shot(M68kRegs& r, uint32_t list, uint8_t time) {
+void one_shot(M68kRegs& r, uint32_t list, Imm8 time) {
     if (animate(r, list, time)) free_slot(r.a[0]);
     cycle_charge_return();
 }

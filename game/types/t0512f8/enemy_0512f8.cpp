@@ -88,7 +88,7 @@ template <int V> void target_watch(M68kRegs& r) {
 // object_0512F8_target_colours_a / _b: every 4th call the next colour list, and the hit-point
 // colours.
 template <int V> void target_colours(M68kRegs& r) {
-    const TargetVariant& v = targets[V];
+    constexpr const TargetVariant& v = targets[V];
     uint32_t a0 = r.a[0];
     if (!count_wrapped(a0, call_divider)) return done();
     put16(a0, call_divider, 3);
@@ -114,7 +114,7 @@ template <int V> void target_colours(M68kRegs& r) {
 template <int V> void settle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t list = 0x05173E;
-    if (V >= 0) {
+    if constexpr (V >= 0) {
         charge_bsr_w();
         target_colours<V>(r);
         list = targets[V].sprites;

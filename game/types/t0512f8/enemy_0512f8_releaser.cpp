@@ -83,7 +83,8 @@ template <int V> void releaser_blink(M68kRegs& r) {
         put16(a0, blink_timer, 1);
         uint8_t b = add8(a0, blink_count, 1);
         charge(16); // btst #0,$34(a0)
-        palette_lo(r, (b & 1) ? v.lit : v.dark);
+        if (b & 1) palette_lo(r, v.lit);
+        else palette_lo(r, v.dark);
     }
     done();
 }

@@ -18,8 +18,8 @@ constexpr uint32_t call_divider = 0x32;
 constexpr uint32_t child_word_48 = 0x48;
 
 // move.w #block,d0; jsr draw_tile_block_pf2.
-inline void tiles_pf2(M68kRegs& r, uint16_t block) {
-    r.d[0] = rt::set_low_word(r.d[0], block);
+inline void tiles_pf2(M68kRegs& r, rt::Imm16 block) {
+    r.d[0] = rt::set_low_word(r.d[0], block.value);
     rt::charge(8); // move.w #block,d0
     charge_jsr_abs_l();
     draw_tile_block_pf2(r.d[0], r.a[3]);

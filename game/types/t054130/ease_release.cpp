@@ -67,7 +67,8 @@ void hop_setup(M68kRegs& r) {
     rt::charge(4 + 12 + 4 + 8 + 12);
     rt::charge(14); // move.w (a1,d0.w),d0
     put16_reg(a0, colour_word, word);
-    palette_lo(r, uint16_t(word | 0x4000));
+    rt::charge(8); // ori.w #$4000,d0
+    palette_lo<hp::GroupLoad::in_d0>(r, uint16_t(word | 0x4000));
     put16(a0, flash_pattern, 0xAAAA);
     set_state_byte(a0, 0x20);
     stamp(r, hop_footprint);

@@ -19,8 +19,8 @@ constexpr uint16_t target_idle = 0x0CF0, target_flash = 0x0CF1, target_placed = 
 uint8_t index_of(uint32_t a0) { return get8(a0, piece_index); }
 
 // The palette group of the piece's index with the list bits `bits`, loaded high or low.
-void piece_palette(M68kRegs& r, uint8_t index, uint16_t bits, bool high) {
-    uint16_t group = uint16_t(rt::data16(palette_words + index) | bits);
+void piece_palette(M68kRegs& r, uint8_t index, Imm16 bits, bool high) {
+    uint16_t group = uint16_t(rt::data16(palette_words + index) | bits.value);
     rt::charge(12 + 14 + 8); // lea palette_words,a1; move.w (a1,d0.w),d0; ori.w #bits,d0
     if (high) palette_hi<hp::GroupLoad::in_d0>(r, group);
     else palette_lo<hp::GroupLoad::in_d0>(r, group);
@@ -176,7 +176,8 @@ void piece_hit_wait(M68kRegs& r) {
     pay_by_index(r, 1);
     index = index_of(a0);
     bool high = !charge_branch_byte(index >= 64);
-    piece_palette(r, index, high ? 0xC000 : 0x8000, high);
+    if (high) piece_palette(r, index, 0xC000, true);
+    else piece_palette(r, index, 0x8000, false);
     done();
 }
 

@@ -22,7 +22,8 @@ constexpr uint32_t trigger_word_count = 18;
 void colour_script_blink_timed(uint32_t a0) {
     charge(20); // btst #2,vblank_count+1
     bool first = !charge_branch_byte((ram_read8(core::vblank_count + 1) & 0x04) == 0);
-    field_lo(a0, script_timer, first ? 0x4000 : 0x8000);
+    if (first) field_lo(a0, script_timer, 0x4000);
+    else field_lo(a0, script_timer, 0x8000);
     if (count_wrapped(a0, script_phase)) {
         field_lo(a0, script_timer, 0x4000);
         free_slot(a0);

@@ -18,7 +18,7 @@ const M68kCallSet step_set = {step_addresses, 13};
 // A group word for the high (true) or low area.
 struct Group {
     bool high;
-    uint16_t word;
+    Imm16 word;
 };
 void apply(std::initializer_list<Group> groups) {
     for (Group g : groups) {

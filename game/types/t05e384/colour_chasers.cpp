@@ -31,7 +31,7 @@ void lit(uint32_t a0, uint32_t n) {
     palette_lo_d0(uint16_t((w & 0x0FFF) | 0x8000));
 }
 
-void pulse(uint32_t a0, uint16_t list_bits) {
+void pulse(uint32_t a0, Imm16 list_bits) {
     field_hi(a0, script_timer, list_bits);
     field_hi(a0, script_phase, list_bits);
     cycle_charge_return();

@@ -14,19 +14,19 @@ constexpr uint32_t emitter_intervals = 0x061C1C; // ROM, up to 32 words
 
 // A blink of one group every second call; on its (script_count + 1)-th list-1 toggle the object
 // frees itself and spawns its child in state `child_state`.
-void blink_then_spawn(uint32_t a0, bool high, uint16_t group, Imm16 child_state,
-                      bool child_mark) {
+template <bool High, uint16_t Group>
+void blink_then_spawn(uint32_t a0, Imm16 child_state, bool child_mark) {
     if (!count_reloaded(a0, script_timer, 1)) return cycle_charge_return();
     uint16_t p = uint16_t(~object_read16(a0, script_phase));
     object_write16(a0, script_phase, p);
     charge(16); // not.w $32(a0)
     if (!charge_branch_byte(p == 0)) {
-        if (high) palette_hi(uint16_t(0x8000 | group));
-        else palette_lo(uint16_t(0x8000 | group));
+        if constexpr (High) palette_hi(0x8000 | Group);
+        else palette_lo(0x8000 | Group);
         return cycle_charge_return();
     }
-    if (high) palette_hi(uint16_t(0x4000 | group));
-    else palette_lo(uint16_t(0x4000 | group));
+    if constexpr (High) palette_hi(0x4000 | Group);
+    else palette_lo(0x4000 | Group);
     if (!count_wrapped(a0, script_count)) return cycle_charge_return();
     free_slot(a0);
     uint32_t c = spawn(a0, blink_child);
@@ -99,15 +99,15 @@ void colour_script_check_spawn_room(uint32_t a0) {
 
 // 0x061CA0: blinks high group 0x70, then frees the object and spawns 0x30E0 in state 0x17C
 void colour_script_blink_then_spawn_70(uint32_t a0) {
-    blink_then_spawn(a0, true, 0x70, 0x17C, false);
+    blink_then_spawn<true, 0x70>(a0, 0x17C, false);
 }
 // 0x061CE4: blinks high group 0x75, then frees the object and spawns 0x30E0 in state 0x178
 void colour_script_blink_then_spawn_75(uint32_t a0) {
-    blink_then_spawn(a0, true, 0x75, 0x178, false);
+    blink_then_spawn<true, 0x75>(a0, 0x178, false);
 }
 // 0x061D28: blinks low group 0x71, then frees the object and spawns 0x30E0 in state 0x120, marked
 void colour_script_blink_then_spawn_71(uint32_t a0) {
-    blink_then_spawn(a0, false, 0x71, 0x120, true);
+    blink_then_spawn<false, 0x71>(a0, 0x120, true);
 }
 
 // 0x062746: every 16 calls spawns an upward stream object of record 0x3410, as many as its count

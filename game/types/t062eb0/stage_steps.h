@@ -36,8 +36,8 @@ inline void set_word(uint32_t address, rt::Imm16 v) {
     rt::store_word(address, v);
 }
 // Bits set in a RAM word.
-inline void or_word(uint32_t address, uint16_t bits) {
-    ram_write16(address, uint16_t(ram_read16(address) | bits));
+inline void or_word(uint32_t address, rt::Imm16 bits) {
+    ram_write16(address, uint16_t(ram_read16(address) | bits.value));
     rt::charge(24); // ori.w #bits,address
 }
 // A RAM word stepped down: the new value.
