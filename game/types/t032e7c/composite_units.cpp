@@ -156,6 +156,7 @@ namespace {
 // The frame 0xA7E ends the wait: dead check, mode 0, then += 4.
 void composite_boss_unit_await_sprite(M68kRegs& r) {
     uint32_t a0 = r.a[0];
+    charge_bsr_w();
     composite_boss_master_dead_check(r);
     composite_boss_step_timer(a0, 0);
     charge(16); // cmpi.w #$A7E,$26(a0); bne.s
@@ -288,6 +289,7 @@ void composite_boss_unit_start(M68kRegs& r) {
 }
 
 void composite_boss_unit_idle(M68kRegs& r) {
+    charge_bsr_w();
     composite_boss_master_dead_check(r);
     composite_boss_step_timer(r.a[0], 0);
     cycle_charge_return();
@@ -305,7 +307,9 @@ void composite_boss_unit_launch(M68kRegs& r) {
 
 void composite_boss_unit_rise(M68kRegs& r) {
     uint32_t a0 = r.a[0];
+    charge_bsr_w();
     composite_boss_master_dead_check(r);
+    charge_bsr_w();
     composite_boss_sequencer_push_objects(r);
     uint16_t y = object_read16(a0, slot::y);
     charge(12 + 8 + 8); // move.w $0C(a0),d0; cmpi.w #$6E0,d0; cmpi.w #$730,d0
@@ -329,6 +333,7 @@ void composite_boss_unit_rise(M68kRegs& r) {
 
 void composite_boss_unit_return(M68kRegs& r) {
     uint32_t a0 = r.a[0];
+    charge_bsr_w();
     composite_boss_master_dead_check(r);
     composite_boss_step_timer(a0, 8);
     charge(16); // cmpi.w #2000,$0C(a0); bcs.s
@@ -356,6 +361,7 @@ void composite_boss_unit_return(M68kRegs& r) {
 
 void composite_boss_unit_open(M68kRegs& r) {
     uint32_t a0 = r.a[0];
+    charge_bsr_w();
     composite_boss_master_dead_check(r);
     composite_boss_step_timer(a0, 4);
     uint32_t m = held(composite_boss_master_obj);
@@ -366,6 +372,7 @@ void composite_boss_unit_open(M68kRegs& r) {
 
 void composite_boss_unit_close(M68kRegs& r) {
     uint32_t a0 = r.a[0];
+    charge_bsr_w();
     composite_boss_master_dead_check(r);
     composite_boss_step_timer(a0, 8);
     charge(12); // tst.w $36(a0); bne.s
@@ -403,6 +410,7 @@ void composite_boss_sequencer_lift_hold(M68kRegs& r) {
 
 void composite_boss_sequencer_lift_arm(M68kRegs& r) {
     uint32_t a0 = r.a[0];
+    charge_bsr_w();
     composite_boss_master_dead_check(r);
     composite_boss_step_timer(a0, 0);
     charge(16); // cmpi.w #$A7E,$26(a0); bne.s
