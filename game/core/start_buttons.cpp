@@ -30,8 +30,9 @@ uint8_t bcd_subtract(uint8_t dst, uint8_t src, uint32_t& x) {
 
 // Takes n credits from the word at a0. From the copy of the credit word to its write-back no
 // frame end is tested, so a coin that the vertical blank adds is never lost between the two.
-void take_credits(uint16_t n, uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z,
+void take_credits(Imm16 imm_n, uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z,
                   uint32_t& x) {
+    const uint16_t n = imm_n.value;
     ram_write16(credit_take_amount, n);
     charge(20); // move.w #n,credit_take_amount
     d0 = 0;
