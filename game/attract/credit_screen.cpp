@@ -37,8 +37,8 @@ constexpr PlayerPrompt prompts[3] = {
 };
 
 // Bit n of a work-RAM byte.
-bool test_bit(uint32_t address, uint32_t bit) {
-    bool set = (ram_read8(address) >> bit & 1) != 0;
+bool test_bit(uint32_t address, rt::Imm8 bit) {
+    bool set = (ram_read8(address) >> bit.value & 1) != 0;
     charge(20); // btst #n,abs.l
     return set;
 }

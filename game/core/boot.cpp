@@ -16,8 +16,8 @@ using text::hud_job_request;
 namespace {
 
 // A word written to a board address.
-void poke(uint32_t address, uint16_t value) {
-    bus_write16(address, value);
+void poke(uint32_t address, Imm16 value) {
+    bus_write16(address, value.value);
     charge(20); // move.w #imm,abs.l
 }
 
@@ -97,8 +97,8 @@ void init_ranking_table() {
     poke(0x200000, 0x0000);
     poke(0xFE0400, 0x000D);
     poke(0x390000, 0x0002);
-    static constexpr uint16_t chip_a[8] = {0x0010, 0, 0, 0, 0, 0x8380, 0x00A0, 0x2101};
-    static constexpr uint16_t chip_b[8] = {0x0053, 0, 0, 0, 0, 0x8888, 0x0000, 0x4101};
+    static constexpr Imm16 chip_a[8] = {0x0010, 0, 0, 0, 0, 0x8380, 0x00A0, 0x2101};
+    static constexpr Imm16 chip_b[8] = {0x0053, 0, 0, 0, 0, 0x8888, 0x0000, 0x4101};
     for (uint32_t i = 0; i < 8; ++i) poke(0x300000 + 2 * i, chip_a[i]);
     for (uint32_t i = 0; i < 8; ++i) poke(0x310000 + 2 * i, chip_b[i]);
     poke(sprite_build_mark, 0x0003);

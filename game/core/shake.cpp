@@ -25,8 +25,8 @@ void add_to_axis(uint32_t d) {
     charge(28); // add.l d0,scroll_y
 }
 
-void set_step(uint16_t step) {
-    ram_write16(shake_step, step);
+void set_step(Imm16 step) {
+    ram_write16(shake_step, step.value);
     charge(20); // move.w #step,shake_step
 }
 

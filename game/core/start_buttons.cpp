@@ -30,8 +30,9 @@ uint8_t bcd_subtract(uint8_t dst, uint8_t src, uint32_t& x) {
 
 // Takes n credits from the word at a0. From the copy of the credit word to its write-back no
 // frame end is tested, so a coin that the vertical blank adds is never lost between the two.
-void take_credits(uint16_t n, uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z,
+void take_credits(Imm16 imm_n, uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z,
                   uint32_t& x) {
+    const uint16_t n = imm_n.value;
     ram_write16(credit_take_amount, n);
     charge(20); // move.w #n,credit_take_amount
     d0 = 0;
@@ -65,13 +66,13 @@ void take_credits(uint16_t n, uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t&
 }
 
 struct PlayerStart {
-    uint8_t mask;           // bit of the player masks
+    Imm8 mask;              // bit of the player masks
     uint32_t start_byte;    // bit 7: start newly pressed
     uint32_t chute_credits; // the player's own credit word with separate chutes
     uint32_t record;        // PlayerRecord flag byte
     uint32_t slot;          // player slot handler word
     uint16_t handler_id;
-    uint8_t hud_bit;        // HUD request bit of byte 0xFF2D5B
+    Imm8 hud_bit;           // HUD request bit of byte 0xFF2D5B
 };
 
 constexpr PlayerStart player_starts[3] = {
@@ -80,14 +81,14 @@ constexpr PlayerStart player_starts[3] = {
     {0x04, start_pressed + 1, 0xFFA1C2, 0xFF28C0, 0xFEC6E0, 12, 0x40},
 };
 
-bool test_bit(uint32_t address, uint8_t bit) {
-    bool set = (ram_read8(address) & bit) != 0;
+bool test_bit(uint32_t address, Imm8 bit) {
+    bool set = (ram_read8(address) & bit.value) != 0;
     charge(20); // btst #bit,abs.l
     return set;
 }
 
-void set_bit(uint32_t address, uint8_t bit) {
-    ram_write8(address, ram_read8(address) | bit);
+void set_bit(uint32_t address, Imm8 bit) {
+    ram_write8(address, ram_read8(address) | bit.value);
     charge(24); // bset #bit,abs.l
 }
 
@@ -130,7 +131,7 @@ void player_start(const PlayerStart& p, uint32_t credit_word, uint32_t& d0, uint
         take_two_credits(d0, a0, a1, z, x);
         if (!charge_branch_byte(z == 0)) {
             ram_write8(players::pending_players_mask,
-                       ram_read8(players::pending_players_mask) & uint8_t(~p.mask));
+                       ram_read8(players::pending_players_mask) & uint8_t(~p.mask.value));
             charge(24); // bclr #bit,pending_players_mask
             charge_bra();
             return;

@@ -73,28 +73,37 @@ inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx, rt::Im
     spawn_child_object_offset(d0, d1, dx.value, dy.value, a0, a1, a2, a3, z);
     return charge_branch_byte(z != 0) ? 0 : a1;
 }
+// The loads whose x offset is an immediate (`Load`: record_in_d0, the record already in d0;
+// y_in_d3, y already read into d3); jsr spawn_child_object_offset; beq.s.
+template <OffsetLoad Load>
+    requires(Load == OffsetLoad::record_in_d0 || Load == OffsetLoad::y_in_d3)
+inline uint32_t spawn_offset(uint32_t a0, uint16_t record, rt::Imm16 dx, uint16_t dy) {
+    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+    if constexpr (Load == OffsetLoad::record_in_d0)
+        rt::charge(8 + 12); // move.w #dx,d2; move.w field(a0),d3
+    else
+        rt::charge(8 + 8); // move.w #record,d0; move.w #dx,d2
+    charge_jsr_abs_l();
+    spawn_child_object_offset(d0, d1, dx.value, dy, a0, a1, a2, a3, z);
+    return charge_branch_byte(z != 0) ? 0 : a1;
+}
 // The other operand loads (`Load`); jsr spawn_child_object_offset; beq.s.
 template <OffsetLoad Load>
+    requires(Load != OffsetLoad::immediates && Load != OffsetLoad::record_in_d0 &&
+             Load != OffsetLoad::y_in_d3)
 inline uint32_t spawn_offset(uint32_t a0, uint16_t record, uint16_t dx, uint16_t dy) {
-    static_assert(Load != OffsetLoad::immediates);
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-    if constexpr (Load == OffsetLoad::immediates)
-        rt::charge(8 + 8 + 8); // move.w #record,d0; move.w #dx,d2; move.w #dy,d3
-    else if constexpr (Load == OffsetLoad::zero_x_register_y)
+    if constexpr (Load == OffsetLoad::zero_x_register_y)
         rt::charge(8 + 4 + 4); // move.w #record,d0; moveq #0,d2; move.w dn,d3
-    else if constexpr (Load == OffsetLoad::record_in_d0)
-        rt::charge(8 + 12); // move.w #dx,d2; move.w field(a0),d3
     else if constexpr (Load == OffsetLoad::zero_offsets)
         rt::charge(8 + 4 + 4); // move.w #record,d0; moveq #0,d2; moveq #0,d3
     else if constexpr (Load == OffsetLoad::registers)
         rt::charge(8 + 4 + 4); // move.w #record,d0; move.w dn,d2; move.w dn,d3
     else if constexpr (Load == OffsetLoad::in_d2_d3)
         rt::charge(8); // move.w #record,d0
-    else if constexpr (Load == OffsetLoad::fields)
+    else
         // move.w #record,d0; move.w dx_field(a0),d2; move.w dy_field(a0),d3
         rt::charge(8 + 12 + 12);
-    else
-        rt::charge(8 + 8); // move.w #record,d0; move.w #dx,d2
     charge_jsr_abs_l();
     spawn_child_object_offset(d0, d1, dx, dy, a0, a1, a2, a3, z);
     return charge_branch_byte(z != 0) ? 0 : a1;
@@ -433,18 +442,30 @@ enum class PointLoad {
     ram_x_added,  // move.w ram_x,d2; addi.w #n,d2; move.w ram_y,d3
 };
 
-// move.w #record,d0 (8); the loads of x and y (`Load`); jsr spawn_object_at; beq.s: true when a
-// slot came (in a1); a call whose result is not tested has no beq.s.
-template <PointLoad Load = PointLoad::immediates>
+// move.w #record,d0; move.w #x,d2; move.w #y,d3 (8 each); jsr spawn_object_at; beq.s: true when
+// a slot came (in a1); a call whose result is not tested has no beq.s.
+inline bool spawn_at(M68kRegs& r, rt::Imm16 record, rt::Imm16 x, rt::Imm16 y,
+                     bool tested = true) {
+    uint32_t z = 0;
+    r.d[0] = rt::set_low_word(r.d[0], record.value);
+    r.d[2] = rt::set_low_word(r.d[2], x.value);
+    r.d[3] = rt::set_low_word(r.d[3], y.value);
+    rt::charge(8 + 8 + 8); // move.w #record,d0; move.w #x,d2; move.w #y,d3
+    charge_jsr_abs_l();
+    spawn_object_at(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return tested ? !charge_branch_byte(z != 0) : z == 0;
+}
+// move.w #record,d0 (8); the other loads of x and y (`Load`, values read or computed at run
+// time); jsr spawn_object_at; beq.s.
+template <PointLoad Load>
+    requires(Load != PointLoad::immediates)
 inline bool spawn_at(M68kRegs& r, rt::Imm16 record, uint16_t x, uint16_t y,
                      bool tested = true) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record.value);
     r.d[2] = rt::set_low_word(r.d[2], x);
     r.d[3] = rt::set_low_word(r.d[3], y);
-    if constexpr (Load == PointLoad::immediates)
-        rt::charge(8 + 8 + 8); // move.w #record,d0; move.w #x,d2; move.w #y,d3
-    else if constexpr (Load == PointLoad::registers)
+    if constexpr (Load == PointLoad::registers)
         rt::charge(8 + 4 + 4); // move.w #record,d0; move.w dn,d2; move.w dn,d3
     else if constexpr (Load == PointLoad::y_register)
         rt::charge(8 + 4); // move.w #record,d0; move.w dn,d3

@@ -129,12 +129,12 @@ inline void copy32(uint32_t to, uint32_t to_field, uint32_t from, uint32_t from_
 }
 
 // bset / bclr #n,field(a0) (20).
-inline void set_bits(uint32_t a, uint32_t field, uint8_t mask) {
-    object_write8(a, field, uint8_t(object_read8(a, field) | mask));
+inline void set_bits(uint32_t a, uint32_t field, Imm8 mask) {
+    object_write8(a, field, uint8_t(object_read8(a, field) | mask.value));
     rt::charge(20); // bset #n,field(a0)
 }
-inline void clear_bits(uint32_t a, uint32_t field, uint8_t mask) {
-    object_write8(a, field, uint8_t(object_read8(a, field) & ~mask));
+inline void clear_bits(uint32_t a, uint32_t field, Imm8 mask) {
+    object_write8(a, field, uint8_t(object_read8(a, field) & ~mask.value));
     rt::charge(20); // bclr #n,field(a0)
 }
 
@@ -198,9 +198,9 @@ inline uint16_t magnitude(uint16_t d) {
 }
 
 // btst #n,field(a0) (16): true when a bit of the mask is set (the branch is the caller's).
-inline bool test_bits(uint32_t a, uint32_t field, uint8_t mask) {
+inline bool test_bits(uint32_t a, uint32_t field, Imm8 mask) {
     rt::charge(16); // btst #n,field(a0)
-    return (object_read8(a, field) & mask) != 0;
+    return (object_read8(a, field) & mask.value) != 0;
 }
 
 // move.l an,field(a0) (16): a slot address (or another register long) stored into a field.

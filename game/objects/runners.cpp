@@ -1,6 +1,7 @@
 // The object group runners: each walks its run of the object table once, calls the handler of
 // every live slot through the handler table and then the group's post steps.
 #include "game/objects/runners.h"
+#include "game/routine.h"
 
 using namespace runner;
 #include "game/types/t05e384/t05e384.h"
@@ -12,7 +13,7 @@ using PostStep = void (*)(uint32_t a0);
 
 struct GroupWalk {
     uint32_t first;
-    uint32_t count;
+    rt::Imm32 last; // the count less one, the moveq #count,d7 of the walk
     bool follow_camera; // group 0 with group0_follows_camera set
     const PostStep* posts;
     uint32_t post_count;
@@ -25,7 +26,7 @@ void walk_group(const GroupWalk& g, M68kRegs& regs, bool with_return = true) {
     uint32_t& d7 = regs.d[runner_count_register];
     a0 = g.first;
     cycle_charge_fixed(12, 8); // lea first_slot,a0
-    d7 = g.count - 1;
+    d7 = g.last.value;
     cycle_charge_plain(4); // moveq #count,d7
     for (;;) {
         uint16_t kept = uint16_t(d7);
@@ -67,9 +68,11 @@ const PostStep posts_group8[] = {group8_probe_step, pull_group8_object_to_point,
                                  cull_offscreen_object_always};
 const PostStep posts_group9[] = {cull_offscreen_object_always};
 
-template <size_t N>
-constexpr GroupWalk walk(int group, const PostStep (&posts)[N], bool follow = false) {
-    return {object_groups[group].first, object_groups[group].count, follow, posts, N};
+template <int group, size_t N>
+constexpr GroupWalk walk(const PostStep (&posts)[N], bool follow = false) {
+    constexpr rt::Imm32 last = object_groups[group].count - 1;
+    static_assert(last.moveq);
+    return {object_groups[group].first, last, follow, posts, N};
 }
 
 } // namespace
@@ -93,30 +96,30 @@ void run_object_group_0(M68kRegs& regs) {
         ram_write32(group0_camera_y_prev, ram_read32(cam::camera_y));
         cycle_charge_plain(36); // move.l camera_y,group0_camera_y_prev
     }
-    walk_group(walk(0, posts_cull, follow), regs);
+    walk_group(walk<0>(posts_cull, follow), regs);
 }
 
-void run_object_group_2(M68kRegs& regs) { walk_group(walk(2, posts_cull), regs); }
+void run_object_group_2(M68kRegs& regs) { walk_group(walk<2>(posts_cull), regs); }
 
 void run_object_group_4(M68kRegs& regs) {
     ram_write32(group0_camera_dy_last_sum, ram_read32(group0_camera_dy_sum));
     cycle_charge_plain(36); // move.l group0_camera_dy_sum,group0_camera_dy_last_sum
     ram_write32(group0_camera_dy_sum, 0);
     cycle_charge_plain(28); // clr.l group0_camera_dy_sum
-    walk_group(walk(4, posts_pull_cull), regs);
+    walk_group(walk<4>(posts_pull_cull), regs);
 }
 
-void run_object_group_5(M68kRegs& regs) { walk_group(walk(5, posts_pull_cull), regs); }
-void run_object_group_6(M68kRegs& regs) { walk_group(walk(6, posts_group6), regs); }
-void run_object_group_7(M68kRegs& regs) { walk_group(walk(7, posts_group7), regs); }
-void run_object_group_8(M68kRegs& regs) { walk_group(walk(8, posts_group8), regs); }
-void run_object_group_9(M68kRegs& regs) { walk_group(walk(9, posts_group9), regs); }
-void run_object_group_10(M68kRegs& regs) { walk_group(walk(10, posts_cull), regs); }
+void run_object_group_5(M68kRegs& regs) { walk_group(walk<5>(posts_pull_cull), regs); }
+void run_object_group_6(M68kRegs& regs) { walk_group(walk<6>(posts_group6), regs); }
+void run_object_group_7(M68kRegs& regs) { walk_group(walk<7>(posts_group7), regs); }
+void run_object_group_8(M68kRegs& regs) { walk_group(walk<8>(posts_group8), regs); }
+void run_object_group_9(M68kRegs& regs) { walk_group(walk<9>(posts_group9), regs); }
+void run_object_group_10(M68kRegs& regs) { walk_group(walk<10>(posts_cull), regs); }
 
 // Group 3, then group 1, with one return at the end.
 void run_object_groups_3_and_1(M68kRegs& regs) {
-    walk_group(walk(3, posts_cull), regs, false);
-    walk_group(walk(1, posts_cull), regs);
+    walk_group(walk<3>(posts_cull), regs, false);
+    walk_group(walk<1>(posts_cull), regs);
 }
 
 void run_object_groups(M68kRegs& regs) {

@@ -35,7 +35,7 @@ void copy_colours(uint32_t from, uint32_t to) {
     }
 }
 
-void start_effect(uint32_t a0, uint16_t run_state) {
+template <uint16_t run_state> void start_effect(uint32_t a0) {
     copy_colours(effect_colour_block, saved_effect_colours);
     copy_colours(palette_effect_colours, effect_colour_block);
     object_write8(a0, slot::spawn_param, object_read8(a0, slot::spawn_param) | 0x10);
@@ -103,15 +103,15 @@ void palette_effect_011E4E_update(uint32_t a0) {
 }
 
 // 0x011F24: the effect's start state
-void palette_effect_start_011F24(uint32_t a0) { start_effect(a0, 36); }
+void palette_effect_start_011F24(uint32_t a0) { start_effect<36>(a0); }
 // 0x011FDC: the effect's start state
-void palette_effect_start_011FDC(uint32_t a0) { start_effect(a0, 40); }
+void palette_effect_start_011FDC(uint32_t a0) { start_effect<40>(a0); }
 // 0x012088: the effect's start state
-void palette_effect_start_012088(uint32_t a0) { start_effect(a0, 44); }
+void palette_effect_start_012088(uint32_t a0) { start_effect<44>(a0); }
 // 0x01213C: the effect's start state
-void palette_effect_start_01213C(uint32_t a0) { start_effect(a0, 48); }
+void palette_effect_start_01213C(uint32_t a0) { start_effect<48>(a0); }
 // 0x0121E4: the effect's start state
-void palette_effect_start_0121E4(uint32_t a0) { start_effect(a0, 52); }
+void palette_effect_start_0121E4(uint32_t a0) { start_effect<52>(a0); }
 
 // 0x011F58: the effect's run state
 void palette_effect_run_011F58(uint32_t a0) { run_effect(a0, 0x011F80); }

@@ -2,6 +2,7 @@
 // around their scroll positions one 32-tile strip at a time.
 #include "game/playfield/local.h"
 #include "game/playfield/playfield.h"
+#include "game/routine.h"
 
 namespace {
 
@@ -46,10 +47,10 @@ void stream_layer(uint32_t map_ptr, uint32_t streamed_y, uint32_t streamed_x, ui
     cycle_charge_return();
 }
 
-void redraw(uint8_t bit, uint32_t map_y, uint32_t map_x, uint32_t streamed_y, uint32_t streamed_x,
+void redraw(rt::Imm8 bit, uint32_t map_y, uint32_t map_x, uint32_t streamed_y, uint32_t streamed_x,
             void (*stream)()) {
     cycle_charge_plain(20); // btst #bit,flags
-    if (charge_branch_byte((ram_read8(tms::playfield_scroll_flags) & bit) == 0)) {
+    if (charge_branch_byte((ram_read8(tms::playfield_scroll_flags) & bit.value) == 0)) {
         cycle_charge_return();
         return;
     }

@@ -77,7 +77,7 @@ bool countdown_step();
 // The first-countdown burst: once event_tick is below 256, and only once per event object,
 // record 0x3EA0 at each of the `count` positions. True in the call that spawned it.
 struct Point {
-    uint16_t x, y;
+    Imm16 x, y;
 };
 bool first_countdown_burst(M68kRegs& r, const Point* points, uint32_t count);
 

@@ -96,22 +96,22 @@ bool signal_set(const RebuildSet& set) {
 }
 
 // The rise of a block: the given state, two hit points, its mask bit, the report, the
-// parent's words, the colours and the draw key.
-void rise(M68kRegs& r, const Step& s, bool by_wait) {
+// parent's words, the colours and the draw key (`piece`: the step's piece, whose bit is set).
+template <uint8_t piece> void rise(M68kRegs& r, const Step& s, bool by_wait) {
     uint32_t a0 = r.a[0];
     put16(a0, slot::sprite_code, s.set->risen_code);
     if (by_wait) set_state(a0, s.set->parent_risen);
     else add16(a0, slot::state, -0x80);
     put8(a0, slot::hit_points, 2);
-    if (s.piece == 0) {
+    if (piece == 0) {
         put8(a0, slot::heading, 0);
         set_bits(a0, live_block_mask, 0x01);
     } else {
         uint32_t p = get32(a0, slot::link);
-        set_bits(p, live_block_mask, uint8_t(1u << s.piece));
+        set_bits(p, live_block_mask, uint8_t(1u << piece));
     }
     uint32_t parent = notify(r);
-    if (s.piece != 0) put8(parent, slot::heading, 0);
+    if (piece != 0) put8(parent, slot::heading, 0);
     put16(parent, hit_counts, 0);
     group_hi(r, group_with_bits<0x4000>(s.group));
     key_from_y(r, a0);
@@ -123,7 +123,7 @@ template <size_t I> void structure_04CECA_parent_wait_step(M68kRegs& r) {
     const Step& s = wait_steps[I];
     uint32_t a0 = r.a[0];
     if (signal_set(*s.set)) {
-        rise(r, s, true);
+        rise<wait_steps[I].piece>(r, s, true);
         return cycle_charge_return();
     }
     uint8_t mask = get8(a0, live_block_mask);
@@ -154,7 +154,7 @@ template <size_t I> void structure_04CECA_piece_rebuild_step(M68kRegs& r) {
         if (holds_record_type(d, dropped_record)) free_slot(d);
         put32(a0, dropped, 0);
     }
-    rise(r, s, false);
+    rise<rebuild_steps[I].piece>(r, s, false);
     cycle_charge_return();
 }
 

@@ -59,7 +59,7 @@ template <uint32_t bit, uint16_t group> void member_take_hit(M68kRegs& r) {
         ram_write16(count, uint16_t(ram_read16(count) + 1));
         charge(20); // addq.w #1,abs.l
         uint32_t owner = bit == 0 ? r.a[0] : parent_of(r);
-        clear_member_bit(r, owner, bit);
+        clear_member_bit<bit>(r, owner);
         notify_hit(r);
     }
     done();

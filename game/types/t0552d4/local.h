@@ -47,7 +47,7 @@ inline void unstamp(M68kRegs& r, uint32_t a, Imm16 footprint) {
 }
 
 // movea.l $40(a0),a1; bclr #bit,$44(a1) (or of a0 itself): clears a member's bit in the mask.
-inline void clear_member_bit(M68kRegs& r, uint32_t owner, uint32_t bit) {
+template <uint32_t bit> inline void clear_member_bit(M68kRegs& r, uint32_t owner) {
     clear_bits(owner, member_mask, uint8_t(1u << bit));
     (void)r;
 }

@@ -81,7 +81,7 @@ template <const Group& g, uint32_t n> void take_hit_colour(M68kRegs& r) {
     if (destroyed_by(structure_0552D4_take_hit, r)) {
         palette_hi(r, uint16_t(0xC000 | member_colour(g, n)));
         uint32_t owner = n == 0 ? r.a[0] : parent_of(r);
-        clear_member_bit(r, owner, n);
+        clear_member_bit<n>(r, owner);
         notify_hit(r);
     }
     done();

@@ -43,7 +43,7 @@ void composite_enemy_05AB8C_reset_state(M68kRegs& r);
 // The member bit `bit` of a destroyed member: cleared in the owner's live bits (and set in its
 // destroyed bits where `record` says so); the owner is the member itself for bit 0, else its
 // parent. Then the report to the parent.
-inline void report_destroyed(M68kRegs& r, uint32_t bit, bool record) {
+template <uint32_t bit, bool record> inline void report_destroyed(M68kRegs& r) {
     uint32_t owner = bit == 0 ? r.a[0] : parent_of(r);
     clear_bits(owner, member_bits, uint8_t(1u << bit));
     if (record) set_bits(owner, destroyed_member_bits, uint8_t(1u << bit));
@@ -53,7 +53,7 @@ inline void report_destroyed(M68kRegs& r, uint32_t bit, bool record) {
 // A member state of a group: the damage step on every call and, when it destroys the member,
 // the member's report.
 template <bool (*step)(M68kRegs&), uint32_t bit, bool record> void member_hit(M68kRegs& r) {
-    if (destroyed_by(step, r)) report_destroyed(r, bit, record);
+    if (destroyed_by(step, r)) report_destroyed<bit, record>(r);
     done();
 }
 

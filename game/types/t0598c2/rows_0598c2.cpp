@@ -134,7 +134,7 @@ template <uint32_t bit> void cycling_member(M68kRegs& r) {
     charge(12 + 8 + 12); // move.w $32(a0),d0; andi.w #6,d0; lea attr_table,a1
     object_write8(a0, slot::sprite_attr, data8(attr_table + (step & 6) + 1));
     charge(22); // move.b 1(a1,d0.w),$14(a0)
-    if (destroyed_by(composite_enemy_0598C2_take_hit, r)) report_destroyed(r, bit, false);
+    if (destroyed_by(composite_enemy_0598C2_take_hit, r)) report_destroyed<bit, false>(r);
     done();
 }
 

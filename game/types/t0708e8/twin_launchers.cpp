@@ -30,7 +30,7 @@ constexpr uint16_t marker_record = 0x29B0, debris_record = 0x2730, effect_record
 struct Twin {
     uint32_t table;
     int16_t escort_dx;
-    uint16_t child_x[3], child_y;
+    Imm16 child_x[3], child_y;
     bool mirrored;
     int16_t camera_line, player_line;
     int16_t companion_dx;
