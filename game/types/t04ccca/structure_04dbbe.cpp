@@ -24,7 +24,7 @@ struct Diagonal {
     rt::Imm16 record;
     Offset pieces[2];
     Footprint footprint;
-    uint16_t footprint_id; // the fixed id
+    Imm16 footprint_id;    // the fixed id
     Imm16 states[3];       // parent, piece 1, piece 2
     uint32_t colours;      // palette group list, high bank
 };

@@ -73,7 +73,7 @@ template <const Placement* rows, size_t count, bool colours> void build_formatio
 template <uint32_t bit, uint16_t group> void block_hit(M68kRegs& r) {
     if (destroyed_by(structure_0552D4_take_block_hit, r)) {
         uint32_t owner = bit == 0 ? r.a[0] : parent_of(r);
-        clear_member_bit(r, owner, bit);
+        clear_member_bit<bit>(r, owner);
         palette_lo(r, group);
     }
     done();

@@ -29,7 +29,7 @@ void setup(M68kRegs& r) {
 template <uint32_t bit> void member_hit(M68kRegs& r) {
     if (destroyed_by(structure_0552D4_take_block_hit, r)) {
         uint32_t owner = bit == 0 ? r.a[0] : parent_of(r);
-        clear_member_bit(r, owner, bit);
+        clear_member_bit<bit>(r, owner);
         notify_hit(r);
     }
     done();
@@ -58,7 +58,7 @@ void parent_end(M68kRegs& r) {
     if (count_wrapped(a0, slot::countdown)) {
         put16(a0, slot::countdown, 0);
         put16(a0, slot::sprite_code, 0);
-        clear_member_bit(r, a0, 0);
+        clear_member_bit<0>(r, a0);
         if (charge_branch_byte(get8(a0, member_mask) == 0)) {
             sound(r, 0x3B);
             set_state(a0, 0x30);
@@ -75,7 +75,7 @@ void parent_end(M68kRegs& r) {
 template <uint32_t bit> void piece_end(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_wrapped(a0, slot::countdown)) {
-        clear_member_bit(r, parent_of(r), bit);
+        clear_member_bit<bit>(r, parent_of(r));
         key_max(r, a0);
         free_slot(a0);
     }

@@ -70,7 +70,7 @@ template <uint32_t n, uint16_t group, uint8_t in_order_mask> void take_hit_colou
     if (destroyed_by(structure_0552D4_take_hit, r)) {
         palette_hi(r, group);
         uint32_t first = n == 0 ? r.a[0] : parent_of(r);
-        clear_member_bit(r, first, n);
+        clear_member_bit<n>(r, first);
         notify_hit(r);
         first = n == 0 ? r.a[0] : parent_of(r);
         charge(8); // cmpi.b #in_order_mask,d0
@@ -86,7 +86,7 @@ void last_take_hit_colour(M68kRegs& r) {
     if (destroyed_by(structure_0552D4_take_hit, r)) {
         palette_hi(r, 0xC055);
         uint32_t first = parent_of(r);
-        clear_member_bit(r, first, 4);
+        clear_member_bit<4>(r, first);
         notify_hit(r);
         first = parent_of(r);
         if (charge_branch_byte(get8(first, member_mask) == 0) &&

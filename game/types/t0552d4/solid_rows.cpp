@@ -54,7 +54,7 @@ template <uint32_t bit, uint16_t group> void member_take_hit(M68kRegs& r) {
     if (destroyed_by(structure_0552D4_take_hit, r)) {
         palette_hi(r, group);
         uint32_t owner = bit == 0 ? r.a[0] : parent_of(r);
-        clear_member_bit(r, owner, bit);
+        clear_member_bit<bit>(r, owner);
         notify_hit(r);
     }
     done();
