@@ -176,9 +176,9 @@ inline bool animate(M68kRegs& r, uint32_t list, rt::Imm8 time) {
     animate_object(r.d[0], r.d[1], r.a[0], r.a[1], z);
     return z != 0;
 }
-inline bool step_list(M68kRegs& r, uint32_t list, uint16_t time) {
+inline bool step_list(M68kRegs& r, uint32_t list, Imm8 time) {
     uint32_t z = 0;
-    r.d[1] = rt::set_low_word(r.d[1], time);
+    r.d[1] = rt::set_low_word(r.d[1], time.value);
     r.a[1] = list;
     rt::charge(4 + 12); // moveq #time,d1; lea list,a1
     charge_jsr_abs_l();
