@@ -22,9 +22,9 @@ constexpr uint32_t rotation_positions = 12;
 const uint32_t test_addresses[] = {0x023D04, 0x023D0E, 0x023D18};
 const M68kCallSet test_set = {test_addresses, 3};
 
-bool player_active(uint8_t bit) {
+bool player_active(Imm8 bit) {
     charge(20); // btst #n,active_players_mask
-    return (ram_read8(players::active_players_mask) & bit) != 0;
+    return (ram_read8(players::active_players_mask) & bit.value) != 0;
 }
 
 // The player test that `address` names; an address outside the set runs nothing and counts as

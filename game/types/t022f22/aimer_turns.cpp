@@ -34,7 +34,8 @@ uint8_t object_022F22_facing_step_toward_target(uint32_t a0) {
 }
 
 // A facing just outside the arc [low, high] comes back to its edge; facing and pose stored.
-void clamp(uint32_t a0, uint8_t f, uint8_t low, uint8_t high, uint8_t base) {
+template <uint8_t low, uint8_t high, uint8_t base> void clamp(uint32_t a0, uint8_t f) {
+    static_assert(base >= 1 && base <= 8, "subq.b takes #1..8");
     charge(8); // cmpi.b #low-1,d0
     if (!charge_branch_byte(f != uint8_t(low - 1))) { // bne.s
         f = low;
@@ -50,9 +51,9 @@ void clamp(uint32_t a0, uint8_t f, uint8_t low, uint8_t high, uint8_t base) {
     charge(12 + 4 + 12); // move.b d0,$32(a0); subq.b #base,d0; move.b d0,$30(a0)
     cycle_charge_return();
 }
-void object_022F22_clamp_facing_8_12(uint8_t f, uint32_t a0) { clamp(a0, f, 8, 12, 8); }
-void object_022F22_clamp_facing_4_8(uint8_t f, uint32_t a0) { clamp(a0, f, 4, 8, 4); }
-void object_022F22_clamp_facing_4_12(uint8_t f, uint32_t a0) { clamp(a0, f, 4, 12, 4); }
+void object_022F22_clamp_facing_8_12(uint8_t f, uint32_t a0) { clamp<8, 12, 8>(a0, f); }
+void object_022F22_clamp_facing_4_8(uint8_t f, uint32_t a0) { clamp<4, 8, 4>(a0, f); }
+void object_022F22_clamp_facing_4_12(uint8_t f, uint32_t a0) { clamp<4, 12, 4>(a0, f); }
 
 void turn_step(M68kRegs& r, void (*clamp_routine)(uint8_t, uint32_t)) {
     uint32_t a0 = r.a[0];

@@ -72,7 +72,7 @@ void aiming_spawner_place_shot_b(uint32_t a0, uint32_t s, int8_t k, int8_t angle
     place(a0, s, k, angle_offset, true);
 }
 
-void shot_a(M68kRegs& r, int8_t k, int8_t angle_offset) {
+template <int8_t k, int8_t angle_offset> void shot_a(M68kRegs& r) {
     uint32_t s = spawn(r, shot_record);
     if (s != 0) {
         r.d[1] = uint8_t(k);
@@ -83,7 +83,7 @@ void shot_a(M68kRegs& r, int8_t k, int8_t angle_offset) {
     }
     cycle_charge_return();
 }
-void shot_b(M68kRegs& r, int8_t k, int8_t angle_offset, Imm8 speed, Imm8 byte) {
+template <int8_t k, int8_t angle_offset> void shot_b(M68kRegs& r, Imm8 speed, Imm8 byte) {
     uint32_t s = spawn(r, shot_record);
     if (s != 0) {
         put8(s, shot_speed, speed);
@@ -97,16 +97,16 @@ void shot_b(M68kRegs& r, int8_t k, int8_t angle_offset, Imm8 speed, Imm8 byte) {
     cycle_charge_return();
 }
 
-void aiming_spawner_shot_a_p0(M68kRegs& r) { shot_a(r, 0, 0); }
-void aiming_spawner_shot_a_p1(M68kRegs& r) { shot_a(r, 1, 0x10); }
-void aiming_spawner_shot_a_m1(M68kRegs& r) { shot_a(r, -1, -0x10); }
-void aiming_spawner_shot_a_p2(M68kRegs& r) { shot_a(r, 2, 0x20); }
-void aiming_spawner_shot_a_m2(M68kRegs& r) { shot_a(r, -2, -0x20); }
-void aiming_spawner_shot_b_p2(M68kRegs& r) { shot_b(r, 2, 0x20, 0x5A, 0x18); }
-void aiming_spawner_shot_b_m2(M68kRegs& r) { shot_b(r, -2, -0x20, 0x5A, 0xE8); }
-void aiming_spawner_shot_b_p1(M68kRegs& r) { shot_b(r, 1, 0x10, 0x60, 0x0C); }
-void aiming_spawner_shot_b_m1(M68kRegs& r) { shot_b(r, -1, -0x10, 0x60, 0xF4); }
-void aiming_spawner_shot_b_p0(M68kRegs& r) { shot_b(r, 0, 0, 0x54, 0x00); }
+void aiming_spawner_shot_a_p0(M68kRegs& r) { shot_a<0, 0>(r); }
+void aiming_spawner_shot_a_p1(M68kRegs& r) { shot_a<1, 0x10>(r); }
+void aiming_spawner_shot_a_m1(M68kRegs& r) { shot_a<-1, -0x10>(r); }
+void aiming_spawner_shot_a_p2(M68kRegs& r) { shot_a<2, 0x20>(r); }
+void aiming_spawner_shot_a_m2(M68kRegs& r) { shot_a<-2, -0x20>(r); }
+void aiming_spawner_shot_b_p2(M68kRegs& r) { shot_b<2, 0x20>(r, 0x5A, 0x18); }
+void aiming_spawner_shot_b_m2(M68kRegs& r) { shot_b<-2, -0x20>(r, 0x5A, 0xE8); }
+void aiming_spawner_shot_b_p1(M68kRegs& r) { shot_b<1, 0x10>(r, 0x60, 0x0C); }
+void aiming_spawner_shot_b_m1(M68kRegs& r) { shot_b<-1, -0x10>(r, 0x60, 0xF4); }
+void aiming_spawner_shot_b_p0(M68kRegs& r) { shot_b<0, 0>(r, 0x54, 0x00); }
 
 using ShotRoutine = void (*)(M68kRegs&);
 

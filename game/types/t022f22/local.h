@@ -50,17 +50,17 @@ using namespace rt;
 constexpr uint32_t return_only = 0x001028; // a routine that only returns
 
 // bclr #n,field(a0); beq.s: true when the bit was set (it is clear now).
-inline bool take_bit(uint32_t a, uint32_t field, uint8_t mask) {
+inline bool take_bit(uint32_t a, uint32_t field, Imm8 mask) {
     uint8_t v = object_read8(a, field);
-    object_write8(a, field, uint8_t(v & ~mask));
+    object_write8(a, field, uint8_t(v & ~mask.value));
     charge(20); // bclr #n,field(a0)
-    return !charge_branch_byte((v & mask) == 0);
+    return !charge_branch_byte((v & mask.value) == 0);
 }
 
 // btst #n,field(a0); beq.s: true when the bit is set.
-inline bool test_bit(uint32_t a, uint32_t field, uint8_t mask) {
+inline bool test_bit(uint32_t a, uint32_t field, Imm8 mask) {
     charge(16); // btst #n,field(a0)
-    return !charge_branch_byte((object_read8(a, field) & mask) == 0);
+    return !charge_branch_byte((object_read8(a, field) & mask.value) == 0);
 }
 
 using field_steps::count_to_zero8;

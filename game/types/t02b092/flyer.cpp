@@ -72,15 +72,15 @@ void call_velocity(M68kRegs& r, bool boosted) {
     else velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
 }
 
-void set_velocity(M68kRegs& r, uint32_t speed, bool boosted) {
-    r.d[1] = set_low_word(r.d[1], speed);
+void set_velocity(M68kRegs& r, rt::Imm16 speed, bool boosted) {
+    r.d[1] = set_low_word(r.d[1], speed.value);
     charge(8); // move.w #speed,d1
     call_velocity(r, boosted);
     store_velocity(r);
 }
 
-void set_probe_offsets(M68kRegs& r, uint32_t speed, bool boosted) {
-    r.d[1] = set_low_word(r.d[1], speed);
+void set_probe_offsets(M68kRegs& r, rt::Imm16 speed, bool boosted) {
+    r.d[1] = set_low_word(r.d[1], speed.value);
     charge(8); // move.w #speed,d1
     call_velocity(r, boosted);
     store_step(r);

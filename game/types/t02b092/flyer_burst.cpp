@@ -20,16 +20,16 @@ constexpr uint32_t course = 0x40;       // long
 
 // The seven pieces around the burst slot: state and whole-pixel offsets.
 struct Piece {
-    uint16_t state;
-    int16_t dx, dy;
+    Imm16 state;
+    Imm16 dx, dy;
 };
 constexpr Piece pieces[7] = {{8, 6, -2},   {12, 8, -4},  {16, 6, -6}, {20, 0, -8},
                              {24, -6, -6}, {28, -8, -4}, {32, -6, -2}};
 
 // addq.w / subq.w #n,field(a1); nothing for 0.
-void nudge(uint32_t a1, uint32_t field, int16_t d) {
-    if (d == 0) return;
-    object_write16(a1, field, uint16_t(object_read16(a1, field) + d));
+void nudge(uint32_t a1, uint32_t field, Imm16 d) {
+    if (d.value == 0) return;
+    object_write16(a1, field, uint16_t(object_read16(a1, field) + d.value));
     charge(16); // addq.w #n,field(a1)
 }
 
@@ -49,7 +49,7 @@ void flyer_burst(M68kRegs& r) {
         if (charge_branch_word(z != 0)) break; // beq.w done
         uint32_t a1 = r.a[1];
         object_write8(a1, launch_delay, 7);
-        object_write16(a1, slot::state, p.state);
+        object_write16(a1, slot::state, p.state.value);
         charge(16 + 16); // move.b #7,$30(a1); move.w #s,$20(a1)
         nudge(a1, slot::x, p.dx);
         nudge(a1, slot::y, p.dy);
@@ -123,9 +123,9 @@ void flyer_sprite_for_state(M68kRegs& r) {
     cycle_charge_return();
 }
 
-void head(M68kRegs& r, uint8_t d) {
-    object_write8(r.a[0], slot::heading, d);
-    r.d[0] = sign_extend8(d);
+void head(M68kRegs& r, Imm8 d) {
+    object_write8(r.a[0], slot::heading, d.value);
+    r.d[0] = sign_extend8(d.value);
     charge(16 + 4); // move.b #d,$25(a0); moveq #d,d0
 }
 

@@ -42,8 +42,8 @@ inline void load_heading(M68kRegs& r) {
 void call_velocity(M68kRegs& r, bool boosted);
 using register_steps::store_velocity;
 using register_steps::store_step;
-void set_velocity(M68kRegs& r, uint32_t speed, bool boosted);
-void set_probe_offsets(M68kRegs& r, uint32_t speed, bool boosted);
+void set_velocity(M68kRegs& r, rt::Imm16 speed, bool boosted);
+void set_probe_offsets(M68kRegs& r, rt::Imm16 speed, bool boosted);
 
 // animate_object with the list a1 and the frame-time reload; true on the call whose list
 // restarted (Z set).

@@ -165,9 +165,9 @@ void enemy_generator_update(M68kRegs& r) {
 
 namespace gen {
 
-bool spawn_record_in_state(M68kRegs& r, rt::Imm16 record, uint16_t state) {
+bool spawn_record_in_state(M68kRegs& r, rt::Imm16 record, rt::Imm16 state) {
     if (!spawn_record(r, record)) return false;
-    object_write16(r.a[1], slot::state, state);
+    object_write16(r.a[1], slot::state, state.value);
     charge(16); // move.w #state,$20(a1)
     return true;
 }

@@ -69,25 +69,25 @@ using namespace bosses;
 // ---------------------------------------------------------------------------------------------
 
 // bset / bclr / bchg #n,field(a0); the bit's old value (btst before the change).
-inline bool set_bits(uint32_t a, uint32_t field, uint8_t mask) {
+inline bool set_bits(uint32_t a, uint32_t field, Imm8 mask) {
     uint8_t v = object_read8(a, field);
-    object_write8(a, field, uint8_t(v | mask));
+    object_write8(a, field, uint8_t(v | mask.value));
     charge(20); // bset #n,d16(a0)
-    return (v & mask) != 0;
+    return (v & mask.value) != 0;
 }
-inline bool clear_bits(uint32_t a, uint32_t field, uint8_t mask) {
+inline bool clear_bits(uint32_t a, uint32_t field, Imm8 mask) {
     uint8_t v = object_read8(a, field);
-    object_write8(a, field, uint8_t(v & ~mask));
+    object_write8(a, field, uint8_t(v & ~mask.value));
     charge(20); // bclr #n,d16(a0)
-    return (v & mask) != 0;
+    return (v & mask.value) != 0;
 }
-inline void toggle_bits(uint32_t a, uint32_t field, uint8_t mask) {
-    object_write8(a, field, uint8_t(object_read8(a, field) ^ mask));
+inline void toggle_bits(uint32_t a, uint32_t field, Imm8 mask) {
+    object_write8(a, field, uint8_t(object_read8(a, field) ^ mask.value));
     charge(20); // eori.b #mask,d16(a0)
 }
 // tst.b field(a0); beq.s; subq.b #1,field(a0); eori.b #mask,sprite_attr(a0): true while the
 // object still flashes, its count taken down and its palette bits toggled.
-inline bool flash_step(uint32_t a, uint32_t field, uint8_t mask) {
+inline bool flash_step(uint32_t a, uint32_t field, Imm8 mask) {
     uint8_t f = get8(a, field);
     if (charge_branch_byte(f == 0)) return false;
     add8(a, field, -1);
@@ -109,7 +109,7 @@ inline uint32_t linked(uint32_t a, uint32_t field = slot::link) { return get32(a
 
 using StateRoutine = void (*)(uint32_t a0);
 struct StateCase {
-    uint16_t value;
+    Imm16 value;
     StateRoutine routine;
 };
 
@@ -120,7 +120,7 @@ template <size_t N> bool run_state(uint32_t a0, const StateCase (&cases)[N]) {
     uint16_t s = get16(a0, state_word);
     for (const StateCase& c : cases) {
         charge(8); // cmpi.w #value,d0
-        if (charge_branch_word(s == c.value)) {
+        if (charge_branch_word(s == c.value.value)) {
             charge_bsr_w();
             c.routine(a0);
             charge_bra();
@@ -141,8 +141,8 @@ inline void enter(StateRoutine routine, uint32_t a0) {
 // ---------------------------------------------------------------------------------------------
 
 // move.w #record,d0; jsr count_free_spawn_slots; tst.l d0.
-inline uint32_t free_spawn_slots(uint16_t record) {
-    uint32_t d0 = record, a2 = 0, a3 = 0;
+inline uint32_t free_spawn_slots(Imm16 record) {
+    uint32_t d0 = record.value, a2 = 0, a3 = 0;
     charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     count_free_spawn_slots(d0, a2, a3);

@@ -58,20 +58,20 @@ bool ready(uint16_t height) {
     return false;
 }
 
-void unfold(M68kRegs& r, uint16_t limit, bool key) {
+void unfold(M68kRegs& r, rt::Imm16 limit, bool key) {
     uint32_t a0 = r.a[0];
     uint16_t t = add16(a0, frame_timer, -1);
     if (!charge_branch_byte(int16_t(t) >= 0)) {
         put16(a0, frame_timer, 3);
         uint16_t code = add16(a0, slot::sprite_code, 1);
         charge(16); // cmpi.w #limit,$26(a0)
-        if (!charge_branch_byte(rt::lt_w(code, limit))) set_state(a0, 0x0C);
+        if (!charge_branch_byte(rt::lt_w(code, limit.value))) set_state(a0, 0x0C);
     }
     if (key) key_max(r, a0);
     cycle_charge_return();
 }
 
-void twin(M68kRegs& r, uint16_t threshold, rt::Imm16 record) {
+void twin(M68kRegs& r, rt::Imm16 threshold, rt::Imm16 record) {
     uint32_t a0 = r.a[0];
     uint16_t blink = uint16_t(~object_read16(a0, frame_timer));
     object_write16(a0, frame_timer, blink);
@@ -88,7 +88,7 @@ void twin(M68kRegs& r, uint16_t threshold, rt::Imm16 record) {
         // move.w camera_y,d0; cmpi.w #threshold,d0; move.w 8(a1),d1; cmp.w 8(a0),d1;
         // btst #7,$25(a1)
         charge(16 + 8 + 12 + 12 + 16);
-        bool blocked = rt::mi_w(cy, threshold) && rt::lt_w(ox, px) &&
+        bool blocked = rt::mi_w(cy, threshold.value) && rt::lt_w(ox, px) &&
                        (object_read8(p, slot::heading) & 0x80) == 0;
         uint16_t step = ram_read16(flow::stage_script_step);
         charge(16 + 8 + 8); // move.w stage_script_step,d0; cmpi.w #120,d0; cmpi.w #124,d0

@@ -115,14 +115,14 @@ inline void palette_list_lo_a1(M68kRegs& r, uint32_t list) {
 
 // jsr grid_add_object / grid_remove_object on the slot a; move.w #id,d0 and
 // jsr grid_stamp_footprint / grid_clear_footprint.
-inline void footprint_stamp(M68kRegs& r, uint32_t a, uint16_t id) {
-    r.d[0] = rt::set_low_word(r.d[0], id);
+inline void footprint_stamp(M68kRegs& r, uint32_t a, Imm16 id) {
+    r.d[0] = rt::set_low_word(r.d[0], id.value);
     rt::charge(8); // move.w #id,d0
     charge_jsr_abs_l();
     grid_stamp_footprint(r.d[0], a);
 }
-inline void footprint_clear(M68kRegs& r, uint32_t a, uint16_t id) {
-    r.d[0] = rt::set_low_word(r.d[0], id);
+inline void footprint_clear(M68kRegs& r, uint32_t a, Imm16 id) {
+    r.d[0] = rt::set_low_word(r.d[0], id.value);
     rt::charge(8); // move.w #id,d0
     charge_jsr_abs_l();
     grid_clear_footprint(r.d[0], a);
@@ -176,9 +176,9 @@ inline bool animate(M68kRegs& r, uint32_t list, rt::Imm8 time) {
     animate_object(r.d[0], r.d[1], r.a[0], r.a[1], z);
     return z != 0;
 }
-inline bool step_list(M68kRegs& r, uint32_t list, uint16_t time) {
+inline bool step_list(M68kRegs& r, uint32_t list, Imm8 time) {
     uint32_t z = 0;
-    r.d[1] = rt::set_low_word(r.d[1], time);
+    r.d[1] = rt::set_low_word(r.d[1], time.value);
     r.a[1] = list;
     rt::charge(4 + 12); // moveq #time,d1; lea list,a1
     charge_jsr_abs_l();

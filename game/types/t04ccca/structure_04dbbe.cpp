@@ -15,7 +15,7 @@ constexpr uint32_t state_table = 0x04DBD6;
 
 // A piece of a diagonal: its offsets from the parent.
 struct Offset {
-    int16_t dx, dy;
+    Imm16 dx, dy;
 };
 
 enum class Footprint { type_own, fixed };
@@ -24,7 +24,7 @@ struct Diagonal {
     rt::Imm16 record;
     Offset pieces[2];
     Footprint footprint;
-    uint16_t footprint_id; // the fixed id
+    Imm16 footprint_id;    // the fixed id
     Imm16 states[3];       // parent, piece 1, piece 2
     uint32_t colours;      // palette group list, high bank
 };
@@ -54,11 +54,11 @@ void stamp(M68kRegs& r, uint32_t a, const Diagonal& d) {
 }
 
 // The piece's whole x (and y) from the parent's plus the offsets.
-void place_piece(uint32_t a0, uint32_t a1, int16_t dx, bool y_too, int16_t dy) {
-    object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx));
+void place_piece(uint32_t a0, uint32_t a1, Imm16 dx, bool y_too, Imm16 dy) {
+    object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx.value));
     charge(12 + 8 + 12); // move.w 8(a0),d0; addi.w #dx,d0; move.w d0,8(a1)
     if (!y_too) return;
-    object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + dy));
+    object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + dy.value));
     charge(12 + 8 + 12); // move.w $C(a0),d0; addi.w #dy,d0; move.w d0,$C(a1)
 }
 

@@ -54,7 +54,7 @@ constexpr uint16_t slot_freed = 0;     // a piece: no end state, the slot is fre
 struct RemoveStep {
     uint16_t group; // list 2 of the block's colour group; 0: no colours
     Bank bank;
-    uint16_t footprint; // a fixed id, or type_footprint
+    Imm16 footprint; // a fixed id, or type_footprint
     uint16_t end_state; // the parent's end state, or slot_freed for a piece
 };
 
@@ -73,8 +73,8 @@ constexpr RemoveStep remove_steps[] = {
     {0x813A, Bank::lo, 0xE0, 0x3C}, {0x8134, Bank::lo, 0xC0, slot_freed},          // 0x04E918
 };
 
-void remove_footprint(M68kRegs& r, uint16_t footprint) {
-    if (footprint == type_footprint) grid_remove(r.a[0]);
+void remove_footprint(M68kRegs& r, Imm16 footprint) {
+    if (footprint.value == type_footprint) grid_remove(r.a[0]);
     else footprint_clear(r, r.a[0], footprint);
 }
 

@@ -16,15 +16,15 @@ constexpr uint32_t scoring_hits = 0x38; // word of the score piece (spawning cle
 
 // A member of the row: linked to the first member, `dx` pixels right of it, with its sprite,
 // spawn word, flash sprite and `state`; left out when no slot is free.
-void spawn_row_member(M68kRegs& r, int dx, uint16_t state) {
+void spawn_row_member(M68kRegs& r, Imm16 dx, Imm16 state) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, member_record)) return;
     uint32_t a1 = r.a[1];
     object_write32(a1, slot::link, a0);
-    object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx));
+    object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx.value));
     object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
     object_write16(a1, slot::spawn_param, object_read16(a0, slot::spawn_param));
-    object_write16(a1, slot::state, state);
+    object_write16(a1, slot::state, state.value);
     object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
     charge(16 + 12 + 8 + 12); // move.l a0,$40(a1); move.w 8(a0),d0; addi.w #dx,d0; move.w d0,8(a1)
     charge(20 + 20);          // move.w $26(a0),$26(a1); move.w $10(a0),$10(a1)

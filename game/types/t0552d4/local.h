@@ -67,20 +67,20 @@ inline void cycle_attribute(M68kRegs& r) {
 // One piece of a cluster of three: record 0x38F0 linked to the parent, `dx` pixels off its x
 // (and `dy` off its y when `move_y`), in `state`, with its draw key. A piece that finds no slot
 // is left out.
-inline void spawn_cluster_piece(M68kRegs& r, int dx, uint16_t state, bool move_y = false,
-                                int dy = 0) {
+inline void spawn_cluster_piece(M68kRegs& r, Imm16 dx, Imm16 state, bool move_y = false,
+                                Imm16 dy = 0) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, 0x38F0)) return;
     uint32_t a1 = r.a[1];
     object_write32(a1, slot::link, a0);
-    object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx));
+    object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx.value));
     // move.l a0,$40(a1); move.w 8(a0),d0; addi.w #dx,d0; move.w d0,8(a1)
     rt::charge(16 + 12 + 8 + 12);
     if (move_y) {
-        object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + dy));
+        object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + dy.value));
         rt::charge(12 + 8 + 12); // move.w $C(a0),d0; addi.w #dy,d0; move.w d0,$C(a1)
     }
-    object_write16(a1, slot::state, state);
+    object_write16(a1, slot::state, state.value);
     rt::charge(16); // move.w #state,$20(a1)
     exchange();
     key_from_y(r, a1);

@@ -34,19 +34,19 @@ constexpr uint16_t member_colour(const Group& g, uint32_t n) {
 }
 
 // btst #bit,piece_flags: the group's bit is set.
-bool group_flag_set(const Group& g) {
+template <const Group& g> bool group_flag_set() {
     charge(20); // btst #bit,piece_flags
     return !charge_branch_byte((ram_read8(structure::piece_flags) & g.flag) == 0);
 }
 
 // One member of the set-up: linked to the first member, `dx` pixels right of it, with its
 // sprite, flash sprite and state, in the grid with its draw key; left out without a slot.
-void spawn_member(M68kRegs& r, int dx, Imm16 state) {
+void spawn_member(M68kRegs& r, Imm16 dx, Imm16 state) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, member_record)) return;
     uint32_t a1 = r.a[1];
     object_write32(a1, slot::link, a0);
-    object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx));
+    object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx.value));
     object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
     object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
     charge(16 + 12 + 8 + 12); // move.l a0,$40(a1); move.w 8(a0),d0; addi.w #dx,d0; move.w d0,8(a1)
@@ -133,7 +133,7 @@ template <const Group& g> void revive_first(M68kRegs& r, bool from_down) {
 // member down it spawns the all-gone object once and moves to the all-down state.
 template <const Group& g> void leader_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (group_flag_set(g)) {
+    if (group_flag_set<g>()) {
         revive_first<g>(r, false);
         return done();
     }
@@ -155,7 +155,7 @@ template <const Group& g> void leader_wait(M68kRegs& r) {
 // may since hold another) and revives.
 template <const Group& g> void leader_revive(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (group_flag_set(g)) {
+    if (group_flag_set<g>()) {
         uint32_t gone = r.a[1] = get32(a0, all_gone_object);
         if (field_steps::holds_record_type(gone, all_gone_record)) free_slot(gone);
         revive_first<g>(r, true);
@@ -167,7 +167,7 @@ template <const Group& g> void leader_revive(M68kRegs& r) {
 // the first member, whose heading and counts it clears.
 template <const Group& g, uint32_t n> void member_revive(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (group_flag_set(g)) {
+    if (group_flag_set<g>()) {
         revive_fields(a0, true, 0);
         set_bits(parent_of(r), member_mask, uint8_t(1u << n));
         notify(r);

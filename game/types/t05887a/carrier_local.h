@@ -101,9 +101,9 @@ inline uint16_t first_code(uint32_t table, uint8_t h) {
 }
 
 // The sprite code `base` + the direction index of heading h (the heading in d0).
-inline uint16_t direction_code(uint8_t h, uint16_t base) {
+inline uint16_t direction_code(uint8_t h, Imm16 base) {
     rt::charge(8 + 16 + 4 + 8); // addi.b #$10,d0; lsr.b #5,d0; ext.w d0; addi.w #base,d0
-    return uint16_t(base + direction8(h));
+    return uint16_t(base.value + direction8(h));
 }
 
 // subq.b #1,field(a0); bcc.s; clr.b field(a0): true in the call that finds the byte at 0,

@@ -47,7 +47,7 @@ void pair(uint32_t c, uint32_t t, Imm16 alive) {
 
 // The turret t's look toward heading h (in d0) with the given base sprite, its shots disarmed
 // and the carrier c's hit points.
-void arm_turret(uint32_t c, uint32_t t, uint8_t h, uint16_t base) {
+void arm_turret(uint32_t c, uint32_t t, uint8_t h, Imm16 base) {
     object_write8(t, slot::heading, h);
     object_write8(t, aim_target, h);
     rt::charge(12 + 12); // move.b d0,$25(a1); move.b d0,$4A(a1)

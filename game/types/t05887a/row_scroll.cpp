@@ -55,9 +55,9 @@ bool drift() {
 }
 
 // The camera's x or y word against the limit; bcc.s: true while the whole part is below it.
-bool below(uint32_t camera, uint16_t limit) {
+bool below(uint32_t camera, Imm16 limit) {
     charge(20); // cmpi.w #limit,camera
-    return !charge_branch_byte(ram_read16(camera) >= limit);
+    return !charge_branch_byte(ram_read16(camera) >= limit.value);
 }
 
 void redraw() {
