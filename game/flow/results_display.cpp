@@ -50,8 +50,8 @@ uint16_t x_of(uint32_t a) { return rt::read16(a + slot::x); }
 uint16_t y_of(uint32_t a) { return rt::read16(a + slot::y); }
 
 void set_sprite(uint32_t a0, Imm16 code) { set_word(a0, slot::sprite_code, code); }
-void set_attr(uint32_t a0, uint8_t v) {
-    ram_write8(a0 + slot::sprite_attr, v);
+void set_attr(uint32_t a0, rt::Imm8 v) {
+    ram_write8(a0 + slot::sprite_attr, v.value);
     charge(16); // move.b #v,$14(a0)
 }
 void set_extents(uint32_t a0) { set_word(a0, slot::view_extent_x, 0x7F7F); }
