@@ -94,9 +94,9 @@ bool sequencer_entering() {
 
 // The state dispatch through a table of word offsets: true when the state is at most `last`
 // and its routine runs.
-bool dispatch(uint16_t state, uint16_t last) {
+bool dispatch(uint16_t state, rt::Imm16 last) {
     charge(12 + 8); // move.w state(a0),d0; cmpi.w #last,d0
-    if (charge_branch_byte(state > last)) return false;
+    if (charge_branch_byte(state > last.value)) return false;
     charge(14 + 14); // move.w table(pc,d0.w),d0; jmp table(pc,d0.w)
     return true;
 }
