@@ -71,11 +71,11 @@ void print_at(rt::Imm16 row, rt::Imm16 column, uint32_t text_address, bool font_
 }
 
 // A block of the tile in d2 at the cursor: rows and columns loaded into d0 and d1.
-void fill_at_cursor(uint16_t rows, uint16_t columns, uint16_t tile) {
+void fill_at_cursor(rt::Imm8 rows, rt::Imm8 columns, uint16_t tile) {
     uint32_t a0 = 0;
     charge(4 + 4); // moveq #rows,d0; moveq #columns,d1
     charge_jsr_abs_l();
-    text_fill_at_cursor(rows, columns, tile, a0);
+    text_fill_at_cursor(rows.value, columns.value, tile, a0);
 }
 
 void ending_step_take_results() {

@@ -22,14 +22,14 @@ constexpr uint16_t verdict_coin_command = 0x6E;
 constexpr uint16_t field_colour = 0x1000;
 constexpr uint32_t field_column = 5;
 
-void set_result(uint32_t a0, uint32_t player, uint8_t value) {
-    ram_write8(a0 + results::seq::result + player, value);
+void set_result(uint32_t a0, uint32_t player, rt::Imm8 value) {
+    ram_write8(a0 + results::seq::result + player, value.value);
     charge(16); // move.b #n,d16(a0)
 }
 
 // A constant rank for the player.
-void set_rank(uint32_t player, uint8_t rank) {
-    ram_write8(results::player_ranks + player, rank);
+void set_rank(uint32_t player, rt::Imm8 rank) {
+    ram_write8(results::player_ranks + player, rank.value);
     charge(20); // move.b #rank,player_ranks
 }
 
@@ -98,12 +98,11 @@ void judge(uint32_t a0) {
 } // namespace
 
 void results_judgement_step(uint32_t a0) {
-    for (uint32_t p = 0; p < 3; ++p) {
-        if (shot_down(p)) {
-            judge(a0);
-            cycle_charge_return();
-            return;
-        }
+    // Players 1 to 3 in turn; the first shot judges.
+    if (shot_down(0) || shot_down(1) || shot_down(2)) {
+        judge(a0);
+        cycle_charge_return();
+        return;
     }
     uint32_t index = ram_read8(a0 + results::seq::roll_index);
     uint32_t e = rt::data32(results::roll_table + index);
@@ -232,15 +231,23 @@ void rank_three_players(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t a0) {
     cycle_charge_return();
 }
 
+namespace {
+
+// moveq #1,d0: a shot noted.
+void shot_noted(uint32_t& d0) {
+    d0 = 1;
+    charge(4); // moveq #1,d0
+}
+
+} // namespace
+
 void results_shot_pressed(uint32_t& d0) {
     d0 = 0;
     charge(4); // moveq #0,d0
-    for (uint32_t p = 0; p < 3; ++p) {
-        if (shot_down(p)) {
-            d0 = 1;
-            charge(4); // moveq #1,d0
-        }
-    }
+    // Players 1 to 3 in turn, each shot setting d0.
+    if (shot_down(0)) shot_noted(d0);
+    if (shot_down(1)) shot_noted(d0);
+    if (shot_down(2)) shot_noted(d0);
     cycle_charge_return();
 }
 

@@ -60,8 +60,8 @@ void results_lottery_fields(uint32_t a0) {
     }
     ram_write32(a0 + seq::field_rows, rows);
     charge(16); // move.l a1,$48(a0)
-    for (uint32_t p = 0; p < 3; ++p) {
-        if (!plays(p)) continue;
+    each_player([&]<uint32_t p>() {
+        if (!plays(p)) return;
         uint32_t row = rt::data16(rows + 2 * p);
         uint32_t colour = 0x5000 + 0x1000 * p;
         charge(12 + 4 + 8); // move.w 2(a1),d2; moveq #6,d0; move.w #$5000,d1
@@ -73,7 +73,7 @@ void results_lottery_fields(uint32_t a0) {
         charge(4); // moveq #20,d3
         charge_jsr_abs_l();
         recolour_text_run(6, colour, row, d3);
-    }
+    });
     next_state(a0, 88);
     cycle_charge_return();
 }
@@ -98,13 +98,13 @@ void results_lottery_setup(uint32_t a0) {
 
 void results_lottery_mark(uint32_t a0) {
     if (!waited_out(a0, seq::timer_c)) return cycle_charge_return();
-    for (uint32_t p = 0; p < 3; ++p) {
-        if (!plays(p)) continue;
+    each_player([&]<uint32_t p>() {
+        if (!plays(p)) return;
         uint32_t digit = ram_read16(lottery_digits + 2 * p);
         charge(16); // move.w lottery_digits,d0
         charge_jsr_abs_l();
         lottery_mark_digit(digit, a0);
-    }
+    });
     next_state(a0, 96);
     cycle_charge_return();
 }

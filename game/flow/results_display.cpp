@@ -50,8 +50,8 @@ uint16_t x_of(uint32_t a) { return rt::read16(a + slot::x); }
 uint16_t y_of(uint32_t a) { return rt::read16(a + slot::y); }
 
 void set_sprite(uint32_t a0, Imm16 code) { set_word(a0, slot::sprite_code, code); }
-void set_attr(uint32_t a0, uint8_t v) {
-    ram_write8(a0 + slot::sprite_attr, v);
+void set_attr(uint32_t a0, rt::Imm8 v) {
+    ram_write8(a0 + slot::sprite_attr, v.value);
     charge(16); // move.b #v,$14(a0)
 }
 void set_extents(uint32_t a0) { set_word(a0, slot::view_extent_x, 0x7F7F); }
@@ -94,9 +94,9 @@ bool sequencer_entering() {
 
 // The state dispatch through a table of word offsets: true when the state is at most `last`
 // and its routine runs.
-bool dispatch(uint16_t state, uint16_t last) {
+bool dispatch(uint16_t state, rt::Imm16 last) {
     charge(12 + 8); // move.w state(a0),d0; cmpi.w #last,d0
-    if (charge_branch_byte(state > last)) return false;
+    if (charge_branch_byte(state > last.value)) return false;
     charge(14 + 14); // move.w table(pc,d0.w),d0; jmp table(pc,d0.w)
     return true;
 }

@@ -254,7 +254,7 @@ void results_load_category(uint32_t a0) {
 }
 
 void results_show_category(uint32_t a0) {
-    for (uint32_t p = 0; p < 3; ++p) {
+    each_player([&]<uint32_t p>() {
         if (plays(p)) {
             ram_write32(shown_values + 4 * p, ram_read32(player_values + 4 * p));
             charge(36); // move.l results_player_values,results_shown_values
@@ -263,7 +263,7 @@ void results_show_category(uint32_t a0) {
             ram_write32(shown_values + 4 * p, 0);
             charge(28); // clr.l results_shown_values
         }
-    }
+    });
     store_byte(redraw_mask, 7);
     ram_write8(display_flags, ram_read8(display_flags) | 0x01);
     charge(24); // bset #0,abs.l

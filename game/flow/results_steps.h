@@ -86,18 +86,26 @@ inline uint32_t print_at(uint32_t text, Imm16 row, Imm16 column, Font font) {
     return a1;
 }
 
+// The board's code for players 1 to 3 in turn, each with its own bit number: step is called as
+// step.template operator()<p>() for p = 0, 1, 2.
+template <typename Step> void each_player(Step step) {
+    step.template operator()<0>();
+    step.template operator()<1>();
+    step.template operator()<2>();
+}
+
 // The player (0-2) takes part.
-inline bool plays(uint32_t player) {
-    bool in = (ram_read8(results::players) >> player) & 1;
+inline bool plays(Imm8 player) {
+    bool in = (ram_read8(results::players) >> player.value) & 1;
     rt::charge(20); // btst #n,results_players
     return !charge_branch_byte(!in);
 }
 
 // A player taking part pressed shot this frame (bit 4 of the player's byte of
 // player_inputs_new, player 1 the lowest byte).
-inline bool shot_down(uint32_t player) {
+inline bool shot_down(Imm8 player) {
     if (!plays(player)) return false;
-    bool down = (ram_read8(core::player_inputs_new + 3 - player) & 0x10) != 0;
+    bool down = (ram_read8(core::player_inputs_new + 3 - player.value) & 0x10) != 0;
     rt::charge(20); // btst #4,player_inputs_new+3
     return !charge_branch_byte(!down);
 }

@@ -85,10 +85,11 @@ inline bool x_le(Imm16 v) {
 inline bool is_set(uint32_t word) { return !charge_branch_byte(flow_rt::test_word(word) == 0); }
 inline bool ev1() { return is_set(flow::stage_event_word); }
 
-// spawn_object_at_view with a spawn record; when it gives a slot, its whole x and y words and
-// (state >= 0) its state word. True when a slot came.
-inline bool spawn_at(Imm16 record, Imm16 x, Imm16 y, int32_t state = -1) {
-    uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+// spawn_object_at_view with a spawn record; when it gives a slot (in a1), its whole x and y
+// words. True when a slot came.
+inline bool spawn_at(Imm16 record, Imm16 x, Imm16 y, uint32_t& a1) {
+    uint32_t d0 = record.value, d1 = 0, a2 = 0, a3 = 0, z = 0;
+    a1 = 0;
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_object_at_view(d0, d1, a1, a2, a3, z);
@@ -97,10 +98,18 @@ inline bool spawn_at(Imm16 record, Imm16 x, Imm16 y, int32_t state = -1) {
     rt::charge(16); // move.w #x,8(a1)
     object_write16(a1, slot::y, y.value);
     rt::charge(16); // move.w #y,$C(a1)
-    if (state >= 0) {
-        object_write16(a1, slot::state, uint16_t(state));
-        rt::charge(16); // move.w #state,$20(a1)
-    }
+    return true;
+}
+inline bool spawn_at(Imm16 record, Imm16 x, Imm16 y) {
+    uint32_t a1 = 0;
+    return spawn_at(record, x, y, a1);
+}
+// The same, and the slot's state word set.
+inline bool spawn_at(Imm16 record, Imm16 x, Imm16 y, Imm16 state) {
+    uint32_t a1 = 0;
+    if (!spawn_at(record, x, y, a1)) return false;
+    object_write16(a1, slot::state, state.value);
+    rt::charge(16); // move.w #state,$20(a1)
     return true;
 }
 

@@ -16,8 +16,8 @@ uint16_t font_word(uint32_t entry) {
     return uint16_t(data8(entry) << 8 | data8(entry + 1));
 }
 
-void advance_cursor_row(uint16_t rows) {
-    ram_write16(text_cursor_row, uint16_t(ram_read16(text_cursor_row) + rows));
+void advance_cursor_row(rt::Imm16 rows) {
+    ram_write16(text_cursor_row, uint16_t(ram_read16(text_cursor_row) + rows.value));
     charge(20); // addq.w #n,abs
 }
 
@@ -48,38 +48,38 @@ void put_block(uint32_t entry, uint32_t colour, uint32_t& a1) {
 }
 
 // The entry address of a character code in a font.
-uint32_t entry_of(uint32_t font, uint32_t code, uint32_t mask, uint32_t shift) {
-    uint32_t offset = (code & mask) << shift;
+template <uint32_t shift> uint32_t entry_of(uint32_t font, uint32_t code, rt::Imm16 mask) {
+    uint32_t offset = (code & mask.value) << shift;
     charge(8); // andi.w #mask,d0
     // The shift of the font's entry size, a constant of each font.
-    if (shift == 1) charge(8); // lsl.w #1,d0
-    else if (shift == 2) charge(10); // lsl.w #2,d0
-    else if (shift == 3) charge(12); // lsl.w #3,d0
+    if constexpr (shift == 1) charge(8); // lsl.w #1,d0
+    else if constexpr (shift == 2) charge(10); // lsl.w #2,d0
+    else if constexpr (shift == 3) charge(12); // lsl.w #3,d0
     charge(12 + 8); // lea font,a2; adda.w d0,a2
     return font + offset;
 }
 
 void put_small_a(uint32_t d0, uint32_t d1, uint32_t& a1) {
-    put_pair(entry_of(font_small_a, d0, 0xFF, 2), d1, a1);
+    put_pair(entry_of<2>(font_small_a, d0, 0xFF), d1, a1);
 }
 void put_small_b(uint32_t d0, uint32_t d1, uint32_t& a1) {
-    put_pair(entry_of(font_small_b, d0, 0xFF, 2), d1, a1);
+    put_pair(entry_of<2>(font_small_b, d0, 0xFF), d1, a1);
 }
 void put_big_a(uint32_t d0, uint32_t d1, uint32_t& a1) {
     uint32_t code = d0 & 0xFFF;
-    uint32_t entry = entry_of(font_big_a, d0, 0xFFF, 0);
+    uint32_t entry = entry_of<0>(font_big_a, d0, 0xFFF);
     charge(8); // cmpi.w #$F00,d0
     if (charge_branch_byte(code >= 0xF00)) put_pair(entry, d1, a1);
     else put_block(entry, d1, a1);
 }
 void put_big_b(uint32_t d0, uint32_t d1, uint32_t& a1) {
-    put_block(entry_of(font_big_b, d0, 0xFF, 3), d1, a1);
+    put_block(entry_of<3>(font_big_b, d0, 0xFF), d1, a1);
 }
 void put_big_c(uint32_t d0, uint32_t d1, uint32_t& a1) {
-    put_block(entry_of(font_big_c, d0, 0xFF, 3), d1, a1);
+    put_block(entry_of<3>(font_big_c, d0, 0xFF), d1, a1);
 }
 void put_big_d(uint32_t d0, uint32_t d1, uint32_t& a1) {
-    uint32_t entry = entry_of(font_big_d, d0, 0xFFF, 1);
+    uint32_t entry = entry_of<1>(font_big_d, d0, 0xFFF);
     write16(a1, uint16_t(font_word(entry) | d1));
     charge(8 + 4 + 8); // move.w (a2),d2; or.w d1,d2; move.w d2,(a1)
     a1 += 128;
@@ -89,7 +89,7 @@ void put_big_d(uint32_t d0, uint32_t d1, uint32_t& a1) {
 
 // The string loop shared by every printer: read a word, put it with its own colour, go on
 // while the next word's code field (the bits of `end_mask`) is not zero.
-void print_string(void (*put)(uint32_t, uint32_t, uint32_t&), uint32_t end_mask, uint32_t& a0,
+void print_string(void (*put)(uint32_t, uint32_t, uint32_t&), rt::Imm16 end_mask, uint32_t& a0,
                   uint32_t& a1) {
     for (;;) {
         uint32_t d0 = read16(a0);
@@ -98,7 +98,7 @@ void print_string(void (*put)(uint32_t, uint32_t, uint32_t&), uint32_t end_mask,
         uint32_t d1 = d0 & 0xF000;
         charge(4 + 8); // move.w d0,d1; andi.w #$F000,d1
         put(d0, d1, a1);
-        uint32_t next = read16(a0) & end_mask;
+        uint32_t next = read16(a0) & end_mask.value;
         charge(8 + 8); // move.w (a0),d0; andi.w #mask,d0
         if (!charge_branch_byte(next != 0)) break;
     }

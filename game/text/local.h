@@ -17,8 +17,8 @@ inline void set_cursor(rt::Imm16 row, rt::Imm16 column) {
 }
 
 // The bit of a work-RAM byte.
-inline bool test_bit(uint32_t byte_address, uint32_t bit) {
-    bool set = (ram_read8(byte_address) >> bit & 1) != 0;
+inline bool test_bit(uint32_t byte_address, rt::Imm8 bit) {
+    bool set = (ram_read8(byte_address) >> bit.value & 1) != 0;
     rt::charge(20); // btst #bit,abs.l
     return set;
 }
@@ -43,21 +43,21 @@ inline uint32_t table_long(uint32_t table, uint32_t index) {
 // The cursor at (row, column), then the block whose address is entry `index` of `table`
 // copied there: rows - 1 and columns - 1 as text_copy_block_at_cursor takes them.
 inline void copy_table_block(rt::Imm16 row, rt::Imm16 column, uint32_t table, uint32_t index,
-                             uint32_t rows_1, uint32_t columns_1) {
+                             rt::Imm8 rows_1, rt::Imm8 columns_1) {
     set_cursor(row, column);
     uint32_t block = table_long(table, index);
     rt::charge(4 + 4); // moveq #rows,dn; moveq #columns,dn
     charge_jsr_abs_l();
-    text_copy_block_at_cursor(rows_1, columns_1, block);
+    text_copy_block_at_cursor(rows_1.value, columns_1.value, block);
 }
 
 // The cursor at (row, column), then a block at a fixed address copied there.
-inline void copy_block(rt::Imm16 row, rt::Imm16 column, uint32_t block, uint32_t rows_1,
-                       uint32_t columns_1) {
+inline void copy_block(rt::Imm16 row, rt::Imm16 column, uint32_t block, rt::Imm8 rows_1,
+                       rt::Imm8 columns_1) {
     set_cursor(row, column);
     rt::charge(4 + 4 + 12); // moveq #rows,d0; moveq #columns,d1; lea block,a0
     charge_jsr_abs_l();
-    text_copy_block_at_cursor(rows_1, columns_1, block);
+    text_copy_block_at_cursor(rows_1.value, columns_1.value, block);
 }
 
 // bin_to_bcd of a work-RAM word.
@@ -69,12 +69,12 @@ inline void convert_word(uint32_t address) {
 }
 
 // The cursor at (row, column) and bcd_print_value in tile digits with the attribute.
-inline void print_digits_at(rt::Imm16 row, rt::Imm16 column, uint16_t attribute) {
+inline void print_digits_at(rt::Imm16 row, rt::Imm16 column, rt::Imm16 attribute) {
     set_cursor(row, column);
     uint32_t a1 = 0;
     rt::charge(4 + 8); // moveq #8,d0; move.w #attr,d1
     charge_jsr_abs_l();
-    print_bcd_digits_at_cursor(8, attribute, a1);
+    print_bcd_digits_at_cursor(8, attribute.value, a1);
 }
 
 } // namespace text_step

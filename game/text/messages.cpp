@@ -16,8 +16,8 @@ void set_cursor(rt::Imm16 row, rt::Imm16 column) {
 }
 
 // Request bits set.
-void set_request_bits(uint32_t byte_address, uint8_t bits) {
-    ram_write8(byte_address, uint8_t(ram_read8(byte_address) | bits));
+void set_request_bits(uint32_t byte_address, rt::Imm8 bits) {
+    ram_write8(byte_address, uint8_t(ram_read8(byte_address) | bits.value));
     charge(24); // ori.b #bits,abs.l
 }
 

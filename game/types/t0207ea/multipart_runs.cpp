@@ -100,14 +100,14 @@ void walk(M68kRegs& r, uint32_t table, bool loop) {
 
 // The side of a new run: right when the player is to the left and the body at 432 or less, or
 // the player is not to the left and the body below 576.
-bool run_right(M68kRegs& r, uint16_t left_limit_exclusive) {
+bool run_right(M68kRegs& r, rt::Imm16 left_limit_exclusive) {
     uint32_t a0 = r.a[0];
     find_nearest(r);
     uint16_t px = object_read16(r.a[1], slot::x), bx = x_of(a0);
     charge(12 + 12); // move.w 8(a1),d0; cmp.w 8(a0),d0
     if (!charge_branch_byte(px >= bx)) {
         charge(16); // cmpi.w #left_limit_exclusive,8(a0)
-        return bx < left_limit_exclusive;
+        return bx < left_limit_exclusive.value;
     }
     charge(16); // cmpi.w #576,8(a0)
     return bx < 576;

@@ -38,8 +38,8 @@ void setup_end(M68kRegs& r) {
     store_word(flow::stage_event_word, 0);
 }
 
-void draw_block(M68kRegs& r, uint16_t block) {
-    r.d[0] = set_low_word(r.d[0], block);
+void draw_block(M68kRegs& r, rt::Imm16 block) {
+    r.d[0] = set_low_word(r.d[0], block.value);
     charge(8); // move.w #block,d0
     charge_jsr_abs_l();
     draw_tile_block_pf1(r.d[0], r.a[3]);
@@ -47,7 +47,7 @@ void draw_block(M68kRegs& r, uint16_t block) {
 
 // Arming with a companion: the camera threshold, then the companion spawn; a full pool tries
 // again in the next run.
-bool arm_with_companion(M68kRegs& r, uint16_t threshold, bool offset) {
+bool arm_with_companion(M68kRegs& r, rt::Imm16 threshold, bool offset) {
     if (!camera_reached(threshold)) return false;
     bool got = offset ? t207::spawn_offset(r, companion_record, 0, uint16_t(-12))
                       : t207::spawn(r, companion_record);

@@ -134,21 +134,21 @@ void break_up(uint32_t a0, const Twin& t) {
     cycle_charge_return();
 }
 
-void erase_block(uint32_t a0, uint8_t block) {
+void erase_block(uint32_t a0, rt::Imm8 block) {
     set_state(a0, 0x14);
     uint32_t a3 = 0;
     charge(4); // moveq #block,d0
     charge_jsr_abs_l();
-    erase_tile_block_pf1(block, a3);
+    erase_tile_block_pf1(block.value, a3);
     cycle_charge_return();
 }
 
-void draw_block(uint32_t a0, uint8_t block) {
+void draw_block(uint32_t a0, rt::Imm8 block) {
     set_state(a0, 0x18);
     uint32_t a3 = 0;
     charge(4); // moveq #block,d0
     charge_jsr_abs_l();
-    draw_tile_block_pf1(block, a3);
+    draw_tile_block_pf1(block.value, a3);
     cycle_charge_return();
 }
 

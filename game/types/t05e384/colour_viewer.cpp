@@ -27,14 +27,14 @@ void at_least_one(uint32_t a0, uint32_t field) {
     if (!charge_branch_byte(get16(a0, field) != 0)) put16(a0, field, 1);
 }
 
-void print_at(rt::Imm16 row, uint16_t value, uint8_t format) {
+void print_at(rt::Imm16 row, uint16_t value, rt::Imm8 format) {
     store_word(text::text_cursor_row, row);
     store_word(text::text_cursor_col, 16);
     ram_write32(text::bcd_print_value_b, value);
     charge(4 + 12 + 20); // moveq #0,d0; move.w field(a0),d0; move.l d0,value
     charge(4 + 4); // moveq #0,d1; moveq #format,d0
     charge_jsr_abs_l();
-    text_print_bcd_b(0, format);
+    text_print_bcd_b(0, format.value);
 }
 
 // The complemented DSW3 byte.

@@ -43,9 +43,9 @@ void sweep_turret_set_sprite(uint32_t a0) {
 }
 
 // btst #n,active_players_mask; rts: Z set (z = 1) when the player's bit is clear.
-void test_player_bit(uint8_t bit, uint32_t& z) {
+void test_player_bit(rt::Imm8 bit, uint32_t& z) {
     charge(20); // btst #bit,active_players_mask
-    z = ((ram_read8(players::active_players_mask) >> bit) & 1) ? 0 : 1;
+    z = ((ram_read8(players::active_players_mask) >> bit.value) & 1) ? 0 : 1;
     cycle_charge_return();
 }
 

@@ -45,9 +45,9 @@ template <int K> void pull_heading(uint32_t a0, Imm8 speed, uint16_t cx, uint16_
 
 // The camera test of the routines that end the flight: true (slot freed) once the camera has
 // scrolled to the limit.
-bool camera_frees(uint32_t a0, uint16_t limit = camera_limit) {
+bool camera_frees(uint32_t a0, rt::Imm16 limit = camera_limit) {
     charge(20); // cmpi.w #limit,camera_x; bcs.s
-    if (charge_branch_byte(ram_read16(cam::camera_x) < limit)) return false;
+    if (charge_branch_byte(ram_read16(cam::camera_x) < limit.value)) return false;
     free_slot(a0);
     return true;
 }
@@ -76,9 +76,9 @@ void set_whole(uint32_t a0, uint32_t field, Imm16 v) {
 }
 
 // The whole-part word of y, compared unsigned with a line (bcc/bcs).
-bool y_below(uint32_t a0, uint16_t line) {
+bool y_below(uint32_t a0, rt::Imm16 line) {
     charge(16); // cmpi.w #line,$C(a0)
-    return !charge_branch_byte(object_read16(a0, slot::y) >= line);
+    return !charge_branch_byte(object_read16(a0, slot::y) >= line.value);
 }
 
 // 0x0651BC, 0x06522E: orbits: animates, sounds a touch and pulls the flyer round its centre,

@@ -65,9 +65,9 @@ void players_held() {
 }
 
 // True while the camera's whole y is below v (signed).
-bool camera_below(int16_t v) {
+bool camera_below(rt::Imm16 v) {
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #v,d0
-    return charge_branch_byte(rt::lt_w(ram_read16(cam::camera_y), v));
+    return charge_branch_byte(rt::lt_w(ram_read16(cam::camera_y), v.value));
 }
 
 // The ride's positions: the carrier at cutscene_y, the players 16 further along y.

@@ -33,9 +33,9 @@ bool animation_step(uint32_t a0, Imm16 reload) {
 }
 
 // The whole y word as the signed difference `camera_y + offset - y`.
-int16_t below_view_line(uint32_t a0, uint16_t offset) {
+int16_t below_view_line(uint32_t a0, rt::Imm16 offset) {
     charge(16 + 8 + 12); // move.w camera_y,d0; addi.w #n,d0; sub.w $C(a0),d0
-    return int16_t(ram_read16(cam::camera_y) + offset - object_read16(a0, slot::y));
+    return int16_t(ram_read16(cam::camera_y) + offset.value - object_read16(a0, slot::y));
 }
 
 // A child of `record` 48 below the head, with its words +0x48 and +0x4A.

@@ -45,9 +45,9 @@ void frame_step(uint32_t a0) {
 }
 
 // subi.w #line,d0; bmi.s, the word already in d0: true when it is at the line or past it.
-bool reached(uint16_t word, uint16_t line) {
+bool reached(uint16_t word, rt::Imm16 line) {
     charge(8); // subi.w #line,d0
-    return !charge_branch_byte(int16_t(word - line) < 0);
+    return !charge_branch_byte(int16_t(word - line.value) < 0);
 }
 
 // The held player (the long +0x4C) into a1.

@@ -50,8 +50,8 @@ void leave_marker(M68kRegs& r, Imm16 next) {
 }
 
 // subi.l / addi.l #v,$28(a0): the new speed.
-int32_t change_speed(uint32_t a0, int32_t v) {
-    uint32_t n = object_read32(a0, slot::vel_x) + uint32_t(v);
+int32_t change_speed(uint32_t a0, rt::Imm32 v) {
+    uint32_t n = object_read32(a0, slot::vel_x) + v.value;
     object_write32(a0, slot::vel_x, n);
     charge(32); // addi.l #v,$28(a0)
     return int32_t(n);

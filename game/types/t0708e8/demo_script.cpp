@@ -36,13 +36,13 @@ uint16_t panel_state() {
 }
 
 // cmpi.w #line,player word; bgt.s / blt.s: the signed comparisons with equality included.
-bool at_most(uint32_t word, int16_t line) {
+bool at_most(uint32_t word, rt::Imm16 line) {
     charge(20); // cmpi.w #line,player_word
-    return !charge_branch_byte(rt::gt_w(read16(word), line));
+    return !charge_branch_byte(rt::gt_w(read16(word), line.value));
 }
-bool at_least(uint32_t word, int16_t line) {
+bool at_least(uint32_t word, rt::Imm16 line) {
     charge(20); // cmpi.w #line,player_word
-    return !charge_branch_byte(rt::lt_w(read16(word), line));
+    return !charge_branch_byte(rt::lt_w(read16(word), line.value));
 }
 
 // subq.w #1,$30(a0); bpl.s: true when the count has turned negative.

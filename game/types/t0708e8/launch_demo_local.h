@@ -33,18 +33,18 @@ using register_steps::spawn_at;
 constexpr uint32_t state_30 = 0x30;
 
 // A spawn whose result is not tested: move.w #record,d0; jsr spawn_child_object.
-inline void spawn_untested(M68kRegs& r, uint16_t record) {
+inline void spawn_untested(M68kRegs& r, rt::Imm16 record) {
     uint32_t z = 0;
-    r.d[0] = rt::set_low_word(r.d[0], record);
+    r.d[0] = rt::set_low_word(r.d[0], record.value);
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
 }
 
 // move.w #record,d0; jsr spawn_object_at_view; beq.s.
-inline bool spawn_at_view(M68kRegs& r, uint16_t record) {
+inline bool spawn_at_view(M68kRegs& r, rt::Imm16 record) {
     uint32_t z = 0;
-    r.d[0] = rt::set_low_word(r.d[0], record);
+    r.d[0] = rt::set_low_word(r.d[0], record.value);
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_object_at_view(r.d[0], r.d[1], r.a[1], r.a[2], r.a[3], z);
@@ -62,17 +62,17 @@ inline void store_address(uint32_t address, uint32_t a) {
     rt::charge(20); // move.l a0,address
 }
 // moveq #rows,d0; moveq #columns,d1; move.w #tile,d2; jsr text_fill_at_cursor.
-inline void fill_at_cursor(uint32_t rows, uint32_t columns, uint16_t tile) {
+inline void fill_at_cursor(rt::Imm8 rows, rt::Imm8 columns, rt::Imm16 tile) {
     uint32_t a0 = 0;
     rt::charge(4 + 4 + 8); // moveq #rows,d0; moveq #columns,d1; move.w #tile,d2
     charge_jsr_abs_l();
-    text_fill_at_cursor(rows, columns, tile, a0);
+    text_fill_at_cursor(rows.value, columns.value, tile.value, a0);
 }
 // moveq #rows,d0; moveq #columns,d1; jsr text_draw_frame.
-inline void draw_frame(uint32_t rows, uint32_t columns) {
+inline void draw_frame(rt::Imm8 rows, rt::Imm8 columns) {
     rt::charge(4 + 4); // moveq #rows,d0; moveq #columns,d1
     charge_jsr_abs_l();
-    text_draw_frame(rows, columns);
+    text_draw_frame(rows.value, columns.value);
 }
 // lea list,a0; jsr text_print_big.
 inline void print_big(uint32_t list) {

@@ -31,9 +31,9 @@ bool count_down(uint32_t a0, uint32_t field, Imm16 reload) {
 }
 
 // cmpi.w #n,field(a); blt.s: true when the word has reached n (signed).
-bool reaches(uint32_t a, uint32_t field, int16_t n) {
+bool reaches(uint32_t a, uint32_t field, rt::Imm16 n) {
     charge(16); // cmpi.w #n,field(a0)
-    return !charge_branch_byte(rt::lt_w(object_read16(a, field), uint16_t(n)));
+    return !charge_branch_byte(rt::lt_w(object_read16(a, field), n.value));
 }
 
 // 0x075072: object_075054_setup_075072.

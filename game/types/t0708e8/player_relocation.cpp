@@ -34,8 +34,8 @@ void place(uint32_t a1, Imm16 x, Imm16 y) {
 }
 
 // move.w camera_y,d0; subi.w #end,d0; bmi.s; clr.w (a0); rts.
-void end_at_camera_y(uint32_t a0, uint16_t end) {
-    uint16_t d = uint16_t(ram_read16(cam::camera_y) - end);
+void end_at_camera_y(uint32_t a0, rt::Imm16 end) {
+    uint16_t d = uint16_t(ram_read16(cam::camera_y) - end.value);
     charge(16 + 8); // move.w camera_y,d0; subi.w #end,d0
     if (!charge_branch_byte(int16_t(d) < 0)) free_slot(a0);
     done();

@@ -70,11 +70,11 @@ void children_velocity(Imm16 v, bool whole) {
 }
 
 // The high word of x against a line: at or past it in the twin's direction.
-bool at_line(uint32_t a0, bool at_most, uint16_t line) {
+bool at_line(uint32_t a0, bool at_most, rt::Imm16 line) {
     uint16_t x = get16(a0, slot::x);
     charge(8); // cmpi.w #line,d0
-    if (at_most) return !charge_branch_byte(rt::gt_w(x, line));
-    return !charge_branch_byte(rt::mi_w(x, line));
+    if (at_most) return !charge_branch_byte(rt::gt_w(x, line.value));
+    return !charge_branch_byte(rt::mi_w(x, line.value));
 }
 
 // A set-up that found no slot part-way: what it spawned is freed and its longs cleared.
