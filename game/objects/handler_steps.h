@@ -120,17 +120,7 @@ inline bool spawn_from_field(M68kRegs& r, uint32_t field) {
 // from the immediate when the program is compiled; jsr spawn_child_object_offset; beq.s (none
 // when the result is not tested): true when a slot came.
 inline bool spawn_offset(M68kRegs& r, Imm16 record, Imm16 dx, Imm16 dy, bool tested = true) {
-    uint32_t z = 0;
-    r.d[0] = rt::set_low_word(r.d[0], record.value);
-    r.d[2] = rt::set_low_word(r.d[2], dx.value);
-    r.d[3] = rt::set_low_word(r.d[3], dy.value);
-    rt::charge(8); // move.w #record,d0
-    if (dx.moveq) rt::charge(4); // moveq #dx,d2
-    else rt::charge(8);          // move.w #dx,d2
-    if (dy.moveq) rt::charge(4); // moveq #dy,d3
-    else rt::charge(8);          // move.w #dy,d3
-    charge_jsr_abs_l();
-    spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    uint32_t z = register_steps::spawn_offset_immediates(r, record, dx, dy);
     return tested ? !charge_branch_byte(z != 0) : z == 0;
 }
 
