@@ -610,6 +610,17 @@ inline void group_lo(M68kRegs& r, rt::Imm16 group) {
     charge_jsr_abs_l();
     apply_palette_group_lo(group.value);
 }
+// moveq #footprint,d0 (4), or move.w #footprint,d0 (8) above 0x7F: a footprint id into d0 for
+// grid_stamp_footprint / grid_clear_footprint.
+inline void load_footprint(M68kRegs& r, rt::Imm16 footprint) {
+    if (footprint.moveq) {
+        r.d[0] = footprint.value;
+        rt::charge(4); // moveq #footprint,d0
+    } else {
+        r.d[0] = rt::set_low_word(r.d[0], footprint.value);
+        rt::charge(8); // move.w #footprint,d0
+    }
+}
 // jsr apply_palette_group_hi / _lo with the group word already in d0, computed and charged by
 // the caller.
 inline void group_hi_in_d0(M68kRegs& r, uint16_t group) {

@@ -12,6 +12,7 @@ namespace big {
 
 using namespace hp;
 using register_steps::parent_of;
+using register_steps::load_footprint;
 using register_steps::destroyed_by;
 
 // Per-type fields of the structure's slots.
@@ -24,17 +25,7 @@ constexpr uint32_t attr_cycle_table = 0x0570B2; // four words; the low byte of e
 // The block footprint that the builders stamp and a destroyed block clears.
 constexpr uint16_t block_footprint = 0x10;
 
-// moveq #footprint,d0 (move.w above 0x7F); jsr grid_stamp_footprint / grid_clear_footprint on
-// the slot a.
-inline void load_footprint(M68kRegs& r, Imm16 footprint) {
-    if (footprint.moveq) {
-        r.d[0] = footprint.value;
-        rt::charge(4); // moveq #footprint,d0
-    } else {
-        r.d[0] = rt::set_low_word(r.d[0], footprint.value);
-        rt::charge(8); // move.w #footprint,d0
-    }
-}
+// register_steps::load_footprint; jsr grid_stamp_footprint / grid_clear_footprint on the slot a.
 inline void stamp(M68kRegs& r, uint32_t a, Imm16 footprint) {
     load_footprint(r, footprint);
     charge_jsr_abs_l();

@@ -16,6 +16,7 @@ namespace composite {
 
 using namespace hp;
 using register_steps::parent_of;
+using register_steps::load_footprint;
 using register_steps::destroyed_by;
 using register_steps::ease_x;
 using register_steps::ease_y;
@@ -80,17 +81,7 @@ inline void flash_from_sprite(uint32_t a0) {
     rt::charge(12 + 4 + 12); // move.w $26(a0),d0; addq.w #1,d0; move.w d0,$30(a0)
 }
 
-// moveq #footprint,d0 (move.w above 0x7F); jsr grid_stamp_footprint / grid_clear_footprint on
-// the slot a.
-inline void load_footprint(M68kRegs& r, Imm16 footprint) {
-    if (footprint.moveq) {
-        r.d[0] = footprint.value;
-        rt::charge(4); // moveq #footprint,d0
-    } else {
-        r.d[0] = rt::set_low_word(r.d[0], footprint.value);
-        rt::charge(8); // move.w #footprint,d0
-    }
-}
+// register_steps::load_footprint; jsr grid_stamp_footprint / grid_clear_footprint on the slot a.
 inline void stamp(M68kRegs& r, uint32_t a, Imm16 footprint) {
     load_footprint(r, footprint);
     charge_jsr_abs_l();
