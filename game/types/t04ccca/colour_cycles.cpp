@@ -20,10 +20,10 @@ void cycle(M68kRegs& r, uint32_t first, uint32_t second) {
     uint16_t i = get16(a0, cycle_index);
     uint16_t g = data16(first + i);
     charge(12 + 14); // lea first,a1; move.w 0(a1,d1.w),d0
-    group_lo_d0(r, g);
+    group_lo_in_d0(r, g);
     g = data16(second + i);
     charge(12 + 14); // lea second,a1; move.w 0(a1,d1.w),d0
-    group_lo_d0(r, g);
+    group_lo_in_d0(r, g);
     i = uint16_t(i + 2);
     charge(4 + 8); // addq.w #2,d1; cmpi.w #12,d1
     if (!charge_branch_byte(i < 12)) i = 0;
@@ -122,8 +122,8 @@ void blink_state_groups_then_spawn(M68kRegs& r) {
     auto apply = [&](uint32_t table) {
         uint16_t g = data16(table + k);
         charge(12 + 14 + 8); // lea table,a1; move.w 0(a1,d1.w),d0; cmpi.w #$A0,d2
-        if (charge_branch_byte(!high)) group_lo_d0(r, g);
-        else group_hi_d0(r, g);
+        if (charge_branch_byte(!high)) group_lo_in_d0(r, g);
+        else group_hi_in_d0(r, g);
     };
     if (blink_on(a0)) {
         apply(0x05058C);

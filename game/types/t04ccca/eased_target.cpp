@@ -65,7 +65,7 @@ void object_04CCCA_active(M68kRegs& r) {
     }
     uint16_t group = uint16_t(code | get16(a0, colour));
     charge(4); // or.w d1,d0
-    group_lo_d0(r, group);
+    group_lo_in_d0(r, group);
     uint32_t z = 0;
     charge_jsr_abs_l();
     check_link_timer(r.d[0], a0, r.a[1], z);

@@ -96,16 +96,8 @@ inline uint32_t spawn_offset_loaded(M68kRegs& r, uint16_t record, int16_t dx, in
 }
 
 // jsr apply_palette_group_lo / _hi with the group word the caller has put in d0 (and charged).
-inline void group_lo_d0(M68kRegs& r, uint16_t group) {
-    r.d[0] = rt::set_low_word(r.d[0], group);
-    charge_jsr_abs_l();
-    apply_palette_group_lo(group);
-}
-inline void group_hi_d0(M68kRegs& r, uint16_t group) {
-    r.d[0] = rt::set_low_word(r.d[0], group);
-    charge_jsr_abs_l();
-    apply_palette_group_hi(group);
-}
+using register_steps::group_hi_in_d0;
+using register_steps::group_lo_in_d0;
 // jsr apply_palette_group_list_lo with the list the caller has put in a1 (and charged).
 inline void palette_list_lo_a1(M68kRegs& r, uint32_t list) {
     r.a[1] = list;

@@ -35,8 +35,8 @@ constexpr Variant variant_4 = {0x04F27C, 0x289, -12, -12, 20, 0x1C};
 void own_group(M68kRegs& r, uint16_t list_bits, bool high) {
     uint16_t g = uint16_t(get16(r.a[0], group_word) | list_bits);
     charge(8); // ori.w #list,d0
-    if (high) group_hi_d0(r, g);
-    else group_lo_d0(r, g);
+    if (high) group_hi_in_d0(r, g);
+    else group_lo_in_d0(r, g);
 }
 
 void place_companion(M68kRegs& r, const Variant& v) {
