@@ -92,11 +92,8 @@ inline uint32_t spawn_offset_loaded(uint32_t a0, uint16_t record, uint16_t dx, u
 // jsr velocity_from_direction (_boosted) with the direction already in d0 and the speed in d1,
 // their loads charged by the caller: the X and Y velocity longs.
 inline Velocity velocity_in_d0_d1(uint8_t direction, uint8_t speed, bool boosted = false) {
-    uint32_t d0 = direction, d1 = speed, d2 = 0, d3 = 0, a1 = 0, x = 0;
-    charge_jsr_abs_l();
-    if (boosted) velocity_from_direction_boosted(d0, d1, d2, d3, a1, x);
-    else velocity_from_direction(d0, d1, d2, d3, a1, x);
-    return {d2, d3};
+    return call_steps::velocity(call_steps::loaded(direction), call_steps::loaded(speed),
+                                boosted);
 }
 // ... then move.l d2,$28(a0); move.l d3,$2C(a0) for the slot a.
 inline void set_velocity_in_d0_d1(uint32_t a, uint8_t direction, uint8_t speed,

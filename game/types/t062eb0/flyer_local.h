@@ -34,11 +34,8 @@ void animate_b(M68kRegs& r);
 // whose forms differ from call to call.
 using call_steps::Velocity;
 inline Velocity velocity_of_loaded(uint8_t direction, uint8_t speed, bool boosted = false) {
-    uint32_t d0 = direction, d1 = speed, d2 = 0, d3 = 0, a1 = 0, x = 0;
-    charge_jsr_abs_l();
-    if (boosted) velocity_from_direction_boosted(d0, d1, d2, d3, a1, x);
-    else velocity_from_direction(d0, d1, d2, d3, a1, x);
-    return {d2, d3};
+    return call_steps::velocity(call_steps::loaded(direction), call_steps::loaded(speed),
+                                boosted);
 }
 
 } // namespace flyer
