@@ -114,7 +114,8 @@ inline void cycle_charge(uint32_t n, uint32_t k_plain, uint32_t k_extra) {
 // RTS: 16 cycles, checked at 12.
 inline void cycle_charge_return() { cycle_charge_fixed(16, 12); }
 
-// Bcc.S: 10 taken (check at 6), 8 not taken (check at 0). Returns `taken`.
+// Bcc.S: 10 taken (check at 6), 8 not taken (check at 0). Returns `taken`. Routines name the
+// branch instead (beq_s and the others below).
 inline bool charge_branch_byte(bool taken) {
     if (taken) cycle_add_extra(2);
     cycle_charge(8, 0, 4);
@@ -127,6 +128,42 @@ inline bool charge_branch_word(bool taken) {
     cycle_charge(10, 6, 6);
     return taken;
 }
+
+// The conditional branches, each named by its mnemonic: Bcc.S (bxx_s, 10 taken, 8 not) and
+// Bcc.W (bxx_w, 10 taken, 12 not). The argument is the branch's own condition as the code
+// computes it from the flags' operands, true when the branch is taken, and each returns it, so
+// the path the code takes and the time charged for it are one value: `if (beq_s(d0 == 0))` after
+// tst, `bne_s(test)` after btst, `bcc_s(rt::hs_b(d0, 8))` after cmpi.b #8,d0, `blt_s(rt::lt_w(a,
+// b))` after cmp.w b,a. scripts/check_charge_timing.py reads each argument against its
+// mnemonic (an eq branch takes an `==` or a `!`, a cs branch a `<` or a lo_ test, and so on).
+inline bool beq_s(bool taken) { return charge_branch_byte(taken); }
+inline bool bne_s(bool taken) { return charge_branch_byte(taken); }
+inline bool bcs_s(bool taken) { return charge_branch_byte(taken); }
+inline bool bcc_s(bool taken) { return charge_branch_byte(taken); }
+inline bool bhi_s(bool taken) { return charge_branch_byte(taken); }
+inline bool bls_s(bool taken) { return charge_branch_byte(taken); }
+inline bool bge_s(bool taken) { return charge_branch_byte(taken); }
+inline bool blt_s(bool taken) { return charge_branch_byte(taken); }
+inline bool bgt_s(bool taken) { return charge_branch_byte(taken); }
+inline bool ble_s(bool taken) { return charge_branch_byte(taken); }
+inline bool bmi_s(bool taken) { return charge_branch_byte(taken); }
+inline bool bpl_s(bool taken) { return charge_branch_byte(taken); }
+inline bool bvs_s(bool taken) { return charge_branch_byte(taken); }
+inline bool bvc_s(bool taken) { return charge_branch_byte(taken); }
+inline bool beq_w(bool taken) { return charge_branch_word(taken); }
+inline bool bne_w(bool taken) { return charge_branch_word(taken); }
+inline bool bcs_w(bool taken) { return charge_branch_word(taken); }
+inline bool bcc_w(bool taken) { return charge_branch_word(taken); }
+inline bool bhi_w(bool taken) { return charge_branch_word(taken); }
+inline bool bls_w(bool taken) { return charge_branch_word(taken); }
+inline bool bge_w(bool taken) { return charge_branch_word(taken); }
+inline bool blt_w(bool taken) { return charge_branch_word(taken); }
+inline bool bgt_w(bool taken) { return charge_branch_word(taken); }
+inline bool ble_w(bool taken) { return charge_branch_word(taken); }
+inline bool bmi_w(bool taken) { return charge_branch_word(taken); }
+inline bool bpl_w(bool taken) { return charge_branch_word(taken); }
+inline bool bvs_w(bool taken) { return charge_branch_word(taken); }
+inline bool bvc_w(bool taken) { return charge_branch_word(taken); }
 
 // DBcc: 10 while looping (check at 6), 14 when the count runs out (check at 10).
 // Steps the low word of the counter when the condition is false; returns true while looping.

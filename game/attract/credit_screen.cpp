@@ -53,8 +53,8 @@ bool byte_set(uint32_t address) {
 // The start text's form: A when the shot-to-start bit or the three-players bit is on (bit 6
 // tested first), B when both are off.
 uint32_t start_form(uint32_t form_a, uint32_t form_b) {
-    if (charge_branch_byte(test_bit(core::dip_high_inverted, 6))) return form_a;
-    if (charge_branch_byte(test_bit(core::dip_high_inverted, 5))) return form_a;
+    if (bne_s(test_bit(core::dip_high_inverted, 6))) return form_a;
+    if (bne_s(test_bit(core::dip_high_inverted, 5))) return form_a;
     return form_b;
 }
 
@@ -100,14 +100,14 @@ void print_player_prompt(uint32_t player) {
     uint16_t count = ram_read16(prompts[player].chute_credits);
     charge(16); // move.w abs.l,d0
     TextRoutine routine;
-    if (!charge_branch_byte(count != 0)) {
-        routine = charge_branch_byte(!byte_set(text::blink_phase_slow)) ? t.blank : t.no_credit;
-    } else if (charge_branch_byte(!test_bit(core::dip_low_inverted, 7))) {
+    if (!bne_s(count != 0)) {
+        routine = beq_s(!byte_set(text::blink_phase_slow)) ? t.blank : t.no_credit;
+    } else if (beq_s(!test_bit(core::dip_low_inverted, 7))) {
         routine = t.start;
     } else {
         charge(4); // subq.w #2,d0
-        if (charge_branch_byte(int16_t(uint16_t(count - 2)) >= 0)) routine = t.start;
-        else routine = charge_branch_byte(!byte_set(text::blink_phase_fast)) ? t.blank
+        if (bpl_s(int16_t(uint16_t(count - 2)) >= 0)) routine = t.start;
+        else routine = beq_s(!byte_set(text::blink_phase_fast)) ? t.blank
                                                                               : t.short_credit;
     }
     charge_bsr_w();
@@ -118,12 +118,12 @@ void print_player_prompt(uint32_t player) {
 } // namespace
 
 void print_credit_prompts() {
-    if (charge_branch_word(test_bit(core::dip_high_inverted, 4))) {
+    if (bne_w(test_bit(core::dip_high_inverted, 4))) {
         charge_bsr_w();
         print_player1_prompt();
         charge_bsr_w();
         print_player2_prompt();
-        if (!charge_branch_byte(!byte_set(core::three_player_cabinet))) {
+        if (!beq_s(!byte_set(core::three_player_cabinet))) {
             charge_bsr_w();
             print_player3_prompt();
         }
@@ -131,16 +131,16 @@ void print_credit_prompts() {
     }
     uint32_t text_address;
     bool short_of_two = false;
-    if (!charge_branch_byte(!test_bit(core::dip_low_inverted, 7))) {
+    if (!beq_s(!test_bit(core::dip_low_inverted, 7))) {
         uint16_t count = ram_read16(core::credits);
         charge(16 + 4); // move.w abs.l,d0; subq.w #2,d0
-        short_of_two = !charge_branch_byte(int16_t(uint16_t(count - 2)) >= 0);
+        short_of_two = !bpl_s(int16_t(uint16_t(count - 2)) >= 0);
     }
     if (short_of_two) {
-        text_address = charge_branch_byte(!byte_set(text::blink_phase_slow))
+        text_address = beq_s(!byte_set(text::blink_phase_slow))
                            ? shared_blank_text
                            : shared_short_credit_text;
-    } else if (charge_branch_byte(!byte_set(text::blink_phase_fast))) {
+    } else if (beq_s(!byte_set(text::blink_phase_fast))) {
         text_address = shared_blank_text;
     } else {
         text_address = start_form(shared_start_text_a, shared_start_text_b);
@@ -178,7 +178,7 @@ void run_opening_slide() {
         uint16_t before = ram_read16(title_phase_timer);
         ram_write16(title_phase_timer, uint16_t(before - 1));
         charge(20); // subq.w #1,abs.l
-        if (!charge_branch_word(before != 1)) break;
+        if (!bne_w(before != 1)) break;
     }
     charge_jsr_abs_l();
     reset_panel_positions();
@@ -186,7 +186,7 @@ void run_opening_slide() {
 }
 
 void setup_intro_durations() {
-    if (!charge_branch_byte(!byte_set(core::three_player_cabinet))) {
+    if (!beq_s(!byte_set(core::three_player_cabinet))) {
         store_word(scene_1_frames, 66);
         store_word(scene_2_frames, 66);
         store_word(scene_3_frames, 66);

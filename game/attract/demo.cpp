@@ -108,7 +108,7 @@ void setup_demo_players() {
     demo_player(1);
     uint8_t three = ram_read8(core::three_player_cabinet);
     charge(16); // tst.b three_player_cabinet
-    if (!charge_branch_byte(three == 0)) {
+    if (!beq_s(three == 0)) {
         store_byte(players::joined_players_mask, 7);
         store_byte(players::active_players_mask, 7);
         store_word(players::active_player_count, 3);
@@ -153,11 +153,11 @@ void run_demo_game() {
 }
 
 void step_demo_timer() {
-    if (charge_branch_byte(test_word(core::demo_mode) == 0)) return;
+    if (beq_s(test_word(core::demo_mode) == 0)) return;
     uint16_t left = uint16_t(ram_read16(demo_timer) - 1);
     ram_write16(demo_timer, left);
     charge(20); // subq.w #1,demo_timer
-    if (charge_branch_byte(int16_t(left) >= 0)) return;
+    if (bpl_s(int16_t(left) >= 0)) return;
     for (uint32_t i = 0; i < 8; ++i) one_frame();
     static constexpr uint32_t words[] = {
         players::object_wipe,       flow::time_out_flag,          flow::game_over_flag,
@@ -184,7 +184,7 @@ void step_demo_timer() {
     ram_write16(demo_index, next);
     charge(20); // addq.w #4,demo_index
     charge(20); // cmpi.w #8,demo_index
-    if (charge_branch_byte(next >= 8)) end_demo_on_timer();
+    if (bcc_s(next >= 8)) end_demo_on_timer();
     // The ended demo's loops are abandoned: the next demo starts afresh at the task entry.
     rt::charge_jmp_abs_l(); // jmp run_demo_game
     m68k_hand_over(run_demo_game_thunk, M68kRegs{});

@@ -152,7 +152,7 @@ void run_scene_4_loop(bool open, rt::Imm16 rearm) {
         poll_scene_skip();
         bool skipped = ram_read8(core::scene_abort) != 0;
         charge(16); // tst.b scene_abort
-        if (charge_branch_word(skipped)) return cycle_charge_return();
+        if (bne_w(skipped)) return cycle_charge_return();
         if (open) {
             charge_bsr_w();
             scene_4_open_wings_step();
@@ -167,7 +167,7 @@ void run_scene_4_loop(bool open, rt::Imm16 rearm) {
         uint16_t left = uint16_t(ram_read16(scene_4_timer) - 1);
         ram_write16(scene_4_timer, left);
         charge(20); // subq.w #1,scene_4_timer
-        if (!charge_branch_word(left != 0)) break;
+        if (!bne_w(left != 0)) break;
     }
     if (rearm.value) store_word(scene_4_timer, rearm);
     cycle_charge_return();
@@ -180,7 +180,7 @@ void scene_4_final_loop() { run_scene_4_loop(false, 0); }
 bool skipped_after_loop() {
     bool skipped = ram_read8(core::scene_abort) != 0;
     charge(16); // tst.b scene_abort
-    return charge_branch_word(skipped);
+    return bne_w(skipped);
 }
 
 } // namespace

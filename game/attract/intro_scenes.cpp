@@ -96,7 +96,7 @@ void run_scene_loop(const SceneLoop& loop) {
         handle_start_buttons(d0, a0, a1);
         bool skipped = ram_read8(core::scene_abort) != 0;
         charge(16); // tst.b abs.l
-        if (charge_branch_word(skipped)) {
+        if (bne_w(skipped)) {
             if (loop.stops_backdrop) store_long(backdrop_speed_y, 0);
             return cycle_charge_return();
         }
@@ -108,7 +108,7 @@ void run_scene_loop(const SceneLoop& loop) {
         attract_rt::scene_objects_frame();
         bool done = count_down(loop.frames);
         if (loop.step_timer) done = count_down(loop.step_timer);
-        if (!charge_branch_word(!done)) break;
+        if (!beq_w(!done)) break;
     }
     if (loop.rearm) store_word(loop.rearm, loop.rearm_value);
     if (loop.stops_backdrop) store_long(backdrop_speed_y, 0);
@@ -157,7 +157,7 @@ void run_sequence(std::initializer_list<SequenceItem> items, uint32_t actor_vari
         run_scene_loop(*item.loop);
         bool skipped = ram_read8(core::scene_abort) != 0;
         charge(16); // tst.b scene_abort
-        if (charge_branch_word(skipped)) break;
+        if (bne_w(skipped)) break;
     }
     uint32_t a0 = actor_of(actor_variable);
     rt::write16(a0 + slot::handler_id, 0);

@@ -29,7 +29,7 @@ bool frame_skipped() {
     handle_start_buttons(d0, a0, a1);
     bool skipped = ram_read8(core::scene_abort) != 0;
     charge(16); // tst.b abs.l
-    return charge_branch_word(skipped);
+    return bne_w(skipped);
 }
 
 } // namespace
@@ -63,7 +63,7 @@ void run_tile_reveal_scene() {
         charge(16 + 12); // move.w abs.l,d0; lea list,a0
         uint32_t block = rt::read16(reveal_block_list + sign_extend16(index));
         charge(14); // move.w 0(a0,d0.w),d0
-        if (charge_branch_byte(block == 0)) break;
+        if (beq_s(block == 0)) break;
         uint32_t a3 = 0;
         charge_jsr_abs_l();
         draw_tile_block_pf1(block, a3);

@@ -123,7 +123,7 @@ void setup_screen(bool credit) {
 bool credits_seen() {
     uint16_t total = ram_read16(core::total_credits);
     charge(16); // tst.w total_credits
-    if (charge_branch_byte(total == 0)) return false;
+    if (beq_s(total == 0)) return false;
     ram_write8(title_credit_flag, 0xFF);
     charge(20); // move.b #$FF,title_credit_flag
     return true;
@@ -151,7 +151,7 @@ void run_phase(Phase phase) {
         uint16_t timer = uint16_t(ram_read16(title_phase_timer) - 1);
         ram_write16(title_phase_timer, timer);
         charge(20); // subq.w #1,title_phase_timer
-        if (!charge_branch_word(timer != 0)) return;
+        if (!bne_w(timer != 0)) return;
     }
 }
 

@@ -157,10 +157,10 @@ void init_ranking_table() {
     poke(0x300000, 0x0010);
     uint8_t low = uint8_t(dip);
     charge(20); // btst #6,dip_low_inverted
-    if (!charge_branch_byte((low & 0x40) == 0)) poke(0x300000, 0x0090);
+    if (!beq_s((low & 0x40) == 0)) poke(0x300000, 0x0090);
     // 15: coin ratios.
     charge(20); // btst #7,dip_low_inverted
-    if (!charge_branch_byte((low & 0x80) == 0)) {
+    if (!beq_s((low & 0x80) == 0)) {
         for (uint32_t i = 0; i < 4; ++i) {
             ram_write16(coin_ratio + 2 * i, 1);
             charge(20); // move.w #1,coin_ratio
@@ -180,7 +180,7 @@ void init_ranking_table() {
         ram_write16(coin_ratio + 6, per_award);
         charge(24); // move.w 2(a0),coin_ratio+6
         charge(20); // btst #4,dip_high_inverted
-        if (!charge_branch_byte((high & 0x10) != 0)) {
+        if (!bne_s((high & 0x10) != 0)) {
             uint32_t b = coinage_table + 4 * ((low >> 3) & 7);
             charge(16); // move.b dip_low_inverted,d0
             cycle_charge_fixed(8, 4); // lsr.b #1,d0

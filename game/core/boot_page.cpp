@@ -78,7 +78,7 @@ void print_text_page(uint32_t d0, uint32_t a0) {
         ++text;
         charge(8); // move.b (a2)+,d2
         charge(8); // cmpi.b #1,d2
-        if (charge_branch_byte(b == 0x01)) {
+        if (beq_s(b == 0x01)) {
             line_start -= 2;
             charge(8); // subq.l #2,a3
             dest = line_start;
@@ -87,7 +87,7 @@ void print_text_page(uint32_t d0, uint32_t a0) {
             continue;
         }
         charge(4); // tst.b d2
-        if (charge_branch_byte(b == 0x00)) {
+        if (beq_s(b == 0x00)) {
             d0 = (d0 - 2) & ~0x0F80u;
             charge(8); // subq.l #2,d0
             charge(8); // andi.w #$F07F,d0
@@ -104,7 +104,7 @@ void print_text_page(uint32_t d0, uint32_t a0) {
         charge(8); // lea 128(a1),a1
         uint8_t next = read8(text);
         charge(12); // cmpi.b #2,(a2)
-        if (!charge_branch_byte(next != 0x02)) break;
+        if (!bne_s(next != 0x02)) break;
     }
     cycle_charge_return();
 }
@@ -121,7 +121,7 @@ void setup_boot_lines() {
         d1 += 2;
         charge(4); // addq.w #2,d1
         charge(10); // btst #0,d7
-        if (!charge_branch_byte((i & 1) != 0)) {
+        if (!bne_s((i & 1) != 0)) {
             ram_write32(wipe::line_fx_position + 4 * i, 0xFF040000u);
             charge(20); // move.l #$FF040000,(a1)+
             ram_write32(wipe::line_fx_speed + 4 * i, 0x00060000u);
@@ -147,7 +147,7 @@ void step_boot_lines() {
     do {
         uint16_t whole = ram_read16(wipe::line_fx_position + 4 * i);
         charge(8); // tst.w (a0)
-        if (!charge_branch_byte(whole != 0)) {
+        if (!bne_s(whole != 0)) {
             ram_write32(wipe::line_fx_speed + 4 * i, 0);
             charge(20); // clr.l (a1)
             ram_write32(wipe::line_fx_position + 4 * i, 0);
@@ -156,7 +156,7 @@ void step_boot_lines() {
         } else {
             uint16_t delay = ram_read16(wipe::line_delays + 2 * i);
             charge(8); // tst.w (a2)
-            if (!charge_branch_byte(delay != 0)) {
+            if (!bne_s(delay != 0)) {
                 ram_write8(wipe::line_fx_state + i, 4); // the line starts moving
                 charge(12); // move.b #4,(a3)
             }

@@ -19,7 +19,7 @@ void start_boss_gauge(uint32_t& d0, uint32_t& d1) {
     ram_write32(text::bcd_print_value_b, d0);
     charge(20); // move.l d0,bcd_print_value_b
     charge(4); // tst.l d0
-    if (!charge_branch_byte(d0 == 0)) {
+    if (!beq_s(d0 == 0)) {
         d1 = 0x10000;
         charge(12); // move.l #$10000,d1
         divu(d1, uint16_t(d0)); // divu d0,d1
@@ -40,7 +40,7 @@ void update_boss_gauge(uint32_t& d0, uint32_t& d1, uint32_t& d2) {
     charge(14); // andi.l #$FF,d0
     uint16_t value = ram_read16(boss_gauge_value);
     charge(16); // cmp.w boss_gauge_value,d0
-    if (charge_branch_byte(rt::hs_w(d0, value))) return cycle_charge_return();
+    if (bcc_s(rt::hs_w(d0, value))) return cycle_charge_return();
     ram_write16(boss_gauge_value, uint16_t(d0));
     charge(16); // move.w d0,boss_gauge_value
     d1 = ram_read16(boss_gauge_step) | (d1 & 0xFFFF0000u);

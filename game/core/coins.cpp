@@ -9,7 +9,7 @@ void convert_coins_to_credits(uint32_t d0, uint32_t d1, uint32_t a0, uint32_t a1
     uint16_t count = read16(a0);
     charge(8); // move.w (a0),d2
     cycle_charge_fixed(4, 0); // cmp.w d0,d2
-    if (charge_branch_byte(count < uint16_t(d0))) return cycle_charge_return();
+    if (bcs_s(count < uint16_t(d0))) return cycle_charge_return();
     write16(a0, uint16_t(count - uint16_t(d0)));
     charge(12); // sub.w d0,(a0)
     uint8_t have = read8(a1 + 1);
@@ -25,7 +25,7 @@ void convert_coins_to_credits(uint32_t d0, uint32_t d1, uint32_t a0, uint32_t a1
     if (high > 9) { high -= 10; carry = true; }
     uint8_t sum = uint8_t((high & 0x0F) << 4 | (low & 0x0F));
     cycle_charge_fixed(6, 2); // abcd d1,d2
-    if (charge_branch_byte(carry)) {
+    if (bne_s(carry)) {
         write16(a1, 0x0099);
         charge(12); // move.w #$99,(a1)
         return cycle_charge_return();
@@ -116,12 +116,12 @@ void process_coins_shared(uint16_t system) {
     ram_write16(coin_inputs_prev, bits);
     charge(16); // move.w d2,coin_inputs_prev
     charge(4); // tst.w d3
-    if (!charge_branch_byte(pressed != 0)) {
+    if (!bne_s(pressed != 0)) {
         publish_credits();
         return;
     }
     charge(10); // btst #2,d3
-    if (!charge_branch_byte((pressed & 0x04) == 0)) {
+    if (!beq_s((pressed & 0x04) == 0)) {
         // Service: one coin-A coin, no meter pulse; coins of this frame are dropped.
         count_coin(coin_count);
         convert_with_ratio(coin_ratio, coin_count, credits);
@@ -134,7 +134,7 @@ void process_coins_shared(uint16_t system) {
         {0x01, coin_ratio}, {0x02, coin_ratio + 2}, {0x80, coin_ratio}};
     for (const auto& c : coins) {
         charge(10); // btst #bit,d3
-        if (charge_branch_byte((pressed & c.bit) == 0)) continue;
+        if (beq_s((pressed & c.bit) == 0)) continue;
         award_coin(coin_count, credits, credits_before, c.ratio);
         publish_credits();
         owe_meter_pulses(credits, credits_before);
@@ -159,9 +159,9 @@ void process_coins_separate(uint16_t system) {
         ram_write16(chute_coin_prev_1 + base, bit);
         charge(16); // move.w d1,chute_coin_prev_1
         charge(4); // tst.w d1
-        if (charge_branch_byte(bit == 0)) continue;
+        if (beq_s(bit == 0)) continue;
         charge(4); // tst.w d2
-        if (charge_branch_byte(prev != 0)) continue;
+        if (bne_s(prev != 0)) continue;
         award_coin(chute_coin_count_1 + base, chute_credits_1 + base,
                    chute_credits_before_1 + 2 * i, coin_ratio);
         owe_meter_pulses(chute_credits_1 + base, chute_credits_before_1 + 2 * i);
@@ -177,9 +177,9 @@ void process_coins_separate(uint16_t system) {
     charge(16); // move.w d0,coin_inputs_prev
     charge(4); // tst.w d0
     bool pressed = false;
-    if (!charge_branch_byte(service == 0)) {
+    if (!beq_s(service == 0)) {
         charge(4); // tst.w d2
-        pressed = !charge_branch_byte(prev != 0);
+        pressed = !bne_s(prev != 0);
     }
     if (pressed) {
         for (uint32_t i = 0; i < 3; ++i) count_coin(chute_coin_count_1 + chute_stride * i);
@@ -213,7 +213,7 @@ void process_coins() {
     charge(16); // move.w system_port,d0
     bool separate = (ram_read8(dip_high_inverted) & 0x10) != 0;
     charge(20); // btst #4,dip_high_inverted
-    if (charge_branch_word(separate)) process_coins_separate(system);
+    if (bne_w(separate)) process_coins_separate(system);
     else process_coins_shared(system);
     cycle_charge_return();
 }
@@ -221,7 +221,7 @@ void process_coins() {
 void pulse_coin_meter() {
     uint16_t pending = ram_read16(coin_meter_pending);
     charge(16); // move.w coin_meter_pending,d0
-    if (charge_branch_byte(pending == 0)) return cycle_charge_return();
+    if (beq_s(pending == 0)) return cycle_charge_return();
     int16_t timer = int16_t(ram_read16(coin_meter_timer) - 1);
     ram_write16(coin_meter_timer, uint16_t(timer));
     charge(20); // subq.w #1,coin_meter_timer

@@ -31,7 +31,7 @@ void wait_vblank(uint32_t& d0) {
     for (;;) {
         uint16_t now = ram_read16(vblank_count);
         charge(16); // cmp.w vblank_count,d0
-        if (!charge_branch_byte(now == entry)) break;
+        if (!beq_s(now == entry)) break;
     }
     ram_write16(frame_ready, 0);
     charge(20); // clr.w frame_ready
@@ -75,7 +75,7 @@ namespace {
     build_draw_order_table();
     uint8_t flag = ram_read8(attract::title_credit_flag);
     charge(16); // tst.b title_credit_flag
-    if (charge_branch_word(flag == 0)) {
+    if (beq_w(flag == 0)) {
         charge_bsr_w();
         setup_credit_screen();
     } else {
@@ -115,25 +115,25 @@ void wait_frame_and_check_start(uint32_t& d0) {
         uint16_t now = ram_read16(vblank_count);
         m68k_dispatch_interrupts();
         charge(16); // cmp.w vblank_count,d0
-        if (!charge_branch_byte(now == entry)) break;
+        if (!beq_s(now == entry)) break;
     }
     ram_write16(frame_ready, 0);
     charge(20); // clr.w frame_ready
     uint16_t active = ram_read16(game_active);
     charge(16); // tst.w game_active
-    if (charge_branch_word(active != 0)) return cycle_charge_return();
+    if (bne_w(active != 0)) return cycle_charge_return();
     bool separate = (ram_read8(dip_high_inverted) & 0x10) != 0;
     charge(20); // btst #4,dip_high_inverted
     bool start = false;
-    if (!charge_branch_byte(separate)) {
+    if (!bne_s(separate)) {
         uint16_t c = ram_read16(credits);
         charge(16); // tst.w credits
-        start = charge_branch_byte(c != 0);
+        start = bne_s(c != 0);
     } else {
         for (uint32_t i = 0; i < 3 && !start; ++i) {
             uint16_t c = ram_read16(chute_credits_1 + chute_stride * i);
             charge(16); // tst.w chute_credits_1
-            start = charge_branch_byte(c != 0);
+            start = bne_s(c != 0);
         }
     }
     if (!start) return cycle_charge_return();

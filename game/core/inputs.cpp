@@ -25,10 +25,10 @@ void read_start_buttons(uint32_t& d0) {
     uint32_t w = load_control_long();
     uint8_t dip = ram_read8(dip_high_inverted);
     charge(20); // btst #5,dip_high_inverted
-    bool shot_starts = charge_branch_byte((dip & 0x20) != 0);
+    bool shot_starts = bne_s((dip & 0x20) != 0);
     if (!shot_starts) {
         charge(20); // btst #6,dip_high_inverted
-        shot_starts = charge_branch_byte((dip & 0x40) != 0);
+        shot_starts = bne_s((dip & 0x40) != 0);
     }
     uint32_t held;
     if (shot_starts) {
@@ -55,7 +55,7 @@ void read_start_buttons(uint32_t& d0) {
 void play_demo_inputs() {
     uint32_t frames = ram_read32(demo_input_frames);
     charge(20); // tst.l demo_input_frames
-    if (!charge_branch_byte(frames != 0)) {
+    if (!bne_s(frames != 0)) {
         do {
             uint32_t p = ram_read32(demo_input_ptr);
             charge(20); // movea.l demo_input_ptr,a0
@@ -67,7 +67,7 @@ void play_demo_inputs() {
             ram_write32(demo_input_ptr, p + 8);
             charge(20); // move.l a0,demo_input_ptr
             charge(20); // tst.l demo_input_frames
-        } while (charge_branch_byte(frames == 0));
+        } while (beq_s(frames == 0));
     }
     ram_write32(raw_player_inputs, ram_read32(demo_input_value));
     charge(36); // move.l demo_input_value,raw_player_inputs
@@ -79,7 +79,7 @@ void play_demo_inputs() {
 void read_player_inputs() {
     uint16_t demo = ram_read16(demo_mode);
     charge(16); // tst.w demo_mode
-    if (charge_branch_byte(demo == 0)) {
+    if (beq_s(demo == 0)) {
         ram_write32(raw_player_inputs, load_control_long());
         charge(20); // move.l d0,raw_player_inputs
         return cycle_charge_return();

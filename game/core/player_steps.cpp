@@ -42,7 +42,7 @@ void player_status_step(uint32_t i) {
     uint32_t slot = slot_of(i), record = record_of(i);
     uint8_t f = load_player_flags(i);
     charge(10); // btst #4,d1
-    if (charge_branch_byte((f & 0x10) == 0)) return;
+    if (beq_s((f & 0x10) == 0)) return;
     write16(slot + slot_aux, uint16_t(4 * (i + 1)));
     charge(16); // move.w #id,2(a0)
     write8(record + status_inputs, ram_read8(new_input_byte(i)));
@@ -59,11 +59,11 @@ void player_status_step(uint32_t i) {
 void step_player_countdown(uint32_t a0, uint32_t a1) {
     int16_t count = int16_t(read16(a1 + countdown));
     charge(16); // cmpi.w #7,4(a1)
-    if (!charge_branch_byte(count >= 7)) {
+    if (!bcc_s(count >= 7)) {
         uint8_t presses = read8(a0 + slot_input + 1);
         charge(12); // move.b $31(a0),d0
         charge(8); // andi.b #$30,d0
-        if (!charge_branch_byte((presses & 0x30) == 0)) {
+        if (!beq_s((presses & 0x30) == 0)) {
             write16(a1 + countdown_timer, 0);
             charge(16); // clr.w 6(a1)
         }
@@ -90,9 +90,9 @@ void copy_inputs_to_player_objects() {
         uint32_t slot = slot_of(i), record = record_of(i);
         uint8_t f = load_player_flags(i);
         charge(10); // btst #4,d1
-        if (charge_branch_byte((f & 0x10) != 0)) continue;
+        if (bne_s((f & 0x10) != 0)) continue;
         charge(10); // btst #6,d1
-        if (charge_branch_byte((f & 0x40) == 0)) continue;
+        if (beq_s((f & 0x40) == 0)) continue;
         write8(slot + slot_input + 1, ram_read8(new_input_byte(i)));
         charge(24); // move.b player_inputs_new+3,$31(a0)
         charge_bsr_w();
@@ -106,7 +106,7 @@ void drop_out_player(uint32_t d0, uint32_t a0, uint32_t a1) {
     bool requested = (f & 0x20) != 0;
     write8(a1 + flags, uint8_t(f & ~0x20));
     charge(16); // bclr #5,(a1)
-    if (charge_branch_byte(!requested)) return cycle_charge_return();
+    if (beq_s(!requested)) return cycle_charge_return();
     write8(a1 + flags, 0);
     charge(12); // clr.b (a1)
     uint32_t bit = d0 & 7;

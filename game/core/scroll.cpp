@@ -24,7 +24,7 @@ uint16_t load(uint32_t address) {
 // The camera and the view centre from a fixed pair, when the pair's select bit is set.
 void camera_from_pair(uint8_t select, uint32_t bit, uint16_t x, uint16_t y) {
     charge(10); // btst #n,d1
-    if (charge_branch_byte((select & bit) == 0)) return;
+    if (beq_s((select & bit) == 0)) return;
     put(cam::camera_x, x);
     charge(8); // addi.w #128,d0
     put(cam::view_centre_x, uint16_t(x + 128));
@@ -61,7 +61,7 @@ void write_scroll_fixed() {
     put(0x310002, y);
     put(0x310006, y);
     charge(10); // btst #2,d1
-    if (charge_branch_byte((select & 0x04) == 0)) return;
+    if (beq_s((select & 0x04) == 0)) return;
     put(tms::layer34_stream_pos, y);
     camera_from_pair(select, 0x04, x, y);
 }
@@ -71,7 +71,7 @@ void write_scroll_follow() {
     uint16_t y = load(cam::camera_y);
     uint8_t layer2 = ram_read8(layer2_follows_camera);
     charge(16); // tst.b layer2_follows_camera
-    if (!charge_branch_byte(layer2 == 0)) {
+    if (!beq_s(layer2 == 0)) {
         put(0x300008, x);
         put(tms::layer2_stream_pos + 2, x);
         put(0x300006, y);
@@ -79,7 +79,7 @@ void write_scroll_follow() {
     }
     uint8_t layer3 = ram_read8(layer3_follows_camera);
     charge(16); // tst.b layer3_follows_camera
-    if (!charge_branch_byte(layer3 == 0)) {
+    if (!beq_s(layer3 == 0)) {
         put(0x310004, x);
         put(0x310008, x);
         put(tms::layer34_stream_pos + 2, x);
@@ -98,7 +98,7 @@ void write_scroll_follow() {
 void write_scroll_registers() {
     uint16_t mode = ram_read16(fixed_scroll_mode);
     charge(16); // tst.w fixed_scroll_mode
-    if (charge_branch_word(mode != 0)) write_scroll_fixed();
+    if (bne_w(mode != 0)) write_scroll_fixed();
     else write_scroll_follow();
     cycle_charge_return();
 }
@@ -122,7 +122,7 @@ void write_job_scroll_registers() {
     put(0x300006, load(job_scroll_2_y));
     uint8_t layer3 = ram_read8(layer3_follows_camera);
     charge(16); // tst.b layer3_follows_camera
-    if (charge_branch_byte(layer3 != 0)) return cycle_charge_return();
+    if (bne_s(layer3 != 0)) return cycle_charge_return();
     uint16_t x = load(job_scroll_b_x);
     put(0x310008, x);
     put(0x310004, x);
@@ -154,7 +154,7 @@ void draw_fixed_tile_block() {
 
 void write_video_ctrl_requests() {
     uint16_t r1 = load(video_ctrl_request_1);
-    if (!charge_branch_byte(r1 == 0)) {
+    if (!beq_s(r1 == 0)) {
         ram_write16(video_ctrl_request_1, 0);
         charge(20); // clr.w video_ctrl_request_1
         bus_write16(0x30000A, 0x8380);
@@ -163,7 +163,7 @@ void write_video_ctrl_requests() {
         charge(28); // move.w back_layer_ctrl,$31000A
     }
     uint16_t r2 = load(video_ctrl_request_2);
-    if (!charge_branch_byte(r2 == 0)) {
+    if (!beq_s(r2 == 0)) {
         ram_write16(video_ctrl_request_2, 0);
         charge(20); // clr.w video_ctrl_request_2
         bus_write16(0x30000A, 0x0300);
@@ -183,7 +183,7 @@ constexpr M68kCallSet clear_target_set = {clear_targets, 6};
 
 void clear_tilemap_on_request() {
     uint16_t request = load(vblank_oneshot_request);
-    if (charge_branch_byte(request == 0)) return cycle_charge_return();
+    if (beq_s(request == 0)) return cycle_charge_return();
     ram_write16(vblank_oneshot_request, 0);
     charge(20); // clr.w vblank_oneshot_request
     uint32_t target = read32(tilemap_clear_table + uint32_t(int32_t(int16_t(request))));

@@ -39,7 +39,7 @@ void move_object_to_pool(uint32_t& d0, uint32_t a0, uint32_t& a1) {
     do {
         uint16_t id = read16(slot);
         charge(8); // tst.w (a1)
-        if (charge_branch_byte(id == 0)) {
+        if (beq_s(id == 0)) {
             found = true;
             break;
         }
@@ -95,7 +95,7 @@ void print_player_code_text(uint32_t a0, uint32_t a1) {
     uint8_t three = ram_read8(three_player_cabinet);
     charge(16); // tst.b three_player_cabinet
     uint32_t table = code_positions_2p;
-    if (!charge_branch_byte(three == 0)) {
+    if (!beq_s(three == 0)) {
         table = code_positions_3p;
         charge(12); // lea code_positions_3p,a2
         charge_bra();

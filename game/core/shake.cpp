@@ -15,11 +15,11 @@ void add_to_axis(uint32_t d) {
     uint32_t axis = cam::scroll_y;
     uint16_t select = ram_read16(shake_axis_select);
     charge(16); // tst.w shake_axis_select
-    if (!charge_branch_byte(select == 0)) {
+    if (!beq_s(select == 0)) {
         uint8_t mode = ram_read8(flow::auto_scroll_mode);
         charge(16); // move.b auto_scroll_mode,d1
         charge(8); // andi.b #$C,d1
-        if (!charge_branch_byte((mode & 0x0C) != 0)) axis = cam::scroll_x;
+        if (!bne_s((mode & 0x0C) != 0)) axis = cam::scroll_x;
     }
     ram_write32(axis, ram_read32(axis) + d);
     charge(28); // add.l d0,scroll_y
@@ -50,7 +50,7 @@ void shake_idle_step() {
     charge(20); // clr.w shake_active
     uint8_t request = ram_read8(shake_request);
     charge(16); // tst.b shake_request
-    if (charge_branch_byte(request == 0)) return cycle_charge_return();
+    if (beq_s(request == 0)) return cycle_charge_return();
     ram_write8(shake_request, 0);
     charge(20); // clr.b shake_request
     set_step(4);
@@ -60,7 +60,7 @@ void shake_idle_step() {
     charge(20); // move.w #$FFFF,shake_active
     uint16_t quiet = ram_read16(shake_sound_off);
     charge(16); // tst.w shake_sound_off
-    if (charge_branch_byte(quiet != 0)) return cycle_charge_return();
+    if (bne_s(quiet != 0)) return cycle_charge_return();
     uint32_t d0 = 84;
     charge(4); // moveq #84,d0
     charge_jsr_abs_l();
@@ -99,7 +99,7 @@ void shake_phase_3_step() {
 void shake_phase_4_step() {
     uint32_t d = load_amplitude();
     charge(4); // tst.l d0
-    if (!charge_branch_byte(d != 0)) {
+    if (!bne_s(d != 0)) {
         set_step(0);
         ram_write16(shake_active, 0);
         charge(20); // clr.w shake_active
@@ -111,7 +111,7 @@ void shake_phase_4_step() {
     set_step(4);
     uint16_t quiet = ram_read16(shake_sound_off);
     charge(16); // tst.w shake_sound_off
-    if (!charge_branch_byte(quiet == 0)) {
+    if (!beq_s(quiet == 0)) {
         d += 0x4000;
         charge(16); // addi.l #$4000,d0
         charge_bra();

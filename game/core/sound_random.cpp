@@ -11,14 +11,14 @@ void request_sound(uint32_t& d0, uint32_t& a0, uint32_t& x) {
     charge(4); // nop
     uint16_t active = ram_read16(game_active);
     charge(16); // tst.w game_active
-    if (!charge_branch_word(active != 0)) {
+    if (!bne_w(active != 0)) {
         bool demo_sounds = (ram_read8(dip_high_inverted) & 0x80) != 0;
         charge(20); // btst #7,dip_high_inverted
-        if (charge_branch_word(!demo_sounds)) return cycle_charge_return();
+        if (beq_w(!demo_sounds)) return cycle_charge_return();
     }
     uint16_t mute = ram_read16(sound_mute);
     charge(16); // tst.w sound_mute
-    if (charge_branch_word(mute != 0)) return cycle_charge_return();
+    if (bne_w(mute != 0)) return cycle_charge_return();
     a0 = sound_command_table;
     cycle_charge_fixed(8, 4); // lea $B80.w,a0
     charge(4); // nop (a step without effect)
@@ -32,7 +32,7 @@ void request_sound(uint32_t& d0, uint32_t& a0, uint32_t& x) {
     uint16_t command = read16(entry);
     d0 = (d0 & 0xFFFF0000u) | command;
     cycle_charge_fixed(14, 10); // move.w 0(a0,d0.w),d0
-    if (charge_branch_word(command == 0)) return cycle_charge_return();
+    if (beq_w(command == 0)) return cycle_charge_return();
     bus_write16(sound_command_port, command);
     charge(16); // move.w d0,sound_command_port
     cycle_charge_return();
@@ -68,7 +68,7 @@ bool scene_skip_pressed(uint32_t input_byte) {
     uint8_t b = ram_read8(input_byte);
     charge(16); // move.b player_inputs_new+1,d0
     cycle_charge_fixed(8, 4); // andi.b #$30,d0
-    if (charge_branch_word((b & 0x30) == 0)) return false;
+    if (beq_w((b & 0x30) == 0)) return false;
     ram_write8(scene_abort, 0xFF);
     charge(20); // move.b #$FF,scene_abort
     return true;
@@ -82,7 +82,7 @@ void poll_scene_skip() {
     wait_vblank(d0);
     uint8_t three = ram_read8(three_player_cabinet);
     charge(16); // tst.b three_player_cabinet
-    if (!charge_branch_word(three == 0)) {
+    if (!beq_w(three == 0)) {
         if (scene_skip_pressed(player_inputs_new + 1)) {
             charge_bra();
             return cycle_charge_return();

@@ -39,7 +39,7 @@ void take_credits(Imm16 imm_n, uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t
     charge(4); // moveq #0,d0
     int16_t have = int16_t(read16(a0));
     charge(12); // cmpi.w #n,(a0)
-    if (!charge_branch_byte(int16_t(have - int16_t(n)) < 0)) {
+    if (!bmi_s(int16_t(have - int16_t(n)) < 0)) {
         ram_write16(credit_take_work, read16(a0));
         charge_without_check(20); // move.w (a0),credit_take_work
         a1 = credit_take_amount;
@@ -95,19 +95,19 @@ void set_bit(uint32_t address, Imm8 bit) {
 void player_start(const PlayerStart& p, uint32_t credit_word, uint32_t& d0, uint32_t& a0,
                   uint32_t& a1) {
     uint32_t z = 0, x = 0;
-    if (charge_branch_word(!test_bit(p.start_byte, 0x80))) return;
+    if (beq_w(!test_bit(p.start_byte, 0x80))) return;
     uint16_t credit = ram_read16(credit_word);
     charge(16); // tst.w credits
-    if (charge_branch_word(credit == 0)) return;
-    if (charge_branch_word(test_bit(p.record, 0x10))) return;
-    if (!charge_branch_word(!test_bit(players::joined_players_mask, p.mask))) {
+    if (beq_w(credit == 0)) return;
+    if (bne_w(test_bit(p.record, 0x10))) return;
+    if (!beq_w(!test_bit(players::joined_players_mask, p.mask))) {
         // In the game but out of play: a comeback always costs one credit.
-        if (charge_branch_byte(!test_bit(p.record, 0x40))) return;
+        if (beq_s(!test_bit(p.record, 0x40))) return;
         a0 = credit_word;
         charge(12); // lea credits,a0
         charge_bsr_w();
         take_one_credit(d0, a0, a1, z, x);
-        if (charge_branch_byte(z != 0)) return;
+        if (bne_s(z != 0)) return;
         ram_write16(p.slot, p.handler_id);
         charge(20); // move.w #id,slot
         set_bit(players::active_players_mask, p.mask);
@@ -117,19 +117,19 @@ void player_start(const PlayerStart& p, uint32_t credit_word, uint32_t& d0, uint
     }
     set_bit(players::pending_players_mask, p.mask);
     bool two_credits = test_bit(dip_low_inverted, 0x80);
-    if (!charge_branch_byte(two_credits)) {
+    if (!bne_s(two_credits)) {
         a0 = credit_word;
         charge(12); // lea credits,a0
         charge_bsr_w();
         take_one_credit(d0, a0, a1, z, x);
-        if (charge_branch_word(z != 0)) return;
+        if (bne_w(z != 0)) return;
         charge_bra();
     } else {
         a0 = credit_word;
         charge(12); // lea credits,a0
         charge_bsr_w();
         take_two_credits(d0, a0, a1, z, x);
-        if (!charge_branch_byte(z == 0)) {
+        if (!beq_s(z == 0)) {
             ram_write8(players::pending_players_mask,
                        ram_read8(players::pending_players_mask) & uint8_t(~p.mask.value));
             charge(24); // bclr #bit,pending_players_mask
@@ -159,15 +159,15 @@ void take_two_credits(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z, uint
 void handle_start_buttons(uint32_t& d0, uint32_t& a0, uint32_t& a1) {
     uint16_t locked = ram_read16(start_buttons_locked);
     charge(16); // tst.w start_buttons_locked
-    if (charge_branch_word(locked != 0)) return cycle_charge_return();
+    if (bne_w(locked != 0)) return cycle_charge_return();
     bool separate = test_bit(dip_high_inverted, 0x10);
-    charge_branch_word(separate);
+    bne_w(separate);
     for (uint32_t i = 0; i < 2; ++i)
         player_start(player_starts[i], separate ? player_starts[i].chute_credits : credits, d0, a0,
                      a1);
     uint8_t three = ram_read8(three_player_cabinet);
     charge(16); // tst.b three_player_cabinet
-    if (charge_branch_word(three == 0)) return cycle_charge_return();
+    if (beq_w(three == 0)) return cycle_charge_return();
     player_start(player_starts[2], separate ? player_starts[2].chute_credits : credits, d0, a0, a1);
     cycle_charge_return();
 }

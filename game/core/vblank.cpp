@@ -36,10 +36,10 @@ void dispatch_through(uint32_t table, uint32_t offset_word, const M68kCallSet& s
 
 // Terrain streams in every demo frame; in a game only while no shake runs and nothing is frozen.
 void terrain_step() {
-    if (!charge_branch_byte(test_word(demo_mode) != 0)) {
-        if (charge_branch_byte(test_word(game_active) == 0)) return;
-        if (charge_branch_byte(test_word(shake_active) != 0)) return;
-        if (charge_branch_byte(test_word(object_freeze) != 0)) return;
+    if (!bne_s(test_word(demo_mode) != 0)) {
+        if (beq_s(test_word(game_active) == 0)) return;
+        if (bne_s(test_word(shake_active) != 0)) return;
+        if (bne_s(test_word(object_freeze) != 0)) return;
     }
     charge_jsr_abs_l();
     stream_terrain_step();
@@ -79,7 +79,7 @@ void handed_over_steps() {
 // frame's services in handed-over frames
 void vblank_handler() {
     bool ready = test_word(frame_ready) != 0;
-    if (!charge_branch_byte(!ready)) {
+    if (!beq_s(!ready)) {
         bus_write16(sprite_latch_a, ram_read16(sprite_latch_value_a));
         charge(28); // move.w sprite_latch_value_a,sprite_latch_a
         bus_write16(sprite_latch_b, ram_read16(sprite_latch_value_b));
@@ -95,14 +95,14 @@ void vblank_handler() {
     uint32_t d0 = 0;
     charge_jsr_abs_l();
     read_start_buttons(d0);
-    if (!charge_branch_byte(test_word(frame_ready) == 0)) handed_over_steps();
+    if (!beq_s(test_word(frame_ready) == 0)) handed_over_steps();
     // The phase wait: ends only with a read made after the vertical-blank phase.
     uint16_t system = 0;
     for (;;) {
         system = bus_read16(system_port);
         charge(16); // move.w system_port,d0
         charge(10); // btst #3,d0
-        if (!charge_branch_byte((system & 0x08) != 0)) break;
+        if (!bne_s((system & 0x08) != 0)) break;
     }
     ram_write32(vblank_irq_count, ram_read32(vblank_irq_count) + 1);
     charge(28); // addq.l #1,vblank_irq_count

@@ -78,7 +78,7 @@ void copy_long_list(uint32_t& d0, uint32_t& a0, uint32_t& a1) {
     for (;;) {
         uint8_t skip = read8(a0);
         charge(8); // move.b (a0),d1
-        if (charge_branch_byte((skip & 0x80) != 0)) break;
+        if (bne_s((skip & 0x80) != 0)) break;
         charge(8); // andi.w #$7F,d1
         cycle_charge_fixed(10, 4); // lsl.w #2,d1
         a1 += 4u * skip;

@@ -36,7 +36,7 @@ bool count_down(uint32_t counter) {
     uint16_t left = uint16_t(ram_read16(counter) - 1);
     ram_write16(counter, left);
     charge(20); // subq.w #1,abs.l
-    return charge_branch_byte(int16_t(left) >= 0);
+    return bpl_s(int16_t(left) >= 0);
 }
 
 void lead_in_frame_start(M68kRegs& r) {
@@ -71,7 +71,7 @@ void lead_in(M68kRegs& r) {
 
         if (count_down(flow::between_round_counter)) continue;
         charge(20); // cmpi.w #$41,credit_sound_command
-        if (!charge_branch_byte(ram_read16(core::credit_sound_command) == 0x41)) {
+        if (!beq_s(ram_read16(core::credit_sound_command) == 0x41)) {
             sound(116);
             store_word(core::credit_sound_command, 0x41);
         }
@@ -117,17 +117,17 @@ void play_until_exit(M68kRegs& r) {
         uint8_t flags = ram_read8(flow::round_flags);
         ram_write8(flow::round_flags, uint8_t(flags & ~0x02));
         charge(24); // bclr #1,abs.l
-        if (charge_branch_byte((flags & 0x02) != 0)) return;
+        if (bne_s((flags & 0x02) != 0)) return;
         // With every player gone nobody can reach the pose: the phase ends, and the next
         // round's first end check gives the game over.
-        if (charge_branch_byte(test_byte(players::joined_players_mask) == 0)) return;
+        if (beq_s(test_byte(players::joined_players_mask) == 0)) return;
         call(step_round_timer_and_demo);
-        if (charge_branch_byte(test_word(flow::time_out_flag) == 0)) continue;
+        if (beq_s(test_word(flow::time_out_flag) == 0)) continue;
         store_word(flow::time_out_flag, 0);
         flags = ram_read8(flow::round_flags);
         ram_write8(flow::round_flags, uint8_t(flags | 0x01));
         charge(24); // bset #0,abs.l
-        if (charge_branch_byte((flags & 0x01) != 0)) continue;
+        if (bne_s((flags & 0x01) != 0)) continue;
         sound(123);
         spawn_at_view(time_out_object_record);
     }
@@ -140,7 +140,7 @@ void extra_results_scene() {
 
 bool last_scene() {
     charge(20); // cmpi.w #16,scene_index
-    return !charge_branch_byte(ram_read16(flow::scene_index) != 16);
+    return !bne_s(ram_read16(flow::scene_index) != 16);
 }
 
 void clear_end_flags() {
@@ -164,7 +164,7 @@ void short_path() {
         uint8_t mask = ram_read8(players::place_request_mask);
         ram_write8(players::place_request_mask, uint8_t(mask & ~bit));
         charge(24); // bclr #i,abs.l
-        if (charge_branch_byte((mask & bit) == 0)) continue;
+        if (beq_s((mask & bit) == 0)) continue;
         charge(4 + 12 + 12); // moveq #id,d0; lea slot,a0; lea record,a1
         charge_jsr_abs_l();
         place_player_for_next_round(players::handler_id_of(i), players::slot_address(i),
@@ -217,7 +217,7 @@ void run_between_round_sequence() {
     call(wipe_screen_and_reset_hud);
     store_word(text::hud_job_request, 0xDB00);
     charge(20); // btst #2,scene_index+1
-    if (!charge_branch_byte((ram_read16(flow::scene_index) & 0x04) == 0)) {
+    if (!beq_s((ram_read16(flow::scene_index) & 0x04) == 0)) {
         sound(111);
         charge_bra();
     } else {

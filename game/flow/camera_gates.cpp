@@ -248,7 +248,7 @@ void stage_step_00FBD0() {
 bool centred_on(Imm16 target) {
     free_r(), free_l(), hold_y();
     int16_t d = camera_difference(cam::camera_x, target);
-    if (!charge_branch_byte(d != 0)) return true;
+    if (!bne_s(d != 0)) return true;
     if (!charge_branch_byte(d < 0)) hold_r(), left(1);
     else hold_l(), right(1);
     return false;

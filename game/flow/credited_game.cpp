@@ -32,27 +32,27 @@ void handle_start_buttons_call(M68kRegs& r) {
 bool start_went_down(uint32_t player) {
     bool down = (ram_read8(core::start_pressed + 3 - player) & 0x80) != 0;
     charge(20); // btst #7,abs.l
-    return charge_branch_byte(down);
+    return bne_s(down);
 }
 
 // The start test: with credits left, a start button must have gone down this frame (player 3's
 // only on a three-player cabinet); without credits the driver goes on at once.
 bool may_start() {
-    if (charge_branch_byte(test_word(core::total_credits) == 0)) return true;
-    if (!charge_branch_byte(test_byte(core::three_player_cabinet) == 0) && start_went_down(2))
+    if (beq_s(test_word(core::total_credits) == 0)) return true;
+    if (!beq_s(test_byte(core::three_player_cabinet) == 0) && start_went_down(2))
         return true;
     return start_went_down(1) || start_went_down(0);
 }
 
 // The intro chain; it ends at once after a scene that was skipped.
-bool skipped() { return charge_branch_word(test_byte(core::scene_abort) != 0); }
+bool skipped() { return bne_w(test_byte(core::scene_abort) != 0); }
 
 void run_intro_chain() {
     call(run_intro_scene_1);
     if (skipped()) return;
     call(run_intro_scene_2);
     if (skipped()) return;
-    if (!charge_branch_byte(test_byte(attract::third_scene_enabled) == 0)) {
+    if (!beq_s(test_byte(attract::third_scene_enabled) == 0)) {
         call(run_intro_scene_3);
         if (skipped()) return;
     }
@@ -108,7 +108,7 @@ void run_credited_game() {
     call(build_sprite_lists);
     if (!may_start()) return cycle_charge_return();
     handle_start_buttons_call(r);
-    if (charge_branch_byte(test_byte(players::pending_players_mask) == 0))
+    if (beq_s(test_byte(players::pending_players_mask) == 0))
         return cycle_charge_return();
     play_credited_game(r);
 }

@@ -41,7 +41,7 @@ bool countdown_acts(uint32_t word) {
     uint16_t before = ram_read16(word);
     ram_write16(word, uint16_t(before - 1));
     charge(20); // subq.w #1,ending_timer
-    return !charge_branch_byte(before != 0);
+    return !bne_s(before != 0);
 }
 
 void set_players_state(rt::Imm16 state) {
@@ -84,7 +84,7 @@ void ending_step_take_results() {
     for (uint32_t k = 0; k < 3; ++k) {
         uint32_t s = players::slot_address(k);
         charge(16); // tst.w slot
-        if (charge_branch_byte(ram_read16(s + slot::handler_id) == 0)) continue;
+        if (beq_s(ram_read16(s + slot::handler_id) == 0)) continue;
         ram_write16(s + player_ending::result_code, ram_read8(flow::player_result_codes + k));
         // moveq #0,d0; move.b player_result_codes,d0; move.w d0,slot+$32
         charge(4 + 16 + 16);
@@ -97,7 +97,7 @@ void ending_step_take_results() {
     charge(16); // move.w d7,ending_player_count
     set_players_state(4);
     charge(8); // cmpi.w #1,d7
-    if (!charge_branch_byte(count != 1)) {
+    if (!bne_s(count != 1)) {
         print_at(3, 20, 0x076240);
         charge_bra();
     } else {
@@ -152,7 +152,7 @@ void ending_wait_for_winner() {
                               ram_read16(s + player_ending::rank) == 1;
         }
         charge(3 * (16 + 20)); // tst.w slot; cmpi.w #1,slot+$3A (for each player)
-        if (charge_branch_byte(winner_present)) return;
+        if (bne_s(winner_present)) return;
     }
     store_word(ending_timer, 0);
     next_step();
@@ -166,7 +166,7 @@ void ending_step_open_page_panel() {
     uint16_t tile = rt::data16(panel_open_tiles + index);
     // move.w ending_panel_index,d0; lea panel_open_tiles,a1; move.w 0(a1,d0.w),d2
     charge(16 + 12 + 14);
-    if (!charge_branch_byte(tile == 0)) {
+    if (!beq_s(tile == 0)) {
         ram_write16(ending_panel_index, uint16_t(index + 2));
         charge(20); // addq.w #2,ending_panel_index
         fill_at_cursor(27, 21, tile);
@@ -195,7 +195,7 @@ void ending_step_show_pages() {
         uint16_t row = rt::data16(record);
         column = rt::data16(record + 2);
         charge(8 + 12); // move.w (a2),d1; move.w 2(a2),d2
-        if (charge_branch_byte(row == 0)) break;
+        if (beq_s(row == 0)) break;
         ram_write16(text::text_cursor_row, row);
         ram_write16(text::text_cursor_col, column);
         charge(16 + 16); // move.w d1,text_cursor_row; move.w d2,text_cursor_col
@@ -205,9 +205,9 @@ void ending_step_show_pages() {
         charge_bra();
     }
     charge(4); // tst.w d2
-    if (!charge_branch_byte(column == 0)) {
+    if (!beq_s(column == 0)) {
         charge(16 + 8); // move.w ending_page_index,d0; cmpi.w #$9F,d0
-        if (charge_branch_byte(ram_read16(ending_page_index) <= 0x9F)) return;
+        if (bls_s(ram_read16(ending_page_index) <= 0x9F)) return;
         print_at(3, 7, 0x0768DA, true);
         print_at(6, 6, 0x0768FA, true);
         print_at(9, 5, 0x076916, true);
@@ -237,7 +237,7 @@ void ending_step_show_pages() {
 void run_ending_script() {
     uint16_t step = ram_read16(ending_step);
     charge(16 + 8); // move.w ending_step,d0; cmpi.w #36,d0
-    if (charge_branch_byte(step > 36)) return cycle_charge_return();
+    if (bhi_s(step > 36)) return cycle_charge_return();
     charge(14 + 14); // move.w table(pc,d0.w),d0; jmp table(pc,d0.w)
     switch (step) {
     case 0:
@@ -259,9 +259,9 @@ void run_ending_script() {
 }
 
 void check_ending_done() {
-    if (charge_branch_byte(test_word(ending_final_phase) == 0)) return cycle_charge_return();
+    if (beq_s(test_word(ending_final_phase) == 0)) return cycle_charge_return();
     for (uint32_t k = 0; k < 3; ++k)
-        if (charge_branch_byte(test_byte(players::record_address(k) + player_record::flags) != 0))
+        if (bne_s(test_byte(players::record_address(k) + player_record::flags) != 0))
             return cycle_charge_return();
     store_word(ending_done, 0xFFFF);
     cycle_charge_return();
@@ -272,7 +272,7 @@ void mark_player_record_flags() {
         uint32_t s = players::slot_address(k);
         uint16_t id = ram_read16(s + slot::handler_id);
         charge(16); // move.w slot,d0
-        if (charge_branch_byte(id == 0)) continue;
+        if (beq_s(id == 0)) continue;
         store_byte(players::record_address(k) + player_record::flags, 0x10);
         ram_write16(s + slot::aux_word, id);
         charge(16); // move.w d0,slot+2
@@ -348,12 +348,12 @@ void run_final_sequence() {
         call(check_ending_done);
         for (uint32_t k = 0; k < 3; ++k) {
             uint32_t s = players::slot_address(k);
-            if (charge_branch_byte(test_word(s + slot::handler_id) == 0)) continue;
+            if (beq_s(test_word(s + slot::handler_id) == 0)) continue;
             charge(12); // lea slot,a0
             charge_jsr_abs_l();
             run_player_ending_step(s);
         }
-    } while (!charge_branch_byte(test_word(ending_done) != 0));
+    } while (!bne_s(test_word(ending_done) != 0));
     sound(1);
     cycle_charge_return();
 }

@@ -76,9 +76,9 @@ uint32_t player_score(uint32_t s) {
 uint16_t shown_code(uint32_t s) {
     uint16_t code = field(s, player_ending::result_code);
     charge(20); // cmpi.w #2,ending_player_count
-    if (!charge_branch_byte(ram_read16(ending_player_count) != 2)) {
+    if (!bne_s(ram_read16(ending_player_count) != 2)) {
         charge(8); // cmpi.w #2,d0
-        if (!charge_branch_byte(code != 2)) {
+        if (!bne_s(code != 2)) {
             code = 3;
             charge(4); // moveq #3,d0
         }
@@ -114,7 +114,7 @@ bool timer_acts(uint32_t s) {
     uint16_t before = read16(s + player_ending::timer);
     write16(s + player_ending::timer, uint16_t(before - 1));
     charge(16); // subq.w #1,$36(a0)
-    return !charge_branch_byte(before != 0);
+    return !bne_s(before != 0);
 }
 
 void reset_panel(uint32_t s) {
@@ -152,10 +152,10 @@ bool panel_turn(uint32_t s, Imm16 reload, Imm16 row, uint16_t column, bool colum
     uint16_t index = field(s, player_ending::list_index);
     uint16_t tile = rt::data16(list + index);
     charge(12 + 14); // lea list,a1; move.w 0(a1,d0.w),d2
-    if (charge_branch_byte(tile == 0)) return true;
+    if (beq_s(tile == 0)) return true;
     write16(s + player_ending::list_index, uint16_t(index + 2));
     charge(16); // addq.w #2,$38(a0)
-    if (fill == Fill::unless_first && charge_branch_byte(ranked_first(s))) return false;
+    if (fill == Fill::unless_first && bne_s(ranked_first(s))) return false;
     uint32_t a0 = 0;
     charge(4 + 4); // moveq #rows,d0; moveq #columns,d1
     charge_jsr_abs_l();
@@ -176,14 +176,14 @@ void player_ending_place(uint32_t s) {
     charge(16); // move.w (a1),$C(a0)
     set_field(s, slot::x, 0x950);
     charge(20); // cmpi.w #1,ending_player_count
-    if (!charge_branch_byte(n != 1)) {
+    if (!bne_s(n != 1)) {
         uint32_t score = player_score(s);
         uint16_t code = 3;
         charge(4 + 14); // moveq #3,d2; cmpi.l #$500000,d1
-        if (!charge_branch_byte(score < 0x00500000)) {
+        if (!bcs_s(score < 0x00500000)) {
             code = 2;
             charge(4 + 14); // moveq #2,d2; cmpi.l #$750000,d1
-            if (!charge_branch_byte(score < 0x00750000)) {
+            if (!bcs_s(score < 0x00750000)) {
                 code = 1;
                 charge(4); // moveq #1,d2
             }
@@ -247,7 +247,7 @@ void player_ending_open_band(uint32_t s) {
     uint16_t column = panel_column(s);
     if (!panel_turn(s, 7, 0, column, false, panel_open_tiles, 31, 9, Fill::unless_first)) return;
     reset_panel(s);
-    if (!charge_branch_byte(ranked_first(s))) {
+    if (!bne_s(ranked_first(s))) {
         draw_block(field(s, player_ending::result_block), true);
         set_field(s, slot::sprite_code, 0);
     }
@@ -259,7 +259,7 @@ void player_ending_close_band(uint32_t s) {
     if (!panel_turn(s, 7, 0, column, false, panel_close_tiles, 31, 9, Fill::unless_first))
         return;
     reset_panel(s);
-    if (!charge_branch_byte(!ranked_first(s))) {
+    if (!beq_s(!ranked_first(s))) {
         next_state(s, 4);
         return;
     }
@@ -271,7 +271,7 @@ void player_ending_scroll_to_winner(uint32_t s) {
     charge(16); // move.w fixed_scroll_2_y,d0
     uint16_t y = field(s, slot::y);
     charge(4 + 8); // sub.w d0,d1; cmpi.w #$D0,d1
-    if (!charge_branch_byte(rt::lo_w(y - scroll, 0xD0))) {
+    if (!bcs_s(rt::lo_w(y - scroll, 0xD0))) {
         uint8_t b = ram_read8(ending_winner_ready);
         ram_write8(ending_winner_ready, uint8_t(b | 0x01));
         charge(24); // bset #0,abs.l
@@ -285,7 +285,7 @@ void player_ending_scroll_to_winner(uint32_t s) {
 void player_ending_check_top_score(uint32_t s) {
     uint32_t score = player_score(s);
     charge(14); // cmpi.l #$1000000,d1
-    if (!charge_branch_byte(score >= 0x01000000)) {
+    if (!bcc_s(score >= 0x01000000)) {
         set_field(s, player_ending::state, 60);
         return;
     }
@@ -311,7 +311,7 @@ void player_ending_show_winner_picture(uint32_t s) {
         rt::write16(slot_address + slot::handler_id, picture_handler_id);
         rt::write16(slot_address + slot::sprite_code, code);
         charge(12 + 20); // move.w #$320,(a2); move.w 2(a1),$26(a2)
-        if (charge_branch_byte(code == 0)) break;
+        if (beq_s(code == 0)) break;
         rt::write16(slot_address + slot::x, rt::data16(entry));
         rt::write16(slot_address + slot::y, 0x998);
         rt::write16(slot_address + slot::view_extent_x, 0x0020); // both view extents
@@ -341,7 +341,7 @@ void player_ending_close_winner_band(uint32_t s) {
 void run_player_ending_step(uint32_t a0) {
     uint16_t state = field(a0, player_ending::state);
     charge(8); // cmpi.w #72,d0
-    if (charge_branch_byte(state > 72)) return cycle_charge_return();
+    if (bhi_s(state > 72)) return cycle_charge_return();
     charge(14 + 14); // move.w table(pc,d0.w),d0; jmp table(pc,d0.w)
     switch (state) {
     case 4: player_ending_place(a0); break;

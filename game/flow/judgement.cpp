@@ -51,7 +51,7 @@ void judge(uint32_t a0) {
     for (uint32_t p = 0; p < 3; ++p) {
         bool plays = (ram_read8(results::players) >> p) & 1;
         charge(20); // btst #p,results_players
-        if (!charge_branch_byte(!plays)) {
+        if (!beq_s(!plays)) {
             v[p] = ram_read32(results::player_values + 4 * p);
             ram_write16(results::lottery_digits + 2 * p, v[p] & 0x000F);
             // move.l results_player_values,d0; move.w d0,d4; andi.w #$F,d4;
@@ -75,10 +75,10 @@ void judge(uint32_t a0) {
     for (uint32_t p = 0; p < 3; ++p) set_result(a0, p, results::neither);
     rt::store_byte(results::mark_hide_mask, 7);
     charge(8); // cmpi.w #1,d7
-    if (!charge_branch_byte(playing != 1)) {
+    if (!bne_s(playing != 1)) {
         charge_jsr_abs_l();
         judge_single_player(v[0], v[1], v[2], a0);
-    } else if (!charge_branch_byte(test_byte(core::three_player_cabinet) == 0)) {
+    } else if (!beq_s(test_byte(core::three_player_cabinet) == 0)) {
         charge_jsr_abs_l();
         rank_three_players(v[0], v[1], v[2], a0);
     } else {
@@ -108,7 +108,7 @@ void results_judgement_step(uint32_t a0) {
     uint32_t e = rt::data32(results::roll_table + index);
     // moveq #0,d0; move.b $32(a0),d0; lea roll_table,a1; move.l 0(a1,d0.w),d1
     charge(4 + 12 + 12 + 18);
-    if (!charge_branch_byte(e == 0)) {
+    if (!beq_s(e == 0)) {
         show_all(e);
         ram_write8(a0 + results::seq::roll_index, index + 4);
         charge(16); // addq.b #4,$32(a0)
@@ -121,7 +121,7 @@ void results_judgement_step(uint32_t a0) {
     charge(16 + 16); // clr.b $32(a0); subq.b #1,$33(a0)
     // A list that opens with its zero long has nothing to roll: the roll is over at once
     // rather than reading on past the end of the list.
-    if (charge_branch_byte(passes == 0)) {
+    if (beq_s(passes == 0)) {
         judge(a0);
         cycle_charge_return();
         return;
@@ -151,9 +151,9 @@ void judge_single_player(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t a0) {
     charge(20); // move.l required_score,d3
     for (uint32_t p = 0; p < 3; ++p) {
         charge(4); // tst.l d0
-        if (charge_branch_byte(v[p] == 0)) continue;
+        if (beq_s(v[p] == 0)) continue;
         charge(6); // cmp.l d3,d0
-        if (!charge_branch_byte(v[p] < required)) set_result(a0, p, results::passed);
+        if (!bcs_s(v[p] < required)) set_result(a0, p, results::passed);
         else set_result(a0, p, results::failed);
         cycle_charge_return();
         return;
@@ -167,22 +167,22 @@ void rank_two_players(uint32_t d0, uint32_t d1, uint32_t a0) {
         set_rank(0, 2);
         set_rank(1, 2);
         charge(6); // cmp.l d1,d0
-        if (!charge_branch_byte(!(d1 > d0))) {
+        if (!beq_s(!(d1 > d0))) {
             set_rank(1, 1);
             set_result(a0, 1, results::passed);
             return cycle_charge_return();
         }
         set_rank(0, 1);
         charge(6); // cmp.l d1,d0
-        if (!charge_branch_byte(d0 != d1)) set_result(a0, 1, results::passed);
+        if (!bne_s(d0 != d1)) set_result(a0, 1, results::passed);
         set_result(a0, 0, results::passed);
         return cycle_charge_return();
     }
     charge(6); // cmp.l d1,d0
-    if (!charge_branch_byte(!(d0 > d1))) {
+    if (!beq_s(!(d0 > d1))) {
         set_result(a0, 0, results::passed);
         set_result(a0, 1, results::failed);
-    } else if (!charge_branch_byte(!(d1 > d0))) {
+    } else if (!beq_s(!(d1 > d0))) {
         set_result(a0, 1, results::passed);
         set_result(a0, 0, results::failed);
     }
@@ -203,7 +203,7 @@ void rank_three_players(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t a0) {
                 if (q == p) continue;
                 bool counted = v[q] > v[p] || (q < p && v[q] == v[p]);
                 charge(6); // cmp.l d1,d0
-                if (!charge_branch_byte(!counted)) {
+                if (!beq_s(!counted)) {
                     ++rank;
                     charge(4); // addq.b #1,d4
                 }
@@ -223,9 +223,9 @@ void rank_three_players(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t a0) {
             }
         }
         charge(6); // cmp.l d1,d0
-        if (charge_branch_byte(v[p] >= a)) continue;
+        if (bcc_s(v[p] >= a)) continue;
         charge(6); // cmp.l d2,d0
-        if (charge_branch_byte(v[p] >= b)) continue;
+        if (bcc_s(v[p] >= b)) continue;
         set_result(a0, p, results::failed);
     }
     cycle_charge_return();

@@ -30,7 +30,7 @@ void print_digit(uint32_t digit, uint32_t colour, uint32_t row) {
 bool on_target(uint32_t a0) {
     bool hit = field(a0, seq::cursor) == ram_read8(a0 + seq::target);
     charge(12 + 4 + 12 + 4); // move.w $3A(a0),d0; moveq #0,d1; move.b $3E(a0),d1; cmp.w d1,d0
-    return !charge_branch_byte(!hit);
+    return !beq_s(!hit);
 }
 
 } // namespace
@@ -51,7 +51,7 @@ void results_lottery_fields(uint32_t a0) {
     coin_command(0x6E);
     set_field(a0, seq::timer_c, 64);
     uint32_t rows = field_rows_two;
-    if (!charge_branch_byte(test_byte(core::three_player_cabinet) == 0)) {
+    if (!beq_s(test_byte(core::three_player_cabinet) == 0)) {
         rows = field_rows_three;
         charge(12); // lea field_rows_three,a1
         charge_bra();
@@ -150,7 +150,7 @@ void results_lottery_check(uint32_t a0) {
     charge(12); // move.w $3A(a0),d0
     for (uint32_t p = 0; p < 3; ++p) {
         charge(16); // cmp.w lottery_digits,d0
-        if (charge_branch_byte(ram_read16(lottery_digits + 2 * p) == at)) {
+        if (beq_s(ram_read16(lottery_digits + 2 * p) == at)) {
             next_state(a0, 112);
             return cycle_charge_return();
         }
@@ -211,7 +211,7 @@ void results_lost_text(uint32_t a0) {
     if (!waited_out(a0, seq::timer_b)) return cycle_charge_return();
     bool last = ram_read16(flow::results_start_x) == 0x500;
     charge(20); // cmpi.w #$500,results_start_x
-    if (!charge_branch_byte(!last)) {
+    if (!beq_s(!last)) {
         sound(0x78);
         coin_command(0x41);
         print_at(lost_text_last_round, 0, 5, Font::big);
@@ -229,7 +229,7 @@ void results_lost_text(uint32_t a0) {
 void results_lottery_step(uint32_t a0) {
     uint16_t at = uint16_t(field(a0, seq::cursor) + 1);
     charge(12 + 4 + 8); // move.w $3A(a0),d0; addq.w #1,d0; cmpi.w #10,d0
-    if (!charge_branch_byte(at != 10)) {
+    if (!bne_s(at != 10)) {
         at = 0;
         charge(4); // moveq #0,d0
     }
@@ -237,7 +237,7 @@ void results_lottery_step(uint32_t a0) {
     charge(12); // move.w d0,$3A(a0)
     uint32_t left = at - 1u;
     charge(4 + 4); // move.w d0,d4; subq.w #1,d4
-    if (!charge_branch_byte(at != 0)) {
+    if (!bne_s(at != 0)) {
         left = 9;
         charge(4); // moveq #9,d4
     }
@@ -245,7 +245,7 @@ void results_lottery_step(uint32_t a0) {
     for (uint32_t p = 0; p < 3; ++p) {
         uint16_t digit = ram_read16(lottery_digits + 2 * p);
         charge(16); // cmp.w lottery_digits,d4
-        if (!charge_branch_byte(digit == left)) continue;
+        if (!beq_s(digit == left)) continue;
         marked = true;
         ram_write16(a0 + seq::marked_digit, digit);
         charge(12); // move.w d4,$3C(a0)

@@ -71,7 +71,7 @@ void draw_key_from_y(uint32_t a0) {
 uint32_t cabinet_table(uint32_t three_table, uint32_t two_table) {
     bool three = ram_read8(core::three_player_cabinet) != 0;
     charge(16); // tst.b three_player_cabinet
-    if (!charge_branch_byte(!three)) {
+    if (!beq_s(!three)) {
         charge(12); // lea three_table,a1
         charge_bra();
         return three_table;
@@ -89,14 +89,14 @@ uint32_t panel_bit(uint32_t a0) {
 
 bool sequencer_entering() {
     charge(20); // cmpi.w #8,$FEEF90
-    return !charge_branch_byte(ram_read16(sequencer_slot + seq::state) != entry_state);
+    return !bne_s(ram_read16(sequencer_slot + seq::state) != entry_state);
 }
 
 // The state dispatch through a table of word offsets: true when the state is at most `last`
 // and its routine runs.
 bool dispatch(uint16_t state, rt::Imm16 last) {
     charge(12 + 8); // move.w state(a0),d0; cmpi.w #last,d0
-    if (charge_branch_byte(state > last.value)) return false;
+    if (bhi_s(state > last.value)) return false;
     charge(14 + 14); // move.w table(pc,d0.w),d0; jmp table(pc,d0.w)
     return true;
 }
@@ -107,7 +107,7 @@ bool drop_step(uint32_t a0) {
     uint16_t before = word(a0, obj::counter);
     ram_write16(a0 + obj::counter, uint16_t(before - 1));
     charge(16); // subq.w #1,$32(a0)
-    if (!charge_branch_byte(before == 0)) {
+    if (!beq_s(before == 0)) {
         ram_write16(a0 + slot::y, uint16_t(word(a0, slot::y) + 4));
         charge(16); // addq.w #4,$C(a0)
         return false;
@@ -136,7 +136,7 @@ void panel_setup(uint32_t a0) {
     set_extents(a0);
     uint32_t p = panel_bit(a0);
     charge(16); // btst d0,results_players
-    if (charge_branch_byte(((ram_read8(results::players) >> p) & 1) == 0)) {
+    if (beq_s(((ram_read8(results::players) >> p) & 1) == 0)) {
         set_word(a0, obj::state, 16);
         return;
     }
@@ -167,7 +167,7 @@ void panel_show(uint32_t a0) {
     uint32_t p = panel_bit(a0);
     uint8_t mask = ram_read8(redraw_mask);
     charge(16); // btst d0,redraw_mask
-    if (!charge_branch_byte(((mask >> p) & 1) == 0)) {
+    if (!beq_s(((mask >> p) & 1) == 0)) {
         ram_write8(redraw_mask, uint8_t(mask & ~(1u << p)));
         charge(20); // bclr d0,redraw_mask
         uint32_t entry = cabinet_table(panel_numbers_three, panel_numbers_two) + panel_offset(a0);
@@ -177,7 +177,7 @@ void panel_show(uint32_t a0) {
         charge(12 + 18 + 4); // lea shown_values,a2; move.l 0(a2,d4.w),d0; moveq #$13,d3
         bool score_format = (ram_read8(display_flags) & 0x01) != 0;
         charge(20); // btst #0,display_flags
-        if (!charge_branch_byte(!score_format)) {
+        if (!beq_s(!score_format)) {
             charge_jsr_abs_l();
             text_print_bcd_small(value, colour, row, number_column);
             charge_bra();
@@ -190,13 +190,13 @@ void panel_show(uint32_t a0) {
     uint8_t result = ram_read8(sequencer_slot + seq::result + p);
     charge(14); // move.b 0(a1,d0.w),d1
     uint16_t k = 0;
-    if (!charge_branch_byte(result == 0)) {
+    if (!beq_s(result == 0)) {
         bool hidden = ((ram_read8(mark_hide_mask) >> p) & 1) != 0;
         charge(16); // btst d0,mark_hide_mask
-        if (!charge_branch_byte(hidden)) {
+        if (!bne_s(hidden)) {
             k = 1;
             charge(4 + 8); // moveq #1,d2; cmpi.b #1,d1
-            if (!charge_branch_byte(result == passed)) {
+            if (!beq_s(result == passed)) {
                 k = uint16_t(0x920 + result);
                 charge(8 + 4); // move.w #$920,d2; add.b d1,d2
             }
@@ -217,7 +217,7 @@ void panel_wait_absent(uint32_t a0) {
 void panel_wait_join(uint32_t a0) {
     uint32_t p = panel_bit(a0);
     charge(16); // btst d0,active_players_mask
-    if (charge_branch_byte(((ram_read8(players::active_players_mask) >> p) & 1) == 0)) return;
+    if (beq_s(((ram_read8(players::active_players_mask) >> p) & 1) == 0)) return;
     uint32_t hud = text::hud_job_request + 3;
     ram_write8(hud, uint8_t(ram_read8(hud) | (1u << p)));
     charge(20); // bset d0,hud_job_request+3
@@ -247,7 +247,7 @@ void animation_step(uint32_t a0, uint32_t list) {
         uint16_t w = rt::data16(list + word(a0, obj::list_offset));
         charge(12 + 14); // move.w $34(a0),d0; move.w 0(a1,d0.w),d1
         set_word_reg(a0, slot::sprite_code, w);
-        if (!charge_branch_byte(w == 0)) {
+        if (!beq_s(w == 0)) {
             ram_write16(a0 + obj::list_offset, uint16_t(word(a0, obj::list_offset) + 2));
             charge(16); // addq.w #2,$34(a0)
             return;
@@ -263,7 +263,7 @@ bool take_signal() {
     uint8_t flags = ram_read8(display_flags);
     ram_write8(display_flags, uint8_t(flags & 0x7F));
     charge(24); // bclr #7,results_display_flags
-    return !charge_branch_byte((flags & 0x80) == 0);
+    return !beq_s((flags & 0x80) == 0);
 }
 
 // Counter +0x32 down; true in the call in which it was 0 (it is then set to 1 again).
@@ -271,7 +271,7 @@ bool every_second_call(uint32_t a0) {
     uint16_t before = word(a0, obj::counter);
     ram_write16(a0 + obj::counter, uint16_t(before - 1));
     charge(16); // subq.w #1,$32(a0)
-    if (charge_branch_byte(before != 0)) return false;
+    if (bne_s(before != 0)) return false;
     set_word(a0, obj::counter, 1);
     return true;
 }
@@ -300,7 +300,7 @@ void mark_animate(uint32_t a0) {
 void follow_focus(uint32_t a0) {
     uint16_t focus = ram_read16(focus_player);
     charge(16); // move.w focus_player,d0
-    if (charge_branch_byte(focus == 0)) return;
+    if (beq_s(focus == 0)) return;
     charge_jsr_abs_l();
     results_mark_follow_panel(focus, a0);
 }
@@ -333,7 +333,7 @@ void results_mark_update(uint32_t a0) {
     if (final_scene()) {
         uint16_t focus = ram_read16(focus_player);
         charge(16); // tst.w focus_player
-        if (!charge_branch_byte(focus == 0) && every_second_call(a0)) {
+        if (!beq_s(focus == 0) && every_second_call(a0)) {
             uint16_t n = word(a0, obj::player);
             charge(12); // move.w $30(a0),d0
             charge_jsr_abs_l();
@@ -348,10 +348,10 @@ void results_mark_update(uint32_t a0) {
         return cycle_charge_return();
     }
     charge(16); // cmpi.w #1,$30(a0)
-    if (charge_branch_byte(word(a0, obj::player) != 1)) return cycle_charge_return();
+    if (bne_s(word(a0, obj::player) != 1)) return cycle_charge_return();
     uint16_t state = word(a0, obj::state);
     charge(12 + 8); // move.w $40(a0),d0; cmpi.w #8,d0
-    if (!charge_branch_byte(state > 8)) {
+    if (!bhi_s(state > 8)) {
         charge(14 + 22); // move.w table(pc,d0.w),d0; jsr table(pc,d0.w)
         switch (state) {
         case 0:
@@ -386,7 +386,7 @@ void results_companion_a_update(uint32_t a0) {
     uint8_t bits = ram_read8(a0 + obj::setup_bits);
     ram_write8(a0 + obj::setup_bits, uint8_t(bits | 1));
     charge(20); // bset #0,$4F(a0)
-    if (charge_branch_byte((bits & 1) == 0)) {
+    if (beq_s((bits & 1) == 0)) {
         set_sprite(a0, 0x04AF);
         set_attr(a0, 0x10);
         set_extents(a0);
@@ -402,7 +402,7 @@ void results_companion_b_update(uint32_t a0) {
     uint8_t bits = ram_read8(a0 + obj::setup_bits);
     ram_write8(a0 + obj::setup_bits, uint8_t(bits | 1));
     charge(20); // bset #0,$4F(a0)
-    if (charge_branch_byte((bits & 1) == 0)) {
+    if (beq_s((bits & 1) == 0)) {
         draw_key_max(a0);
         set_sprite(a0, 0x000F);
         set_extents(a0);

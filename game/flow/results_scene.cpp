@@ -105,7 +105,7 @@ void run_results_scene() {
         handle_start_buttons(d0, a0, a1);
         call(respawn_players_on_request);
         charge(20); // btst #0,abs.l
-        if (charge_branch_byte((ram_read8(sequencer_slot + seq::done) & done_bit) != 0)) break;
+        if (bne_s((ram_read8(sequencer_slot + seq::done) & done_bit) != 0)) break;
         charge_bra();
     }
     if (!final_scene()) call(store_player_round_results);
@@ -120,7 +120,7 @@ void run_results_objects() {
     for (;; s += object_slot_size) {
         uint16_t id = ram_read16(s + slot::handler_id);
         charge(8); // move.w (a0),d0
-        if (!charge_branch_byte(id == 0)) {
+        if (!beq_s(id == 0)) {
             uint32_t handler = rt::data32(handler_table + sign_extend16(id));
             charge(12 + 18); // lea handler_table,a1; movea.l 0(a1,d0.w),a1
             r.a[0] = s;

@@ -63,7 +63,7 @@ void load_player_values(uint32_t record_offset) {
 uint16_t first_passed(uint32_t a0) {
     for (uint32_t p = 0; p < 3; ++p) {
         charge(16); // cmpi.b #1,$40(a0)
-        if (!charge_branch_byte(ram_read8(a0 + seq::result + p) != passed)) {
+        if (!bne_s(ram_read8(a0 + seq::result + p) != passed)) {
             charge(4); // moveq #p,d0
             return uint16_t(p + 1);
         }
@@ -166,7 +166,7 @@ constexpr Entry state_table[last_state / 4 + 1] = {
 void results_sequencer(uint32_t a0) {
     uint16_t state = field(a0, seq::state);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #176,d0
-    if (charge_branch_byte(state > last_state)) return cycle_charge_return();
+    if (bhi_s(state > last_state)) return cycle_charge_return();
     // An odd state word lands between entries: the entry it falls in runs.
     charge(8 + 14); // lea table(pc),a1; jmp 0(a1,d0.w)
     const Entry& e = state_table[state >> 2];
@@ -209,7 +209,7 @@ void results_open(uint32_t a0) {
         uint16_t id = rt::data16(object_list + 4 * k);
         ram_write16(s + slot::handler_id, id);
         charge(12); // move.w (a1)+,(a2)
-        if (charge_branch_byte(id == 0)) break;
+        if (beq_s(id == 0)) break;
         ram_write16(s + obj::player, rt::data16(object_list + 4 * k + 2));
         charge(16 + 8); // move.w (a1)+,$30(a2); lea $60(a2),a2
         charge_bra();
@@ -281,11 +281,11 @@ void results_next_category(uint32_t a0) {
     charge_jsr_abs_l();
     results_shot_pressed(d0);
     charge(4); // tst.w d0
-    if (charge_branch_byte(d0 == 0)) {
+    if (beq_s(d0 == 0)) {
         if (!waited_out(a0, seq::timer_c)) return cycle_charge_return();
     }
     charge(16); // cmpi.w #12,d16(a0)
-    if (!charge_branch_byte(field(a0, seq::category) != 12)) {
+    if (!bne_s(field(a0, seq::category) != 12)) {
         sound(0x5C);
         coin_command(0x6E);
         step_state(a0, 4);
@@ -306,7 +306,7 @@ void results_judge(uint32_t a0) {
 void results_pick_focus(uint32_t a0) {
     if (!waited_out(a0, seq::timer_b)) return cycle_charge_return();
     uint16_t player = first_passed(a0);
-    if (charge_branch_byte(player == 0)) {
+    if (beq_s(player == 0)) {
         set_field(a0, seq::timer_c, 0);
         step_state(a0, 144 - 36);
         return cycle_charge_return();
@@ -324,7 +324,7 @@ void results_verdict(uint32_t a0) {
     charge(16 + 4 + 4 + 4); // move.w focus_player,d0; subq.w #1,d0; add.w d0,d0; add.w d0,d0
     // lea results_player_values,a1; move.l 0(a1,d0.w),d1; cmp.l required_score,d1
     charge(12 + 18 + 22);
-    if (!charge_branch_byte(v < required)) {
+    if (!bcs_s(v < required)) {
         signal_mark();
         print_at(reached_text, 0, 5, Font::big);
         set_field(a0, seq::timer_c, step_wait);
@@ -406,7 +406,7 @@ void results_final_open(uint32_t a0) {
 void results_final_focus(uint32_t a0) {
     if (!waited_out(a0, seq::timer_b)) return cycle_charge_return();
     uint16_t player = first_passed(a0);
-    if (charge_branch_byte(player == 0)) {
+    if (beq_s(player == 0)) {
         player = 1;
         charge(4); // moveq #1,d0
     }

@@ -22,7 +22,7 @@ using Imm16 = field_steps::Imm16;
 inline bool final_scene() {
     bool final = ram_read16(flow::results_start_x) == results::final_start_x;
     rt::charge(20); // cmpi.w #$600,results_start_x
-    return !charge_branch_byte(!final);
+    return !beq_s(!final);
 }
 
 inline uint16_t field(uint32_t a0, uint32_t off) { return ram_read16(a0 + off); }
@@ -49,7 +49,7 @@ inline bool waited_out(uint32_t a0, uint32_t counter) {
     uint16_t v = ram_read16(a0 + counter);
     ram_write16(a0 + counter, uint16_t(v - 1));
     rt::charge(16); // subq.w #1,d16(a0); the bcc is charged by the branch
-    return !charge_branch_byte(v != 0);
+    return !bne_s(v != 0);
 }
 
 inline void coin_command(Imm16 v) { rt::store_word(core::credit_sound_command, v); }
@@ -98,7 +98,7 @@ template <typename Step> void each_player(Step step) {
 inline bool plays(Imm8 player) {
     bool in = (ram_read8(results::players) >> player.value) & 1;
     rt::charge(20); // btst #n,results_players
-    return !charge_branch_byte(!in);
+    return !beq_s(!in);
 }
 
 // A player taking part pressed shot this frame (bit 4 of the player's byte of
@@ -107,7 +107,7 @@ inline bool shot_down(Imm8 player) {
     if (!plays(player)) return false;
     bool down = (ram_read8(core::player_inputs_new + 3 - player.value) & 0x10) != 0;
     rt::charge(20); // btst #4,player_inputs_new+3
-    return !charge_branch_byte(!down);
+    return !beq_s(!down);
 }
 
 inline void set_results(uint32_t a0, Imm8 v) {

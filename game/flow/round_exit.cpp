@@ -21,22 +21,22 @@ void round_loop_thunk(M68kRegs& regs) { run_round_loop(regs); }
 void round_exit_test(uint32_t& z) {
     z = 0;
     uint16_t collected = test_word(flow::collected_count);
-    if (charge_branch_byte(collected == 0)) return cycle_charge_return();
+    if (beq_s(collected == 0)) return cycle_charge_return();
     uint16_t counted = 0;
     charge(4); // moveq #0,d1
     uint8_t active = ram_read8(players::active_players_mask);
     charge(16); // move.b active_players_mask,d0
     for (uint32_t i = 0; i < 3; ++i) {
         charge(10); // btst #i,d0
-        if (charge_branch_byte((active & players::mask_bit(i)) == 0)) continue;
+        if (beq_s((active & players::mask_bit(i)) == 0)) continue;
         uint8_t flags = ram_read8(players::record_address(i) + player_record::flags);
         charge(20); // btst #4,abs.l
-        if (charge_branch_byte((flags & 0x10) != 0)) continue;
+        if (bne_s((flags & 0x10) != 0)) continue;
         ++counted;
         charge(4); // addq.w #1,d1
     }
     charge(4); // tst.w d1
-    if (charge_branch_byte(counted == 0)) return cycle_charge_return();
+    if (beq_s(counted == 0)) return cycle_charge_return();
     charge(16); // cmp.w collected_count,d1
     z = counted == ram_read16(flow::collected_count);
     cycle_charge_return();
@@ -46,11 +46,11 @@ void round_exit_test(uint32_t& z) {
 // items collected, advances the round, frees itself and hands over to the round loop
 void round_exit_update(M68kRegs& regs) {
     uint32_t a0 = regs.a[object_register];
-    if (!charge_branch_byte(test_word(flow::players_out_flag) != 0)) {
+    if (!bne_s(test_word(flow::players_out_flag) != 0)) {
         uint32_t z = 0;
         charge_bsr_w();
         round_exit_test(z);
-        if (charge_branch_byte(z == 0)) return cycle_charge_return();
+        if (beq_s(z == 0)) return cycle_charge_return();
     }
     uint32_t last = 0;
     charge_jsr_abs_l();

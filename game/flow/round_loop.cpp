@@ -55,7 +55,7 @@ bool frame_start(M68kRegs& r) {
     call_step(handle_start_buttons, r);
     call_step(update_players);
     call_step(run_object_group_10, r);
-    if (charge_branch_word(test_word(core::object_freeze) != 0)) return false;
+    if (bne_w(test_word(core::object_freeze) != 0)) return false;
     call_step(run_object_group_0, r);
     call_step(run_object_groups_3_and_1, r);
     return true;
@@ -98,7 +98,7 @@ bool round_end() {
     uint32_t z = 0;
     charge_jsr_abs_l();
     advance_round(z);
-    return !charge_branch_word(z != 0);
+    return !bne_w(z != 0);
 }
 
 [[noreturn]] void run_ending() {
@@ -137,11 +137,11 @@ bool round_end() {
             frame_a(r);
             frame_b(r);
             call_step(check_game_over);
-            if (charge_branch_word(test_word(flow::game_over_flag) != 0)) run_game_over_end();
+            if (bne_w(test_word(flow::game_over_flag) != 0)) run_game_over_end();
             call_step(check_round_cleared);
-            if (charge_branch_word(test_word(flow::round_cleared_flag) != 0)) break;
+            if (bne_w(test_word(flow::round_cleared_flag) != 0)) break;
             call_step(step_round_timer_and_demo);
-            if (!charge_branch_byte(test_word(flow::time_out_flag) == 0))
+            if (!beq_s(test_word(flow::time_out_flag) == 0))
                 call_step(run_time_out_step);
             charge_bra();
         }
@@ -170,7 +170,7 @@ void advance_round(uint32_t& z) {
 }
 
 void check_game_over() {
-    if (!charge_branch_byte(test_byte(players::joined_players_mask) != 0))
+    if (!bne_s(test_byte(players::joined_players_mask) != 0))
         store_word(flow::game_over_flag, 0xFFFF);
     cycle_charge_return();
 }
@@ -178,16 +178,16 @@ void check_game_over() {
 void check_round_cleared() {
     uint8_t bits = ram_read8(flow::round_flags);
     charge(20); // btst #0,abs.l
-    if (charge_branch_byte((bits & 0x01) == 0)) return cycle_charge_return();
+    if (beq_s((bits & 0x01) == 0)) return cycle_charge_return();
     charge(20); // btst #2,abs.l
-    if (!charge_branch_byte((bits & 0x04) != 0)) {
+    if (!bne_s((bits & 0x04) != 0)) {
         ram_write8(flow::round_flags, uint8_t(ram_read8(flow::round_flags) | 0x04));
         charge(24); // bset #2,abs.l
-        if (!charge_branch_byte(test_word(flow::between_round_active) != 0)) sound(25);
+        if (!bne_s(test_word(flow::between_round_active) != 0)) sound(25);
     }
     bits = ram_read8(flow::round_flags);
     charge(20); // btst #1,abs.l
-    if (charge_branch_byte((bits & 0x02) == 0)) return cycle_charge_return();
+    if (beq_s((bits & 0x02) == 0)) return cycle_charge_return();
     store_word(flow::round_cleared_flag, 0xFFFF);
     store_byte(flow::round_flags, 0);
     cycle_charge_return();
@@ -222,12 +222,12 @@ void reset_player_round_flags() {
 void settle_player_status(uint32_t a0) {
     uint16_t id = slot_read16(a0, slot::handler_id);
     charge(8); // move.w (a0),d0
-    if (charge_branch_byte(id == 0)) return cycle_charge_return();
+    if (beq_s(id == 0)) return cycle_charge_return();
     uint16_t state = slot_read16(a0, slot::state);
     charge(12 + 8); // move.w $20(a0),d0; cmpi.w #7,d0
-    if (!charge_branch_byte(state == 7)) {
+    if (!beq_s(state == 7)) {
         charge(8); // cmpi.w #9,d0
-        if (charge_branch_byte(state != 9)) return cycle_charge_return();
+        if (bne_s(state != 9)) return cycle_charge_return();
     }
     slot_write8(a0, player_slot::player_state_bits, 7);
     charge(16); // move.b #7,$4E(a0)
@@ -265,7 +265,7 @@ void wait_end_of_round() {
         uint16_t left = uint16_t(ram_read16(flow::round_end_wait_counter) - 1);
         ram_write16(flow::round_end_wait_counter, left);
         charge(20); // subq.w #1,abs.l
-        if (!charge_branch_byte(int16_t(left) > 0)) break;
+        if (!bgt_s(int16_t(left) > 0)) break;
     }
     cycle_charge_return();
 }

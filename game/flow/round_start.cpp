@@ -196,7 +196,7 @@ template <const RoundStart& v> void run_round_start(Extra extra) {
     store_word(flow::results_start_x, v.results_x);
     store_word(flow::round_music, v.music);
     bool play = true;
-    if (!v.music_in_demo) play = !charge_branch_byte(test_word(core::demo_mode) != 0);
+    if (!v.music_in_demo) play = !bne_s(test_word(core::demo_mode) != 0);
     if (play) {
         uint32_t d0 = ram_read16(flow::round_music);
         charge(16); // move.w round_music,d0
@@ -311,7 +311,7 @@ void start_new_game() {
         uint8_t pending = ram_read8(players::pending_players_mask);
         ram_write8(players::pending_players_mask, uint8_t(pending & ~bit));
         charge(24); // bclr #i,abs.l
-        if (charge_branch_byte((pending & bit) == 0)) continue;
+        if (beq_s((pending & bit) == 0)) continue;
         uint32_t hud = text::hud_job_request + 3;
         ram_write8(hud, uint8_t(ram_read8(hud) | uint8_t(0x10 << i)));
         charge(24); // bset #4+i,abs.l

@@ -38,15 +38,15 @@ void reset_second_counter() {
 
 void step_round_timer_and_demo() {
     step_demo_timer(); // the demo part; it does not return when the demo ends
-    if (charge_branch_byte(test_word(core::object_freeze) != 0)) return cycle_charge_return();
-    if (charge_branch_byte(test_word(flow::event_running) != 0)) return cycle_charge_return();
+    if (bne_s(test_word(core::object_freeze) != 0)) return cycle_charge_return();
+    if (bne_s(test_word(flow::event_running) != 0)) return cycle_charge_return();
     uint8_t bits = ram_read8(flow::round_flags);
     charge(20); // btst #0,abs.l
-    if (charge_branch_byte((bits & 0x01) != 0)) return cycle_charge_return();
+    if (bne_s((bits & 0x01) != 0)) return cycle_charge_return();
     uint16_t frames = uint16_t(ram_read16(flow::timer_frame_count) - 1);
     ram_write16(flow::timer_frame_count, frames);
     charge(20); // subq.w #1,abs.l
-    if (charge_branch_byte(int16_t(frames) >= 0)) return cycle_charge_return();
+    if (bpl_s(int16_t(frames) >= 0)) return cycle_charge_return();
     charge_bsr_w();
     reset_second_counter();
 
@@ -56,26 +56,26 @@ void step_round_timer_and_demo() {
     uint8_t low = bcd_decrement(uint8_t(before), borrow);
     uint8_t high = uint8_t(before >> 8);
     charge(4 + 6); // moveq #0,d1; sbcd d1,d0 (with X set by a subtract of 1)
-    if (!charge_branch_byte(!borrow)) {
+    if (!beq_s(!borrow)) {
         bool high_borrow = false;
         high = bcd_decrement(high, high_borrow);
         charge(22 + 6 + 22); // ror.w #8,d0; sbcd d1,d0; ror.w #8,d0
         ram_write8(flow::time_out_flag, high_borrow ? 0xFF : 0x00);
         charge(20); // scs $FEC556 (time_out_flag)
-        if (charge_branch_byte(high_borrow)) return cycle_charge_return();
+        if (bne_s(high_borrow)) return cycle_charge_return();
     }
     uint16_t now = uint16_t(high << 8 | low);
     ram_write16(flow::time_left, now);
     charge(16); // move.w d0,time_left
     charge(8); // cmpi.w #$30,d0
-    if (!charge_branch_byte(now != 0x0030)) {
+    if (!bne_s(now != 0x0030)) {
         spawn_at_view(tick_object_record);
         sound(56);
         sound(122);
         return cycle_charge_return();
     }
     charge(8); // cmpi.w #$27,d0
-    if (charge_branch_byte(now != 0x0027)) return cycle_charge_return();
+    if (bne_s(now != 0x0027)) return cycle_charge_return();
     store_word(flow::low_time_music_on, 0xFFFF);
     uint32_t d0 = ram_read16(flow::low_time_music);
     charge(16); // move.w low_time_music,d0
@@ -105,7 +105,7 @@ void set_player_time_out(uint32_t a0) {
 }
 
 void run_time_out_step() {
-    if (charge_branch_byte(test_word(flow::time_out_done) != 0)) return cycle_charge_return();
+    if (bne_s(test_word(flow::time_out_done) != 0)) return cycle_charge_return();
     store_word(flow::time_out_done, 0x40);
     for (uint32_t i = 0; i < 3; ++i) {
         charge(12); // lea slot,a0

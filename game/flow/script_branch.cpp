@@ -62,7 +62,7 @@ constexpr M68kCallSet branch_set = {branch_addresses, 6};
 void free_remembered(uint32_t word) {
     uint32_t a1 = ram_read32(word);
     charge(20); // move.l abs.l,d0
-    if (charge_branch_byte(a1 == 0)) return;
+    if (beq_s(a1 == 0)) return;
     charge(4); // movea.l d0,a1
     object_write32(a1, slot::handler_id, 0);
     charge(20); // clr.l (a1)
@@ -84,11 +84,11 @@ M68K_ROUTINE(0x06CC72, object_06CC72_update);
 void object_06CC72_update(uint32_t a0) {
     uint32_t partner = object_read32(a0, slot::hit_partner);
     charge(16); // move.l $18(a0),d0
-    if (charge_branch_byte(partner == 0)) return cycle_charge_return();
+    if (beq_s(partner == 0)) return cycle_charge_return();
     charge(4); // movea.l d0,a1
     uint8_t hit_class = object_read8(partner, slot::hit_class);
     charge(12); // tst.b 6(a1)
-    if (charge_branch_byte(hit_class != 0)) return cycle_charge_return();
+    if (bne_s(hit_class != 0)) return cycle_charge_return();
     M68kRegs regs{};
     uint16_t state = object_read16(a0, slot::state);
     charge(12 + 12); // move.w $20(a0),d0; lea table,a1

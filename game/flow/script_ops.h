@@ -79,10 +79,10 @@ inline bool x_lt(Imm16 v) {
 inline bool x_le(Imm16 v) {
     int16_t x = int16_t(ram_read16(cam::camera_x));
     rt::charge(16 + 8); // move.w camera_x,d0; cmpi.w #v,d0
-    return !charge_branch_byte(x > int16_t(v.value));
+    return !bgt_s(x > int16_t(v.value));
 }
 // A signal word tested, then the branch.
-inline bool is_set(uint32_t word) { return !charge_branch_byte(flow_rt::test_word(word) == 0); }
+inline bool is_set(uint32_t word) { return !beq_s(flow_rt::test_word(word) == 0); }
 inline bool ev1() { return is_set(flow::stage_event_word); }
 
 // spawn_object_at_view with a spawn record; when it gives a slot (in a1), its whole x and y
@@ -93,7 +93,7 @@ inline bool spawn_at(Imm16 record, Imm16 x, Imm16 y, uint32_t& a1) {
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_object_at_view(d0, d1, a1, a2, a3, z);
-    if (charge_branch_byte(z != 0)) return false;
+    if (bne_s(z != 0)) return false;
     object_write16(a1, slot::x, x.value);
     rt::charge(16); // move.w #x,8(a1)
     object_write16(a1, slot::y, y.value);

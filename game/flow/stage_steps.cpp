@@ -222,7 +222,7 @@ void stage_step_00EFAC() {
 // direction away from X is held.
 bool walk_toward(Imm16 target, bool holds) {
     int16_t d = camera_difference(cam::camera_x, target);
-    if (!charge_branch_byte(d != 0)) return false;
+    if (!bne_s(d != 0)) return false;
     if (!charge_branch_byte(d < 0)) {
         if (holds) hold_r();
         left(1);

@@ -31,7 +31,7 @@ void run_round_start_phase() {
     M68kRegs r{};
     for (uint32_t i = 0; i < 3; ++i) {
         uint32_t word = core::forced_input_words + 2 * i;
-        if (!charge_branch_byte(test_word(word) != 0)) store_word(word, 0xFFFF);
+        if (!bne_s(test_word(word) != 0)) store_word(word, 0xFFFF);
     }
     store_word(flow::start_phase_counter, 128);
     store_word(core::credit_sound_command, 0x6E);
@@ -54,7 +54,7 @@ void run_round_start_phase() {
         uint16_t left = uint16_t(ram_read16(flow::start_phase_counter) - 1);
         ram_write16(flow::start_phase_counter, left);
         charge(20); // subq.w #1,abs.l
-        if (!charge_branch_word(int16_t(left) >= 0)) break;
+        if (!bpl_w(int16_t(left) >= 0)) break;
     }
     store_word(core::credit_sound_command, 0x41);
     cycle_charge_return();

@@ -27,7 +27,7 @@ void animated_timed_object_update(uint32_t a0) {
     uint16_t phase = uint16_t(~slot_read16(a0, phase_word));
     slot_write16(a0, phase_word, phase);
     charge(16); // not.w $30(a0)
-    if (!charge_branch_byte(phase != 0)) {
+    if (!bne_s(phase != 0)) {
         uint16_t code = slot_read16(a0, slot::sprite_code);
         code = uint16_t(((code + 1) & 0x131F) | 0x10);
         slot_write16(a0, slot::sprite_code, code);
@@ -37,7 +37,7 @@ void animated_timed_object_update(uint32_t a0) {
     uint16_t left = uint16_t(slot_read16(a0, slot::state) - 1);
     slot_write16(a0, slot::state, left);
     charge(16); // subq.w #1,$20(a0)
-    if (!charge_branch_byte(int16_t(left) >= 0)) {
+    if (!bpl_s(int16_t(left) >= 0)) {
         slot_write16(a0, slot::handler_id, 0);
         charge(12); // clr.w (a0)
     }
@@ -50,7 +50,7 @@ M68K_ROUTINE(0x00A7A6, animated_timed_object_update);
 void warp_box_object_update(uint32_t a0) {
     uint16_t y = ram_read16(cam::camera_y);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #$1E0,d0
-    if (!charge_branch_byte(rt::mi_w(y, 0x1E0))) {
+    if (!bmi_s(rt::mi_w(y, 0x1E0))) {
         slot_write16(a0, slot::handler_id, 0);
         charge(12); // clr.w (a0)
         return cycle_charge_return();
@@ -61,12 +61,12 @@ void warp_box_object_update(uint32_t a0) {
     charge_jsr_abs_l();
     hit_test_players(0x1110, 0x2C0, 15, 31, d4, d5, d6, d7, a1, a2, x);
     charge(4); // tst.w d5
-    if (charge_branch_byte(int16_t(uint16_t(d5)) < 0)) return cycle_charge_return();
+    if (bmi_s(int16_t(uint16_t(d5)) < 0)) return cycle_charge_return();
     charge(16); // btst #7,$24(a1)
-    if (charge_branch_byte((rt::read8(a1 + slot::flags) & 0x80) != 0)) return cycle_charge_return();
+    if (bne_s((rt::read8(a1 + slot::flags) & 0x80) != 0)) return cycle_charge_return();
     charge(16); // btst #1,$4E(a1)
     uint8_t state_bits = rt::read8(a1 + player_slot::player_state_bits);
-    if (charge_branch_byte((state_bits & player_state_bit::timed_out) != 0))
+    if (bne_s((state_bits & player_state_bit::timed_out) != 0))
         return cycle_charge_return();
     rt::write16(a1 + slot::x, 0x10B0);
     charge(16); // move.w #$10B0,8(a1)

@@ -67,13 +67,13 @@ void serve_requests(uint32_t mask_address, bool needs_countdown, Bring bring) {
         uint8_t mask = read8(mask_address);
         write8(mask_address, uint8_t(mask & ~bit));
         charge(24); // bclr #i,abs.l
-        if (charge_branch_byte((mask & bit) == 0)) continue;
+        if (beq_s((mask & bit) == 0)) continue;
         uint32_t a1 = players::record_address(i);
         charge(12); // lea record,a1
         if (needs_countdown) {
             uint8_t flags = read8(a1 + player_record::flags);
             charge(12); // btst #6,(a1)
-            if (charge_branch_byte((flags & player_flag::continue_running) == 0)) continue;
+            if (beq_s((flags & player_flag::continue_running) == 0)) continue;
         }
         uint32_t a2 = 0, a3 = 0;
         other_slots(i, a2, a3);
@@ -107,14 +107,14 @@ void clear_objects_keeping_players() {
 
 void round_transition_setup() {
     store_word(players::entry_index, 0);
-    if (charge_branch_byte(test_word(players::regroup_request) != 0)) return cycle_charge_return();
+    if (bne_s(test_word(players::regroup_request) != 0)) return cycle_charge_return();
     for (uint32_t i = 0; i < players::player_count; ++i) {
         uint8_t joined = read8(players::joined_players_mask);
         charge(20); // btst #i,abs.l
-        if (charge_branch_byte((joined & players::mask_bit(i)) == 0)) continue;
+        if (beq_s((joined & players::mask_bit(i)) == 0)) continue;
         uint8_t flags = read8(players::record_address(i) + player_record::flags);
         charge(16 + 8); // move.b record,d1; andi.b #$18,d1
-        if (charge_branch_byte((flags & (player_flag::name_entry | player_flag::out_of_play)) != 0))
+        if (bne_s((flags & (player_flag::name_entry | player_flag::out_of_play)) != 0))
             continue;
         charge(4 + 12 + 12); // moveq #id,d0; lea slot,a0; lea entry,a2
         charge_bsr_w();
@@ -210,7 +210,7 @@ void place_joining_player_for_walk_in(uint32_t d0, uint32_t a0, uint32_t a1, uin
 void put_player_beside_partner(uint32_t a0, uint32_t a2, uint32_t a3) {
     uint32_t source = a2;
     charge(8); // tst.w (a2)
-    if (!charge_branch_byte(read16(a2 + slot::handler_id) != 0)) {
+    if (!bne_s(read16(a2 + slot::handler_id) != 0)) {
         source = a3;
         charge(4); // movea.l a3,a2
     }

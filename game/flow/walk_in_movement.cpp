@@ -86,7 +86,7 @@ void round_transition_player_step() {
         uint32_t a0 = players::slot_address(i), a1 = players::record_address(i);
         charge(12 + 12); // lea slot,a0; lea record,a1
         charge(8);       // tst.w (a0)
-        if (charge_branch_byte(read16(a0 + slot::handler_id) == 0)) continue;
+        if (beq_s(read16(a0 + slot::handler_id) == 0)) continue;
         // Player 1's byte is the long's least significant one.
         uint8_t input = read8(core::player_inputs_new + 3 - i);
         charge(16); // move.b player_inputs_new+3,d0
@@ -96,9 +96,9 @@ void round_transition_player_step() {
         uint8_t bit = players::mask_bit(i);
         uint8_t done = read8(flow::walk_in_done_bits);
         charge(20); // btst #i,abs.l
-        if (!charge_branch_byte((done & bit) != 0)) {
+        if (!bne_s((done & bit) != 0)) {
             charge(8); // subi.w #$860,d0
-            if (!charge_branch_byte(int16_t(uint16_t(whole_y(a0) - walk_in::arrival_y)) >= 0)) {
+            if (!bpl_s(int16_t(uint16_t(whole_y(a0) - walk_in::arrival_y)) >= 0)) {
                 charge_bsr_w();
                 run_walk_in_state(a0);
                 charge_bsr_w();
@@ -142,7 +142,7 @@ void walk_in_slow_down_state(uint32_t a0) {
     write32(a0 + slot::vel_y, v);
     charge(32);      // subi.l #$1000,$2C(a0)
     charge(24);      // cmpi.l #$40000,$2C(a0)
-    if (!charge_branch_byte(v != 0x00040000)) {
+    if (!bne_s(v != 0x00040000)) {
         write16(a0 + slot::state, 8);
         charge(16); // move.w #8,$20(a0)
     }
@@ -159,11 +159,11 @@ void walk_in_steady_state(uint32_t a0) {
     uint16_t camera = read16(cam::camera_y);
     bool skip_slow = false;
     charge(10); // btst #0,d0
-    if (!charge_branch_byte((input & 0x01) == 0)) {
+    if (!beq_s((input & 0x01) == 0)) {
         charge(16 + 8); // move.w camera_y,d1; addi.w #296,d1
         uint16_t ahead = uint16_t(camera + 296 - read16(a0 + slot::y));
         charge(12); // sub.w $C(a0),d1
-        skip_slow = charge_branch_byte(int16_t(ahead) < 0);
+        skip_slow = bmi_s(int16_t(ahead) < 0);
         if (!skip_slow) {
             write16(a0 + slot::vel_y + 2, 0x8000);
             charge(16); // move.w #$8000,$2E(a0)
@@ -171,20 +171,20 @@ void walk_in_steady_state(uint32_t a0) {
     }
     if (!skip_slow) {
         charge(10); // btst #1,d0
-        if (!charge_branch_byte((input & 0x02) == 0)) {
+        if (!beq_s((input & 0x02) == 0)) {
             charge(16 + 8); // move.w camera_y,d1; addi.w #16,d1
             uint16_t ahead = uint16_t(camera + 16 - read16(a0 + slot::y));
             charge(12); // sub.w $C(a0),d1
-            if (!charge_branch_byte(int16_t(ahead) >= 0)) {
+            if (!bpl_s(int16_t(ahead) >= 0)) {
                 write32(a0 + slot::vel_y, 0x00038000);
                 charge(24); // move.l #$38000,$2C(a0)
             }
         }
     }
     charge(10); // btst #2,d0
-    if (!charge_branch_byte((input & 0x04) == 0)) set_heading(a0, heading_minus_x);
+    if (!beq_s((input & 0x04) == 0)) set_heading(a0, heading_minus_x);
     charge(10); // btst #3,d0
-    if (!charge_branch_byte((input & 0x08) == 0)) set_heading(a0, heading_plus_x);
+    if (!beq_s((input & 0x08) == 0)) set_heading(a0, heading_plus_x);
     animate_and_key(a0);
 }
 
@@ -192,7 +192,7 @@ void step_walk_in_animation(uint32_t a0) {
     uint16_t count = uint16_t(read16(a0 + walk_in::anim_countdown) - 1);
     write16(a0 + walk_in::anim_countdown, count);
     charge(16); // subq.w #1,$32(a0)
-    if (charge_branch_byte(int16_t(count) >= 0)) return cycle_charge_return();
+    if (bpl_s(int16_t(count) >= 0)) return cycle_charge_return();
     write16(a0 + walk_in::anim_countdown, 2);
     charge(16); // move.w #2,$32(a0)
     uint16_t frame = uint16_t((read16(a0 + walk_in::anim_frame) + 1) & 3);
@@ -210,7 +210,7 @@ void walk_in_move_step(uint32_t a0) {
     write32(a0 + slot::y, y);
     charge(16 + 24); // move.l $2C(a0),d0; add.l d0,$C(a0)
     charge(8);       // subi.w #$860,d0
-    if (charge_branch_byte(int16_t(uint16_t(whole_y(a0) - walk_in::arrival_y)) >= 0))
+    if (bpl_s(int16_t(uint16_t(whole_y(a0) - walk_in::arrival_y)) >= 0))
         return cycle_charge_return();
     uint32_t d0 = 0;
     charge_bsr_w();
@@ -220,9 +220,9 @@ void walk_in_move_step(uint32_t a0) {
     charge_bsr_w();
     walk_in_follow_path(a0, d0);
     charge(10); // btst #13,d0
-    if (!charge_branch_byte((d0 & walk_in::path_plus_x) == 0)) step_x(a0, true);
+    if (!beq_s((d0 & walk_in::path_plus_x) == 0)) step_x(a0, true);
     charge(10); // btst #11,d0
-    if (!charge_branch_byte((d0 & walk_in::path_minus_x) == 0)) step_x(a0, false);
+    if (!beq_s((d0 & walk_in::path_minus_x) == 0)) step_x(a0, false);
     cycle_charge_return();
 }
 
@@ -240,24 +240,24 @@ void walk_in_path_cell(uint32_t a0, uint32_t& d0) {
 
 void walk_in_steer(uint32_t d0, uint32_t a0) {
     charge(10); // btst #14,d0
-    if (charge_branch_byte((d0 & walk_in::path_steer) == 0)) return cycle_charge_return();
+    if (beq_s((d0 & walk_in::path_steer) == 0)) return cycle_charge_return();
     uint8_t input = read8(a0 + player_slot::input_word + 1);
     uint8_t h = read8(a0 + slot::heading);
     charge(12 + 12); // move.b $31(a0),d1; move.b $25(a0),d2
     charge(10); // btst #2,d1
-    if (!charge_branch_byte((input & 0x04) == 0)) {
+    if (!beq_s((input & 0x04) == 0)) {
         h = uint8_t(h - 0x20);
         charge(8); // subi.b #$20,d2
-        if (!charge_branch_byte((h & 0x80) == 0)) {
+        if (!beq_s((h & 0x80) == 0)) {
             h = heading_minus_x;
             charge(4); // moveq #-$20,d2
         }
         charge_bra();
     } else {
         charge(10); // btst #3,d1
-        if (charge_branch_byte((input & 0x08) == 0)) return cycle_charge_return();
+        if (beq_s((input & 0x08) == 0)) return cycle_charge_return();
         charge(4 + 8); // move.b d2,d3; addi.b #$20,d3
-        if (charge_branch_byte(int(int8_t(h)) + 0x20 > 0)) {
+        if (bgt_s(int(int8_t(h)) + 0x20 > 0)) {
             h = heading_plus_x;
             charge(4); // moveq #$20,d2
         } else {
@@ -280,24 +280,24 @@ void walk_in_follow_path(uint32_t a0, uint32_t& d0) {
     uint32_t d3 = sign_extend16(uint16_t(int8_t(rt::data8(walk_in::slope_table + k))));
     charge(14 + 4); // move.b 0(a1,d1.w),d3; ext.w d3
     charge(10);     // btst #12,d0
-    if (!charge_branch_byte((d0 & walk_in::path_junction) != 0)) {
+    if (!bne_s((d0 & walk_in::path_junction) != 0)) {
         set_heading(a0, 0);
         charge(8); // cmpi.w #$2F,d1
-        if (charge_branch_byte(k <= 0x2F)) return cycle_charge_return();
+        if (bls_s(k <= 0x2F)) return cycle_charge_return();
         add_to_x(a0, d3);
         set_heading(a0, heading_minus_x);
         charge(8); // cmpi.w #$4F,d1
-        if (charge_branch_byte(k <= 0x4F)) return cycle_charge_return();
+        if (bls_s(k <= 0x4F)) return cycle_charge_return();
         set_heading(a0, heading_plus_x);
         return cycle_charge_return();
     }
     charge(8); // cmpi.w #$30,d1
-    if (!charge_branch_byte(k >= 0x30)) {
+    if (!bcc_s(k >= 0x30)) {
         charge(10); // btst #11,d0
-        if (charge_branch_byte((d0 & walk_in::path_minus_x) == 0)) return cycle_charge_return();
+        if (beq_s((d0 & walk_in::path_minus_x) == 0)) return cycle_charge_return();
         uint8_t h = read8(a0 + slot::heading);
         charge(12); // tst.b $25(a0)
-        if (charge_branch_byte((h & 0x80) == 0)) return cycle_charge_return();
+        if (beq_s((h & 0x80) == 0)) return cycle_charge_return();
         set_heading(a0, heading_minus_x);
         uint32_t row3 = 0x30 + (whole_y(a0) & 0xF);
         charge(8 + 14 + 4); // andi.w #$F,d2; move.b $30(a1,d2.w),d3; ext.w d3
@@ -305,14 +305,14 @@ void walk_in_follow_path(uint32_t a0, uint32_t& d0) {
         return cycle_charge_return();
     }
     charge(8); // cmpi.w #$50,d1
-    if (!charge_branch_byte(k >= 0x50)) {
+    if (!bcc_s(k >= 0x50)) {
         charge_bsr_w();
         walk_in_branch_minus_x(k, d3, a0, d0);
         return cycle_charge_return();
     }
     uint8_t h = read8(a0 + slot::heading);
     charge(12); // tst.b $25(a0)
-    if (charge_branch_byte(int8_t(h) <= 0)) {
+    if (ble_s(int8_t(h) <= 0)) {
         d0 &= ~uint32_t(walk_in::path_plus_x);
         charge(14); // bclr #13,d0
         set_heading(a0, 0);
@@ -326,7 +326,7 @@ void walk_in_follow_path(uint32_t a0, uint32_t& d0) {
 void walk_in_branch_minus_x(uint32_t, uint32_t d3, uint32_t a0, uint32_t& d0) {
     uint8_t h = read8(a0 + slot::heading);
     charge(12); // tst.b $25(a0)
-    if (charge_branch_byte((h & 0x80) == 0)) {
+    if (beq_s((h & 0x80) == 0)) {
         d0 &= ~uint32_t(walk_in::path_minus_x);
         charge(14); // bclr #11,d0
         set_heading(a0, 0);

@@ -37,10 +37,10 @@ void round_loop_thunk(M68kRegs& regs) { run_round_loop_from_play(regs); }
 bool counted(uint32_t i) {
     uint8_t joined = read8(players::joined_players_mask);
     charge(20); // btst #i,abs.l
-    if (charge_branch_byte((joined & players::mask_bit(i)) == 0)) return false;
+    if (beq_s((joined & players::mask_bit(i)) == 0)) return false;
     uint8_t flags = read8(players::record_address(i) + player_record::flags);
     charge(20); // btst #4,abs.l
-    return !charge_branch_byte((flags & player_flag::name_entry) != 0);
+    return !bne_s((flags & player_flag::name_entry) != 0);
 }
 
 // Every player's sprite is placed 8 pixels up; the positions are as before once the lists
@@ -72,14 +72,14 @@ void frame_start(M68kRegs& r) {
 
 // True when the walk-in ends after this pair.
 bool walk_in_over() {
-    if (charge_branch_byte(test_byte(players::joined_players_mask) == 0)) return true;
+    if (beq_s(test_byte(players::joined_players_mask) == 0)) return true;
     charge(16 + 8); // move.w camera_y,d0; subi.w #$800,d0
     uint16_t camera = ram_read16(cam::camera_y);
-    if (charge_branch_byte(int16_t(uint16_t(camera - walk_in::camera_arrival_y)) < 0)) return false;
+    if (bmi_s(int16_t(uint16_t(camera - walk_in::camera_arrival_y)) < 0)) return false;
     uint32_t z = 0;
     charge_bsr_w();
     round_transition_wait_step(z);
-    return !charge_branch_byte(z == 0);
+    return !beq_s(z == 0);
 }
 
 void run_walk_in(M68kRegs& r) {
@@ -131,13 +131,13 @@ void round_transition_wait_step(uint32_t& z) {
         if (!counted(i)) continue;
         uint16_t y = read16(players::slot_address(i) + slot::y);
         charge(8 + 16); // move.w #$860,d0; sub.w abs.l,d0
-        if (charge_branch_byte(int16_t(uint16_t(walk_in::arrival_y - y)) >= 0)) continue;
+        if (bpl_s(int16_t(uint16_t(walk_in::arrival_y - y)) >= 0)) continue;
         ram_write16(flow::walk_in_arrived_count,
                     uint16_t(ram_read16(flow::walk_in_arrived_count) + 1));
         charge(20); // addq.w #1,abs.l
     }
     z = 0;
-    if (charge_branch_byte(test_word(flow::walk_in_arrived_count) == 0))
+    if (beq_s(test_word(flow::walk_in_arrived_count) == 0))
         return cycle_charge_return();
     uint16_t m = 0;
     charge(4); // moveq #0,d1

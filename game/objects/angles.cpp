@@ -27,7 +27,7 @@ void first_difference(uint32_t& d0, uint32_t& d1, uint32_t origin_first, uint32_
     else
         charge(4); // scs d4 (clear)
     charge(8); // andi.w #1,d4
-    if (!charge_branch_byte((diff & 0x8000) == 0)) {
+    if (!beq_s((diff & 0x8000) == 0)) {
         diff = uint16_t(-diff);
         charge(4); // neg.w d0
     }
@@ -48,13 +48,13 @@ void arctan_search(uint32_t d0, uint32_t& d1, uint32_t& d3, uint32_t& d5, uint32
         d3 = set_low_word(d3, uint16_t(t * 2));
         e = rt::data16(arctan_table + 2u * t);
         charge(4 + 4 + 14); // move.w d5,d3; add.w d3,d3; cmp.w 0(a2,d3.w),d0
-        if (charge_branch_byte(ratio == e)) {
+        if (beq_s(ratio == e)) {
             exact = true;
             break;
         }
         s = uint16_t(s >> 1);
         charge(8); // lsr.w #1,d1
-        if (charge_branch_byte(ratio < e)) { // bcs.s lower
+        if (bcs_s(ratio < e)) { // bcs.s lower
             t = uint16_t(t - s);
             charge(4); // sub.w d1,d5
         } else {
@@ -66,7 +66,7 @@ void arctan_search(uint32_t d0, uint32_t& d1, uint32_t& d3, uint32_t& d5, uint32
     if (!exact) {
         // The closing comparison is against the entry read in the fifth pass.
         charge(14); // cmp.w 0(a2,d3.w),d0
-        if (!charge_branch_byte(ratio >= e)) {
+        if (!bcc_s(ratio >= e)) {
             t = uint16_t(t - 1);
             charge(4); // subq.w #1,d5
         }
@@ -84,13 +84,13 @@ void direction_from_deltas(uint32_t& d0, uint32_t& d1, uint32_t& d3, uint32_t d4
     uint16_t second_below = ts < os ? 1 : 0;
     uint16_t d2v = uint16_t(ts - os);
     charge(4); // sub.w d3,d1
-    if (!charge_branch_byte((d2v & 0x8000) == 0)) {
+    if (!beq_s((d2v & 0x8000) == 0)) {
         d2v = uint16_t(-d2v);
         charge(4); // neg.w d1
     }
     d1 = set_low_word(d1, d2v);
     charge(4); // tst.w d1
-    if (charge_branch_byte(d2v == 0)) {
+    if (beq_s(d2v == 0)) {
         d0 = set_low_word(d0, 0xFFFF);
         charge(8); // move.w #$FFFF,d0
     } else {
@@ -122,7 +122,7 @@ void direction_from_deltas(uint32_t& d0, uint32_t& d1, uint32_t& d3, uint32_t d4
     d5 = set_low_word(d5, mixed);
     charge(4); // eor.w d4,d5 (the xor replaces the index)
     uint8_t add = uint8_t(idx);
-    if (!charge_branch_byte(mixed != 0)) {
+    if (!bne_s(mixed != 0)) {
         add = uint8_t(~add);
         charge(4); // not.b dn
     }
@@ -163,7 +163,7 @@ void encode_speed_code(uint32_t a, uint32_t& d1, uint32_t& d2, uint32_t& d3, uin
         d3 = rt::data32(a2);
         a2 = (a2 + 4) & 0xFFFFFF;
         charge(12 + 6); // move.l (a2)+,d3; cmp.l d3,d5
-        if (charge_branch_byte(d3 <= a)) break; // bls? found
+        if (bls_s(d3 <= a)) break; // bls? found
         uint8_t code = uint8_t(d1);
         x = code < 0x10;
         d1 = set_low_byte(d1, code - 0x10);
@@ -227,7 +227,7 @@ void direction_between_points(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t
     uint32_t tx = ram_read32(direction_target_x);
     uint32_t ax = ox - tx;
     charge(20 + 22); // move.l direction_origin_x,d3; sub.l direction_target_x,d3
-    if (!charge_branch_byte(int32_t(ax) >= 0)) { // bpl.s
+    if (!bpl_s(int32_t(ax) >= 0)) { // bpl.s
         ax = 0u - ax;
         charge(6); // neg.l d3
     }
@@ -235,14 +235,14 @@ void direction_between_points(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t
     uint32_t ty = ram_read32(direction_target_y);
     uint32_t ay = oy - ty;
     charge(20 + 22); // move.l direction_origin_y,d1; sub.l direction_target_y,d1
-    if (!charge_branch_byte(int32_t(ay) >= 0)) { // bpl.s
+    if (!bpl_s(int32_t(ay) >= 0)) { // bpl.s
         ay = 0u - ay;
         charge(6); // neg.l d1
     }
     d1 = ay;
     uint32_t a = 0;
     charge(6); // cmp.l d1,d3
-    if (charge_branch_byte(ax >= ay)) {
+    if (bcc_s(ax >= ay)) {
         a2 = rt::data32(a1 + 0);
         a3 = rt::data32(a1 + 8);
         a = ax;

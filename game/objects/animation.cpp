@@ -19,14 +19,14 @@ bool decrement_byte_timer(uint32_t a0) {
     uint8_t old = rt::read8(a0 + byte_timer);
     rt::write8(a0 + byte_timer, uint8_t(old - 1));
     charge(16); // subq.b #1,$4E(a0); bcc.s running
-    return !charge_branch_byte(old != 0);
+    return !bne_s(old != 0);
 }
 
 bool decrement_word_timer(uint32_t a0) {
     uint16_t old = rt::read16(a0 + word_timer);
     rt::write16(a0 + word_timer, uint16_t(old - 1));
     charge(16); // subq.w #1,$4C(a0); bcc.s running
-    return !charge_branch_byte(old != 0);
+    return !bne_s(old != 0);
 }
 
 // The run-out branch of either step: reload, read the code at the index, advance or start
@@ -37,7 +37,7 @@ void next_code_bytes(uint32_t& d0, uint32_t d1, uint32_t a0, uint32_t a1, uint32
     uint16_t code = rt::data16(a1 + index);
     // move.b d1,$4E(a0); moveq #0,d3; move.b $4F(a0),d3; andi.w #$FE,d3; move.w 0(a1,d3.w),d3
     charge(12 + 4 + 12 + 8 + 14);
-    if (!charge_branch_byte(code == 0)) {
+    if (!beq_s(code == 0)) {
         rt::write8(a0 + byte_index, uint8_t(rt::read8(a0 + byte_index) + 2));
         rt::write16(a0 + dest, code);
         charge(16 + 12); // addq.b #2,$4F(a0); move.w d3,dest(a0)
@@ -58,7 +58,7 @@ void next_code_words(uint32_t& d0, uint32_t d1, uint32_t& d2, uint32_t a0, uint3
     uint16_t code = rt::data16(at);
     // move.w d1,$4C(a0); move.w $4E(a0),d3; move.w -2(a1,d3.w),d2; move.w 0(a1,d3.w),d3
     charge(12 + 12 + 14 + 14);
-    if (!charge_branch_byte(code == 0)) {
+    if (!beq_s(code == 0)) {
         rt::write16(a0 + word_index, uint16_t(index + 2));
         rt::write16(a0 + dest, code);
         charge(16 + 12); // addq.w #2,$4E(a0); move.w d3,dest(a0)
@@ -74,7 +74,7 @@ void next_code_words(uint32_t& d0, uint32_t d1, uint32_t& d2, uint32_t a0, uint3
 void copy_flash_code(uint32_t a0) {
     uint16_t flash = rt::read16(a0 + slot::flash_code);
     charge(12); // tst.w $22(a0); beq.s
-    if (!charge_branch_byte(flash == 0)) {
+    if (!beq_s(flash == 0)) {
         rt::write16(a0 + slot::sprite_code, flash);
         charge(20); // move.w $22(a0),$26(a0)
     }
@@ -147,7 +147,7 @@ void step_animation_list(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
     step_animation_words(d0, d1, d2, a0, a1);
     bool flash = (rt::read8(a0 + slot::flags) & slot_flag::half_step) != 0;
     charge(16); // btst #1,$24(a0)
-    if (charge_branch_byte(flash)) {
+    if (bne_s(flash)) {
         charge_bsr_w();
         step_flash_animation_words(d0, d1, d2, a0, a1);
     }

@@ -35,7 +35,7 @@ inline uint32_t spawn(uint32_t a0, rt::Imm16 record) {
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_child_object(d0, d1, a0, a1, a2, a3, z);
-    return charge_branch_byte(z != 0) ? 0 : a1;
+    return bne_s(z != 0) ? 0 : a1;
 }
 
 // jsr spawn_child_object; beq.s with the record offset already in d0, computed and charged by
@@ -44,7 +44,7 @@ inline uint32_t spawn_in_d0(uint32_t a0, uint16_t record) {
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     charge_jsr_abs_l();
     spawn_child_object(d0, d1, a0, a1, a2, a3, z);
-    return charge_branch_byte(z != 0) ? 0 : a1;
+    return bne_s(z != 0) ? 0 : a1;
 }
 
 // How a spawn at an offset loads its record (d0) and its offsets (d2, d3).
@@ -71,7 +71,7 @@ inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx, rt::Im
     else rt::charge(8);          // move.w #dy,d3
     charge_jsr_abs_l();
     spawn_child_object_offset(d0, d1, dx.value, dy.value, a0, a1, a2, a3, z);
-    return charge_branch_byte(z != 0) ? 0 : a1;
+    return bne_s(z != 0) ? 0 : a1;
 }
 // The loads whose x offset is an immediate (`Load`: record_in_d0, the record already in d0;
 // y_in_d3, y already read into d3); jsr spawn_child_object_offset; beq.s.
@@ -85,7 +85,7 @@ inline uint32_t spawn_offset(uint32_t a0, uint16_t record, rt::Imm16 dx, uint16_
         rt::charge(8 + 8); // move.w #record,d0; move.w #dx,d2
     charge_jsr_abs_l();
     spawn_child_object_offset(d0, d1, dx.value, dy, a0, a1, a2, a3, z);
-    return charge_branch_byte(z != 0) ? 0 : a1;
+    return bne_s(z != 0) ? 0 : a1;
 }
 // The other operand loads (`Load`); jsr spawn_child_object_offset; beq.s.
 template <OffsetLoad Load>
@@ -106,7 +106,7 @@ inline uint32_t spawn_offset(uint32_t a0, uint16_t record, uint16_t dx, uint16_t
         rt::charge(8 + 12 + 12);
     charge_jsr_abs_l();
     spawn_child_object_offset(d0, d1, dx, dy, a0, a1, a2, a3, z);
-    return charge_branch_byte(z != 0) ? 0 : a1;
+    return bne_s(z != 0) ? 0 : a1;
 }
 
 // move.w #record,d0 (8); jsr count_free_spawn_slots; cmpi.b #n,d0 (8); bcs.s: true when at least
@@ -117,7 +117,7 @@ inline bool free_slots_at_least(rt::Imm16 record, rt::Imm8 threshold) {
     charge_jsr_abs_l();
     count_free_spawn_slots(d0, a2, a3);
     rt::charge(8); // cmpi.b #n,d0
-    return !charge_branch_byte(rt::lo_b(d0, threshold.value));
+    return !bcs_s(rt::lo_b(d0, threshold.value));
 }
 
 // moveq #id,d0 (4); jsr request_sound.
@@ -365,7 +365,7 @@ inline uint32_t spawn_in_d0(M68kRegs& r, uint16_t record) {
     r.d[0] = rt::set_low_word(r.d[0], record);
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return charge_branch_byte(z != 0) ? 0 : r.a[1];
+    return bne_s(z != 0) ? 0 : r.a[1];
 }
 // The same with the record computed at run time in another data register: move.w dn,d0 (4)
 // first.
@@ -395,7 +395,7 @@ inline uint32_t spawn_offset_immediates(M68kRegs& r, rt::Imm16 record, rt::Imm16
 // ... then beq.s: the new slot (in a1), or 0 when the pool is full.
 inline uint32_t spawn_offset(M68kRegs& r, rt::Imm16 record, rt::Imm16 dx, rt::Imm16 dy) {
     uint32_t z = spawn_offset_immediates(r, record, dx, dy);
-    return charge_branch_byte(z != 0) ? 0 : r.a[1];
+    return bne_s(z != 0) ? 0 : r.a[1];
 }
 // move.w #record,d0 (8); move.w dx_field(a0),d2; move.w dy_field(a0),d3 (12 each, the offsets
 // from two fields of the object); jsr spawn_child_object_offset; beq.s.
@@ -419,7 +419,7 @@ inline uint32_t spawn_offset(M68kRegs& r, rt::Imm16 record, uint16_t dx, uint16_
         rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return charge_branch_byte(z != 0) ? 0 : r.a[1];
+    return bne_s(z != 0) ? 0 : r.a[1];
 }
 
 // The same with the record already in d0 (computed and charged by the caller) and immediate
@@ -435,7 +435,7 @@ inline uint32_t spawn_offset_in_d0(M68kRegs& r, uint16_t record, rt::Imm16 dx, r
     else rt::charge(8);          // move.w #dy,d3
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return charge_branch_byte(z != 0) ? 0 : r.a[1];
+    return bne_s(z != 0) ? 0 : r.a[1];
 }
 
 // How a spawn at a point loads x (d2) and y (d3) after its record.
@@ -459,7 +459,7 @@ inline bool spawn_at(M68kRegs& r, rt::Imm16 record, rt::Imm16 x, rt::Imm16 y,
     rt::charge(8 + 8 + 8); // move.w #record,d0; move.w #x,d2; move.w #y,d3
     charge_jsr_abs_l();
     spawn_object_at(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return tested ? !charge_branch_byte(z != 0) : z == 0;
+    return tested ? !bne_s(z != 0) : z == 0;
 }
 // move.w #record,d0 (8); the other loads of x and y (`Load`, values read or computed at run
 // time); jsr spawn_object_at; beq.s.
@@ -485,7 +485,7 @@ inline bool spawn_at(M68kRegs& r, rt::Imm16 record, uint16_t x, uint16_t y,
         rt::charge(8 + 16 + 8 + 16);
     charge_jsr_abs_l();
     spawn_object_at(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return tested ? !charge_branch_byte(z != 0) : z == 0;
+    return tested ? !bne_s(z != 0) : z == 0;
 }
 
 // move.w #record,d0 (8); jsr count_free_spawn_slots: the free slots of the record's pool.
@@ -732,7 +732,7 @@ inline bool link_timer_hit(M68kRegs& r) {
     uint32_t z = 0;
     charge_jsr_abs_l();
     check_link_timer(r.d[0], r.a[0], r.a[1], z);
-    return !charge_branch_byte(z != 0);
+    return !bne_s(z != 0);
 }
 
 // movea.l $40(a0),a1 (16): the parent.
@@ -744,7 +744,7 @@ inline uint32_t parent_of(M68kRegs& r) {
 // bsr damage step; beq.s: true when the step destroyed the object.
 inline bool destroyed_by(bool (*step)(M68kRegs&), M68kRegs& r) {
     charge_bsr_w();
-    return !charge_branch_byte(!step(r));
+    return !beq_s(!step(r));
 }
 
 } // namespace register_steps

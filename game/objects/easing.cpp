@@ -19,7 +19,7 @@ bool pull_axis(Pull pull, uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t pos_
     d0 = target;
     if (pull == Pull::ease) {
         charge(16 + 18); // move.l $38(a0),d0; cmp.l 8(a0),d0
-        if (charge_branch_byte(target == pos)) return false;
+        if (beq_s(target == pos)) return false;
     } else {
         charge(16); // move.l $38(a0),d0
     }
@@ -47,16 +47,16 @@ bool pull_axis(Pull pull, uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t pos_
     d1 = set_low_word(d1, whole);
     bool snap = false;
     charge(4); // tst.w d1
-    if (!charge_branch_byte(whole != 0)) {
+    if (!bne_s(whole != 0)) {
         uint32_t size = d;
         charge(4); // tst.l d0
-        if (!charge_branch_byte(int32_t(size) >= 0)) { // bpl.s
+        if (!bpl_s(int32_t(size) >= 0)) { // bpl.s
             size = 0u - size;
             charge(6); // neg.l d0
         }
         d0 = size;
         charge(14); // cmpi.l #$8000,d0
-        snap = !charge_branch_byte(size >= 0x8000);
+        snap = !bcc_s(size >= 0x8000);
     }
     if (snap) {
         rt::write32(a0 + pos_field, target);

@@ -143,7 +143,7 @@ inline bool count_wrapped(uint32_t a, uint32_t field) {
     uint16_t v = object_read16(a, field);
     object_write16(a, field, uint16_t(v - 1));
     rt::charge(16); // subq.w #1,field(a0)
-    return !charge_branch_byte(v != 0);
+    return !bne_s(v != 0);
 }
 
 // subq.b #1,field(a0) (16); bcc.s: true in the call that finds the byte at 0 (it wraps to 0xFF).
@@ -151,7 +151,7 @@ inline bool count_wrapped8(uint32_t a, uint32_t field) {
     uint8_t v = object_read8(a, field);
     object_write8(a, field, uint8_t(v - 1));
     rt::charge(16); // subq.b #1,field(a0)
-    return !charge_branch_byte(v != 0);
+    return !bne_s(v != 0);
 }
 
 // The same countdowns followed by move.b / move.w #reload,field(a0) in the call that found the
@@ -177,7 +177,7 @@ inline bool count_to_zero8(uint32_t a, uint32_t field) {
     uint8_t v = uint8_t(object_read8(a, field) - 1);
     object_write8(a, field, v);
     rt::charge(16); // subq.b #1,field(a0)
-    return !charge_branch_byte(v != 0);
+    return !bne_s(v != 0);
 }
 
 // subq.w #1,field(a0) (16); bpl.s: true when the decremented word is negative.
@@ -185,12 +185,12 @@ inline bool count_below_zero(uint32_t a, uint32_t field) {
     uint16_t v = uint16_t(object_read16(a, field) - 1);
     object_write16(a, field, v);
     rt::charge(16); // subq.w #1,field(a0)
-    return !charge_branch_byte(int16_t(v) >= 0);
+    return !bpl_s(int16_t(v) >= 0);
 }
 
 // The magnitude of a 16-bit difference (after the sub.w: bpl.s; neg.w dn, 4).
 inline uint16_t magnitude(uint16_t d) {
-    if (!charge_branch_byte((d & 0x8000) == 0)) {
+    if (!beq_s((d & 0x8000) == 0)) {
         rt::charge(4); // neg.w dn
         return uint16_t(-d);
     }
@@ -224,7 +224,7 @@ inline void stop(uint32_t a) {
 // when the high word of the field is 0.
 inline uint32_t partner(uint32_t a0) {
     rt::charge(12); // tst.w $18(a0)
-    if (charge_branch_byte(object_read16(a0, slot::hit_partner) == 0)) return 0;
+    if (beq_s(object_read16(a0, slot::hit_partner) == 0)) return 0;
     return get32(a0, slot::hit_partner);
 }
 
@@ -233,12 +233,12 @@ inline uint32_t partner(uint32_t a0) {
 // to 7, else 0.
 inline uint32_t hitter(uint32_t a0) {
     rt::charge(12); // tst.w $18(a0)
-    if (!charge_branch_byte(object_read16(a0, slot::hit_partner) != 0)) return 0;
+    if (!bne_s(object_read16(a0, slot::hit_partner) != 0)) return 0;
     uint32_t p = get32(a0, slot::hit_partner);
     uint8_t c = get8(p, slot::hit_class);
-    if (!charge_branch_byte(c != 0)) return 0;
+    if (!bne_s(c != 0)) return 0;
     rt::charge(8); // cmpi.b #8,d0
-    if (!charge_branch_byte(c < 8)) return 0;
+    if (!bcs_s(c < 8)) return 0;
     return p;
 }
 
@@ -253,7 +253,7 @@ inline uint16_t record_type(uint16_t record) {
 inline bool holds_record_type(uint32_t address, uint16_t record) {
     bool same = address != 0 && object_read16(address, slot::handler_id) == record_type(record);
     rt::charge(16 + 8); // move.w record_type,d1; cmp.w (a1),d1
-    return !charge_branch_byte(!same);
+    return !beq_s(!same);
 }
 
 // move.w (a1),d0 (8); lea object_handler_table,a2 (12); cmpi.l #handler,(a2,d0.w) (26); bne.s:
@@ -268,7 +268,7 @@ inline bool holds_handler(uint32_t address, uint32_t handler) {
     }
     // move.w (a1),d0; lea object_handler_table,a2; cmpi.l #handler,(a2,d0.w)
     rt::charge(8 + 12 + 26);
-    return !charge_branch_byte(!same);
+    return !beq_s(!same);
 }
 
 // tst.w abs.l / move.w abs.l,d0 (16): a word of work RAM.

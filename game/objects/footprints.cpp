@@ -18,7 +18,7 @@ bool first_cell(uint32_t a0, uint16_t dx, uint16_t dy, uint32_t& cell) {
         grid::collision_grid + uint32_t(int32_t(int16_t(ram_read16(grid::grid_ring_offset))));
     charge(12 + 16 + 8); // lea grid,a1; move.w ring_offset,d1; adda.w d1,a1
     charge(16);          // btst #7,$24(a0)
-    if (!charge_branch_byte((rt::read8(a0 + slot::flags) & 0x80) == 0)) {
+    if (!beq_s((rt::read8(a0 + slot::flags) & 0x80) == 0)) {
         base += 2;
         charge(8); // addq.l #2,a1
     }
@@ -27,7 +27,7 @@ bool first_cell(uint32_t a0, uint16_t dx, uint16_t dy, uint32_t& cell) {
     uint16_t oy = ram_read16(grid::grid_origin_y);
     // move.w 8(a0),d2; add.w dn,d2; move.w $C(a0),d3; add.w dn,d3; cmp.w grid_origin_y,d3
     charge(12 + 4 + 12 + 4 + 16);
-    if (charge_branch_byte(y < oy)) return false;
+    if (bcs_s(y < oy)) return false;
     uint16_t row = uint16_t(((uint16_t(y - oy - 1)) & 0xFFF8) << 5);
     uint16_t column =
         uint16_t(int16_t(uint16_t(x - ram_read16(grid::grid_origin_x) - 1)) >> 1) & 0xFFFC;
@@ -38,7 +38,7 @@ bool first_cell(uint32_t a0, uint16_t dx, uint16_t dy, uint32_t& cell) {
     charge(16 + 4 + 8 + 16 + 16 + 4 + 8 + 8 + 4 + 4 + 4);
     cell = base + sum;
     charge(8 + 14); // adda.l d0,a1; cmpa.l #$1000000,a1
-    if (!charge_branch_byte(cell < 0x1000000)) {
+    if (!bcs_s(cell < 0x1000000)) {
         cell -= 0x4000;
         charge(16); // suba.l #$4000,a1
     }
@@ -50,7 +50,7 @@ bool first_cell(uint32_t a0, uint16_t dx, uint16_t dy, uint32_t& cell) {
 uint32_t next_row(uint32_t row) {
     row += 0x100;
     charge(8 + 14); // lea $100(a1),a1; cmpa.l #$FFFFFF,a1; bls.s
-    if (!charge_branch_byte(row <= 0xFFFFFF)) {
+    if (!bls_s(row <= 0xFFFFFF)) {
         row -= 0x4000;
         charge(16); // suba.l #$4000,a1
     }
@@ -111,10 +111,10 @@ void grid_stamp_footprint(uint32_t d0, uint32_t a0) {
         uint8_t d = rt::data8(bytes);
         bytes = (bytes + 1) & 0xFFFFFF;
         charge(8 + 12); // move.b (a4)+,d6; tst.b 1(a3)
-        if (!charge_branch_byte(rt::read8(at + 1) != 0)) {
+        if (!bne_s(rt::read8(at + 1) != 0)) {
             rt::write8(at + 1, d);
             charge(12 + 4); // move.b d6,1(a3); tst.b d6
-            if (!charge_branch_byte(d == 0)) {
+            if (!beq_s(d == 0)) {
                 rt::write8(at, uint8_t(rt::read8(at) | mask));
                 charge(12); // or.b d7,(a3)
             }
@@ -134,7 +134,7 @@ void grid_clear_footprint(uint32_t d0, uint32_t a0) {
     walk_cells(row, columns, rows, [&](uint32_t at) {
         uint8_t high = rt::read8(at);
         charge(8 + 4); // move.b (a3),d6; and.b d7,d6
-        if (!charge_branch_byte((high & mask) == 0)) {
+        if (!beq_s((high & mask) == 0)) {
             rt::write8(at + 1, 0);
             rt::write8(at, uint8_t(high & uint8_t(~mask)));
             charge(16 + 12); // clr.b 1(a3); and.b d5,(a3)

@@ -67,7 +67,7 @@ using StateRoutine = void (*)(M68kRegs& r);
 
 // The object was drawn in the last sprite build: btst #0,$24(a0) (16); beq.s.
 inline bool drawn(uint32_t a) {
-    return !charge_branch_byte(!test_bits(a, slot::flags, slot_flag::drawn));
+    return !beq_s(!test_bits(a, slot::flags, slot_flag::drawn));
 }
 
 // The state word +0x20.
@@ -78,7 +78,7 @@ inline bool lose_point(uint32_t a) {
     uint8_t p = object_read8(a, slot::hit_points);
     object_write8(a, slot::hit_points, uint8_t(p - 1));
     rt::charge(16); // subq.b #1,$11(a0)
-    return charge_branch_byte(p == 0);
+    return beq_s(p == 0);
 }
 // move.b $11(a1),d0 (12); sub.b d0,$11(a0) (16); bcs.s: the hitter's damage; true on a borrow.
 inline bool take_damage(uint32_t a, uint32_t hitter) {
@@ -86,13 +86,13 @@ inline bool take_damage(uint32_t a, uint32_t hitter) {
     uint8_t p = object_read8(a, slot::hit_points);
     object_write8(a, slot::hit_points, uint8_t(p - d));
     rt::charge(12 + 16); // move.b $11(a1),d0; sub.b d0,$11(a0)
-    return charge_branch_byte(d > p);
+    return bhi_s(d > p);
 }
 
 // tst.w $18(a0) (12); beq.s; movea.l $18(a0),a1 (16): the hitter, or 0 when the high word is 0.
 inline uint32_t partner(M68kRegs& r) {
     rt::charge(12); // tst.w $18(a0)
-    if (charge_branch_byte(object_read16(r.a[0], slot::hit_partner) == 0)) return 0;
+    if (beq_s(object_read16(r.a[0], slot::hit_partner) == 0)) return 0;
     r.a[1] = get32(r.a[0], slot::hit_partner);
     return r.a[1];
 }
@@ -114,14 +114,14 @@ inline bool spawn_from_field(M68kRegs& r, uint32_t field) {
     rt::charge(12); // move.w field(a0),d0
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return !charge_branch_byte(z != 0);
+    return !bne_s(z != 0);
 }
 // move.w #record,d0 (8); moveq #v,dn (4) or move.w #v,dn (8) for each offset, the form chosen
 // from the immediate when the program is compiled; jsr spawn_child_object_offset; beq.s (none
 // when the result is not tested): true when a slot came.
 inline bool spawn_offset(M68kRegs& r, Imm16 record, Imm16 dx, Imm16 dy, bool tested = true) {
     uint32_t z = register_steps::spawn_offset_immediates(r, record, dx, dy);
-    return tested ? !charge_branch_byte(z != 0) : z == 0;
+    return tested ? !bne_s(z != 0) : z == 0;
 }
 
 // moveq #id,d0 (4; move.w #id,d0 above 0x7F, 8); jsr request_sound.

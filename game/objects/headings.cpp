@@ -25,7 +25,7 @@ void quantise_heading(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, ui
                       uint32_t& a1, uint32_t& x) {
     uint32_t kind = rt::read8(a0 + heading_kind) & 0x0F;
     charge(12 + 8); // move.b $1F(a0),d2; andi.w #$F,d2
-    if (!charge_branch_byte(kind != 0)) {
+    if (!bne_s(kind != 0)) {
         uint8_t h = uint8_t(rt::read8(a0 + slot::heading) + 0x80);
         rt::write8(a0 + slot::heading, h);
         d0 = set_low_byte(d0, h);
@@ -55,7 +55,7 @@ void quantise_heading_value(uint32_t& d0, uint32_t& d1, uint32_t d2, uint32_t& a
     uint16_t kind = uint16_t(d2 & 0x0F);
     d1 = set_low_word(d1, kind);
     charge(4 + 8); // move.b d2,d1; andi.w #$F,d1
-    if (!charge_branch_byte(kind != 0)) {
+    if (!bne_s(kind != 0)) {
         uint32_t sum = (d0 & 0xFF) + 0x80;
         x = sum > 0xFF;
         d0 = set_low_byte(d0, sum);
@@ -95,8 +95,8 @@ void rebuild_velocity_from_heading(uint32_t& d0, uint32_t& d1, uint32_t& d2, uin
     charge(16); // btst #1,$24(a0)
     uint8_t code = uint8_t(d1);
     charge(8); // cmpi.b #$69,d1 (#$76 on the other path)
-    if (!charge_branch_byte(!capped_low)) {
-        if (!charge_branch_byte(code < 0x69)) {
+    if (!beq_s(!capped_low)) {
+        if (!bcs_s(code < 0x69)) {
             d1 = 0x69;
             charge(4); // moveq #$69,d1
         }
@@ -130,7 +130,7 @@ void bounce_heading_off_object(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_
     d4 = set_low_word(d4, uint16_t(diff));
     uint8_t turned;
     charge(8); // cmpi.w #64,d4
-    if (!charge_branch_byte(diff >= 64)) {
+    if (!bcc_s(diff >= 64)) {
         turned = uint8_t(dir + 0x80 - (heading - dir));
         charge(4 + 8 + 4); // sub.b d0,d5; addi.b #$80,d0; sub.b d5,d0
     } else {
@@ -157,7 +157,7 @@ uint32_t turn_step(uint32_t& d2, uint8_t cur, uint8_t tgt, uint32_t row, uint32_
     charge(4 + 4 + 14); // move.b d1,d2; moveq #0,d4; move.b 0(a1,d1.w),d4
     if constexpr (scale >= 2) charge(4); // add.b d4,d4
     if constexpr (scale >= 4) charge(4); // add.b d4,d4
-    if (!charge_branch_byte(s != 0)) { // bne.s
+    if (!bne_s(s != 0)) { // bne.s
         s = uint8_t(tgt - cur);
         d2 = set_low_byte(d2, s);
         charge(4 + 4 + 4); // sub.b d0,d2; moveq #0,d0; move.b d2,d0

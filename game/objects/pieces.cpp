@@ -43,13 +43,13 @@ void notify_parent_hit(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, u
     a1 = rt::read32(link_of(a0));
     uint8_t armed = rt::read8(a1 + slot::reaction_armed);
     charge(16 + 12 + 8); // movea.l $40(a0),a1; move.b $51(a1),d1; andi.b #$F0,d1
-    if (charge_branch_byte((armed & 0xF0) == 0)) {
+    if (beq_s((armed & 0xF0) == 0)) {
         cycle_charge_return();
         return;
     }
     uint8_t select = rt::read8(a1 + slot::reaction_select);
     charge(12); // tst.b $50(a1)
-    if (!charge_branch_byte(select == 0)) {
+    if (!beq_s(select == 0)) {
         uint16_t index = uint16_t((select & 0xF0) >> 2);
         d0 = set_low_word(d0, index);
         a1 = rt::data32(piece_reaction_table + index);
@@ -79,7 +79,7 @@ void svc::start_piece_report(uint32_t& d0, uint32_t& d2, uint32_t& d3, uint32_t 
 
 void svc::finish_piece_report(uint32_t d2, uint32_t a0, uint32_t& a1) {
     charge(4); // tst.b d2
-    if (!charge_branch_byte((d2 & 0xFF) == 0)) {
+    if (!beq_s((d2 & 0xFF) == 0)) {
         charge_bsr_w();
         place_hit_effect(a0);
     }
@@ -93,7 +93,7 @@ void count_piece_hit(uint32_t& d0, uint32_t a0, uint32_t& a1) {
     uint8_t bits = rt::read8(a1 + slot::hit_class) & 3;
     d0 = set_low_byte(d0, bits);
     charge(16 + 12 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; andi.b #3,d0
-    if (charge_branch_byte(bits == 0)) {
+    if (beq_s(bits == 0)) {
         cycle_charge_return();
         return;
     }
@@ -104,7 +104,7 @@ void count_piece_hit(uint32_t& d0, uint32_t a0, uint32_t& a1) {
     d0 = set_low_byte(d0, count);
     // movea.l $40(a0),a1; addi.b #$10,$46(a1); addq.b #1,$47(a1); move.b $47(a1),d0; cmpi.b #6,d0
     charge(16 + 20 + 16 + 12 + 8);
-    if (!charge_branch_byte(count < 6)) {
+    if (!bcs_s(count < 6)) {
         rt::write8(a1 + slot::hit_count_x16, 0x50);
         rt::write8(a1 + slot::hit_count, 5);
         d0 = 5;
@@ -116,14 +116,14 @@ void count_piece_hit(uint32_t& d0, uint32_t a0, uint32_t& a1) {
 void award_piece_hit_score(uint32_t& d0, uint32_t& d3, uint32_t a0, uint32_t& a1) {
     a1 = rt::read32(a0 + slot::hit_partner);
     charge(16 + 16); // movea.l $18(a0),a1; cmpi.b #12,7(a1)
-    if (charge_branch_byte(rt::read8(a1 + slot::owner_players) == 12)) {
+    if (beq_s(rt::read8(a1 + slot::owner_players) == 12)) {
         cycle_charge_return();
         return;
     }
     uint32_t bits = rt::read8(a1 + slot::hit_class) & 3;
     d3 = bits;
     charge(4 + 12 + 8); // moveq #0,d3; move.b 6(a1),d3; andi.w #3,d3
-    if (charge_branch_byte(bits == 0)) {
+    if (beq_s(bits == 0)) {
         cycle_charge_return();
         return;
     }
@@ -132,7 +132,7 @@ void award_piece_hit_score(uint32_t& d0, uint32_t& d3, uint32_t a0, uint32_t& a1
     uint16_t n = uint16_t(d0 & 0x0F);
     d0 = set_low_word(d0, n);
     charge(8); // andi.w #$F,d0
-    if (charge_branch_byte(n == 0)) {
+    if (beq_s(n == 0)) {
         cycle_charge_return();
         return;
     }
@@ -152,12 +152,12 @@ void maybe_spawn_hit_effect(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a
     a1 = rt::read32(a0 + slot::hit_partner);
     uint8_t hit_class = rt::read8(a1 + slot::hit_class);
     charge(16 + 12 + 8); // movea.l $18(a0),a1; move.b 6(a1),d1; cmpi.b #8,d1
-    if (charge_branch_byte(hit_class >= 8)) {
+    if (bcc_s(hit_class >= 8)) {
         cycle_charge_return();
         return;
     }
     charge(8 + 8); // andi.b #3,d1; cmpi.b #2,d1
-    if (charge_branch_byte((hit_class & 3) < 2)) {
+    if (bcs_s((hit_class & 3) < 2)) {
         cycle_charge_return();
         return;
     }
@@ -175,7 +175,7 @@ void spawn_hit_effect(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uin
     // moveq #0,d1; move.b $46(a2),d1; andi.w #$F0,d1; add.w d1,d0; addi.w #$2580,d0;
     // cmpi.w #$25E0,d0
     charge(4 + 12 + 8 + 4 + 8 + 8);
-    if (!charge_branch_byte(offset < 0x25E0)) {
+    if (!bcs_s(offset < 0x25E0)) {
         offset = 0x25D0;
         charge(8); // move.w #$25D0,d0
     }
@@ -183,7 +183,7 @@ void spawn_hit_effect(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uin
     uint32_t z = 0;
     charge_bsr_w();
     spawn_child_object(d0, d1, a0, a1, a2, a3, z);
-    if (!charge_branch_byte(z != 0)) {
+    if (!bne_s(z != 0)) {
         ram_write32(last_reaction_spawn, a1);
         d2 = 0xFFFFFFFF;
         charge(20 + 4); // move.l a1,last_reaction_spawn; moveq #-1,d2
@@ -236,7 +236,7 @@ void choose_bit(uint32_t a0, uint32_t& a1, uint32_t s, uint32_t field, Accept ac
         // move.w dn,d2; andi.w #3,dn; lsl.w #2,dn; lea table,a2; movea.l 0(a2,dn.w),a2;
         // move.b 0(a2,d2.w),$56(a1)
         charge(4 + 8 + 10 + 12 + 18 + 22);
-        if (charge_branch_byte(accept(bit))) break;
+        if (bne_s(accept(bit))) break;
         s = (s + 1) & 0xFFFF;
         charge(4); // addq.w #1,d1
         if (!charge_dbcc(counter)) break;

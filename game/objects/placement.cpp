@@ -25,12 +25,12 @@ bool entry_due(uint32_t routine, uint32_t& entry) {
     if (charge_branch_byte((trigger & 0x8000) != 0)) return false; // bmi.s hold
     bool x_axis = routine != trigger_y_rising;
     charge(10); // btst #14,d0
-    if (charge_branch_byte(((trigger & 0x4000) != 0) != x_axis)) return false;
+    if (bne_s(((trigger & 0x4000) != 0) != x_axis)) return false;
     uint16_t position = trigger & 0x3FFF;
     uint16_t camera = ram_read16(x_axis ? cam::camera_x : cam::camera_y);
     charge(8 + 16); // andi.w #$3FFF,d0; cmp.w camera,d0
     bool due = routine == trigger_x_falling ? position >= camera : position <= camera;
-    return !charge_branch_byte(!due);
+    return !beq_s(!due);
 }
 
 // The spawn of spawn_placement_entry up to its pointer step. True when the pointer moved on,
@@ -40,7 +40,7 @@ bool place_entry(uint32_t entry) {
     uint32_t type = svc::locate_pool(entry, a2, a3, true);
     bool downward = (rt::read8(entry + 0x0A) & 1) != 0;
     charge(16); // btst #0,$A(a1)
-    charge_branch_byte(downward);
+    bne_s(downward);
     uint32_t slot = svc::search_pool(a3, downward, d1);
     if (slot != 0) {
         uint16_t x_word = rt::read16(entry + 2);
@@ -52,10 +52,10 @@ bool place_entry(uint32_t entry) {
     } else {
         uint16_t pool_offset = ram_read16(spawn_pool_offset);
         charge(16 + 8); // move.w spawn_pool_offset,d1; cmpi.w #16,d1
-        bool dropped = charge_branch_byte(pool_offset == 2 * 8);
+        bool dropped = beq_s(pool_offset == 2 * 8);
         if (!dropped) {
             charge(8); // cmpi.w #$100,d1
-            dropped = charge_branch_byte(pool_offset == 2 * 0x80);
+            dropped = beq_s(pool_offset == 2 * 0x80);
         }
         if (!dropped) return false;
     }

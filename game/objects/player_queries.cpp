@@ -17,7 +17,7 @@ uint32_t player_slot_of(uint32_t n) { return object_table + 0x60 * (n - 1); } //
 
 // bpl.s; neg.w dn: the magnitude of a word difference.
 uint16_t magnitude(uint16_t d) {
-    if (charge_branch_byte((d & 0x8000) == 0)) return d;
+    if (beq_s((d & 0x8000) == 0)) return d;
     charge(4); // neg.w dn
     return uint16_t(-d);
 }
@@ -38,7 +38,7 @@ Distances measure(bool with_x, uint32_t a0, uint32_t& d4, uint32_t& d5, uint32_t
     for (uint32_t n = 1; n <= 3; ++n) {
         r.present[n] = (mask >> (n - 1)) & 1;
         charge(20); // btst #n-1,active_players_mask
-        if (!charge_branch_byte(r.present[n])) {
+        if (!bne_s(r.present[n])) {
             r.d[n] = 0x7FFF;
             *ids[n] = 0;
             charge(8 + 4); // move.w #$7FFF,dn; moveq #0,id
@@ -65,12 +65,12 @@ Distances measure(bool with_x, uint32_t a0, uint32_t& d4, uint32_t& d5, uint32_t
 // The winner's player number by the fixed comparisons (ties as the game makes them).
 uint32_t choose(const Distances& r) {
     charge(4); // cmp.w d2,d3
-    if (charge_branch_byte(r.d[3] < r.d[2])) {
+    if (bcs_s(r.d[3] < r.d[2])) {
         charge(4); // cmp.w d3,d1
-        return charge_branch_byte(r.d[1] < r.d[3]) ? 1 : 3;
+        return bcs_s(r.d[1] < r.d[3]) ? 1 : 3;
     }
     charge(4); // cmp.w d2,d1
-    return charge_branch_byte(r.d[2] < r.d[1]) ? 2 : 1;
+    return bcs_s(r.d[2] < r.d[1]) ? 2 : 1;
 }
 
 // Stand-by record at `record` holding the view centre.
@@ -139,7 +139,7 @@ void rect_overlap(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t& 
     x = rt::lo_w(d1, d3);
     d6 = set_low_word(d6, top);
     charge(4 + 4 + 4 + 12); // moveq #0,d4; move.w d1,d6; sub.w d3,d6; cmp.w $C(a1),d6
-    if (charge_branch_byte(rt::gt_w(top, py))) {
+    if (bgt_s(rt::gt_w(top, py))) {
         cycle_charge_return();
         return;
     }
@@ -147,7 +147,7 @@ void rect_overlap(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t& 
     x = (uint32_t(uint16_t(d1)) + uint16_t(d3)) > 0xFFFF;
     d6 = set_low_word(d6, bottom);
     charge(4 + 4 + 12); // move.w d1,d6; add.w d3,d6; cmp.w $C(a1),d6
-    if (charge_branch_byte((uint16_t(bottom - uint16_t(py)) & 0x8000) != 0)) {
+    if (bne_s((uint16_t(bottom - uint16_t(py)) & 0x8000) != 0)) {
         cycle_charge_return();
         return;
     }
@@ -155,7 +155,7 @@ void rect_overlap(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t& 
     x = rt::lo_w(d0, d2);
     d7 = set_low_word(d7, left);
     charge(4 + 4 + 12); // move.w d0,d7; sub.w d2,d7; cmp.w 8(a1),d7
-    if (charge_branch_byte(rt::gt_w(left, px))) {
+    if (bgt_s(rt::gt_w(left, px))) {
         cycle_charge_return();
         return;
     }
@@ -163,7 +163,7 @@ void rect_overlap(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t& 
     x = (uint32_t(uint16_t(d0)) + uint16_t(d2)) > 0xFFFF;
     d7 = set_low_word(d7, right);
     charge(4 + 4 + 12); // move.w d0,d7; add.w d2,d7; cmp.w 8(a1),d7
-    if (!charge_branch_byte((uint16_t(right - uint16_t(px)) & 0x8000) != 0)) {
+    if (!bne_s((uint16_t(right - uint16_t(px)) & 0x8000) != 0)) {
         d4 = 0xFF;
         charge(6 + 14); // st d4; andi.l #$FF,d4
     }
@@ -179,15 +179,15 @@ void hit_test_players(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32
     uint8_t mask = ram_read8(players::active_players_mask);
     for (uint32_t n = 1; n <= 3; ++n) {
         charge(20); // btst #n-1,active_players_mask
-        if (!charge_branch_byte((mask >> (n - 1)) & 1)) continue;
+        if (!bne_s((mask >> (n - 1)) & 1)) continue;
         a1 = player_slot_of(n);
         charge(12); // lea slot,a1
         charge_bsr_w();
         rect_overlap(d0, d1, d2, d3, d4, d6, d7, a1, x);
         charge(4); // tst.b d4
-        if (charge_branch_byte(d4 == 0)) continue;
+        if (beq_s(d4 == 0)) continue;
         charge(16); // btst #3,$4E(a1)
-        if (charge_branch_byte((ram_read8(a1 + player_state_bits) & 0x08) != 0)) continue;
+        if (bne_s((ram_read8(a1 + player_state_bits) & 0x08) != 0)) continue;
         d5 = n - 1;
         ram_write32(hit_player_slot, a1);
         a2 = players::player_records + 0x60 * (n - 1);

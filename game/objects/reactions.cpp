@@ -22,9 +22,9 @@ bool class_check(uint32_t& d0, uint32_t a0, uint32_t& a1) {
     uint8_t hit_class = rt::read8(a1 + slot::hit_class);
     d0 = set_low_byte(d0, hit_class);
     charge(16 + 12 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #8,d0
-    if (charge_branch_byte(hit_class >= 8)) return false;
+    if (bcc_s(hit_class >= 8)) return false;
     charge(4 + 4); // moveq #3,d1; and.b d0,d1
-    return !charge_branch_byte((hit_class & 3) == 0);
+    return !beq_s((hit_class & 3) == 0);
 }
 
 // The lsl.w #k,d0 that scales the table index by the stride 2, 4 or 8 (6 + 2k).
@@ -46,7 +46,7 @@ void spawn_substep(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uint32
     if (gate != Gate::none) {
         bool multi = ram_read16(players::active_player_count) >= 2;
         charge(20); // cmpi.w #2,active_player_count
-        if (charge_branch_byte(multi != (gate == Gate::multi))) return;
+        if (bne_s(multi != (gate == Gate::multi))) return;
     }
     if (bit != Bit::none) {
         uint8_t changed = uint8_t(rt::read8(a1 + slot::last_published) ^
@@ -56,7 +56,7 @@ void spawn_substep(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uint32
             rt::read8(a1 + (bit == Bit::bit1 ? slot::reaction_bit_1 : slot::reaction_bit_2));
         // move.b $52(a1),d0; move.b $44(a1),d1; eor.b d1,d0; move.b $56(a1),d1; btst d1,d0
         charge(12 + 12 + 4 + 12 + 6);
-        if (charge_branch_byte(((d0 >> (b & 31)) & 1) == 0)) return;
+        if (beq_s(((d0 >> (b & 31)) & 1) == 0)) return;
     }
     uint32_t n = rt::read8(a1 + slot::reaction_select) & mask;
     uint32_t word_address = base + stride * n;
@@ -68,12 +68,12 @@ void spawn_substep(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uint32
     if (skip_zero) {
         a1 = word_address;
         charge(8); // lea base(pc),a1: the table word's address
-        if (charge_branch_byte(record == 0)) return;
+        if (beq_s(record == 0)) return;
     }
     uint32_t z = 0;
     charge_bsr_w();
     spawn_child_object(d0, d1, a0, a1, a2, a3, z);
-    if (!charge_branch_byte(z != 0)) {
+    if (!bne_s(z != 0)) {
         ram_write32(last_reaction_spawn, a1);
         d2 = 0xFFFFFFFF;
         charge(20 + 4); // move.l a1,last_reaction_spawn; moveq #-1,d2
@@ -89,7 +89,7 @@ void piece_reaction(Step step, bool direct_fallback, uint32_t& d0, uint32_t& d1,
     charge_bsr_w();
     step(d0, d1, d2, a0, a1, a2, a3);
     charge(4); // tst.b d2
-    if (charge_branch_byte((d2 & 0xFF) == 0)) {
+    if (beq_s((d2 & 0xFF) == 0)) {
         charge_bsr_w();
         if (direct_fallback) spawn_hit_effect(d0, d1, d2, a0, a1, a2, a3);
         else maybe_spawn_hit_effect(d0, d1, d2, a0, a1, a2, a3);

@@ -34,7 +34,7 @@ void walk_group(const GroupWalk& g, M68kRegs& regs, bool with_return = true) {
         uint16_t id = object_read16(a0, slot::handler_id);
         d7 = (d7 & 0xFFFF0000u) | id;
         cycle_charge_plain(8); // move.w (a0),d7
-        if (!charge_branch_byte(id == 0)) {
+        if (!beq_s(id == 0)) {
             cycle_charge_plain(8); // lea object_handler_table(pc),a1
             uint32_t entry = (object_handler_table + uint32_t(int32_t(int16_t(id)))) & 0xFFFFFF;
             uint32_t handler = bus_read32(entry);
@@ -81,7 +81,7 @@ constexpr GroupWalk walk(const PostStep (&posts)[N], bool follow = false) {
 void run_object_group_0(M68kRegs& regs) {
     uint16_t follows = ram_read16(group0_follows_camera);
     cycle_charge_plain(16); // tst.w group0_follows_camera
-    bool follow = charge_branch_byte(follows != 0);
+    bool follow = bne_s(follows != 0);
     if (follow) {
         uint32_t& d7 = regs.d[runner_count_register];
         d7 = ram_read32(cam::camera_y);
@@ -154,7 +154,7 @@ void update_fixed_objects(M68kRegs& regs) {
         cycle_charge_fixed(12, 8); // lea fixed_slot,a0
         uint16_t id = ram_read16(a0);
         cycle_charge_plain(8); // tst.w (a0)
-        if (charge_branch_byte(id == 0)) continue;
+        if (beq_s(id == 0)) continue;
         charge_jsr_abs_l();
         routines[i](a0);
     }

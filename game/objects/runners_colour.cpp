@@ -32,7 +32,7 @@ bool first_run(uint32_t a0) {
     uint8_t b = object_read8(a0, slot::anim_index);
     object_write8(a0, slot::anim_index, b | 1);
     cycle_charge_plain(20); // bset #0,$4F(a0)
-    return !charge_branch_byte((b & 1) != 0);
+    return !bne_s((b & 1) != 0);
 }
 
 // subq.b #1,field(a0); bcc: true when the countdown expired (it was 0).
@@ -40,7 +40,7 @@ bool countdown_expired(uint32_t a0, uint32_t field) {
     uint8_t b = object_read8(a0, field);
     object_write8(a0, field, uint8_t(b - 1));
     cycle_charge_plain(16); // subq.b #1,field(a0)
-    return !charge_branch_byte(b != 0);
+    return !bne_s(b != 0);
 }
 
 // move.b #value,field(a0) (or clr.b field(a0)).
@@ -98,7 +98,7 @@ void run_colour_animator(uint32_t a0) {
         object_write8(a0, animator_hi_offset, hi);
         cycle_charge_plain(16); // addq.b #4,$30(a0)
         cycle_charge_plain(16); // cmpi.b #32,$30(a0)
-        if (!charge_branch_byte(hi < 32)) write_byte(a0, animator_hi_offset, 20);
+        if (!bcs_s(hi < 32)) write_byte(a0, animator_hi_offset, 20);
         uint32_t offset = read_offset(a0, animator_hi_offset);
         cycle_charge_fixed(12, 8); // lea colour_animator_hi_lists,a1
         uint32_t list = rom_read32(colour_animator_hi_lists + offset);
@@ -118,7 +118,7 @@ void run_colour_animator(uint32_t a0) {
         cycle_charge_fixed(12, 8); // lea colour_animator_script,a1
         uint8_t d = rom_read8(colour_animator_script + p);
         cycle_charge_plain(14); // move.b 0(a1,d0.w),d1
-        if (!charge_branch_byte(d != 0)) {
+        if (!bne_s(d != 0)) {
             write_byte(a0, animator_script_position, 0);
             p = 0;
             cycle_charge_plain(4); // moveq #0,d0
@@ -130,21 +130,21 @@ void run_colour_animator(uint32_t a0) {
         uint8_t action = rom_read8(colour_animator_script + 1 + p);
         cycle_charge_plain(14); // move.b 1(a1,d0.w),d1
         cycle_charge_plain(4);  // tst.b d1
-        if (charge_branch_byte(action == 0)) {
+        if (beq_s(action == 0)) {
             sparse_hi(colour_animator_sparse_c, 4);
         } else {
             cycle_charge_plain(8); // cmpi.b #4,d1
-            if (charge_branch_byte(action == 4)) {
+            if (beq_s(action == 4)) {
                 charge_bsr_w();
                 colour_animator_swap_a();
             } else {
                 cycle_charge_plain(8); // cmpi.b #8,d1
-                if (charge_branch_byte(action == 8)) {
+                if (beq_s(action == 8)) {
                     charge_bsr_w();
                     colour_animator_swap_b();
                 } else {
                     cycle_charge_plain(8); // cmpi.b #12,d1
-                    if (charge_branch_byte(action == 12)) sparse_hi(colour_animator_sparse_c, 0);
+                    if (beq_s(action == 12)) sparse_hi(colour_animator_sparse_c, 0);
                 }
             }
         }
@@ -184,7 +184,7 @@ void colour_cycler_001A24_update(uint32_t a0) {
         cycle_charge_plain(14); // move.b 0(a1,d0.w),d1
         object_write8(a0, cycler_script_countdown, d);
         cycle_charge_plain(12); // move.b d1,$31(a0)
-        if (!charge_branch_byte(d != 0)) {
+        if (!bne_s(d != 0)) {
             write_byte(a0, cycler_script_position, 0);
             p = 0;
             cycle_charge_plain(4); // moveq #0,d0

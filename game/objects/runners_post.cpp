@@ -47,19 +47,19 @@ void free_hide_and_return(uint32_t a0) {
 bool off_view_y(uint32_t a0, uint16_t m) {
     uint16_t y = object_read16(a0, slot::y);
     cycle_charge_plain(12 + 4 + 16); // move.w $C(a0),d1; add.w d0,d1; sub.w camera_y,d1
-    if (charge_branch_byte(negative16(uint32_t(y + m - camera_y_whole()))) ) return true;
+    if (bne_s(negative16(uint32_t(y + m - camera_y_whole()))) ) return true;
     // move.w $C(a0),d1; sub.w d0,d1; subi.w #320,d1; sub.w camera_y,d1
     cycle_charge_plain(12 + 4 + 8 + 16);
-    return charge_branch_byte(!negative16(uint32_t(y - m - 320 - camera_y_whole())));
+    return beq_s(!negative16(uint32_t(y - m - 320 - camera_y_whole())));
 }
 
 bool off_view_x(uint32_t a0, uint16_t m) {
     uint16_t x = object_read16(a0, slot::x);
     cycle_charge_plain(12 + 4 + 16); // move.w 8(a0),d1; add.w d0,d1; sub.w camera_x,d1
-    if (charge_branch_byte(negative16(uint32_t(x + m - camera_x_whole())))) return true;
+    if (bne_s(negative16(uint32_t(x + m - camera_x_whole())))) return true;
     // move.w 8(a0),d1; sub.w d0,d1; subi.w #256,d1; sub.w camera_x,d1
     cycle_charge_plain(12 + 4 + 8 + 16);
-    return charge_branch_byte(!negative16(uint32_t(x - m - 256 - camera_x_whole())));
+    return beq_s(!negative16(uint32_t(x - m - 256 - camera_x_whole())));
 }
 
 // moveq #0,d0; move.b cull_margin(a0),d0
@@ -74,7 +74,7 @@ uint16_t read_margin(uint32_t a0) {
 bool flag_branch(uint32_t a0, uint8_t bit, bool when) {
     bool set = (object_read8(a0, slot::flags) & bit) != 0;
     cycle_charge_plain(16); // btst #n,$24(a0)
-    return charge_branch_byte(set == when);
+    return beq_s(set == when);
 }
 
 // The pull point routines the two pull steps know.
@@ -160,7 +160,7 @@ M68K_ROUTINE(0x00E20A, pick_pull_point_d_thunk);
 void cull_offscreen_object(uint32_t a0) {
     if (flag_branch(a0, slot_flag::drawn, true)) return cycle_charge_return();
     uint16_t m = read_margin(a0);
-    if (charge_branch_byte(m == 0)) return cycle_charge_return();
+    if (beq_s(m == 0)) return cycle_charge_return();
     if (off_view_y(a0, m)) return free_slot_and_return(a0);
     if (flag_branch(a0, slot_flag::cull_x, false)) return cycle_charge_return();
     if (off_view_x(a0, m)) return free_slot_and_return(a0);
@@ -175,32 +175,32 @@ void cull_offscreen_object_always(uint32_t a0) {
 
 void cull_and_hide_offscreen_y(uint32_t a0) {
     uint16_t m = read_margin(a0);
-    if (charge_branch_byte(m == 0)) return cycle_charge_return();
+    if (beq_s(m == 0)) return cycle_charge_return();
     uint16_t y = object_read16(a0, slot::y);
     cycle_charge_plain(12 + 4 + 16); // move.w $C(a0),d1; add.w d0,d1; sub.w camera_y,d1
-    if (charge_branch_byte(negative16(uint32_t(y + m - camera_y_whole()))))
+    if (bne_s(negative16(uint32_t(y + m - camera_y_whole()))))
         return free_hide_and_return(a0);
     // move.w $C(a0),d1; sub.w d0,d1; sub.w d0,d1; subi.w #320,d1; sub.w camera_y,d1
     cycle_charge_plain(12 + 4 + 4 + 8 + 16);
     // The lower edge takes twice the margin.
-    if (charge_branch_byte(!negative16(uint32_t(y - 2 * m - 320 - camera_y_whole()))))
+    if (beq_s(!negative16(uint32_t(y - 2 * m - 320 - camera_y_whole()))))
         return free_hide_and_return(a0);
     cycle_charge_return();
 }
 
 void cull_and_hide_offscreen_x(uint32_t a0) {
     uint16_t m = read_margin(a0);
-    if (charge_branch_byte(m == 0)) return cycle_charge_return();
+    if (beq_s(m == 0)) return cycle_charge_return();
     uint16_t cx = camera_x_whole();
     cycle_charge_plain(16 + 4); // move.w camera_x,d1; sub.w d0,d1
     uint16_t left = uint16_t(cx - m);
     uint16_t x = object_read16(a0, slot::x);
     cycle_charge_plain(12); // cmp.w 8(a0),d1
-    if (charge_branch_byte(rt::lt_w(x, left))) return free_hide_and_return(a0);
+    if (blt_s(rt::lt_w(x, left))) return free_hide_and_return(a0);
     // move.w camera_x,d1; add.w d0,d1; addi.w #256,d1; sub.w 8(a0),d1
     cycle_charge_plain(16 + 4 + 8 + 12);
     // An object exactly at cx + 256 + m stays.
-    if (charge_branch_byte(negative16(uint32_t(cx + m + 256 - x)))) return free_hide_and_return(a0);
+    if (bne_s(negative16(uint32_t(cx + m + 256 - x)))) return free_hide_and_return(a0);
     cycle_charge_return();
 }
 
@@ -228,7 +228,7 @@ void cull_and_hide_offscreen_axis(uint32_t a0) {
 void pull_object_to_point(uint32_t a0) {
     uint16_t mode = ram_read16(pull_mode);
     cycle_charge_plain(16); // tst.w pull_mode
-    if (charge_branch_byte(mode == 0)) return cycle_charge_return();
+    if (beq_s(mode == 0)) return cycle_charge_return();
     if (flag_branch(a0, slot_flag::pullable, false)) return cycle_charge_return();
     uint32_t d0, d1;
     call_pull_point(a0, pull_point_routines, pull_point_set_4_5, d0, d1);
@@ -241,7 +241,7 @@ void pull_object_to_point(uint32_t a0) {
 void pull_group8_object_to_point(uint32_t a0) {
     uint16_t mode = ram_read16(pull_mode);
     cycle_charge_plain(16); // tst.w pull_mode
-    if (charge_branch_byte(mode == 0)) return cycle_charge_return();
+    if (beq_s(mode == 0)) return cycle_charge_return();
     if (flag_branch(a0, slot_flag::pullable, false)) return cycle_charge_return();
     uint32_t d0, d1;
     call_pull_point(a0, pull_point_routines_group8, pull_point_set_8, d0, d1);
@@ -249,7 +249,7 @@ void pull_group8_object_to_point(uint32_t a0) {
     // The arrived mark (bit 7 of byte +0x02) ends the grid move.
     bool arrived = (object_read8(a0, slot::aux_word) & 0x80) != 0;
     cycle_charge_plain(16); // btst #7,2(a0)
-    if (charge_branch_byte(arrived)) return cycle_charge_return();
+    if (bne_s(arrived)) return cycle_charge_return();
     object_write8(a0, slot::flags, object_read8(a0, slot::flags) | slot_flag::probe_grid);
     cycle_charge_plain(20); // bset #6,$24(a0)
     charge_bsr_w();
@@ -264,10 +264,10 @@ void pull_group8_object_to_point(uint32_t a0) {
 void group8_probe_step(uint32_t a0) {
     uint16_t enabled = ram_read16(group8_probe_flag);
     cycle_charge_plain(16); // tst.w group8_probe_flag
-    if (charge_branch_byte(enabled == 0)) return cycle_charge_return();
+    if (beq_s(enabled == 0)) return cycle_charge_return();
     uint8_t hp = object_read8(a0, slot::hit_points);
     cycle_charge_plain(16); // cmpi.b #12,$11(a0)
-    if (charge_branch_byte(hp != 12)) return cycle_charge_return();
+    if (bne_s(hp != 12)) return cycle_charge_return();
     object_write32(a0, group8_saved_y, object_read32(a0, slot::y));
     cycle_charge_plain(28); // move.l $C(a0),$54(a0)
     uint32_t origin_x = ram_read16(grid::grid_origin_x);
@@ -307,10 +307,10 @@ void pick_pull_point_a(uint32_t a0, uint32_t& d0, uint32_t& d1) {
     d0 = (d0 & 0xFFFF0000u) | y;
     cycle_charge_plain(12 + 8); // move.w $C(a0),d0; cmpi.w #516,d0
     bool first = false;
-    if (!charge_branch_byte(!negative16(uint32_t(y - 516)))) {
+    if (!beq_s(!negative16(uint32_t(y - 516)))) {
         d1 = (d1 & 0xFFFF0000u) | x;
         cycle_charge_plain(12 + 8); // move.w 8(a0),d1; cmpi.w #5348,d1
-        first = !charge_branch_byte(!negative16(uint32_t(x - 5348)));
+        first = !beq_s(!negative16(uint32_t(x - 5348)));
     }
     if (first) set_target(d0, d1, 516, 5348);
     else set_target(d0, d1, 608, 5248);
@@ -323,9 +323,9 @@ void pick_pull_point_b(uint32_t a0, uint32_t& d0, uint32_t& d1) {
     int16_t x = int16_t(object_read16(a0, slot::x));
     cycle_charge_plain(16); // cmpi.w #816,$C(a0)
     bool first = false;
-    if (!charge_branch_byte(y <= 816)) {
+    if (!bls_s(y <= 816)) {
         cycle_charge_plain(16); // cmpi.w #5408,8(a0)
-        first = !charge_branch_byte(x <= 5408);
+        first = !bls_s(x <= 5408);
     }
     if (first) set_target(d0, d1, 816, 5408);
     else set_target(d0, d1, 912, 5504);
@@ -338,12 +338,12 @@ void pick_pull_point_c(uint32_t a0, uint32_t& d0, uint32_t& d1) {
     int16_t x = int16_t(object_read16(a0, slot::x));
     cycle_charge_plain(16); // cmpi.w #5346,8(a0)
     bool in_box = false;
-    if (!charge_branch_byte(x > 5346)) {
+    if (!bhi_s(x > 5346)) {
         d0 = (d0 & 0xFFFF0000u) | uint16_t(y);
         cycle_charge_plain(12 + 8); // move.w $C(a0),d0; cmpi.w #560,d0
-        if (!charge_branch_byte(negative16(uint32_t(uint16_t(y) - 560)))) {
+        if (!bne_s(negative16(uint32_t(uint16_t(y) - 560)))) {
             cycle_charge_plain(16); // cmpi.w #656,$C(a0)
-            in_box = !charge_branch_byte(y > 656);
+            in_box = !bhi_s(y > 656);
         }
     }
     if (in_box) {
@@ -357,10 +357,10 @@ void pick_pull_point_c(uint32_t a0, uint32_t& d0, uint32_t& d1) {
     d0 = (d0 & 0xFFFF0000u) | uint16_t(y);
     cycle_charge_plain(12 + 8); // move.w $C(a0),d0; cmpi.w #516,d0
     bool second = false;
-    if (charge_branch_byte(negative16(uint32_t(uint16_t(y) - 516)))) {
+    if (bne_s(negative16(uint32_t(uint16_t(y) - 516)))) {
         d1 = (d1 & 0xFFFF0000u) | uint16_t(x);
         cycle_charge_plain(12 + 8); // move.w 8(a0),d1; cmpi.w #5348,d1
-        second = charge_branch_byte(negative16(uint32_t(uint16_t(x) - 5348)));
+        second = bne_s(negative16(uint32_t(uint16_t(x) - 5348)));
     }
     if (second) set_target(d0, d1, 516, 5348);
     else set_target(d0, d1, 608, 5344);
@@ -374,12 +374,12 @@ void pick_pull_point_d(uint32_t a0, uint32_t& d0, uint32_t& d1) {
     bool in_box = false;
     d1 = (d1 & 0xFFFF0000u) | uint16_t(x);
     cycle_charge_plain(12 + 8); // move.w 8(a0),d1; cmpi.w #5406,d1
-    if (!charge_branch_byte(negative16(uint32_t(uint16_t(x) - 5406)))) {
+    if (!bne_s(negative16(uint32_t(uint16_t(x) - 5406)))) {
         d0 = (d0 & 0xFFFF0000u) | uint16_t(y);
         cycle_charge_plain(12 + 8); // move.w $C(a0),d0; cmpi.w #864,d0
-        if (!charge_branch_byte(negative16(uint32_t(uint16_t(y) - 864)))) {
+        if (!bne_s(negative16(uint32_t(uint16_t(y) - 864)))) {
             cycle_charge_plain(16); // cmpi.w #960,$C(a0)
-            in_box = !charge_branch_byte(y > 960);
+            in_box = !bhi_s(y > 960);
         }
     }
     if (in_box) {
@@ -392,9 +392,9 @@ void pick_pull_point_d(uint32_t a0, uint32_t& d0, uint32_t& d1) {
     set_pull_speed(0x70);
     cycle_charge_plain(16); // cmpi.w #816,$C(a0)
     bool second = false;
-    if (!charge_branch_byte(y <= 816)) {
+    if (!bls_s(y <= 816)) {
         cycle_charge_plain(16); // cmpi.w #5408,8(a0)
-        second = !charge_branch_byte(x <= 5408);
+        second = !bls_s(x <= 5408);
     }
     if (second) set_target(d0, d1, 816, 5408);
     else set_target(d0, d1, 912, 5408);

@@ -32,13 +32,13 @@ M68K_ROUTINE(0x06B75C, scene_drifter_06B75C_update);
 void script_trigger_01002E_update(uint32_t a0) {
     uint32_t partner = object_read32(a0, slot::hit_partner);
     cycle_charge_plain(16); // move.l $18(a0),d0
-    if (charge_branch_byte(partner == 0)) return cycle_charge_return();
+    if (beq_s(partner == 0)) return cycle_charge_return();
     cycle_charge_plain(4); // movea.l d0,a1
     uint16_t id = object_read16(partner, slot::handler_id);
     cycle_charge_plain(8); // move.w (a1),d0
-    if (charge_branch_byte(id == 0)) return cycle_charge_return();
+    if (beq_s(id == 0)) return cycle_charge_return();
     cycle_charge_plain(8); // cmpi.w #16,d0
-    if (charge_branch_byte(!(uint16_t(id - 16) & 0x8000))) return cycle_charge_return();
+    if (beq_s(!(uint16_t(id - 16) & 0x8000))) return cycle_charge_return();
     ram_write16(flow::stage_script_step, object_read16(a0, slot::state));
     cycle_charge_plain(24); // move.w $20(a0),stage_script_step
     object_write16(a0, slot::handler_id, 0);

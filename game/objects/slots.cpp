@@ -84,11 +84,11 @@ void check_link_timer(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z) {
         charge(16); // clr.w $4A(a0)
         uint32_t partner = rt::read32(a0 + slot::hit_partner);
         charge(12); // tst.w $18(a0)
-        if (!charge_branch_byte((partner >> 16) == 0)) {
+        if (!beq_s((partner >> 16) == 0)) {
             a1 = partner;
             uint8_t partner_class = rt::read8(partner + slot::hit_class);
             charge(16 + 12); // movea.l $18(a0),a1; tst.b 6(a1)
-            if (!charge_branch_byte(partner_class == 0)) {
+            if (!beq_s(partner_class == 0)) {
                 rt::write16(a0 + slot::hit_cooldown, 5);
                 charge(16); // move.w #5,$4A(a0)
                 uint32_t d7 = 0;
@@ -115,7 +115,7 @@ void set_initial_hit_points(uint32_t& d0, uint32_t a0, uint32_t a1, uint32_t& x)
     x = 0;
     // move.w active_player_count,d0; add.w d0,d0; add.w d0,d0; cmpi.w #12,d0
     charge(16 + 4 + 4 + 8);
-    if (charge_branch_byte(index > 12)) {
+    if (bhi_s(index > 12)) {
         cycle_charge_return();
         return;
     }

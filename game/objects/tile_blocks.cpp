@@ -28,7 +28,7 @@ void walk_block(uint32_t d0, uint32_t a1, uint32_t a2, uint32_t& a3, bool draw) 
     bool empty = charge_branch_byte(w == 0); // bmi.s
     if (!empty) {
         charge(4); // tst.w d2
-        empty = charge_branch_byte(h == 0);
+        empty = beq_s(h == 0);
     }
     if (empty) {
         cycle_charge_return();

@@ -11,7 +11,7 @@ using namespace services;
 void velocity_from_direction(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
                              uint32_t& a1, uint32_t& x) {
     charge(4); // tst.b d1
-    if (!charge_branch_byte((d1 & 0xFF) != 0)) {
+    if (!bne_s((d1 & 0xFF) != 0)) {
         d2 = 0;
         d3 = 0;
         charge(8); // moveq #0,d2; moveq #0,d3
@@ -35,11 +35,11 @@ void velocity_from_direction(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t&
     d1 = set_low_word(d1, n);
     charge(14); // lsr.w #4,d1
     charge(8); // cmpi.w #6,d1
-    if (charge_branch_byte(n == 6)) {
+    if (beq_s(n == 6)) {
         cycle_charge_return();
         return;
     }
-    if (charge_branch_byte(n > 6)) { // bhi.s faster
+    if (bhi_s(n > 6)) { // bhi.s faster
         uint32_t c = n - 6u;
         d1 = set_low_word(d1, c);
         uint32_t count = c & 63; // the 68000 takes a register shift count mod 64
@@ -66,7 +66,7 @@ void velocity_from_direction(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t&
 void velocity_from_direction_boosted(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
                                      uint32_t& a1, uint32_t& x) {
     charge(4); // tst.b d1
-    if (!charge_branch_byte((d1 & 0xFF) != 0)) {
+    if (!bne_s((d1 & 0xFF) != 0)) {
         d2 = 0;
         d3 = 0;
         charge(8); // moveq #0,d2; moveq #0,d3

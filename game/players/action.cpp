@@ -113,14 +113,14 @@ void player_action_update(uint32_t a0) {
     uint8_t hit_class = read8(a0 + slot::hit_class);
     charge(12); // tst.b 6(a0)
     bool refresh;
-    if (charge_branch_byte(hit_class == 0)) {
+    if (beq_s(hit_class == 0)) {
         uint8_t presses = read8(a0 + player_slot::input_word + 1);
         charge(12 + 8); // move.b $31(a0),d0; andi.b #$0F,d0
-        refresh = !charge_branch_byte((presses & 0x0F) == 0);
+        refresh = !beq_s((presses & 0x0F) == 0);
     } else {
         uint8_t hold = read8(a0 + slot::cull_margin);
         charge(16); // btst #4,$15(a0)
-        refresh = !charge_branch_byte((hold & 0x10) != 0);
+        refresh = !bne_s((hold & 0x10) != 0);
     }
     uint16_t direction = read16(a0 + player_slot::direction);
     charge(12 + 4); // move.w $36(a0),d0; add.w d0,d0
@@ -146,7 +146,7 @@ void player_action_update(uint32_t a0) {
 
     state = read16(a0 + slot::state);
     charge(16); // cmpi.w #17,$20(a0)
-    if (!charge_branch_byte(state == 17)) {
+    if (!beq_s(state == 17)) {
         uint32_t d6 = 0, d7 = 0;
         charge_jsr_abs_l();
         set_draw_key_from_y(d6, d7, a0);

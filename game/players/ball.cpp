@@ -23,7 +23,7 @@ void mark_edge(uint32_t a0, Imm8 mark) {
     store_word(players::bounce_sound_timer, 1);
     int16_t power = int16_t(read16(a0 + player_slot::contact_timer));
     charge(12); // tst.w $4A(a0)
-    if (charge_branch_byte(power > 0)) return;
+    if (bhi_s(power > 0)) return;
     write16(a0 + player_slot::contact_timer, 1);
     charge(16); // move.w #1,$4A(a0)
 }
@@ -42,17 +42,17 @@ bool at_edge(uint32_t a0, uint32_t position, uint32_t velocity, uint32_t camera,
     int16_t p = int16_t(read16(a0 + position));
     int16_t e = edge_of(camera, low);
     charge(12); // cmp.w position(a0),d0
-    if (!charge_branch_byte(p > e)) {
+    if (!bhi_s(p > e)) {
         int32_t v = int32_t(read32(a0 + velocity));
         charge(16); // tst.l velocity(a0)
         return !charge_branch_byte(v >= 0);
     }
     e = edge_of(camera, high);
     charge(12); // cmp.w position(a0),d0
-    if (charge_branch_byte(p < e)) return false;
+    if (bcs_s(p < e)) return false;
     int32_t v = int32_t(read32(a0 + velocity));
     charge(16); // tst.l velocity(a0)
-    return !charge_branch_byte(v <= 0);
+    return !bls_s(v <= 0);
 }
 
 // A velocity long lowered by 0x1000 toward 0 when its magnitude is 0x31001 or more. The two
@@ -60,10 +60,10 @@ bool at_edge(uint32_t a0, uint32_t position, uint32_t velocity, uint32_t camera,
 void decay_component(uint32_t a0, uint32_t field) {
     int32_t v = int32_t(read32(a0 + field));
     charge(16); // move.l field(a0),d0
-    if (charge_branch_byte(v == 0)) return;
+    if (beq_s(v == 0)) return;
     if (charge_branch_byte(v >= 0)) { // bpl.s
         charge(14);                   // cmpi.l #$31001,d0
-        if (charge_branch_byte(v < 0x31001)) return;
+        if (bcs_s(v < 0x31001)) return;
         write32(a0 + field, uint32_t(v) - 0x1000u);
         charge(32); // subi.l #$1000,field(a0)
         return;
@@ -71,7 +71,7 @@ void decay_component(uint32_t a0, uint32_t field) {
     int32_t magnitude = int32_t(0u - uint32_t(v));
     charge(6);  // neg.l d0
     charge(14); // cmpi.l #$31001,d0
-    if (charge_branch_byte(magnitude < 0x31001)) return;
+    if (bcs_s(magnitude < 0x31001)) return;
     write32(a0 + field, uint32_t(v) + 0x1000u);
     charge(32); // addi.l #$1000,field(a0)
     charge_bra();
@@ -82,13 +82,13 @@ void decay_component(uint32_t a0, uint32_t field) {
 void player_use_ball(uint32_t a0) {
     uint16_t wipe = read16(players::object_wipe);
     charge(16); // tst.w object_wipe
-    if (charge_branch_byte(wipe != 0)) return cycle_charge_return();
+    if (bne_s(wipe != 0)) return cycle_charge_return();
     uint8_t presses = read8(a0 + player_slot::input_word + 1);
     charge(16); // btst #5,$31(a0)
-    if (charge_branch_byte((presses & 0x20) == 0)) return cycle_charge_return();
+    if (beq_s((presses & 0x20) == 0)) return cycle_charge_return();
     int16_t stock = int16_t(read16(a0 + player_slot::ball_stock));
     charge(12); // tst.w $46(a0)
-    if (charge_branch_byte(stock <= 0)) return cycle_charge_return();
+    if (bls_s(stock <= 0)) return cycle_charge_return();
     write16(a0 + player_slot::ball_stock, uint16_t(stock - 1));
     charge(16); // subq.w #1,$46(a0)
     write16(a0 + slot::state, 5);
@@ -125,10 +125,10 @@ void player_use_ball(uint32_t a0) {
 void player_shot_pose(uint32_t a0) {
     uint16_t input = read16(a0 + player_slot::input_word);
     charge(12 + 8); // move.w $30(a0),d0; andi.w #$F,d0
-    if (charge_branch_byte((input & 0x0F) != 0)) return cycle_charge_return();
+    if (bne_s((input & 0x0F) != 0)) return cycle_charge_return();
     uint16_t state = read16(a0 + slot::state);
     charge(16); // cmpi.w #$59,$20(a0)
-    if (charge_branch_byte(state == 0x59)) return cycle_charge_return();
+    if (beq_s(state == 0x59)) return cycle_charge_return();
     write16(a0 + slot::state, 6);
     write16(a0 + player_slot::anim_frame, 0);
     charge(16 + 16); // move.w #6,$20(a0); clr.w $32(a0)
@@ -149,7 +149,7 @@ void player_check_view_edges(uint32_t a0) {
 void player_deflect(uint32_t a0) {
     uint8_t terrain = read8(a0 + terrain_byte);
     charge(16); // btst #4,$1F(a0)
-    if (!charge_branch_byte((terrain & 0x10) == 0)) {
+    if (!beq_s((terrain & 0x10) == 0)) {
         charge_jsr_abs_l();
         bounce_object_by_zone(a0);
         return cycle_charge_return();
@@ -158,12 +158,12 @@ void player_deflect(uint32_t a0) {
     charge(16); // clr.w 2(a0)
     uint32_t partner = read32(a0 + slot::hit_partner);
     charge(16); // move.l $18(a0),d0
-    if (!charge_branch_byte(partner == 0)) {
+    if (!beq_s(partner == 0)) {
         uint8_t k = object_read8(partner, slot::hit_class);
         charge(4 + 12 + 8); // movea.l d0,a1; move.b 6(a1),d0; cmpi.b #12,d0
-        if (charge_branch_byte(k >= 12)) return cycle_charge_return();
+        if (bcc_s(k >= 12)) return cycle_charge_return();
         charge(8); // cmpi.b #8,d0
-        if (charge_branch_byte(k < 8)) return cycle_charge_return();
+        if (bcs_s(k < 8)) return cycle_charge_return();
         charge(4); // move.b d0,d7
         uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = partner, x = 0;
         uint32_t a2 = 0, a3 = 0;
@@ -175,13 +175,13 @@ void player_deflect(uint32_t a0) {
         charge_jsr_abs_l();
         direction_of_velocity(d0, d1, d2, d3, d4, d5, d6, a0, a1, a2, a3, x);
         charge(8); // cmpi.b #9,d7 (the class kept)
-        if (!charge_branch_byte(k > 9)) {
+        if (!bhi_s(k > 9)) {
             d1 = set_low_byte(d1, 0x77);
             charge(8); // move.b #$77,d1
         }
         uint8_t s = uint8_t(d1);
         charge(8); // cmpi.b #$78,d1
-        if (!charge_branch_byte(rt::mi_b(s, 0x78))) {
+        if (!bmi_s(rt::mi_b(s, 0x78))) {
             d1 = set_low_byte(d1, 0x70);
             charge(8); // move.b #$70,d1
         }
@@ -196,14 +196,14 @@ void player_deflect(uint32_t a0) {
     }
     uint16_t word = read16(a0 + slot::mode_word);
     charge(12 + 8); // move.w $1E(a0),d0; andi.w #$BF,d0
-    if (charge_branch_byte((word & 0x00BF) == 0)) return cycle_charge_return();
+    if (beq_s((word & 0x00BF) == 0)) return cycle_charge_return();
     uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, a2 = 0, a3 = 0;
     uint32_t x = 0;
     charge_jsr_abs_l();
     rebuild_velocity_from_heading(d0, d1, d2, d3, d4, d5, d6, a0, a1, a2, a3, x);
     int16_t timer = int16_t(read16(players::bounce_sound_timer));
     charge(16); // tst.w bounce_sound_timer
-    if (charge_branch_byte(timer > 0)) return cycle_charge_return();
+    if (bhi_s(timer > 0)) return cycle_charge_return();
     store_word(players::bounce_sound_timer, 64);
     d0 = read16(players::bounce_sound_id);
     charge(16); // move.w bounce_sound_id,d0
@@ -215,7 +215,7 @@ void player_deflect(uint32_t a0) {
 void player_decay_speed(uint32_t a0) {
     uint8_t before = read8(a0 + previous_terrain);
     charge(16); // btst #4,$15(a0)
-    if (!charge_branch_byte((before & 0x10) == 0)) return cycle_charge_return();
+    if (!beq_s((before & 0x10) == 0)) return cycle_charge_return();
     decay_component(a0, slot::vel_x);
     decay_component(a0, slot::vel_y);
     cycle_charge_return();

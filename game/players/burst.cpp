@@ -55,7 +55,7 @@ void player_turn_and_fire_step(uint32_t a0) {
     charge(12 + 8 + 4); // move.b $31(a0),d0; andi.w #$F,d0; add.w d0,d0
     uint16_t d = read16(players::stick_direction_table + 2 * n);
     charge(12 + 14); // lea stick_direction_table,a1; move.w 0(a1,d0.w),d1
-    if (!charge_branch_byte((d & 0x8000) != 0)) {
+    if (!bne_s((d & 0x8000) != 0)) {
         write16(a0 + player_slot::direction, d);
         charge(12); // move.w d1,$36(a0)
     }
@@ -89,7 +89,7 @@ void player_spin_burst_step(uint32_t a0) {
         return cycle_charge_return();
     }
     charge(16); // btst #0,$3D(a0)
-    if (charge_branch_byte((count & 1) == 0)) {
+    if (beq_s((count & 1) == 0)) {
         write16(a0 + player_slot::direction, uint16_t((direction_of(a0) - 1) & 7));
         // subq.w #1,$36(a0); move.w $36(a0),d0; andi.w #7,d0; move.w d0,$36(a0)
         charge(16 + 12 + 8 + 12);
@@ -107,7 +107,7 @@ void player_spin_burst_step(uint32_t a0) {
     charge_jsr_abs_l();
     spawn_child_object(d0, d1, a0, a1, a2, a3, z);
     // A shot that finds no slot is skipped; the burst goes on.
-    if (!charge_branch_byte(z != 0)) {
+    if (!bne_s(z != 0)) {
         uint32_t entry = players::spin_burst_velocities + sign_extend16(uint16_t(index * 8));
         charge(12 + 12 + 12); // move.w $3E(a0),d0; lsl.w #3,d0; lea spin_burst_velocities,a2
         object_write32(a1, slot::vel_x, read32(entry));
@@ -126,7 +126,7 @@ void player_recover_step(uint32_t a0) {
     charge(16); // clr.b $31(a0)
     if (!count_down_running(a0)) {
         uint16_t frame = next_pose_frame(a0);
-        if (!charge_branch_byte(frame < 24)) {
+        if (!bcs_s(frame < 24)) {
             write16(a0 + slot::state, 2);
             charge(16); // move.w #2,$20(a0)
             write8(a0 + slot::flags, uint8_t(read8(a0 + slot::flags) | 0x08));
@@ -147,7 +147,7 @@ void player_recover_step(uint32_t a0) {
 void player_round_exit_step(uint32_t a0) {
     if (!count_down_running(a0)) {
         uint16_t frame = next_pose_frame(a0);
-        if (!charge_branch_byte(frame < 26)) {
+        if (!bcs_s(frame < 26)) {
             write8(flow::round_flags, uint8_t(read8(flow::round_flags) | 0x02));
             charge(24); // ori.b #2,round_flags
             write16(a0 + player_slot::anim_timer, 0x7FFF);
@@ -171,7 +171,7 @@ void player_timed_launch_step(uint32_t a0) {
     write16(a0 + player_slot::anim_frame, frame);
     // addq.w #1,$32(a0); move.w $32(a0),d0; andi.w #$F,d0; move.w d0,$32(a0)
     charge(16 + 12 + 8 + 12);
-    if (charge_branch_byte(frame != 0)) return cycle_charge_return();
+    if (bne_s(frame != 0)) return cycle_charge_return();
     write16(a0 + slot::state, 85);
     charge(16); // move.w #85,$20(a0)
     uint32_t offset = sign_extend16(uint16_t(direction_of(a0) * 8));
@@ -188,7 +188,7 @@ void player_flicker_bounce_step(uint32_t a0) {
     write16(a0 + player_slot::anim_timer, c);
     charge(16); // not.w $34(a0)
     uint8_t attr = read8(a0 + slot::sprite_attr);
-    if (charge_branch_byte(c == 0)) { // beq.s
+    if (beq_s(c == 0)) { // beq.s
         write8(a0 + slot::sprite_attr, uint8_t(attr - 3));
         charge(16); // subq.b #3,$14(a0)
     } else {
@@ -200,7 +200,7 @@ void player_flicker_bounce_step(uint32_t a0) {
     write16(a0 + player_slot::anim_frame, frame);
     // addq.w #1,$32(a0); move.w $32(a0),d0; andi.w #$F,d0; move.w d0,$32(a0)
     charge(16 + 12 + 8 + 12);
-    if (!charge_branch_byte(frame != 0)) {
+    if (!bne_s(frame != 0)) {
         write16(a0 + slot::state, 13);
         charge(16); // move.w #13,$20(a0)
         write8(a0 + slot::sprite_attr, uint8_t(read8(a0 + slot::sprite_attr) + 3));

@@ -22,7 +22,7 @@ constexpr uint32_t limit_down = cam::scroll_step_limits + 8;  // +Y cap
 void raise_request(uint32_t request, uint32_t v) {
     int32_t old = int32_t(read32(request));
     charge(22); // cmp.l request,d0
-    if (charge_branch_byte(rt::le_l(v, old))) return;
+    if (ble_s(rt::le_l(v, old))) return;
     write32(request, v);
     charge(20); // move.l d0,request
 }
@@ -31,7 +31,7 @@ void raise_request(uint32_t request, uint32_t v) {
 void lower_limit(uint32_t limit, uint32_t t) {
     int32_t old = int32_t(read32(limit));
     charge(22); // cmp.l limit,d0
-    if (charge_branch_byte(rt::ge_l(t, old))) return;
+    if (bge_s(rt::ge_l(t, old))) return;
     write32(limit, t);
     charge(20); // move.l d0,limit
 }
@@ -39,7 +39,7 @@ void lower_limit(uint32_t limit, uint32_t t) {
 // t, or 0 when t is negative: tst.l d0; bpl.s; moveq #0,d0.
 uint32_t not_below_zero(uint32_t t) {
     charge(4); // tst.l d0
-    if (charge_branch_byte(int32_t(t) >= 0)) return t;
+    if (bpl_s(int32_t(t) >= 0)) return t;
     charge(4); // moveq #0,d0
     return 0;
 }
@@ -51,7 +51,7 @@ uint32_t not_below_zero(uint32_t t) {
 void auto_scroll_down() {
     uint16_t hold = read16(cam::scroll_hold_y);
     charge(16); // tst.w scroll_hold_y
-    if (!charge_branch_byte(hold != 0)) store_long(cam::scroll_request, 0x8000);
+    if (!bne_s(hold != 0)) store_long(cam::scroll_request, 0x8000);
     cycle_charge_return();
 }
 
@@ -59,7 +59,7 @@ void auto_scroll_down() {
 void auto_scroll_left() {
     uint16_t hold = read16(cam::scroll_hold_left);
     charge(16); // tst.w scroll_hold_left
-    if (!charge_branch_byte(hold != 0)) {
+    if (!bne_s(hold != 0)) {
         store_long(cam::scroll_request_left, 0x8000);
         store_long(cam::scroll_request_right, 0);
     }
@@ -70,7 +70,7 @@ void auto_scroll_left() {
 void auto_scroll_right() {
     uint16_t hold = read16(cam::scroll_hold_right);
     charge(16); // tst.w scroll_hold_right
-    if (!charge_branch_byte(hold != 0)) {
+    if (!bne_s(hold != 0)) {
         store_long(cam::scroll_request_right, 0x8000);
         store_long(cam::scroll_request_left, 0);
     }
@@ -82,54 +82,54 @@ void auto_scroll_right() {
 void push_camera_by_player(uint32_t a0, uint32_t a1) {
     uint8_t flags = read8(a1 + player_record::flags);
     charge(12); // btst #3,(a1)
-    if (charge_branch_byte((flags & player_flag::out_of_play) != 0)) return cycle_charge_return();
+    if (bne_s((flags & player_flag::out_of_play) != 0)) return cycle_charge_return();
     uint8_t bits = read8(a0 + player_slot::player_state_bits);
     charge(16); // btst #1,$4E(a0)
-    if (charge_branch_byte((bits & player_state_bit::timed_out) != 0)) return cycle_charge_return();
+    if (bne_s((bits & player_state_bit::timed_out) != 0)) return cycle_charge_return();
 
     uint32_t vx = read32(a1 + player_record::movement_x);
     charge(16); // move.l 8(a1),d0
-    if (!charge_branch_byte(vx == 0)) {
+    if (!beq_s(vx == 0)) {
         uint16_t x = read16(a0 + slot::x);
         uint16_t cx = read16(cam::camera_x);
         charge(12 + 16 + 4); // move.w 8(a0),d2; move.w camera_x,d1; tst.l d0
-        if (charge_branch_byte(int32_t(vx) < 0)) {
+        if (bmi_s(int32_t(vx) < 0)) {
             int16_t d = int16_t(uint16_t(x - cx));
             charge(4 + 8); // sub.w d1,d2; cmpi.w #112,d2
-            if (!charge_branch_byte(d >= 112)) {
+            if (!bcc_s(d >= 112)) {
                 charge(6); // neg.l d0
                 raise_request(cam::scroll_request_left, 0u - vx);
             }
         } else {
             int16_t edge = int16_t(uint16_t(x - 144));
             charge(8 + 4); // subi.w #144,d2; cmp.w d2,d1
-            if (!charge_branch_byte(rt::ge_w(cx, edge)))
+            if (!bge_s(rt::ge_w(cx, edge)))
                 raise_request(cam::scroll_request_right, vx);
         }
     }
 
     uint32_t vy = read32(a1 + player_record::movement_y);
     charge(16); // move.l $C(a1),d0
-    if (charge_branch_byte(int32_t(vy) < 0)) return cycle_charge_return();
+    if (bmi_s(int32_t(vy) < 0)) return cycle_charge_return();
     uint16_t y = read16(a0 + slot::y);
     uint16_t cy = read16(cam::camera_y);
     charge(12 + 16); // move.w $C(a0),d2; move.w camera_y,d1
     int16_t edge = int16_t(uint16_t(y - 112));
     charge(8 + 4); // subi.w #112,d2; cmp.w d2,d1
-    if (!charge_branch_byte(rt::ge_w(cy, edge))) raise_request(cam::scroll_request, vy);
+    if (!bge_s(rt::ge_w(cy, edge))) raise_request(cam::scroll_request, vy);
     cycle_charge_return();
 }
 
 void limit_scroll_by_player(uint32_t a0, uint32_t a1) {
     uint8_t flags = read8(a1 + player_record::flags);
     charge(12); // btst #3,(a1)
-    if (charge_branch_byte((flags & player_flag::out_of_play) != 0)) return cycle_charge_return();
+    if (bne_s((flags & player_flag::out_of_play) != 0)) return cycle_charge_return();
 
     uint32_t x = read32(a0 + slot::x);
     uint32_t cx = read32(cam::camera_x);
     uint32_t centre = read32(cam::view_centre_x);
     charge(16 + 20 + 22); // move.l 8(a0),d0; move.l camera_x,d1; cmp.l view_centre_x,d0
-    if (charge_branch_byte(rt::mi_l(x, centre))) {
+    if (bmi_s(rt::mi_l(x, centre))) {
         uint32_t t = x - cx - 0x100000;
         charge(8 + 16); // sub.l d1,d0; subi.l #$100000,d0
         lower_limit(limit_right, not_below_zero(t));
@@ -150,12 +150,12 @@ void limit_scroll_by_player(uint32_t a0, uint32_t a1) {
 void auto_scroll_step() {
     uint16_t freeze = read16(core::object_freeze);
     charge(16); // tst.w object_freeze
-    if (charge_branch_byte(freeze != 0)) return cycle_charge_return();
+    if (bne_s(freeze != 0)) return cycle_charge_return();
     bool any = false;
     for (uint32_t i = 0; i < players::player_count && !any; ++i) {
         any = read8(players::slot_address(i) + slot::hit_class) != 0;
         charge(16); // tst.b abs.l
-        charge_branch_byte(any);
+        bne_s(any);
     }
     if (!any) return cycle_charge_return();
     uint8_t mode = read8(flow::auto_scroll_mode);
@@ -178,13 +178,13 @@ void auto_scroll_step() {
 void clamp_to_camera_view(uint32_t a0) {
     uint8_t bits = read8(a0 + player_slot::player_state_bits);
     charge(16); // btst #4,$4E(a0)
-    if (!charge_branch_word((bits & player_state_bit::entering) != 0)) {
+    if (!bne_w((bits & player_state_bit::entering) != 0)) {
         // Right edge.
         uint16_t r = uint16_t(read16(cam::camera_x) + 241);
         charge(16 + 8); // move.w camera_x,d0; addi.w #241,d0
         int16_t x = int16_t(read16(a0 + slot::x));
         charge(12); // cmp.w 8(a0),d0
-        if (!charge_branch_byte(x < int16_t(r))) {
+        if (!blt_s(x < int16_t(r))) {
             store_word(cam::scroll_hold_left, 0xFFFF);
             store_long(cam::scroll_request_left, 0);
             int32_t vx = int32_t(read32(a0 + slot::vel_x));
@@ -199,12 +199,12 @@ void clamp_to_camera_view(uint32_t a0) {
         charge(16 + 8); // move.w camera_x,d0; addi.w #15,d0
         x = int16_t(read16(a0 + slot::x));
         charge(12); // cmp.w 8(a0),d0
-        if (!charge_branch_byte(x > int16_t(l))) {
+        if (!bgt_s(x > int16_t(l))) {
             store_word(cam::scroll_hold_right, 0xFFFF);
             store_long(cam::scroll_request_right, 0);
             int32_t vx = int32_t(read32(a0 + slot::vel_x));
             charge(16); // tst.l $28(a0)
-            if (!charge_branch_byte(vx > 0)) {
+            if (!bhi_s(vx > 0)) {
                 write16(a0 + slot::x, l);
                 charge(12); // move.w d0,8(a0)
             }
@@ -214,7 +214,7 @@ void clamp_to_camera_view(uint32_t a0) {
         charge(16 + 8); // move.w camera_y,d0; addi.w #284,d0
         int16_t y = int16_t(read16(a0 + slot::y));
         charge(12); // cmp.w $C(a0),d0
-        if (!charge_branch_byte(y < int16_t(b))) {
+        if (!blt_s(y < int16_t(b))) {
             write16(a0 + slot::y, b);
             charge(12); // move.w d0,$C(a0)
         }
@@ -226,7 +226,7 @@ void clamp_to_camera_view(uint32_t a0) {
         charge(16 + 4); // move.w camera_y,d0; addq.w #8,d0
         y = int16_t(read16(a0 + slot::y));
         charge(12); // cmp.w $C(a0),d0
-        if (charge_branch_byte(y < int16_t(t))) {
+        if (blt_s(y < int16_t(t))) {
             store_long(cam::scroll_request, 0);
             store_word(cam::scroll_hold_y, 0xFFFF);
             write8(a0 + player_slot::player_life_bits,
@@ -234,7 +234,7 @@ void clamp_to_camera_view(uint32_t a0) {
             charge(20); // bset #6,$4F(a0)
             int16_t vy = int16_t(read16(a0 + slot::vel_y));
             charge(12); // tst.w $2C(a0)
-            if (!charge_branch_byte(vy > 0)) {
+            if (!bhi_s(vy > 0)) {
                 write16(a0 + slot::y, t);
                 charge(12); // move.w d0,$C(a0)
             }
@@ -242,7 +242,7 @@ void clamp_to_camera_view(uint32_t a0) {
     }
     uint16_t cell = read16(a0 + slot::mode_word);
     charge(12 + 8 + 8); // move.w $1E(a0),d0; andi.w #$F000,d0; cmpi.w #$A000,d0
-    if (!charge_branch_byte((cell & 0xF000) != 0xA000)) {
+    if (!bne_s((cell & 0xF000) != 0xA000)) {
         write8(a0 + slot::flags, uint8_t(read8(a0 + slot::flags) | slot_flag::grid_level));
         charge(20); // bset #7,$24(a0)
     }

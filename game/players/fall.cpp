@@ -20,7 +20,7 @@ void mark_life_lost(uint32_t a0, bool clear_side_step) {
     charge(20); // bset #2,$4E(a0)
     uint8_t life_bits = read8(a0 + player_slot::player_life_bits);
     charge(16); // btst #0,$4F(a0)
-    if (charge_branch_byte((life_bits & 1) == 0)) return;
+    if (beq_s((life_bits & 1) == 0)) return;
     write16(a0 + slot::state, 9);
     write16(a0 + player_slot::anim_frame, 0);
     charge(16 + 16); // move.w #9,$20(a0); clr.w $32(a0)
@@ -55,12 +55,12 @@ void player_drop_start_step(uint32_t a0) {
     charge(12); // move.w $40(a0),d0
     write16(a0 + slot::x, uint16_t(read16(a0 + slot::x) + s));
     charge(16 + 4); // add.w d0,8(a0); tst.w d0
-    if (!charge_branch_byte(s != 0)) {
+    if (!bne_s(s != 0)) {
         uint32_t d0 = 0x2C60, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
         charge(8); // move.w #$2C60,d0
         charge_jsr_abs_l();
         spawn_child_object(d0, d1, a0, a1, a2, a3, z);
-        if (!charge_branch_byte(z != 0)) {
+        if (!bne_s(z != 0)) {
             object_write32(a1, shot_slot::link, a0);
             charge(16); // move.l a0,$30(a1)
         }
@@ -78,10 +78,10 @@ void player_rise_step(uint32_t a0) {
     add_side_step(a0);
     uint16_t active = read16(players::active_player_count);
     charge(16 + 4); // move.w active_player_count,d0; subq.w #1,d0
-    if (!charge_branch_byte(active != 1)) {
+    if (!bne_s(active != 1)) {
         uint8_t frame = read8(core::vblank_count + 1);
         charge(20); // btst #0,$FEC001
-        if (!charge_branch_byte((frame & 1) == 0)) {
+        if (!beq_s((frame & 1) == 0)) {
             // The slow-down wait: 0x6000 passes of 10 cycles and a last one of 14, charged
             // pass by pass so that the frame ends inside the loop.
             uint32_t d0 = 0x6000;
@@ -98,7 +98,7 @@ void player_rise_step(uint32_t a0) {
     uint16_t frame = uint16_t(read16(a0 + player_slot::anim_frame) + 1);
     write16(a0 + player_slot::anim_frame, frame);
     charge(16 + 12 + 4); // addq.w #1,$32(a0); move.w $32(a0),d0; subq.w #7,d0
-    if (charge_branch_byte(int16_t(uint16_t(frame - 7)) < 0)) return cycle_charge_return();
+    if (bmi_s(int16_t(uint16_t(frame - 7)) < 0)) return cycle_charge_return();
     write16(a0 + slot::state, 67);
     charge(16); // move.w #67,$20(a0)
     write32(a0 + slot::vel_x, 0);
@@ -135,7 +135,7 @@ void player_down_blink_step(uint32_t a0) {
     write16(a0 + player_slot::anim_frame, frame);
     // addq.w #1,$32(a0); move.w $32(a0),d0; andi.w #1,d0; move.w d0,$32(a0)
     charge(16 + 12 + 8 + 12);
-    if (charge_branch_byte(frame != 0)) return cycle_charge_return();
+    if (bne_s(frame != 0)) return cycle_charge_return();
     mark_life_lost(a0, false);
     cycle_charge_return();
 }

@@ -86,7 +86,7 @@ void player_move_by_stick(uint32_t a0) {
     charge(12 + 8 + 4); // move.b $31(a0),d0; andi.w #$F,d0; add.w d0,d0
     uint16_t d = read16(players::stick_direction_table + 2 * n);
     charge(12 + 14); // lea stick_direction_table,a1; move.w 0(a1,d0.w),d1
-    if (!charge_branch_byte((d & 0x8000) != 0)) {
+    if (!bne_s((d & 0x8000) != 0)) {
         write16(a0 + player_slot::direction, d);
         charge(12); // move.w d1,$36(a0)
     }
@@ -101,7 +101,7 @@ void player_move_by_stick(uint32_t a0) {
 void player_stand_step(uint32_t a0) {
     uint8_t before = read8(a0 + player_slot::direction + 5);
     charge(16); // btst #0,$3B(a0)
-    if (!charge_branch_byte((before & 1) == 0)) {
+    if (!beq_s((before & 1) == 0)) {
         uint16_t d = read16(a0 + player_slot::direction + 4);
         write16(a0 + player_slot::direction, d);
         write16(a0 + player_slot::direction + 2, d);
@@ -145,14 +145,14 @@ void player_walk_step(uint32_t a0) {
 void player_check_hit(uint32_t a0) {
     uint16_t immune = read16(a0 + player_slot::countdown);
     charge(12); // tst.w $4C(a0)
-    if (charge_branch_byte(immune != 0)) return cycle_charge_return();
+    if (bne_s(immune != 0)) return cycle_charge_return();
     uint32_t p = read32(a0 + slot::hit_partner);
     charge(16); // move.l $18(a0),d0
-    if (charge_branch_byte(p == 0)) return cycle_charge_return();
+    if (beq_s(p == 0)) return cycle_charge_return();
     charge(4); // movea.l d0,a1
     uint8_t hc = object_read8(p, slot::hit_class);
     charge(12 + 8); // move.b 6(a1),d0; cmpi.b #$10,d0
-    if (charge_branch_byte(hc < 0x10)) return cycle_charge_return();
+    if (bcs_s(hc < 0x10)) return cycle_charge_return();
 
     write8(a0 + slot::flags, uint8_t(read8(a0 + slot::flags) & ~0x08));
     charge(20); // bclr #3,$24(a0)
@@ -171,7 +171,7 @@ void player_check_hit(uint32_t a0) {
     charge(20); // ori.w #$0A80,$4E(a0)
 
     charge(8); // subi.b #$12,d0
-    if (charge_branch_byte(int8_t(uint8_t(hc - 0x12)) < 0)) {
+    if (bmi_s(int8_t(uint8_t(hc - 0x12)) < 0)) {
         // Knock-back: the state by direction and the hitter's heading sector.
         uint8_t h = object_read8(p, slot::heading);
         uint32_t s = ((uint32_t(h) + 8) >> 4) & 0x0E;
@@ -189,7 +189,7 @@ void player_check_hit(uint32_t a0) {
         charge(8); // move.w #$2CD0,d0
         charge_jsr_abs_l();
         spawn_child_object(d0, d1, a0, a1, a2, a3, z);
-        if (charge_branch_byte(z != 0)) return cycle_charge_return();
+        if (bne_s(z != 0)) return cycle_charge_return();
         object_write32(a1, shot_slot::link, a0);
         charge(16); // move.l a0,$30(a1)
         object_write16(a1, shot_slot::velocity_index, uint16_t(4 * s));
@@ -204,13 +204,13 @@ void player_check_hit(uint32_t a0) {
     write8(a0 + slot::flags, uint8_t((read8(a0 + slot::flags) & ~0x40) | 0x04));
     charge(20 + 20); // bclr #6,$24(a0); bset #2,$24(a0)
     charge(12);      // tst.b 6(a1)
-    if (!charge_branch_byte((hc & 0x80) == 0)) {
+    if (!beq_s((hc & 0x80) == 0)) {
         write8(a0 + player_slot::player_state_bits,
                uint8_t(read8(a0 + player_slot::player_state_bits) | 0x10));
         charge(20); // bset #4,$4E(a0)
         uint8_t h = object_read8(p, slot::heading);
         charge(12); // tst.b $25(a1)
-        if (charge_branch_byte((h & 0x80) != 0)) {
+        if (bne_s((h & 0x80) != 0)) {
             write16(a0 + player_slot::burst_count, 0xFFFC);
             charge(16); // move.w #$FFFC,$40(a0)
         } else {
@@ -243,7 +243,7 @@ void player_knockback_step(uint32_t a0, uint32_t k) {
     write16(a0 + player_slot::anim_frame, frame);
     // addq.w #1,$32(a0); move.w $32(a0),d0; andi.w #3,d0; move.w d0,$32(a0)
     charge(16 + 12 + 8 + 12);
-    if (charge_branch_byte(frame != 0)) return cycle_charge_return();
+    if (bne_s(frame != 0)) return cycle_charge_return();
     write16(a0 + slot::state, uint16_t(51 + k));
     charge(16); // move.w #51+k,$20(a0)
     write32(a0 + slot::vel_x, 0);

@@ -34,7 +34,7 @@ void steer_component(uint32_t a0, uint32_t field, uint32_t acceleration) {
         charge(6); // neg.l d2
     }
     charge(14); // cmpi.l #$30000,d2
-    if (charge_branch_byte(magnitude >= steer_cap)) return;
+    if (bcc_s(magnitude >= steer_cap)) return;
     write32(a0 + field, uint32_t(t));
     charge(16); // move.l d0,field(a0)
 }
@@ -102,7 +102,7 @@ void player_power_bounce_step(uint32_t a0) {
         charge(16); // move.w #$FFFF,$4A(a0)
         uint8_t terrain = read8(a0 + terrain_byte);
         charge(12 + 8); // move.b $1F(a0),d0; andi.b #$50,d0
-        if (!charge_branch_byte((terrain & 0x50) != 0)) {
+        if (!bne_s((terrain & 0x50) != 0)) {
             write16(a0 + slot::state, 86);
             write8(a0 + slot::hit_class, 0);
             write16(a0 + player_slot::anim_frame, 0);
@@ -133,7 +133,7 @@ void player_power_bounce_step(uint32_t a0) {
 void player_steer_by_stick(uint32_t a0) {
     uint8_t before = read8(a0 + previous_terrain);
     charge(16); // btst #4,$15(a0)
-    if (!charge_branch_byte((before & 0x10) == 0)) return cycle_charge_return();
+    if (!beq_s((before & 0x10) == 0)) return cycle_charge_return();
     uint32_t n = read16(a0 + player_slot::input_word) & 0x0F;
     uint32_t entry = players::steer_accelerations + 8 * n;
     charge(12 + 8 + 12 + 12); // move.w $30(a0),d0; andi.w #$F,d0; lsl.w #3,d0; lea table,a1
@@ -149,23 +149,23 @@ void player_steer_by_stick(uint32_t a0) {
 void player_unstick(uint32_t a0) {
     uint32_t vy = read32(a0 + slot::vel_y);
     charge(16); // tst.l $2C(a0)
-    if (charge_branch_byte(vy == 0)) {
+    if (beq_s(vy == 0)) {
         write16(a0 + player_slot::stuck_counter, 0);
         charge(16); // clr.w $50(a0)
         return cycle_charge_return();
     }
     uint16_t y = read16(a0 + slot::y);
     charge(12 + 12); // move.w $C(a0),d0; cmp.w $52(a0),d0
-    if (charge_branch_byte(y != read16(a0 + player_slot::stuck_y))) {
+    if (bne_s(y != read16(a0 + player_slot::stuck_y))) {
         restart_stuck_test(a0, y);
         return cycle_charge_return();
     }
     int16_t count = int16_t(read16(a0 + player_slot::stuck_counter) + 1);
     write16(a0 + player_slot::stuck_counter, uint16_t(count));
     charge(16 + 16); // addq.w #1,$50(a0); cmpi.w #64,$50(a0)
-    if (charge_branch_byte(count < 64)) return cycle_charge_return();
+    if (bcs_s(count < 64)) return cycle_charge_return();
     charge(8); // cmpi.w #$880,d0
-    if (charge_branch_byte(y == never_pushed_y)) {
+    if (beq_s(y == never_pushed_y)) {
         restart_stuck_test(a0, y);
         return cycle_charge_return();
     }
@@ -176,7 +176,7 @@ void player_unstick(uint32_t a0) {
     uint16_t side = uint16_t(~read16(a0 + player_slot::push_side));
     write16(a0 + player_slot::push_side, side);
     charge(16 + 12); // not.w $54(a0); move.w $54(a0),d0
-    if (charge_branch_byte(side != 0)) { // bne.s
+    if (bne_s(side != 0)) { // bne.s
         write32(a0 + slot::vel_x, 0x20000u);
         charge(24); // move.l #$20000,$28(a0)
     } else {
@@ -202,7 +202,7 @@ void player_bounce_end_step(uint32_t a0) {
         write16(a0 + player_slot::anim_frame, frame);
         // addq.w #1,$32(a0); move.w $32(a0),d0; andi.w #$F,d0; move.w d0,$32(a0)
         charge(16 + 12 + 8 + 12);
-        if (!charge_branch_byte(frame != 0)) {
+        if (!bne_s(frame != 0)) {
             charge_jsr_abs_l();
             start_hit_immunity(a0);
             write16(a0 + slot::state, 2);
@@ -216,7 +216,7 @@ void player_bounce_end_step(uint32_t a0) {
             charge(8); // move.w #$3070,d0
             charge_jsr_abs_l();
             spawn_child_object(d0, d1, a0, a1, a2, a3, z);
-            if (!charge_branch_byte(z != 0)) {
+            if (!bne_s(z != 0)) {
                 object_write32(a1, shot_slot::link, a0);
                 charge(16); // move.l a0,$30(a1)
                 uint16_t id = read16(a0 + slot::handler_id);

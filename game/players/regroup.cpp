@@ -23,25 +23,25 @@ void regroup_players() {
     store_word(players::entry_index, 0);
     uint16_t request = read16(players::regroup_request);
     charge(16); // tst.w regroup_request
-    if (charge_branch_byte(request != 0)) return cycle_charge_return();
+    if (bne_s(request != 0)) return cycle_charge_return();
     for (uint32_t i = 0; i < players::player_count; ++i) {
         uint8_t bit = players::mask_bit(i);
         uint8_t joined = read8(players::joined_players_mask);
         charge(20); // btst #i,joined_players_mask
-        if (charge_branch_byte((joined & bit) == 0)) continue;
+        if (beq_s((joined & bit) == 0)) continue;
         uint32_t a0 = players::slot_address(i);
         uint32_t a1 = players::record_address(i);
         uint32_t id = players::handler_id_of(i);
         charge(12 + 12 + 4); // lea slot,a0; lea record,a1; moveq #id,d0
         uint8_t flags = read8(a1 + player_record::flags);
         charge(12); // btst #4,(a1)
-        if (!charge_branch_byte((flags & player_flag::name_entry) == 0)) {
+        if (!beq_s((flags & player_flag::name_entry) == 0)) {
             charge_bsr_w();
             mark_player_game_over(id, a0, a1);
             continue;
         }
         charge(12); // btst #3,(a1)
-        if (!charge_branch_byte((flags & player_flag::out_of_play) == 0)) {
+        if (!beq_s((flags & player_flag::out_of_play) == 0)) {
             charge_bsr_w();
             park_player_slot(a0);
             continue;

@@ -30,12 +30,12 @@ void run_requests(uint32_t mask_address, bool needs_countdown, SetUp set_up) {
         uint8_t bit = players::mask_bit(i);
         write8(mask_address, uint8_t(mask & ~bit));
         charge(24); // bclr #i,mask
-        if (charge_branch_byte((mask & bit) == 0)) continue;
+        if (beq_s((mask & bit) == 0)) continue;
         uint32_t a1 = players::record_address(i);
         if (needs_countdown) {
             uint8_t flags = read8(a1 + player_record::flags);
             charge(12 + 12); // lea record,a1; btst #6,(a1)
-            if (charge_branch_byte((flags & player_flag::continue_running) == 0)) continue;
+            if (beq_s((flags & player_flag::continue_running) == 0)) continue;
         }
         charge(4 + 12 + 12); // moveq #id,d0; lea slot,a0; lea record,a1
         charge_bsr_w();
@@ -104,7 +104,7 @@ bool search_line(uint32_t a0, uint16_t x, uint16_t y, int16_t dx, int16_t dy, bo
         if (probe_each) set_up_probe(a0);
         uint16_t cell = probe(a0);
         charge(4); // tst.b d0
-        if (charge_branch_byte((cell & 0xFF) == 0)) return true;
+        if (beq_s((cell & 0xFF) == 0)) return true;
         // One of the two is 0: the search steps along one axis.
         write16(a0 + slot::x, uint16_t(read16(a0 + slot::x) + dx));
         write16(a0 + slot::y, uint16_t(read16(a0 + slot::y) + dy));
@@ -347,7 +347,7 @@ void init_player_lives(uint32_t a0, uint32_t a1) {
     uint16_t lives = read16(players::lives_table + 2 * index);
     write16(a1 + player_record::lives, lives);
     charge(12 + 22); // lea lives_table,a2; move.w 0(a2,d0.w),2(a1)
-    if (!charge_branch_byte(lives != 0)) {
+    if (!bne_s(lives != 0)) {
         write8(a0 + player_slot::player_life_bits,
                uint8_t(read8(a0 + player_slot::player_life_bits) | 0x01));
         charge(20); // bset #0,$4F(a0)
@@ -395,7 +395,7 @@ void reset_player_slot_state(uint32_t a0, uint32_t a1) {
 void init_player_attributes(uint32_t a0) {
     uint16_t id = read16(a0 + slot::handler_id);
     charge(8); // move.w (a0),d0
-    if (charge_branch_byte(id == 0)) return cycle_charge_return();
+    if (beq_s(id == 0)) return cycle_charge_return();
     uint32_t entry = players::player_attribute_table + sign_extend16(uint16_t(id - 4));
     charge(4 + 12 + 8); // subq.w #4,d0; lea table,a1; adda.w d0,a1
     write16(a0 + slot::sprite_attr, read16(entry));
@@ -417,10 +417,10 @@ void set_entry_position(uint32_t a0) {
         if (i == 2) {
             uint8_t cabinet = read8(core::three_player_cabinet);
             charge(16); // tst.b three_player_cabinet
-            if (charge_branch_byte(cabinet == 0)) break;
+            if (beq_s(cabinet == 0)) break;
         }
         charge(10); // btst #i,d1
-        if (!charge_branch_byte((present & players::mask_bit(i)) == 0)) {
+        if (!beq_s((present & players::mask_bit(i)) == 0)) {
             ++count;
             charge(4); // addq.w #1,d0
         }
@@ -452,15 +452,15 @@ void place_player_at_partner(uint32_t a0) {
     bool usable = true;
     uint16_t in_use = object_read16(a, slot::handler_id);
     charge(8); // tst.w (a2)
-    if (!charge_branch_byte(in_use == 0)) {
+    if (!beq_s(in_use == 0)) {
         uint8_t marked = object_read8(a, slot::hit_class);
         charge(12); // tst.b 6(a2)
-        usable = charge_branch_byte(marked == 0);
+        usable = beq_s(marked == 0);
         r = a;
     } else {
         uint16_t second = object_read16(b, slot::handler_id);
         charge(8); // tst.w (a3)
-        usable = !charge_branch_byte(second == 0);
+        usable = !beq_s(second == 0);
         r = b;
         if (usable) charge(4); // movea.l a3,a2
     }
@@ -468,24 +468,24 @@ void place_player_at_partner(uint32_t a0) {
     if (usable) {
         x = object_read16(r, slot::x);
         charge(12); // move.w 8(a2),d2
-        usable = !charge_branch_byte(x == 0);
+        usable = !beq_s(x == 0);
     }
     if (usable) {
         write16(a0 + slot::x, x);
         charge(12); // move.w d2,8(a0)
         y = object_read16(r, slot::y);
         charge(12); // move.w $C(a2),d3
-        usable = !charge_branch_byte(y == 0);
+        usable = !beq_s(y == 0);
     }
     if (usable) {
         write16(a0 + slot::y, y);
         charge(12); // move.w d3,$C(a0)
         uint16_t hold = whole_word(players::player_entry_hold);
-        if (charge_branch_byte(hold != 0)) return cycle_charge_return();
+        if (bne_s(hold != 0)) return cycle_charge_return();
         set_up_probe(a0);
         uint16_t cell = probe(a0);
         charge(4); // tst.b d0
-        usable = charge_branch_byte((cell & 0xFF) == 0);
+        usable = beq_s((cell & 0xFF) == 0);
     }
     if (usable) {
         uint16_t lo = whole_word(cam::camera_x);
@@ -510,7 +510,7 @@ void place_player_keep_position(uint32_t a0) {
     clear_player_slot_body(a0);
     set_position(a0, x, y);
     uint16_t hold = whole_word(players::player_entry_hold);
-    if (charge_branch_byte(hold != 0)) {
+    if (bne_s(hold != 0)) {
         charge_bsr_w();
         place_player_at_partner(a0);
         return cycle_charge_return();
@@ -530,7 +530,7 @@ void place_player_keep_position(uint32_t a0) {
         set_up_probe(a0);
         uint16_t cell = probe(a0);
         charge(8); // andi.w #$3F,d0
-        stands = charge_branch_byte((cell & 0x3F) == 0);
+        stands = beq_s((cell & 0x3F) == 0);
     }
     if (!stands) {
         charge_bsr_w();
@@ -587,9 +587,9 @@ void start_hit_immunity(uint32_t a0) {
 }
 
 void apply_player_entry_effects() {
-    if (charge_branch_byte(whole_word(flow::between_round_active) != 0))
+    if (bne_s(whole_word(flow::between_round_active) != 0))
         return cycle_charge_return();
-    if (!charge_branch_byte(whole_word(flow::round_in_progress) == 0)) {
+    if (!beq_s(whole_word(flow::round_in_progress) == 0)) {
         uint32_t d0 = 0x79;
         charge(4); // moveq #$79,d0
         charge_jsr_abs_l();
@@ -603,13 +603,13 @@ void apply_player_entry_effects() {
     store_word(flow::time_out_done, 0);
     charge_bsr_w();
     draw_entry_block();
-    if (charge_branch_byte(whole_word(flow::low_time_music_on) == 0)) return cycle_charge_return();
+    if (beq_s(whole_word(flow::low_time_music_on) == 0)) return cycle_charge_return();
     store_word(flow::low_time_music_on, 0);
     uint32_t d0 = 0x18;
     charge(4); // moveq #$18,d0
     uint8_t ended = read8(flow::script_end_flag);
     charge(16); // tst.b script_end_flag
-    if (!charge_branch_byte(ended != 0)) {
+    if (!bne_s(ended != 0)) {
         d0 = read16(flow::round_music);
         charge(16); // move.w round_music,d0
     }

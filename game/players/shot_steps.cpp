@@ -25,7 +25,7 @@ bool debris_step(uint32_t a0, Imm16 limit) {
     i = uint16_t(i + 2);
     write16(a0 + shot_slot::frame_timer, i);
     charge(4 + 12 + 8); // addq.w #2,d0; move.w d0,$30(a0); subi.w #limit,d0
-    return !charge_branch_byte(int16_t(uint16_t(i - limit.value)) < 0);
+    return !bmi_s(int16_t(uint16_t(i - limit.value)) < 0);
 }
 
 // Sprite code 0x380 and step offset 0: the loop starts again.
@@ -50,7 +50,7 @@ void shot_lifetime_step(uint32_t a0) {
     uint16_t id = uint16_t(read16(a0 + slot::handler_id) - 0x14);
     write16(a0 + slot::handler_id, id);
     charge(16); // subi.w #$14,(a0)
-    if (charge_branch_byte(id == 0)) return cycle_charge_return();
+    if (beq_s(id == 0)) return cycle_charge_return();
     write16(a0 + slot::handler_id, 0x200);
     charge(12); // move.w #$200,(a0)
     write16(a0 + slot::flags, uint16_t(read16(a0 + slot::flags) & 0x9FFF));
@@ -66,17 +66,17 @@ void shot_lifetime_step(uint32_t a0) {
 void shot_impact_check(uint32_t a0) {
     uint8_t cell = read8(a0 + probe_byte);
     charge(12); // tst.b $1F(a0)
-    if (charge_branch_byte(cell == 0)) {
+    if (beq_s(cell == 0)) {
         uint32_t partner = read32(a0 + slot::hit_partner);
         charge(16); // move.l $18(a0),d0
-        if (charge_branch_byte(partner == 0)) return cycle_charge_return();
+        if (beq_s(partner == 0)) return cycle_charge_return();
         int8_t k = int8_t(object_read8(partner, slot::hit_class));
         charge(4 + 12); // movea.l d0,a1; move.b 6(a1),d0
-        if (charge_branch_byte(k <= 0)) return cycle_charge_return();
+        if (bls_s(k <= 0)) return cycle_charge_return();
         charge(4); // subq.b #8,d0
-        if (charge_branch_byte(int8_t(k - 8) < 0)) return cycle_charge_return();
+        if (bmi_s(int8_t(k - 8) < 0)) return cycle_charge_return();
         charge(8); // cmpi.b #$13-8,d0
-        if (charge_branch_byte(k == 0x13)) return cycle_charge_return();
+        if (beq_s(k == 0x13)) return cycle_charge_return();
     }
     write16(a0 + slot::handler_id, 0xA4);
     charge(12); // move.w #$A4,(a0)
@@ -95,13 +95,13 @@ void free_outside_view_x(uint32_t a0) {
     uint16_t cx = read16(cam::camera_x);
     uint16_t x = read16(a0 + slot::x);
     charge(16 + 4 + 12); // move.w camera_x,d0; subq.w #8,d0; sub.w 8(a0),d0
-    if (!charge_branch_byte(int16_t(uint16_t(cx - 8 - x)) < 0)) {
+    if (!bmi_s(int16_t(uint16_t(cx - 8 - x)) < 0)) {
         write16(a0 + slot::handler_id, 0);
         charge(12); // clr.w (a0)
         return cycle_charge_return();
     }
     charge(16 + 8 + 12); // move.w camera_x,d0; addi.w #296,d0; sub.w 8(a0),d0
-    if (!charge_branch_byte(int16_t(uint16_t(cx + 296 - x)) >= 0)) {
+    if (!bpl_s(int16_t(uint16_t(cx + 296 - x)) >= 0)) {
         write16(a0 + slot::handler_id, 0);
         charge(12); // clr.w (a0)
     }
@@ -135,7 +135,7 @@ void object_00D416_advance_frame(uint32_t a0) {
     uint16_t code = uint16_t(read16(a0 + slot::sprite_code) + 1);
     write16(a0 + slot::sprite_code, code);
     charge(16 + 16); // addq.w #1,$26(a0); btst #0,$27(a0)
-    if (charge_branch_byte((code & 1) != 0)) return cycle_charge_return();
+    if (bne_s((code & 1) != 0)) return cycle_charge_return();
     write16(a0 + slot::state, 4);
     write16(a0 + slot::sprite_code, 0x388);
     charge(16 + 16); // move.w #4,$20(a0); move.w #$388,$26(a0)

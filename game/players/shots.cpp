@@ -111,7 +111,7 @@ void attached_sprite_update(uint32_t a0) {
     charge(12 + 22); // lea attached_sprite_codes,a2; move.w 0(a2,d0.w),$26(a0)
     uint16_t state = object_read16(link, slot::state);
     charge(16); // cmpi.w #$12,$20(a1)
-    if (!charge_branch_byte(state != 0x12)) free_slot(a0);
+    if (!bne_s(state != 0x12)) free_slot(a0);
     draw_key_max(a0);
     cycle_charge_return();
 }
@@ -144,7 +144,7 @@ void object_00D30C_wait_step(uint32_t a0) {
     uint32_t link = read32(a0 + shot_slot::link);
     uint16_t state = object_read16(link, slot::state);
     charge(16 + 12 + 8); // movea.l $30(a0),a1; move.w $20(a1),d0; subi.w #51,d0
-    if (!charge_branch_byte(int16_t(uint16_t(state - 51)) < 0)) free_slot(a0);
+    if (!bmi_s(int16_t(uint16_t(state - 51)) < 0)) free_slot(a0);
     cycle_charge_return();
 }
 
@@ -154,7 +154,7 @@ void object_00D34A_update(uint32_t a0) {
     if (frame_timer_ran_out(a0, 2)) {
         uint16_t code = next_sprite_code(a0);
         charge(8); // subi.w #15,d0
-        if (!charge_branch_byte(int16_t(uint16_t(code - 15)) < 0)) {
+        if (!bmi_s(int16_t(uint16_t(code - 15)) < 0)) {
             write16(a0 + slot::sprite_code, 12);
             charge(16); // move.w #12,$26(a0)
         }
@@ -190,17 +190,17 @@ void debris_b_update(uint32_t a0) {
     if (!burst) {
         uint8_t cell = read8(a0 + probe_byte);
         charge(12); // tst.b $1F(a0)
-        burst = charge_branch_byte(cell != 0);
+        burst = bne_s(cell != 0);
     }
     if (!burst) {
         uint32_t partner = read32(a0 + slot::hit_partner);
         charge(16); // move.l $18(a0),d0
-        if (!charge_branch_byte(partner == 0)) {
+        if (!beq_s(partner == 0)) {
             uint8_t k = object_read8(partner, slot::hit_class);
             charge(4 + 12); // movea.l d0,a1; move.b 6(a1),d0
-            if (!charge_branch_byte((k & 0x80) != 0)) {
+            if (!bne_s((k & 0x80) != 0)) {
                 charge(8); // cmpi.b #$13,d0
-                burst = !charge_branch_byte(k == 0x13);
+                burst = !beq_s(k == 0x13);
             }
         }
     }
@@ -227,7 +227,7 @@ void object_00D3DE_update(uint32_t a0) {
     if (frame_timer_ran_out(a0, 1)) {
         uint16_t code = next_sprite_code(a0);
         charge(8); // cmpi.w #103,d0
-        if (!charge_branch_byte(rt::le_w(code, 103))) {
+        if (!ble_s(rt::le_w(code, 103))) {
             write16(a0 + slot::sprite_code, 101);
             charge(16); // move.w #101,$26(a0)
         }
@@ -251,13 +251,13 @@ M68K_ROUTINE(0x00D416, object_00D416_update);
 void object_00D416_fade_step(uint32_t a0) {
     uint32_t partner = read32(a0 + slot::hit_partner);
     charge(16); // tst.l $18(a0)
-    if (!charge_branch_byte(partner == 0)) {
+    if (!beq_s(partner == 0)) {
         write8(a0 + slot::hit_points, 1);
         charge(16); // move.b #1,$11(a0)
     }
     uint8_t cell = read8(a0 + probe_byte);
     charge(12); // tst.b $1F(a0)
-    if (!charge_branch_byte(cell == 0)) {
+    if (!beq_s(cell == 0)) {
         for (uint32_t field : {slot::vel_x, slot::vel_y}) {
             int32_t v = int32_t(read32(a0 + field));
             write32(a0 + field, uint32_t(v - (v >> 4)));
@@ -268,7 +268,7 @@ void object_00D416_fade_step(uint32_t a0) {
     if (frame_timer_ran_out(a0, 2)) {
         uint16_t code = next_sprite_code(a0);
         charge(8); // subi.w #$390,d0
-        if (!charge_branch_byte(int16_t(uint16_t(code - 0x390)) < 0)) free_slot(a0);
+        if (!bmi_s(int16_t(uint16_t(code - 0x390)) < 0)) free_slot(a0);
     }
     cycle_charge_return();
 }
@@ -292,7 +292,7 @@ void object_00D5BA_update(uint32_t a0) {
     charge(24 + 24); // clr.l $28(a0); clr.l $2C(a0)
     uint16_t code = next_sprite_code(a0);
     charge(8); // andi.w #3,d0
-    if (!charge_branch_byte((code & 3) != 0)) free_slot(a0);
+    if (!bne_s((code & 3) != 0)) free_slot(a0);
     cycle_charge_return();
 }
 M68K_ROUTINE(0x00D5BA, object_00D5BA_update);
@@ -302,7 +302,7 @@ void object_00D5F6_update(uint32_t a0) {
     uint16_t i = uint16_t(read16(a0 + shot_slot::anim_index) + 2);
     write16(a0 + shot_slot::anim_index, i);
     charge(16 + 12 + 8); // addq.w #2,$32(a0); move.w $32(a0),d0; cmpi.w #$20,d0
-    if (!charge_branch_byte(i != 0x20)) free_slot(a0);
+    if (!bne_s(i != 0x20)) free_slot(a0);
     write16(a0 + slot::sprite_code, read16(flash_codes + sign_extend16(i)));
     charge(12 + 22); // lea flash_codes,a1; move.w 0(a1,d0.w),$26(a0)
     draw_key_y_minus_32(a0);
@@ -317,7 +317,7 @@ void object_00D616_update(uint32_t a0) {
     charge(20); // move.b $21(a0),$25(a0)
     uint16_t code = next_sprite_code(a0);
     charge(10); // btst #0,d0
-    if (!charge_branch_byte((code & 1) != 0)) free_slot(a0);
+    if (!bne_s((code & 1) != 0)) free_slot(a0);
     cycle_charge_return();
 }
 M68K_ROUTINE(0x00D616, object_00D616_update);

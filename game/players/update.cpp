@@ -55,7 +55,7 @@ void update_players() {
         charge(12 + 12 + 12); // lea slot,a0; lea record,a1; lea forced_word,a2
         uint16_t id = read16(a0 + slot::handler_id);
         charge(8); // tst.w (a0)
-        if (charge_branch_word(id == 0)) continue;
+        if (beq_w(id == 0)) continue;
         write8(a0 + player_slot::input_word + 1, read8(input_byte(core::player_inputs_new, i)));
         charge(24); // move.b player_inputs_new+n,$31(a0)
         write8(a0 + player_slot::input_word, read8(input_byte(core::raw_player_inputs, i)));
@@ -90,7 +90,7 @@ void update_players() {
     count_active_players();
     int16_t cooldown = int16_t(read16(players::bounce_sound_timer));
     charge(16); // tst.w bounce_sound_timer
-    if (!charge_branch_byte(cooldown <= 0)) {
+    if (!bls_s(cooldown <= 0)) {
         write16(players::bounce_sound_timer, uint16_t(cooldown - 1));
         charge(20); // subq.w #1,bounce_sound_timer
     }
@@ -100,18 +100,18 @@ void update_players() {
 void apply_forced_input(uint32_t a0, uint32_t a2) {
     uint16_t wipe = read16(players::object_wipe);
     charge(16); // tst.w object_wipe
-    if (!charge_branch_byte(wipe == 0)) {
+    if (!beq_s(wipe == 0)) {
         write32(a0 + slot::hit_partner, 0);
         charge(24); // clr.l $18(a0)
     }
     uint16_t w = read16(a2);
     charge(8); // move.w (a2),d0
-    if (charge_branch_byte(w == 0)) return cycle_charge_return();
+    if (beq_s(w == 0)) return cycle_charge_return();
     write32(a0 + slot::hit_partner, 0);
     charge(24); // clr.l $18(a0)
     uint32_t presses = a0 + player_slot::input_word + 1;
     charge(10); // btst #15,d0
-    if (charge_branch_byte((w & 0x8000) == 0)) {
+    if (beq_s((w & 0x8000) == 0)) {
         uint8_t stick = read8(players::forced_stick_table + (w & 0x0F));
         // move.w d0,d1; andi.w #$F,d1; lea table,a3; move.b 0(a3,d1.w),d1
         charge(4 + 8 + 12 + 14);
@@ -120,7 +120,7 @@ void apply_forced_input(uint32_t a0, uint32_t a2) {
         return cycle_charge_return();
     }
     charge(4 + 8 + 8); // move.w d0,d1; andi.w #$C0,d1; cmpi.w #$40,d1
-    if (charge_branch_byte((w & 0xC0) == 0x40)) {
+    if (beq_s((w & 0xC0) == 0x40)) {
         write8(presses, uint8_t(read8(presses) & 0x30));
         charge(20); // andi.b #$30,$31(a0)
         return cycle_charge_return();
@@ -128,7 +128,7 @@ void apply_forced_input(uint32_t a0, uint32_t a2) {
     write8(presses, 0);
     charge(16); // clr.b $31(a0)
     charge(10); // btst #7,d0
-    if (!charge_branch_byte((w & 0x80) != 0)) {
+    if (!bne_s((w & 0x80) != 0)) {
         write8(presses, uint8_t(w & 0x30));
         charge(8 + 12); // andi.b #$30,d0; move.b d0,$31(a0)
     }
@@ -138,10 +138,10 @@ void apply_forced_input(uint32_t a0, uint32_t a2) {
 void pull_player_to_point(uint32_t a0) {
     uint16_t mode = read16(runner::pull_mode);
     charge(16); // move.w pull_mode,d0
-    if (charge_branch_byte(mode == 0)) return cycle_charge_return();
+    if (beq_s(mode == 0)) return cycle_charge_return();
     uint8_t flags = read8(a0 + slot::flags);
     charge(16); // btst #3,$24(a0)
-    if (charge_branch_byte((flags & slot_flag::pullable) == 0)) return cycle_charge_return();
+    if (beq_s((flags & slot_flag::pullable) == 0)) return cycle_charge_return();
     uint32_t routine =
         read32(players::player_pull_point_table + sign_extend16(mode)) & 0xFFFFFF;
     charge(12 + 18 + 16); // lea table,a1; movea.l (a1,d0.w),a1; jsr (a1)
@@ -173,9 +173,9 @@ void players::pick_pull_point_b(uint32_t a0, uint32_t& d0, uint32_t& d1) {
     int16_t x = int16_t(read16(a0 + slot::x));
     charge(16); // cmpi.w #816,$0C(a0)
     bool first = false;
-    if (charge_branch_byte(y < 816)) {
+    if (bcs_s(y < 816)) {
         charge(16); // cmpi.w #5408,8(a0)
-        first = charge_branch_byte(x > 5408);
+        first = bhi_s(x > 5408);
     }
     if (first) {
         d0 = set_low_word(d0, 816);
@@ -211,15 +211,15 @@ void player_status_step(uint32_t a0, uint32_t a1) {
 
     uint8_t round = read8(flow::round_flags);
     charge(20); // btst #0,round_flags
-    if (charge_branch_byte((round & 1) == 0)) return cycle_charge_return();
+    if (beq_s((round & 1) == 0)) return cycle_charge_return();
     uint8_t flags = read8(a1 + player_record::flags);
     charge(8 + 8); // move.b (a1),d0; andi.b #$50,d0
-    if (charge_branch_byte((flags & 0x50) != 0)) return cycle_charge_return();
+    if (bne_s((flags & 0x50) != 0)) return cycle_charge_return();
     uint16_t state = read16(a0 + slot::state);
     charge(12); // move.w $20(a0),d0
     for (uint16_t s : {uint16_t(10), uint16_t(7), uint16_t(9), uint16_t(11), uint16_t(0x58)}) {
         charge(8); // cmpi.w #s,d0
-        if (charge_branch_byte(state == s)) return cycle_charge_return();
+        if (beq_s(state == s)) return cycle_charge_return();
     }
     write16(a0 + slot::state, 10);
     charge(16); // move.w #10,$20(a0)
@@ -255,9 +255,9 @@ void step_player_immunity(uint32_t a0) {
         return cycle_charge_return();
     }
     charge(12 + 8); // move.w $4C(a0),d0; cmpi.w #24,d0
-    if (charge_branch_byte(t <= 24)) return cycle_charge_return();
+    if (bls_s(t <= 24)) return cycle_charge_return();
     charge(8); // cmpi.w #128,d0
-    if (charge_branch_byte(t >= 128)) return cycle_charge_return();
+    if (bcc_s(t >= 128)) return cycle_charge_return();
     write8(a0 + slot::spawn_param, uint8_t(read8(a0 + slot::spawn_param) | 0x20));
     charge(20); // bset #5,$10(a0)
     write8(a0 + slot::sprite_attr, uint8_t(read8(a0 + slot::sprite_attr) & ~0x80));
@@ -268,14 +268,14 @@ void step_player_immunity(uint32_t a0) {
 void step_weapon_time(uint32_t a0, uint32_t a1) {
     uint16_t time = read16(a1 + player_record::panel_count);
     charge(12); // tst.w $24(a1)
-    if (charge_branch_byte(time == 0)) return cycle_charge_return();
+    if (beq_s(time == 0)) return cycle_charge_return();
     uint8_t flags = read8(a1 + player_record::flags);
     charge(12); // btst #6,(a1)
-    if (charge_branch_byte((flags & player_flag::continue_running) != 0))
+    if (bne_s((flags & player_flag::continue_running) != 0))
         return cycle_charge_return();
     uint8_t hit_class = read8(a0 + slot::hit_class);
     charge(12); // tst.b 6(a0)
-    if (charge_branch_byte(hit_class != 0)) return cycle_charge_return();
+    if (bne_s(hit_class != 0)) return cycle_charge_return();
     int16_t tick = int16_t(read16(a1 + player_record::panel_tick) - 1);
     write16(a1 + player_record::panel_tick, uint16_t(tick));
     charge(16); // subq.w #1,$28(a1)
@@ -286,7 +286,7 @@ void step_weapon_time(uint32_t a0, uint32_t a1) {
     write16(a1 + player_record::panel_count, uint16_t(old - 1));
     charge(12 + 16); // move.w $24(a1),d0; subq.w #1,$24(a1)
     charge(8); // cmpi.w #1,d0
-    if (charge_branch_byte(old > 1)) return cycle_charge_return();
+    if (bhi_s(old > 1)) return cycle_charge_return();
     write16(a1 + player_record::panel_count, 0);
     write16(a1 + player_record::panel_tick, 0);
     write16(a0 + player_slot::weapon_kind, 0);
@@ -298,7 +298,7 @@ void take_life_on_request(uint32_t a0, uint32_t a1) {
     uint8_t d = read8(a0 + player_slot::player_state_bits);
     write8(a0 + player_slot::player_state_bits, uint8_t(d & ~player_state_bit::life_loss));
     charge(20); // bclr #2,$4E(a0)
-    if (!charge_branch_byte((d & player_state_bit::life_loss) == 0)) {
+    if (!beq_s((d & player_state_bit::life_loss) == 0)) {
         int16_t lives = int16_t(read16(a1 + player_record::lives) - 1);
         write16(a1 + player_record::lives, uint16_t(lives));
         charge(16); // subq.w #1,2(a1)
@@ -315,7 +315,7 @@ void take_life_on_request(uint32_t a0, uint32_t a1) {
     }
     uint16_t lives = read16(a1 + player_record::lives);
     charge(12); // tst.w 2(a1)
-    if (!charge_branch_byte(lives != 0)) {
+    if (!bne_s(lives != 0)) {
         write8(a0 + player_slot::player_life_bits,
                uint8_t(read8(a0 + player_slot::player_life_bits) | 0x01));
         charge(20); // bset #0,$4F(a0)
@@ -327,7 +327,7 @@ void remove_player_on_request(uint32_t a0, uint32_t a1) {
     uint8_t d = read8(a0 + player_slot::player_state_bits);
     write8(a0 + player_slot::player_state_bits, uint8_t(d & ~player_state_bit::out_of_lives));
     charge(20); // bclr #0,$4E(a0)
-    if (charge_branch_byte((d & player_state_bit::out_of_lives) == 0)) return cycle_charge_return();
+    if (beq_s((d & player_state_bit::out_of_lives) == 0)) return cycle_charge_return();
     uint32_t i = player_steps::player_of_slot(a0);
     charge(8 + 10 + 4); // move.w (a0),d0; lsr.w #2,d0; subq.w #1,d0
     uint8_t mask = read8(players::active_players_mask);
@@ -349,7 +349,7 @@ void update_object_freeze() {
     for (uint32_t i = 0; i < players::player_count; ++i) {
         uint8_t flags = read8(players::record_address(i) + player_record::flags);
         charge(20); // btst #3,abs.l
-        if (!charge_branch_byte((flags & player_flag::out_of_play) == 0)) {
+        if (!beq_s((flags & player_flag::out_of_play) == 0)) {
             ++count;
             charge(4); // addq.w #1,d0
         }
@@ -357,14 +357,14 @@ void update_object_freeze() {
     write16(players::out_of_play_count, count);
     charge(16); // move.w d0,out_of_play_count
     charge(8); // cmpi.w #1,d0
-    if (!charge_branch_byte(count != 1)) store_word(core::object_freeze, 0xFFFF);
+    if (!bne_s(count != 1)) store_word(core::object_freeze, 0xFFFF);
     for (uint32_t i = 0; i < players::player_count; ++i) {
         uint16_t id = read16(players::slot_address(i) + slot::handler_id);
         charge(16); // tst.w slot
-        if (charge_branch_byte(id == 0)) continue;
+        if (beq_s(id == 0)) continue;
         uint8_t flags = read8(players::record_address(i) + player_record::flags);
         charge(20); // btst #3,record
-        if (charge_branch_byte((flags & player_flag::out_of_play) != 0)) continue;
+        if (bne_s((flags & player_flag::out_of_play) != 0)) continue;
         store_word(core::object_freeze, 0);
     }
     cycle_charge_return();
@@ -377,7 +377,7 @@ void cycle_round_table_pointers() {
     uint16_t offset = uint16_t(read16(players::cycled_player_offset) + 8);
     write16(players::cycled_player_offset, offset);
     charge(20 + 16 + 8); // addq.w #8,offset; move.w offset,d0; cmpi.w #24,d0
-    if (!charge_branch_byte(rt::lt_w(offset, 24))) {
+    if (!blt_s(rt::lt_w(offset, 24))) {
         store_word(players::cycled_player_index, 0);
         store_word(players::cycled_player_offset, 0);
     }
@@ -396,7 +396,7 @@ void count_active_players() {
     charge(16 + 4); // move.b active_players_mask,d0; moveq #0,d1
     for (uint32_t bit = 0; bit < 3; ++bit) {
         charge(10); // btst #bit,d0
-        if (!charge_branch_byte((mask & (1u << bit)) == 0)) {
+        if (!beq_s((mask & (1u << bit)) == 0)) {
             ++n;
             charge(4); // addq.w #1,d1
         }

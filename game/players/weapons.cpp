@@ -28,7 +28,7 @@ constexpr uint16_t probe_left = 0xF4E8;
 bool shot_pressed(uint32_t a0) {
     uint8_t presses = read8(a0 + player_slot::input_word + 1);
     charge(16); // btst #4,$31(a0)
-    return !charge_branch_byte((presses & 0x10) == 0);
+    return !beq_s((presses & 0x10) == 0);
 }
 
 uint16_t direction_of(uint32_t a0) { return read16(a0 + player_slot::direction); }
@@ -53,7 +53,7 @@ uint32_t spawn_shot(uint32_t a0, uint16_t record, bool& found) {
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     charge_jsr_abs_l();
     spawn_child_object(d0, d1, a0, a1, a2, a3, z);
-    found = !charge_branch_byte(z != 0);
+    found = !bne_s(z != 0);
     return a1;
 }
 
@@ -79,7 +79,7 @@ void spawn_effect(uint32_t a0) {
 // The probe word after the branch on the side: the branch taken stores the left one (x -12),
 // the other path the right one (x +12) and a bra.s past the first.
 void store_probe(uint32_t a1, bool left) {
-    if (charge_branch_byte(left)) {
+    if (bne_s(left)) {
         object_write16(a1, slot::step_xy, probe_left);
         charge(16); // move.w #$F4E8,$1C(a1)
         return;
@@ -99,7 +99,7 @@ void probe_by_heading(uint32_t a1, uint8_t heading) {
 void burst_fire_pose(uint32_t a0) {
     uint16_t count = read16(a0 + player_slot::burst_count);
     charge(16); // cmpi.w #2,$40(a0)
-    if (charge_branch_byte(count != 2)) return;
+    if (bne_s(count != 2)) return;
     charge_jsr_abs_l();
     player_shot_pose(a0);
 }
@@ -113,7 +113,7 @@ bool burst_step(uint32_t a0, rt::Imm16 sound) {
     }
     int16_t count = int16_t(read16(a0 + player_slot::burst_count));
     charge(12); // tst.w $40(a0)
-    if (charge_branch_byte(count <= 0)) return false;
+    if (bls_s(count <= 0)) return false;
     int16_t timer = int16_t(read16(a0 + player_slot::burst_timer) - 1);
     write16(a0 + player_slot::burst_timer, uint16_t(timer));
     charge(16); // subq.w #1,$42(a0)
@@ -171,7 +171,7 @@ void fire_single_shot(uint32_t a0) {
     charge_jsr_abs_l();
     count_free_spawn_slots(d0, a2, a3);
     charge(8); // cmpi.w #6,d0
-    if (charge_branch_byte(rt::le_w(uint16_t(d0), 6))) return cycle_charge_return();
+    if (ble_s(rt::le_w(uint16_t(d0), 6))) return cycle_charge_return();
     weapon_sound(0x25);
     uint16_t record = uint16_t((shot_base(a0) + 0x900) | direction_bits(a0));
     charge(8); // addi.w #$900,d0
@@ -207,7 +207,7 @@ void fire_triple_spread(uint32_t a0) {
     charge_jsr_abs_l();
     count_free_spawn_slots(d0, a2, a3);
     charge(8); // cmpi.w #2,d0
-    if (charge_branch_byte(rt::le_w(uint16_t(d0), 2))) return cycle_charge_return();
+    if (ble_s(rt::le_w(uint16_t(d0), 2))) return cycle_charge_return();
     uint32_t entry = players::spread_shot_table +
                      sign_extend16(uint16_t(direction_of(a0) * 64));
     charge(12 + 18 + 12 + 8); // move.w $36(a0),d0; lsl.w #6,d0; lea table,a2; adda.w d0,a2

@@ -11,7 +11,7 @@ namespace {
 // update is already beyond the side's limit.
 void move_x(uint32_t hold, uint32_t request, uint32_t cap, uint32_t limit, bool left) {
     cycle_charge_plain(16); // tst.w hold
-    if (charge_branch_byte(ram_read16(hold) != 0)) return;
+    if (bne_s(ram_read16(hold) != 0)) return;
     uint32_t fallback = ram_read32(cam::camera_x);
     cycle_charge_plain(20); // move.l camera_x,d2
     uint32_t step = ram_read32(request);
@@ -19,7 +19,7 @@ void move_x(uint32_t hold, uint32_t request, uint32_t cap, uint32_t limit, bool 
     uint32_t capped = ram_read32(cap);
     cycle_charge_plain(20); // move.l cap,d1
     cycle_charge_plain(6);  // cmp.l d1,d0
-    if (!charge_branch_byte(((step - capped) & 0x80000000u) != 0)) {
+    if (!bne_s(((step - capped) & 0x80000000u) != 0)) {
         step = capped;
         cycle_charge_plain(4); // move.l d1,d0
     }
@@ -31,7 +31,7 @@ void move_x(uint32_t hold, uint32_t request, uint32_t cap, uint32_t limit, bool 
     int16_t bound = int16_t(ram_read16(limit));
     cycle_charge_plain(32); // move.w camera_x,d0; cmp.w limit,d0
     bool refused = left ? camera < bound : bound < camera;
-    if (!charge_branch_byte(!refused)) {
+    if (!beq_s(!refused)) {
         ram_write32(cam::scroll_x, fallback);
         cycle_charge_plain(20); // move.l d2,scroll_x
     }
@@ -41,7 +41,7 @@ void move_x(uint32_t hold, uint32_t request, uint32_t cap, uint32_t limit, bool 
 
 void update_camera() {
     cycle_charge_plain(16); // tst.w shake_step
-    if (!charge_branch_byte(ram_read16(core::shake_step) == 0)) {
+    if (!beq_s(ram_read16(core::shake_step) == 0)) {
         ram_write32(cam::scroll_request, 0);
         ram_write32(cam::scroll_request_right, 0);
         ram_write32(cam::scroll_request_left, 0);
@@ -55,8 +55,8 @@ void update_camera() {
 
     uint32_t d = ram_read32(cam::scroll_request_right) - ram_read32(cam::scroll_request_left);
     cycle_charge_plain(20 + 22); // move.l right,d0; sub.l left,d0
-    if (!charge_branch_byte(d == 0)) {
-        if (charge_branch_byte((d & 0x80000000u) != 0))
+    if (!beq_s(d == 0)) {
+        if (bne_s((d & 0x80000000u) != 0))
             move_x(cam::scroll_hold_left, cam::scroll_request_left, cam::scroll_step_limits + 4,
                    cam::scroll_limit_left, true);
         else
@@ -65,28 +65,28 @@ void update_camera() {
     }
 
     cycle_charge_plain(16); // tst.w scroll_hold_y
-    if (!charge_branch_byte(ram_read16(cam::scroll_hold_y) != 0)) {
+    if (!bne_s(ram_read16(cam::scroll_hold_y) != 0)) {
         uint32_t fallback = ram_read32(cam::camera_y);
         cycle_charge_plain(20); // move.l camera_y,d2
         uint32_t step = ram_read32(cam::scroll_request);
         cycle_charge_plain(20); // move.l scroll_request,d0
         uint32_t capped = ram_read32(cam::scroll_step_limits + 8);
         cycle_charge_plain(20 + 6); // move.l step_limit_y,d1; cmp.l d1,d0
-        if (!charge_branch_byte(((step - capped) & 0x80000000u) != 0)) {
+        if (!bne_s(((step - capped) & 0x80000000u) != 0)) {
             step = capped;
             cycle_charge_plain(4); // move.l d1,d0
         }
         uint32_t sy = ram_read32(cam::scroll_y) + step;
         ram_write32(cam::scroll_y, sy);
         cycle_charge_plain(28); // add.l d0,scroll_y
-        if (!charge_branch_byte((sy & 0x80000000u) == 0)) {
+        if (!beq_s((sy & 0x80000000u) == 0)) {
             ram_write32(cam::scroll_y, 0);
             cycle_charge_plain(28); // clr.l scroll_y
         }
         int16_t camera = int16_t(ram_read16(cam::camera_y));
         int16_t bound = int16_t(ram_read16(cam::scroll_limit_y));
         cycle_charge_plain(16 + 16); // move.w camera_y,d0; cmp.w scroll_limit_y,d0
-        if (!charge_branch_byte(!(bound < camera))) {
+        if (!beq_s(!(bound < camera))) {
             ram_write32(cam::scroll_y, fallback);
             cycle_charge_plain(20); // move.l d2,scroll_y
         }
@@ -111,7 +111,7 @@ void update_camera() {
     // clr.l scroll_request_right; clr.l scroll_request_left; clr.l scroll_request
     cycle_charge_plain(28 + 28 + 28);
     cycle_charge_plain(16 + 16); // move.w camera_y,d0; cmp.w reach,d0
-    if (!charge_branch_byte(!(rt::lt_w(ram_read16(cam::camera_y_reach), wy)))) {
+    if (!beq_s(!(rt::lt_w(ram_read16(cam::camera_y_reach), wy)))) {
         ram_write16(cam::camera_y_reach, wy);
         cycle_charge_plain(16); // move.w d0,camera_y_reach
     }

@@ -22,18 +22,18 @@ uint16_t grid_cell_word(uint32_t rel_x, uint32_t rel_y, uint32_t s, uint32_t rin
 uint16_t ring_word(uint32_t address, uint32_t s, bool& outside) {
     outside = true;
     cycle_charge_plain(14); // cmpa.l #$FFC000,a1
-    if (charge_branch_byte(address < 0xFFC000)) return 1;
+    if (bcs_s(address < 0xFFC000)) return 1;
     cycle_charge_plain(14); // cmpa.l #$1000000,a1
-    if (!charge_branch_byte(address < 0x1000000)) {
+    if (!bcs_s(address < 0x1000000)) {
         address -= 0x4000;
         cycle_charge_plain(8);  // lea $C000(a1),a1
         cycle_charge_plain(14); // cmpa.l #$1000000,a1
-        if (charge_branch_byte(address >= 0x1000000)) return 1;
+        if (bcc_s(address >= 0x1000000)) return 1;
     }
     outside = false;
     cycle_charge_plain(16); // btst #7,$24(a0)
     bool level1 = (m68k_read8(s + slot::flags) & slot_flag::grid_level) != 0;
-    if (!charge_branch_byte(!level1)) cycle_charge_plain(8); // addq.l #2,a1
+    if (!beq_s(!level1)) cycle_charge_plain(8); // addq.l #2,a1
     uint16_t word = m68k_read16((address + (level1 ? 2 : 0)) & ~1u);
     cycle_charge_plain(8); // move.w (a1),d0
     return word;
@@ -60,7 +60,7 @@ template <uint32_t d> void charge_push_move() {
 template <uint32_t dx, uint32_t dy>
 void push(uint32_t origin_x, uint32_t origin_y, uint32_t s, uint32_t ring_base, uint32_t& cell) {
     cycle_charge_plain(16); // btst #2,$24(a0)
-    if (charge_branch_byte((m68k_read8(s + slot::flags) & slot_flag::any_level) != 0)) {
+    if (bne_s((m68k_read8(s + slot::flags) & slot_flag::any_level) != 0)) {
         cycle_charge_return();
         return;
     }
@@ -77,7 +77,7 @@ void push(uint32_t origin_x, uint32_t origin_y, uint32_t s, uint32_t ring_base, 
     charge_bsr_w();
     grid_cell_at_point(px & 0xFFFF, py & 0xFFFF, origin_x, origin_y, s, ring_base, cell);
     cycle_charge_plain(4 + 8); // move.w d0,d2; andi.w #$F,d2
-    if (!charge_branch_byte((cell & 0xF) != 0)) {
+    if (!bne_s((cell & 0xF) != 0)) {
         m68k_write32(s + slot::x, x + dx);
         m68k_write32(s + slot::y, y + dy);
         charge_push_move<dx>();
@@ -173,7 +173,7 @@ void grid_cell_at_point(uint32_t x, uint32_t y, uint32_t origin_x, uint32_t orig
     uint16_t dy = uint16_t(y - origin_y);
     // move.w d0,d2; sub.w d4,d2; cmpi.w #512,d2 (and the same for y)
     cycle_charge_plain(2 * (4 + 4 + 8));
-    if (charge_branch_byte(dx >= 512) || charge_branch_byte(dy >= 512)) {
+    if (bcc_s(dx >= 512) || bcc_s(dy >= 512)) {
         cycle_charge_return();
         return;
     }

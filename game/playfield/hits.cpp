@@ -20,12 +20,12 @@ constexpr uint32_t group6 = object_groups[6].first;
 
 bool takes_part(uint32_t s) {
     cycle_charge_plain(8); // tst.w (a0)
-    if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) return false;
+    if (beq_s(m68k_read16(s + slot::handler_id) == 0)) return false;
     uint8_t f = m68k_read8(s + slot::flags);
     cycle_charge_plain(16); // btst #0,$24(a0)
-    if (charge_branch_byte((f & slot_flag::drawn) == 0)) return false;
+    if (beq_s((f & slot_flag::drawn) == 0)) return false;
     cycle_charge_plain(16); // btst #5,$24(a0)
-    return !charge_branch_byte((f & slot_flag::hit_checks) == 0);
+    return !beq_s((f & slot_flag::hit_checks) == 0);
 }
 
 uint32_t hitbox_entry(uint32_t table, uint32_t s) {
@@ -42,7 +42,7 @@ void groups(bool class_3, uint32_t count_a, uint32_t count_b, uint32_t first_a, 
         bool part = takes_part(a);
         if (part && class_3) {
             cycle_charge_plain(16); // cmpi.b #3,6(a0)
-            part = !charge_branch_byte(m68k_read8(a + slot::hit_class) != 3);
+            part = !bne_s(m68k_read8(a + slot::hit_class) != 3);
         }
         if (part) {
             uint32_t entry_a = hitbox_entry(table, a);
@@ -55,7 +55,7 @@ void groups(bool class_3, uint32_t count_a, uint32_t count_b, uint32_t first_a, 
                     uint32_t hit = 0;
                     charge_bsr_w();
                     test_object_pair_hit(a, b, entry_a, entry_b, hit);
-                    if (!charge_branch_byte(hit == 0)) {
+                    if (!beq_s(hit == 0)) {
                         m68k_write32(b + slot::hit_partner, a);
                         m68k_write32(a + slot::hit_partner, b);
                         cycle_charge_plain(16 + 16); // move.l a0,$18(a1); move.l a1,$18(a0)
@@ -103,7 +103,7 @@ void rotated_pass(const uint32_t players[3], const uint32_t thirds[3], uint32_t 
 // half sizes in d2 and d3.
 bool overlap(uint16_t ca, uint16_t ha, uint16_t cb, uint16_t hb) {
     cycle_charge_plain(4); // cmp.w d0,d1
-    if (charge_branch_byte(cb < ca)) {
+    if (bcs_s(cb < ca)) {
         cycle_charge_plain(4 + 4 + 4); // sub.w d2,d0; add.w d3,d1; cmp.w d1,d0
         return rt::lo_w(ca - ha, cb + hb);
     }
@@ -119,7 +119,7 @@ void check_object_hits() {
     uint16_t counter = uint16_t(ram_read16(hit_pass_counter) + 4);
     // move.w hit_pass_counter,d0; addq.w #4,d0; move.w d0,d1; andi.w #$C,d1
     cycle_charge_plain(16 + 4 + 4 + 8);
-    while (charge_branch_byte((counter & 0xC) == 0)) {
+    while (beq_s((counter & 0xC) == 0)) {
         counter = uint16_t(counter + 4);
         cycle_charge_plain(4 + 4 + 8); // addq.w #4,d0; move.w d0,d1; andi.w #$C,d1
     }
@@ -210,11 +210,11 @@ void test_object_pair_hit(uint32_t a, uint32_t b, uint32_t entry_a, uint32_t ent
     uint16_t hb = *m68k_data_pointer(entry_b + 1);
     // moveq #0,d2; move.b 1(a2),d2 (and the same with a3 into d3)
     cycle_charge_plain(2 * (4 + 12));
-    if (charge_branch_byte(ha == 0) || charge_branch_byte(hb == 0)) {
+    if (beq_s(ha == 0) || beq_s(hb == 0)) {
         cycle_charge_return();
         return;
     }
-    if (!charge_branch_byte(overlap(ya, ha, yb, hb))) {
+    if (!bne_s(overlap(ya, ha, yb, hb))) {
         cycle_charge_return();
         return;
     }
@@ -225,13 +225,13 @@ void test_object_pair_hit(uint32_t a, uint32_t b, uint32_t entry_a, uint32_t ent
     // move.w 8(a0),d0; add.w 2(a2),d0; moveq #0,d2; move.b (a2),d2 (and the same with a1 and
     // a3 into d1 and d3)
     cycle_charge_plain(2 * (12 + 12 + 4 + 8));
-    if (!charge_branch_byte(overlap(xa, wa, xb, wb))) {
+    if (!bne_s(overlap(xa, wa, xb, wb))) {
         cycle_charge_return();
         return;
     }
     uint8_t fa = m68k_read8(a + slot::flags), fb = m68k_read8(b + slot::flags);
     cycle_charge_plain(16 + 16); // btst #2,$24(a0); btst #2,$24(a1)
-    if (charge_branch_byte(((fa | fb) & slot_flag::any_level) != 0)) {
+    if (bne_s(((fa | fb) & slot_flag::any_level) != 0)) {
         hit = 1;
         cycle_charge_plain(4); // moveq #1,d7
     } else {

@@ -123,7 +123,7 @@ void line_wipe_start() {
 void line_wipe_run(uint32_t& carried) {
     bool wide = wide_mode();
     cycle_charge_plain(20);   // btst #5,flags
-    charge_branch_byte(wide); // bne.s: the 40-line mode's addresses
+    bne_s(wide); // bne.s: the 40-line mode's addresses
     uint32_t counter = wide ? 39 : 23;
     uint32_t target = wide ? 0x20004E : 0x20003E;
     uint32_t source = wide ? 0xFF808C : 0x20007E;
@@ -186,7 +186,7 @@ void line_fx_move(uint32_t position, uint32_t target, uint32_t source, uint32_t 
     m68k_write16(scroll, uint16_t(carried));
     cycle_charge_plain(4 + 4 + 8 + 8); // swap d0; move.b d0,d1; andi.b #7,d1; move.w d1,(a4)
     cycle_charge_plain(4);             // cmp.w d0,d2
-    if (charge_branch_byte(m == old)) {
+    if (beq_s(m == old)) {
         cycle_charge_return();
         return;
     }
@@ -201,11 +201,11 @@ void line_fx_move(uint32_t position, uint32_t target, uint32_t source, uint32_t 
     do {
         uint32_t at = target + 128 * row;
         cycle_charge_plain(20); // btst #7,flags
-        if (!charge_branch_byte((ram_read8(wipe::hud_mode_flags) & 0x80) == 0)) {
+        if (!beq_s((ram_read8(wipe::hud_mode_flags) & 0x80) == 0)) {
             uint32_t mask = m68k_read32(mask_address);
             carried = mask;
             cycle_charge_plain(12 + 6); // move.l (a6),d1; btst d3,d1
-            if (!charge_branch_byte((mask & (1u << (31 - row))) == 0)) {
+            if (!beq_s((mask & (1u << (31 - row))) == 0)) {
                 m68k_write16(at, 0);
                 cycle_charge_plain(12); // clr.w (a2)
                 charge_bra();
@@ -215,7 +215,7 @@ void line_fx_move(uint32_t position, uint32_t target, uint32_t source, uint32_t 
             }
         } else {
             cycle_charge_plain(8); // cmpi.w #$1000,d2
-            if (!charge_branch_byte(p >= 0x1000)) { // bcc.s
+            if (!bcc_s(p >= 0x1000)) { // bcc.s
                 m68k_write16(at, m68k_read16(source + p));
                 cycle_charge_plain(18); // move.w 0(a3,d2.w),(a2)
             } else {
@@ -253,7 +253,7 @@ void clear_line_fx_tables() {
 
 void clear_line_wipe_source() {
     cycle_charge_plain(20); // btst #5,flags
-    if (charge_branch_byte(wide_mode())) {
+    if (bne_s(wide_mode())) {
         uint32_t counter = 1023;
         uint32_t p = wipe::line_wipe_image;
         cycle_charge_plain(12 + 8); // lea line_wipe_image,a0; move.w #1023,d0

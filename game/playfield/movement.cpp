@@ -26,13 +26,13 @@ void pass(Rule rule, uint32_t origin_x, uint32_t origin_y, uint32_t counter, uin
           uint32_t s, uint32_t& result) {
     do {
         cycle_charge_plain(8); // tst.w (a0)
-        if (charge_branch_byte(slot_read16(s, slot::handler_id) == 0)) {
+        if (beq_s(slot_read16(s, slot::handler_id) == 0)) {
             s += object_slot_size;
             cycle_charge_plain(8); // lea $60(a0),a0
             continue;
         }
         cycle_charge_plain(16); // btst #6,$24(a0)
-        if (!charge_branch_byte((slot_read8(s, slot::flags) & slot_flag::probe_grid) != 0)) {
+        if (!bne_s((slot_read8(s, slot::flags) & slot_flag::probe_grid) != 0)) {
             charge_bsr_w();
             apply_velocity(s);
             s += object_slot_size;
@@ -49,7 +49,7 @@ void pass(Rule rule, uint32_t origin_x, uint32_t origin_y, uint32_t counter, uin
         case Rule::pool:
             slot_write16(s, slot::mode_word, word);
             cycle_charge_plain(12 + 4 + 8); // move.w d0,$1E(a0); move.w d0,d1; andi.w #$F,d1
-            if (!charge_branch_byte((word & 0xF) != 0)) { // bne.s past the call
+            if (!bne_s((word & 0xF) != 0)) { // bne.s past the call
                 charge_bsr_w();
                 apply_velocity(s);
             }
@@ -58,7 +58,7 @@ void pass(Rule rule, uint32_t origin_x, uint32_t origin_y, uint32_t counter, uin
             break;
         case Rule::group_0:
             cycle_charge_plain(10); // btst #5,d0
-            if (!charge_branch_byte((word & 0x20) == 0)) {
+            if (!beq_s((word & 0x20) == 0)) {
                 slot_write16(s, slot::mode_word, word);
                 cycle_charge_plain(12); // move.w d0,$1E(a0)
             }
@@ -67,7 +67,7 @@ void pass(Rule rule, uint32_t origin_x, uint32_t origin_y, uint32_t counter, uin
             break;
         case Rule::group_2:
             cycle_charge_plain(10); // btst #7,d0
-            if (!charge_branch_byte((word & 0x80) == 0)) {
+            if (!beq_s((word & 0x80) == 0)) {
                 slot_write16(s, slot::mode_word, word);
                 cycle_charge_plain(12); // move.w d0,$1E(a0)
                 charge_bra();
@@ -79,7 +79,7 @@ void pass(Rule rule, uint32_t origin_x, uint32_t origin_y, uint32_t counter, uin
         case Rule::group_5:
             slot_write16(s, slot::mode_word, word);
             cycle_charge_plain(12 + 10); // move.w d0,$1E(a0); btst #4,d0
-            if (!charge_branch_byte((word & 0x10) == 0)) {
+            if (!beq_s((word & 0x10) == 0)) {
                 charge_bsr_w();
                 apply_velocity(s);
                 ram_write16(move_pass_counter_save, uint16_t(counter));
@@ -92,7 +92,7 @@ void pass(Rule rule, uint32_t origin_x, uint32_t origin_y, uint32_t counter, uin
                 charge_bra();
             } else {
                 cycle_charge_plain(4 + 8); // move.w d0,d1; andi.w #$F,d1
-                if (!charge_branch_byte((word & 0xF) != 0)) { // bne.s past the call
+                if (!bne_s((word & 0xF) != 0)) { // bne.s past the call
                     charge_bsr_w();
                     apply_velocity(s);
                 }
@@ -122,7 +122,7 @@ void probe(bool offsets, uint32_t origin_x, uint32_t origin_y, uint32_t s, uint3
         cycle_charge_plain(2 * (12 + 4 + 4));
     }
     cycle_charge_plain(2 * (4 + 8)); // sub.w dn,dn; cmpi.w #512,dn (per axis)
-    if (charge_branch_byte(px >= 512) || charge_branch_byte(py >= 512)) {
+    if (bcc_s(px >= 512) || bcc_s(py >= 512)) {
         charge_bsr_w();
         apply_velocity(s);
         cycle_charge_return();

@@ -31,7 +31,7 @@ void move_axis(uint32_t s, uint32_t field, uint32_t velocity_field, uint32_t ori
                uint32_t origin_y, uint32_t step_x, uint32_t step_y, uint32_t ring_base) {
     uint32_t v = m68k_read32(s + velocity_field);
     cycle_charge_plain(16); // move.l velocity(a0),d2
-    if (charge_branch_byte(v == 0)) return;
+    if (beq_s(v == 0)) return;
     bool along_x = field == slot::x;
     uint32_t x = m68k_read32(s + slot::x) + (along_x ? v : 0);
     uint32_t y = m68k_read32(s + slot::y) + (along_x ? 0 : v);
@@ -47,7 +47,7 @@ void move_axis(uint32_t s, uint32_t field, uint32_t velocity_field, uint32_t ori
     charge_bsr_w();
     grid_peek_cell(rel_x, rel_y, s, ring_base, cell);
     cycle_charge_plain(4); // tst.b d0
-    if (charge_branch_byte((cell & 0xFF) == 0)) {
+    if (beq_s((cell & 0xFF) == 0)) {
         m68k_write32(s + field, along_x ? x : y);
         cycle_charge_plain(16); // move.l d6,position(a0)
     }
@@ -82,7 +82,7 @@ void move_player_on_grid(uint32_t s) {
     uint32_t step_y = sign_extend8(m68k_read8(s + slot::step_xy + 1));
     cycle_charge_plain(16); // btst #6,$24(a0)
 
-    if (!charge_branch_byte((flags & slot_flag::probe_grid) != 0)) { // no probing
+    if (!bne_s((flags & slot_flag::probe_grid) != 0)) { // no probing
         charge_bsr_w();
         apply_velocity(s);
         take_cell_under(origin_x, origin_y, s, ring_base);
@@ -91,7 +91,7 @@ void move_player_on_grid(uint32_t s) {
     }
 
     cycle_charge_plain(16);                                           // cmpi.b #3,6(a0)
-    if (!charge_branch_byte(m68k_read8(s + slot::hit_class) != 3)) { // one look-ahead probe
+    if (!bne_s(m68k_read8(s + slot::hit_class) != 3)) { // one look-ahead probe
         uint32_t nx = m68k_read32(s + slot::x) + m68k_read32(s + slot::vel_x);
         uint32_t ny = m68k_read32(s + slot::y) + m68k_read32(s + slot::vel_y);
         // move.l 8(a0),d6; add.l $28(a0),d6; move.l d6,d0; swap d0 (and the same for y into
@@ -114,12 +114,12 @@ void move_player_on_grid(uint32_t s) {
         uint8_t b = uint8_t(word);
         cycle_charge_plain(4 + 10); // tst.b d0; btst #4,d0
         bool moves = b == 0 || (b & 0x10) != 0 || (b & 0x0F) == 0;
-        if (charge_branch_byte(moves)) {
+        if (bne_s(moves)) {
             m68k_write32(s + slot::x, nx);
             m68k_write32(s + slot::y, ny);
             cycle_charge_plain(16 + 16); // move.l d6,8(a0); move.l d7,$C(a0)
             cycle_charge_plain(10);      // btst #4,d0
-            if (!charge_branch_byte((b & 0x10) == 0)) {
+            if (!beq_s((b & 0x10) == 0)) {
                 charge_bsr_w();
                 apply_zone_surface(s);
             }

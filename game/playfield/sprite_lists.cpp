@@ -42,7 +42,7 @@ void emit_frame(uint32_t s, uint32_t code, bool half_step, uint32_t& pa, uint32_
         uint8_t piece_flags = *m68k_data_pointer(piece);
         uint8_t select = *m68k_data_pointer(piece + 1);
         cycle_charge_plain(8 + 4); // move.w (a3),d1; tst.b d1
-        bool to_b = charge_branch_byte(select != 0);
+        bool to_b = bne_s(select != 0);
         uint8_t size = *m68k_data_pointer(piece + 2);
         uint8_t colour = *m68k_data_pointer(piece + 3);
         uint16_t tile = m68k_data_read16(piece + 4);
@@ -56,11 +56,11 @@ void emit_frame(uint32_t s, uint32_t code, bool half_step, uint32_t& pa, uint32_
             // The half-step rule, tested for every piece.
             uint8_t flags = m68k_read8(s + slot::flags);
             cycle_charge_plain(16); // btst #1,$24(a0)
-            bool shift = !charge_branch_byte((flags & slot_flag::half_step) == 0);
+            bool shift = !beq_s((flags & slot_flag::half_step) == 0);
             if (shift) {
                 uint16_t mode = m68k_read16(s + slot::mode_word);
                 cycle_charge_plain(12); // tst.w $1E(a0)
-                shift = !charge_branch_byte(mode != 0);
+                shift = !bne_s(mode != 0);
             }
             if (shift) {
                 // The y word in d0 and the x word in d6 moved back by half the velocity, each
@@ -89,7 +89,7 @@ void emit_frame(uint32_t s, uint32_t code, bool half_step, uint32_t& pa, uint32_
         cycle_charge_plain(4 + 4 + 8 + 4 + 8 + 4 + 8 + 4 + 8);
         uint16_t w2 = uint16_t(size << 8 | (colour ? colour : attr) | (attr & 0xE0));
         cycle_charge_plain(12 + 4); // move.w 2(a3),d0; tst.b d0
-        if (!charge_branch_byte(colour != 0)) cycle_charge_plain(4); // move.b d5,d0
+        if (!bne_s(colour != 0)) cycle_charge_plain(4); // move.b d5,d0
         bus_write16(p + 4, w2);
         // move.b d5,d6; andi.b #$E0,d6; or.b d6,d0; move.w d0,4(a4)
         cycle_charge_plain(4 + 8 + 4 + 12);
@@ -108,7 +108,7 @@ bool within_view(uint32_t centre, uint32_t s, uint32_t field, uint32_t extent_fi
                  uint16_t base) {
     uint16_t d = uint16_t(ram_read16(centre) - m68k_read16(s + field));
     cycle_charge_plain(16 + 12); // move.w centre,d0; sub.w field(a0),d0
-    if (!charge_branch_byte((d & 0x8000) == 0)) {
+    if (!beq_s((d & 0x8000) == 0)) {
         d = uint16_t(-d);
         cycle_charge_plain(4); // neg.w d0
     }
@@ -125,7 +125,7 @@ void draw_slot(uint32_t piece_size, uint32_t s, bool half_step, uint32_t& pa, ui
     cycle_charge_plain(20); // bclr #0,$24(a0)
     uint16_t code = m68k_read16(s + slot::sprite_code);
     cycle_charge_plain(12); // move.w $26(a0),d0
-    if (charge_branch_byte(code == 0)) {
+    if (beq_s(code == 0)) {
         cycle_charge_return();
         return;
     }
@@ -144,7 +144,7 @@ void close_list(uint32_t end_variable, uint32_t pointer) {
         write_empty(pointer);
         pointer += 8;
         cycle_charge_plain(6); // cmpa.l a1,a0
-    } while (charge_branch_byte(pointer < old));
+    } while (bcs_s(pointer < old));
 }
 
 void build(bool half_step) {
@@ -167,13 +167,13 @@ void build(bool half_step) {
             visit(s);
             s += object_slot_size;
             cycle_charge_plain(8 + 14); // lea $60(a0),a0; cmpa.l #end,a0
-        } while (charge_branch_byte(s < end));
+        } while (bcs_s(s < end));
     };
     walk(g8, [&](uint32_t s) { // group 8, early pass
         cycle_charge_plain(8); // tst.w (a0)
-        if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) return;
+        if (beq_s(m68k_read16(s + slot::handler_id) == 0)) return;
         cycle_charge_plain(16); // btst #4,$10(a0)
-        if (charge_branch_byte((m68k_read8(s + slot::spawn_param) & 0x10) != 0)) return;
+        if (bne_s((m68k_read8(s + slot::spawn_param) & 0x10) != 0)) return;
         charge_bsr_w();
         draw(10, s, pa, pb);
     });
@@ -183,12 +183,12 @@ void build(bool half_step) {
         m68k_write8(s + slot::flags, uint8_t(m68k_read8(s + slot::flags) & ~slot_flag::drawn));
         cycle_charge_plain(20); // bclr #0,$24(a0)
         cycle_charge_plain(8);  // tst.w (a0)
-        if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) return;
+        if (beq_s(m68k_read16(s + slot::handler_id) == 0)) return;
         uint16_t code = 0;
         if (!half_step) {
             code = m68k_read16(s + slot::flash_code);
             cycle_charge_plain(12); // move.w $22(a0),d0
-            if (!charge_branch_byte(code != 0)) {
+            if (!bne_s(code != 0)) {
                 code = m68k_read16(s + slot::sprite_code);
                 cycle_charge_plain(12); // move.w $26(a0),d0
             }
@@ -196,7 +196,7 @@ void build(bool half_step) {
             code = m68k_read16(s + slot::sprite_code);
             cycle_charge_plain(12); // move.w $26(a0),d0
         }
-        if (charge_branch_byte(code == 0)) return;
+        if (beq_s(code == 0)) return;
         if (!within_view(cam::view_centre_y, s, slot::y, slot::view_extent_y, 160)) return;
         if (!within_view(cam::view_centre_x, s, slot::x, slot::view_extent_x, 128)) return;
         m68k_write8(s + slot::flags, uint8_t(m68k_read8(s + slot::flags) | slot_flag::drawn));
@@ -211,25 +211,25 @@ void build(bool half_step) {
         draw_entry(s);
         ++i;
         cycle_charge_plain(14); // cmpa.l #end,a2
-    } while (charge_branch_byte(i < draw_order_count));
+    } while (bcs_s(i < draw_order_count));
     walk(g8, [&](uint32_t s) { // group 8, late pass
         cycle_charge_plain(8); // tst.w (a0)
-        if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) return;
+        if (beq_s(m68k_read16(s + slot::handler_id) == 0)) return;
         cycle_charge_plain(16); // btst #4,$10(a0)
-        if (charge_branch_byte((m68k_read8(s + slot::spawn_param) & 0x10) == 0)) return;
+        if (beq_s((m68k_read8(s + slot::spawn_param) & 0x10) == 0)) return;
         charge_bsr_w();
         draw(10, s, pa, pb);
     });
     walk(g9, [&](uint32_t s) { // group 9
         cycle_charge_plain(8); // tst.w (a0)
-        if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) return;
+        if (beq_s(m68k_read16(s + slot::handler_id) == 0)) return;
         charge_bsr_w();
         draw(10, s, pa, pb);
     });
     const ObjectGroup fixed = {fixed_slots, fixed_slot_count};
     walk(fixed, [&](uint32_t s) { // the fixed slots: a vertical test only
         cycle_charge_plain(8); // tst.w (a0)
-        if (charge_branch_byte(m68k_read16(s + slot::handler_id) == 0)) return;
+        if (beq_s(m68k_read16(s + slot::handler_id) == 0)) return;
         if (!within_view(cam::view_centre_y, s, slot::y, slot::view_extent_y, 160)) return;
         charge_bsr_w();
         draw(10, s, pa, pb);

@@ -23,16 +23,16 @@ void decode_strip(Stride stride, uint32_t& p, uint32_t& s0, uint32_t& s1) {
     for (;;) {
         count0 = (count0 & 0xFFFF0000u) | uint16_t(count0 - 1);
         cycle_charge_plain(4); // subq.w #1,d4
-        if (!charge_branch_byte(uint16_t(count0) != 0)) {
+        if (!bne_s(uint16_t(count0) != 0)) {
             uint32_t nibble = 0;
             charge_bsr_s();
             read_terrain_run_level0(base0, count0, value0, nibble, s0);
             cycle_charge_plain(8); // cmpi.b #15,d3
-            if (!charge_branch_byte(uint8_t(nibble) != 15)) break;
+            if (!bne_s(uint8_t(nibble) != 15)) break;
         }
         count1 = (count1 & 0xFFFF0000u) | uint16_t(count1 - 1);
         cycle_charge_plain(4); // subq.w #1,d5
-        if (!charge_branch_byte(uint16_t(count1) != 0)) {
+        if (!bne_s(uint16_t(count1) != 0)) {
             charge_bsr_s();
             read_terrain_run_level1(base1, count1, value1, s1);
         }
@@ -43,14 +43,14 @@ void decode_strip(Stride stride, uint32_t& p, uint32_t& s0, uint32_t& s1) {
         if (stride == Stride::row) {
             p += 4;
             cycle_charge_plain(8 + 6); // addq.l #4,a0; cmpa.l an,a0
-            if (!charge_branch_byte(p < 0xFFFFFF)) {
+            if (!bcs_s(p < 0xFFFFFF)) {
                 p = 0xFFC000;
                 cycle_charge_plain(12); // lea collision_grid,a0
             }
         } else {
             p += 0x100;
             cycle_charge_plain(8 + 6); // lea $100(a0),a0; cmpa.l an,a0
-            if (!charge_branch_byte(p <= 0xFFFFFE)) {
+            if (!bls_s(p <= 0xFFFFFE)) {
                 p = 0xFFC000 + (p & 0xFF);
                 cycle_charge_plain(16); // suba.l #$4000,a0
             }
@@ -59,7 +59,7 @@ void decode_strip(Stride stride, uint32_t& p, uint32_t& s0, uint32_t& s1) {
     }
     if (stride == Stride::column_left) {
         cycle_charge_plain(4 + 4); // move.w a0,d6; tst.b d6: the low byte of the pointer
-        if (charge_branch_byte((p & 0xFF) != 0)) { // bne.s
+        if (bne_s((p & 0xFF) != 0)) { // bne.s
             p -= 4;
             cycle_charge_plain(8); // subq.l #4,a0
         } else {
@@ -71,7 +71,7 @@ void decode_strip(Stride stride, uint32_t& p, uint32_t& s0, uint32_t& s1) {
         p += 4;
         cycle_charge_plain(8);     // addq.l #4,a0
         cycle_charge_plain(4 + 4); // move.w a0,d6; tst.b d6
-        if (!charge_branch_byte((p & 0xFF) != 0)) {
+        if (!bne_s((p & 0xFF) != 0)) {
             p = (p & 0xFFFF0000u) | uint16_t(p - 0x100);
             cycle_charge_plain(8); // lea $FF00(a0),a0 (back a ring row)
         }
@@ -115,7 +115,7 @@ bool origin_crossed(uint32_t origin, uint32_t step) {
     // move.w origin,d0; move.w d0,d1; add.w step,d0; move.w d0,origin; eor.w d0,d1;
     // andi.w #$FFF8,d1
     cycle_charge_plain(16 + 4 + 16 + 16 + 4 + 8);
-    return !charge_branch_byte((now & 0xFFF8) == (old & 0xFFF8));
+    return !beq_s((now & 0xFFF8) == (old & 0xFFF8));
 }
 
 } // namespace
@@ -125,7 +125,7 @@ void read_terrain_run_level0(uint32_t& base, uint32_t& count, uint32_t& value, u
     for (;;) {
         uint8_t code = stream_byte(stream);
         cycle_charge_plain(8); // move.b (a1),d3
-        if (!charge_branch_byte(code == 0)) {
+        if (!beq_s(code == 0)) {
             stream += 1;
             count = (count & 0xFFFF0000u) | uint16_t(code >> 4);
             nibble = (nibble & 0xFFFFFF00u) | (code & 0x0F);
@@ -149,7 +149,7 @@ void read_terrain_run_level1(uint32_t& base, uint32_t& count, uint32_t& value, u
     for (;;) {
         uint8_t code = stream_byte(stream);
         cycle_charge_plain(8); // move.b (a2),d3
-        if (!charge_branch_byte(code == 0)) {
+        if (!beq_s(code == 0)) {
             stream += 1;
             count = (count & 0xFFFF0000u) | uint16_t(code >> 4);
             value = (value & 0xFFFF0000u) | uint16_t(base | (code & 0x0F));
@@ -207,13 +207,13 @@ void stream_terrain_step() {
     ram_write8(flow::auto_scroll_mode, uint8_t(mode & 0x7F));
     cycle_charge_plain(24); // bclr #7,auto_scroll_mode
     bool alt = false;
-    if (!charge_branch_byte((mode & 0x80) == 0)) {
+    if (!beq_s((mode & 0x80) == 0)) {
         ram_write16(grid::terrain_step, uint16_t(ram_read16(grid::terrain_step) + 4));
         cycle_charge_plain(20); // addq.w #4,terrain_step
         cycle_charge_plain(16); // tst.w terrain_stream_alt
         alt = ram_read16(grid::terrain_stream_alt) != 0;
         // beq.s: the alternative table's load, laid out first, ends with a bra.s past the other
-        if (!charge_branch_byte(!alt)) {
+        if (!beq_s(!alt)) {
             load_streams(terrain_map_table_alt);
             charge_bra();
         } else {
@@ -224,7 +224,7 @@ void stream_terrain_step() {
     cycle_charge_plain(16 + 16); // move.w terrain_step,d0; tst.w terrain_stream_alt
     alt = ram_read16(grid::terrain_stream_alt) != 0;
     int32_t index = int32_t(int16_t(step));
-    if (!charge_branch_byte(!alt)) { // beq.s
+    if (!beq_s(!alt)) { // beq.s
         index -= 76;
         cycle_charge_plain(8); // subi.w #76,d0
     }
@@ -254,7 +254,7 @@ void stream_terrain_row() {
         decode_at_write_ptr(decode_terrain_row);
         uint16_t off = uint16_t(ram_read16(grid::grid_ring_offset) + 0x100);
         cycle_charge_plain(16 + 8 + 8); // move.w offset,d0; addi.w #$100,d0; cmpi.w #$4000,d0
-        if (!charge_branch_byte(rt::lt_w(off, 0x4000))) {
+        if (!blt_s(rt::lt_w(off, 0x4000))) {
             off &= 0x3FFF;
             cycle_charge_plain(8); // andi.w #$3FFF,d0
         }
@@ -269,7 +269,7 @@ void stream_terrain_column_left() {
         decode_at_write_ptr(decode_terrain_column_left);
         uint16_t off = ram_read16(grid::grid_ring_offset);
         cycle_charge_plain(16); // tst.b grid_ring_offset+1
-        if (charge_branch_byte((off & 0xFF) != 0)) { // bne.s
+        if (bne_s((off & 0xFF) != 0)) { // bne.s
             ram_write16(grid::grid_ring_offset, uint16_t(off - 4));
             cycle_charge_plain(20); // subq.w #4,grid_ring_offset
         } else {
@@ -286,7 +286,7 @@ void stream_terrain_column_right() {
         decode_at_write_ptr(decode_terrain_column_right);
         uint16_t off = ram_read16(grid::grid_ring_offset);
         cycle_charge_plain(16 + 8); // move.w grid_ring_offset,d0; cmpi.b #$FC,d0
-        if (!charge_branch_byte((off & 0xFF) != 0xFC)) {
+        if (!bne_s((off & 0xFF) != 0xFC)) {
             off = uint16_t(off & 0xFF00);
             cycle_charge_plain(4); // clr.b d0
             charge_bra();

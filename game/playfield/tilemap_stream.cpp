@@ -27,7 +27,7 @@ void strip(uint32_t map, uint32_t dest1, uint32_t dest2, bool column, int fixed_
         uint8_t left = uint8_t(ram_read8(tms::strip_tile_count) - 1);
         ram_write8(tms::strip_tile_count, left);
         cycle_charge_plain(20); // subq.b #1,count
-        if (!charge_branch_byte(left != 0)) break;
+        if (!bne_s(left != 0)) break;
     }
     cycle_charge_return();
 }
@@ -50,7 +50,7 @@ void stream_layer(uint32_t map_ptr, uint32_t streamed_y, uint32_t streamed_x, ui
 void redraw(rt::Imm8 bit, uint32_t map_y, uint32_t map_x, uint32_t streamed_y, uint32_t streamed_x,
             void (*stream)()) {
     cycle_charge_plain(20); // btst #bit,flags
-    if (charge_branch_byte((ram_read8(tms::playfield_scroll_flags) & bit.value) == 0)) {
+    if (beq_s((ram_read8(tms::playfield_scroll_flags) & bit.value) == 0)) {
         cycle_charge_return();
         return;
     }
@@ -73,7 +73,7 @@ void redraw(rt::Imm8 bit, uint32_t map_y, uint32_t map_x, uint32_t streamed_y, u
         uint8_t left = uint8_t(ram_read8(tms::redraw_strip_count) - 1);
         ram_write8(tms::redraw_strip_count, left);
         cycle_charge_plain(20); // subq.b #1,redraw_strip_count
-        if (!charge_branch_byte(left != 0)) break;
+        if (!bne_s(left != 0)) break;
     }
     cycle_charge_return();
 }
@@ -82,12 +82,12 @@ void redraw(rt::Imm8 bit, uint32_t map_y, uint32_t map_x, uint32_t streamed_y, u
 
 void scroll_playfield_layers() {
     cycle_charge_plain(20); // btst #3,flags
-    if (charge_branch_byte((ram_read8(tms::playfield_scroll_flags) & 0x08) == 0)) {
+    if (beq_s((ram_read8(tms::playfield_scroll_flags) & 0x08) == 0)) {
         cycle_charge_return();
         return;
     }
     cycle_charge_plain(20); // btst #0,flags
-    if (!charge_branch_byte((ram_read8(tms::playfield_scroll_flags) & 0x01) == 0)) {
+    if (!beq_s((ram_read8(tms::playfield_scroll_flags) & 0x01) == 0)) {
         ram_write16(tms::stream_y, ram_read16(tms::layer2_stream_pos));
         ram_write16(tms::stream_x, ram_read16(tms::layer2_stream_pos + 2));
         // move.w layer2_stream_pos,stream_y; move.w layer2_stream_pos+2,stream_x
@@ -96,7 +96,7 @@ void scroll_playfield_layers() {
         stream_playfield_layer_a();
     }
     cycle_charge_plain(20); // btst #1,flags, read again
-    if (!charge_branch_byte((ram_read8(tms::playfield_scroll_flags) & 0x02) == 0)) {
+    if (!beq_s((ram_read8(tms::playfield_scroll_flags) & 0x02) == 0)) {
         ram_write16(tms::stream_y, ram_read16(tms::layer34_stream_pos));
         ram_write16(tms::stream_x, ram_read16(tms::layer34_stream_pos + 2));
         // move.w layer34_stream_pos,stream_y; move.w layer34_stream_pos+2,stream_x
@@ -133,11 +133,11 @@ void stream_changed_strips(uint32_t map, uint32_t dest1, uint32_t dest2) {
     // move.w stream_y,d0; andi.w #$FFF0,d0; move.w stream_prev_y,d1; andi.w #$FFF0,d1;
     // cmp.w d0,d1
     cycle_charge_plain(16 + 8 + 16 + 8 + 4);
-    if (!charge_branch_byte(now == prev)) {
+    if (!beq_s(now == prev)) {
         uint16_t d = uint16_t(prev - now);
         cycle_charge_plain(4); // sub.w d0,d1
         charge_bsr_w();
-        if (charge_branch_byte((d & 0x8000) == 0))
+        if (beq_s((d & 0x8000) == 0))
             draw_column_strip_low(map, dest1, dest2);
         else
             draw_column_strip_high(map, dest1, dest2);
@@ -147,11 +147,11 @@ void stream_changed_strips(uint32_t map, uint32_t dest1, uint32_t dest2) {
     // move.w stream_x,d0; andi.w #$FFF0,d0; move.w stream_prev_x,d1; andi.w #$FFF0,d1;
     // cmp.w d0,d1
     cycle_charge_plain(16 + 8 + 16 + 8 + 4);
-    if (!charge_branch_byte(now == prev)) {
+    if (!beq_s(now == prev)) {
         uint16_t d = uint16_t(prev - now);
         cycle_charge_plain(4); // sub.w d0,d1
         charge_bsr_w();
-        if (charge_branch_byte((d & 0x8000) == 0))
+        if (beq_s((d & 0x8000) == 0))
             draw_row_strip_low(map, dest1, dest2);
         else
             draw_row_strip_high(map, dest1, dest2);

@@ -30,7 +30,7 @@ void zone_lookup(uint32_t y, uint32_t& x, uint32_t& z) {
     cycle_charge_plain(4 + 10 + 8 + 4 + 8 + 18 + 4);
     uint32_t entry = m68k_data_read32(zone_map + sign_extend16(coarse));
     cycle_charge_plain(12 + 18); // lea zone_map,a1; move.l 0(a1,d2.w),d2
-    if (charge_branch_byte(entry == 0)) {
+    if (beq_s(entry == 0)) {
         x = 0;
         z = 1;
         cycle_charge_return();
@@ -58,12 +58,12 @@ void apply_zone_surface(uint32_t s) {
     uint16_t y = m68k_read16(s + slot::y);
     cycle_charge_plain(12 + 12 + 4); // move.w 8(a0),d0; move.w $C(a0),d1; move.w d0,d4
     uint32_t z = zone_at(x, y);
-    if (charge_branch_byte(z == 0)) {
+    if (beq_s(z == 0)) {
         cycle_charge_return();
         return;
     }
     cycle_charge_plain(10 + 14);                  // btst #14,d0; lsl.w #4,d0
-    if (!charge_branch_byte((z & 0x4000) == 0)) { // the surface sets y from x
+    if (!beq_s((z & 0x4000) == 0)) { // the surface sets y from x
         uint16_t index = uint16_t((uint16_t(z << 4)) | (x & 0x0F));
         int8_t sb = int8_t(*m68k_data_pointer(zone_surface_table + sign_extend16(index)));
         // andi.w #$F,d4; or.w d4,d0; lea zone_surface_table,a1; move.b 0(a1,d0.w),d2;
@@ -87,7 +87,7 @@ void apply_zone_surface(uint32_t s) {
 void bounce_object_by_zone(uint32_t s) {
     uint32_t v = m68k_read8(s + slot::aux_word + 1);
     cycle_charge_plain(4 + 12); // moveq #0,d1; move.b 3(a0),d1
-    if (!charge_branch_byte(v != 0)) {
+    if (!bne_s(v != 0)) {
         uint32_t d0 = m68k_read32(s + slot::vel_y), d1 = m68k_read32(s + slot::vel_x);
         uint32_t d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, a2 = 0, a3 = 0, x = 0;
         cycle_charge_plain(16 + 16); // move.l $2C(a0),d0; move.l $28(a0),d1
@@ -96,7 +96,7 @@ void bounce_object_by_zone(uint32_t s) {
         v = d1 & 0xFFFF;
     }
     cycle_charge_plain(8); // cmpi.w #$50,d1
-    if (!charge_branch_byte(v >= 0x50)) {
+    if (!bcc_s(v >= 0x50)) {
         v = 0x50;
         cycle_charge_plain(4); // moveq #$50,d1
     }
@@ -106,7 +106,7 @@ void bounce_object_by_zone(uint32_t s) {
     uint16_t zy = m68k_read16(s + slot::y);
     cycle_charge_plain(12 + 12); // move.w 8(a0),d0; move.w $C(a0),d1
     uint32_t z = zone_at(zx, zy);
-    if (charge_branch_byte(z == 0)) {
+    if (beq_s(z == 0)) {
         cycle_charge_return();
         return;
     }

@@ -56,10 +56,10 @@ void draw_counts(uint32_t labels) {
     charge(20); // btst #4,abs
     bool separate = (ram_read8(core::dip_high_inverted) & 0x10) != 0;
     bool three = ram_read8(core::three_player_cabinet) != 0;
-    if (!charge_branch_byte(!separate)) {
+    if (!beq_s(!separate)) {
         draw_count(2, 4, labels, chute_1, 0x0000);
         charge(16); // tst.b three_player_cabinet
-        if (!charge_branch_byte(!three)) {
+        if (!beq_s(!three)) {
             draw_count(12, 4, labels, chute_2, 0x1000);
             draw_count(22, 4, labels, chute_3, 0x2000);
         } else {
@@ -67,7 +67,7 @@ void draw_counts(uint32_t labels) {
         }
     } else {
         charge(16); // tst.b three_player_cabinet
-        if (charge_branch_byte(three)) {
+        if (bne_s(three)) {
             draw_count(12, 4, labels, core::credits, 0x1000);
         } else {
             draw_count(12, 1, labels, core::credits, 0x1000);
@@ -82,14 +82,14 @@ void draw_credit_display() {
     uint32_t offset = 4;
     charge(4); // moveq #4,d0
     charge(20); // btst #7,abs
-    if (!charge_branch_byte((ram_read8(core::dip_low_inverted) & 0x80) == 0)) {
+    if (!beq_s((ram_read8(core::dip_low_inverted) & 0x80) == 0)) {
         write16(text_column_scroll + 8, 0xFFFC); // column 4
         charge(20); // move.w #$FFFC,text_column_scroll+8
         offset = 8;
         charge(4); // moveq #8,d0
     }
     charge(16); // tst.w hud_jobs_hold
-    if (charge_branch_byte(ram_read16(core::hud_jobs_hold) != 0)) return cycle_charge_return();
+    if (bne_s(ram_read16(core::hud_jobs_hold) != 0)) return cycle_charge_return();
     uint32_t routine = read32(credit_display_routines + offset);
     charge(12 + 18); // lea table,a0; movea.l 0(a0,d0.w),a0
     M68kRegs regs{};

@@ -94,7 +94,7 @@ void copy_wave_to_column_scroll() {
             uint8_t enabled = ram_read8(column_wave_enables + 23 - i);
             charge(10); // move.b -(a2),d0
             uint16_t value = 0;
-            if (!charge_branch_byte(enabled == 0)) {
+            if (!beq_s(enabled == 0)) {
                 value = ram_read16(wave_row_offsets + 4 * i);
                 charge(12); // move.w (a0),(a1)
             } else {

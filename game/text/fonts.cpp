@@ -69,7 +69,7 @@ void put_big_a(uint32_t d0, uint32_t d1, uint32_t& a1) {
     uint32_t code = d0 & 0xFFF;
     uint32_t entry = entry_of<0>(font_big_a, d0, 0xFFF);
     charge(8); // cmpi.w #$F00,d0
-    if (charge_branch_byte(code >= 0xF00)) put_pair(entry, d1, a1);
+    if (bcc_s(code >= 0xF00)) put_pair(entry, d1, a1);
     else put_block(entry, d1, a1);
 }
 void put_big_b(uint32_t d0, uint32_t d1, uint32_t& a1) {
@@ -100,7 +100,7 @@ void print_string(void (*put)(uint32_t, uint32_t, uint32_t&), rt::Imm16 end_mask
         put(d0, d1, a1);
         uint32_t next = read16(a0) & end_mask.value;
         charge(8 + 8); // move.w (a0),d0; andi.w #mask,d0
-        if (!charge_branch_byte(next != 0)) break;
+        if (!bne_s(next != 0)) break;
     }
 }
 

@@ -19,7 +19,7 @@ namespace {
 bool requested(uint32_t byte_address, rt::Imm8 bit) {
     bool set = (ram_read8(byte_address) >> bit.value & 1) != 0;
     charge(20); // btst #bit,abs.l
-    return !charge_branch_byte(!set);
+    return !beq_s(!set);
 }
 
 // A job called by jsr.
@@ -39,7 +39,7 @@ void tick_blink(uint32_t timer, uint32_t phase, rt::Imm8 reload) {
     uint8_t t = ram_read8(timer);
     ram_write8(timer, uint8_t(t - 1));
     charge(20); // subq.b #1,timer
-    if (charge_branch_byte(t != 0)) return;
+    if (bne_s(t != 0)) return;
     ram_write8(timer, reload.value);
     charge(20); // move.b #reload,timer
     ram_write8(phase, uint8_t(~ram_read8(phase)));
@@ -50,7 +50,7 @@ void tick_blink(uint32_t timer, uint32_t phase, rt::Imm8 reload) {
 
 void run_vblank_jobs() {
     charge(16); // tst.w abs
-    if (charge_branch_byte(ram_read16(core::hud_jobs_hold) != 0)) return cycle_charge_return();
+    if (bne_s(ram_read16(core::hud_jobs_hold) != 0)) return cycle_charge_return();
     ram_write16(saved_cursor_row, ram_read16(text_cursor_row));
     charge(28); // move.w abs,abs
     ram_write16(saved_cursor_col, ram_read16(text_cursor_col));

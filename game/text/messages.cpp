@@ -25,12 +25,12 @@ void set_request_bits(uint32_t byte_address, rt::Imm8 bits) {
 
 void print_blink_message() {
     charge(16); // tst.w abs
-    if (charge_branch_byte(ram_read16(core::hud_jobs_hold) != 0)) return cycle_charge_return();
+    if (bne_s(ram_read16(core::hud_jobs_hold) != 0)) return cycle_charge_return();
     set_cursor(7, 9);
     uint32_t a0 = blink_text_a;
     charge(12); // lea abs,a0
     charge(16); // tst.b abs
-    if (!charge_branch_byte(ram_read8(blink_phase_slow) != 0)) {
+    if (!bne_s(ram_read8(blink_phase_slow) != 0)) {
         a0 = blink_text_b;
         charge(12); // lea blink_text_b,a0
     }

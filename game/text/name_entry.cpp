@@ -57,11 +57,11 @@ void update_player_status(uint32_t a0, uint32_t a1) {
     uint8_t entry = ram_read8(a1 + pr::entry_flags);
     ram_write8(a1 + pr::entry_flags, uint8_t(entry | 1));
     charge(20); // bset #0,$50(a1)
-    if (!charge_branch_byte((entry & 1) != 0)) {
+    if (!bne_s((entry & 1) != 0)) {
         charge_bsr_w();
         find_ranking_place(a1);
         charge(16); // cmpi.b #$FF,$55(a1)
-        if (!charge_branch_byte(ram_read8(a1 + pr::entry_rank_code) != 0xFF)) {
+        if (!bne_s(ram_read8(a1 + pr::entry_rank_code) != 0xFF)) {
             ram_write8(a1 + pr::flags, uint8_t(ram_read8(a1 + pr::flags) | player_flag::drop_out));
             charge(16); // bset #5,(a1)
             ram_write8(a1 + pr::entry_flags, 0);
@@ -88,7 +88,7 @@ void update_player_status(uint32_t a0, uint32_t a1) {
         charge(20); // bset d1,name_entry_bits
         charge(16); // tst.b three_player_cabinet
         uint32_t positions = name_title_positions_2p;
-        if (!charge_branch_byte(ram_read8(core::three_player_cabinet) == 0)) {
+        if (!beq_s(ram_read8(core::three_player_cabinet) == 0)) {
             positions = name_title_positions_3p;
             charge(12); // lea name_title_positions_3p,a2
             charge_bra();
@@ -114,16 +114,16 @@ void update_player_status(uint32_t a0, uint32_t a1) {
     uint8_t flags = ram_read8(a1 + pr::entry_flags);
     ram_write8(a1 + pr::entry_flags, uint8_t(flags & ~0x02));
     charge(20); // bclr #1,$50(a1)
-    if (!charge_branch_byte((flags & 0x02) == 0)) {
+    if (!beq_s((flags & 0x02) == 0)) {
         charge_jsr_abs_l();
         print_player_code_text(a0, a1);
     }
     charge(16); // btst #2,$50(a1)
-    if (charge_branch_byte((ram_read8(a1 + pr::entry_flags) & 0x04) == 0)) {
+    if (beq_s((ram_read8(a1 + pr::entry_flags) & 0x04) == 0)) {
         uint16_t timer = ram_read16(a1 + pr::entry_timer);
         ram_write16(a1 + pr::entry_timer, uint16_t(timer - 1));
         charge(16); // subq.w #1,$5A(a1); bcc.s
-        if (charge_branch_byte(timer != 0)) return cycle_charge_return();
+        if (bne_s(timer != 0)) return cycle_charge_return();
     }
     charge_bsr_w();
     store_player_rankings(a1);
@@ -144,7 +144,7 @@ void step_name_letter(uint32_t a1, uint32_t& d0) {
     charge(12 + 8); // move.b $51(a1),d1; andi.b #$C,d1
     uint8_t n = 10;
     charge(4); // moveq #10,d2
-    if (!charge_branch_byte(stick == 0)) {
+    if (!beq_s(stick == 0)) {
         n = ram_read8(a1 + pr::entry_repeat);
         charge(12); // move.b $52(a1),d2
     }
@@ -153,7 +153,7 @@ void step_name_letter(uint32_t a1, uint32_t& d0) {
     d0 = ram_read8(a1 + pr::entry_position);
     charge(4 + 12); // moveq #0,d0; move.b $54(a1),d0
     charge(8); // cmpi.b #16,d2
-    if (charge_branch_byte(n < 16)) {
+    if (bcs_s(n < 16)) {
         ram_write8(a1 + pr::entry_repeat, n);
         charge(12); // move.b d2,$52(a1)
         return cycle_charge_return();
@@ -161,7 +161,7 @@ void step_name_letter(uint32_t a1, uint32_t& d0) {
     int x = ram_read8(a1 + pr::entry_letter);
     charge(12); // move.b $53(a1),d3
     charge(10); // btst #2,d1
-    if (!charge_branch_byte((stick & 0x04) == 0)) {
+    if (!beq_s((stick & 0x04) == 0)) {
         x -= 1;
         charge(4); // subq.b #1,d3
         if (!charge_branch_byte(x >= 0)) {
@@ -172,7 +172,7 @@ void step_name_letter(uint32_t a1, uint32_t& d0) {
     } else {
         x += 1;
         charge(4 + 8); // addq.b #1,d3; cmpi.b #30,d3
-        if (!charge_branch_byte(x <= code_delete)) {
+        if (!bls_s(x <= code_delete)) {
             x = 0;
             charge(4); // moveq #0,d3
         }
@@ -189,13 +189,13 @@ void step_name_letter(uint32_t a1, uint32_t& d0) {
 void handle_name_button(uint32_t a1, uint32_t d0) {
     uint8_t buttons = ram_read8(a1 + pr::entry_input) & 0x30;
     charge(12 + 8); // move.b $51(a1),d1; andi.b #$30,d1
-    if (charge_branch_byte(buttons == 0)) return cycle_charge_return();
+    if (beq_s(buttons == 0)) return cycle_charge_return();
     uint8_t x = ram_read8(a1 + pr::entry_letter);
     uint32_t p = d0 & 0xFF;
     charge(12 + 8); // move.b $53(a1),d1; cmpi.b #30,d1
-    if (!charge_branch_byte(x != code_delete)) {
+    if (!bne_s(x != code_delete)) {
         charge(4); // tst.b d0
-        if (!charge_branch_byte(p != 0)) {
+        if (!bne_s(p != 0)) {
             write8(a1 + pr::entry_codes, 0);
             charge(16); // clr.b $56(a1)
             ram_write8(a1 + pr::entry_position, 0);
@@ -214,7 +214,7 @@ void handle_name_button(uint32_t a1, uint32_t d0) {
         return cycle_charge_return();
     }
     charge(8); // cmpi.b #29,d1
-    if (!charge_branch_byte(x != code_end)) {
+    if (!bne_s(x != code_end)) {
         set_entry_flag(a1, 0x04);
         set_entry_flag(a1, 0x02);
         return cycle_charge_return();
@@ -222,7 +222,7 @@ void handle_name_button(uint32_t a1, uint32_t d0) {
     ram_write8(a1 + pr::entry_letter, 0);
     charge(16); // clr.b $53(a1)
     charge(4 + 8); // addq.b #1,d0; cmpi.b #3,d0
-    if (!charge_branch_byte(p + 1 != 3)) {
+    if (!bne_s(p + 1 != 3)) {
         set_entry_flag(a1, 0x04);
         set_entry_flag(a1, 0x02);
         return cycle_charge_return();
@@ -251,7 +251,7 @@ void find_ranking_place(uint32_t a1) {
         }
         count = 2;
         charge(4 + 4); // moveq #2,d6; addq.w #4,d5
-        if (!charge_branch_byte(i + 1 < 6)) break; // the next of the six tables
+        if (!bcs_s(i + 1 < 6)) break; // the next of the six tables
     }
     ram_write8(a1 + pr::entry_rank_code, 0xFF);
     charge(16); // move.b #$FF,$55(a1)
@@ -264,7 +264,7 @@ bool search_ranking_table(uint32_t& d7, uint32_t d0, uint32_t a2) {
     for (;;) {
         uint32_t v = read32(entry);
         charge(14); // cmp.l (a0),d0
-        if (!charge_branch_byte(rt::hs_l(v, d0))) {
+        if (!bcc_s(rt::hs_l(v, d0))) {
             cycle_charge_return();
             return true;
         }
@@ -290,7 +290,7 @@ void store_player_rankings(uint32_t a1) {
         charge_bsr_w();
         open_ranking_slot(value, 4 * i, table, left, offset, flag);
         charge(4); // tst.w d3
-        if (!charge_branch_byte(flag != 0)) {
+        if (!bne_s(flag != 0)) {
             charge_bsr_w();
             write_ranking_entry(offset, value, a1, table);
             ram_write8(a1 + pr::entry_rank_code, uint8_t(9 - left));
@@ -298,7 +298,7 @@ void store_player_rankings(uint32_t a1) {
         }
         count = 2;
         charge(4 + 4); // moveq #2,d6; addq.w #4,d5
-        if (!charge_branch_byte(i + 1 < 6)) break; // the next of the six tables
+        if (!bcs_s(i + 1 < 6)) break; // the next of the six tables
     }
     cycle_charge_return();
 }
@@ -308,11 +308,11 @@ void open_ranking_slot(uint32_t d0, uint32_t d1, uint32_t a2, uint32_t& d7, uint
     for (uint32_t k = 0;; ++k) {
         uint32_t v = read32(a2 + ranking_entry_size * k + 8);
         charge(20); // cmp.l 8(a2,d2.w),d0
-        if (!charge_branch_byte(rt::hs_l(v, d0))) {
+        if (!bcc_s(rt::hs_l(v, d0))) {
             // The entries from this one on move down one place, the last one dropping out.
             charge(4); // tst.w d1
             uint32_t last = 32;
-            if (!charge_branch_byte(d1 != 0)) {
+            if (!bne_s(d1 != 0)) {
                 last = 80;
                 charge(4); // moveq #80,d4
                 charge_bra();
@@ -323,7 +323,7 @@ void open_ranking_slot(uint32_t d0, uint32_t d1, uint32_t a2, uint32_t& d7, uint
             charge(12 + 8 + 12);
             for (int32_t j = int32_t(last) - 16;; j -= 16) {
                 charge(6); // cmpa.l a3,a0
-                if (charge_branch_byte(j < int32_t(ranking_entry_size * k))) break;
+                if (blt_s(j < int32_t(ranking_entry_size * k))) break;
                 for (uint32_t b = 16; b > 0; b -= 4) {
                     write32(a2 + uint32_t(j) + 12 + b, read32(a2 + uint32_t(j) + b - 4));
                     charge(22); // move.l -(a0),-(a1)
@@ -337,11 +337,11 @@ void open_ranking_slot(uint32_t d0, uint32_t d1, uint32_t a2, uint32_t& d7, uint
             return;
         }
         charge(4); // tst.w d7
-        if (!charge_branch_byte(uint16_t(d7) != 0)) {
+        if (!bne_s(uint16_t(d7) != 0)) {
             d2 = ranking_entry_size * k;
             d3 = 0;
             charge(4 + 20); // moveq #0,d3; cmp.l 8(a2,d2.w),d0
-            if (!charge_branch_byte(rt::pl_l(d0, v))) {
+            if (!bpl_s(rt::pl_l(d0, v))) {
                 d3 = 1;
                 charge(4); // moveq #1,d3
             }
@@ -360,7 +360,7 @@ void write_ranking_entry(uint32_t d2, uint32_t d0, uint32_t a1, uint32_t a2) {
     for (uint32_t w = 0; w < 3; ++w) {
         uint16_t c = ram_read16(a1 + pr::entry_name + 2 * w);
         charge(8 + 8); // move.w (a3)+,d1; cmpi.b #$20,d1
-        if (!charge_branch_byte((c & 0xFF) >= 0x20)) {
+        if (!bcc_s((c & 0xFF) >= 0x20)) {
             c = 0x0020;
             charge(8); // move.w #$20,d1
         }

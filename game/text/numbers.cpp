@@ -97,7 +97,7 @@ uint32_t count_units(uint32_t& d0, rt::Imm32 unit) {
     charge(4); // moveq #0,d1
     for (;;) {
         charge(14); // cmpi.l #unit,d0
-        if (charge_branch_byte(d0 < unit.value)) break;
+        if (bcs_s(d0 < unit.value)) break;
         d0 -= unit.value;
         ++n;
         charge(16 + 4 + 10); // subi.l #unit,d0; addq.b #1,d1; bra.s
@@ -155,7 +155,7 @@ void print_bcd_digits_at_cursor(uint32_t d0, uint32_t d1, uint32_t& a1) {
 void print_bcd_digits8(uint32_t d1, uint32_t a0, uint32_t& a1) {
     uint32_t top = digit_at(a0, 7);
     charge(4); // tst.b d7
-    if (charge_branch_byte(top != 0)) {
+    if (bne_s(top != 0)) {
         // Eight digits do not fit: d7-d2, the tile of d1 and the ROM's end tiles; d0 is not shown.
         for (uint32_t i = 7; i >= 2; --i) put_digit_tile(digit_at(a0, i), d1, a1);
         uint32_t ones = digit_at(a0, 1);
@@ -248,8 +248,8 @@ void text_print_bcd_small(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3) {
     for (uint32_t i = 6; i >= 1; --i) {
         uint32_t digit = digit_at(bcd_print_value, i);
         charge(4); // tst.b d4
-        if (!charge_branch_byte(shown)) {
-            if (charge_branch_byte(digit == 0)) {
+        if (!bne_s(shown)) {
+            if (beq_s(digit == 0)) {
                 charge(4); // moveq #$20,d0
                 charge_bsr_w();
                 text_put_char_small_b(0x20, d1, a1);

@@ -40,7 +40,7 @@ constexpr Panel fixed_p1 = {players::slot_address(0), players::record_address(0)
 // The wipe after a clear request: the bit taken, rows B to B + 7 of columns 0-3 := 0x0020.
 template <const Panel& p> void wipe() {
     charge(20); // btst #bit,abs
-    if (charge_branch_byte((ram_read8(panel_clear_bits) & p.clear_bit) == 0)) return;
+    if (beq_s((ram_read8(panel_clear_bits) & p.clear_bit) == 0)) return;
     and_byte(panel_clear_bits, uint8_t(~p.clear_bit));
     set_cursor(p.base_row, 0);
     uint32_t a0 = 0;
@@ -59,7 +59,7 @@ template <const Panel& p> void draw() {
 
     uint16_t count = ram_read16(p.record + player_record::panel_count);
     charge(16); // tst.w panel_count
-    if (!charge_branch_byte(count == 0)) {
+    if (!beq_s(count == 0)) {
         convert_word(p.record + player_record::panel_count);
         uint8_t digits = ram_read8(bcd_print_value + 3);
         charge(16 + 4 + 6 + 2 * 4); // move.b abs,d0; move.b d0,d1; lsr.b #4,d0
@@ -82,14 +82,14 @@ template <const Panel& p> void draw() {
 
     uint32_t entry;
     charge(20); // cmpi.w #5,abs
-    if (!charge_branch_byte(state != 5)) {
+    if (!bne_s(state != 5)) {
         uint16_t anim = ram_read16(hud_anim_counter);
         charge(16 + 10 + 8 + 4); // move.w abs,d0; lsr.w #2,d0; andi.w #3,d0; addq.w #1,d0
         entry = 1 + ((anim >> 2) & 3);
     } else {
         uint16_t balls = ram_read16(p.record + player_record::balls);
         charge(16); // tst.w balls
-        if (charge_branch_byte(balls == 0)) {
+        if (beq_s(balls == 0)) {
             entry = 0;
             charge(4); // moveq #0,d0
         } else {
@@ -105,10 +105,10 @@ template <const Panel& p> void draw() {
 template <const Panel& p> void update() {
     charge(16); // tst.w slot
     bool absent = ram_read16(p.slot) == 0;
-    if (!charge_branch_byte(absent)) {
+    if (!bne_s(absent)) {
         charge(20); // btst #3,flags
         absent = (ram_read8(p.record + player_record::flags) & player_flag::out_of_play) != 0;
-        charge_branch_byte(absent);
+        bne_s(absent);
     }
     if (absent) {
         wipe<p>();
@@ -122,11 +122,11 @@ template <const Panel& p> void update() {
 void update_player_panels() {
     uint16_t anim = ram_read16(hud_anim_counter);
     charge(16 + 8); // move.w abs,d0; andi.w #3,d0
-    if (charge_branch_byte((anim & 3) != 0)) return cycle_charge_return();
+    if (bne_s((anim & 3) != 0)) return cycle_charge_return();
     charge_bsr_w();
     update_panel_p1();
     charge(16); // tst.b abs
-    if (!charge_branch_byte(ram_read8(core::three_player_cabinet) == 0)) {
+    if (!beq_s(ram_read8(core::three_player_cabinet) == 0)) {
         charge_bsr_w();
         update_panel_p2_middle();
         charge_bsr_w();
@@ -141,10 +141,10 @@ void update_player_panels() {
 void update_panel_p1() {
     charge(16); // tst.w slot
     bool absent = ram_read16(p1.slot) == 0;
-    if (!charge_branch_byte(absent)) {
+    if (!bne_s(absent)) {
         charge(20); // btst #3,flags
         absent = (ram_read8(p1.record) & player_flag::out_of_play) != 0;
-        charge_branch_byte(absent);
+        bne_s(absent);
     }
     if (absent) {
         charge_bsr_w();

@@ -75,7 +75,7 @@ bool count_down(uint32_t timer) {
     uint16_t t = ram_read16(timer);
     ram_write16(timer, uint16_t(t - 1));
     charge(16 + 4 + 16); // move.w abs,d0; subq.w #1,d0 (flags of the old value); move.w d0,abs
-    return !charge_branch_byte(t != 0);
+    return !bne_s(t != 0);
 }
 
 } // namespace
@@ -130,7 +130,7 @@ void ranking_screen() {
             draw_ranking_line();
             uint16_t n = ram_read16(ranking_line_index);
             charge(20); // cmpi.w #end,abs
-            if (!charge_branch_byte(n < g.end)) break;
+            if (!bcs_s(n < g.end)) break;
         }
     }
     store_word(ranking_rank_number, 0);
@@ -146,7 +146,7 @@ void ranking_screen() {
         charge_bsr_w();
         step_ranking_screen();
         charge(20); // btst #0,ranking_done
-        if (!charge_branch_byte((ram_read8(ranking_done) & 1) == 0)) break;
+        if (!beq_s((ram_read8(ranking_done) & 1) == 0)) break;
     }
     cycle_charge_return();
 }
@@ -216,14 +216,14 @@ void place_ranking_sprites() {
         charge(8); // lea $60(a1),a1
         uint16_t next = read16(record);
         charge(8); // tst.w (a0)
-        if (!charge_branch_byte(next != 0)) break;
+        if (!bne_s(next != 0)) break;
     }
     cycle_charge_return();
 }
 
 void step_ranking_colours() {
     charge(20); // btst #0,abs
-    if (!charge_branch_byte((ram_read8(ranking_colour_started) & 1) != 0)) {
+    if (!bne_s((ram_read8(ranking_colour_started) & 1) != 0)) {
         or_byte(ranking_colour_started, 0x01);
         charge(4 + 12); // moveq #0,d0; lea table,a0
         charge_jsr_abs_l();
@@ -233,13 +233,13 @@ void step_ranking_colours() {
     ram_write8(ranking_colour_timer, uint8_t(t - 1));
     // move.b ranking_colour_timer,d0; subq.b #1,d0; move.b d0,ranking_colour_timer
     charge(16 + 4 + 16);
-    if (charge_branch_byte(t != 0)) return cycle_charge_return();
+    if (bne_s(t != 0)) return cycle_charge_return();
     uint32_t p = ram_read8(ranking_colour_pos);
     charge(4 + 16 + 12); // moveq #0,d0; move.b abs,d0; lea script,a0
     uint8_t d = read8(colour_script + p);
     ram_write8(ranking_colour_timer, d);
     charge(14 + 16); // move.b 0(a0,d0.w),d1; move.b d1,ranking_colour_timer
-    if (!charge_branch_byte(d != 0)) {
+    if (!bne_s(d != 0)) {
         ram_write8(ranking_colour_pos, 0);
         charge(20); // clr.b ranking_colour_pos
         p = 0;
@@ -260,12 +260,12 @@ void step_ranking_screen() {
     charge_bsr_w();
     step_ranking_colours();
     charge(20); // btst #0,ranking_phase
-    if (!charge_branch_byte((ram_read8(ranking_phase) & 1) != 0)) {
+    if (!bne_s((ram_read8(ranking_phase) & 1) != 0)) {
         if (!count_down(ranking_timer)) return cycle_charge_return();
         or_byte(ranking_phase, 0x01);
     }
     charge(20); // btst #1,ranking_phase
-    if (!charge_branch_byte((ram_read8(ranking_phase) & 2) != 0)) {
+    if (!bne_s((ram_read8(ranking_phase) & 2) != 0)) {
         charge_bsr_w();
         roll_ranking_text();
         return cycle_charge_return();
@@ -291,7 +291,7 @@ void roll_ranking_text() {
     uint16_t t = uint16_t(s - 1);
     charge(16 + 4 + 4); // move.w abs,d0; move.w d0,d1; subq.w #1,d1
     charge(8); // cmpi.w #$4C0,d1
-    if (!charge_branch_byte(t >= roll_end)) {
+    if (!bcc_s(t >= roll_end)) {
         or_byte(ranking_phase, 0x02);
         store_word(ranking_timer, 128);
         return cycle_charge_return();
@@ -299,17 +299,17 @@ void roll_ranking_text() {
     ram_write16(fixed_scroll_1_y, t);
     charge(16); // move.w d1,fixed_scroll_1_y
     charge(8 + 8 + 4); // andi.w #$FFF0,dn; andi.w #$FFF0,dn; cmp.w dn,dn
-    if (charge_branch_byte((t & 0xFFF0) == (s & 0xFFF0))) return cycle_charge_return();
+    if (beq_s((t & 0xFFF0) == (s & 0xFFF0))) return cycle_charge_return();
     uint16_t m = ram_read16(ranking_roll_offset);
     charge(16 + 8); // move.w ranking_roll_offset,d0; cmpi.w #$50,d0
-    if (charge_branch_byte(m >= 0x50)) return cycle_charge_return();
+    if (bcc_s(m >= 0x50)) return cycle_charge_return();
     ram_write16(text_cursor_row, 3);
     charge(20); // move.w #3,text_cursor_row
     ram_write16(text_cursor_col, ram_read16(ranking_roll_column));
     charge(28); // move.w ranking_roll_column,text_cursor_col
     uint32_t a = read32(roll_texts + m);
     charge(12 + 18); // lea roll_texts,a0; move.l 0(a0,d0.w),d1
-    if (!charge_branch_byte(a == 0)) {
+    if (!beq_s(a == 0)) {
         charge(4); // movea.l d1,a0
         charge_jsr_abs_l();
         text_print(a);

@@ -72,18 +72,18 @@ void add_type_points(uint32_t a0, uint32_t a1, uint32_t first) {
     uint8_t hit_class = object_read8(partner, slot::hit_class);
     charge(12); // move.b 6(a2),d0
     charge(8); // cmpi.b #8,d0
-    if (charge_branch_byte(hit_class >= 8)) return cycle_charge_return();
+    if (bcc_s(hit_class >= 8)) return cycle_charge_return();
     uint32_t code = hit_class & 3;
     charge(8); // andi.b #3,d0
-    if (charge_branch_byte(code == 0)) return cycle_charge_return();
+    if (beq_s(code == 0)) return cycle_charge_return();
     uint32_t points = a1 + 8;
     charge(8); // lea 8(a1),a3
     add_to_record(record, first, points);
     charge(8); // cmpi.b #1,d0
-    if (charge_branch_byte(code == 1)) return cycle_charge_return();
+    if (beq_s(code == 1)) return cycle_charge_return();
     add_to_record(record, first, points);
     charge(8); // cmpi.b #2,d0
-    if (charge_branch_byte(code == 2)) return cycle_charge_return();
+    if (beq_s(code == 2)) return cycle_charge_return();
     // Code 3 doubles twice more: four passes in all.
     add_to_record(record, first, points);
     add_to_record(record, first, points);
@@ -179,7 +179,7 @@ void add_score_all_players(uint32_t d0) {
     charge(16); // move.b abs,d1
     for (uint32_t i = 0; i < 3; ++i) {
         charge(10); // btst #i,d1
-        if (charge_branch_byte((mask >> i & 1) == 0)) continue;
+        if (beq_s((mask >> i & 1) == 0)) continue;
         uint32_t record = players::record_address(i);
         charge(12); // lea abs,a1
         add_to_record(record, player_record::round_points_a, points_to_add);
@@ -203,7 +203,7 @@ void update_top_score() {
         uint32_t score = ram_read32(players::record_address(i) + player_record::score);
         charge(20); // move.l abs,d0
         charge(22); // cmp.l abs,d0
-        if (charge_branch_byte(score < ram_read32(core::top_score))) continue;
+        if (bcs_s(score < ram_read32(core::top_score))) continue;
         ram_write32(core::top_score, score);
         charge(20); // move.l d0,abs
     }
@@ -216,7 +216,7 @@ void cap_player_scores() {
         uint32_t score = ram_read32(address);
         charge(20); // move.l abs,d0
         charge(14); // cmpi.l #$09999999,d0
-        if (charge_branch_byte(score < score_cap)) continue;
+        if (bcs_s(score < score_cap)) continue;
         ram_write32(core::top_score, score_cap);
         charge(28); // move.l #imm,abs
         ram_write32(address, score_cap);

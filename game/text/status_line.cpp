@@ -35,7 +35,7 @@ uint32_t label_list(const Label& l) {
         return l.steady;
     }
     charge(20); // btst #4,flags
-    if (charge_branch_byte((ram_read8(l.record) & player_flag::name_entry) == 0)) {
+    if (beq_s((ram_read8(l.record) & player_flag::name_entry) == 0)) {
         charge(12); // lea steady,a0
         return l.steady;
     }
@@ -46,7 +46,7 @@ uint32_t label_list(const Label& l) {
     text_fill_at_cursor(8, 1, 0x0000, a0);
     charge(12); // lea steady_blink_list,a0
     charge(16); // tst.b blink_phase_fast
-    if (charge_branch_byte(ram_read8(blink_phase_fast) == 0)) {
+    if (beq_s(ram_read8(blink_phase_fast) == 0)) {
         charge(12); // lea shared_blink_list,a0
         return shared_blink_list;
     }
@@ -109,14 +109,14 @@ void draw_message(rt::Imm16 row, uint32_t block, rt::Imm8 rows_1) {
 // A message routine run when the blink phase shows it.
 void message_when(uint32_t phase, rt::Imm16 row, uint32_t block, rt::Imm8 rows_1) {
     charge(16); // tst.b phase
-    if (charge_branch_byte(ram_read8(phase) == 0)) return;
+    if (beq_s(ram_read8(phase) == 0)) return;
     charge_bsr_w();
     draw_message(row, block, rows_1);
 }
 
 void print_score(uint32_t value, rt::Imm16 row, rt::Imm16 colour) {
     charge(16); // tst.w frames_since_score_change
-    if (charge_branch_byte(ram_read16(frames_since_score_change) != 0))
+    if (bne_s(ram_read16(frames_since_score_change) != 0))
         return cycle_charge_return();
     ram_write32(bcd_print_value, ram_read32(value));
     charge(36); // move.l abs,abs
@@ -133,21 +133,21 @@ template <const Area& a> void update_area() {
     const uint8_t bit = players::mask_bit(i);
     uint8_t flags = ram_read8(record);
     charge(20); // btst #4,flags
-    if (charge_branch_byte((flags & player_flag::name_entry) != 0)) return;
+    if (bne_s((flags & player_flag::name_entry) != 0)) return;
     charge(20); // btst #6,flags
-    if (!charge_branch_byte((flags & player_flag::continue_running) == 0)) {
+    if (!beq_s((flags & player_flag::continue_running) == 0)) {
         charge_bsr_w();
         draw_continue<a.continue_row, 37>(i);
         charge(16); // tst.w object_freeze
-        if (charge_branch_byte(ram_read16(core::object_freeze) == 0)) return;
-        if (charge_branch_byte(test_bit(request_byte_3, 3))) return;
+        if (beq_s(ram_read16(core::object_freeze) == 0)) return;
+        if (bne_s(test_bit(request_byte_3, 3))) return;
         charge_bsr_w();
         draw_continue<11, 12>(i);
         return;
     }
     charge(16); // tst.w handler_id
-    if (!charge_branch_byte(ram_read16(slot) == 0)) {
-        if (!charge_branch_byte(!test_bit(request_byte_3, i))) {
+    if (!beq_s(ram_read16(slot) == 0)) {
+        if (!beq_s(!test_bit(request_byte_3, i))) {
             copy_block(a.first_row, 37, result_block(i), 9, 1);
             return;
         }
@@ -160,7 +160,7 @@ template <const Area& a> void update_area() {
     uint8_t dropout = ram_read8(core::dropout_message_bits);
     ram_write8(core::dropout_message_bits, uint8_t(dropout & ~bit));
     charge(24); // bclr #i,abs
-    if (!charge_branch_byte((dropout & bit) == 0)) store_word(message_timer(i), 192);
+    if (!beq_s((dropout & bit) == 0)) store_word(message_timer(i), 192);
     if (a.shared_right_clear) {
         charge_bsr_w();
         clear_status_right();
@@ -173,18 +173,18 @@ template <const Area& a> void update_area() {
     }
     bool game_over = test_bit(request_byte_3, 3);
     uint16_t timer = ram_read16(message_timer(i));
-    if (!charge_branch_byte(!game_over)) {
+    if (!beq_s(!game_over)) {
         charge(16); // tst.w message_timer
     } else {
         charge(16); // tst.w message_timer
-        charge_branch_byte(timer == 0);
+        beq_s(timer == 0);
     }
     if (game_over || timer != 0) {
         charge_bsr_w();
         draw_message(uint16_t(a.first_row + 1), dropout_block(i), 7);
         timer = ram_read16(message_timer(i));
         charge(16); // move.w message_timer,d0
-        if (!charge_branch_byte(timer == 0)) {
+        if (!beq_s(timer == 0)) {
             ram_write16(message_timer(i), uint16_t(timer - 1));
             charge(20); // subq.w #1,abs
         }
@@ -193,7 +193,7 @@ template <const Area& a> void update_area() {
     charge(20); // btst #4,dip_high_inverted
     bool separate = (ram_read8(core::dip_high_inverted) & 0x10) != 0;
     uint32_t word = core::credits;
-    if (!charge_branch_byte(!separate)) {
+    if (!beq_s(!separate)) {
         word = core::chute_credits_1 + core::chute_stride * i;
         charge(16); // move.w chute_credits_1,d0
         charge_bra();
@@ -201,14 +201,14 @@ template <const Area& a> void update_area() {
         charge(16); // move.w credits,d0
     }
     uint16_t w = ram_read16(word);
-    if (!charge_branch_byte(w != 0)) {
+    if (!bne_s(w != 0)) {
         message_when(blink_phase_slow, uint16_t(a.first_row + 1), no_credit_block(i), 7);
         return;
     }
     charge(20); // btst #7,dip_low_inverted
-    if (!charge_branch_byte((ram_read8(core::dip_low_inverted) & 0x80) == 0)) {
+    if (!beq_s((ram_read8(core::dip_low_inverted) & 0x80) == 0)) {
         charge(4 + 4); // move.w d0,d1; subq.w #2,d1
-        if (!charge_branch_byte(int16_t(uint16_t(w - 2)) >= 0)) {
+        if (!bpl_s(int16_t(uint16_t(w - 2)) >= 0)) {
             message_when(blink_phase_slow, a.first_row, short_credit_block(i), 9);
             return;
         }
@@ -221,7 +221,7 @@ template <const Area& a> void update_area() {
 void draw_status_line() {
     uint32_t a1 = 0;
     charge(16); // tst.b three_player_cabinet
-    if (!charge_branch_byte(ram_read8(core::three_player_cabinet) == 0)) {
+    if (!beq_s(ram_read8(core::three_player_cabinet) == 0)) {
         charge_bsr_w();
         draw_label_p1(a1);
         charge_bsr_w();

@@ -77,7 +77,7 @@ void text_put_tiles(uint32_t& a0, uint32_t& a1) {
         charge(20); // addq.w #1,abs
         uint8_t end = uint8_t(read16(a0));
         charge(12); // tst.b 1(a0)
-        if (!charge_branch_byte(end != 0)) break;
+        if (!bne_s(end != 0)) break;
     }
     cycle_charge_return();
 }
@@ -107,7 +107,7 @@ void put_far(uint32_t a1, uint16_t offset, rt::Imm16 tile) {
 void put_run(uint32_t& a1, uint16_t count, rt::Imm16 tile) {
     uint32_t d = uint16_t(count - 1);
     charge(4); // move.w d4,d7
-    if (charge_branch_byte(int16_t(count) <= 0)) return;
+    if (ble_s(int16_t(count) <= 0)) return;
     do put_cell(a1, tile);
     while (charge_dbcc(d));
 }
@@ -141,7 +141,7 @@ void text_draw_frame(uint32_t d0, uint32_t d1) {
 
     uint32_t d = uint16_t(inner_rows - 1);
     charge(4); // move.w d5,d7
-    if (!charge_branch_byte(int16_t(inner_rows) <= 0)) {
+    if (!ble_s(int16_t(inner_rows) <= 0)) {
         do {
             put_far(row, 0, 0xC38C);
             put_far(row, far, 0xC383);

@@ -55,7 +55,7 @@ void draw_event_seconds() {
 
 void show_time_out_text() {
     charge(16); // tst.w abs
-    if (charge_branch_byte(ram_read16(flow::time_out_flag) == 0)) return cycle_charge_return();
+    if (beq_s(ram_read16(flow::time_out_flag) == 0)) return cycle_charge_return();
     set_cursor(12, 12);
     charge(12); // lea text,a0
     charge_jsr_abs_l();
@@ -78,11 +78,11 @@ void draw_boss_gauge() {
     do {
         charge(4); // cmp.w d3,d1
         uint16_t cell = gauge_empty;
-        if (!charge_branch_byte(tiles <= k)) {
+        if (!bls_s(tiles <= k)) {
             cell = gauge_full;
             charge(8); // move.w #$237C,d0
             charge_bra();
-        } else if (!charge_branch_byte(tiles != k)) {
+        } else if (!bne_s(tiles != k)) {
             cell = uint16_t(gauge_empty + eighths);
             charge(8 + 4); // move.w #$2374,d0; add.w d2,d0
             charge_bra();

@@ -23,7 +23,7 @@ const M68kCallSet state_set = {addresses, 6};
 void piece_setup(uint32_t a0, uint32_t colours, Imm16 state, Imm16 word) {
     put16(a0, slot::sprite_code, 0x182);
     charge(16); // btst #0,$24(a0)
-    if (charge_branch_byte((object_read8(a0, slot::flags) & slot_flag::drawn) == 0)) {
+    if (beq_s((object_read8(a0, slot::flags) & slot_flag::drawn) == 0)) {
         cycle_charge_return();
         return;
     }
@@ -73,13 +73,13 @@ void ease_release_setup_004972(uint32_t a0) { piece_setup(a0, 0x0049BE, 0x18, 0x
 // destroyed, by a class-4 hit or when the owner's hit points run out
 void ease_release_piece_hit_0049CA(uint32_t a0) {
     charge(20); // cmpi.w #$3E0,camera_y
-    if (charge_branch_byte(ram_read16(cam::camera_y) < camera_gate)) {
+    if (bcs_s(ram_read16(cam::camera_y) < camera_gate)) {
         cycle_charge_return();
         return;
     }
     uint32_t owner = get32(a0, slot::link); // the owner is trusted: the group spawned it
     charge(16);                             // btst #7,$11(a1)
-    if (!charge_branch_byte((object_read8(owner, slot::hit_points) & 0x80) == 0)) {
+    if (!beq_s((object_read8(owner, slot::hit_points) & 0x80) == 0)) {
         piece_release(a0);
         cycle_charge_return();
         return;
@@ -88,7 +88,7 @@ void ease_release_piece_hit_0049CA(uint32_t a0) {
     uint32_t d0 = 0, a1 = 0, z = 0;
     charge_jsr_abs_l();
     check_link_timer(d0, a0, a1, z);
-    if (charge_branch_byte(z != 0)) {
+    if (bne_s(z != 0)) {
         cycle_charge_return();
         return;
     }
@@ -99,7 +99,7 @@ void ease_release_piece_hit_0049CA(uint32_t a0) {
     add32(a0, slot::vel_x, 0x00020000);
     uint32_t partner = get32(a0, slot::hit_partner);
     charge(16); // cmpi.b #4,6(a1)
-    if (charge_branch_byte(object_read8(partner, slot::hit_class) == 4)) {
+    if (beq_s(object_read8(partner, slot::hit_class) == 4)) {
         piece_release(a0);
     } else {
         owner = get32(a0, slot::link);

@@ -103,7 +103,7 @@ struct MainKind {
 // btst #0,$24(a0); beq.s: the object was drawn in the last sprite build.
 bool drawn(uint32_t a0) {
     charge(16); // btst #0,$24(a0)
-    return !charge_branch_byte((object_read8(a0, slot::flags) & slot_flag::drawn) == 0);
+    return !beq_s((object_read8(a0, slot::flags) & slot_flag::drawn) == 0);
 }
 
 // A child from 0x25B0, or from 0x3FB0 when that pool is full: the spawn word, 16 in +0x48 and
@@ -142,14 +142,14 @@ void carrier_main(uint32_t a0, const MainKind& k) {
         uint32_t d0 = 0, z = 0;
         charge_bsr_w();
         periodic_spawn_if_clear(d0, a0, z);
-        if (!charge_branch_byte(z != 0)) {
+        if (!bne_s(z != 0)) {
             uint32_t c = spawn(a0, companion_record);
             if (c != 0) put16(c, slot::state, 4);
         }
     }
     if (k.suspendable) {
         charge(16); // tst.w hits_suspended
-        if (charge_branch_byte(ram_read16(structure::hits_suspended) != 0)) {
+        if (bne_s(ram_read16(structure::hits_suspended) != 0)) {
             cycle_charge_return();
             return;
         }
@@ -157,7 +157,7 @@ void carrier_main(uint32_t a0, const MainKind& k) {
     uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, d7 = 0, a1 = 0, z = 0;
     charge_jsr_abs_l();
     take_hit_knockback(d0, d1, d2, d3, d4, d5, d6, d7, a0, a1, z);
-    if (charge_branch_byte(z != 0)) {
+    if (bne_s(z != 0)) {
         cycle_charge_return();
         return;
     }
@@ -289,7 +289,7 @@ void periodic_spawn_if_clear(uint32_t& d0, uint32_t a0, uint32_t& z) {
         put16_reg(a0, spawn_timer, t);
         charge(20);    // cmpi.b #15,structure_piece_mask
         uint8_t need = ram_read8(structure::structure_piece_mask) == 15 ? 13 : 12;
-        charge_branch_byte(need == 13);
+        beq_s(need == 13);
         bool enough =
             need == 13 ? free_slots_at_least(0x2C50, 13) : free_slots_at_least(0x2C50, 12);
         if (enough) {
@@ -301,7 +301,7 @@ void periodic_spawn_if_clear(uint32_t& d0, uint32_t a0, uint32_t& z) {
                 charge_jsr_abs_l();
                 grid_test_at_object(x, 0x200, a0, cell);
                 charge(4); // tst.b d0
-                if (charge_branch_byte((cell & 0xFF) != 0)) {
+                if (bne_s((cell & 0xFF) != 0)) {
                     clear = false;
                     break;
                 }

@@ -72,7 +72,7 @@ void hit_check(uint32_t a0) {
     uint8_t cls = object_read8(p, slot::hit_class);
     uint8_t heading;
     charge(8); // cmpi.b #4,d0
-    if (!charge_branch_byte(cls >= 4)) {
+    if (!bcc_s(cls >= 4)) {
         sound(0x30);
         pay(a0);
         heading = get8(p, slot::heading);
@@ -111,7 +111,7 @@ void wall_check(uint32_t a0) {
     put8(a0, bounce_delay, 0);
     set_bits(a0, slot::flags, slot_flag::probe_grid);
     uint8_t kind = get8(a0, contact + 1);
-    if (charge_branch_byte(kind == 0)) return;
+    if (beq_s(kind == 0)) return;
     clear_bits(a0, slot::flags, slot_flag::probe_grid);
     put16(a0, contact, 0);
     put8(a0, bounce_delay, 1);
@@ -143,7 +143,7 @@ void chasing_enemy_pick_aim(uint32_t a0) {
     uint16_t r = random();
     uint16_t ox, oy;
     charge(8); // andi.w #3,d0
-    if (!charge_branch_byte((r & 3) == 0)) {
+    if (!beq_s((r & 3) == 0)) {
         uint8_t direction = uint8_t(object_read16(a0, orbit_angle) >> 8);
         uint8_t radius = uint8_t(object_read8(a0, orbit_radius) + 0x80);
         charge(12 + 12 + 8); // move.b $32(a0),d0; move.b $48(a0),d1; addi.b #$80,d1
@@ -209,7 +209,7 @@ void chasing_enemy_chase_004F04(uint32_t a0) {
     object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + d0));
     charge(16); // add.b d0,$25(a0)
     charge(16); // btst #0,$3A(a0)
-    if (!charge_branch_byte((object_read8(a0, phase) & 1) == 0)) call(chasing_enemy_pick_aim, a0);
+    if (!beq_s((object_read8(a0, phase) & 1) == 0)) call(chasing_enemy_pick_aim, a0);
     put8(a0, slot::sprite_attr, 0x94);
     hit_check(a0);
     wall_check(a0);

@@ -33,9 +33,9 @@ bool animate_and_fire(uint32_t a0) {
     charge(12 + 12 + 18); // lsr.b #3,d0; lea fire_lists,a1; movea.l (a1,d0.w),a1
     if (animate_list_in_a1(a0, data32(fire_lists + 4 * s), 7)) return true;
     charge(16); // cmpi.b #$10,$4F(a0)
-    if (charge_branch_byte(object_read8(a0, slot::anim_index) == 0x10)) {
+    if (beq_s(object_read8(a0, slot::anim_index) == 0x10)) {
         charge(12); // tst.b $4E(a0)
-        if (charge_branch_byte(object_read8(a0, slot::anim_timer) == 0))
+        if (beq_s(object_read8(a0, slot::anim_timer) == 0))
         {
             rt::charge(8); // move.w #record,d0
             spawn_in_d0(a0, uint16_t(0x3700 + 16 * s));
@@ -70,13 +70,13 @@ void homing_enemy_068FC6_check_player_ahead(uint32_t a0) {
     charge(12); // sub.b $25(a0),d0
     if (!charge_branch_byte(e >= 0)) charge(4); // bpl.s; neg.b d0
     charge(8); // cmpi.b #24,d0
-    if (!charge_branch_byte(off < 24)) return cycle_charge_return();
+    if (!bcs_s(off < 24)) return cycle_charge_return();
     put16(a0, anim_word, 0);
     set_state(a0, 0x14);
     charge(8); // subi.w #96,d1
     uint16_t away = magnitude(uint16_t(n.distance - 96));
     charge(8); // cmpi.w #32,d1
-    if (!charge_branch_byte(away < 32)) {
+    if (!bcs_s(away < 32)) {
         put8(a0, countdown, 3);
         set_state(a0, 0x18);
         call(homing_enemy_068FC6_animate_a, a0);
@@ -88,7 +88,7 @@ void homing_enemy_068FC6_check_orbit_start(uint32_t a0) {
     if (!homing_withdrawing()) {
         uint8_t hits = get8(a0, orbit_angle);
         charge(8); // cmpi.b #3,d0
-        if (charge_branch_byte(hits < 3)) return cycle_charge_return();
+        if (bcs_s(hits < 3)) return cycle_charge_return();
     }
     put16(a0, countdown, 0);
     put16(a0, anim_word, 0);

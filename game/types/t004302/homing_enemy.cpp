@@ -96,11 +96,11 @@ void hover(uint32_t a0, bool trail) {
     add32_reg(l, slot::y, uint32_t(dy));
     if (trail) {
         charge(20); // btst #1,vblank_count+1
-        bool quiet = charge_branch_byte((ram_read8(core::vblank_count + 1) & 0x02) != 0);
+        bool quiet = bne_s((ram_read8(core::vblank_count + 1) & 0x02) != 0);
         if (!quiet) {
             uint16_t code = get16(a0, slot::sprite_code);
             charge(8); // cmpi.w #$BA0,d0
-            if (!charge_branch_byte(code >= 0x0BA0)) {
+            if (!bcc_s(code >= 0x0BA0)) {
                 int16_t hx = int16_t(uint32_t(dx) >> 16), hy = int16_t(uint32_t(dy) >> 16);
                 int sum = (hx < 0 ? -hx : hx) + (hy < 0 ? -hy : hy);
                 charge(4); // swap d2
@@ -108,7 +108,7 @@ void hover(uint32_t a0, bool trail) {
                 charge(4); // swap d3
                 if (!charge_branch_byte(hy >= 0)) charge(4); // bpl.s; neg.w d3
                 charge(4 + 8); // add.w d3,d2; cmpi.w #3,d2
-                if (!charge_branch_byte(rt::lo_w(sum, 3))) {
+                if (!bcs_s(rt::lo_w(sum, 3))) {
                     uint32_t c = spawn(a0, 0x3690);
                     if (c != 0) {
                         put16(c, slot::state, 4);
@@ -171,7 +171,7 @@ void homing_enemy_068FC6_animate_d(uint32_t a0) { animate_by(a0, 0x069DD8); }
 
 void homing_enemy_068FC6_keep_anchor_alive(uint32_t a0) {
     uint32_t l = get32(a0, slot::link);
-    if (!charge_branch_byte(l == 0)) put16(l, anchor_keep_alive, 31);
+    if (!beq_s(l == 0)) put16(l, anchor_keep_alive, 31);
     cycle_charge_return();
 }
 
@@ -182,7 +182,7 @@ void homing_enemy_068FC6_take_hit(uint32_t a0) {
     if (p == 0) return cycle_charge_return();
     uint8_t cls = object_read8(p, slot::hit_class);
     charge(8); // cmpi.b #4,d0
-    if (charge_branch_byte(cls >= 4)) {
+    if (bcc_s(cls >= 4)) {
         set_state(a0, 0x44);
         uint8_t a = angle_to(a0, p);
         put8_reg(a0, slot::heading, a);
@@ -191,7 +191,7 @@ void homing_enemy_068FC6_take_hit(uint32_t a0) {
         add32_reg(a0, slot::target_y, v.y);
         put16_reg(a0, slot::sprite_code, uint16_t(0x0BA8 + sector(a)));
         uint32_t l = get32(a0, slot::link);
-        if (!charge_branch_byte(l == 0)) put16(l, slot::sprite_code, 0);
+        if (!beq_s(l == 0)) put16(l, slot::sprite_code, 0);
         return cycle_charge_return();
     }
     sound(0x6A);
@@ -228,9 +228,9 @@ void homing_enemy_068FC6_take_hit(uint32_t a0) {
     charge(4); // moveq #$70,d0
     charge_jsr_abs_l();
     move_object_to_pool(d0, a0, a1);
-    if (charge_branch_byte(d0 == 0)) free_slot(a0);
+    if (beq_s(d0 == 0)) free_slot(a0);
     l = get32(a0, slot::link);
-    if (!charge_branch_byte(l == 0)) put16(l, slot::sprite_code, 0);
+    if (!beq_s(l == 0)) put16(l, slot::sprite_code, 0);
     cycle_charge_return();
 }
 
@@ -309,12 +309,12 @@ void homing_enemy_068FC6_glide_to_target(uint32_t a0) {
     charge(12 + 12); // move.w 8(a1),d0; sub.w $38(a1),d0
     uint16_t dx = magnitude(uint16_t(object_read16(l, slot::x) - object_read16(l, slot::target_x)));
     charge(8); // cmpi.w #32,d0
-    if (charge_branch_byte(dx < 32)) { // bcs.s
+    if (bcs_s(dx < 32)) { // bcs.s
         charge(12 + 12); // move.w $C(a1),d0; sub.w $3C(a1),d0
         uint16_t dy =
             magnitude(uint16_t(object_read16(l, slot::y) - object_read16(l, slot::target_y)));
         charge(8); // cmpi.w #32,d0
-        if (charge_branch_byte(dy < 32)) set_state(a0, 0x10); // bcs.s
+        if (bcs_s(dy < 32)) set_state(a0, 0x10); // bcs.s
     }
     cycle_charge_return();
 }
@@ -361,7 +361,7 @@ void homing_enemy_068FC6_update(uint32_t a0) {
     charge(16 + 12); // move.w view_centre_x,d0; sub.w 8(a0),d0
     dx = magnitude(dx);
     charge(8); // cmpi.w #192,d0
-    if (!charge_branch_byte(dx < 192)) {
+    if (!bcs_s(dx < 192)) {
         free_slot(a0);
         return cycle_charge_return();
     }
@@ -369,7 +369,7 @@ void homing_enemy_068FC6_update(uint32_t a0) {
     charge(16 + 12); // move.w view_centre_y,d0; sub.w $C(a0),d0
     dy = magnitude(dy);
     charge(8); // cmpi.w #192,d0
-    if (!charge_branch_byte(dy < 192)) free_slot(a0);
+    if (!bcs_s(dy < 192)) free_slot(a0);
     cycle_charge_return();
 }
 M68K_ROUTINE(0x068FC6, homing_enemy_068FC6_update);

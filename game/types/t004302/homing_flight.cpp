@@ -35,20 +35,20 @@ void homing_enemy_068FC6_flight_step(uint32_t a0) {
     if (!count_wrapped8(a0, move_gate)) return cycle_charge_return();
     put8(a0, move_gate, 0);
     uint8_t probe = get8(a0, probe_result);
-    if (charge_branch_byte(probe == 0)) {
+    if (beq_s(probe == 0)) {
         if (!count_wrapped8(a0, hit_gate)) return cycle_charge_return();
         put8(a0, hit_gate, 0);
         charge(12); // tst.w $18(a0)
-        if (charge_branch_byte(object_read16(a0, slot::hit_partner) == 0))
+        if (beq_s(object_read16(a0, slot::hit_partner) == 0))
             return cycle_charge_return();
         uint32_t p = get32(a0, slot::hit_partner);
         uint8_t cls = get8(p, slot::hit_class);
         charge(8); // cmpi.b #12,d0
-        if (charge_branch_byte(cls == 12)) return cycle_charge_return(); // beq.s
+        if (beq_s(cls == 12)) return cycle_charge_return(); // beq.s
         charge(8); // cmpi.b #15,d0
-        if (charge_branch_byte(cls == 15)) return cycle_charge_return(); // beq.s
+        if (beq_s(cls == 15)) return cycle_charge_return(); // beq.s
         charge(8); // cmpi.b #16,d0
-        if (charge_branch_byte(cls >= 16)) return cycle_charge_return(); // bcc.s
+        if (bcc_s(cls >= 16)) return cycle_charge_return(); // bcc.s
         object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
         charge(20); // move.b 7(a1),7(a0)
         put8(a0, hit_gate, 7);
@@ -59,7 +59,7 @@ void homing_enemy_068FC6_flight_step(uint32_t a0) {
         charge(8 + 4); // andi.b #$0F,d0; subq.b #4,d0
         add8_reg(a0, slot::heading, twist);
         set_velocity(a0, from_field(a0, slot::heading), 0x70);
-    } else if (charge_branch_byte((probe & 0x10) != 0)) {
+    } else if (bne_s((probe & 0x10) != 0)) {
         charge_jsr_abs_l();
         bounce_object_by_zone(a0);
         put8(a0, hit_gate, 7);
@@ -95,7 +95,7 @@ void homing_enemy_068FC6_fly(uint32_t a0) {
 // 0x069356: state 0x44 when its probe met something, else 0x40
 void homing_enemy_068FC6_choose_flight(uint32_t a0) {
     bool touching = get8(a0, probe_result) != 0;
-    if (charge_branch_byte(touching)) set_state(a0, 0x44);
+    if (bne_s(touching)) set_state(a0, 0x44);
     else set_state(a0, 0x40);
     cycle_charge_return();
 }

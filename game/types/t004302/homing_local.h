@@ -29,14 +29,14 @@ constexpr uint32_t anchor_keep_alive = 0x30;
 
 inline bool homing_withdrawing() {
     charge(16); // tst.w homing_withdraw_flag
-    return !charge_branch_byte(ram_read16(homing::homing_withdraw_flag) == 0);
+    return !beq_s(ram_read16(homing::homing_withdraw_flag) == 0);
 }
 
 // The orbit turn := +4, or -4 when bit 1 of the frame counter is set: btst #1,vblank_count+1
 // (20); bne.s; each way its own move.b #n,$33(a0).
 inline void set_orbit_turn(uint32_t a0) {
     charge(20); // btst #1,vblank_count+1
-    if (charge_branch_byte((ram_read8(core::vblank_count + 1) & 0x02) != 0))
+    if (bne_s((ram_read8(core::vblank_count + 1) & 0x02) != 0))
         put8(a0, homing_enemy::orbit_turn, 0xFC);
     else put8(a0, homing_enemy::orbit_turn, 4);
 }

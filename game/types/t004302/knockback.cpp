@@ -25,16 +25,16 @@ void take_hit_knockback(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, 
         charge(16); // clr.w $4A(a0)
         uint32_t partner = object_read32(a0, slot::hit_partner);
         charge(12); // tst.w $18(a0)
-        if (!charge_branch_byte((partner >> 16) == 0)) {
+        if (!beq_s((partner >> 16) == 0)) {
             a1 = partner;
             uint8_t partner_class = object_read8(partner, slot::hit_class);
             d0 = rt::set_low_byte(d0, partner_class);
             charge(16 + 12); // movea.l $18(a0),a1; move.b 6(a1),d0
-            if (!charge_branch_byte(partner_class == 0)) {
+            if (!beq_s(partner_class == 0)) {
                 object_write16(a0, slot::hit_cooldown, cooldown_after_hit);
                 charge(16 + 8); // move.w #5,$4A(a0); cmpi.b #4,d0
                 uint32_t x = 0;
-                if (!charge_branch_byte(partner_class >= first_other_class)) { // bcc.s away
+                if (!bcc_s(partner_class >= first_other_class)) { // bcc.s away
                     d0 = rt::set_low_byte(d0, object_read8(partner, slot::heading));
                     charge(12 + 10); // move.b $25(a1),d0; bra.s push
                 } else {

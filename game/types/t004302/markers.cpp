@@ -69,7 +69,7 @@ void marker_carry_x(uint32_t a0, uint16_t record, int direction) {
     uint16_t d = ram_read16(cam::camera_step_x);
     charge(16 + 4); // move.w camera_step_x,d0; tst.w d0
     bool wrong = direction < 0 ? int16_t(d) > 0 : int16_t(d) < 0;
-    if (charge_branch_byte(wrong)) {
+    if (bne_s(wrong)) {
         marker_end(a0, record);
         cycle_charge_return();
         return;
@@ -78,7 +78,7 @@ void marker_carry_x(uint32_t a0, uint16_t record, int direction) {
     int16_t left = int16_t(object_read16(a0, limit) - ram_read16(cam::camera_x));
     charge(12 + 16); // move.w $30(a0),d0; sub.w camera_x,d0
     bool ends = direction < 0 ? left >= 0 : left < 0;
-    if (charge_branch_byte(ends)) marker_end(a0, record);
+    if (bne_s(ends)) marker_end(a0, record);
     cycle_charge_return();
 }
 
@@ -123,7 +123,7 @@ void camera_marker_remove(uint32_t a0) {
     free_slot(a0);
     uint32_t c = get32(a0, slot::link);
     charge(4); // move.l a1,d0
-    if (!charge_branch_byte(c == 0)) {
+    if (!beq_s(c == 0)) {
         bool held = false;
         for (uint16_t record : {record_y, record_x_down, record_x_up})
             held = held || field_steps::holds_record_type(c, record);

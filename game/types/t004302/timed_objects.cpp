@@ -22,10 +22,10 @@ const M68kCallSet set_06A1B0 = {addresses_06A1B0, 3};
 // `end` (the code after the last).
 void effect_step(uint32_t a0, Imm16 first, uint16_t end) {
     uint8_t life = add8(a0, slot::hit_points, -1);
-    if (!charge_branch_byte((life & 0x80) == 0)) free_slot(a0);
+    if (!beq_s((life & 0x80) == 0)) free_slot(a0);
     uint16_t code = add16(a0, slot::sprite_code, 1);
     charge(12 + 8); // move.w $26(a0),d0; cmpi.w #end,d0
-    if (!charge_branch_byte((uint16_t(code - end) & 0x8000) != 0))
+    if (!bne_s((uint16_t(code - end) & 0x8000) != 0))
         put16(a0, slot::sprite_code, first);
     cycle_charge_return();
 }
@@ -68,7 +68,7 @@ void blinking_sprite_update(uint32_t a0) {
         uint8_t phase = object_read8(a0, blink_phase);
         object_write8(a0, blink_phase, uint8_t(phase ^ 0xFF));
         charge(16); // not.b $4F(a0)
-        if (!charge_branch_byte(phase != 0)) put16(a0, slot::sprite_code, 0x03E3); // bne.s
+        if (!bne_s(phase != 0)) put16(a0, slot::sprite_code, 0x03E3); // bne.s
     }
     cycle_charge_return();
 }
@@ -96,7 +96,7 @@ void object_06A140_update(uint32_t a0) {
         put16(a0, anim_timer, 2);
         uint16_t i = add16(a0, anim_index, 2);
         charge(16); // cmpi.w #6,$34(a0)
-        if (!charge_branch_byte((uint16_t(i - 6) & 0x8000) != 0)) put16(a0, anim_index, 0);
+        if (!bne_s((uint16_t(i - 6) & 0x8000) != 0)) put16(a0, anim_index, 0);
     }
     uint16_t i = get16(a0, anim_index);
     object_write16(a0, slot::sprite_code, data16(mover_codes + i));
@@ -114,7 +114,7 @@ void object_06A1B0_update(uint32_t a0) {
         put16(a0, anim_timer, 2);
         uint16_t code = add16(a0, slot::sprite_code, 1);
         charge(16); // cmpi.w #$D66,$26(a0)
-        if (!charge_branch_byte((uint16_t(code - 0x0D66) & 0x8000) != 0))
+        if (!bne_s((uint16_t(code - 0x0D66) & 0x8000) != 0))
             put16(a0, slot::sprite_code, 0x0D63);
     }
     cycle_charge_return();

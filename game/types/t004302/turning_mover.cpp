@@ -51,10 +51,10 @@ void slide(uint32_t a0, uint16_t limit, bool priority) {
     if (priority) {
         set_bits(a0, slot::sprite_attr, 0x40);
         charge(8); // cmpi.w #16,d0
-        if (!charge_branch_byte(d < 16)) clear_bits(a0, slot::sprite_attr, 0x40);
+        if (!bcs_s(d < 16)) clear_bits(a0, slot::sprite_attr, 0x40);
     }
     charge(8); // cmpi.w #limit,d0
-    if (!charge_branch_byte(d < limit)) {
+    if (!bcs_s(d < limit)) {
         put32(a0, slot::vel_x, 0);
         put16(a0, anim_word, 0);
         next_state(a0);
@@ -153,7 +153,7 @@ void turning_mover_fire_animation(uint32_t a0) {
         next_state(a0);
         return cycle_charge_return();
     }
-    if (charge_branch_byte(get8(a0, anim_word) != 0)) return cycle_charge_return();
+    if (bne_s(get8(a0, anim_word) != 0)) return cycle_charge_return();
     uint32_t i = 2u * (object_read8(a0, slot::anim_index) & 0xFE);
     charge(12 + 8 + 4); // move.b $4F(a0),d0; andi.w #$FE,d0; add.w d0,d0
     charge(12 + 18); // lea action_table,a1; movea.l (a1,d0.w),a1
@@ -214,7 +214,7 @@ void turning_mover_vanish(uint32_t a0) {
         next_state(a0);
         put16_reg(a0, timer, uint16_t(random() & 0x1F));
         charge(8); // andi.w #$1F,d0
-        if (charge_branch_byte(get16(a0, start_state) == 0)) free_slot(a0);
+        if (beq_s(get16(a0, start_state) == 0)) free_slot(a0);
     }
     cycle_charge_return();
 }
@@ -258,7 +258,7 @@ void object_068AF8_update(uint32_t a0) {
     charge(16 + 12); // move.w view_centre_x,d0; sub.w 8(a0),d0
     d = magnitude(d);
     charge(8); // cmpi.w #160,d0
-    if (!charge_branch_byte(d < 160)) free_slot(a0);
+    if (!bcs_s(d < 160)) free_slot(a0);
     cycle_charge_return();
 }
 M68K_ROUTINE(0x068AF8, object_068AF8_update);

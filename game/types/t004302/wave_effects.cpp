@@ -24,7 +24,7 @@ constexpr uint32_t job_request_bits = text::hud_job_request + 2; // byte: bit 6 
 
 bool vblank_bit(uint8_t mask) {
     charge(20); // btst #n,vblank_count+1
-    return !charge_branch_byte((ram_read8(core::vblank_count + 1) & mask) == 0);
+    return !beq_s((ram_read8(core::vblank_count + 1) & mask) == 0);
 }
 
 // The group word is in d0 (its callers charge loading it).
@@ -55,7 +55,7 @@ void wave_generator_cycle_colours(uint32_t a0) {
         apply_palette_group_list_lo(data32(cycle_lists + i));
         uint16_t next = add16(a0, list_index, 4);
         charge(16); // cmpi.w #20,$32(a0)
-        if (!charge_branch_byte(next < 20)) put16(a0, list_index, 0);
+        if (!bcs_s(next < 20)) put16(a0, list_index, 0);
     }
     cycle_charge_return();
 }
@@ -81,7 +81,7 @@ void wave_generator_cycle_colour_table(uint32_t a0) {
         group_hi(uint16_t(data16(base + i) | 0x4000));
         uint16_t next = add16(a0, table_index, 2);
         charge(16); // cmpi.w #24,$34(a0)
-        if (!charge_branch_byte(next < 24)) {
+        if (!bcs_s(next < 24)) {
             put16(a0, table_index, 0);
             next = 0;
         }
@@ -186,7 +186,7 @@ void wave_generator_show_briefly(uint32_t a0) {
     key_from_y(a0);
     uint8_t n = add8(a0, timer, 1);
     charge(16); // cmpi.b #8,$30(a0)
-    if (!charge_branch_byte(n < 8)) free_slot(a0);
+    if (!bcs_s(n < 8)) free_slot(a0);
     cycle_charge_return();
 }
 

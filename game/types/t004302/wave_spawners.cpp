@@ -29,7 +29,7 @@ bool edge_try(uint32_t a0, bool plus) {
     int16_t spread = int16_t((r & 0xFF) - 128);
     charge(8 + 8); // andi.w #$FF,d0; subi.w #$80,d0
     charge(16); // tst.b side_spawn_mode
-    if (charge_branch_byte(ram_read8(flow::side_spawn_mode) != 0)) {
+    if (bne_s(ram_read8(flow::side_spawn_mode) != 0)) {
         add16_reg(a0, slot::y, uint16_t(spread));
         if (plus) add16(a0, slot::x, 144);
         else add16(a0, slot::x, -144);
@@ -44,7 +44,7 @@ bool edge_try(uint32_t a0, bool plus) {
     charge_jsr_abs_l();
     grid_test_at_object(object_read16(a0, slot::x), object_read16(a0, slot::y), a0, cell);
     charge(4); // tst.b d0
-    if (charge_branch_byte((cell & 0xFF) != 0)) return false;
+    if (bne_s((cell & 0xFF) != 0)) return false;
     uint32_t c = spawn(a0, wave_record);
     if (c != 0) put16(c, slot::state, 0x200);
     return true;
@@ -60,24 +60,24 @@ bool gate_open(Gate g) {
     case Gate::always: return true;
     case Gate::below_y_928:
         charge(20); // cmpi.w #928,camera_y
-        return !charge_branch_byte(cy >= 928);
+        return !bcc_s(cy >= 928);
     case Gate::below_y_3520:
         charge(20); // cmpi.w #3520,camera_y
-        return !charge_branch_byte(cy >= 3520);
+        return !bcc_s(cy >= 3520);
     case Gate::from_x_4256:
         charge(20); // cmpi.w #4256,camera_x
-        return !charge_branch_byte(cx < 4256);
+        return !bcs_s(cx < 4256);
     case Gate::from_x_4480:
         charge(20); // cmpi.w #4480,camera_x
-        return !charge_branch_byte(cx < 4480);
+        return !bcs_s(cx < 4480);
     case Gate::from_x_4704:
         charge(20); // cmpi.w #4704,camera_x
-        return !charge_branch_byte(cx < 4704);
+        return !bcs_s(cx < 4704);
     case Gate::from_x_4704_below_y_768:
         charge(20); // cmpi.w #4704,camera_x
-        if (charge_branch_byte(cx < 4704)) return false;
+        if (bcs_s(cx < 4704)) return false;
         charge(20); // cmpi.w #768,camera_y
-        return !charge_branch_byte(cy >= 768);
+        return !bcc_s(cy >= 768);
     }
     return false;
 }
@@ -132,9 +132,9 @@ template <Spawner s> void timed_spawner(uint32_t a0) {
 // edge of the view, the edges taken by turns
 void wave_generator_spawn_at_edges(uint32_t a0) {
     charge(16); // tst.b script_end_flag
-    if (charge_branch_byte(ram_read8(flow::script_end_flag) != 0)) return cycle_charge_return();
+    if (bne_s(ram_read8(flow::script_end_flag) != 0)) return cycle_charge_return();
     charge(16); // tst.b event_running
-    if (charge_branch_byte(ram_read8(flow::event_running) != 0)) return cycle_charge_return();
+    if (bne_s(ram_read8(flow::event_running) != 0)) return cycle_charge_return();
     if (!count_wrapped(a0, countdown)) return cycle_charge_return();
     put16_reg(a0, countdown, uint16_t(8 + (random() & 7)));
     charge(8 + 4); // andi.w #7,d0; addq.w #8,d0
@@ -162,7 +162,7 @@ void wave_generator_spawn_at_edges(uint32_t a0) {
 // slot freed
 void wave_generator_wait_destroyed_pieces(uint32_t a0) {
     charge(20); // cmpi.w #13,destroyed_piece_count
-    if (charge_branch_byte(ram_read16(destroyed_piece_count) < 13)) return cycle_charge_return();
+    if (bcs_s(ram_read16(destroyed_piece_count) < 13)) return cycle_charge_return();
     sound(0x1F);
     spawn(a0, 0x3F80);
     free_slot(a0);
@@ -176,7 +176,7 @@ void wave_generator_wait_done_bits(uint32_t a0) {
     to_centre_y(a0);
     uint32_t bits = ram_read32(flow::done_bits_b) & 0x00FFFFFF;
     charge(20 + 14 + 14); // move.l done_bits_b,d0; andi.l #$FFFFFF,d0; cmpi.l #$FFFFFF,d0
-    if (charge_branch_byte(bits != 0x00FFFFFF)) return cycle_charge_return();
+    if (bne_s(bits != 0x00FFFFFF)) return cycle_charge_return();
     free_slot(a0);
     uint32_t c = spawn(a0, 0x35D0);
     if (c != 0) {

@@ -47,7 +47,7 @@ void timed_event_01CA2E_setup(M68kRegs& r) {
 // 0x01CA8C: starts on the stage script's request.
 void timed_event_01CA2E_wait_start(M68kRegs& r) {
     charge(16); // tst.w timed_event_start; beq.s
-    if (charge_branch_byte(ram_read16(flow::timed_event_start) == 0)) return cycle_charge_return();
+    if (beq_s(ram_read16(flow::timed_event_start) == 0)) return cycle_charge_return();
     request_seconds_display();
     set_word(flow::event_running, 0xFFFF);
     put16(r.a[0], event_state, 8);
@@ -61,7 +61,7 @@ void timed_event_01CA2E_run(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (first_countdown_burst(r, row, 3)) return cycle_charge_return();
     charge(16); // tst.w event_goal_reached; beq.s
-    if (!charge_branch_byte(ram_read16(flow::event_goal_reached) == 0)) {
+    if (!beq_s(ram_read16(flow::event_goal_reached) == 0)) {
         ram_write16(event_time_left, ram_read16(text::event_seconds));
         charge(28); // move.w event_seconds,event_time_left
         decide_display();
@@ -118,13 +118,13 @@ void timed_event_01CA2E_wait_exit(M68kRegs& r) {
         set_word(flow::event_timeout_flag, 0);
         uint32_t c = r.a[1] = object_read32(a0, companion);
         charge(16); // move.l $4C(a0),d0
-        if (!charge_branch_byte(c == 0) && companion_present(c)) put16(c, slot::state, 8); // beq.s
+        if (!beq_s(c == 0) && companion_present(c)) put16(c, slot::state, 8); // beq.s
         return cycle_charge_return();
     }
     if (!word_at_least(cam::camera_x, 5346)) return cycle_charge_return();
     uint32_t f = r.a[1] = object_read32(a0, follower);
     charge(16); // move.l $48(a0),d0; beq.s
-    if (charge_branch_byte(f == 0)) return cycle_charge_return();
+    if (beq_s(f == 0)) return cycle_charge_return();
     if (holds_record_type(f, 0x2980)) put16(f, slot::state, 8);
     free_slot(a0);
     cycle_charge_return();
@@ -134,7 +134,7 @@ void timed_event_01CA2E_wait_exit(M68kRegs& r) {
 void timed_event_01CA2E_wait_trigger(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16); // tst.w event_trigger; beq.s
-    if (charge_branch_byte(ram_read16(event_trigger) == 0)) return cycle_charge_return();
+    if (beq_s(ram_read16(event_trigger) == 0)) return cycle_charge_return();
     put16(a0, event_state, 24);
     decide_display();
     set_word(text::event_seconds, 0xFFFF);

@@ -74,7 +74,7 @@ void timed_event_01C57C_run(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     first_countdown_burst(r, arch, 6);
     charge(16); // tst.w event_goal_reached; beq.s
-    if (!charge_branch_byte(ram_read16(flow::event_goal_reached) == 0)) {
+    if (!beq_s(ram_read16(flow::event_goal_reached) == 0)) {
         set_word(text::event_seconds, 0xFFFF);
         set_word(event_jingle_played, 0xFFFF);
         put16(a0, event_state, 12);
@@ -106,7 +106,7 @@ void timed_event_01C57C_run(M68kRegs& r) {
 void timed_event_01C57C_wait_release(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16); // tst.w event_trigger; beq.s
-    if (charge_branch_byte(ram_read16(event_trigger) == 0)) return cycle_charge_return();
+    if (beq_s(ram_read16(event_trigger) == 0)) return cycle_charge_return();
     hold_camera_and_end(a0);
     spawn_offset(r, 0x2990, -96, -128);
     if (!spawn_at(r, 0x3880, 2960, 1056)) return cycle_charge_return();
@@ -141,7 +141,7 @@ void end_pair(M68kRegs& r) {
     spawn_offset(r, 0x2990, -96, -128);
     spawn_offset(r, 0x2990, -96, -48);
     charge(16); // tst.w event_jingle_played; beq.s
-    if (!charge_branch_byte(ram_read16(event_jingle_played) == 0)) restore_music(r);
+    if (!beq_s(ram_read16(event_jingle_played) == 0)) restore_music(r);
 }
 
 // 0x01C354: waits for camera_y 1024.
@@ -164,7 +164,7 @@ void timed_event_01C33C_wait_camera(M68kRegs& r) {
 void timed_event_01C33C_run(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16); // tst.w event_goal_reached; beq.s
-    if (!charge_branch_byte(ram_read16(flow::event_goal_reached) == 0)) {
+    if (!beq_s(ram_read16(flow::event_goal_reached) == 0)) {
         decide_display();
         pay_all_players(r);
         set_word(flow::event_finished, 0xFFFF);
@@ -192,7 +192,7 @@ void timed_event_01C33C_run(M68kRegs& r) {
 // 0x01C486: the release signal brings the right group.
 void timed_event_01C33C_wait_trigger(M68kRegs& r) {
     charge(16); // tst.w event_trigger; beq.s
-    if (charge_branch_byte(ram_read16(event_trigger) == 0)) return cycle_charge_return();
+    if (beq_s(ram_read16(event_trigger) == 0)) return cycle_charge_return();
     group_of_three<1>(r, 0x31A0, 0x3590);
     put16(r.a[0], event_state, 12);
     cycle_charge_return();
@@ -201,7 +201,7 @@ void timed_event_01C33C_wait_trigger(M68kRegs& r) {
 // 0x01C49A: ends once the release signal is 0 again.
 void timed_event_01C33C_wait_release(M68kRegs& r) {
     charge(16); // tst.w event_trigger; bne.s
-    if (charge_branch_byte(ram_read16(event_trigger) != 0)) return cycle_charge_return();
+    if (bne_s(ram_read16(event_trigger) != 0)) return cycle_charge_return();
     set_word(event_01C33C_over, 0xFFFF);
     set_word(flow::stage_event_word, 0xFFFF);
     end_event(r.a[0]);

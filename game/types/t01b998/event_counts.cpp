@@ -18,7 +18,7 @@ constexpr uint32_t reward_table = 0x01C1DC; // ROM: eleven longs, the 22-byte re
 
 void restore_music_if_jingle(M68kRegs& r) {
     charge(16); // tst.w event_jingle_played; beq.s
-    if (charge_branch_byte(ram_read16(event_jingle_played) == 0)) return;
+    if (beq_s(ram_read16(event_jingle_played) == 0)) return;
     round_music_again(r);
 }
 
@@ -129,14 +129,14 @@ void timed_event_01BE6A_end(M68kRegs& r) {
 // 0x01C146: the counter reward each time mark_arrivals_a reads 11; the end on the release.
 void timed_event_01BE6A_wait_counters(M68kRegs& r) {
     charge(20); // cmpi.w #11,mark_arrivals_a; bne.s
-    if (!charge_branch_byte(ram_read16(mark_arrivals_a) != 11)) {
+    if (!bne_s(ram_read16(mark_arrivals_a) != 11)) {
         set_word(flow::stage_event_word_2, 0xFFFF);
         set_word(mark_arrivals_a, 0);
         spawn_at(r, 0x28B0, 408, 1040);
         spawn_at(r, 0x28C0, 616, 1040);
     }
     charge(16); // tst.w event_trigger; beq.s
-    if (charge_branch_byte(ram_read16(event_trigger) == 0)) return cycle_charge_return();
+    if (beq_s(ram_read16(event_trigger) == 0)) return cycle_charge_return();
     charge_bsr_w();
     timed_event_01BE6A_end(r);
     cycle_charge_return();
@@ -150,7 +150,7 @@ const M68kCallSet state_set_01BE6A = {states_01BE6A, 4};
 // 0x01C858: starts on the stage script's request, with a first second of 513 steps.
 void timed_event_01C840_wait_start(M68kRegs& r) {
     charge(16); // tst.w timed_event_start; beq.s
-    if (charge_branch_byte(ram_read16(flow::timed_event_start) == 0)) return cycle_charge_return();
+    if (beq_s(ram_read16(flow::timed_event_start) == 0)) return cycle_charge_return();
     set_word(text::event_seconds, 10);
     set_word(event_tick, 512);
     request_seconds_display();
@@ -194,7 +194,7 @@ void timed_event_01C840_run(M68kRegs& r) {
     }
     if (!countdown_step()) return cycle_charge_return();
     charge(16); // tst.w event_goal_reached; bne.s
-    if (!charge_branch_byte(ram_read16(flow::event_goal_reached) != 0))
+    if (!bne_s(ram_read16(flow::event_goal_reached) != 0))
         spawn_at<register_steps::PointLoad::ram_x_added>(
             r, 0x3B20, uint16_t(ram_read16(cam::camera_x) + 320), view_y());
     if (spawn_at<register_steps::PointLoad::ram_words>(r, 0x28D0, view_x(), view_y()))
@@ -208,7 +208,7 @@ void timed_event_01C840_run(M68kRegs& r) {
 // 0x01C9B8: ends on the release signal.
 void timed_event_01C840_wait_trigger(M68kRegs& r) {
     charge(16); // tst.w event_trigger; beq.s
-    if (charge_branch_byte(ram_read16(event_trigger) == 0)) return cycle_charge_return();
+    if (beq_s(ram_read16(event_trigger) == 0)) return cycle_charge_return();
     charge_bsr_w();
     timed_event_01C840_end(r);
     cycle_charge_return();

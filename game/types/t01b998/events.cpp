@@ -12,7 +12,7 @@ namespace ev {
 
 void run_event(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
     charge(16); // tst.w object_freeze; bne.s
-    if (charge_branch_byte(ram_read16(core::object_freeze) != 0)) return cycle_charge_return();
+    if (bne_s(ram_read16(core::object_freeze) != 0)) return cycle_charge_return();
     // move.w $40(a0),d0; lea table,a1; movea.l (a1,d0.w),a1; jmp (a1)
     register_steps::jump_offset(r, table, object_read16(r.a[0], event_state), set);
 }
@@ -21,21 +21,21 @@ bool countdown_step() {
     uint16_t tick = uint16_t(ram_read16(event_tick) - 1);
     ram_write16(event_tick, tick);
     charge(20); // subq.w #1,event_tick
-    if (!charge_branch_byte(int16_t(tick) >= 0)) { // bpl.s
+    if (!bpl_s(int16_t(tick) >= 0)) { // bpl.s
         store_word(event_tick, 58);
         ram_write16(text::event_seconds, uint16_t(ram_read16(text::event_seconds) - 1));
         charge(20); // subq.w #1,event_seconds
     }
     charge(16); // tst.w event_seconds; bmi.s
-    return charge_branch_byte(int16_t(ram_read16(text::event_seconds)) < 0);
+    return bmi_s(int16_t(ram_read16(text::event_seconds)) < 0);
 }
 
 bool first_countdown_burst(M68kRegs& r, const Point* points, uint32_t count) {
     uint32_t a0 = r.a[0];
     charge(20); // cmpi.w #256,event_tick; bge.s
-    if (charge_branch_byte(rt::ge_w(ram_read16(event_tick), 256))) return false;
+    if (bge_s(rt::ge_w(ram_read16(event_tick), 256))) return false;
     charge(16); // btst #7,2(a0); bne.s
-    if (charge_branch_byte((object_read8(a0, event_flags) & 0x80) != 0)) return false;
+    if (bne_s((object_read8(a0, event_flags) & 0x80) != 0)) return false;
     set_bits(a0, event_flags, 0x80);
     for (uint32_t i = 0; i < count; ++i) spawn_at(r, 0x3EA0, points[i].x, points[i].y);
     return true;
@@ -57,7 +57,7 @@ void pay_all_players(M68kRegs& r) {
 
 bool word_at_least(uint32_t address, int16_t v) {
     charge(20); // cmpi.w #v,address; blt.s
-    return !charge_branch_byte(rt::lt_w(ram_read16(address), v));
+    return !blt_s(rt::lt_w(ram_read16(address), v));
 }
 
 bool holds_record_type(uint32_t address, uint16_t record) {

@@ -57,7 +57,7 @@ template <int V> void hit_target_animate(M68kRegs& r) {
 
 template <int V> void run_animation_if_running(M68kRegs& r) {
     charge(16); // btst #7,$44(a0); beq.s
-    if (charge_branch_byte((object_read8(r.a[0], anim_running) & 0x80) == 0)) return;
+    if (beq_s((object_read8(r.a[0], anim_running) & 0x80) == 0)) return;
     charge_bsr_w();
     hit_target_animate<V>(r);
 }
@@ -96,17 +96,17 @@ template <int V> void hit_target_count_hits(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (v.held_by_suspension) {
         charge(16); // tst.w hits_suspended; bne.s
-        if (charge_branch_byte(ram_read16(structure::hits_suspended) != 0))
+        if (bne_s(ram_read16(structure::hits_suspended) != 0))
             return cycle_charge_return();
     }
     charge(16); // btst #0,$24(a0); beq.s
-    if (charge_branch_byte((object_read8(a0, slot::flags) & slot_flag::drawn) == 0))
+    if (beq_s((object_read8(a0, slot::flags) & slot_flag::drawn) == 0))
         return cycle_charge_return();
     run_animation_if_running<V>(r);
     uint32_t z = 0;
     charge_jsr_abs_l();
     check_link_timer(r.d[0], a0, r.a[1], z);
-    if (charge_branch_byte(z != 0)) return cycle_charge_return();
+    if (bne_s(z != 0)) return cycle_charge_return();
     spawn_marker(r, v.hit_child_state);
     call_steps::pay(a0);
     sound(r, 0x3D);

@@ -28,7 +28,7 @@ void object_01CD14_take_hits(M68kRegs& r) {
     uint32_t a0 = r.a[0], z = 0;
     charge_jsr_abs_l();
     check_link_timer(r.d[0], a0, r.a[1], z);
-    if (charge_branch_byte(z != 0)) return cycle_charge_return();
+    if (bne_s(z != 0)) return cycle_charge_return();
     uint8_t points = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(points - 1));
     charge(16); // subq.b #1,$11(a0)
@@ -94,10 +94,10 @@ void object_01CD14_count_hits(M68kRegs& r) {
     put16(a0, check_timer, 0);
     uint32_t partner = object_read32(a0, slot::hit_partner);
     charge(12); // tst.w $18(a0); beq.s
-    if (charge_branch_byte((partner >> 16) == 0)) return cycle_charge_return();
+    if (beq_s((partner >> 16) == 0)) return cycle_charge_return();
     r.a[1] = partner;
     charge(16 + 12); // movea.l $18(a0),a1; cmpi.w #164,(a1)
-    if (charge_branch_byte(object_read16(partner, slot::handler_id) != counted_id)) // bne.s
+    if (bne_s(object_read16(partner, slot::handler_id) != counted_id)) // bne.s
         return cycle_charge_return();
     put16(a0, check_timer, 3);
     if (!count_wrapped(a0, hits_needed)) return cycle_charge_return();

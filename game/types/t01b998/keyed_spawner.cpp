@@ -24,7 +24,7 @@ bool keyed_spawner_animate(uint32_t a0) {
     uint16_t t = object_read16(a0, frame_timer);
     object_write16(a0, frame_timer, uint16_t(t - 1));
     charge(12 + 16 + 8); // move.w $32(a0),d0; subq.w #1,$32(a0); cmpi.w #1,d0; bgt.s
-    if (charge_branch_byte(rt::gt_w(t, 1))) {
+    if (bgt_s(rt::gt_w(t, 1))) {
         cycle_charge_return();
         return false;
     }
@@ -53,7 +53,7 @@ template <int N> void arrive_at_mark(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool there = object_read16(a0, m.axis) == object_read16(a0, m.mark);
     charge(12 + 12); // move.w axis(a0),d0; cmp.w mark(a0),d0; bne.s
-    if (!charge_branch_byte(!there)) {
+    if (!beq_s(!there)) {
         put16(a0, slot::state, m.next_state);
         if (m.mark_a) {
             object_write32(a0, slot::vel_y, object_read32(a0, mark_velocity));
@@ -97,10 +97,10 @@ void keyed_spawner_spawn_on_count_b(M68kRegs& r) {
     charge_bsr_w();
     if (!keyed_spawner_animate(a0)) return cycle_charge_return();
     charge(20); // cmpi.w #11,mark_arrivals_b; bne.s
-    if (charge_branch_byte(ram_read16(mark_arrivals_b) != 11)) return cycle_charge_return();
+    if (bne_s(ram_read16(mark_arrivals_b) != 11)) return cycle_charge_return();
     put16(a0, frame_timer, 4);
     charge(16); // tst.w event_time_left; bne.s
-    if (!charge_branch_byte(ram_read16(event_time_left) != 0))
+    if (!bne_s(ram_read16(event_time_left) != 0))
         spawn_first_of(r, records_no_time, 4);
     else spawn_first_of(r, records_time, 2);
     cycle_charge_return();
@@ -112,7 +112,7 @@ void keyed_spawner_wait_count_c(M68kRegs& r) {
     charge_bsr_w();
     if (!keyed_spawner_animate(a0)) return cycle_charge_return();
     charge(20); // cmpi.w #11,mark_arrivals_c; bne.s
-    if (charge_branch_byte(ram_read16(mark_arrivals_c) != 11)) return cycle_charge_return();
+    if (bne_s(ram_read16(mark_arrivals_c) != 11)) return cycle_charge_return();
     put16(a0, slot::state, 28);
     put16(a0, frame, 0);
     put16(a0, frame_timer, 4);
@@ -128,7 +128,7 @@ void keyed_spawner_sequence(M68kRegs& r) {
     uint16_t f = uint16_t(object_read16(a0, frame) + 1);
     object_write16(a0, frame, f);
     charge(16 + 12 + 8); // addq.w #1,$30(a0); move.w $30(a0),d0; cmpi.w #32,d0; blt.s
-    if (!charge_branch_byte(rt::lt_w(f, 32))) {
+    if (!blt_s(rt::lt_w(f, 32))) {
         put16(a0, slot::state, 20);
         object_write32(a0, slot::vel_x, object_read32(a0, end_vel_x));
         object_write32(a0, slot::vel_y, object_read32(a0, end_vel_y));
@@ -138,11 +138,11 @@ void keyed_spawner_sequence(M68kRegs& r) {
         return cycle_charge_return();
     }
     charge(8); // cmpi.w #29,d0; bne.s
-    if (!charge_branch_byte(f != 29)) {
+    if (!bne_s(f != 29)) {
         store_word(event_trigger, 0xFFFF);
     } else {
         charge(8); // cmpi.w #14,d0; bne.s
-        if (charge_branch_byte(f != 14)) return cycle_charge_return();
+        if (bne_s(f != 14)) return cycle_charge_return();
     }
     spawn_first_of(r, records_time, 2);
     cycle_charge_return();

@@ -31,7 +31,7 @@ bool hold_and_test(M68kRegs& r) {
     charge_bsr_w();
     test_player_contact(r.d[0], a0, r.a[1], r.a[2]);
     charge(4); // tst.w d0; bmi.s
-    return !charge_branch_byte(int16_t(r.d[0]) < 0);
+    return !bmi_s(int16_t(r.d[0]) < 0);
 }
 
 // The item's owner byte := the contact word's low byte.
@@ -89,7 +89,7 @@ void pickup_arm_player(M68kRegs& r) {
     uint32_t a1 = r.a[1];
     bool armed = object_read8(a1, slot::hit_class) != 0;
     charge(12); // tst.b 6(a1)
-    if (charge_branch_byte(armed)) return cycle_charge_return(); // bne.s
+    if (bne_s(armed)) return cycle_charge_return(); // bne.s
     record_collector(r);
     put16(a1, slot::state, 12);
     set_bits(a1, slot::flags, 0x08);
@@ -147,21 +147,21 @@ void test_player_contact(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& a2) 
     a1 = ram_read32(players::cycled_target_slot);
     charge(4 + 20); // moveq #-1,d0; movea.l cycled_target_slot,a1
     charge(8); // tst.w (a1); beq.s
-    if (charge_branch_byte(object_read16(a1, slot::handler_id) == 0)) return cycle_charge_return();
+    if (beq_s(object_read16(a1, slot::handler_id) == 0)) return cycle_charge_return();
     uint8_t levels = uint8_t(object_read8(a0, slot::flags) ^ object_read8(a1, slot::flags));
     charge(12 + 12 + 4); // move.b $24(a0),d1; move.b $24(a1),d2; eor.b d2,d1; bmi.s
-    if (charge_branch_byte((levels & slot_flag::grid_level) != 0)) return cycle_charge_return();
+    if (bne_s((levels & slot_flag::grid_level) != 0)) return cycle_charge_return();
     for (uint32_t axis : {slot::y, slot::x}) {
         int16_t own = int16_t(object_read16(a0, axis));
         int16_t other = int16_t(object_read16(a1, axis));
         charge(12 + 8 + 12); // move.w axis(a0),d1; subi.w #18,d1; cmp.w axis(a1),d1; bgt.s
-        if (charge_branch_byte(rt::gt_w(own - 18, other))) return cycle_charge_return();
+        if (bgt_s(rt::gt_w(own - 18, other))) return cycle_charge_return();
         charge(8 + 12); // addi.w #36,d1; sub.w axis(a1),d1; bmi.s
-        if (charge_branch_byte(int16_t(own + 18 - other) < 0)) return cycle_charge_return();
+        if (bmi_s(int16_t(own + 18 - other) < 0)) return cycle_charge_return();
     }
     bool out = (object_read8(a1, player_slot::player_state_bits) & 0x08) != 0;
     charge(16); // btst #3,$4E(a1); bne.s
-    if (charge_branch_byte(out)) return cycle_charge_return();
+    if (bne_s(out)) return cycle_charge_return();
     d0 = set_low_word(d0, ram_read16(players::cycled_player_index));
     a2 = ram_read32(players::cycled_target_record);
     charge(16 + 20); // move.w abs,d0; movea.l abs,a2

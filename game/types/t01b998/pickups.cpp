@@ -98,7 +98,7 @@ void start_pickup_path_random(M68kRegs& r) {
     uint8_t flag = data8(scatter_flags + (s >> 2));
     // move.w $4A(a0),d0; lsr.w #2,d0; lea scatter_flags,a1; tst.b (a1,d0.w)
     charge(12 + 10 + 12 + 14);
-    if (charge_branch_byte(flag == 0)) return cycle_charge_return();
+    if (beq_s(flag == 0)) return cycle_charge_return();
     register_steps::random(r);
     uint32_t scatter = data32(scatter_velocities + (r.d[0] & 0x1C));
     object_write32(a0, slot::vel_x, object_read32(a0, slot::vel_x) + scatter);
@@ -114,7 +114,7 @@ bool fall_to(uint32_t a0, uint32_t field) {
     int16_t y = int16_t(object_read16(a0, slot::y));
     int16_t limit = int16_t(object_read16(a0, field));
     charge(12 + 12); // move.w $C(a0),d0; cmp.w field(a0),d0
-    return !charge_branch_byte(y > limit); // bgt.s
+    return !bgt_s(y > limit); // bgt.s
 }
 
 // 0x01BA0E, phase 4: rises and falls until y reaches the arc end, then starts the bounce.
@@ -156,7 +156,7 @@ void count_lifetime(uint32_t a0, bool rest_only) {
         may_expire = object_read16(a0, slot::handler_id) != turned_weapon_id;
         charge(12); // cmpi.w #436,(a0)
     }
-    if (charge_branch_byte(!may_expire)) return;
+    if (beq_s(!may_expire)) return;
     set_bits(a0, draw_flags, 0x20);
     int16_t left = int16_t(object_read16(a0, lifetime) + 24);
     charge(12 + 8); // move.w $20(a0),d0; addi.w #24,d0
@@ -253,7 +253,7 @@ void pickup_01BC8C_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t code = step_code(a0);
     charge(12 + 8); // move.w $26(a0),d0; subi.w #$7F5,d0; bmi.s
-    if (!charge_branch_byte(int16_t(code - 0x7F5) < 0)) {
+    if (!bmi_s(int16_t(code - 0x7F5) < 0)) {
         object_write16(a0, slot::sprite_code, 0x7F2);
         charge(16); // move.w #$7F2,$26(a0)
     }

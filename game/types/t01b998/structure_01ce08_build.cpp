@@ -136,7 +136,7 @@ void structure_01CE08_build_row_of_four_with_row(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool marked = (object_read8(a0, slot::spawn_param) & 1) != 0;
     charge(16); // btst #0,$10(a0)
-    if (!charge_branch_byte(marked)) {
+    if (!bne_s(marked)) {
         for (uint16_t x : {464, 496, 528, 560}) {
             if (!spawn_record(r, 0x2C50)) continue;
             uint32_t a1 = r.a[1];
@@ -247,7 +247,7 @@ void structure_01CE08_build_column(M68kRegs& r) {
 void structure_01CE08_spawn_pair(M68kRegs& r) {
     bool held = ram_read16(structure::hits_suspended) != 0;
     charge(16); // tst.w hits_suspended; bne.s
-    if (charge_branch_byte(held)) return cycle_charge_return();
+    if (bne_s(held)) return cycle_charge_return();
     object_write16(r.a[0], slot::state, 0x7C);
     charge(16); // move.w #$7C,$20(a0)
     place_extra(r, 16, 0x100, 384, 1056);

@@ -155,12 +155,12 @@ void hand_over_when_pieces_gone(M68kRegs& r, uint16_t follow_up_state) {
     uint32_t a0 = r.a[0];
     bool standing = object_read8(a0, piece_mask) != 0;
     charge(12); // tst.b $44(a0)
-    if (charge_branch_byte(standing)) return cycle_charge_return();
+    if (bne_s(standing)) return cycle_charge_return();
     key_max(r);
     object_write16(a0, slot::handler_id, 0);
     bool none = object_read8(a0, slot::heading) == 0xFF;
     charge(12 + 16); // clr.w (a0); cmpi.b #$FF,$25(a0)
-    if (charge_branch_byte(none)) return cycle_charge_return();
+    if (bne_s(none)) return cycle_charge_return();
     if (spawn_record(r, 0x29C0)) {
         object_write16(r.a[1], slot::state, follow_up_state);
         charge(16); // move.w #state,$20(a1)
@@ -180,12 +180,12 @@ void break_on_parent_tally(M68kRegs& r, uint16_t threshold) {
     if (threshold == 0) {
         tally = object_read16(a0, hit_tally);
         charge(12); // tst.w $34(a0)
-        if (charge_branch_byte(tally == 0)) return cycle_charge_return();
+        if (beq_s(tally == 0)) return cycle_charge_return();
     } else {
         r.a[1] = object_read32(a0, slot::link);
         tally = object_read16(r.a[1], hit_tally);
         charge(16 + 16); // movea.l $40(a0),a1; cmpi.w #n,$34(a1)
-        if (charge_branch_byte(tally < threshold)) return cycle_charge_return();
+        if (bcs_s(tally < threshold)) return cycle_charge_return();
     }
     spawn_record(r, 0x3A60);
     object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) - 0x50));

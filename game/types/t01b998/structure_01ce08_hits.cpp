@@ -27,13 +27,13 @@ void take_shots_report(M68kRegs& r, const ReportMember& m) {
     if (m.suspendable) {
         bool held = ram_read16(structure::hits_suspended) != 0;
         charge(16); // tst.w hits_suspended
-        if (charge_branch_byte(held)) return cycle_charge_return();
+        if (bne_s(held)) return cycle_charge_return();
     }
     bool drawn = (object_read8(a0, slot::flags) & slot_flag::drawn) != 0;
     charge(16); // btst #0,$24(a0)
-    if (charge_branch_byte(!drawn)) return cycle_charge_return();
+    if (beq_s(!drawn)) return cycle_charge_return();
     charge_bsr_w();
-    if (charge_branch_byte(!take_shot_damage(r))) return cycle_charge_return();
+    if (beq_s(!take_shot_damage(r))) return cycle_charge_return();
     if (m.bit_first) clear_piece_bit(r, m.bit);
     group_hi(r, m.group);
     if (m.sparse) call_palette_sparse(r, m.sparse, 4);
@@ -86,7 +86,7 @@ void wait_then_take_shots(M68kRegs& r, uint16_t sprite) {
     object_write16(r.a[0], slot::sprite_code, sprite);
     charge(16 + 16); // clr.w $4C(a0); move.w #sprite,$26(a0)
     charge_bsr_w();
-    if (!charge_branch_byte(!take_shot_damage(r))) notify_hit(r);
+    if (!beq_s(!take_shot_damage(r))) notify_hit(r);
     cycle_charge_return();
 }
 
@@ -122,13 +122,13 @@ void knock_out(M68kRegs& r) {
 void class_hit_lose_point(M68kRegs& r, uint8_t hit_class, bool below_2) {
     if (charge_branch_byte(below_2)) return cycle_charge_return(); // bcs.s
     charge(8);                                                     // cmpi.b #4,d0
-    if (charge_branch_byte(hit_class >= 4)) return cycle_charge_return();
+    if (bcc_s(hit_class >= 4)) return cycle_charge_return();
     sound(r, 0x62);
     raise_score_step(r);
     uint32_t a0 = r.a[0];
     bool capped = object_read16(a0, score_step) >= 4;
     charge(16); // cmpi.w #4,$38(a0)
-    if (!charge_branch_byte(!capped)) {
+    if (!beq_s(!capped)) {
         object_write16(a0, score_step, 4);
         charge(16); // move.w #4,$38(a0)
     }
@@ -144,10 +144,10 @@ void structure_01CE08_tally_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool linked = object_read16(a0, slot::hit_partner) != 0;
     charge(12); // tst.w $18(a0)
-    if (charge_branch_byte(!linked)) return cycle_charge_return();
+    if (beq_s(!linked)) return cycle_charge_return();
     uint8_t allowance = object_read8(a0, slot::heading);
     charge(12); // tst.b $25(a0)
-    if (charge_branch_byte(allowance == 0)) return cycle_charge_return();
+    if (beq_s(allowance == 0)) return cycle_charge_return();
     object_write8(a0, slot::heading, uint8_t(allowance - 1));
     r.a[1] = object_read32(a0, slot::hit_partner);
     uint8_t hit_class = object_read8(r.a[1], slot::hit_class);
@@ -167,7 +167,7 @@ void class_hit_flash_and_free(M68kRegs& r, Imm16 hit_group, Imm16 gone_group) {
     uint8_t points = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(points - 1));
     charge(16); // subq.b #1,$11(a0)
-    if (!charge_branch_byte(points != 0)) {
+    if (!bne_s(points != 0)) {
         key_max(r);
         object_write16(a0, slot::handler_id, 0);
         charge(12); // clr.w (a0)
@@ -182,16 +182,16 @@ void cooldown_class_hit(M68kRegs& r, Imm16 hit_group, Imm16 gone_group) {
     uint16_t cooldown = object_read16(a0, slot::hit_cooldown);
     object_write16(a0, slot::hit_cooldown, uint16_t(cooldown - 1));
     charge(16); // subq.w #1,$4A(a0)
-    if (charge_branch_byte(cooldown != 0)) return cycle_charge_return();
+    if (bne_s(cooldown != 0)) return cycle_charge_return();
     object_write16(a0, slot::hit_cooldown, 0);
     bool linked = object_read16(a0, slot::hit_partner) != 0;
     charge(16 + 12); // clr.w $4A(a0); tst.w $18(a0)
-    if (charge_branch_byte(!linked)) return cycle_charge_return();
+    if (beq_s(!linked)) return cycle_charge_return();
     r.a[1] = object_read32(a0, slot::hit_partner);
     uint8_t bits = object_read8(r.a[1], slot::hit_class) & 3;
     r.d[0] = set_low_byte(r.d[0], bits);
     charge(16 + 12 + 8 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; andi.b #3,d0; cmpi.b #2,d0
-    if (charge_branch_byte(bits < 2)) return cycle_charge_return();
+    if (bcs_s(bits < 2)) return cycle_charge_return();
     object_write16(a0, slot::hit_cooldown, 15);
     charge(16); // move.w #15,$4A(a0)
     class_hit_flash_and_free(r, hit_group, gone_group);
@@ -211,19 +211,19 @@ bool hidden_part_counts(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool linked = object_read16(a0, slot::hit_partner) != 0;
     charge(12); // tst.w $18(a0)
-    if (charge_branch_byte(!linked)) return false;
+    if (beq_s(!linked)) return false;
     uint8_t allowance = object_read8(a0, slot::heading);
     charge(12); // tst.b $25(a0)
-    if (charge_branch_byte(allowance == 0)) return false;
+    if (beq_s(allowance == 0)) return false;
     object_write8(a0, slot::heading, uint8_t(allowance - 1));
     r.a[1] = object_read32(a0, slot::hit_partner);
     uint8_t hit_class = object_read8(r.a[1], slot::hit_class);
     r.d[0] = set_low_byte(r.d[0], hit_class);
     // subq.b #1,$25(a0); movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #2,d0
     charge(16 + 16 + 12 + 8);
-    if (charge_branch_byte(hit_class < 2)) return false;
+    if (bcs_s(hit_class < 2)) return false;
     charge(8); // cmpi.b #4,d0
-    return !charge_branch_byte(hit_class >= 4);
+    return !bcc_s(hit_class >= 4);
 }
 
 // 0x01DEF0: three counted hits pay 0x0500 and spawn the rewards.
@@ -234,7 +234,7 @@ void count_class_hits_bonus(M68kRegs& r) {
     uint16_t count = uint16_t(object_read16(a0, flash_phase) + 1);
     object_write16(a0, flash_phase, count);
     charge(20 + 16 + 16); // addi.w #16,flash(a0); addq.w #1,$32(a0); cmpi.w #3,$32(a0)
-    if (!charge_branch_byte(count >= 3)) {
+    if (!bcc_s(count >= 3)) {
         sound(r, 0x62);
         raise_score_step(r);
         return cycle_charge_return();
@@ -270,7 +270,7 @@ void count_class_hits_tally(M68kRegs& r) {
     uint16_t count = uint16_t(object_read16(a0, flash_phase) + 1);
     object_write16(a0, flash_phase, count);
     charge(16 + 16); // addq.w #1,$32(a0); cmpi.w #3,$32(a0)
-    if (!charge_branch_byte(count < 3)) {
+    if (!bcs_s(count < 3)) {
         object_write16(a0, slot::flash_source, 0x3FFF);
         charge(16); // move.w #$3FFF,$30(a0)
         knock_out(r);
@@ -298,7 +298,7 @@ void structure_01CE08_settle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t y = object_read16(a0, slot::y);
     charge(12 + 12); // move.w $0C(a0),d0; cmp.w $38(a0),d0
-    if (!charge_branch_byte(y == object_read16(a0, score_step))) {
+    if (!beq_s(y == object_read16(a0, score_step))) {
         object_write16(a0, slot::y, uint16_t(y + 1));
         charge(16); // addq.w #1,$C(a0)
     }
@@ -308,7 +308,7 @@ void structure_01CE08_settle(M68kRegs& r) {
     charge(12 + 4); // lea list,a1; moveq #1,d1
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], a0, r.a[1], z);
-    if (!charge_branch_byte(z == 0)) {
+    if (!beq_s(z == 0)) {
         object_write16(a0, slot::flash_code, 0);
         object_write16(a0, slot::sprite_code, 0xEB7);
         object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4));

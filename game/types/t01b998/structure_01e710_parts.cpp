@@ -48,13 +48,13 @@ void part_hit(M68kRegs& r, const HitMember& m) {
     uint32_t a0 = r.a[0];
     bool drawn = (object_read8(a0, slot::flags) & slot_flag::drawn) != 0;
     charge(16); // btst #0,$24(a0)
-    if (charge_branch_byte(!drawn)) return cycle_charge_return();
+    if (beq_s(!drawn)) return cycle_charge_return();
     if (m.bit == 0) {
         object_write8(a0, parent_hit_byte, 0);
         charge(16); // clr.b $48(a0)
     }
     charge_bsr_w();
-    if (charge_branch_byte(!structure_01E710_take_hit(r))) return cycle_charge_return();
+    if (beq_s(!structure_01E710_take_hit(r))) return cycle_charge_return();
     if (m.group.value) {
         group_hi(r, m.group);
     } else {
@@ -124,7 +124,7 @@ void part_destroyed(M68kRegs& r, const DestroyedMember& m) {
     uint16_t left = object_read16(a0, rebuilds_left);
     object_write16(a0, rebuilds_left, uint16_t(left - 1));
     charge(16); // subq.w #1,$02(a0)
-    if (charge_branch_byte(left != 0)) return cycle_charge_return();
+    if (bne_s(left != 0)) return cycle_charge_return();
     // Released for good: a wreck picture and the release effect.
     if (m.variant != 2) {
         object_write16(a0, slot::sprite_code, m.variant == 0 ? 0xFBC : 0xFBD);
@@ -161,12 +161,12 @@ void free_recorded_follow_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t recorded = object_read32(a0, hit_tally);
     charge(16); // move.l $34(a0),d0
-    if (charge_branch_byte(recorded == 0)) return;
+    if (beq_s(recorded == 0)) return;
     r.a[1] = recorded;
     uint16_t type = data16(services::spawn_record_table + follow_up_record + 6);
     bool same = object_read16(recorded, slot::handler_id) == type;
     charge(4 + 16 + 8); // movea.l d0,a1; move.w abs,d1; cmp.w (a1),d1
-    if (!charge_branch_byte(!same)) {
+    if (!beq_s(!same)) {
         object_write16(recorded, slot::handler_id, 0);
         charge(12); // clr.w (a1)
     }
@@ -182,7 +182,7 @@ struct RebuildMember {
 };
 
 void part_rebuild(M68kRegs& r, const RebuildMember& m) {
-    if (charge_branch_byte(!permission(m.variant))) return cycle_charge_return();
+    if (beq_s(!permission(m.variant))) return cycle_charge_return();
     uint32_t a0 = r.a[0];
     if (m.bit == 0 && m.variant != 2) free_recorded_follow_up(r);
     if (m.variant == 0) {
@@ -232,7 +232,7 @@ struct WaitMember {
 // gone, it records a follow-up (variants 0 and 1) or signals structure_ready (variant 2).
 void parent_wait(M68kRegs& r, const WaitMember& m) {
     uint32_t a0 = r.a[0];
-    if (!charge_branch_byte(!permission(m.variant))) {
+    if (!beq_s(!permission(m.variant))) {
         object_write16(a0, slot::sprite_code, m.sprite);
         object_write16(a0, slot::state, m.standing);
         object_write8(a0, slot::hit_points, 2);
@@ -249,7 +249,7 @@ void parent_wait(M68kRegs& r, const WaitMember& m) {
     }
     bool standing = object_read8(a0, piece_mask) != 0;
     charge(12); // tst.b $44(a0)
-    if (charge_branch_byte(standing)) return cycle_charge_return();
+    if (bne_s(standing)) return cycle_charge_return();
     if (m.variant == 2) {
         ram_write8(structure::structure_ready, 0xFF); // st structure_ready
         object_write16(a0, slot::state, m.total_loss);
@@ -262,7 +262,7 @@ void parent_wait(M68kRegs& r, const WaitMember& m) {
         object_write32(a0, hit_tally, r.a[1]);
         bool plain = object_read8(a0, slot::heading) == 0xFF;
         charge(16 + 16); // move.l a1,$34(a0); cmpi.b #$FF,$25(a0)
-        if (!charge_branch_byte(plain)) {
+        if (!bne_s(plain)) {
             object_write16(r.a[1], slot::state, m.follow_up_state);
             charge(16); // move.w #state,$20(a1)
         }

@@ -48,7 +48,7 @@ bool spawn_offset(M68kRegs& r, uint16_t record, uint16_t dx, uint16_t dy) {
     charge(4 + 4 + 8); // moveq #dx,d2; moveq #dy,d3; move.w #record,d0
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return !charge_branch_byte(z != 0);
+    return !bne_s(z != 0);
 }
 
 void place_new_part(M68kRegs& r, bool footprint) {
@@ -101,11 +101,11 @@ int land_shot(M68kRegs& r) {
     charge(16 + 16); // clr.w $4A(a0); clr.w $22(a0)
     bool linked = object_read16(a0, slot::hit_partner) != 0;
     charge(12); // tst.w $18(a0)
-    if (charge_branch_byte(!linked)) return 0;
+    if (beq_s(!linked)) return 0;
     r.a[1] = object_read32(a0, slot::hit_partner);
     bool hitter = object_read8(r.a[1], slot::hit_class) != 0;
     charge(16 + 12); // movea.l $18(a0),a1; tst.b 6(a1)
-    if (charge_branch_byte(!hitter)) return 0;
+    if (beq_s(!hitter)) return 0;
     call_steps::pay(a0);
     sound(r, 0x30);
     object_write16(a0, slot::hit_cooldown, 3);

@@ -69,7 +69,7 @@ void count_group_event(uint32_t a0) {
         uint8_t n = uint8_t(ram_read8(group_hit_index) + 1);
         ram_write8(group_hit_index, n);
         charge(20 + 20); // addq.b #1,group_hit_index; cmpi.b #32,group_hit_index
-        if (!charge_branch_byte(n != 32)) {
+        if (!bne_s(n != 32)) {
             object_write8(a0, mark_bits, object_read8(a0, mark_bits) | 0x80);
             ram_write8(group_hit_count, ram_read8(group_hit_count) | 0x80);
             charge(20 + 24); // bset #7,$36(a0); bset #7,abs
@@ -85,10 +85,10 @@ void turn_toward_target_facing(uint32_t& d0, uint32_t& d1, uint32_t a0) {
     uint8_t g = object_read8(a0, target_facing);
     uint8_t diff = uint8_t(g - f);
     charge(12 + 12 + 4); // move.b $32(a0),d0; move.b $46(a0),d1; sub.b d0,d1
-    if (!charge_branch_byte(diff == 0)) { // beq.s: store as it is
+    if (!beq_s(diff == 0)) { // beq.s: store as it is
         bool up;
         charge(8); // cmpi.b #8,d1
-        if (charge_branch_byte(diff < 8)) { // bcs.s: 1 to 7 turns up
+        if (bcs_s(diff < 8)) { // bcs.s: 1 to 7 turns up
             up = true;
         } else {
             charge(4); // tst.b d1
@@ -151,7 +151,7 @@ void tick_hit_timer(uint32_t a0, uint32_t& z) {
     uint8_t t = object_read8(a0, hit_timer);
     charge(12); // tst.b $34(a0)
     z = 0;
-    if (!charge_branch_byte(t == 0)) { // beq.s
+    if (!beq_s(t == 0)) { // beq.s
         t = uint8_t(t + 1);
         object_write8(a0, hit_timer, t);
         z = t == 0 ? 1 : 0;
@@ -165,7 +165,7 @@ void restore_flash_attribute(uint32_t& d0, uint32_t a0) {
     uint8_t bits = object_read8(a0, mark_bits);
     object_write8(a0, mark_bits, bits & ~0x40);
     charge(20); // bclr #6,$36(a0)
-    if (!charge_branch_byte((bits & 0x40) == 0)) { // beq.s
+    if (!beq_s((bits & 0x40) == 0)) { // beq.s
         uint8_t shown = object_read8(a0, slot::sprite_attr);
         object_write8(a0, slot::sprite_attr, object_read8(a0, saved_attr));
         object_write8(a0, saved_attr, shown);
@@ -186,7 +186,7 @@ void turret_take_hit(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, uint
     uint8_t h = object_read8(a1, slot::hit_class);
     d0 = set_low_byte(d0, h);
     charge(16 + 12); // movea.l $18(a0),a1; move.b 6(a1),d0
-    if (charge_branch_byte(h == 0)) return cycle_charge_return(); // beq.s
+    if (beq_s(h == 0)) return cycle_charge_return(); // beq.s
     uint8_t below = uint8_t(h - 8);
     d0 = set_low_byte(d0, below);
     charge(4); // subq.b #8,d0
@@ -233,20 +233,20 @@ void destroy_turret(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, uint3
                     uint32_t& a3) {
     uint8_t c = object_read8(a0, destroy_countdown);
     charge(12); // tst.b $35(a0)
-    if (charge_branch_byte(c == 0)) return cycle_charge_return(); // beq.s
+    if (beq_s(c == 0)) return cycle_charge_return(); // beq.s
     c = uint8_t(c + 1);
     object_write8(a0, destroy_countdown, c);
     charge(16); // addq.b #1,$35(a0)
-    if (charge_branch_byte(c != 0)) return cycle_charge_return(); // bne.s
+    if (bne_s(c != 0)) return cycle_charge_return(); // bne.s
     bool marked = (object_read8(a0, mark_bits) & 0x80) != 0;
     charge(16); // btst #7,$36(a0)
-    if (!charge_branch_byte(!marked)) { // beq.s
+    if (!beq_s(!marked)) { // beq.s
         uint8_t v = object_read8(a0, turret_variant);
         d0 = v;
         charge(4 + 12); // moveq #0,d0; move.b $21(a0),d0
-        if (!charge_branch_byte(v == 0)) { // beq.s
+        if (!beq_s(v == 0)) { // beq.s
             charge(8); // cmpi.b #3,d0
-            if (!charge_branch_byte(v == 3)) {
+            if (!beq_s(v == 3)) {
                 uint32_t offset = (v * 2) & 0xFF;
                 a1 = marked_spawn_table;
                 d0 = set_low_word(d0, data16(marked_spawn_table + offset));

@@ -69,7 +69,7 @@ void object_02126E_cycle_sprite(uint16_t base, uint32_t a0) {
         // moveq #0,d0; move.b $33(a0),d0; add.w d0,d1; move.w d1,$26(a0)
         charge(4 + 12 + 4 + 12);
         charge(4 + 8); // addq.b #1,d0; cmpi.b #3,d0
-        if (!charge_branch_byte(k <= 3)) { // bls.s
+        if (!bls_s(k <= 3)) { // bls.s
             k = 0;
             charge(4); // moveq #0,d0
         }
@@ -115,7 +115,7 @@ void object_02126E_fan(M68kRegs& r) { // state 8
     if (!frame_due(a0)) return;
     step_frame(a0);
     charge(16); // cmpi.w #$3F0,$26(a0)
-    if (charge_branch_byte(object_read16(a0, slot::sprite_code) != 0x3F0)) return;
+    if (bne_s(object_read16(a0, slot::sprite_code) != 0x3F0)) return;
     put8(a0, frame_index, 2);
     for (;;) {
         if (!t207::spawn_offset(r, child_record, 0, 0)) break;
@@ -155,7 +155,7 @@ void object_02126E_shot(M68kRegs& r) { // state 16
         step_frame(a0);
         uint16_t first = object_read16(a0, base_frame);
         charge(12 + 4 + 12); // move.w $36(a0),d0; addq.w #3,d0; cmp.w $26(a0),d0
-        if (!charge_branch_byte(object_read16(a0, slot::sprite_code) <= uint16_t(first + 3))) {
+        if (!bls_s(object_read16(a0, slot::sprite_code) <= uint16_t(first + 3))) {
             object_write16(a0, slot::sprite_code, first);
             charge(20); // move.w $36(a0),$26(a0)
         }
@@ -163,7 +163,7 @@ void object_02126E_shot(M68kRegs& r) { // state 16
     t207::key_from_y(r);
     bool blocked = object_read16(a0, slot::mode_word) != 0;
     charge(12); // tst.w $1E(a0)
-    if (!charge_branch_byte(!blocked)) t207::free_slot(a0);
+    if (!beq_s(!blocked)) t207::free_slot(a0);
 }
 
 void object_02126E_carrier(M68kRegs& r) { // state 20
@@ -174,7 +174,7 @@ void object_02126E_carrier(M68kRegs& r) { // state 20
     if (!frame_due(a0)) return;
     step_frame(a0);
     charge(16); // cmpi.w #$3EC,$26(a0)
-    if (charge_branch_byte(object_read16(a0, slot::sprite_code) < 0x3EC)) return;
+    if (bcs_s(object_read16(a0, slot::sprite_code) < 0x3EC)) return;
     set_bit(link, child_done, 0x01);
     put16(a0, slot::sprite_code, 0x3E8);
 }
@@ -195,7 +195,7 @@ void object_02126E_column_base(M68kRegs& r) { // state 24
     uint32_t link = link_of(r);
     bool signalled = (object_read8(link, child_done) & 1) != 0;
     charge(16); // btst #0,$4C(a1)
-    if (charge_branch_byte(!signalled)) {
+    if (beq_s(!signalled)) {
         if (attack_over(link)) t207::free_slot(a0);
         return;
     }
@@ -241,18 +241,18 @@ void object_02126E_column_rise(M68kRegs& r) { // state 32
     uint16_t y = uint16_t(y_of(a0) - 8);
     object_write16(a0, slot::y, y);
     charge(16 + 16); // subq.w #8,$C(a0); cmpi.w #$5E0,$C(a0)
-    if (charge_branch_byte(y >= column_top_y)) return;
+    if (bcc_s(y >= column_top_y)) return;
     uint32_t head = object_read32(a0, column_head);
     uint16_t own_type = object_read16(a0, slot::handler_id);
     charge(8); // move.w (a0),d1
     t207::free_slot(a0);
     charge(16); // move.l $44(a0),d0
-    if (charge_branch_byte(head == 0)) return;
+    if (beq_s(head == 0)) return;
     // The head is freed only while its slot still holds this type and this base as its link.
     charge(4 + 8); // movea.l d0,a1; cmp.w (a1),d1
-    if (charge_branch_byte(object_read16(head, slot::handler_id) != own_type)) return; // bne.s
+    if (bne_s(object_read16(head, slot::handler_id) != own_type)) return; // bne.s
     charge(18); // cmpa.l $40(a1),a0
-    if (charge_branch_byte(object_read32(head, slot::link) != a0)) return; // bne.s
+    if (bne_s(object_read32(head, slot::link) != a0)) return; // bne.s
     t207::free_slot(head);
 }
 
@@ -270,7 +270,7 @@ void object_02126E_column_head(M68kRegs& r) { // state 36
     // move.w $34(a0),d0; addq.w #1,d0; move.w d0,d1; lsl.w #3,d1; move.w $C(a1),d2; sub.w d1,d2
     charge(12 + 4 + 4 + 12 + 12 + 4);
     charge(8); // cmpi.w #$5E0,d2
-    if (!charge_branch_byte(y >= column_top_y)) {
+    if (!bcc_s(y >= column_top_y)) {
         put16(a0, drop_state, 44);
         set_bit(base, column_signals, 0x10);
         return;
@@ -278,7 +278,7 @@ void object_02126E_column_head(M68kRegs& r) { // state 36
     object_write16(a0, role_param, n);
     object_write16(a0, slot::y, y);
     charge(12 + 12 + 10); // move.w d0,$34(a0); move.w d2,$C(a0); btst #0,d0
-    if (charge_branch_byte((n & 1) != 0)) return;
+    if (bne_s((n & 1) != 0)) return;
     object_write16(base, role_param, n);
     charge(12); // move.w d0,$34(a1)
     set_bit(base, column_signals, 0x08);
@@ -294,7 +294,7 @@ void object_02126E_column_segment(M68kRegs& r) { // state 40
     charge(4 + 12 + 8 + 12 + 20);
     // move.w $34(a0),d0; lsl.w #3,d0; move.w $C(a1),d1; sub.w d0,d1; cmpi.w #$5E0,d1
     charge(12 + 12 + 12 + 4 + 8);
-    if (!charge_branch_byte(y >= column_top_y)) return t207::free_slot(a0);
+    if (!bcc_s(y >= column_top_y)) return t207::free_slot(a0);
     object_write16(a0, slot::y, y);
     charge(12); // move.w d1,$C(a0)
 }
@@ -303,7 +303,7 @@ void object_02126E_column_top(M68kRegs& r) { // state 44
     uint32_t a0 = r.a[0];
     uint32_t base = link_of(r);
     charge(12); // cmpi.w #$180,(a1)
-    if (charge_branch_byte(object_read16(base, slot::handler_id) != 0x180))
+    if (bne_s(object_read16(base, slot::handler_id) != 0x180))
         return t207::free_slot(a0);
     object_write16(a0, slot::sprite_code, uint16_t(0x3E4 + object_read8(base, frame_index)));
     object_write16(a0, slot::x, x_of(base));
@@ -324,7 +324,7 @@ void object_02126E_flash(M68kRegs& r) { // state 52
     if (!frame_due(a0)) return;
     step_frame(a0);
     charge(16); // cmpi.w #$3F0,$26(a0)
-    if (!charge_branch_byte(object_read16(a0, slot::sprite_code) != 0x3F0)) t207::free_slot(a0);
+    if (!bne_s(object_read16(a0, slot::sprite_code) != 0x3F0)) t207::free_slot(a0);
 }
 
 // 0x022E0E: the first of the state routines of 0x022DC4 by address: launches the shot along its aim
@@ -352,7 +352,7 @@ void object_022DC4_arm(M68kRegs& r) {
     uint8_t t = uint8_t(object_read8(a0, life_timer) - 1);
     object_write8(a0, life_timer, t);
     charge(16); // subq.b #1,$31(a0)
-    if (!charge_branch_byte(t != 0)) { // bne.s
+    if (!bne_s(t != 0)) { // bne.s
         set_bit(a0, slot::flags, slot_flag::probe_grid);
         put8(a0, life_timer, 30);
         object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 1));
@@ -373,7 +373,7 @@ void object_022DC4_expire(M68kRegs& r) {
     uint8_t t = uint8_t(object_read8(a0, life_timer) - 1);
     object_write8(a0, life_timer, t);
     charge(16); // subq.b #1,$31(a0)
-    if (!charge_branch_byte(t != 0)) t207::free_slot(a0);
+    if (!bne_s(t != 0)) t207::free_slot(a0);
     cycle_charge_return();
 }
 
@@ -394,9 +394,9 @@ M68K_ROUTINE(0x022E76, object_022DC4_expire);
 void object_02126E_update(M68kRegs& r) {
     uint16_t s = object_read16(r.a[0], drop_state);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #52,d0
-    if (charge_branch_byte(s > 52)) return cycle_charge_return(); // bhi.s
+    if (bhi_s(s > 52)) return cycle_charge_return(); // bhi.s
     charge(4 + 4); // moveq #3,d1; and.w d0,d1
-    if (charge_branch_byte((s & 3) != 0)) return cycle_charge_return(); // bne.s
+    if (bne_s((s & 3) != 0)) return cycle_charge_return(); // bne.s
     charge(14); // move.w 6(pc,d0.w),d0
     t207::charge_jsr_pc_index(); // jsr 2(pc,d0.w)
     switch (s) {
@@ -449,6 +449,6 @@ void object_022414_update(M68kRegs& r) {
     uint16_t v = uint16_t(~object_read16(a0, toggle_word));
     object_write16(a0, toggle_word, v);
     charge(16); // not.w $30(a0)
-    if (!charge_branch_byte(v != 0)) t207::free_slot(a0); // bne.s
+    if (!bne_s(v != 0)) t207::free_slot(a0); // bne.s
     cycle_charge_return();
 }

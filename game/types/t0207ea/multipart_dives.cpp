@@ -38,7 +38,7 @@ void drop_sequence(M68kRegs& r, uint32_t table, bool a) {
     uint16_t sprite = data16(table + k);
     charge(4 + 12 + 12 + 14); // moveq #0,d0; move.b $35(a0),d0; lea table,a1; move.w (a1,d0.w),d0
     new_frame_reg(a0, sprite);
-    if (!charge_branch_byte(sprite == 0)) {
+    if (!beq_s(sprite == 0)) {
         charge_bsr_w();
         multipart_enemy_drop(r);
         put16(a0, step_timer, 16);
@@ -65,7 +65,7 @@ void multipart_enemy_follow_path(M68kRegs& r) {
     uint8_t hi = object_read8(a0, path_select);
     object_write8(a0, path_select, hi | 1);
     charge(20); // bset #0,$34(a0)
-    if (!charge_branch_byte((hi & 1) != 0)) put16(a0, list_index, 0); // bne.s
+    if (!bne_s((hi & 1) != 0)) put16(a0, list_index, 0); // bne.s
     uint32_t k = object_read8(a0, path_index);
     uint32_t path = data32(path_table + 2 * k);
     uint32_t e = (path + sign_extend16(object_read16(a0, list_index))) & 0xFFFFFF;
@@ -81,7 +81,7 @@ void multipart_enemy_follow_path(M68kRegs& r) {
     // move.w (a1),d1; moveq #0,d0; move.b d1,d0; move.w d0,$32(a0); addq.w #4,$38(a0)
     charge(8 + 4 + 4 + 12 + 16);
     charge(10); // btst #14,d1
-    if (!charge_branch_byte((w & 0x4000) == 0)) {
+    if (!beq_s((w & 0x4000) == 0)) {
         if (player_at_point(r)) {
             put16(a0, body_state, 48);
             object_write8(a0, contact_index, object_read8(a0, path_index));
@@ -92,15 +92,15 @@ void multipart_enemy_follow_path(M68kRegs& r) {
         }
         uint16_t phase = object_read16(a0, damage_phase);
         charge(12); // move.w $3A(a0),d0
-        bool plain = charge_branch_byte(phase == 0); // beq.s
+        bool plain = beq_s(phase == 0); // beq.s
         if (!plain) {
             charge(8); // cmpi.w #8,d0
-            plain = charge_branch_byte(phase == 8); // beq.s
+            plain = beq_s(phase == 8); // beq.s
         }
         bool armed = false;
         if (!plain) {
             charge(8); // cmpi.w #4,d0
-            armed = !charge_branch_byte(phase != 4); // bne.s
+            armed = !bne_s(phase != 4); // bne.s
         }
         if (plain) {
             charge_bsr_w();
@@ -112,7 +112,7 @@ void multipart_enemy_follow_path(M68kRegs& r) {
         return cycle_charge_return();
     }
     charge(10); // btst #15,d1
-    if (!charge_branch_byte((w & 0x8000) == 0)) {
+    if (!beq_s((w & 0x8000) == 0)) {
         put16(a0, path_select, 0);
         charge_bsr_w();
         multipart_enemy_start_run(r);
@@ -161,7 +161,7 @@ void multipart_enemy_wait_for_child(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool done = (object_read8(a0, child_done) & 1) != 0;
     charge(16); // btst #0,$4C(a0)
-    if (charge_branch_byte(!done)) return cycle_charge_return(); // beq.s
+    if (beq_s(!done)) return cycle_charge_return(); // beq.s
     if (!timer_fires(a0)) return cycle_charge_return();
     uint16_t i = object_read16(a0, list_index);
     uint32_t e = wait_frame_list + sign_extend16(i);
@@ -174,7 +174,7 @@ void multipart_enemy_wait_for_child(M68kRegs& r) {
     // move.w (a1),d1; moveq #0,d0; move.b d1,d0; move.w d0,$32(a0); addq.w #4,$38(a0)
     charge(8 + 4 + 4 + 12 + 16);
     charge(10); // btst #15,d1
-    if (charge_branch_byte((w & 0x8000) == 0)) return cycle_charge_return();
+    if (beq_s((w & 0x8000) == 0)) return cycle_charge_return();
     start_return_run(r);
     cycle_charge_return();
 }
@@ -190,7 +190,7 @@ void multipart_enemy_contact_animation(M68kRegs& r) {
         uint16_t sprite = data16(contact_frame_list + index);
         charge(4 + 12 + 14); // moveq #0,d0; move.b $4A(a0),d0; move.w (a1,d0.w),d0
         new_frame_reg(a0, sprite);
-        if (!charge_branch_byte(sprite == 0)) {
+        if (!beq_s(sprite == 0)) {
             put16(a0, step_timer, 4);
             object_write8(a0, path_index, index);
             charge(20); // move.b $4A(a0),$35(a0)

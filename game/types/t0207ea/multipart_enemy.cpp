@@ -54,7 +54,7 @@ void hit_check(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t flash = object_read8(a0, flash_count);
     charge(12); // tst.b $40(a0)
-    if (!charge_branch_byte(flash == 0)) { // beq.s
+    if (!beq_s(flash == 0)) { // beq.s
         object_write8(a0, flash_count, uint8_t(flash - 1));
         object_write8(a0, slot::sprite_attr, object_read8(a0, slot::sprite_attr) ^ 0x08);
         charge(16 + 20); // subq.b #1,$40(a0); eori.b #8,$14(a0)
@@ -63,14 +63,14 @@ void hit_check(M68kRegs& r) {
     put8(a0, slot::sprite_attr, 0x8D);
     bool linked = object_read16(a0, slot::hit_partner) != 0;
     charge(12); // tst.w $18(a0)
-    if (charge_branch_byte(!linked)) return; // beq.s
+    if (beq_s(!linked)) return; // beq.s
     r.a[1] = object_read32(a0, slot::hit_partner);
     uint8_t c = object_read8(r.a[1], slot::hit_class);
     r.d[0] = set_low_byte(r.d[0], c);
     charge(16 + 12); // movea.l $18(a0),a1; move.b 6(a1),d0
-    if (charge_branch_byte(c == 0)) return; // beq.s
+    if (beq_s(c == 0)) return; // beq.s
     charge(8); // cmpi.b #8,d0
-    if (charge_branch_byte(c >= 8)) return; // bcc.s
+    if (bcc_s(c >= 8)) return; // bcc.s
     t207::sound(r, 0x5B);
     put8(a0, flash_count, 0x20);
     call_steps::pay(a0);
@@ -81,11 +81,11 @@ void hit_check(M68kRegs& r) {
     uint16_t phase = object_read16(a0, damage_phase);
     charge(16 + 12 + 12); // movea.l $18(a0),a1; move.b $11(a1),d1; move.w $3A(a0),d0
     charge(4); // tst.w d0
-    if (!charge_branch_byte(phase == 0)) { // beq.s
+    if (!beq_s(phase == 0)) { // beq.s
         charge(8); // cmpi.w #4,d0
-        if (!charge_branch_byte(phase == 4)) { // beq.s
+        if (!beq_s(phase == 4)) { // beq.s
             charge(8); // cmpi.w #8,d0
-            charge_branch_byte(phase == 8); // beq.s
+            beq_s(phase == 8); // beq.s
         }
     }
     if (phase == 0 || phase == 4 || phase == 8) charge_bsr_w();
@@ -177,7 +177,7 @@ void multipart_enemy_record_trail(M68kRegs& r) {
     }
     bool recording = (ram_read8(multipart_flags) & 0x08) != 0;
     charge(20); // btst #3,abs
-    if (!charge_branch_byte(!recording)) { // beq.s
+    if (!beq_s(!recording)) { // beq.s
         ram_write16(multipart_trail, x_of(a0));
         ram_write16(multipart_trail + 2, y_of(a0));
         ram_write16(multipart_trail + 4, object_read16(a0, slot::sprite_code));
@@ -220,7 +220,7 @@ void spawn_debris(M68kRegs& r) {
     for (uint32_t e = debris_list;; e += 6) {
         uint16_t record = data16(e);
         charge(8); // move.w (a2)+,d0
-        if (charge_branch_byte(record == 0)) break; // beq.s
+        if (beq_s(record == 0)) break; // beq.s
         uint32_t z = 0;
         r.d[0] = set_low_word(r.d[0], record);
         r.d[2] = set_low_word(r.d[2], data16(e + 2));

@@ -65,7 +65,7 @@ void multipart_enemy_hit_last_phase(M68kRegs& r, uint8_t damage) {
     uint8_t before = 0;
     subtract(a0, damage, before);
     charge(4); // cmp.b d1,d2
-    if (charge_branch_byte(damage < before)) return cycle_charge_return();
+    if (bcs_s(damage < before)) return cycle_charge_return();
     put8(a0, slot::hit_points, 0);
     put32(a0, slot::vel_x, 0);
     put32(a0, slot::vel_y, 0);
@@ -128,7 +128,7 @@ void multipart_enemy_wreck_frames(M68kRegs& r) {
     if (!timer_fires(a0)) return cycle_charge_return();
     uint16_t sprite = object_read16(a0, slot::sprite_code);
     charge(16); // cmpi.w #$22F,$26(a0)
-    if (charge_branch_byte(sprite < 0x022F)) {
+    if (bcs_s(sprite < 0x022F)) {
         put16(a0, step_timer, 16);
         object_write16(a0, slot::sprite_code, uint16_t(sprite + 1));
         charge(16); // addq.w #1,$26(a0)

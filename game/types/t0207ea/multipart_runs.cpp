@@ -19,11 +19,11 @@ uint16_t damage_phase_of(uint32_t a0) {
 // The attack choice by the damage phase: 0, 4 and 8 each call theirs, other values nothing.
 void attack_by_phase(M68kRegs& r) {
     uint16_t phase = damage_phase_of(r.a[0]);
-    if (!charge_branch_byte(phase == 0)) { // beq.s
+    if (!beq_s(phase == 0)) { // beq.s
         charge(8); // cmpi.w #4,d0
-        if (!charge_branch_byte(phase == 4)) { // beq.s
+        if (!beq_s(phase == 4)) { // beq.s
             charge(8); // cmpi.w #8,d0
-            if (charge_branch_byte(phase != 8)) return; // bne.s
+            if (bne_s(phase != 8)) return; // bne.s
         }
     }
     charge_bsr_w();
@@ -39,12 +39,12 @@ void walk(M68kRegs& r, uint32_t table, bool loop) {
     uint8_t sig = object_read8(a0, part_signals);
     object_write8(a0, part_signals, sig & ~0x02);
     charge(20); // bclr #1,$4F(a0)
-    if (!charge_branch_byte((sig & 0x02) == 0)) put32(a0, slot::vel_x, 0); // beq.s
+    if (!beq_s((sig & 0x02) == 0)) put32(a0, slot::vel_x, 0); // beq.s
     if (!timer_fires(a0)) return cycle_charge_return();
     uint16_t sprite = uint16_t(object_read16(a0, slot::sprite_code) + 1);
     object_write16(a0, slot::sprite_code, sprite);
     charge(16 + 16); // addq.w #1,$26(a0); cmpi.w #$225,$26(a0)
-    if (charge_branch_byte(sprite > run_last_frame)) {
+    if (bhi_s(sprite > run_last_frame)) {
         if (!loop) {
             attack_by_phase(r);
             return cycle_charge_return();
@@ -67,12 +67,12 @@ void walk(M68kRegs& r, uint32_t table, bool loop) {
     uint16_t left_test = loop ? 0x1D0 : 0x1B0;
     charge(8); // cmpi.w #left_test,d2
     bool left = nx < left_test, right = nx >= 0x240;
-    if (!charge_branch_byte(!left)) {
+    if (!beq_s(!left)) {
         if (loop) put16(a0, slot::x, 0x1C0);
         else put16(a0, slot::x, 0x1B0);
     } else {
         charge(8); // cmpi.w #$240,d2
-        if (charge_branch_byte(right)) put16(a0, slot::x, 0x240);
+        if (bne_s(right)) put16(a0, slot::x, 0x240);
     }
     if (left || right) {
         put16(a0, path_select, 0);
@@ -105,7 +105,7 @@ bool run_right(M68kRegs& r, rt::Imm16 left_limit_exclusive) {
     find_nearest(r);
     uint16_t px = object_read16(r.a[1], slot::x), bx = x_of(a0);
     charge(12 + 12); // move.w 8(a1),d0; cmp.w 8(a0),d0
-    if (!charge_branch_byte(px >= bx)) {
+    if (!bcc_s(px >= bx)) {
         charge(16); // cmpi.w #left_limit_exclusive,8(a0)
         return bx < left_limit_exclusive.value;
     }
@@ -153,7 +153,7 @@ void multipart_enemy_wait_for_start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool ended = ram_read8(flow::script_end_flag) != 0;
     charge(16); // tst.b script_end_flag
-    if (charge_branch_byte(!ended)) return cycle_charge_return(); // beq.s
+    if (beq_s(!ended)) return cycle_charge_return(); // beq.s
     t207::sound(r, 0x3B);
     put8(a0, flash_count, 0);
     charge_bsr_w();
@@ -193,7 +193,7 @@ void multipart_enemy_pick_dive(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     register_steps::random(r);
     charge(10); // btst #0,d0
-    if (!charge_branch_byte((r.d[0] & 1) == 0)) {
+    if (!beq_s((r.d[0] & 1) == 0)) {
         charge_bsr_w();
         multipart_enemy_aim_dive(r);
         return cycle_charge_return();

@@ -21,9 +21,9 @@ void keep_in_band(uint32_t a0) {
     };
     uint16_t x = x_of(a0);
     charge(12 + 8); // move.w 8(a0),d0; cmpi.w #444,d0
-    if (!charge_branch_byte(x >= 444)) return stand_at(444);
+    if (!bcc_s(x >= 444)) return stand_at(444);
     charge(8); // cmpi.w #580,d0
-    if (!charge_branch_byte(x < 580)) stand_at(580);
+    if (!bcs_s(x < 580)) stand_at(580);
 }
 
 bool player_low() {
@@ -32,9 +32,9 @@ bool player_low() {
     bool low = false;
     for (uint32_t n = 0; n < 3; ++n) {
         charge(10); // btst #n,d0
-        if (charge_branch_byte((mask & (1u << n)) == 0)) continue;
+        if (beq_s((mask & (1u << n)) == 0)) continue;
         charge(16); // cmpi.w #$680,$C(a1)
-        if (!charge_branch_byte(ram_read16(player_slots + 0x60 * n + slot::y) < 0x680)) {
+        if (!bcs_s(ram_read16(player_slots + 0x60 * n + slot::y) < 0x680)) {
             low = true;
             break;
         }
@@ -54,7 +54,7 @@ uint32_t multipart_enemy_step_action(M68kRegs& r, uint32_t selector, uint32_t sc
         s = data8(script + object_read8(a0, script_index));
         r.d[0] = s;
         charge(4 + 12 + 14); // moveq #0,d0; move.b $43(a0),d0; move.b (a1,d0.w),d0
-        if (charge_branch_byte(s == 0)) {
+        if (beq_s(s == 0)) {
             cycle_charge_return();
             return 0;
         }
@@ -69,14 +69,14 @@ uint32_t multipart_enemy_step_action(M68kRegs& r, uint32_t selector, uint32_t sc
     if (selector <= 4) {
         sprite = uint16_t(sprite + 1);
         charge(4 + 8); // addq.w #1,d0; cmpi.w #spin_last+1,d0
-        if (!charge_branch_byte(sprite < spin_last + 1)) { // bcs.s
+        if (!bcs_s(sprite < spin_last + 1)) { // bcs.s
             sprite = spin_first;
             charge(8); // move.w #spin_first,d0
         }
     } else {
         sprite = uint16_t(sprite - 1);
         charge(4 + 8); // subq.w #1,d0; cmpi.w #spin_first,d0
-        if (!charge_branch_byte(sprite >= spin_first)) { // bcc.s
+        if (!bcc_s(sprite >= spin_first)) { // bcc.s
             sprite = spin_last;
             charge(8); // move.w #spin_last,d0
         }
@@ -94,7 +94,7 @@ void multipart_enemy_spin_up(M68kRegs& r) {
     uint32_t got = multipart_enemy_step_action(r, 0, spin_script);
     charge(8); // addq.l #2,a7
     charge(4); // tst.w d0
-    if (!charge_branch_byte(got == 0)) return cycle_charge_return();
+    if (!beq_s(got == 0)) return cycle_charge_return();
     uint16_t x = x_of(a0), y = y_of(a0), sprite = object_read16(a0, slot::sprite_code);
     charge(12 + 12 + 12); // move.w 8(a0),d0; move.w $C(a0),d1; move.w $26(a0),d2
     charge(12 + 4); // lea multipart_trail,a1; moveq #15,d3
@@ -117,7 +117,7 @@ void multipart_enemy_spin_up(M68kRegs& r) {
 void multipart_enemy_rise(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12 + 8); // move.w $C(a0),d0; cmpi.w #$5D0,d0
-    if (!charge_branch_byte(y_of(a0) >= 0x05D0)) {
+    if (!bcc_s(y_of(a0) >= 0x05D0)) {
         ram_write8(multipart_flags, ram_read8(multipart_flags) & ~0x02);
         charge(24); // bclr #1,multipart_flags
         add_state(a0, 4);
@@ -145,7 +145,7 @@ void multipart_enemy_aim_swoop(M68kRegs& r) {
     multipart_enemy_step_action(r, 4, 0);
     charge(8); // addq.l #2,a7
     charge(16); // cmpi.w #$2D7,$26(a0)
-    if (charge_branch_byte(object_read16(a0, slot::sprite_code) != 0x02D7))
+    if (bne_s(object_read16(a0, slot::sprite_code) != 0x02D7))
         return cycle_charge_return();
     add_state(a0, 4);
     find_nearest(r);
@@ -163,7 +163,7 @@ void multipart_enemy_aim_swoop(M68kRegs& r) {
 void multipart_enemy_swoop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12 + 8); // move.w $C(a0),d0; cmpi.w #$698,d0
-    if (!charge_branch_byte(y_of(a0) < 0x0698)) {
+    if (!bcs_s(y_of(a0) < 0x0698)) {
         add_state(a0, 4);
         put32(a0, slot::vel_x, 0);
         put32(a0, slot::vel_y, 0);

@@ -27,7 +27,7 @@ bool take_new_frame(uint32_t link) {
     uint8_t s = object_read8(link, part_signals);
     object_write8(link, part_signals, s & ~0x01);
     charge(20); // bclr #0,$4F(a1)
-    return !charge_branch_byte((s & 1) == 0);
+    return !beq_s((s & 1) == 0);
 }
 
 void draw_key_from_link(M68kRegs& r) {
@@ -133,10 +133,10 @@ void object_02100C_place_on_link(uint32_t a0, uint32_t link) {
 void object_02100C_copy_sprite(uint16_t offset, uint32_t a0, uint32_t link, uint32_t table) {
     bool flashing = object_read8(link, flash_count) != 0;
     charge(12); // tst.b $40(a1)
-    if (!charge_branch_byte(!flashing)) { // beq.s
+    if (!beq_s(!flashing)) { // beq.s
         bool attack = (object_read8(link, path_select) & 1) != 0;
         charge(16); // btst #0,$34(a1)
-        if (!charge_branch_byte(!attack)) { // beq.s
+        if (!beq_s(!attack)) { // beq.s
             uint8_t toggle = object_read8(link, flash_toggle) ^ 0x02;
             object_write8(link, flash_toggle, toggle);
             uint8_t index = uint8_t(toggle + 2 * object_read8(link, path_index));
@@ -160,18 +160,18 @@ void object_02100C_follow_phase8(M68kRegs& r, uint32_t link) {
     bool grounded = (ram_read8(multipart_flags) & 0x01) != 0;
     charge(20); // btst #0,abs
     uint16_t sprite = object_read16(link, slot::sprite_code);
-    if (!charge_branch_byte(!grounded)) { // beq.s
+    if (!beq_s(!grounded)) { // beq.s
         object_write16(a0, slot::x, x_of(link));
         charge(20); // move.w 8(a1),8(a0)
         object_write16(a0, slot::y, uint16_t(y_of(link) - 8));
         charge(12 + 4 + 12); // move.w $C(a1),d0; subq.w #8,d0; move.w d0,$C(a0)
         charge(12 + 8); // move.w $26(a1),d1; cmpi.w #$DBD,d1
-        if (!charge_branch_byte(sprite != 0x0DBD)) { // bne.s
+        if (!bne_s(sprite != 0x0DBD)) { // bne.s
             put16(a0, slot::sprite_code, 0x243);
             return cycle_charge_return();
         }
         charge(8); // cmpi.w #$2D3,d1
-        if (!charge_branch_byte(sprite != 0x02D3)) put16(a0, slot::sprite_code, 0x245); // bne.s
+        if (!bne_s(sprite != 0x02D3)) put16(a0, slot::sprite_code, 0x245); // bne.s
         else put16(a0, slot::sprite_code, 0x247);
         return cycle_charge_return();
     }
@@ -199,7 +199,7 @@ void object_02100C_follow_wreck(M68kRegs& r, uint32_t link) {
     uint32_t a0 = r.a[0];
     bool ended = (object_read8(link, part_signals) & 0x80) != 0;
     charge(16); // btst #7,$4F(a1)
-    if (!charge_branch_byte(!ended)) { // beq.s
+    if (!beq_s(!ended)) { // beq.s
         put16(a0, part_state, 16);
         put16(a0, end_delay, 16);
         return cycle_charge_return();
@@ -252,7 +252,7 @@ void object_021728_strike(M68kRegs& r, uint32_t link) {
     place_on_body(a0, link);
     bool dashing = (ram_read8(multipart_flags) & 0x02) != 0;
     charge(20); // btst #1,abs
-    if (charge_branch_byte(!dashing)) return cycle_charge_return(); // beq.s
+    if (beq_s(!dashing)) return cycle_charge_return(); // beq.s
     uint32_t own = hitbox_table + sign_extend16(uint16_t(object_read16(a0, slot::sprite_code) * 8));
     charge(12 + 12 + 12 + 8); // move.w $26(a0),d0; lsl.w #3,d0; lea hitbox_table,a1; adda.w d0,a1
     // lea $FEFB60,a2; moveq #31,d7
@@ -263,12 +263,12 @@ void object_021728_strike(M68kRegs& r, uint32_t link) {
     // the next slot's lea $60(a2),a2; dbf d7.
     auto strike = [&](uint32_t s) {
         charge(8); // tst.w (a2)
-        if (charge_branch_byte(ram_read16(s) == 0)) return false;
+        if (beq_s(ram_read16(s) == 0)) return false;
         uint8_t f = ram_read8(s + slot::flags);
         charge(16); // btst #0,$24(a2)
-        if (charge_branch_byte((f & slot_flag::drawn) == 0)) return false; // beq.s
+        if (beq_s((f & slot_flag::drawn) == 0)) return false; // beq.s
         charge(16); // btst #5,$24(a2)
-        if (charge_branch_byte((f & slot_flag::hit_checks) == 0)) return false; // beq.s
+        if (beq_s((f & slot_flag::hit_checks) == 0)) return false; // beq.s
         uint32_t other =
             hitbox_table + sign_extend16(uint16_t(ram_read16(s + slot::sprite_code) * 8));
         // move.w $26(a2),d0; lsl.w #3,d0; lea hitbox_table,a3; adda.w d0,a3
@@ -276,7 +276,7 @@ void object_021728_strike(M68kRegs& r, uint32_t link) {
         uint32_t hit = 0;
         charge_jsr_abs_l();
         test_object_pair_hit(a0, s, own, other, hit);
-        if (!charge_branch_byte(hit == 0)) {
+        if (!beq_s(hit == 0)) {
             ram_write32(s + slot::hit_partner, a0);
             charge(16); // move.l a0,$18(a2)
             return true;
@@ -300,7 +300,7 @@ void object_021728_await_trail(M68kRegs& r, uint32_t link) {
     r.a[1] = link;
     bool recording = (ram_read8(multipart_flags) & 0x08) != 0;
     charge(20); // btst #3,multipart_flags
-    if (!charge_branch_byte(!recording)) {
+    if (!beq_s(!recording)) {
         uint16_t lag = data16(0x0217F0 + sign_extend16(object_read16(a0, trail_select)));
         object_write16(a0, trail_offset, lag);
         charge(12 + 12 + 22); // move.w $32(a0),d0; lea $0217F0,a2; move.w (a2,d0.w),$34(a0)
@@ -319,7 +319,7 @@ void object_021728_trail_image(M68kRegs& r, uint32_t link) {
     uint16_t x = object_read16(e, 0);
     // lea multipart_trail,a2; move.w $34(a0),d1; adda.w d1,a2; move.w (a2),d0
     charge(12 + 12 + 8 + 8);
-    if (charge_branch_byte(x == 0)) { // beq.s
+    if (beq_s(x == 0)) { // beq.s
         put16(a0, slot::sprite_code, 0);
         put16(a0, part_state, 4);
         return cycle_charge_return();
@@ -342,7 +342,7 @@ void object_021728_follow(M68kRegs& r, uint32_t link) {
     place_on_body(a0, link);
     bool destroyed = (ram_read8(multipart_end_flags) & 0x01) != 0;
     charge(20); // btst #0,multipart_end_flags
-    if (!charge_branch_byte(!destroyed)) {
+    if (!beq_s(!destroyed)) {
         object_write16(a0, slot::y, uint16_t(y_of(a0) + 16));
         charge(20); // addi.w #16,$C(a0)
     }

@@ -17,10 +17,10 @@ void count_players_below(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, 
         charge(12); // lea player_slot,a1
         bool present = ram_read16(a1 + slot::handler_id) != 0;
         charge(8); // tst.w (a1)
-        if (charge_branch_byte(!present)) continue; // beq.s
+        if (beq_s(!present)) continue; // beq.s
         bool out = (ram_read8(a1 + 0x4E) & 0x08) != 0;
         charge(16); // btst #3,$4E(a1)
-        if (charge_branch_byte(out)) continue; // bne.s
+        if (bne_s(out)) continue; // bne.s
         uint16_t diff = uint16_t(limit - ram_read16(a1 + slot::y));
         d0 = set_low_word(d0, diff);
         charge(4 + 12); // move.w d1,d0; sub.w $C(a1),d0
@@ -30,7 +30,7 @@ void count_players_below(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, 
         charge(16); // addq.w #1,$40(a0)
     }
     charge(12); // tst.w $40(a0)
-    if (!charge_branch_byte(found != 0)) {
+    if (!bne_s(found != 0)) {
         d0 = set_low_word(d0, 0xFFFF);
         z = 0;
         charge(4); // moveq #-1,d0
@@ -41,7 +41,7 @@ void count_players_below(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, 
     for (uint32_t n = 0; n < player_slot_count; ++n) {
         bool live = ram_read16(player_slots + object_slot_size * n) != 0;
         charge(16); // tst.w abs
-        if (charge_branch_byte(!live)) continue; // beq.s
+        if (beq_s(!live)) continue; // beq.s
         ++present;
         charge(4); // addq.w #1,d0
     }
@@ -54,7 +54,7 @@ void count_players_below(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, 
 void tick_hit_immunity(uint32_t a0) {
     uint16_t n = object_read16(a0, hit_immunity);
     charge(12); // tst.w $36(a0)
-    if (!charge_branch_byte(n == 0)) { // beq.s
+    if (!beq_s(n == 0)) { // beq.s
         object_write32(a0, slot::hit_partner, 0);
         object_write16(a0, hit_immunity, uint16_t(n - 1));
         charge(24 + 16); // clr.l $18(a0); subq.w #1,$36(a0)

@@ -183,7 +183,7 @@ void tile_enemy_arm_021AAE(M68kRegs& r) {
     if (camera_reached(832)) {
         bool running = ram_read16(flow::event_running) != 0;
         charge(16); // tst.w event_running
-        if (!charge_branch_byte(running)) put16(r.a[0], slot::state, 8); // bne.s
+        if (!bne_s(running)) put16(r.a[0], slot::state, 8); // bne.s
     }
     cycle_charge_return();
 }
@@ -192,7 +192,7 @@ void tile_enemy_arm_021AAE(M68kRegs& r) {
 void tile_enemy_await_signal_021E48(M68kRegs& r) {
     bool signalled = ram_read16(flow::stage_event_word_2) != 0;
     charge(16); // tst.w stage_event_word_2
-    if (!charge_branch_byte(!signalled)) { // beq.s
+    if (!beq_s(!signalled)) { // beq.s
         store_word(flow::stage_event_word_2, 0);
         put16(r.a[0], slot::state, 8);
     }

@@ -32,7 +32,7 @@ template <TileRun t> void tile_run(M68kRegs& r) {
     object_write16(a0, step_index, index);
     r.d[0] = set_low_word(r.d[0], index);
     charge(16 + 12 + 8); // addq.w #2,$34(a0); move.w $34(a0),d0; cmpi.w #limit,d0
-    if (charge_branch_byte(index < t.limit)) { // bcs.s: draw the block
+    if (bcs_s(index < t.limit)) { // bcs.s: draw the block
         uint16_t block = data16(t.list + index);
         r.d[0] = set_low_word(r.d[0], block);
         charge(12 + 14); // lea list,a1; move.w (a1,d0.w),d0
@@ -142,7 +142,7 @@ void tile_enemy_open_0219CE(M68kRegs& r) {
     uint16_t index = uint16_t(object_read16(a0, step_index) + 1);
     object_write16(a0, step_index, index);
     charge(16 + 16 + 16); // addq.w #1,$26(a0); addq.w #1,$34(a0); cmpi.w #16,$34(a0)
-    if (charge_branch_byte(index != 16)) return cycle_charge_return();
+    if (bne_s(index != 16)) return cycle_charge_return();
     t207::spawn(r, opened_record);
     put16(a0, slot::state, 16);
     invert_stage_event();
@@ -161,7 +161,7 @@ void tile_enemy_close_021A42(M68kRegs& r) {
     uint16_t index = uint16_t(object_read16(a0, step_index) + 1);
     object_write16(a0, step_index, index);
     charge(16 + 16 + 16); // subq.w #1,$26(a0); addq.w #1,$34(a0); cmpi.w #16,$34(a0)
-    if (charge_branch_byte(index != 16)) return cycle_charge_return();
+    if (bne_s(index != 16)) return cycle_charge_return();
     put16(a0, slot::state, 24);
     t207::spawn(r, closed_record);
     cycle_charge_return();

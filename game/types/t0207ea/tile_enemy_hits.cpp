@@ -23,7 +23,7 @@ void call_tick(M68kRegs& r) {
 bool has_partner(uint32_t a0) {
     bool linked = object_read32(a0, slot::hit_partner) != 0;
     charge(16); // tst.l $18(a0)
-    return !charge_branch_byte(!linked); // beq.s
+    return !beq_s(!linked); // beq.s
 }
 
 // The counted hit: a partner whose class, read signed, is at most 3 and odd takes 4 runs of
@@ -35,9 +35,9 @@ bool counted_hit(M68kRegs& r, bool& destroyed, uint8_t& damage, bool sprite_memb
     int8_t c = int8_t(object_read8(r.a[1], slot::hit_class));
     r.d[0] = set_low_byte(r.d[0], uint8_t(c));
     charge(16 + 12 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #3,d0
-    if (charge_branch_byte(c > 3)) return false; // bgt.s
+    if (bgt_s(c > 3)) return false; // bgt.s
     charge(10); // btst #0,d0
-    if (charge_branch_byte((c & 1) == 0)) return false;
+    if (beq_s((c & 1) == 0)) return false;
     if (sprite_member) put16(a0, slot::sprite_code, 0x0273);
     put16(a0, below::hit_immunity, 4);
     damage = object_read8(r.a[1], slot::hit_points);
@@ -194,10 +194,10 @@ void tile_enemy_await_event_021AD2(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool trigger = ram_read16(structure::event_trigger) != 0;
     charge(16); // tst.w event_trigger
-    if (!charge_branch_byte(trigger)) { // bne.s
+    if (!bne_s(trigger)) { // bne.s
         bool signal = ram_read16(flow::stage_event_word_2) != 0;
         charge(16); // tst.w stage_event_word_2
-        if (charge_branch_byte(!signal)) return cycle_charge_return(); // beq.s
+        if (beq_s(!signal)) return cycle_charge_return(); // beq.s
     }
     put16(a0, step_countdown, 2);
     put16(a0, slot::state, 12);

@@ -33,7 +33,7 @@ inline void invert_stage_event() {
 inline bool camera_reached(rt::Imm16 threshold) {
     uint16_t d = uint16_t(ram_read16(cam::camera_y) - threshold.value);
     rt::charge(16 + 8); // move.w camera_y,d0; subi.w #threshold,d0
-    return !charge_branch_byte(int16_t(d) < 0);
+    return !bmi_s(int16_t(d) < 0);
 }
 inline void move_respawn_line(uint32_t a0) {
     ram_write16(cam::camera_y_reach, object_read16(a0, slot::y));

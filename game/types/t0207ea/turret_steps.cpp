@@ -62,7 +62,7 @@ M68K_ROUTINE(0x022D94, turret_next_mode_022D94);
 void turret_track_022B82(M68kRegs& r) {
     call_choose(r);
     call_aim(r);
-    if (charge_branch_byte(call_matches(r))) {
+    if (bne_s(call_matches(r))) {
         next_step(r.a[0]);
     } else {
         charge_bsr_w();
@@ -87,7 +87,7 @@ void turret_aim_022BBC(M68kRegs& r) {
 
 // 0x022BCE: step 4 when the facing matches the target, else the next step
 void turret_check_aim_022BCE(M68kRegs& r) {
-    if (charge_branch_byte(call_matches(r))) {
+    if (bne_s(call_matches(r))) {
         object_write8(r.a[0], turret_step, 4);
         charge(16); // move.b #4,$3A(a0)
     } else {
@@ -146,7 +146,7 @@ void turret_fire_022C96(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool drawn = (object_read8(a0, slot::flags) & slot_flag::drawn) != 0;
     charge(16); // btst #0,$24(a0)
-    if (!charge_branch_byte(!drawn)) {
+    if (!beq_s(!drawn)) {
         uint32_t offset = (object_read8(a0, facing) * 2) & 0xFF;
         r.a[1] = shot_record_table;
         uint16_t record = data16(shot_record_table + offset);
@@ -191,7 +191,7 @@ void turret_wait_022D28(M68kRegs& r) {
     uint8_t w = uint8_t(object_read8(a0, turret_wait) - 1);
     object_write8(a0, turret_wait, w);
     charge(16); // subq.b #1,$31(a0)
-    if (!charge_branch_byte(w != 0)) { // bne.s
+    if (!bne_s(w != 0)) { // bne.s
         object_write8(a0, turret_step, 3);
         charge(16); // move.b #3,$3A(a0)
     }
@@ -204,7 +204,7 @@ void turret_wait_short_022D7A(M68kRegs& r) {
     uint8_t w = uint8_t(object_read8(a0, turret_wait) - 2);
     object_write8(a0, turret_wait, w);
     charge(16); // subq.b #2,$31(a0)
-    if (!charge_branch_byte(w != 0)) next_step(a0); // bne.s
+    if (!bne_s(w != 0)) next_step(a0); // bne.s
     cycle_charge_return();
 }
 

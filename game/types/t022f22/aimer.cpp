@@ -83,7 +83,7 @@ void object_022F22_take_hit(M68kRegs& r) {
     uint8_t i = uint8_t(ram_read8(aim::group_hit_index) + 1);
     ram_write8(aim::group_hit_index, i);
     charge(20 + 20); // addq.b #1,group_hit_index; cmpi.b #12,group_hit_index
-    if (!charge_branch_byte(i != 12)) store_byte(aim::group_hit_index, 0);
+    if (!bne_s(i != 12)) store_byte(aim::group_hit_index, 0);
     swap_bytes(r, a0, slot::sprite_attr, flash_attr);
     set_bits(a0, aim_flags, 0x40);
     pay(a0);

@@ -77,7 +77,7 @@ void object_022F22_aim_rotation(M68kRegs& r) {
         }
         i = uint8_t(i + 1);
         charge(4 + 8); // addq.b #1,d1; cmpi.b #12,d1
-        if (!charge_branch_byte(i != 12)) {
+        if (!bne_s(i != 12)) {
             i = 0;
             charge(4); // moveq #0,d1
         }
@@ -148,14 +148,14 @@ template <const Sweep& s> void sweep(M68kRegs& r) {
     // facing.
     auto try_player = [&](PlayerTest test, Imm32 player) {
         charge_bsr_w();
-        if (!charge_branch_byte(test())) return false;
+        if (!bne_s(test())) return false;
         put32(a0, slot::link, player);
         charge_bsr_w();
         s.variant(r);
         uint8_t f = get8(a0, target_facing);
         for (uint32_t j = 0; j < s.accepted_count; ++j) {
             charge(8); // cmpi.b #accepted,d0
-            if (charge_branch_byte(f == s.accepted[j])) return true;
+            if (beq_s(f == s.accepted[j])) return true;
         }
         return false;
     };

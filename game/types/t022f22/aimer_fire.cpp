@@ -113,7 +113,7 @@ void object_022F22_start_burst_plus1(M68kRegs& r) {
 // counted and no muzzle flash; else back to step 1
 void object_022F22_burst_countdown(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!charge_branch_byte(add8(a0, burst_count, -1) != 0)) {
+    if (!bne_s(add8(a0, burst_count, -1) != 0)) {
         charge_bsr_w();
         object_022F22_set_wait_6(a0);
         clear_bits(a0, aim_flags, 0x01);
@@ -141,7 +141,7 @@ void object_022F22_set_wait_5(M68kRegs& r) { set_wait(r.a[0], 5); }
 // 0x023B2E: step 0 when the target facing is 0, else a wait of 2 and the next step
 void object_022F22_set_wait_2_if_facing(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(get8(a0, target_facing) == 0)) {
+    if (beq_s(get8(a0, target_facing) == 0)) {
         put8(a0, step, 0);
         return cycle_charge_return();
     }

@@ -19,7 +19,7 @@ uint8_t object_022F22_facing_step_toward_target(uint32_t a0) {
     uint8_t f = get8(a0, facing);
     uint8_t d = uint8_t(get8(a0, target_facing) - f);
     charge(4); // sub.b d0,d1
-    if (!charge_branch_byte(d == 0)) { // beq.s
+    if (!beq_s(d == 0)) { // beq.s
         if (charge_branch_byte((d & 0x80) != 0)) { // bmi.s
             f = uint8_t(f - 1);
             charge(4); // subq.b #1,d0
@@ -37,12 +37,12 @@ uint8_t object_022F22_facing_step_toward_target(uint32_t a0) {
 template <uint8_t low, uint8_t high, uint8_t base> void clamp(uint32_t a0, uint8_t f) {
     static_assert(base >= 1 && base <= 8, "subq.b takes #1..8");
     charge(8); // cmpi.b #low-1,d0
-    if (!charge_branch_byte(f != uint8_t(low - 1))) { // bne.s
+    if (!bne_s(f != uint8_t(low - 1))) { // bne.s
         f = low;
         charge(4); // moveq #low,d0
     }
     charge(8); // cmpi.b #high+1,d0
-    if (!charge_branch_byte(f != uint8_t(high + 1))) { // bne.s
+    if (!bne_s(f != uint8_t(high + 1))) { // bne.s
         f = high;
         charge(4); // moveq #high,d0
     }
@@ -91,7 +91,7 @@ void object_022F22_turn_until_aligned(M68kRegs& r) {
     uint32_t z = 0;
     charge_jsr_abs_l();
     facing_matches_target(r.d[0], r.a[0], z);
-    if (charge_branch_byte(z != 0)) {
+    if (bne_s(z != 0)) {
         object_022F22_goto_phase_2(r);
         return;
     }

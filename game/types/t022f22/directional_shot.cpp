@@ -120,7 +120,7 @@ void object_02568C_lifetime_step(uint32_t a0) {
 
 void object_02568C_stop_when_blocked(uint32_t a0) {
     charge(12); // tst.b $1F(a0)
-    if (!charge_branch_byte(object_read8(a0, probe_blocked) == 0)) {
+    if (!beq_s(object_read8(a0, probe_blocked) == 0)) {
         put8(a0, phase, 2);
         put8(a0, step, 0);
         put16(a0, slot::anim_timer, 0);

@@ -54,13 +54,13 @@ inline bool take_bit(uint32_t a, uint32_t field, Imm8 mask) {
     uint8_t v = object_read8(a, field);
     object_write8(a, field, uint8_t(v & ~mask.value));
     charge(20); // bclr #n,field(a0)
-    return !charge_branch_byte((v & mask.value) == 0);
+    return !beq_s((v & mask.value) == 0);
 }
 
 // btst #n,field(a0); beq.s: true when the bit is set.
 inline bool test_bit(uint32_t a, uint32_t field, Imm8 mask) {
     charge(16); // btst #n,field(a0)
-    return !charge_branch_byte((object_read8(a, field) & mask.value) == 0);
+    return !beq_s((object_read8(a, field) & mask.value) == 0);
 }
 
 using field_steps::count_to_zero8;
@@ -169,16 +169,16 @@ inline void animate(M68kRegs& r, uint32_t list, rt::Imm8 frame_time) {
 // beq.s; subq.b #8,d0; bpl.s. The partner when it hurts (classes 1-7 and 0x88-0xFF), else 0.
 inline uint32_t hurting_partner(M68kRegs& r, uint32_t a0) {
     charge(12); // tst.w $18(a0)
-    if (charge_branch_byte(object_read16(a0, slot::hit_partner) == 0)) return 0;
+    if (beq_s(object_read16(a0, slot::hit_partner) == 0)) return 0;
     uint32_t p = get32(a0, slot::hit_partner);
     r.a[1] = p;
     uint8_t c = get8(p, slot::hit_class);
     r.d[0] = set_low_byte(r.d[0], c);
-    if (charge_branch_byte(c == 0)) return 0;
+    if (beq_s(c == 0)) return 0;
     uint8_t below = uint8_t(c - 8);
     r.d[0] = set_low_byte(r.d[0], below);
     charge(4); // subq.b #8,d0
-    if (charge_branch_byte((below & 0x80) == 0)) return 0;
+    if (beq_s((below & 0x80) == 0)) return 0;
     return p;
 }
 
@@ -190,7 +190,7 @@ inline bool take_damage(M68kRegs& r, uint32_t a0, uint32_t partner) {
     uint8_t left = uint8_t(object_read8(a0, slot::hit_points) - damage);
     object_write8(a0, slot::hit_points, left);
     charge(16); // sub.b d1,$11(a0)
-    return !charge_branch_byte((left & 0x80) == 0);
+    return !beq_s((left & 0x80) == 0);
 }
 
 } // namespace t22

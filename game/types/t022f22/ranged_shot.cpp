@@ -47,7 +47,7 @@ void object_024256_launch(M68kRegs& r) {
 void object_024256_fly(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12); // tst.w $18(a0)
-    bool ends = !charge_branch_byte(object_read16(a0, slot::hit_partner) == 0);
+    bool ends = !beq_s(object_read16(a0, slot::hit_partner) == 0);
     if (!ends) {
         ends = count_to_zero8(a0, wait);
         if (!ends) {
@@ -104,7 +104,7 @@ void object_024256_update(M68kRegs& r) {
     dispatch(r, state_table, (s & 0xFF00u) | ((s << 2) & 0xFF), state_set);
     // The sprite cycle of a state word whose high byte is 1.
     charge(16); // cmpi.b #1,$20(a0)
-    if (!charge_branch_byte(object_read8(a0, state_high) != 1)) {
+    if (!bne_s(object_read8(a0, state_high) != 1)) {
         uint8_t i = uint8_t((get8(a0, cycle_index) + 1) & 0x0F);
         put8_reg(a0, cycle_index, i);
         // addq.b #1,d0; andi.b #$0F,d0; add.b d0,d0; lea cycle_sprites,a1; move.w (a1,d0.w),d0

@@ -29,7 +29,7 @@ const M68kCallSet phase_set = m68k_call_set(phase_addresses);
 void object_024EC0_flip_sprite(uint32_t a0) {
     uint8_t n = add8(a0, flip_count, 1);
     charge(4 + 12); // moveq #3,d0; and.b $33(a0),d0
-    if (!charge_branch_byte((n & 3) != 0)) {
+    if (!bne_s((n & 3) != 0)) {
         uint16_t shown = object_read16(a0, slot::sprite_code);
         object_write16(a0, slot::sprite_code, object_read16(a0, second_sprite_code));
         object_write16(a0, second_sprite_code, shown);
@@ -74,7 +74,7 @@ void object_024EC0_launch(M68kRegs& r) {
 void object_024EC0_fly(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12); // tst.w $18(a0)
-    bool ends = charge_branch_byte(object_read16(a0, slot::hit_partner) != 0);
+    bool ends = bne_s(object_read16(a0, slot::hit_partner) != 0);
     if (!ends) ends = count_to_zero8(a0, wait);
     if (ends) {
         put8(a0, wait, 8);

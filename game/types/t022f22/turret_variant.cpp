@@ -58,7 +58,7 @@ bool turn_unless_aligned(M68kRegs& r) {
     uint32_t z = 0;
     charge_jsr_abs_l();
     facing_matches_target(r.d[0], r.a[0], z);
-    if (charge_branch_byte(z != 0)) return true;
+    if (bne_s(z != 0)) return true;
     charge_jsr_abs_l();
     turn_toward_target_facing(r.d[0], r.d[1], r.a[0]);
     return false;
@@ -92,7 +92,7 @@ void turret_025210_set_up(M68kRegs& r) {
         next(a0, phase);
     }
     charge(16); // tst.b turret_phase
-    if (!charge_branch_byte((ram_read8(turret_phase_high) & 0x80) != 0)) {
+    if (!bne_s((ram_read8(turret_phase_high) & 0x80) != 0)) {
         uint16_t p = ram_read16(core::vblank_count) & 3;
         r.d[0] = set_low_word(r.d[0], p);
         ram_write16(turret::turret_phase, p);
@@ -119,7 +119,7 @@ void turret_025210_turn_until_facing(M68kRegs& r) {
 // 0x025348: chooses the target player; the next step once there is one
 void turret_025210_pick_target(M68kRegs& r) {
     choose(r);
-    if (!charge_branch_byte(get8(r.a[0], target_player) == 0)) next(r.a[0], step);
+    if (!beq_s(get8(r.a[0], target_player) == 0)) next(r.a[0], step);
     cycle_charge_return();
 }
 
@@ -207,8 +207,8 @@ void turret_025210_take_hit(M68kRegs& r) {
 
 void turret_025210_removal_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(get8(a0, removal_timer) == 0)) return cycle_charge_return();
-    if (charge_branch_byte(add8(a0, removal_timer, 1) != 0)) return cycle_charge_return();
+    if (beq_s(get8(a0, removal_timer) == 0)) return cycle_charge_return();
+    if (bne_s(add8(a0, removal_timer, 1) != 0)) return cycle_charge_return();
     grid_remove(a0);
     uint32_t c = get32(a0, companion);
     if (holds_record_type(c, companion_record)) free_slot(c);
@@ -218,7 +218,7 @@ void turret_025210_removal_step(M68kRegs& r) {
     uint16_t n = get16(a0, turret_number);
     uint8_t chosen = uint8_t(ram_read8(turret::turret_phase + 1) + 1);
     charge(16 + 4 + 4); // move.b turret_phase+1,d1; addq.b #1,d1; cmp.b d1,d0
-    if (!charge_branch_byte(uint8_t(n) != chosen)) {
+    if (!bne_s(uint8_t(n) != chosen)) {
         uint32_t k = sign_extend16(uint16_t(n * 2));
         object_write16(d, 0x30, data16(drop_table + k));
         charge(4 + 12 + 22); // add.w d0,d0; lea drop_table,a2; move.w 0(a2,d0.w),$30(a1)

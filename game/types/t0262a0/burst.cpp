@@ -118,7 +118,7 @@ void object_026676_animate_by_heading(M68kRegs& r) {
 template <uint32_t List> void object_026676_animate_once(M68kRegs& r) {
     r.a[1] = List;
     charge(12); // lea list,a1
-    if (!charge_branch_byte(!animate(r, 3))) free_slot(r.a[0]);
+    if (!beq_s(!animate(r, 3))) free_slot(r.a[0]);
     cycle_charge_return();
 }
 

@@ -124,7 +124,7 @@ void object_0262A0_animate_by_state(M68kRegs& r) {
     r.a[1] = data32(state_lists + sign_extend16(i));
     // move.w $20(a0),d0; subi.w #$24,d0; lea state_lists,a1; movea.l 0(a1,d0.w),a1
     charge(12 + 8 + 12 + 18);
-    if (!charge_branch_byte(!animate(r, 1))) free_slot(a0);
+    if (!beq_s(!animate(r, 1))) free_slot(a0);
     cycle_charge_return();
 }
 
@@ -134,7 +134,7 @@ void object_0262A0_count_out(M68kRegs& r) {
     uint8_t n = uint8_t(object_read8(a0, out_count) + 1);
     object_write8(a0, out_count, n);
     charge(16 + 16); // addq.b #1,$30(a0); cmpi.b #7,$30(a0)
-    if (!charge_branch_byte(n < 7)) free_slot(a0); // bcs.s keep
+    if (!bcs_s(n < 7)) free_slot(a0); // bcs.s keep
     cycle_charge_return();
 }
 
@@ -208,7 +208,7 @@ void object_0262A0_throw_random_side(M68kRegs& r) {
     charge(16 + 24 + 24); // move.w #16,$36(a0); move.l #$40000,$2C(a0); move.l #-$30000,$28(a0)
     uint16_t d = random(r);
     charge(10); // btst #0,d0
-    if (!charge_branch_byte((d & 1) != 0)) { // bne.s done
+    if (!bne_s((d & 1) != 0)) { // bne.s done
         object_write32(a0, slot::vel_x, 0x00030000);
         charge(24); // move.l #$30000,$28(a0)
     }

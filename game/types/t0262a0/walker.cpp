@@ -95,7 +95,7 @@ void aimed_setup(M68kRegs& r) {
         charge_jsr_abs_l();
         grid_test_at_object(r.d[2] & 0xFFFF, r.d[3] & 0xFFFF, a0, r.d[5]);
         charge(4); // tst.b d5
-        if (charge_branch_byte((r.d[5] & 0xFF) != 0)) { // bne.s blocked
+        if (bne_s((r.d[5] & 0xFF) != 0)) { // bne.s blocked
             free_slot(a0);
             return;
         }
@@ -130,11 +130,11 @@ void setup(M68kRegs& r, uint16_t state) {
     uint16_t k = uint16_t((state & 0xFFFC) - 0x100);
     r.d[0] = set_low_word(r.d[0], k);
     charge(8 + 8 + 8); // andi.w #$FFFC,d0; subi.w #$100,d0; cmpi.w #$100,d0
-    if (charge_branch_byte(k < 0x100)) {
+    if (bcs_s(k < 0x100)) {
         placement_setup(r, k);
     } else {
         charge(8); // cmpi.w #$300,d0
-        if (charge_branch_byte(k < 0x300)) aimed_setup(r);
+        if (bcs_s(k < 0x300)) aimed_setup(r);
         else heading_setup(r, k);
     }
     cycle_charge_return();
@@ -152,7 +152,7 @@ void object_063FBA_update(M68kRegs& r) {
     uint16_t state = object_read16(a0, slot::state);
     r.d[0] = set_low_word(r.d[0], state);
     charge(12 + 8); // move.w $20(a0),d0; cmpi.w #$100,d0
-    if (charge_branch_word(state >= 0x100)) { // bcc.w setup
+    if (bcc_w(state >= 0x100)) { // bcc.w setup
         setup(r, state);
         return;
     }
@@ -167,20 +167,20 @@ void object_063FBA_update(M68kRegs& r) {
     // The cull, on the slot the handler was called with.
     uint16_t d = uint16_t(ram_read16(cam::view_centre_x) - object_read16(a0, slot::x));
     charge(16 + 12); // move.w view_centre_x,d0; sub.w $08(a0),d0
-    if (!charge_branch_byte(int16_t(d) >= 0)) { // bpl.s
+    if (!bpl_s(int16_t(d) >= 0)) { // bpl.s
         d = uint16_t(-d);
         charge(4); // neg.w d0
     }
     r.d[0] = set_low_word(r.d[0], d);
     charge(8); // cmpi.w #168,d0
     bool freed = false;
-    if (charge_branch_byte(d >= 168)) { // bcc.s free
+    if (bcc_s(d >= 168)) { // bcc.s free
         freed = true;
     } else {
         uint16_t top = uint16_t(ram_read16(cam::camera_y) - 32);
         r.d[0] = set_low_word(r.d[0], top);
         charge(16 + 8 + 12); // move.w camera_y,d0; subi.w #32,d0; cmp.w $0C(a0),d0
-        freed = !charge_branch_byte(top < object_read16(a0, slot::y)); // bcs.s keep
+        freed = !bcs_s(top < object_read16(a0, slot::y)); // bcs.s keep
     }
     if (freed) free_slot(a0);
     cycle_charge_return();
@@ -286,7 +286,7 @@ bool object_063FBA_pass_checkpoint(M68kRegs& r) {
     charge(16); // tst.l $28(a0)
     uint32_t pos = along_x ? slot::x : slot::y;
     uint32_t mark = along_x ? checkpoint_x : checkpoint_y;
-    charge_branch_byte(!along_x); // beq.s on_y
+    beq_s(!along_x); // beq.s on_y
     uint16_t old = object_read16(a0, mark);
     int16_t d = int16_t(object_read16(a0, pos) - old);
     uint16_t m = uint16_t(d);
@@ -297,7 +297,7 @@ bool object_063FBA_pass_checkpoint(M68kRegs& r) {
     }
     r.d[0] = set_low_word(r.d[0], m);
     charge(8); // cmpi.b #8,d0
-    if (charge_branch_byte(rt::lo_b(m, 8))) { // bcs.s not passed
+    if (bcs_s(rt::lo_b(m, 8))) { // bcs.s not passed
         cycle_charge_return();
         return false;
     }

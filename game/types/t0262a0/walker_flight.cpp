@@ -34,9 +34,9 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, Imm16 s) {
     uint8_t cell = object_read8(a0, probe_cell_low);
     r.d[0] = set_low_byte(r.d[0], cell);
     charge(16 + 12); // clr.b $4A(a0); move.b $1F(a0),d0
-    if (!charge_branch_byte(cell == 0)) { // beq.s partners
+    if (!beq_s(cell == 0)) { // beq.s partners
         charge(10); // btst #4,d0
-        if (!charge_branch_byte((cell & 0x10) == 0)) {
+        if (!beq_s((cell & 0x10) == 0)) {
             charge_jsr_abs_l();
             bounce_object_by_zone(a0);
             object_write8(a0, step_count, 0x10);
@@ -55,13 +55,13 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, Imm16 s) {
     object_write8(a0, contact_timer, 0);
     uint16_t high = object_read16(a0, slot::hit_partner);
     charge(16 + 12); // clr.b $4B(a0); tst.w $18(a0)
-    if (charge_branch_byte(high == 0)) return; // beq.s done
+    if (beq_s(high == 0)) return; // beq.s done
     uint32_t p = object_read32(a0, slot::hit_partner);
     r.a[1] = p;
     uint8_t cls = object_read8(p, slot::hit_class);
     r.d[0] = set_low_byte(r.d[0], cls);
     charge(16 + 12 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #12,d0
-    if (charge_branch_byte(cls == carrier_class)) {
+    if (beq_s(cls == carrier_class)) {
         object_write8(p, slot::heading, uint8_t(object_read8(p, slot::heading) + 1));
         charge(16); // addq.b #1,$25(a1)
         t0262a0::add_state(a0, 0x18);
@@ -77,9 +77,9 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, Imm16 s) {
         return;
     }
     charge(8); // cmpi.b #16,d0
-    if (charge_branch_byte(cls >= 16)) return;
+    if (bcc_s(cls >= 16)) return;
     charge(8); // cmpi.b #4,d0
-    if (!charge_branch_byte(cls >= 4)) {
+    if (!bcc_s(cls >= 4)) {
         object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
         charge(20); // move.b $07(a1),$07(a0)
     }
@@ -136,7 +136,7 @@ void carried_off(M68kRegs& r, uint32_t lists) {
     uint16_t limit = object_read16(a0, release_y);
     r.d[0] = set_low_word(r.d[0], limit);
     charge(12 + 12); // move.w $46(a0),d0; cmp.w $0C(a0),d0
-    if (!charge_branch_byte(limit < object_read16(a0, slot::y))) free_slot(a0); // bcs.s keep
+    if (!bcs_s(limit < object_read16(a0, slot::y))) free_slot(a0); // bcs.s keep
     cycle_charge_return();
 }
 
@@ -162,7 +162,7 @@ void object_063FBA_slide_to_rest(M68kRegs& r) {
         object_write8(a0, turn_timer, 0);
         uint8_t cell = object_read8(a0, probe_cell_low);
         charge(16 + 12); // clr.b $4A(a0); tst.b $1F(a0)
-        if (!charge_branch_byte(cell == 0)) { // beq.s slow
+        if (!beq_s(cell == 0)) { // beq.s slow
             register_steps::rebuild_velocity(r);
             object_write8(a0, turn_timer, 7);
             charge(16); // move.b #7,$4A(a0)

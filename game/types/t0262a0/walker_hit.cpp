@@ -77,7 +77,7 @@ void knock_along(M68kRegs& r, uint32_t p) {
     charge_jsr_abs_l();
     move_object_to_pool(r.d[0], a0, r.a[1]);
     charge(4); // tst.w d0
-    if (!charge_branch_byte(uint16_t(r.d[0]) != 0)) { // bne.s done
+    if (!bne_s(uint16_t(r.d[0]) != 0)) { // bne.s done
         object_write8(a0, step_count, 0);
         charge(16); // clr.b $30(a0)
     }
@@ -116,15 +116,15 @@ void object_063FBA_take_hit(M68kRegs& r) {
     set_draw_key_from_y(r.d[6], r.d[7], a0);
     uint16_t high = object_read16(a0, slot::hit_partner);
     charge(12); // tst.w $18(a0)
-    if (!charge_branch_byte(high == 0)) { // beq.s done
+    if (!beq_s(high == 0)) { // beq.s done
         uint32_t p = object_read32(a0, slot::hit_partner);
         r.a[1] = p;
         uint8_t cls = object_read8(p, slot::hit_class);
         r.d[0] = set_low_byte(r.d[0], cls);
         charge(16 + 12); // movea.l $18(a0),a1; move.b $06(a1),d0
-        if (!charge_branch_byte(cls == 0)) { // beq.s done
+        if (!beq_s(cls == 0)) { // beq.s done
             charge(8); // cmpi.b #4,d0
-            if (charge_branch_byte(cls >= 4)) knock_away(r, p);
+            if (bcc_s(cls >= 4)) knock_away(r, p);
             else knock_along(r, p);
         }
     }

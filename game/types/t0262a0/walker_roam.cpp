@@ -22,7 +22,7 @@ uint8_t aim_spread(M68kRegs& r, uint8_t a) {
 uint8_t turn_distance(M68kRegs& r, uint8_t to, uint8_t from) {
     uint8_t e = uint8_t(to - from);
     charge(12 + 12); // move.b $49(a0),d0; sub.b $25(a0),d0
-    if (!charge_branch_byte(int8_t(e) >= 0)) { // bpl.s
+    if (!bpl_s(int8_t(e) >= 0)) { // bpl.s
         e = uint8_t(-e);
         charge(4); // neg.b d0
     }
@@ -54,7 +54,7 @@ bool roam_blocked(M68kRegs& r) {
     charge(16); // clr.b $4A(a0)
     uint8_t cell = object_read8(a0, probe_cell_low);
     charge(12); // tst.b $1F(a0)
-    if (charge_branch_byte(cell == 0)) return false; // beq.s clear
+    if (beq_s(cell == 0)) return false; // beq.s clear
     object_write8(a0, turn_timer, 3);
     uint8_t heading = object_read8(a0, slot::heading);
     charge(16 + 16); // move.b #3,$4A(a0); move.b $25(a0),-(sp)
@@ -81,7 +81,7 @@ void object_063FBA_roam_and_aim(M68kRegs& r) {
     call(velocity_from_heading, r);
     call(step_from_heading, r);
     charge_bsr_w();
-    if (charge_branch_byte(!object_063FBA_pass_checkpoint(r)) || !count_wrapped8(a0, step_count))
+    if (beq_s(!object_063FBA_pass_checkpoint(r)) || !count_wrapped8(a0, step_count))
         return cycle_charge_return();
     set_state(a0, 0xAC);
     find_nearest(r);
@@ -104,19 +104,19 @@ void object_063FBA_roam_and_approach(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (roam_blocked(r)) return cycle_charge_return();
     charge_bsr_w();
-    if (charge_branch_byte(!object_063FBA_pass_checkpoint(r))) return cycle_charge_return();
+    if (beq_s(!object_063FBA_pass_checkpoint(r))) return cycle_charge_return();
     object_write8(a0, step_count, uint8_t(t0262a0::random(r) & 7));
     charge(8 + 12); // andi.b #7,d0; move.b d0,$30(a0)
     find_nearest(r);
     uint16_t m = uint16_t(r.d[1] - 128);
     charge(8); // subi.w #128,d1
-    if (!charge_branch_byte(int16_t(m) >= 0)) { // bpl.s
+    if (!bpl_s(int16_t(m) >= 0)) { // bpl.s
         m = uint16_t(-m);
         charge(4); // neg.w d1
     }
     r.d[1] = set_low_word(r.d[1], m);
     charge(8); // cmpi.w #64,d1
-    if (charge_branch_byte(m >= 64)) {
+    if (bcc_s(m >= 64)) {
         set_state(a0, 0xA8);
         return cycle_charge_return();
     }
@@ -127,7 +127,7 @@ void object_063FBA_roam_and_approach(M68kRegs& r) {
     charge(12); // move.b d0,$49(a0)
     uint8_t e = turn_distance(r, object_read8(a0, target_heading), object_read8(a0, slot::heading));
     charge(8); // cmpi.b #32,d0
-    if (charge_branch_byte(e < 32)) {
+    if (bcs_s(e < 32)) {
         call(object_063FBA_face_and_stop, r);
         set_state(a0, 0xB0);
     } else {
@@ -142,7 +142,7 @@ bool turn_to_target(M68kRegs& r) {
     call(object_063FBA_face_and_stop, r);
     uint8_t s = turn_step(r);
     charge(4); // tst.b d0
-    return !charge_branch_byte(s != 0);
+    return !bne_s(s != 0);
 }
 
 // 0x026D14: stands turning toward its target heading; once facing it, dashes along it (state 0xAC,
@@ -182,7 +182,7 @@ bool tick_reaches(uint32_t a0, uint8_t limit) {
     uint8_t t = uint8_t(object_read8(a0, tick_count) + 1);
     object_write8(a0, tick_count, t);
     charge(16 + 16); // addq.b #1,$31(a0); cmpi.b #limit,$31(a0)
-    if (charge_branch_byte(t < limit)) return false; // bcs.s
+    if (bcs_s(t < limit)) return false; // bcs.s
     object_write8(a0, tick_count, 0);
     charge(16); // clr.b $31(a0)
     return true;
@@ -230,7 +230,7 @@ void fire(M68kRegs& r, uint8_t limit, Imm16 next, uint32_t direction) {
     charge_jsr_abs_l();
     count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
     charge(8); // cmpi.b #3,d0
-    if (charge_branch_byte(rt::lo_b(r.d[0], 3))) return cycle_charge_return();
+    if (bcs_s(rt::lo_b(r.d[0], 3))) return cycle_charge_return();
     uint8_t d = uint8_t((object_read8(a0, direction) + 16) & 0xE0);
     r.d[2] = set_low_byte(r.d[2], d);
     charge(12 + 8 + 8); // move.b dir(a0),d2; addi.b #$10,d2; andi.b #$E0,d2

@@ -41,7 +41,7 @@ void object_063FBA_start_script(M68kRegs& r) {
     call(velocity_from_heading, r);
     call(step_from_heading, r);
     charge(16); // cmpi.w #$14,$20(a0)
-    if (!charge_branch_byte(object_read16(a0, slot::state) < 0x14)) { // bcs.s done
+    if (!bcs_s(object_read16(a0, slot::state) < 0x14)) { // bcs.s done
         object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x20);
         charge(20); // ori.b #$20,$24(a0)
         t0262a0::stop(a0);
@@ -52,18 +52,18 @@ void object_063FBA_start_script(M68kRegs& r) {
 // 0x0272DA: walks its script's steps; a step of state 0xC0 or 0xC4 chooses its branch at once,
 // toward the player or at random
 void object_063FBA_walk_script(M68kRegs& r) {
-    if (!charge_branch_byte(!walk(r)) && count_wrapped8(r.a[0], step_count)) {
+    if (!beq_s(!walk(r)) && count_wrapped8(r.a[0], step_count)) {
         call(object_063FBA_read_script_step, r);
         uint16_t s = object_read16(r.a[0], slot::state);
         r.d[0] = set_low_word(r.d[0], s);
         charge(12 + 8); // move.w $20(a0),d0; cmpi.w #$C0,d0
-        if (charge_branch_byte(s == 0xC0)) {
+        if (beq_s(s == 0xC0)) {
             charge_bra();
             object_063FBA_script_toward_player(r);
             return;
         }
         charge(8); // cmpi.w #$C4,d0
-        if (charge_branch_byte(s == 0xC4)) {
+        if (beq_s(s == 0xC4)) {
             charge_bra();
             object_063FBA_script_at_random(r);
             return;
@@ -78,7 +78,7 @@ void object_063FBA_walk_script(M68kRegs& r) {
 // hit checks on and priority bits off
 void object_063FBA_walk_script_enter(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!charge_branch_byte(!walk(r)) && count_wrapped8(a0, step_count)) {
+    if (!beq_s(!walk(r)) && count_wrapped8(a0, step_count)) {
         object_write8(a0, target_heading, object_read8(a0, slot::heading));
         charge(20); // move.b $25(a0),$49(a0)
         call(object_063FBA_read_script_step, r);
@@ -89,9 +89,9 @@ void object_063FBA_walk_script_enter(M68kRegs& r) {
         uint16_t s = object_read16(a0, slot::state);
         r.d[0] = set_low_word(r.d[0], s);
         charge(12 + 8); // move.w $20(a0),d0; cmpi.w #$40,d0
-        if (!charge_branch_byte(s < 0x40)) {
+        if (!bcs_s(s < 0x40)) {
             charge(8); // cmpi.w #$C4,d0
-            if (!charge_branch_byte(s == 0xC4)) {
+            if (!beq_s(s == 0xC4)) {
                 object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x20);
                 object_write8(a0, slot::sprite_attr, object_read8(a0, slot::sprite_attr) & 0x9F);
                 charge(20 + 20); // ori.b #$20,$24(a0); andi.b #$9F,$14(a0)
@@ -104,7 +104,7 @@ void object_063FBA_walk_script_enter(M68kRegs& r) {
 // 0x0274D2: walks to the checkpoint, then follows its script's link to another script and takes
 // that script's step
 void object_063FBA_walk_script_jump(M68kRegs& r) {
-    if (!charge_branch_byte(!walk(r))) {
+    if (!beq_s(!walk(r))) {
         uint32_t a0 = r.a[0];
         r.a[1] = object_read32(a0, script);
         object_write32(a0, script, data32(r.a[1]));
@@ -116,14 +116,14 @@ void object_063FBA_walk_script_jump(M68kRegs& r) {
 
 // 0x027486: walks its step count of checkpoints, then frees the slot
 void object_063FBA_walk_and_vanish(M68kRegs& r) {
-    if (!charge_branch_byte(!walk(r)) && count_wrapped8(r.a[0], step_count)) free_slot(r.a[0]);
+    if (!beq_s(!walk(r)) && count_wrapped8(r.a[0], step_count)) free_slot(r.a[0]);
     cycle_charge_return();
 }
 
 // 0x0275C2: walks to the checkpoint, then stops facing its heading, aims along it and goes to state
 // 0xD8
 void object_063FBA_walk_and_halt(M68kRegs& r) {
-    if (!charge_branch_byte(!walk(r))) {
+    if (!beq_s(!walk(r))) {
         uint32_t a0 = r.a[0];
         call(object_063FBA_face_and_stop, r);
         object_write8(a0, aim_dir, object_read8(a0, slot::heading));
@@ -136,18 +136,18 @@ void object_063FBA_walk_and_halt(M68kRegs& r) {
 // 0x027512: walks to the checkpoint; stops facing a player 17 to 143 away within a quarter turn
 // ahead, else takes its script step
 void object_063FBA_walk_and_stop_near(M68kRegs& r) {
-    if (!charge_branch_byte(!walk(r))) {
+    if (!beq_s(!walk(r))) {
         uint32_t a0 = r.a[0];
         find_nearest(r);
         uint16_t m = uint16_t(r.d[1] - 80);
         charge(8); // subi.w #80,d1
-        if (!charge_branch_byte(int16_t(m) >= 0)) { // bpl.s
+        if (!bpl_s(int16_t(m) >= 0)) { // bpl.s
             m = uint16_t(-m);
             charge(4); // neg.w d1
         }
         r.d[1] = set_low_word(r.d[1], m);
         charge(8); // cmpi.w #64,d1
-        if (charge_branch_byte(m >= 64)) {
+        if (bcc_s(m >= 64)) {
             script_step(r);
         } else {
             uint8_t d = uint8_t((angle_to(r, false) + 8) & 0xE0);
@@ -155,13 +155,13 @@ void object_063FBA_walk_and_stop_near(M68kRegs& r) {
             uint8_t e = uint8_t(d - object_read8(a0, slot::heading));
             // addq.b #8,d0; andi.b #$E0,d0; move.b d0,$48(a0); sub.b $25(a0),d0
             charge(4 + 8 + 12 + 12);
-            if (!charge_branch_byte(int8_t(e) >= 0)) { // bpl.s
+            if (!bpl_s(int8_t(e) >= 0)) { // bpl.s
                 e = uint8_t(-e);
                 charge(4); // neg.b d0
             }
             r.d[0] = set_low_byte(r.d[0], e);
             charge(8); // cmpi.b #64,d0
-            if (charge_branch_byte(e < 64)) stop_facing(r, d); // bcs.s stop
+            if (bcs_s(e < 64)) stop_facing(r, d); // bcs.s stop
             else script_step(r);
         }
     }
@@ -188,7 +188,7 @@ void object_063FBA_wait_script(M68kRegs& r) {
     uint8_t t = uint8_t(object_read8(a0, tick_count) + 1);
     object_write8(a0, tick_count, t);
     charge(16 + 16); // addq.b #1,$31(a0); cmpi.b #8,$31(a0)
-    if (!charge_branch_byte(t < 8)) {
+    if (!bcs_s(t < 8)) {
         object_write8(a0, tick_count, 0);
         charge(16); // clr.b $31(a0)
         script_step(r);
@@ -200,7 +200,7 @@ void object_063FBA_wait_script(M68kRegs& r) {
 void object_063FBA_script_when_near(M68kRegs& r) {
     find_nearest(r);
     charge(8); // cmpi.w #192,d1
-    if (!charge_branch_byte(rt::hs_w(r.d[1], 192))) script_step(r); // bcc.s done
+    if (!bcc_s(rt::hs_w(r.d[1], 192))) script_step(r); // bcc.s done
     cycle_charge_return();
 }
 
@@ -223,7 +223,7 @@ void object_063FBA_script_toward_player(M68kRegs& r) {
         uint8_t h = uint8_t(data8(candidate + 1) & 0xE0);
         r.d[1] = set_low_byte(r.d[1], h);
         charge(16 + 12 + 8 + 4); // movea.l n(a1),a2; move.b 1(a2),d1; andi.b #$E0,d1; cmp.b d0,d1
-        if (charge_branch_byte(h == d)) {
+        if (beq_s(h == d)) {
             object_write32(a0, script, candidate);
             charge(16); // move.l a2,$38(a0)
             script_step(r);

@@ -30,12 +30,12 @@ void drifter_animate(M68kRegs& r) {
     uint16_t t = uint16_t(object_read16(a0, drifter_tick) + 1);
     object_write16(a0, drifter_tick, t);
     charge(16 + 16); // addq.w #1,$30(a0); cmpi.w #2,$30(a0)
-    if (charge_branch_byte(t < 2)) return cycle_charge_return();
+    if (bcs_s(t < 2)) return cycle_charge_return();
     object_write16(a0, drifter_tick, 0);
     uint16_t steps = uint16_t(object_read16(a0, drifter_frame_steps) + 1);
     object_write16(a0, drifter_frame_steps, steps);
     charge(16 + 16 + 16); // clr.w $30(a0); addq.w #1,$32(a0); cmpi.w #4,$32(a0)
-    if (!charge_branch_byte(steps >= 4)) {
+    if (!bcc_s(steps >= 4)) {
         object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
         charge(16); // addq.w #1,$26(a0)
         return cycle_charge_return();

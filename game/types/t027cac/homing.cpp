@@ -42,7 +42,7 @@ void run_hit_routine(M68kRegs& r) {
     uint16_t state = object_read16(r.a[0], slot::state);
     r.d[0] = set_low_word(r.d[0], state);
     charge(12 + 8); // move.w $20(a0),d0; cmpi.w #$100,d0
-    if (charge_branch_byte(state >= 0x100)) return;
+    if (bcc_s(state >= 0x100)) return;
     uint32_t routine = data32(hit_table + state);
     r.a[1] = routine;
     charge(12 + 18); // lea hit_table,a1; movea.l 0(a1,d0.w),a1
@@ -53,12 +53,12 @@ void run_hit_routine(M68kRegs& r) {
 void free_when_beside_view(uint32_t a0, uint16_t limit) {
     uint16_t d = uint16_t(ram_read16(cam::view_centre_x) - object_read16(a0, slot::x));
     charge(16 + 12); // move.w view_centre_x,d0; sub.w $08(a0),d0
-    if (!charge_branch_byte((d & 0x8000) == 0)) {
+    if (!beq_s((d & 0x8000) == 0)) {
         d = uint16_t(-d);
         charge(4); // neg.w d0
     }
     charge(8); // cmpi.w #limit,d0
-    if (!charge_branch_byte(d < limit)) free_slot(a0);
+    if (!bcs_s(d < limit)) free_slot(a0);
 }
 
 } // namespace homing

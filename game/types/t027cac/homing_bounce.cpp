@@ -64,7 +64,7 @@ void catch_by(M68kRegs& r, uint32_t p) {
 template <const Variant& v> void deflect_from(M68kRegs& r, uint32_t p, uint8_t k) {
     uint32_t a0 = r.a[0];
     charge(8); // cmpi.b #4,d0
-    if (!charge_branch_byte(k >= 4)) {
+    if (!bcc_s(k >= 4)) {
         object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
         charge(20); // move.b 7(a1),7(a0)
     }
@@ -91,7 +91,7 @@ template <const Variant& v> void bounce_and_catch_step(M68kRegs& r) {
     uint8_t c = object_read8(a0, contact_byte);
     r.d[0] = set_low_byte(r.d[0], c);
     charge(12 + 10); // move.b $1F(a0),d0; btst #4,d0; beq.s
-    if (!charge_branch_byte((c & 0x10) == 0)) {
+    if (!beq_s((c & 0x10) == 0)) {
         charge_jsr_abs_l();
         bounce_object_by_zone(a0);
         put8(a0, step_count, 0x10);
@@ -117,20 +117,20 @@ template <const Variant& v> void bounce_and_catch_step(M68kRegs& r) {
     put8(a0, partner_timer, 0);
     bool none = object_read16(a0, slot::hit_partner) == 0;
     charge(12); // tst.w $18(a0)
-    if (charge_branch_byte(none)) return cycle_charge_return();
+    if (bne_s(none)) return cycle_charge_return();
     uint32_t p = object_read32(a0, slot::hit_partner);
     r.a[1] = p;
     uint8_t k = object_read8(p, slot::hit_class);
     r.d[0] = set_low_byte(r.d[0], k);
     charge(16 + 12 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #15,d0
-    if (charge_branch_byte(k == 15)) return cycle_charge_return();
+    if (beq_s(k == 15)) return cycle_charge_return();
     charge(8); // cmpi.b #12,d0
-    if (charge_branch_byte(k == 12)) {
+    if (beq_s(k == 12)) {
         catch_by(r, p);
         return cycle_charge_return();
     }
     charge(8); // cmpi.b #32,d0
-    if (!charge_branch_byte(k >= 32)) deflect_from<v>(r, p, k);
+    if (!bcc_s(k >= 32)) deflect_from<v>(r, p, k);
     cycle_charge_return();
 }
 
@@ -163,7 +163,7 @@ void rise_into_catcher(M68kRegs& r, const Variant& v) {
     steer_toward_target_y(r.d[0], r.d[1], a0);
     charge(12 + 12); // move.w $0C(a0),d0; cmp.w $46(a0),d0
     uint16_t limit = object_read16(a0, rise_limit);
-    if (!charge_branch_byte(object_read16(a0, slot::y) > limit)) free_slot(a0);
+    if (!bhi_s(object_read16(a0, slot::y) > limit)) free_slot(a0);
     cycle_charge_return();
 }
 
@@ -187,7 +187,7 @@ void slide_to_stop(M68kRegs& r) {
     if (count_wrapped8(a0, contact_timer)) {
         put8(a0, contact_timer, 0);
         charge(12); // tst.b $1F(a0)
-        if (!charge_branch_byte(object_read8(a0, contact_byte) == 0)) {
+        if (!beq_s(object_read8(a0, contact_byte) == 0)) {
             uint32_t x = 0;
             charge_jsr_abs_l();
             rebuild_velocity_from_heading(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6],

@@ -17,7 +17,7 @@ constexpr uint8_t thrown_body_pool = 0x70;
 void settle_sprite_attr(uint32_t a0) {
     or8(a0, type_flags, 0x01);
     bool bit5 = test_bits(a0, type_flags, 0x20);
-    if (!charge_branch_byte(!bit5)) put8(a0, slot::sprite_attr, 0xAC);
+    if (!beq_s(!bit5)) put8(a0, slot::sprite_attr, 0xAC);
     else put8(a0, slot::sprite_attr, 0x8C);
     cycle_charge_return();
 }
@@ -150,13 +150,13 @@ void homing_enemy_take_hit(M68kRegs& r) {
     }
     put8(a0, partner_timer, 0);
     bool settled = test_bits(a0, type_flags, 0x01);
-    if (!charge_branch_byte(settled)) {
+    if (!bne_s(settled)) {
         charge_bsr_w();
         settle_sprite_attr(a0);
     }
     bool none = object_read16(a0, slot::hit_partner) == 0;
     charge(12); // tst.w $18(a0)
-    if (charge_branch_byte(none)) {
+    if (bne_s(none)) {
         cycle_charge_return();
         return;
     }
@@ -165,12 +165,12 @@ void homing_enemy_take_hit(M68kRegs& r) {
     uint8_t k = object_read8(p, slot::hit_class);
     r.d[0] = set_low_byte(r.d[0], k);
     charge(16 + 12); // movea.l $18(a0),a1; move.b $06(a1),d0
-    if (charge_branch_byte(k == 0)) {
+    if (beq_s(k == 0)) {
         cycle_charge_return();
         return;
     }
     charge(8); // cmpi.b #4,d0
-    if (!charge_branch_byte(k < 4)) {
+    if (!bcs_s(k < 4)) {
         knock_away(r, p);
         cycle_charge_return();
         return;

@@ -102,7 +102,7 @@ template <const LaterType& t> void aimed_start(M68kRegs& r, uint32_t handler) {
         charge_jsr_abs_l();
         grid_test_at_object(px32 >> 16, py32 >> 16, a0, r.d[5]);
         charge(4); // tst.b d5
-        if (!charge_branch_byte((r.d[5] & 0xFF) == 0)) {
+        if (!beq_s((r.d[5] & 0xFF) == 0)) {
             free_slot(a0);
             return;
         }
@@ -137,7 +137,7 @@ template <const LaterType& t> void later_update(M68kRegs& r, uint32_t handler) {
     uint32_t a0 = r.a[object_register];
     uint16_t state = object_read16(a0, slot::state);
     charge(12 + 8); // move.w $20(a0),d0; cmpi.w #$100,d0
-    if (charge_branch_byte(state < 0x100)) {
+    if (bcs_s(state < 0x100)) {
         run_state_routine(r);
         run_hit_routine(r);
         charge_jsr_abs_l();
@@ -149,14 +149,14 @@ template <const LaterType& t> void later_update(M68kRegs& r, uint32_t handler) {
     uint16_t s = uint16_t(state & 0xFFFC);
     r.d[0] = set_low_word(r.d[0], s);
     charge(8 + 8); // andi.w #$FFFC,d0; cmpi.w #$200,d0; bcc.s
-    if (!charge_branch_byte(s >= 0x200)) {
+    if (!bcc_s(s >= 0x200)) {
         record_start(r, handler, t, s);
         return cycle_charge_return();
     }
     bool aimed = true; // a type without heading starts has no compare here
     if (t.aimed_end != 0) {
         charge(8); // cmpi.w #aimed_end,d0
-        aimed = !charge_branch_byte(s >= t.aimed_end);
+        aimed = !bcc_s(s >= t.aimed_end);
     }
     if (aimed) {
         aimed_start<t>(r, handler);

@@ -44,7 +44,7 @@ void pick_script_branch_toward_player(M68kRegs& r) {
         uint32_t pair = data32(list + 4 * i);
         uint8_t h = uint8_t(data8(pair + 1) & 0xE0);
         charge(12 + 12 + 8 + 4); // movea.l (a2)+,a1; move.b 1(a1),d1; andi.b #$E0,d1; cmp.b d0,d1
-        if (!charge_branch_byte(h != dir)) {
+        if (!bne_s(h != dir)) {
             object_write32(a0, path_script, pair);
             charge(16); // move.l a1,$38(a0)
             read_script_pair(r);

@@ -17,7 +17,7 @@ bool contact_break_off(M68kRegs& r) {
     uint8_t c = object_read8(a0, contact_byte);
     r.d[2] = set_low_byte(r.d[2], c);
     charge(12); // move.b $1F(a0),d2
-    if (charge_branch_byte(c == 0)) return false;
+    if (beq_s(c == 0)) return false;
     put8(a0, contact_timer, 3);
     r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::heading));
     charge(12); // move.b $25(a0),d0
@@ -40,7 +40,7 @@ bool contact_break_off(M68kRegs& r) {
 uint8_t byte_distance(uint8_t a, uint8_t h) {
     uint8_t d = uint8_t(a - h);
     charge(12); // sub.b $25(a0),d0
-    if (!charge_branch_byte(d < 0x80)) {
+    if (!bcs_s(d < 0x80)) {
         d = uint8_t(-d);
         charge(4); // neg.b d0
     }
@@ -78,7 +78,7 @@ bool sighted_every_seven(M68kRegs& r) {
     uint8_t a = angle_from_enemy(r, px, py);
     uint8_t d = byte_distance(a, object_read8(a0, slot::heading));
     charge(8); // cmpi.b #32,d0
-    return !charge_branch_byte(d >= 32);
+    return !bcc_s(d >= 32);
 }
 
 // 0x02805E: walks toward its aim, turning its heading to it; every few legs re-aims at the nearest
@@ -104,7 +104,7 @@ void home_on_target(M68kRegs& r) {
     if (!count_wrapped8(a0, step_count)) return cycle_charge_return();
     uint16_t d = find_nearest(r);
     charge(8); // cmpi.w #96,d1
-    if (!charge_branch_byte(d >= 96)) set_state(a0, 0xAC);
+    if (!bcc_s(d >= 96)) set_state(a0, 0xAC);
     uint8_t a = aim_at_player_or_away(r);
     object_write8(a0, aim, a);
     charge(12); // move.b d0,$49(a0)
@@ -135,16 +135,16 @@ void walk_legs_then_aim_to_fire(M68kRegs& r) {
     charge(8 + 12); // andi.b #7,d0; move.b d0,$30(a0)
     set_state(a0, 0xA8);
     charge(12); // tst.b $4A(a0)
-    if (charge_branch_byte(object_read8(a0, contact_timer) != 0)) return cycle_charge_return();
-    if (charge_branch_byte(free_slots(r, shot_records_param) < 8)) return cycle_charge_return();
+    if (bne_s(object_read8(a0, contact_timer) != 0)) return cycle_charge_return();
+    if (bcs_s(free_slots(r, shot_records_param) < 8)) return cycle_charge_return();
     uint16_t d = find_nearest(r);
     charge(4); // tst.w d1
-    if (!charge_branch_byte((d & 0x8000) == 0)) {
+    if (!beq_s((d & 0x8000) == 0)) {
         d = uint16_t(-d);
         charge(4); // neg.w d1
     }
     charge(8); // cmpi.w #128,d1
-    if (charge_branch_byte(d >= 128)) return cycle_charge_return();
+    if (bcc_s(d >= 128)) return cycle_charge_return();
     uint8_t a = aim_at_player_or_away(r);
     object_write8(a0, aim, a);
     charge(12); // move.b d0,$49(a0)
@@ -206,16 +206,16 @@ void walk_leg_then_aim_or_next_pair(M68kRegs& r) {
     if (!advance_travel_mark(r)) return cycle_charge_return();
     uint16_t d = find_nearest(r);
     charge(4); // tst.w d1
-    if (!charge_branch_byte((d & 0x8000) == 0)) {
+    if (!beq_s((d & 0x8000) == 0)) {
         d = uint16_t(-d);
         charge(4); // neg.w d1
     }
     bool aims = false;
     charge(8); // cmpi.w #95,d0; bhi.s
-    bool outside = charge_branch_byte(d > 95);
+    bool outside = bhi_s(d > 95);
     if (!outside) {
         charge(8); // cmpi.w #32,d0; bcs.s
-        outside = charge_branch_byte(d < 32);
+        outside = bcs_s(d < 32);
     }
     if (!outside) {
         uint32_t p = r.a[1];
@@ -227,9 +227,9 @@ void walk_leg_then_aim_or_next_pair(M68kRegs& r) {
         charge(4 + 8 + 12); // addq.b #8,d0; andi.b #$E0,d0; move.b d0,$48(a0)
         uint8_t diff = byte_distance(dir, object_read8(a0, slot::heading));
         charge(8); // cmpi.b #64,d0
-        aims = !charge_branch_byte(diff >= 64);
+        aims = !bcc_s(diff >= 64);
         if (aims && test_bits(a0, type_flags, 0x10)) {
-            aims = !charge_branch_byte(free_slots(r, shot_records_param) < 12);
+            aims = !bcs_s(free_slots(r, shot_records_param) < 12);
         }
         if (aims) {
             uint16_t base = data16(object_read32(a0, type_table) + facing_base);

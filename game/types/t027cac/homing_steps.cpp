@@ -15,7 +15,7 @@ bool count_up(uint32_t a0, uint32_t field, uint8_t limit) {
     uint8_t v = uint8_t(object_read8(a0, field) + 1);
     object_write8(a0, field, v);
     charge(16 + 16); // addq.b #1,field(a0); cmpi.b #limit,field(a0)
-    return !charge_branch_byte(v < limit);
+    return !bcs_s(v < limit);
 }
 
 void set_state(uint32_t a0, Imm16 s) { put16(a0, slot::state, s); }
@@ -50,7 +50,7 @@ uint8_t aim_at_player_or_away(M68kRegs& r) {
     uint8_t a = angle_from_enemy(r, px, py);
     bool away = ram_read16(homing_withdraw_flag) != 0;
     charge(16); // tst.w homing_withdraw_flag
-    if (charge_branch_byte(!away)) return a;
+    if (beq_s(!away)) return a;
     uint16_t cx = ram_read16(cam::view_centre_x), cy = ram_read16(cam::view_centre_y);
     charge(16 + 16); // move.w view_centre_y,d0; move.w view_centre_x,d1
     a = uint8_t(angle_from_enemy(r, cx, cy) + 0x80);
@@ -68,7 +68,7 @@ bool spawn_shot(M68kRegs& r, uint8_t d, bool param_kind) {
     uint32_t z = 0;
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
-    if (charge_branch_byte(z != 0)) return false;
+    if (bne_s(z != 0)) return false;
     if (param_kind) {
         object_write16(r.a[1], shot_param_in_shot, object_read16(a0, shot_param));
         charge(20); // move.w $52(a0),$32(a1)
@@ -130,7 +130,7 @@ bool advance_travel_mark(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool use_x = object_read32(a0, slot::vel_x) != 0;
     charge(16); // tst.l $28(a0)
-    charge_branch_byte(!use_x);
+    beq_s(!use_x);
     uint32_t pos = use_x ? slot::x : slot::y;
     uint32_t mark = use_x ? mark_x : mark_y;
     uint32_t other_pos = use_x ? slot::y : slot::x;
@@ -138,13 +138,13 @@ bool advance_travel_mark(M68kRegs& r) {
     uint16_t d = uint16_t(object_read16(a0, pos) - object_read16(a0, mark));
     charge(12 + 12); // move.w pos(a0),d0; sub.w mark(a0),d0
     uint16_t size = d;
-    if (!charge_branch_byte((d & 0x8000) == 0)) {
+    if (!beq_s((d & 0x8000) == 0)) {
         size = uint16_t(-d);
         charge(4); // neg.w d1
     }
     r.d[1] = set_low_word(r.d[1], size);
     charge(4 + 8); // move.w d0,d1; cmpi.b #8,d1
-    if (charge_branch_byte(rt::lo_b(size, 8))) {
+    if (bcs_s(rt::lo_b(size, 8))) {
         r.d[0] = 0;
         charge(4); // moveq #0,d0
         cycle_charge_return();
@@ -154,7 +154,7 @@ bool advance_travel_mark(M68kRegs& r) {
     charge(20); // move.w other(a0),mark(a0)
     uint16_t m = object_read16(a0, mark);
     charge(4); // tst.w d0
-    if (!charge_branch_byte((d & 0x8000) == 0)) {
+    if (!beq_s((d & 0x8000) == 0)) {
         object_write16(a0, mark, uint16_t(m - 8));
     } else {
         object_write16(a0, mark, uint16_t(m + 8));
@@ -170,7 +170,7 @@ bool advance_travel_mark(M68kRegs& r) {
 void check_player_close(M68kRegs& r) {
     uint16_t d = find_nearest(r);
     charge(8); // cmpi.w #$80,d1
-    if (!charge_branch_byte(d >= 0x80)) set_state(r.a[0], 0xFC);
+    if (!bcc_s(d >= 0x80)) set_state(r.a[0], 0xFC);
     cycle_charge_return();
 }
 

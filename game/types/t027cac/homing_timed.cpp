@@ -16,7 +16,7 @@ void check_score_idle(M68kRegs& r) {
     if (test_bits(a0, type_flags, 0x80)) return cycle_charge_return();
     uint16_t idle = ram_read16(text::frames_since_score_change);
     charge(20); // cmpi.w #$100,frames_since_...
-    if (charge_branch_byte(idle < 0x100)) return cycle_charge_return();
+    if (bcs_s(idle < 0x100)) return cycle_charge_return();
     store_word(text::frames_since_score_change, 0);
     set_state(a0, 0xD0);
     cycle_charge_return();
@@ -63,7 +63,7 @@ void init_homing_type_b_5(M68kRegs& r) { init_homing(r, type_table_b, 0x02953C, 
 void stop_on_contact_or_timer(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12); // tst.b $1F(a0)
-    if (charge_branch_byte(object_read8(a0, contact_byte) == 0)) {
+    if (beq_s(object_read8(a0, contact_byte) == 0)) {
         if (!count_wrapped8(a0, partner_timer)) return cycle_charge_return();
         put8(a0, partner_timer, 0);
     }
@@ -148,7 +148,7 @@ void start_script_step(M68kRegs& r) {
     charge_bsr_w();
     set_velocity_8way_boosted(r);
     charge(16); // cmpi.w #$14,$20(a0)
-    if (charge_branch_byte(object_read16(a0, slot::state) < 0x14)) return cycle_charge_return();
+    if (bcs_s(object_read16(a0, slot::state) < 0x14)) return cycle_charge_return();
     stop(a0);
     uint32_t link = object_read32(a0, slot::link);
     r.a[1] = link;
@@ -163,7 +163,7 @@ void check_link_changed(M68kRegs& r) {
     r.a[1] = link;
     bool changed = object_read8(link, link_state) != object_read8(a0, aim);
     charge(16 + 12 + 12); // movea.l $40(a0),a1; move.b $44(a1),d0; cmp.b $49(a0),d0
-    if (!charge_branch_byte(!changed)) set_state(a0, 0xFC);
+    if (!beq_s(!changed)) set_state(a0, 0xFC);
     cycle_charge_return();
 }
 
@@ -177,7 +177,7 @@ void watch_state(M68kRegs& r) {
     charge_bsr_w();
     check_score_idle(r);
     charge(16); // cmpi.w #$24,$20(a0)
-    if (!charge_branch_byte(object_read16(a0, slot::state) < 0x24)) set_state(a0, 0xFC);
+    if (!bcs_s(object_read16(a0, slot::state) < 0x24)) set_state(a0, 0xFC);
     cycle_charge_return();
 }
 
@@ -196,13 +196,13 @@ bool walk_leg(M68kRegs& r, bool& ran_out) {
 void branch_or_move(M68kRegs& r) {
     uint16_t s = object_read16(r.a[0], slot::state);
     charge(12 + 8); // move.w $20(a0),d0; cmpi.w #$C0,d0
-    if (!charge_branch_byte(s != 0xC0)) {
+    if (!bne_s(s != 0xC0)) {
         charge_bra();
         pick_script_branch_toward_player(r);
         return;
     }
     charge(8); // cmpi.w #$C4,d0
-    if (!charge_branch_byte(s != 0xC4)) {
+    if (!bne_s(s != 0xC4)) {
         charge_bra();
         pick_script_branch(r);
         return;

@@ -72,7 +72,7 @@ void build_segment_chain(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, hit_delay)) return cycle_charge_return();
     put8(a0, hit_delay, 0x0F);
-    if (charge_branch_byte(free_slots(r, segment_record) < 7)) return cycle_charge_return();
+    if (bcs_s(free_slots(r, segment_record) < 7)) return cycle_charge_return();
     uint32_t companion = spawn(r, companion_record);
     if (companion == 0) return cycle_charge_return();
     object_write8(companion, slot::hit_points, object_read8(a0, slot::hit_points));
@@ -92,7 +92,7 @@ void build_segment_chain(M68kRegs& r) {
         uint32_t z = 0;
         charge_jsr_abs_l();
         spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], r.a[2], r.a[3], z);
-        if (charge_branch_byte(z != 0)) {
+        if (bne_s(z != 0)) {
             free_partial_build(a0, k - 1, companion);
             return cycle_charge_return();
         }
@@ -107,7 +107,7 @@ void build_segment_chain(M68kRegs& r) {
     uint8_t old = object_read8(a0, state_byte);
     put8(a0, state_byte, 0x08);
     charge(12 + 8); // move.b $20(a0),d0; cmpi.b #$0C,d0
-    if (charge_branch_byte(old != 0x0C)) return cycle_charge_return();
+    if (bne_s(old != 0x0C)) return cycle_charge_return();
     put8(a0, slot::sprite_attr, 0x32);
     uint32_t m = a0;
     for (uint32_t i = 0; i < 7; ++i) {
@@ -120,8 +120,8 @@ void build_segment_chain(M68kRegs& r) {
 
 void build_alternating_chain(M68kRegs& r, Imm8 final_state) {
     uint32_t a0 = r.a[0];
-    bool room = !charge_branch_byte(free_slots(r, segment_record) < 3);
-    if (room) room = !charge_branch_byte(free_slots(r, alternate_record) < 3);
+    bool room = !bcs_s(free_slots(r, segment_record) < 3);
+    if (room) room = !bcs_s(free_slots(r, alternate_record) < 3);
     if (!room) {
         free_slot(a0);
         return cycle_charge_return();

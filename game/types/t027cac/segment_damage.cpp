@@ -16,7 +16,7 @@ namespace {
 uint16_t distance_to(uint16_t pos, uint16_t centre) {
     uint16_t d = uint16_t(pos - centre);
     charge(12 + 16); // move.w pos(a0),d0; sub.w centre,d0
-    if (!charge_branch_byte((d & 0x8000) == 0)) {
+    if (!beq_s((d & 0x8000) == 0)) {
         d = uint16_t(-d);
         charge(4); // neg.w d0
     }
@@ -42,7 +42,7 @@ void check_chain_in_range(M68kRegs& r) {
                            0xE0)) {
         charge(8); // cmpi.w #$100,d0
         uint16_t y = object_read16(a0, slot::y);
-        if (charge_branch_byte(distance_to(y, ram_read16(cam::view_centre_y)) < 0x100))
+        if (bcs_s(distance_to(y, ram_read16(cam::view_centre_y)) < 0x100))
             return cycle_charge_return();
     }
     uint32_t head = head_of(r);
@@ -58,9 +58,9 @@ bool segmented_enemy_take_hit(M68kRegs& r) {
     uint32_t head = head_of(r);
     uint8_t flags = object_read8(head, chain_flags);
     charge(16); // btst #0,$10(a1)
-    if (!charge_branch_byte((flags & flag_broken) == 0)) {
+    if (!beq_s((flags & flag_broken) == 0)) {
         charge(16); // btst #1,$10(a1)
-        if (!charge_branch_byte((flags & flag_out_of_range) == 0)) {
+        if (!beq_s((flags & flag_out_of_range) == 0)) {
             free_slot(a0);
             cycle_charge_return();
             return false;
@@ -83,7 +83,7 @@ bool segmented_enemy_take_hit(M68kRegs& r) {
     check_chain_in_range(r);
     bool none = object_read32(a0, slot::hit_partner) == 0;
     charge(16); // tst.l $18(a0)
-    if (charge_branch_byte(none)) {
+    if (bne_s(none)) {
         cycle_charge_return();
         return false;
     }
@@ -91,12 +91,12 @@ bool segmented_enemy_take_hit(M68kRegs& r) {
     r.a[2] = p;
     uint8_t k = object_read8(p, slot::hit_class);
     charge(16 + 12); // movea.l $18(a0),a2; move.b 6(a2),d0
-    if (charge_branch_byte(k == 0)) {
+    if (beq_s(k == 0)) {
         cycle_charge_return();
         return false;
     }
     charge(8); // cmpi.b #8,d0
-    if (charge_branch_byte(k >= 8)) {
+    if (bcc_s(k >= 8)) {
         cycle_charge_return();
         return false;
     }
@@ -113,7 +113,7 @@ bool segmented_enemy_take_hit(M68kRegs& r) {
     uint8_t hp = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(hp - damage));
     charge(12 + 16); // move.b $11(a2),d0; sub.b d0,$11(a0)
-    if (charge_branch_byte(damage <= hp)) {
+    if (bls_s(damage <= hp)) {
         cycle_charge_return();
         return false;
     }
@@ -124,7 +124,7 @@ bool segmented_enemy_take_hit(M68kRegs& r) {
     put16(a0, anim_word, 0);
     leave_chain(r, 0x3F);
     charge(12 + 8); // move.b 6(a2),d0; cmpi.b #4,d0
-    if (!charge_branch_byte(k < 4)) {
+    if (!bcs_s(k < 4)) {
         r.d[0] = set_low_word(r.d[0], object_read16(p, slot::y));
         r.d[1] = set_low_word(r.d[1], object_read16(p, slot::x));
         r.d[2] = set_low_word(r.d[2], object_read16(a0, slot::y));

@@ -34,7 +34,7 @@ bool rhythm_tick(uint32_t owner) {
     v = uint8_t(v << 1 | v >> 7);
     object_write8(owner, history_rhythm, v);
     charge(12 + 8 + 12); // move.b $48(a0),d0; rol.b #1,d0; move.b d0,$48(a0)
-    return !charge_branch_byte((v & 1) == 0);
+    return !beq_s((v & 1) == 0);
 }
 void shift_history_forward(uint32_t head) {
     for (uint32_t i = 7; i >= 1; --i) {
@@ -109,7 +109,7 @@ void follow_head_path(M68kRegs& r, uint32_t script, Imm16 restart, Imm8 restart_
     // lea script,a1; move.w $02(a0),d0; move.b 0(a1,d0.w),d0; addq.w #1,$02(a0);
     // move.b d0,$25(a0); cmpi.b #$FF,d0
     charge(12 + 12 + 14 + 16 + 12 + 8);
-    if (!charge_branch_byte(b != 0xFF)) {
+    if (!bne_s(b != 0xFF)) {
         put16(a0, slot::aux_word, restart);
         put8(a0, slot::heading, restart_heading);
     }
@@ -158,7 +158,7 @@ uint8_t aim_at_nearest_player(M68kRegs& r) {
 void maybe_start_pause(M68kRegs& r, uint32_t head) {
     register_steps::random(r);
     charge(8); // andi.w #3,d0
-    if (charge_branch_byte((r.d[0] & 3) != 0)) return;
+    if (bne_s((r.d[0] & 3) != 0)) return;
     put8(head, state_timer, 0x1F);
     put8(r.a[0], action_step, 4);
 }
@@ -256,12 +256,12 @@ void tail_wait_step(M68kRegs& r) {
         uint8_t d = uint8_t(a - 0x80 - object_read8(a0, slot::heading));
         // move.b d0,$50(a0); subi.b #$80,d0; move.b $25(a0),d1; sub.b d1,d0
         charge(12 + 8 + 12 + 4);
-        if (!charge_branch_byte(d < 0x80)) {
+        if (!bcs_s(d < 0x80)) {
             d = uint8_t(-d);
             charge(4); // neg.b d0
         }
         charge(8); // cmpi.b #$20,d0
-        if (!charge_branch_byte(d >= 0x20)) {
+        if (!bcc_s(d >= 0x20)) {
             put8(a0, action_step, 8);
             put16(a0, anim_word, 0);
         }
@@ -312,13 +312,13 @@ void head_lead_motion(M68kRegs& r) {
     lead_velocity(r);
     run_action(r, head_action_table, head_action_set);
     charge(16); // btst #0,$53(a0)
-    if (charge_branch_byte((object_read8(a0, head_mode) & 1) != 0)) return cycle_charge_return();
+    if (bne_s((object_read8(a0, head_mode) & 1) != 0)) return cycle_charge_return();
     if (!count_held8(a0, turn_timer)) return cycle_charge_return();
     or8(a0, slot::flags, 0x60);
     uint8_t c = object_read8(a0, contact_byte);
     r.d[2] = set_low_byte(r.d[2], c);
     charge(12); // move.b $1F(a0),d2
-    if (charge_branch_byte(c == 0)) return cycle_charge_return();
+    if (beq_s(c == 0)) return cycle_charge_return();
     put8(a0, turn_timer, 0x0F);
     r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::heading));
     charge(12); // move.b $25(a0),d0
@@ -350,11 +350,11 @@ void tail_lead_motion(M68kRegs& r) {
     run_action(r, tail_action_table, tail_action_set);
     head = head_of(r);
     charge(16); // btst #0,$53(a1)
-    if (charge_branch_byte((object_read8(head, head_mode) & 1) == 0)) return cycle_charge_return();
+    if (beq_s((object_read8(head, head_mode) & 1) == 0)) return cycle_charge_return();
     if (!count_held8(a0, turn_timer)) return cycle_charge_return();
     or8(a0, slot::flags, 0x60);
     charge(12); // tst.b $1F(a0)
-    if (charge_branch_byte(object_read8(a0, contact_byte) == 0)) return cycle_charge_return();
+    if (beq_s(object_read8(a0, contact_byte) == 0)) return cycle_charge_return();
     put8(a0, turn_timer, 0x0F);
     and8(a0, slot::flags, 0xBF);
     put16(a0, slot::mode_word, 0);

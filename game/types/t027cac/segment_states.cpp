@@ -55,7 +55,7 @@ void head_path_state(M68kRegs& r, bool path_b) {
     charge_bsr_w();
     uint16_t vb = ram_read16(core::vblank_count);
     charge(16 + 8); // move.w vblank_count,d0; andi.w #$3E,d0
-    if (charge_branch_byte((vb & 0x3E) == 0)) {
+    if (beq_s((vb & 0x3E) == 0)) {
         uint8_t m = uint8_t((object_read8(a0, segment_count) << 3) |
                             (object_read8(a0, head_mode) & 0x0F) | 8);
         object_write8(a0, head_mode, m);
@@ -134,7 +134,7 @@ void segment_tail_mode_state(M68kRegs& r) {
     and8(a0, slot::sprite_attr, 0xFE);
     call_entry(r, tail_motion_table, mode_of_head(r) & 7, tail_motion_set);
     charge(12); // tst.b $51(a0)
-    if (charge_branch_byte(object_read8(a0, action_step) == 0))
+    if (beq_s(object_read8(a0, action_step) == 0))
         call_entry(r, tail_anim_table, mode_of_head(r) & 7, anim_set);
     charge_bsr_w();
     if (segmented_enemy_take_hit(r)) {
@@ -149,10 +149,10 @@ void fire_if_selected(M68kRegs& r) {
     uint32_t head = head_of(r);
     uint8_t sel = uint8_t(object_read8(head, head_mode) >> 4);
     charge(12 + 14 + 12); // move.b $53(a1),d0; lsr.b #4,d0; cmp.b $52(a0),d0
-    if (charge_branch_byte(object_read8(a0, chain_index) != sel)) return;
+    if (bne_s(object_read8(a0, chain_index) != sel)) return;
     put16(a0, slot::sprite_code, 0x069D);
     and8(head, head_mode, 0x0F);
-    if (charge_branch_byte(free_slots(r, segment_shot_record) < 8)) return;
+    if (bcs_s(free_slots(r, segment_shot_record) < 8)) return;
     spawn(r, segment_shot_record);
 }
 
@@ -216,7 +216,7 @@ void segment_hidden_wait_state(M68kRegs& r) {
     charge(16 + 20 + 20); // movea.l $40(a0),a1; move.w 8(a1),8(a0); move.w $C(a1),$C(a0)
     if (!count_held8(a0, chain_hit_timer)) return cycle_charge_return();
     charge(16); // btst #0,$10(a0)
-    if (!charge_branch_byte((object_read8(a0, chain_flags) & flag_broken) == 0)) free_slot(a0);
+    if (!beq_s((object_read8(a0, chain_flags) & flag_broken) == 0)) free_slot(a0);
     cycle_charge_return();
 }
 

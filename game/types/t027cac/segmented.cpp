@@ -67,7 +67,7 @@ void unlink_and_launch(M68kRegs& r) {
     charge_jsr_abs_l();
     move_object_to_pool(r.d[0], a0, r.a[1]);
     charge(4); // tst.l d0
-    if (charge_branch_byte(r.d[0] == 0)) free_slot(a0);
+    if (beq_s(r.d[0] == 0)) free_slot(a0);
     cycle_charge_return();
 }
 
@@ -100,7 +100,7 @@ void fly_off(M68kRegs& r, Fly kind) {
     uint8_t c = object_read8(a0, contact_byte);
     r.d[2] = set_low_byte(r.d[2], c);
     charge(12); // move.b $1F(a0),d2
-    if (charge_branch_byte(c == 0)) return cycle_charge_return();
+    if (beq_s(c == 0)) return cycle_charge_return();
     put8(a0, turn_timer, 7);
     r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::heading));
     charge(12); // move.b $25(a0),d0

@@ -46,20 +46,20 @@ void homing_flyer_update(M68kRegs& r) {
     clear_draw_key(r.d[0], a0);
     bool wipe = ram_read16(flyer::object_wipe) != 0;
     charge(16); // tst.w object_wipe
-    if (!charge_branch_byte(!wipe)) {
+    if (!beq_s(!wipe)) {
         flyer::free_slot(a0);
         cycle_charge_return();
         return;
     }
     uint16_t d = uint16_t(ram_read16(cam::view_centre_x) - object_read16(a0, slot::x));
     charge(16 + 12); // move.w view_centre_x,d0; sub.w $08(a0),d0
-    if (!charge_branch_byte(int16_t(d) >= 0)) { // bpl.s
+    if (!bpl_s(int16_t(d) >= 0)) { // bpl.s
         d = uint16_t(-d);
         charge(4); // neg.w d0
     }
     r.d[0] = set_low_word(r.d[0], d);
     charge(8); // cmpi.w #160,d0
-    if (!charge_branch_byte(d < 160)) flyer::free_slot(a0); // bcs.s
+    if (!bcs_s(d < 160)) flyer::free_slot(a0); // bcs.s
     cycle_charge_return();
 }
 

@@ -84,7 +84,7 @@ void flyer_chain_bounce(M68kRegs& r) {
     uint8_t kind = object_read8(a0, wall);
     r.d[2] = set_low_byte(r.d[2], kind);
     charge(12); // move.b $1F(a0),d2
-    if (charge_branch_byte(kind == 0)) { // beq.s done
+    if (beq_s(kind == 0)) { // beq.s done
         cycle_charge_return();
         return;
     }
@@ -99,10 +99,10 @@ void flyer_chain_bounce(M68kRegs& r) {
     uint8_t back = uint8_t(out - 0x80);
     r.d[0] = set_low_byte(r.d[0], back);
     charge(4 + 8 + 12); // move.b d1,d0; subi.b #$80,d0; cmp.b $25(a0),d0
-    if (!charge_branch_byte(back != object_read8(a0, slot::heading))) {
+    if (!bne_s(back != object_read8(a0, slot::heading))) {
         bool minus = (object_read8(a0, side) & 0x40) != 0;
         charge(16); // btst #6,$33(a0)
-        uint8_t turn = charge_branch_byte(minus) ? 0xE0 : 0x20;
+        uint8_t turn = bne_s(minus) ? 0xE0 : 0x20;
         object_write8(a0, reflected, uint8_t(object_read8(a0, reflected) + turn));
         charge(20); // addi.b #turn,$30(a0)
         if (!minus) charge_bra();
@@ -123,7 +123,7 @@ void flyer_chain_bounce(M68kRegs& r) {
         charge(8); // move.w #$3DE0,d0
         charge_jsr_abs_l();
         spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
-        if (!charge_branch_byte(z != 0)) {
+        if (!bne_s(z != 0)) {
             object_write8(r.a[1], slot::heading, object_read8(a0, reflected));
             object_write16(r.a[1], to_spawn, object_read16(a0, to_spawn));
             charge(20 + 20); // move.b $30(a0),$25(a1); move.w $40(a0),$40(a1)
@@ -141,7 +141,7 @@ void flyer_chain_bounce(M68kRegs& r) {
 void flyer_chain_end(M68kRegs& r) {
     uint32_t list = sector_list(r, end_lists);
     bool restarted = animate(r, list, 1);
-    if (!charge_branch_byte(!restarted)) free_slot(r.a[0]);
+    if (!beq_s(!restarted)) free_slot(r.a[0]);
     cycle_charge_return();
 }
 

@@ -66,7 +66,7 @@ void homing_step(M68kRegs& r, Variant v) {
     } else {
         bool touched = object_read16(a0, slot::hit_partner) != 0;
         charge(12); // tst.w $18(a0)
-        ended = !charge_branch_byte(!touched) || count_wrapped(a0, life);
+        ended = !beq_s(!touched) || count_wrapped(a0, life);
     }
     if (ended) {
         switch (v) {
@@ -223,7 +223,7 @@ void flyer_homing_3(M68kRegs& r) { homing_step(r, Variant::three); }
 void flyer_end_animation(M68kRegs& r) {
     charge(12); // lea end_list,a1
     bool restarted = animate(r, end_list, 0);
-    if (!charge_branch_byte(!restarted)) free_slot(r.a[0]);
+    if (!beq_s(!restarted)) free_slot(r.a[0]);
     cycle_charge_return();
 }
 

@@ -46,7 +46,7 @@ bool shot_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool hit_wall = object_read8(a0, wall) != 0;
     charge(12); // tst.b $1F(a0)
-    if (!charge_branch_byte(!hit_wall)) { // beq.s
+    if (!beq_s(!hit_wall)) { // beq.s
         free_slot(a0);
         return false;
     }
@@ -137,15 +137,15 @@ void flyer_stopper(M68kRegs& r) {
     bool stops = false;
     bool touched = object_read16(a0, slot::hit_partner) != 0;
     charge(12); // tst.w $18(a0)
-    if (!charge_branch_byte(!touched)) { // beq.s
+    if (!beq_s(!touched)) { // beq.s
         r.a[1] = object_read32(a0, slot::hit_partner);
         charge(16 + 12); // movea.l $18(a0),a1; tst.b 6(a1)
-        stops = !charge_branch_byte(object_read8(r.a[1], slot::hit_class) != 0);
+        stops = !bne_s(object_read8(r.a[1], slot::hit_class) != 0);
     }
     if (!stops) {
         bool hit_wall = object_read8(a0, wall) != 0;
         charge(12); // tst.b $1F(a0)
-        stops = charge_branch_byte(hit_wall) || count_wrapped(a0, end_timer); // bne.s
+        stops = bne_s(hit_wall) || count_wrapped(a0, end_timer); // bne.s
     }
     if (stops) {
         stop(a0);

@@ -86,7 +86,7 @@ void generator_count_to_64(M68kRegs& r) {
     uint16_t n = uint16_t(object_read16(a0, up_count) + 1);
     object_write16(a0, up_count, n);
     charge(16 + 16); // addq.w #1,$36(a0); cmpi.w #64,$36(a0)
-    if (!charge_branch_byte(n < 64)) {
+    if (!bcs_s(n < 64)) {
         object_write16(a0, slot::handler_id, 0);
         charge(12); // clr.w (a0)
     }
@@ -180,7 +180,7 @@ void call_free_current_object(M68kRegs& r) {
 bool freed_by_clear(M68kRegs& r) {
     bool set = ram_read16(generator_clear) != 0;
     charge(16); // tst.w generator_clear
-    if (charge_branch_byte(!set)) return false; // beq.s go on
+    if (beq_s(!set)) return false; // beq.s go on
     call_free_current_object(r);
     return true;
 }

@@ -37,7 +37,7 @@ bool delay_ran_out(uint32_t a0) {
     uint16_t d = object_read16(a0, colour_delay);
     object_write16(a0, colour_delay, uint16_t(d - 1));
     charge(16); // subq.w #1,$36(a0)
-    return !charge_branch_byte(d != 0);
+    return !bne_s(d != 0);
 }
 
 // addq.w #n,field(a0); cmpi.w #bound,field(a0); bcs.s: true when the bound was reached.
@@ -45,7 +45,7 @@ bool advance_index(uint32_t a0, uint32_t field, Imm16 n, Imm16 bound) {
     uint16_t i = uint16_t(object_read16(a0, field) + n.value);
     object_write16(a0, field, i);
     charge(16 + 16); // addq.w #n,field(a0); cmpi.w #bound,field(a0)
-    return !charge_branch_byte(i < bound.value);
+    return !bcs_s(i < bound.value);
 }
 
 // clr.w field(a0), a field of the object (not its handler id).
@@ -110,7 +110,7 @@ void generator_colour_cycle_five_02DE38(M68kRegs& r) {
     uint16_t i = uint16_t(base + 4);
     object_write16(a0, colour_index, i);
     charge(16 + 16); // addq.w #4,$30(a0); cmpi.w #$10,$30(a0)
-    if (!charge_branch_byte(i != 0x10)) clear_word(a0, colour_index); // bne.s
+    if (!bne_s(i != 0x10)) clear_word(a0, colour_index); // bne.s
     cycle_charge_return();
 }
 
@@ -121,7 +121,7 @@ template <bool Hi> void generator_group_flash(M68kRegs& r) {
     uint8_t c = uint8_t(object_read8(a0, flash_counter) + 1);
     object_write8(a0, flash_counter, c);
     charge(16 + 16); // addq.b #1,$30(a0); btst #1,$30(a0)
-    bool mode2 = !charge_branch_byte((c & 0x02) == 0);
+    bool mode2 = !beq_s((c & 0x02) == 0);
     uint16_t g = uint16_t(object_read16(a0, flash_group) | (mode2 ? 0x8000 : 0x4000));
     r.d[0] = set_low_word(r.d[0], g);
     charge(12 + 8); // move.w $32(a0),d0; ori.w #mode,d0
@@ -131,7 +131,7 @@ template <bool Hi> void generator_group_flash(M68kRegs& r) {
     uint16_t life = object_read16(a0, flash_lifetime);
     object_write16(a0, flash_lifetime, uint16_t(life - 1));
     charge(16); // subq.w #1,$36(a0)
-    if (!mode2 && !charge_branch_byte(life != 0)) clear_handler(a0);
+    if (!mode2 && !bne_s(life != 0)) clear_handler(a0);
     cycle_charge_return();
 }
 
@@ -141,14 +141,14 @@ void gauge_step(M68kRegs& r, uint32_t table, const uint16_t (&groups)[3]) {
     p = uint16_t(p << 1 | p >> 15);
     object_write16(a0, blink_pattern, p);
     charge(16 + 16); // rol.w $36(a0); btst #0,$36(a0)
-    if (charge_branch_byte((p & 0x0100) == 0)) return cycle_charge_return(); // beq.s
+    if (beq_s((p & 0x0100) == 0)) return cycle_charge_return(); // beq.s
     apply_indexed(r, object_read16(a0, colour_index), table, false);
     if (advance_index(a0, colour_index, 4, 12)) clear_word(a0, colour_index);
     r.a[1] = object_read32(a0, slot::link);
     uint16_t level = object_read16(r.a[1], gauge_level);
     r.d[1] = set_low_word(r.d[1], level);
     charge(16 + 12); // movea.l $40(a0),a1; move.w $32(a1),d1
-    if (charge_branch_byte(level == 0)) return cycle_charge_return(); // beq.s
+    if (beq_s(level == 0)) return cycle_charge_return(); // beq.s
     for (int k = 0; k < 3; ++k) {
         r.d[0] = set_low_word(r.d[0], groups[k]);
         charge(8); // move.w #group,d0
@@ -156,7 +156,7 @@ void gauge_step(M68kRegs& r, uint32_t table, const uint16_t (&groups)[3]) {
         apply_palette_group_lo(groups[k]);
         if (k == 2) break;
         charge(8); // cmpi.w #k+1,d1
-        if (charge_branch_byte(level == k + 1)) break; // beq.s
+        if (beq_s(level == k + 1)) break; // beq.s
     }
     cycle_charge_return();
 }
@@ -196,13 +196,13 @@ void generator_lamp_channel(M68kRegs& r, uint32_t k) {
     r.a[1] = object_read32(a0, slot::link);
     bool set = (object_read8(r.a[1], slot::published_state) >> k) & 1;
     charge(16 + 16); // movea.l $40(a0),a1; btst #k,$44(a1)
-    charge_branch_byte(!set); // beq.s
+    beq_s(!set); // beq.s
     uint16_t p = object_read16(a0, set ? lamp_blink_b : lamp_blink_a);
     r.d[0] = set_low_word(r.d[0], p);
     charge(12); // move.w pattern(a0),d0
     if (set) charge_bra();
     charge(10); // btst #8,d0
-    if (charge_branch_byte((p & 0x0100) == 0)) return cycle_charge_return(); // beq.s
+    if (beq_s((p & 0x0100) == 0)) return cycle_charge_return(); // beq.s
     uint32_t field = lamp_index + 2 * k;
     apply_indexed(r, object_read16(a0, field), lamp_tables[k], false);
     if (advance_index(a0, field, 4, 16)) clear_word(a0, field);

@@ -21,10 +21,10 @@ void generator_place_spawn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool ended = ram_read8(script_end_flag) != 0;
     charge(16); // tst.b script_end_flag
-    if (charge_branch_byte(ended)) return cycle_charge_return(); // bne.s
+    if (bne_s(ended)) return cycle_charge_return(); // bne.s
     bool event = ram_read8(event_running) != 0;
     charge(16); // tst.b event_running
-    if (charge_branch_byte(event)) return cycle_charge_return(); // bne.s
+    if (bne_s(event)) return cycle_charge_return(); // bne.s
     uint16_t t = object_read16(a0, place_timer);
     object_write16(a0, place_timer, uint16_t(t - 1));
     charge(16); // subq.w #1,$30(a0)
@@ -44,7 +44,7 @@ void generator_place_spawn(M68kRegs& r) {
     charge_jsr_abs_l();
     count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
     charge(8); // cmpi.b #6,d0
-    if (charge_branch_word(rt::lo_b(r.d[0], 6))) return cycle_charge_return(); // bcs.w
+    if (bcs_w(rt::lo_b(r.d[0], 6))) return cycle_charge_return(); // bcs.w
 
     // Axis and side.
     bool sideways = ram_read8(placement_sideways) != 0;
@@ -52,17 +52,17 @@ void generator_place_spawn(M68kRegs& r) {
     bool positive;
     bool pos_marked = object_read8(a0, blocked_pos) != 0;
     charge(12); // tst.b $32(a0)
-    if (charge_branch_byte(pos_marked)) { // bne.s negative
+    if (bne_s(pos_marked)) { // bne.s negative
         positive = false;
     } else {
         bool neg_marked = object_read8(a0, blocked_neg) != 0;
         charge(12); // tst.b $33(a0)
-        if (charge_branch_byte(neg_marked)) { // bne.s positive
+        if (bne_s(neg_marked)) { // bne.s positive
             positive = true;
         } else {
             positive = (ram_read8(core::vblank_count + 1) & 0x02) != 0;
             charge(20); // btst #1,vblank_count+1
-            charge_branch_byte(!positive); // beq.s
+            beq_s(!positive); // beq.s
         }
     }
     uint32_t along = sideways ? slot::x : slot::y;
@@ -92,7 +92,7 @@ void generator_place_spawn(M68kRegs& r) {
         // Outside the grid's window the result register keeps what it held.
         grid_test_at_object(r.d[1] & 0xFFFF, r.d[2] & 0xFFFF, a0, r.d[5]);
         charge(4); // tst.b d5
-        if (!charge_branch_byte((r.d[5] & 0xFF) != 0)) { // bne.s blocked
+        if (!bne_s((r.d[5] & 0xFF) != 0)) { // bne.s blocked
             if (spawn_record(r, placed_enemy)) {
                 object_write16(r.a[1], slot::state, 0x200);
                 charge(16); // move.w #$200,$20(a1)

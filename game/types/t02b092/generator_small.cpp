@@ -32,7 +32,7 @@ template <uint16_t Holding, bool PhaseSet, uint16_t Next> void generator_pair_wa
     if (charge_branch_byte(!reported)) return cycle_charge_return(); // bne.s
     bool phase = (ram_read8(core::vblank_count + 1) & 0x02) != 0;
     charge(20); // btst #1,vblank_count+1
-    if (charge_branch_byte(phase != PhaseSet)) return cycle_charge_return();
+    if (bne_s(phase != PhaseSet)) return cycle_charge_return();
     object_write16(a0, colour_delay, 0);
     object_write16(a0, colour_index, 0);
     object_write16(a0, slot::state, Next);
@@ -53,7 +53,7 @@ void generator_child_twinkle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool clear = ram_read16(generator_clear) != 0;
     charge(16); // tst.w generator_clear
-    if (!charge_branch_byte(!clear)) { // beq.s
+    if (!beq_s(!clear)) { // beq.s
         object_write16(a0, slot::handler_id, 0);
         charge(12); // clr.w (a0)
         return cycle_charge_return();
@@ -65,7 +65,7 @@ void generator_child_twinkle(M68kRegs& r) {
     random_step(r.d[0], x);
     r.d[0] = set_low_word(r.d[0], r.d[0] & 0x0F);
     charge(8); // andi.w #$F,d0
-    if (!charge_branch_byte((r.d[0] & 0x0F) != 0)) flash_next_sprite(r); // bne.s
+    if (!bne_s((r.d[0] & 0x0F) != 0)) flash_next_sprite(r); // bne.s
     cycle_charge_return();
 }
 
@@ -116,13 +116,13 @@ void generator_child_orbit(M68kRegs& r) {
     r.a[1] = c;
     charge(16 + 8); // movea.l $30(a0),a1; tst.w (a1); beq
     bool gone = object_read16(c, slot::handler_id) == 0;
-    if (!charge_branch_byte(!gone)) {
+    if (!beq_s(!gone)) {
         call_free_current_object(r);
         return cycle_charge_return();
     }
     bool idle = object_read16(c, slot::state) == 0;
     charge(12); // tst.w $20(a1)
-    if (!charge_branch_byte(!idle)) { // beq
+    if (!beq_s(!idle)) { // beq
         call_free_current_object(r);
         return cycle_charge_return();
     }
@@ -140,10 +140,10 @@ void generator_child_follow_hits(M68kRegs& r) {
     charge(16 + 16); // clr.w $22(a0); movea.l $40(a0),a1
     bool cooling = object_read16(r.a[1], slot::hit_cooldown) != 0;
     charge(12); // tst.w $4A(a1)
-    if (!charge_branch_byte(!cooling)) { // beq.s
+    if (!beq_s(!cooling)) { // beq.s
         bool dead = object_read8(r.a[1], slot::hit_points) == 0xFF;
         charge(16); // cmpi.b #$FF,$11(a1)
-        if (!charge_branch_byte(!dead)) {
+        if (!beq_s(!dead)) {
             object_write16(a0, slot::state, 0x144);
             charge(16); // move.w #$144,$20(a0)
             return cycle_charge_return();
@@ -156,7 +156,7 @@ void generator_child_follow_hits(M68kRegs& r) {
     charge(16); // move.b #$40,$15(a0)
     bool clear = ram_read16(generator_clear) != 0;
     charge(16); // tst.w generator_clear
-    if (!charge_branch_byte(!clear)) { // beq.s
+    if (!beq_s(!clear)) { // beq.s
         object_write16(a0, slot::handler_id, 0);
         charge(12); // clr.w (a0)
     }
@@ -172,7 +172,7 @@ void generator_link_countdown_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     r.a[1] = object_read32(a0, slot::link);
     charge(16 + 12); // movea.l $40(a0),a1; tst.w $30(a1)
-    if (charge_branch_byte(object_read16(r.a[1], link_countdown) == 0)) { // beq.s
+    if (beq_s(object_read16(r.a[1], link_countdown) == 0)) { // beq.s
         return cycle_charge_return();
     }
     uint32_t z = 0;
@@ -185,7 +185,7 @@ void generator_link_countdown_step(M68kRegs& r) {
     uint16_t left = uint16_t(object_read16(r.a[1], link_countdown) - 1);
     object_write16(r.a[1], link_countdown, left);
     charge(16 + 16); // movea.l $40(a0),a1; subq.w #1,$30(a1)
-    if (!charge_branch_byte(left != 0)) { // bne.s
+    if (!bne_s(left != 0)) { // bne.s
         object_write16(a0, slot::sprite_code, 0x2E3);
         charge(16); // move.w #$2E3,$26(a0)
     }

@@ -30,7 +30,7 @@ void generator_replace_with_child(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool waiting = object_read16(a0, place_timer) != 0;
     charge(12); // tst.w $30(a0); bne.s
-    if (charge_branch_byte(waiting) || !spawn_record(r, 0x29E0)) return cycle_charge_return();
+    if (bne_s(waiting) || !spawn_record(r, 0x29E0)) return cycle_charge_return();
     uint16_t s = uint16_t(object_read16(a0, slot::state) - 0xF0);
     object_write16(r.a[1], mover_state, s);
     uint8_t turrets = ram_read8(turret_count) & 3;
@@ -59,7 +59,7 @@ template <uint16_t Next, uint16_t ChildState> void generator_spawn_pair(M68kRegs
     charge(8 + 4 + 4); // move.w #$29D0,d0; moveq #0,d2; moveq #64,d3
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], r.a[2], r.a[3], z);
-    if (!charge_branch_byte(z != 0)) {
+    if (!bne_s(z != 0)) {
         object_write16(r.a[1], slot::state, ChildState);
         object_write32(r.a[1], slot::link, a0);
         charge(16 + 16); // move.w #state,$20(a1); move.l a0,$40(a1)
@@ -153,7 +153,7 @@ void group_spawn(M68kRegs& r, const Member& m) {
     case Gate::big_enemy: {
         bool low = ram_read8(big_enemy_hit_points) < 15;
         charge(20); // cmpi.b #15,big_enemy_hit_points
-        if (charge_branch_word(low)) return group_end(r, m, s);
+        if (bne_w(low)) return group_end(r, m, s);
         break;
     }
     case Gate::clear:
@@ -172,12 +172,12 @@ void group_spawn(M68kRegs& r, const Member& m) {
     charge_jsr_abs_l();
     count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
     charge(8); // cmpi.b #limit,d0
-    if (charge_branch_byte(rt::lo_b(r.d[0], m.limit))) return cycle_charge_return(); // bcs.s
+    if (bcs_s(rt::lo_b(r.d[0], m.limit))) return cycle_charge_return(); // bcs.s
     if (m.extra != ExtraEnd::none) {
         uint32_t flag = m.extra == ExtraEnd::structure_ready ? structure_ready : group_end_flag;
         bool set = ram_read8(flag) != 0;
         charge(16); // tst.b flag
-        if (charge_branch_word(set)) return group_end(r, m, s); // bne.w end
+        if (bne_w(set)) return group_end(r, m, s); // bne.w end
     }
     uint8_t b = object_read8(a0, group_bursts);
     object_write8(a0, group_bursts, uint8_t(b - 1));
@@ -196,7 +196,7 @@ void group_spawn(M68kRegs& r, const Member& m) {
         break;
     case Second::by_link_byte:
         set = link_byte(r) != 0;
-        charge_branch_byte(!set);
+        beq_s(!set);
         break;
     case Second::by_bit_0:
     case Second::by_bit_1: {
@@ -204,7 +204,7 @@ void group_spawn(M68kRegs& r, const Member& m) {
         r.a[1] = object_read32(a0, slot::link);
         set = (object_read8(r.a[1], slot::published_state) & bit) != 0;
         charge(16 + 16); // movea.l $40(a0),a1; btst #n,$44(a1)
-        charge_branch_byte(!set);
+        beq_s(!set);
         break;
     }
     }
@@ -320,7 +320,7 @@ void group_spawn_counting_after(M68kRegs& r) {
     uint16_t t = object_read16(a0, group_timer);
     object_write16(a0, group_timer, uint16_t(t - 1));
     charge(16); // subq.w #1,$36(a0)
-    if (charge_branch_byte(t != 0)) return cycle_charge_return();
+    if (bne_s(t != 0)) return cycle_charge_return();
     object_write16(a0, group_timer, 64);
     charge(16); // move.w #64,$36(a0)
     r.d[0] = set_low_word(r.d[0], 0x2870);
@@ -328,9 +328,9 @@ void group_spawn_counting_after(M68kRegs& r) {
     charge_jsr_abs_l();
     count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
     charge(8); // cmpi.b #9,d0
-    if (charge_branch_byte(rt::lo_b(r.d[0], 9))) return cycle_charge_return();
+    if (bcs_s(rt::lo_b(r.d[0], 9))) return cycle_charge_return();
     bool linked = link_byte(r) != 0;
-    charge_branch_byte(!linked);
+    beq_s(!linked);
     if (!(linked ? spawn_record(r, Linked) : spawn_record(r, Plain))) return cycle_charge_return();
     if (!spawn_record_in_state(r, 0x29C0, FirstState)) return cycle_charge_return();
     uint8_t b = object_read8(a0, group_bursts);

@@ -19,7 +19,7 @@ bool anim_byte_step(M68kRegs& r, const ByteAnimation& a) {
     if (a.second_list != 0) {
         bool second = (object_read8(a0, gun_flags) & 2) != 0;
         charge(16); // btst #1,$4F(a0)
-        charge_branch_byte(!second); // beq.s
+        beq_s(!second); // beq.s
         if (second) list = a.second_list;
     }
     r.a[1] = list;
@@ -28,7 +28,7 @@ bool anim_byte_step(M68kRegs& r, const ByteAnimation& a) {
     object_write16(a0, anim_index, index);
     uint8_t b = data8(list + sign_extend16(index));
     charge(16 + 12 + 14); // addq.w #1,$36(a0); move.w $36(a0),d0; move.b (a1,d0.w),d0
-    if (!charge_branch_byte(b != 0)) { // bne.s
+    if (!bne_s(b != 0)) { // bne.s
         if (a.second_list != 0) {
             object_write8(a0, gun_flags, uint8_t(object_read8(a0, gun_flags) | 2));
             charge(20); // bset #1,$4F(a0)
@@ -75,13 +75,13 @@ void object_02E7C0_anim_fire_step(M68kRegs& r) {
     uint16_t frame = object_read16(a0, slot::sprite_code);
     charge(12 + 8); // move.w $26(a0),d0; cmpi.w #$98C,d0; beq.s
     bool right = frame == 0x98C;
-    if (!charge_branch_byte(right)) {
+    if (!bne_s(right)) {
         charge(8); // cmpi.w #$98A,d0
-        if (!charge_branch_byte(frame == 0x98A)) return cycle_charge_return();
+        if (!beq_s(frame == 0x98A)) return cycle_charge_return();
     }
     uint32_t shot = spawn_shot(r);
     charge(4); // tst.l d0 (the spawn's result); beq.s
-    if (charge_branch_byte(shot == 0)) return cycle_charge_return();
+    if (beq_s(shot == 0)) return cycle_charge_return();
     int16_t dx = right ? 24 : -24;
     object_write16(shot, slot::x, uint16_t(object_read16(shot, slot::x) + dx));
     object_write16(shot, slot::y, uint16_t(object_read16(shot, slot::y) + 40));
@@ -120,10 +120,10 @@ void carrier_state(M68kRegs& r) {
         bool first = s == 8 / 4;
         bool cue = object_read16(gun, slot::sprite_code) == (first ? 0x97D : 0x983);
         charge(16); // cmpi.w #cue,$26(a1); bne.s
-        if (charge_branch_byte(!cue)) break;
+        if (beq_s(!cue)) break;
         bool moves = object_read16(a0, route) == (first ? 1 : 2);
         charge(16); // cmpi.w #n,$38(a0); bne.s
-        if (!charge_branch_byte(!moves)) {
+        if (!beq_s(!moves)) {
             if (first) put16(a0, slot::vel_x, 2);
             else put16(a0, slot::vel_x, 0xFFFE);
         }
@@ -148,7 +148,7 @@ void carrier_state(M68kRegs& r) {
     case 24 / 4: {
         bool ended = (object_read8(gun, gun_flags) & 2) != 0;
         charge(16); // btst #1,$4F(a1); beq.s
-        if (charge_branch_byte(!ended)) break;
+        if (beq_s(!ended)) break;
         uint32_t next = spawn_offset(r, 0x34A0, 0, 256); // not tested
         put_address(next, slot::link, a0);
         set_state(a0, 28);
@@ -200,14 +200,14 @@ void gun_state(M68kRegs& r) {
     case 4: {
         bool even = (ram_read8(core::vblank_count + 1) & 1) == 0;
         charge(20); // btst #0,abs.l; bne.s
-        if (!charge_branch_byte(!even)) {
+        if (!beq_s(!even)) {
             object_write16(a0, bob_index, uint16_t(object_read16(a0, bob_index) + 2));
             charge(16); // addq.w #2,$38(a0)
         }
         uint16_t i = object_read16(a0, bob_index);
         uint16_t f = data16(bob_table + sign_extend16(i));
         charge(12 + 12 + 14); // move.w $38(a0),d0; lea bob_table,a1; move.w (a1,d0.w),d1
-        if (!charge_branch_byte(f != 0)) {
+        if (!bne_s(f != 0)) {
             object_write16(a0, bob_index, 0);
             f = data16(bob_table);
             charge(16 + 8); // clr.w $38(a0); move.w (a1),d1
@@ -233,7 +233,7 @@ void object_02E7C0_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool gun = (object_read8(a0, gun_flags) & 1) != 0;
     charge(16); // btst #0,$4F(a0); beq.s carrier
-    if (!charge_branch_byte(!gun)) {
+    if (!beq_s(!gun)) {
         uint32_t carrier = linked(a0, slot::link);
         r.a[1] = carrier;
         object_write16(a0, slot::x, object_read16(carrier, slot::x));

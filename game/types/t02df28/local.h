@@ -57,9 +57,9 @@ inline int state_index(M68kRegs& r, uint32_t field, uint16_t last) {
     uint16_t s = object_read16(r.a[0], field);
     r.d[0] = rt::set_low_word(r.d[0], s);
     rt::charge(12 + 8); // move.w d16(a0),d0; cmpi.w #last,d0
-    if (charge_branch_byte(s > last)) return -1;
+    if (bhi_s(s > last)) return -1;
     rt::charge(8); // andi.w #3,d0 / btst #1: the odd values fall through
-    if (charge_branch_byte((s & 3) != 0)) return -1;
+    if (bne_s((s & 3) != 0)) return -1;
     rt::charge(14 + 22); // move.w jt(pc,d0.w),d0; jsr jt(pc,d0.w)
     return s / 4;
 }

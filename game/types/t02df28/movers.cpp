@@ -23,7 +23,7 @@ void mover_emerge(M68kRegs& r, const MoverType& t) {
     frame = uint8_t(frame + 2);
     object_write8(a0, mover_frame, frame);
     charge(16 + 16); // addq.b #2,$33(a0); cmpi.b #4,$33(a0); bcs.s
-    if (charge_branch_byte(frame < 4)) return cycle_charge_return();
+    if (bcs_s(frame < 4)) return cycle_charge_return();
     if (uint32_t f = spawn(r, mover_record)) {
         put16(f, mover_state, 0x20);
         put16(f, slot::sprite_code, t.follower_sprite);
@@ -48,7 +48,7 @@ void mover_exit(M68kRegs& r, const MoverType& t) {
     frame = uint8_t(frame + 2);
     object_write8(a0, mover_frame, frame);
     charge(16 + 16); // addq.b #2,$33(a0); cmpi.b #6,$33(a0); bne.s
-    if (charge_branch_byte(frame != 6)) return cycle_charge_return();
+    if (bne_s(frame != 6)) return cycle_charge_return();
     free_slot(a0);
     cycle_charge_return();
 }
@@ -119,7 +119,7 @@ void mover_follow(M68kRegs& r) {
     r.a[1] = p;
     bool done = object_read8(p, mover_done) != 0;
     charge(12); // tst.b $39(a1); bne.s
-    if (!charge_branch_byte(!done)) {
+    if (!beq_s(!done)) {
         free_slot(a0);
         return cycle_charge_return();
     }
@@ -162,7 +162,7 @@ void door_wait_mover_gone(M68kRegs& r) {
     r.a[1] = m;
     bool live = object_read16(m, slot::handler_id) != 0;
     charge(8); // tst.w (a1); bne.s
-    if (charge_branch_byte(live)) return cycle_charge_return();
+    if (bne_s(live)) return cycle_charge_return();
     put32(a0, slot::vel_x, 0xFFFF8000);
     put16(a0, door_timer, 0x30);
     put16(a0, mover_state, 0x38);

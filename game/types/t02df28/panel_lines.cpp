@@ -15,13 +15,13 @@ namespace panel {
 bool panel_gate_open() {
     bool held = ram_read16(core::hud_jobs_hold) != 0;
     charge(16); // tst.w hud_jobs_hold; bne.s
-    return !charge_branch_byte(held);
+    return !bne_s(held);
 }
 
 bool line_reached(uint32_t line, uint16_t limit) {
     uint16_t whole = ram_read16(wipe::line_fx_position + 4 * line);
     charge(20); // cmpi.w #limit,abs.l
-    return !charge_branch_byte(whole < limit); // bcs.s
+    return !bcs_s(whole < limit); // bcs.s
 }
 
 // The state bytes of `count` lines from `first` := value.

@@ -76,7 +76,7 @@ bool wipe_step(M68kRegs& r, const Area& a, uint32_t list) {
     r.a[1] = list;
     // move.w $32(a0),d0; lea list,a1; move.w (a1,d0.w),d2; addq.w #2,$32(a0)
     charge(12 + 12 + 14 + 16);
-    if (charge_branch_byte(w == 0)) return true; // beq.s end
+    if (beq_s(w == 0)) return true; // beq.s end
     fill(r, a, w);
     return false;
 }
@@ -161,10 +161,10 @@ void panel_strip_show(M68kRegs& r, const PanelCopy& c) {
     bool near = rt::lo_w(d, 32);
     charge(8); // cmpi.w #32,d0; bcc.s far
     bool drawn_phase = (ram_read8(core::vblank_count + 1) & 1) != 0;
-    if (!charge_branch_byte(!near)) {
+    if (!beq_s(!near)) {
         object_write8(a0, slot::spawn_param, uint8_t(object_read8(a0, slot::spawn_param) | 1));
         charge(20 + 20); // bset #0,$10(a0); btst #0,vblank_count+1; beq.s
-        if (charge_branch_byte(!drawn_phase)) {
+        if (beq_s(!drawn_phase)) {
             fill(r, strip, 0);
             return cycle_charge_return();
         }
@@ -172,14 +172,14 @@ void panel_strip_show(M68kRegs& r, const PanelCopy& c) {
         panel_strip_blank(r);
     } else {
         charge(20); // btst #0,vblank_count+1; beq.s
-        if (charge_branch_byte(!drawn_phase)) {
+        if (beq_s(!drawn_phase)) {
             strip_timer_step(r, c);
             return cycle_charge_return();
         }
         uint8_t p = object_read8(a0, slot::spawn_param);
         object_write8(a0, slot::spawn_param, uint8_t(p & ~1));
         charge(20); // bclr #0,$10(a0); beq.s
-        if (!charge_branch_byte((p & 1) == 0)) {
+        if (!beq_s((p & 1) == 0)) {
             charge_bsr_w();
             panel_strip_blank(r);
         }
@@ -211,11 +211,11 @@ void panel_slide9_start(M68kRegs& r, const PanelCopy& c) {
     uint16_t players = ram_read16(flow::player_count_index);
     charge(16); // move.w player_count_index,d0; beq.s
     uint32_t text = c.slide9_count_texts[2];
-    if (charge_branch_byte(players == 0)) {
+    if (beq_s(players == 0)) {
         text = c.slide9_count_texts[0];
     } else {
         charge(4); // subq.w #1,d0
-        if (charge_branch_byte(players == 1)) text = c.slide9_count_texts[1];
+        if (beq_s(players == 1)) text = c.slide9_count_texts[1];
     }
     print(r, 4, 48, text, false);
     cycle_charge_return();

@@ -27,16 +27,16 @@ void run_movement_script(M68kRegs& r, uint32_t script) {
     uint32_t entry = script + r.d[0];
     r.a[2] = entry;
     charge(4 + 12 + 12 + 12); // moveq #0,d0; move.b $4D(a0),d0; lsl.w #3,d0; lea (a1,d0.w),a2
-    if (!charge_branch_byte((flags & 1) != 0)) { // bne.s count: the entry is loaded
+    if (!bne_s((flags & 1) != 0)) { // bne.s count: the entry is loaded
         object_write8(a0, move_count, data8(entry + 1));
         uint16_t x = data16(entry + 2);
         uint16_t y = data16(entry + 4);
         charge(20 + 12 + 12); // move.b 1(a2),$4C(a0); move.w 2(a2),d1; move.w 4(a2),d2
         bool mirrored = (flags & 4) != 0;
         charge(16); // btst #2,$4F(a0); beq.s
-        if (!charge_branch_byte(!mirrored)) {
+        if (!beq_s(!mirrored)) {
             charge(8); // cmpi.w #-1,d1; beq.s
-            if (!charge_branch_byte(x == leave_unchanged)) {
+            if (!beq_s(x == leave_unchanged)) {
                 x = uint16_t(-x);
                 charge(4); // neg.w d1
             }
@@ -45,21 +45,21 @@ void run_movement_script(M68kRegs& r, uint32_t script) {
         r.d[2] = set_low_word(r.d[2], y);
         bool accelerate = (data8(entry) & 1) != 0;
         charge(12); // btst #0,(a2); beq.s velocity
-        if (!charge_branch_byte(!accelerate)) {
+        if (!beq_s(!accelerate)) {
             object_write8(a0, move_flags, uint8_t(object_read8(a0, move_flags) | 2));
             charge(20 + 8); // bset #1,$4F(a0); cmpi.w #-1,d1; beq.s
-            if (!charge_branch_byte(x == leave_unchanged)) put16_reg(a0, accel_x, x); // move.w d1
+            if (!beq_s(x == leave_unchanged)) put16_reg(a0, accel_x, x); // move.w d1
             charge(8); // cmpi.w #-1,d2
-            if (!charge_branch_byte(y == leave_unchanged)) put16_reg(a0, accel_y, y);
+            if (!beq_s(y == leave_unchanged)) put16_reg(a0, accel_y, y);
             charge_bra(); // bra.s count
         } else {
             charge(8); // cmpi.w #-1,d1; beq.s
-            if (!charge_branch_byte(x == leave_unchanged)) {
+            if (!beq_s(x == leave_unchanged)) {
                 object_write32(a0, slot::vel_x, sign_extend16(x) << 8);
                 charge(4 + 24 + 16); // ext.l d1; asl.l #8,d1; move.l d1,$28(a0)
             }
             charge(8); // cmpi.w #-1,d2
-            if (!charge_branch_byte(y == leave_unchanged)) {
+            if (!beq_s(y == leave_unchanged)) {
                 object_write32(a0, slot::vel_y, sign_extend16(y) << 8);
                 charge(4 + 24 + 16); // ext.l d2; asl.l #8,d2; move.l d2,$2C(a0)
             }
@@ -71,7 +71,7 @@ void run_movement_script(M68kRegs& r, uint32_t script) {
     uint8_t count = object_read8(a0, move_count);
     object_write8(a0, move_count, uint8_t(count - 1));
     charge(16); // subq.b #1,$4C(a0)
-    if (!charge_branch_byte(count != 1)) { // bne.s
+    if (!bne_s(count != 1)) { // bne.s
         object_write8(a0, move_count, 0);
         uint8_t step = data8(entry + 7);
         object_write8(a0, move_index, uint8_t(object_read8(a0, move_index) + step));
@@ -83,7 +83,7 @@ void run_movement_script(M68kRegs& r, uint32_t script) {
     }
     bool accelerating = (object_read8(a0, move_flags) & 2) != 0;
     charge(16); // btst #1,$4F(a0); beq.s
-    if (!charge_branch_byte(!accelerating)) {
+    if (!beq_s(!accelerating)) {
         uint32_t ax = sign_extend16(object_read16(a0, accel_x));
         uint32_t ay = sign_extend16(object_read16(a0, accel_y));
         object_write32(a0, slot::vel_x, object_read32(a0, slot::vel_x) + ax);
@@ -107,7 +107,7 @@ void run_action_script(M68kRegs& r, const ActionScript& copy) {
     uint8_t command = data8(copy.script + sign_extend16(offset));
     r.d[1] = set_low_byte(r.d[1], command);
     charge(12 + 12 + 14); // lea script,a1; move.w $34(a0),d0; move.b (a1,d0.w),d1; beq.w
-    if (charge_branch_word(command == 0)) {
+    if (beq_w(command == 0)) {
         put16(a0, mover_state, 0x18);
         put8(a0, mover_timer, 0);
         put8(a0, mover_done, 1);
@@ -116,13 +116,13 @@ void run_action_script(M68kRegs& r, const ActionScript& copy) {
     }
     if (!charge_branch_byte((command & 0x80) == 0)) put8(a0, move_count, 1); // bpl.s; move.b #1
     charge(10); // btst #6,d1; beq.s
-    if (!charge_branch_byte((command & 0x40) == 0)) {
+    if (!beq_s((command & 0x40) == 0)) {
         object_write8(a0, slot::spawn_param, uint8_t(object_read8(a0, slot::spawn_param) ^ 0x80));
         object_write8(a0, mover_facing, uint8_t(object_read8(a0, mover_facing) ^ 1));
         charge(20 + 20); // bchg #7,$10(a0); bchg #0,$36(a0)
     }
     charge(10); // btst #5,d1; beq.s
-    if (!charge_branch_byte((command & 0x20) == 0)) {
+    if (!beq_s((command & 0x20) == 0)) {
         put8(a0, burst_count, 3);
         bool full = false;
         for (;;) {
@@ -159,14 +159,14 @@ void run_action_script(M68kRegs& r, const ActionScript& copy) {
     uint8_t frame = data8(copy.script + sign_extend16(offset) + 1);
     r.d[1] = set_low_byte(r.d[1], frame);
     charge(14 + 8); // move.b 1(a1,d0.w),d1; cmpi.b #20,d1; bne.s
-    if (!charge_branch_byte(frame != 20)) {
+    if (!bne_s(frame != 20)) {
         sound(r, 0x6A);
         r.d[1] = set_low_byte(r.d[1], frame);
         charge(14); // move.b 1(a1,d0.w),d1
     }
     bool facing = (object_read8(a0, mover_facing) & 1) != 0;
     charge(16); // btst #0,$36(a0); beq.s
-    charge_branch_byte(!facing);
+    beq_s(!facing);
     uint16_t base = facing ? copy.base_facing : copy.base_plain;
     if (!facing) charge_bra();
     object_write16(a0, slot::sprite_code, uint16_t(frame + base));

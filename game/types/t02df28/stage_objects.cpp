@@ -58,7 +58,7 @@ void video_mode_object_update(M68kRegs& r) {
         video_mode_object_anim_step(r);
         bool passed = object_read16(a0, slot::y) < 976;
         charge(16); // cmpi.w #976,$0C(a0); bcc.s
-        if (!charge_branch_byte(!passed)) {
+        if (!beq_s(!passed)) {
             for (uint16_t n = 0; n < 3; ++n) {
                 uint32_t carrier = spawn(r, 0x34B0); // not tested: writes to 0 are dropped
                 put16_reg(carrier, life_count, n);
@@ -126,7 +126,7 @@ void escort_state(M68kRegs& r) {
     case 3: {
         bool down = object_read16(a0, slot::y) >= 1248;
         charge(16); // cmpi.w #1248,$0C(a0); bcs.s
-        if (charge_branch_byte(!down)) break;
+        if (beq_s(!down)) break;
         uint32_t carrier = linked(a0, slot::link);
         uint32_t gun = linked(carrier, slot::link);
         r.a[1] = gun;
@@ -150,7 +150,7 @@ void escort_state(M68kRegs& r) {
         uint16_t centre = uint16_t(ram_read16(cam::camera_x) + 128);
         bool arrived = centre >= object_read16(a0, slot::x);
         charge(16 + 8 + 12); // move.w camera_x,d0; addi.w #128,d0; cmp.w $08(a0),d0; bcs.s
-        if (charge_branch_byte(!arrived)) break;
+        if (beq_s(!arrived)) break;
         object_write32(a0, slot::vel_x, 0);
         charge(24); // clr.l $28(a0)
         put16(a0, wait_count, 0);
@@ -162,7 +162,7 @@ void escort_state(M68kRegs& r) {
         put16(a0, wait_count, 2);
         uint32_t shot = spawn_shot(r);
         charge(4); // tst.l d0
-        if (!charge_branch_byte(shot == 0)) {
+        if (!beq_s(shot == 0)) {
             object_write16(shot, slot::y, uint16_t(object_read16(shot, slot::y) + 24));
             charge(20); // addi.w #24,$C(a1)
             put16(shot, thrown_param_a, 24);
@@ -176,7 +176,7 @@ void escort_state(M68kRegs& r) {
     case 7: {
         bool off = object_read16(a0, slot::x) < 2816;
         charge(16); // cmpi.w #2816,$08(a0); bcc.s
-        if (!charge_branch_byte(!off)) free_slot(a0);
+        if (!beq_s(!off)) free_slot(a0);
         break;
     }
     default:

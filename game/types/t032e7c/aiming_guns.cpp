@@ -42,7 +42,7 @@ void turn_one_step(M68kRegs& r) {
 bool on_target(uint32_t a0) {
     bool equal = object_read8(a0, slot::heading) == object_read8(a0, target_byte);
     charge(12 + 12); // move.b $25(a0),d0; cmp.b $33(a0),d0
-    return charge_branch_byte(equal);
+    return bne_s(equal);
 }
 
 // 0x034952: aims at the nearest player (24 below its y): the target sector, the fire countdown
@@ -87,10 +87,10 @@ void fire(M68kRegs& r, uint8_t first, uint8_t last) {
     }
     uint8_t heading = object_read8(a0, slot::heading);
     charge(8); // cmpi.b #first,d0; bcs.s
-    bool below = charge_branch_byte(heading < first);
+    bool below = bcs_s(heading < first);
     if (!below) {
         charge(8); // cmpi.b #last,d0; bhi.s
-        if (!charge_branch_byte(heading > last)) {
+        if (!bhi_s(heading > last)) {
             put16(a0, slot::state, 0x0C);
             return cycle_charge_return();
         }
@@ -154,7 +154,7 @@ void layer_boss_aimgun_break(M68kRegs& r) {
 void layer_boss_aimgun_show_heading(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16); // btst #5,$24(a0); beq.s
-    if (!charge_branch_byte((object_read8(a0, slot::flags) & slot_flag::hit_checks) == 0)) {
+    if (!beq_s((object_read8(a0, slot::flags) & slot_flag::hit_checks) == 0)) {
         uint16_t sector = uint16_t(object_read8(a0, slot::heading) & 0xF0);
         uint16_t code = data16(gun_sprites + sector / 8u);
         object_write16(a0, slot::sprite_code, code);

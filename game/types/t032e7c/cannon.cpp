@@ -36,21 +36,21 @@ void decide_to_fire(uint32_t t) {
 bool layer_boss_companion_0343C6_check_forced(uint32_t t) {
     uint32_t boss = held(layer_boss_slot);
     charge(16); // cmpi.w #$20,$20(a1); bne.s no
-    if (charge_branch_byte(object_read16(boss, slot::state) != 0x20)) return false;
+    if (bne_s(object_read16(boss, slot::state) != 0x20)) return false;
     charge(16); // cmpi.w #$528,$08(a0); bne.s
-    if (charge_branch_byte(object_read16(t, slot::x) != forced_x)) return false;
+    if (bne_s(object_read16(t, slot::x) != forced_x)) return false;
     charge(12); // tst.w $46(a0); bgt.s
-    if (charge_branch_byte(int16_t(object_read16(t, rearm_delay)) > 0)) return false;
+    if (bgt_s(int16_t(object_read16(t, rearm_delay)) > 0)) return false;
     for (uint32_t n = 0; n < player_slot_count; ++n) {
         if (n == 2) {
             charge(16); // tst.b three_player_cabinet; beq.s
-            if (charge_branch_byte(ram_read8(core::three_player_cabinet) == 0)) break;
+            if (beq_s(ram_read8(core::three_player_cabinet) == 0)) break;
         }
         uint32_t p = player_slots + object_slot_size * n;
         charge(16); // tst.w abs; beq.s
-        if (charge_branch_byte(ram_read16(p + slot::handler_id) == 0)) continue;
+        if (beq_s(ram_read16(p + slot::handler_id) == 0)) continue;
         charge(20); // cmpi.w #2,abs; bge.s no
-        if (charge_branch_byte(rt::ge_w(ram_read16(p + weapon_kind), 2))) return false;
+        if (bge_s(rt::ge_w(ram_read16(p + weapon_kind), 2))) return false;
     }
     decide_to_fire(t);
     return true;
@@ -63,9 +63,9 @@ void layer_boss_companion_0343C6_check_player(uint32_t t, uint32_t p) {
     if (charge_branch_byte(dy < 0)) return cycle_charge_return();
     uint16_t dx = uint16_t(object_read16(t, slot::x) - 8 - object_read16(p, slot::x));
     charge(12 + 8 + 12); // move.w $08(a0),d0; subi.w #8,d0; sub.w $08(a1),d0
-    if (charge_branch_byte(int16_t(dx) >= 0)) return cycle_charge_return();
+    if (bpl_s(int16_t(dx) >= 0)) return cycle_charge_return();
     charge(8); // addi.w #$10,d0
-    if (charge_branch_byte(int16_t(uint16_t(dx + 0x10)) < 0)) return cycle_charge_return();
+    if (bmi_s(int16_t(uint16_t(dx + 0x10)) < 0)) return cycle_charge_return();
     decide_to_fire(t);
     cycle_charge_return();
 }
@@ -88,19 +88,19 @@ void layer_boss_companion_0343C6_watch(M68kRegs& r) {
     bool forced = layer_boss_companion_0343C6_check_forced(t);
     cycle_charge_return();
     charge(4); // tst.b d0
-    if (charge_branch_byte(forced)) return cycle_charge_return();
+    if (bne_s(forced)) return cycle_charge_return();
     charge(16); // tst.w layer_boss_rest_timer; bpl.s
-    if (charge_branch_byte(int16_t(ram_read16(layer_boss_rest_timer)) >= 0)) {
+    if (bpl_s(int16_t(ram_read16(layer_boss_rest_timer)) >= 0)) {
         return cycle_charge_return();
     }
     uint16_t n = object_read16(t, rearm_delay);
     object_write16(t, rearm_delay, uint16_t(n - 1));
     charge(12 + 16 + 8); // move.w $46(a0),d0; subq.w #1,$46(a0); cmpi.w #1,d0
-    if (charge_branch_byte(rt::gt_w(n, 1))) return cycle_charge_return();
+    if (bgt_s(rt::gt_w(n, 1))) return cycle_charge_return();
     uint8_t mask = ram_read8(players::active_players_mask);
     for (uint32_t n2 = 0; n2 < player_slot_count; ++n2) {
         charge(20); // btst #n,active_players_mask; beq.s
-        if (charge_branch_byte(((mask >> n2) & 1) == 0)) continue;
+        if (beq_s(((mask >> n2) & 1) == 0)) continue;
         r.a[1] = player_slots + object_slot_size * n2;
         charge(12); // lea $FEC620.l,a1
         charge_bsr_w();

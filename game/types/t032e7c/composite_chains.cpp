@@ -101,7 +101,7 @@ void composite_boss_chain_place_link(uint16_t offset, uint32_t seg, uint32_t lin
 void composite_boss_chain_place_link_unless_root(uint16_t offset, uint16_t i, uint32_t seg,
                                                  uint32_t link, uint32_t table) {
     charge(4); // tst.w d1; beq.s
-    if (charge_branch_byte(i == 0)) return cycle_charge_return();
+    if (beq_s(i == 0)) return cycle_charge_return();
     charge_bra();
     composite_boss_chain_place_link(offset, seg, link, table);
 }
@@ -138,7 +138,7 @@ void composite_boss_chain_release_link(M68kRegs& r) {
     uint32_t l = link_of(r, a0);
     put32(l, slot::vel_x, 0);
     put32(l, slot::vel_y, 0);
-    if (!charge_branch_byte(idx(a0) == 0)) put16(l, part::state, 36); // beq.s
+    if (!beq_s(idx(a0) == 0)) put16(l, part::state, 36); // beq.s
     object_write16(l, slot::x, object_read16(a0, offset_x));
     object_write16(l, slot::y, object_read16(a0, offset_y));
     charge(2 * 20); // move.w $3A(a0),$08(a1); move.w $3C(a0),$0C(a1)
@@ -155,7 +155,7 @@ void composite_boss_chain_spawn_next(M68kRegs& r) {
     set_bits(a0, slot::sprite_attr, 0x40);
     uint16_t i = idx(a0);
     charge(8); // cmpi.w #4,d0; bcc.s
-    if (charge_branch_byte(i >= 4)) return cycle_charge_return();
+    if (bcc_s(i >= 4)) return cycle_charge_return();
     if (!spawn_offset(r, 0x2CA0, 0, 0)) return cycle_charge_return();
     uint32_t n = r.a[1];
     object_write32(n, slot::link, a0);
@@ -207,7 +207,7 @@ void composite_boss_chain_follow_link(M68kRegs& r) {
 void swing_step(M68kRegs& r, uint32_t limits, bool rising, Imm16 turn_state) {
     uint32_t a0 = r.a[0];
     charge(12); // tst.w $32(a0); bne.s
-    if (!charge_branch_byte(object_read16(a0, segment_index) == 0)) {
+    if (!beq_s(object_read16(a0, segment_index) == 0)) {
         charge_bsr_w();
         composite_boss_chain_follow_link(r);
         return cycle_charge_return();
@@ -217,7 +217,7 @@ void swing_step(M68kRegs& r, uint32_t limits, bool rising, Imm16 turn_state) {
     uint8_t limit = data8(limits + (level() >> 1));
     uint8_t d = uint8_t(limit - object_read8(a0, direction));
     charge(8 + 14 + 12); // lsr.b #1,d0; move.b table(pc,d0.w),d1; sub.b $34(a0),d1; bmi.s / bpl.s
-    if (!charge_branch_byte((d >= 0x80) == rising)) {
+    if (!beq_s((d >= 0x80) == rising)) {
         object_write8(a0, direction, uint8_t(object_read8(a0, direction) + (rising ? 2 : -2)));
         charge(16); // addq.b #2,$34(a0)
     } else {
@@ -250,7 +250,7 @@ void segment_on_link(M68kRegs& r) {
 void composite_boss_chain_measure_link(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16); // cmpi.w #4,$32(a0); bne.s
-    if (!charge_branch_byte(object_read16(a0, segment_index) != 4)) {
+    if (!bne_s(object_read16(a0, segment_index) != 4)) {
         set_state(a0, 36);
         return cycle_charge_return();
     }
@@ -282,13 +282,13 @@ void segment_pose_with(M68kRegs& r, uint32_t tables, uint8_t drag_bit, uint8_t u
     // moveq #0,d1; move.b $32(a3),d1; lsl.w #4,d1; add.w d1,d0; move.b $36(a3),d2
     charge(4 + 12 + 14 + 4 + 12);
     charge(10);                   // btst #n,d2; bne.s
-    if (charge_branch_byte((mode & drag_bit) != 0)) {
+    if (bne_s((mode & drag_bit) != 0)) {
         charge_bsr_w();
         composite_boss_chain_place_link(at, a0, l, table);
         return cycle_charge_return();
     }
     charge(10); // btst #n,d2
-    if (charge_branch_byte((mode & unless_bit) != 0)) {
+    if (bne_s((mode & unless_bit) != 0)) {
         charge_bsr_w();
         composite_boss_chain_place_link_unless_root(at, i, a0, l, table);
         return cycle_charge_return();
@@ -312,7 +312,7 @@ void segment_hang_with(M68kRegs& r, int16_t head_dx) {
     uint16_t x = object_read16(l, slot::x);
     uint16_t i = idx(a0);
     charge(12 + 4); // move.w 8(a1),d1; tst.w d0; bne.s
-    if (!charge_branch_byte(i != 0)) {
+    if (!bne_s(i != 0)) {
         x = uint16_t(x + head_dx);
         charge(8); // addi.w #dx,d1
     }
@@ -323,7 +323,7 @@ void segment_hang_with(M68kRegs& r, int16_t head_dx) {
     // move.w d1,8(a0); moveq #0,d1; move.b table(pc,d0.w),d1; move.w $C(a0),d2; sub.w $C(a1),d2;
     // cmp.w d1,d2; bls.s
     charge(12 + 4 + 14 + 12 + 12 + 4);
-    if (!charge_branch_byte(d <= h)) {
+    if (!bls_s(d <= h)) {
         object_write16(a0, slot::y, uint16_t(ly + h));
         charge(12 + 12); // add.w $0C(a1),d1; move.w d1,$0C(a0)
     }
@@ -347,7 +347,7 @@ void segment_rise_limit(M68kRegs& r) {
     // move.b table(pc,d0.w),d1; ext.w d1; move.w $C(a1),d2; move.w d2,d3; sub.w $C(a0),d2;
     // cmp.w d1,d2; ble.s
     charge(14 + 4 + 12 + 4 + 12 + 4);
-    if (!charge_branch_byte(above <= p)) {
+    if (!bls_s(above <= p)) {
         object_write16(a0, slot::y, uint16_t(ly - p));
         charge(4 + 12); // sub.w d1,d3; move.w d3,$0C(a0)
     }
@@ -369,7 +369,7 @@ void segment_carry_link(M68kRegs& r) {
 // 36 on side 0xFF: the head only waits; the others push.
 void segment_push_start_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!charge_branch_byte(idx(a0) != 0)) { // bne.s
+    if (!bne_s(idx(a0) != 0)) { // bne.s
         put16(a0, push_timer, 7);
         set_state(a0, 40);
         return cycle_charge_return();
@@ -392,7 +392,7 @@ void segment_push_wait(M68kRegs& r) {
 void segment_push_wait_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped(a0, push_timer)) return cycle_charge_return();
-    if (!charge_branch_byte(idx(a0) != 0)) { // bne.s
+    if (!bne_s(idx(a0) != 0)) { // bne.s
         set_state(a0, 44);
         return cycle_charge_return();
     }
@@ -406,14 +406,14 @@ void segment_ease_with(M68kRegs& r, uint32_t goals, bool signal) {
     uint32_t a0 = r.a[0];
     uint16_t i = idx(a0);
     if (signal) {
-        if (!charge_branch_byte(i != 0)) block_set(composite_boss_flags, 0x80); // bne.s
+        if (!bne_s(i != 0)) block_set(composite_boss_flags, 0x80); // bne.s
     }
     charge(16); // tst.b composite_boss_beat_counter; bne.s
-    if (charge_branch_byte(ram_read8(composite_boss_beat_counter) != 0))
+    if (bne_s(ram_read8(composite_boss_beat_counter) != 0))
         return cycle_charge_return();
     uint16_t gx = 0, gy = 0;
     charge(4); // tst.w d0
-    if (!charge_branch_byte(i != 0)) {
+    if (!bne_s(i != 0)) {
         uint32_t m = held(composite_boss_master_obj);
         r.a[1] = m;
         uint8_t s = level();
@@ -449,7 +449,7 @@ void segment_dispatch(M68kRegs& r, uint16_t v, bool side_b) {
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #44,d0; bhi.s
     if (charge_branch_byte(v > 44 || (v & 3) != 0)) return;
     charge(12); // tst.b $4E(a0); bne.s
-    charge_branch_byte(side_b);
+    bne_s(side_b);
     call_through_table();
     switch (v) {
     case 0:
@@ -476,7 +476,7 @@ void segment_dispatch(M68kRegs& r, uint16_t v, bool side_b) {
         break;
     case 28:
         if (side_b) {
-            if (!charge_branch_byte(idx(r.a[0]) != 0)) { // bne.s
+            if (!bne_s(idx(r.a[0]) != 0)) { // bne.s
                 set_state(r.a[0], 32);
                 break;
             }
@@ -507,7 +507,7 @@ void composite_boss_part_0370FC_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t m = composite_boss_part_follow_attr(r);
     charge(12); // tst.b $11(a1); bne.s
-    if (!charge_branch_byte(object_read8(m, slot::hit_points) != 0)) {
+    if (!bne_s(object_read8(m, slot::hit_points) != 0)) {
         composite_boss_part_scatter(r, turns, false);
         return cycle_charge_return();
     }

@@ -41,7 +41,7 @@ void composite_boss_master_await_lift(M68kRegs& r) {
     uint16_t reach = uint16_t(object_read16(a0, slot::y) + 0x60);
     // movea.l $40(a0),a1; move.w $C(a0),d0; addi.w #$60,d0; cmp.w $C(a1),d0; bcs.s
     charge(16 + 12 + 8 + 12);
-    if (charge_branch_byte(reach < object_read16(u, slot::y))) return cycle_charge_return();
+    if (bcs_s(reach < object_read16(u, slot::y))) return cycle_charge_return();
     set_bits(a0, slot::sprite_attr, 0x40);
     put8(a0, master::fire_timer, 10);
     object_write16(a0, master::state, uint16_t(object_read16(a0, master::state) + 4));
@@ -77,7 +77,7 @@ void composite_boss_master_ride_lift(M68kRegs& r) {
     // move.w d0,$0C(a0)
     charge(16 + 20 + 12 + 12 + 12);
     charge(16); // cmpi.w #$6A0,$C(a1); bcc.s
-    if (charge_branch_byte(uy >= 0x6A0)) return cycle_charge_return();
+    if (bcc_s(uy >= 0x6A0)) return cycle_charge_return();
     uint32_t b = unit_at(object_read16(a0, master::unit_b));
     r.a[1] = b;
     put16(b, unit::state, 0x20);
@@ -101,7 +101,7 @@ void composite_boss_master_pick_pattern(M68kRegs& r, uint16_t selector) {
     uint16_t index = data16(move_steps + sign_extend16(entry));
     r.d[0] = set_low_word(r.d[0], index);
     charge(14 + 16); // move.w steps(pc,d1.w),d0; cmp.w composite_boss_step_index,d0; beq.s
-    if (!charge_branch_byte(index == ram_read16(composite_boss_step_index))) announce_step(index);
+    if (!beq_s(index == ram_read16(composite_boss_step_index))) announce_step(index);
     object_write16(a0, master::state, data16(move_states + sign_extend16(entry)));
     charge(14 + 12); // move.w states(pc,d1.w),d0; move.w d0,$30(a0)
     cycle_charge_return();
@@ -116,7 +116,7 @@ uint8_t composite_boss_master_aim_sector(M68kRegs& r) {
     charge(8 + 8 + 14); // addi.w #16,d0; andi.w #$E0,d0; lsr.w #4,d0
     uint8_t current = uint8_t(s + 4);
     charge(4 + 4 + 8); // move.w d0,d1; addq.w #4,d1; cmpi.w #7,d1; bcc.s
-    if (!charge_branch_byte(current >= 7)) {
+    if (!bcc_s(current >= 7)) {
         charge_bsr_w();
         composite_boss_step_toward(s, current);
     }
@@ -129,16 +129,16 @@ void composite_boss_master_turn_frame(uint32_t a0, uint8_t sector) {
     int8_t f = int8_t(object_read8(a0, master::pose));
     int8_t s = int8_t(sector);
     charge(12 + 4); // move.b $34(a0),d1; cmp.b d0,d1
-    if (charge_branch_byte(f == s)) return cycle_charge_return();
-    if (!charge_branch_byte(f > s)) {
+    if (beq_s(f == s)) return cycle_charge_return();
+    if (!bhi_s(f > s)) {
         charge(8); // cmpi.b #14,d1; bge.s
-        if (!charge_branch_byte(f >= 14)) {
+        if (!bcc_s(f >= 14)) {
             object_write8(a0, master::pose, uint8_t(f + 2));
             charge(16); // addq.b #2,$34(a0)
         }
     } else {
         charge(8); // cmpi.b #2,d1; ble.s
-        if (!charge_branch_byte(f <= 2)) {
+        if (!bls_s(f <= 2)) {
             object_write8(a0, master::pose, uint8_t(f - 2));
             charge(16); // subq.b #2,$34(a0)
         }
@@ -157,16 +157,16 @@ void composite_boss_master_turn_step(uint8_t sector) {
 // composite_boss_step := current ± 2 toward the target, staying within 4..12.
 void composite_boss_step_toward(uint8_t target, uint8_t current) {
     charge(4); // cmp.b d1,d0; beq.s
-    if (charge_branch_byte(target == current)) return cycle_charge_return();
-    if (!charge_branch_byte(target < current)) { // bcs.s: the target is below
+    if (beq_s(target == current)) return cycle_charge_return();
+    if (!bcs_s(target < current)) { // bcs.s: the target is below
         charge(8);                               // cmpi.b #12,d1; bcc.s
-        if (!charge_branch_byte(current >= 12)) {
+        if (!bcc_s(current >= 12)) {
             ram_write8(composite_boss_step, uint8_t(current + 2));
             charge(4 + 16); // addq.b #2,d1; move.b d1,$FF98C2.l
         }
     } else {
         charge(8); // cmpi.b #4,d1; ble.s
-        if (!charge_branch_byte(rt::le_b(current, 4))) {
+        if (!ble_s(rt::le_b(current, 4))) {
             ram_write8(composite_boss_step, uint8_t(current - 2));
             charge(4 + 16); // subq.b #2,d1; move.b d1,$FF98C2.l
         }
@@ -210,12 +210,12 @@ void composite_boss_master_fire_gun(M68kRegs& r) {
 bool composite_boss_within_tolerance(uint16_t reference, uint16_t tolerance, uint16_t value) {
     charge(4 + 4 + 4); // move.w d0,d3; add.w d1,d3; cmp.w d2,d0
     bool inside = false;
-    if (!charge_branch_byte(value <= reference)) {
+    if (!bls_s(value <= reference)) {
         charge(4); // cmp.w d2,d3
-        inside = !charge_branch_byte(value >= uint16_t(reference + tolerance));
-    } else if (!charge_branch_byte(value == reference)) {
+        inside = !bcc_s(value >= uint16_t(reference + tolerance));
+    } else if (!beq_s(value == reference)) {
         charge(4 + 4 + 4); // move.w d0,d3; sub.w d1,d3; cmp.w d2,d3
-        inside = !charge_branch_byte(value <= uint16_t(reference - tolerance));
+        inside = !bls_s(value <= uint16_t(reference - tolerance));
     }
     charge(4); // moveq #0,d0 (moveq #-1,d0 inside)
     cycle_charge_return();

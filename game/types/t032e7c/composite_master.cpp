@@ -67,7 +67,7 @@ void composite_boss_master_take_position(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t s = ram_read8(composite_boss_selector);
     charge(16 + 8); // move.b composite_boss_selector,d0; cmpi.b #$FF,d0
-    if (charge_branch_byte(s == 0xFF)) return cycle_charge_return();
+    if (beq_s(s == 0xFF)) return cycle_charge_return();
     uint16_t offset = uint16_t(int8_t(s));
     object_write16(a0, slot::x, data16(unit_x + sign_extend16(offset)));
     charge(4 + 22); // ext.w d0; move.w unit_x(pc,d0.w),8(a0)
@@ -115,7 +115,7 @@ void composite_boss_master_face_player(M68kRegs& r) {
     uint32_t p = held(composite_boss_hit_part_obj);
     r.a[1] = p;
     charge(16); // cmpi.w #4,$30(a1); bne.s
-    if (charge_branch_byte(object_read16(p, part::state) != 4)) return cycle_charge_return();
+    if (bne_s(object_read16(p, part::state) != 4)) return cycle_charge_return();
     face_and_pick(r);
     cycle_charge_return();
 }
@@ -124,7 +124,7 @@ void composite_boss_master_face_player(M68kRegs& r) {
 void composite_boss_master_sway(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16); // cmpi.w #$740,$C(a0); bcc.s
-    if (!charge_branch_byte(object_read16(a0, slot::y) >= 0x740)) {
+    if (!bcc_s(object_read16(a0, slot::y) >= 0x740)) {
         put16(a0, master::state, 0x40);
         return cycle_charge_return();
     }
@@ -133,7 +133,7 @@ void composite_boss_master_sway(M68kRegs& r) {
     uint8_t c = uint8_t(object_read8(a0, master::cycle) + 1);
     object_write8(a0, master::cycle, c);
     charge(16 + 16); // addq.b #1,$32(a0); cmpi.b #18,$32(a0); bcs.s
-    if (!charge_branch_byte(c < 18)) {
+    if (!bcs_s(c < 18)) {
         object_write8(a0, master::cycle, 0);
         charge(16); // clr.b $32(a0)
         face_and_pick(r);
@@ -188,7 +188,7 @@ void composite_boss_master_start_traverse(M68kRegs& r) {
     put32(a0, slot::vel_x, 0xFFFE0000);
     put32(a0, slot::vel_y, 0);
     charge(12 + 12); // move.w $38(a0),d0; cmp.w 8(a0),d0; bcs.s
-    if (!charge_branch_byte(object_read16(a0, master::goal) < object_read16(a0, slot::x))) {
+    if (!bcs_s(object_read16(a0, master::goal) < object_read16(a0, slot::x))) {
         put32(a0, slot::vel_x, 0x00020000);
         set_step_and_pose(a0, 4);
     }
@@ -206,7 +206,7 @@ void composite_boss_master_traverse(M68kRegs& r) {
     charge_bsr_w();
     bool near = composite_boss_within_tolerance(goal, 8, object_read16(a0, slot::x));
     charge(4); // tst.w d0
-    if (!charge_branch_byte(near)) return cycle_charge_return();
+    if (!bne_s(near)) return cycle_charge_return();
     object_write16(a0, slot::x, goal);
     charge(20); // move.w $38(a0),$08(a0)
     set_step_and_pose(a0, 8);
@@ -235,7 +235,7 @@ void composite_boss_master_ride_up(M68kRegs& r) {
     // move.w d0,$0C(a0)
     charge(16 + 20 + 12 + 12 + 12);
     charge(8); // cmpi.w #$660,d0; bcc.s
-    if (!charge_branch_byte(y >= 0x660)) put16(a0, master::state, 0x04);
+    if (!bcc_s(y >= 0x660)) put16(a0, master::state, 0x04);
     cycle_charge_return();
 }
 
@@ -245,16 +245,16 @@ void composite_boss_master_drift(M68kRegs& r) {
     uint8_t beat = ram_read8(composite_boss_beat_counter);
     ram_write8(composite_boss_beat_counter, uint8_t(beat - 1));
     charge(20); // subq.b #1,composite_boss_beat_counter; bcc.s
-    if (!charge_branch_byte(beat != 0)) {
+    if (!bne_s(beat != 0)) {
         ram_write8(composite_boss_beat_counter, 7);
         charge(20); // move.b #7,composite_boss_beat_counter
     }
     uint16_t x = object_read16(a0, slot::x);
     charge(12 + 8); // move.w 8(a0),d0; cmpi.w #$B50,d0; bcs.s
-    bool outside = charge_branch_byte(x < 0xB50);
+    bool outside = bcs_s(x < 0xB50);
     if (!outside) {
         charge(8); // cmpi.w #$CB0,d0; bcs.s
-        outside = !charge_branch_byte(x < 0xCB0);
+        outside = !bcs_s(x < 0xCB0);
     }
     if (!outside) return cycle_charge_return();
     put32(a0, slot::vel_x, 0);
@@ -292,7 +292,7 @@ bool take_damage(uint32_t a0, uint8_t damage) {
     uint8_t hp = uint8_t(object_read8(a0, slot::hit_points) - damage);
     object_write8(a0, slot::hit_points, hp);
     charge(16 + 12 + 12); // sub.b d0,$11(a0); move.b $11(a0),d1; cmp.b $56(a0),d1; bcc.s
-    return !charge_branch_byte(hp >= object_read8(a0, master::hp_threshold));
+    return !bcc_s(hp >= object_read8(a0, master::hp_threshold));
 }
 
 // Reaction 0: below the threshold the colours change and the threshold halves.
@@ -309,7 +309,7 @@ void composite_boss_master_hit_phase1(M68kRegs& r, uint8_t damage) {
     for (uint32_t i = 0; i < 32; ++i) {
         write32(phase_palette + 4 * i, data32(phase_colours + 4 * i));
         charge(20);                  // move.l (a1)+,(a2)+
-        charge_branch_word(i != 31); // dbf d1
+        bne_w(i != 31); // dbf d1
     }
     cycle_charge_return();
 }
@@ -331,7 +331,7 @@ void composite_boss_master_hit_final(M68kRegs& r, uint8_t damage) {
     uint32_t a0 = r.a[0];
     uint8_t hp = object_read8(a0, slot::hit_points);
     charge(12); // cmp.b $11(a0),d0; bcc.s
-    if (!charge_branch_byte(damage >= hp)) {
+    if (!bcc_s(damage >= hp)) {
         object_write8(a0, slot::hit_points, uint8_t(hp - damage));
         charge(16); // sub.b d0,$11(a0)
         return cycle_charge_return();
@@ -358,7 +358,7 @@ void composite_boss_master_hit_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t flash = object_read8(a0, master::flash_timer);
     charge(12); // tst.b $4E(a0); beq.s
-    if (!charge_branch_byte(flash == 0)) {
+    if (!beq_s(flash == 0)) {
         object_write8(a0, master::flash_timer, uint8_t(flash - 1));
         object_write8(a0, slot::sprite_attr, uint8_t(object_read8(a0, slot::sprite_attr) ^ 0x0F));
         object_write8(a0, master::part_flags, uint8_t(object_read8(a0, master::part_flags) ^ 0x01));
@@ -367,9 +367,9 @@ void composite_boss_master_hit_step(M68kRegs& r) {
     }
     uint16_t index = ram_read16(composite_boss_step_index);
     charge(20); // cmpi.w #8,composite_boss_step_index; beq.s
-    if (!charge_branch_byte(index == 8)) {
+    if (!beq_s(index == 8)) {
         charge(20); // cmpi.w #6,composite_boss_step_index; bne.s
-        if (charge_branch_byte(index != 6)) return;
+        if (bne_s(index != 6)) return;
     }
     object_write8(a0, slot::sprite_attr, uint8_t(object_read8(a0, slot::sprite_attr) | 0x0F));
     charge(20); // ori.b #$0F,$14(a0)
@@ -377,14 +377,14 @@ void composite_boss_master_hit_step(M68kRegs& r) {
     uint32_t p = held(composite_boss_hit_part_obj);
     r.a[1] = p;
     charge(12); // tst.w $18(a1); beq.s
-    if (charge_branch_byte(object_read16(p, slot::hit_partner) == 0)) return;
+    if (beq_s(object_read16(p, slot::hit_partner) == 0)) return;
     uint32_t h = object_read32(p, slot::hit_partner);
     r.a[2] = h;
     uint8_t hit_class = object_read8(h, slot::hit_class);
     charge(16 + 12); // movea.l $18(a1),a2; move.b 6(a2),d0; beq.s
-    if (charge_branch_byte(hit_class == 0)) return;
+    if (beq_s(hit_class == 0)) return;
     charge(8); // cmpi.b #8,d0; bcc.s
-    if (charge_branch_byte(hit_class >= 8)) return;
+    if (bcc_s(hit_class >= 8)) return;
     uint8_t damage = object_read8(h, slot::hit_points);
     r.d[0] = set_low_byte(r.d[0], damage);
     uint8_t reaction = object_read8(a0, master::reaction_select);
@@ -413,7 +413,7 @@ void composite_boss_master_hit_step(M68kRegs& r) {
     charge(28); // move.l $18(a1),$18(a0)
     call_steps::pay(a0);
     charge(20); // cmpi.w #6,step_index; beq.s
-    if (charge_branch_byte(ram_read16(composite_boss_step_index) == 6))
+    if (beq_s(ram_read16(composite_boss_step_index) == 6))
         put8(a0, master::flash_timer, 8);
     else put8(a0, master::flash_timer, 16);
     r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::hit_points));

@@ -66,7 +66,7 @@ uint16_t next_entry(uint32_t a0, uint32_t script) {
 bool restart_entry(uint32_t a0, uint32_t script, uint16_t& w) {
     put8(a0, script_pos, 0);
     w = next_entry(a0, script);
-    if (!charge_branch_byte(w == 0)) return true;
+    if (!beq_s(w == 0)) return true;
     put8(a0, script_pos, 0);
     return false;
 }
@@ -114,7 +114,7 @@ void hit_part_cue_close(M68kRegs& r) {
     uint16_t c = uint16_t(object_read16(a0, cue) - 1);
     object_write16(a0, cue, c);
     charge(16); // subq.w #1,$34(a0); bne.s
-    if (!charge_branch_byte(c != 0)) put16(a0, part::state, 4);
+    if (!bne_s(c != 0)) put16(a0, part::state, 4);
     cycle_charge_return();
 }
 
@@ -127,7 +127,7 @@ void hit_part_pick_script(M68kRegs& r) {
     add_state(a0, 4);
     register_steps::random(r);
     charge(10); // btst #0,d0; beq.s
-    if (!charge_branch_byte((r.d[0] & 1) == 0)) add_state(a0, 4);
+    if (!beq_s((r.d[0] & 1) == 0)) add_state(a0, 4);
     object_write8(a0, repeats, uint8_t((r.d[0] & 7) + 1));
     charge(8 + 4 + 12); // andi.w #7,d0; addq.b #1,d0; move.b d0,$37(a0)
     cycle_charge_return();
@@ -139,7 +139,7 @@ void cue_script(M68kRegs& r, uint32_t script, Imm8 end_pos, Imm16 end_add) {
     if (!count_wrapped8(a0, timer)) return cycle_charge_return();
     put8(a0, timer, 3);
     uint16_t w = next_entry(a0, script);
-    if (!charge_branch_byte(w != 0)) {
+    if (!bne_s(w != 0)) {
         put8(a0, script_pos, end_pos);
         add_state(a0, end_add);
         return cycle_charge_return();
@@ -166,17 +166,17 @@ void hit_part_script_loop(M68kRegs& r) {
     if (!count_wrapped8(a0, timer)) return cycle_charge_return();
     put8(a0, timer, 8);
     uint16_t w = next_entry(a0, script_60);
-    if (!charge_branch_byte(w != 0) && !restart_entry(a0, script_60, w))
+    if (!bne_s(w != 0) && !restart_entry(a0, script_60, w))
         return cycle_charge_return();
     if (charge_branch_byte((w & 0x8000) != 0)) { // bmi.s
         object_write16(a0, cue, uint16_t(0x8000 + (w & 0xFF)));
         charge(4 + 8 + 8 + 12); // move.w d0,d1; andi.w #$FF,d1; ori.w #$8000,d1; move.w d1,$34(a0)
         uint8_t s = ram_read8(composite_boss_step);
         charge(20); // cmpi.b #4,composite_boss_step; beq.s
-        bool side_on = charge_branch_byte(s == 4);
+        bool side_on = beq_s(s == 4);
         if (!side_on) {
             charge(20); // cmpi.b #12,composite_boss_step; beq.s
-            side_on = charge_branch_byte(s == 12);
+            side_on = beq_s(s == 12);
         }
         object_write8(a0, pose, side_on ? uint8_t((w >> 8) & 0x0F) : 0);
         if (side_on) charge(22 + 8 + 12); // lsr.w #8,d0; andi.b #$0F,d0; move.b d0,$36(a0)
@@ -197,7 +197,7 @@ void closing_script(M68kRegs& r, uint32_t script) {
     if (!count_wrapped8(a0, timer)) return cycle_charge_return();
     put8(a0, timer, 8);
     uint16_t w = next_entry(a0, script);
-    if (!charge_branch_byte(w != 0)) {
+    if (!bne_s(w != 0)) {
         put16(a0, cue, 0);
         put16(a0, part::state, 4);
         return cycle_charge_return();
@@ -229,7 +229,7 @@ void hit_part_script_e(M68kRegs& r) {
     if (!count_wrapped8(a0, timer)) return cycle_charge_return();
     put8(a0, timer, 8);
     uint16_t w = next_entry(a0, script_84);
-    if (!charge_branch_byte(w != 0)) {
+    if (!bne_s(w != 0)) {
         put8(a0, script_pos, 0);
         add_state(a0, 4);
         return cycle_charge_return();
@@ -245,7 +245,7 @@ void hit_part_script_f(M68kRegs& r) {
     if (!count_wrapped8(a0, timer)) return cycle_charge_return();
     put8(a0, timer, 8);
     uint16_t w = next_entry(a0, script_88);
-    if (!charge_branch_byte(w != 0) && !restart_entry(a0, script_88, w))
+    if (!bne_s(w != 0) && !restart_entry(a0, script_88, w))
         return cycle_charge_return();
     object_write16(a0, cue, w);
     charge(12); // move.w d0,$34(a0)
@@ -269,7 +269,7 @@ void hit_part_cue_rise(M68kRegs& r) {
     uint16_t c = uint16_t(object_read16(a0, cue) + 1);
     object_write16(a0, cue, c);
     charge(16 + 16); // addq.w #1,$34(a0); cmpi.w #4,$34(a0)
-    if (!charge_branch_byte(c != 4)) put16(a0, part::state, 4);
+    if (!bne_s(c != 4)) put16(a0, part::state, 4);
     cycle_charge_return();
 }
 
@@ -397,7 +397,7 @@ uint32_t composite_boss_part_036F0E_set_sprite(M68kRegs& r, uint16_t side_offset
     uint16_t s = uint16_t(ram_read8(composite_boss_step) - 4);
     // move.w $34(a1),d0; moveq #0,d1; move.b composite_boss_step,d1; subq.w #4,d1; tst.w d0; bmi.s
     charge(12 + 4 + 16 + 4 + 4);
-    if (!charge_branch_byte((f & 0x8000) != 0)) {
+    if (!bne_s((f & 0x8000) != 0)) {
         object_write16(a0, slot::sprite_code, uint16_t(f + data16(table + s)));
         charge(14 + 4 + 12); // move.w 0(a2,d1.w),d2; add.w d2,d0; move.w d0,$26(a0)
         cycle_charge_return();
@@ -437,7 +437,7 @@ void composite_boss_part_scatter(M68kRegs& r, uint32_t turns, bool clear_hits) {
     uint8_t f = object_read8(a0, part::flags);
     object_write8(a0, part::flags, uint8_t(f | 0x80));
     charge(20); // bset #7,$4F(a0); bne.s
-    if (!charge_branch_byte((f & 0x80) != 0)) {
+    if (!bne_s((f & 0x80) != 0)) {
         if (clear_hits) clear_bits(a0, slot::flags, slot_flag::hit_checks);
         put8(a0, part::scatter_count, 0);
         object_write16(a0, part::scatter_base_x, object_read16(a0, slot::x));
@@ -454,7 +454,7 @@ void composite_boss_part_scatter(M68kRegs& r, uint32_t turns, bool clear_hits) {
     count = uint8_t(count + 1);
     object_write8(a0, part::scatter_count, count);
     charge(16 + 16); // addq.b #1,$48(a0); cmpi.b #$E0,$48(a0)
-    if (!charge_branch_byte(count >= 0xE0)) {
+    if (!bcc_s(count >= 0xE0)) {
         charge_bsr_w();
         composite_boss_part_place(r);
     } else {
@@ -464,10 +464,10 @@ void composite_boss_part_scatter(M68kRegs& r, uint32_t turns, bool clear_hits) {
 
 bool composite_boss_part_take_step(uint32_t a0, uint32_t table) {
     charge(20); // btst #0,composite_boss_flags; beq.s
-    if (charge_branch_byte((ram_read8(composite_boss_flags) & 1) == 0)) return false;
+    if (beq_s((ram_read8(composite_boss_flags) & 1) == 0)) return false;
     uint16_t w = data16(table + sign_extend16(ram_read16(composite_boss_step_index)));
     charge(16 + 14); // move.w index,d0; move.w table(pc,d0.w),d0; beq.s
-    if (charge_branch_byte(w == 0)) return false;
+    if (beq_s(w == 0)) return false;
     object_write16(a0, part::state, w);
     charge(12); // move.w d0,$30(a0)
     return true;
@@ -480,7 +480,7 @@ uint32_t composite_boss_part_follow_attr(M68kRegs& r) {
     uint8_t attr = uint8_t((object_read8(m, slot::sprite_attr) & 0xF0) | 0x0E);
     charge(12 + 8 + 8); // move.b $14(a1),d0; andi.b #$F0,d0; ori.b #$E,d0
     charge(16);         // btst #0,$57(a1); beq.s
-    if (!charge_branch_byte((object_read8(m, master::part_flags) & 1) == 0)) {
+    if (!beq_s((object_read8(m, master::part_flags) & 1) == 0)) {
         attr &= 0xF0;
         charge(8); // andi.b #$F0,d0
     }
@@ -507,7 +507,7 @@ void composite_boss_part_0368CE_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t m = composite_boss_part_follow_attr(r);
     charge(12); // tst.b $11(a1); bne.s
-    if (!charge_branch_byte(object_read8(m, slot::hit_points) != 0)) {
+    if (!bne_s(object_read8(m, slot::hit_points) != 0)) {
         composite_boss_part_scatter(r, hit_part_turns, true);
         return cycle_charge_return();
     }
@@ -524,12 +524,12 @@ void composite_boss_part_0368CE_update(M68kRegs& r) {
     m = held(composite_boss_master_obj);
     r.a[1] = m;
     charge(16); // btst #1,$57(a1); beq.s
-    if (!charge_branch_byte((object_read8(m, master::part_flags) & 2) == 0)) {
+    if (!beq_s((object_read8(m, master::part_flags) & 2) == 0)) {
         code = uint16_t(code + 15);
         charge(8); // addi.w #15,d0
     }
     charge(4); // tst.b d0 (the pose); bne.s
-    if (!charge_branch_byte(p != 0)) {
+    if (!bne_s(p != 0)) {
         code = uint16_t(code + data16(idle_offsets + object_read8(a0, anim_pos)));
         // moveq #0,d1; move.b $52(a0),d1; move.w idle_offsets(pc,d1.w),d1; add.w d1,d0
         charge(4 + 12 + 14 + 4);
@@ -537,7 +537,7 @@ void composite_boss_part_0368CE_update(M68kRegs& r) {
             put8(a0, anim_timer, 3);
             uint8_t n = uint8_t(object_read8(a0, anim_pos) + 2);
             charge(12 + 4 + 8); // move.b $52(a0),d0; addq.b #2,d0; cmpi.b #5,d0; bls.s
-            if (!charge_branch_byte(n <= 5)) {
+            if (!bls_s(n <= 5)) {
                 n = 0;
                 charge(4); // moveq #0,d0
             }
@@ -560,7 +560,7 @@ void composite_boss_part_036DC8_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t m = composite_boss_part_follow_attr(r);
     charge(12); // tst.b $11(a1); bne.s
-    if (!charge_branch_byte(object_read8(m, slot::hit_points) != 0)) {
+    if (!bne_s(object_read8(m, slot::hit_points) != 0)) {
         composite_boss_part_scatter(r, anchor_turns, false);
         return cycle_charge_return();
     }
@@ -607,7 +607,7 @@ void composite_boss_part_036F0E_update(M68kRegs& r) {
     r.a[1] = m;
     object_write8(a0, slot::sprite_attr, object_read8(m, slot::sprite_attr));
     charge(20 + 12); // move.b $14(a1),$14(a0); tst.b $11(a1); bne.s
-    if (!charge_branch_byte(object_read8(m, slot::hit_points) != 0)) {
+    if (!bne_s(object_read8(m, slot::hit_points) != 0)) {
         composite_boss_part_scatter(r, side_turns, true);
         return cycle_charge_return();
     }
@@ -618,7 +618,7 @@ void composite_boss_part_036F0E_update(M68kRegs& r) {
     composite_boss_part_key(r, m, 1);
     bool side_a = object_read8(a0, part::side) == 0;
     charge(12); // tst.b $4E(a0); bne.s
-    charge_branch_byte(!side_a);
+    beq_s(!side_a);
     uint16_t firing = side_a ? 14 : 16;
     uint32_t shots = side_a ? side_a_shots : side_b_shots;
     charge(8 + 12 + 12); // move.w #firing,dn; lea side_shots,a3; lea side_sprites,a2
@@ -626,9 +626,9 @@ void composite_boss_part_036F0E_update(M68kRegs& r) {
     uint32_t h = composite_boss_part_036F0E_set_sprite(r, side_a ? 0 : 2,
                                                        side_a ? side_a_sprites : side_b_sprites);
     charge(12); // cmp.w $34(a1),d1; bne.s
-    if (charge_branch_byte(object_read16(h, cue) != firing)) return cycle_charge_return();
+    if (bne_s(object_read16(h, cue) != firing)) return cycle_charge_return();
     charge(12 + 8); // move.b $32(a1),d0; andi.b #3,d0; bne.s
-    if (charge_branch_byte((object_read8(h, timer) & 3) != 0)) return cycle_charge_return();
+    if (bne_s((object_read8(h, timer) & 3) != 0)) return cycle_charge_return();
     if (!spawn_offset(r, 0x3260, 0, 0)) return cycle_charge_return();
     uint32_t shot = r.a[1];
     uint8_t s = ram_read8(composite_boss_step);

@@ -50,7 +50,7 @@ inline uint8_t master_hit_points(M68kRegs& r) {
 
 // 0 -> 64 when the master's hit points are 0; a1: the master.
 void composite_boss_master_dead_check(M68kRegs& r) {
-    if (!charge_branch_byte(master_hit_points(r) != 0)) put16(r.a[0], unit::state, 64);
+    if (!bne_s(master_hit_points(r) != 0)) put16(r.a[0], unit::state, 64);
     cycle_charge_return();
 }
 
@@ -63,7 +63,7 @@ void composite_boss_anim_advance(uint32_t a0) {
     uint16_t code = data16(unit_animation_table + o);
     object_write16(a0, slot::sprite_code, code);
     charge(14 + 12); // move.w unit_animation_table(pc,d0.w),d1; move.w d1,$26(a0)
-    if (!charge_branch_byte(code != 0)) {
+    if (!bne_s(code != 0)) {
         object_write16(a0, anim_offset, 0);
         object_write16(a0, slot::sprite_code, data16(unit_animation_table));
         charge(16 + 20); // clr.w $36(a0); move.w unit_animation_table(pc),$26(a0)
@@ -102,29 +102,29 @@ void composite_boss_sequencer_push_objects(M68kRegs& r) {
     // One slot; every way out of it goes on to the next slot's lea $60(a1),a1; dbf d7.
     auto visit = [&](uint32_t s) {
         charge(8); // tst.w (a1)
-        if (charge_branch_byte(ram_read16(s + slot::handler_id) == 0)) return;
+        if (beq_s(ram_read16(s + slot::handler_id) == 0)) return;
         charge(16); // btst #0,$10(a1)
-        if (charge_branch_byte((ram_read8(s + slot::spawn_param) & 1) != 0)) return;
+        if (bne_s((ram_read8(s + slot::spawn_param) & 1) != 0)) return;
         uint16_t sx = ram_read16(s + slot::x), sy = ram_read16(s + slot::y);
         charge(12 + 4); // move.w $08(a1),d0; cmp.w d0,d4
         bool near_x;
-        if (!charge_branch_byte(lx >= sx)) near_x = sx < uint16_t(lx + 48);
+        if (!bcc_s(lx >= sx)) near_x = sx < uint16_t(lx + 48);
         else near_x = rt::lo_w(lx - 48, sx);
         charge(8 + 4); // addi.w #48,d0; cmp.w d0,d4
-        if (!charge_branch_byte(near_x)) return;
+        if (!bne_s(near_x)) return;
         charge(12 + 8 + 4); // move.w $0C(a1),d0; addi.w #32,d0; cmp.w d0,d5
-        if (charge_branch_byte(rt::lo_w(ly + 32, sy))) {
+        if (bcs_s(rt::lo_w(ly + 32, sy))) {
             charge(8 + 4); // subi.w #144,d0; cmp.w d0,d5
-            if (charge_branch_byte(sy < uint16_t(ly + 144))) {
+            if (bcs_s(sy < uint16_t(ly + 144))) {
                 ram_write16(s + slot::state, 0x48);
                 charge(16); // move.w #$48,$20(a1)
             }
             return;
         }
         charge(8 + 4); // addi.w #80,d0; cmp.w d0,d5
-        if (!charge_branch_byte(rt::lo_w(ly - 80, sy))) return;
+        if (!bcs_s(rt::lo_w(ly - 80, sy))) return;
         charge(8 + 4); // subi.w #32,d0; cmp.w d0,d5
-        if (charge_branch_byte(rt::lo_w(ly - 48, sy))) {
+        if (bcs_s(rt::lo_w(ly - 48, sy))) {
             ram_write16(s + slot::state, 0x48);
             charge(16); // move.w #$48,$20(a1)
             return;
@@ -160,7 +160,7 @@ void composite_boss_unit_await_sprite(M68kRegs& r) {
     composite_boss_master_dead_check(r);
     composite_boss_step_timer(a0, 0);
     charge(16); // cmpi.w #$A7E,$26(a0); bne.s
-    if (charge_branch_byte(object_read16(a0, slot::sprite_code) == 0x0A7E)) add_state(a0, 4);
+    if (beq_s(object_read16(a0, slot::sprite_code) == 0x0A7E)) add_state(a0, 4);
     cycle_charge_return();
 }
 
@@ -206,7 +206,7 @@ void composite_boss_seq_start(M68kRegs& r) {
 void composite_boss_seq_await_script_end(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16); // tst.b script_end_flag
-    if (charge_branch_byte(ram_read8(flow::script_end_flag) == 0)) return cycle_charge_return();
+    if (beq_s(ram_read8(flow::script_end_flag) == 0)) return cycle_charge_return();
     put8(a0, block_timer, 7);
     put8(a0, block_offset, 0);
     r.d[0] = set_low_byte(r.d[0], master_hit_points(r)); // move.b $11(a1),d0
@@ -233,7 +233,7 @@ void composite_boss_seq_block_steps(M68kRegs& r) {
     charge(16); // addq.b #4,$39(a0)
     put8(a0, block_timer, 7);
     charge(16); // cmpi.b #32,$39(a0); bcs.s
-    if (charge_branch_byte(n < 32)) return cycle_charge_return();
+    if (bcs_s(n < 32)) return cycle_charge_return();
     const uint16_t places[2][2] = {{0xB88, 0x6B0}, {0xC78, 0x710}};
     for (const auto& p : places) {
         if (spawn(r, 0x2CC0)) {
@@ -263,7 +263,7 @@ void composite_boss_follower_start(M68kRegs& r) {
 
 void composite_boss_follower_track(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!charge_branch_byte(master_hit_points(r) != 0)) {
+    if (!bne_s(master_hit_points(r) != 0)) {
         free_slot(a0);
         return cycle_charge_return();
     }
@@ -323,7 +323,7 @@ void composite_boss_unit_rise(M68kRegs& r) {
         composite_boss_step_timer(a0, 4);
     }
     charge(16); // cmpi.w #$618,$0C(a0); bcc.s
-    if (charge_branch_byte(object_read16(a0, slot::y) >= 0x618)) return cycle_charge_return();
+    if (bcc_s(object_read16(a0, slot::y) >= 0x618)) return cycle_charge_return();
     put16(a0, slot::sprite_code, 0x0A7B);
     put16(a0, anim_offset, 0);
     put16(a0, slot::y, 0x810);
@@ -337,12 +337,12 @@ void composite_boss_unit_return(M68kRegs& r) {
     composite_boss_master_dead_check(r);
     composite_boss_step_timer(a0, 8);
     charge(16); // cmpi.w #2000,$0C(a0); bcs.s
-    if (!charge_branch_byte(object_read16(a0, slot::y) < 2000)) return cycle_charge_return();
+    if (!bcs_s(object_read16(a0, slot::y) < 2000)) return cycle_charge_return();
     ram_write16(structure::piece_flags, 0x00FF); // piece_flags 0, shake_request 0xFF
     charge(20); // move.w #$00FF,piece_flags
     uint8_t signals = object_read8(a0, unit::signals);
     clear_bits(a0, unit::signals, 0x01);
-    if (!charge_branch_byte((signals & 1) == 0)) {
+    if (!beq_s((signals & 1) == 0)) {
         ram_write8(structure::piece_flags, 0xFF);
         charge(20); // move.b #$FF,piece_flags
     }
@@ -351,7 +351,7 @@ void composite_boss_unit_return(M68kRegs& r) {
     set_nibble(a0, 4);
     uint8_t flags = object_read8(a0, unit::flags);
     clear_bits(a0, unit::flags, 0x80);
-    if (!charge_branch_byte((flags & 0x80) != 0)) {
+    if (!bne_s((flags & 0x80) != 0)) {
         ram_write8(composite_boss_selector, object_read8(a0, unit_slot_no + 1));
         charge(24); // move.b $33(a0),composite_boss_selector
     }
@@ -366,7 +366,7 @@ void composite_boss_unit_open(M68kRegs& r) {
     composite_boss_step_timer(a0, 4);
     uint32_t m = held(composite_boss_master_obj);
     charge(16); // cmpi.w #$18,$30(a1); bcs.s
-    if (!charge_branch_byte(object_read16(m, master::state) < 0x18)) add_state(a0, 4);
+    if (!bcs_s(object_read16(m, master::state) < 0x18)) add_state(a0, 4);
     cycle_charge_return();
 }
 
@@ -376,7 +376,7 @@ void composite_boss_unit_close(M68kRegs& r) {
     composite_boss_master_dead_check(r);
     composite_boss_step_timer(a0, 8);
     charge(12); // tst.w $36(a0); bne.s
-    if (charge_branch_byte(object_read16(a0, anim_offset) == 0)) put16(a0, unit::state, 20);
+    if (beq_s(object_read16(a0, anim_offset) == 0)) put16(a0, unit::state, 20);
     cycle_charge_return();
 }
 
@@ -414,7 +414,7 @@ void composite_boss_sequencer_lift_arm(M68kRegs& r) {
     composite_boss_master_dead_check(r);
     composite_boss_step_timer(a0, 0);
     charge(16); // cmpi.w #$A7E,$26(a0); bne.s
-    if (!charge_branch_byte(object_read16(a0, slot::sprite_code) == 0x0A7E))
+    if (!beq_s(object_read16(a0, slot::sprite_code) == 0x0A7E))
         return cycle_charge_return();
     put16(a0, hold_timer, 128);
     add_state(a0, 4);
@@ -482,7 +482,7 @@ void intro_dispatch(M68kRegs& r, uint16_t v) {
 void composite_boss_sequencer_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16); // btst #0,$4F(a0); bne.s
-    if (!charge_branch_byte((object_read8(a0, unit::flags) & 1) != 0)) {
+    if (!bne_s((object_read8(a0, unit::flags) & 1) != 0)) {
         uint16_t v = object_read16(a0, intro_state);
         charge(12); // move.w $44(a0),d0
         intro_dispatch(r, v);

@@ -120,9 +120,9 @@ void layer_boss_setup(M68kRegs& r) {
 void layer_boss_attack_pair_tick(M68kRegs&) {
     uint8_t flags = ram_read8(layer_boss_side_flags);
     charge(20); // btst #2,layer_boss_side_flags; beq.s
-    if (!charge_branch_byte((flags & 0x04) != 0)) return cycle_charge_return();
+    if (!bne_s((flags & 0x04) != 0)) return cycle_charge_return();
     charge(20); // btst #3,layer_boss_side_flags; beq.s
-    if (!charge_branch_byte((flags & 0x08) != 0)) return cycle_charge_return();
+    if (!bne_s((flags & 0x08) != 0)) return cycle_charge_return();
     if (!ram_count_below_zero(layer_boss_volley_timer)) return cycle_charge_return();
     uint32_t p = ram_read32(layer_boss_attacker_next);
     ram_write32(layer_boss_attacker_next, ram_read32(layer_boss_attacker_after));
@@ -135,7 +135,7 @@ void layer_boss_attack_pair_tick(M68kRegs&) {
     uint16_t reload = h;
     bool short_wait = rt::lt_w(ram_read16(layer_boss_state), 16);
     charge(20); // cmpi.w #16,state; bge.s
-    if (!charge_branch_byte(!short_wait)) {
+    if (!beq_s(!short_wait)) {
         reload = uint16_t(h + uint16_t(int16_t(h) >> 1));
         charge(4 + 8 + 4); // move.w d0,d1; asr.w #1,d1; add.w d1,d0
     }

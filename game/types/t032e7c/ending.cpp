@@ -46,10 +46,10 @@ uint32_t take_hitter(M68kRegs& r, uint32_t part) {
     uint32_t hitter = object_read32(part, slot::hit_partner);
     object_write32(r.a[0], slot::hit_partner, hitter);
     charge(28); // move.l $18(a1),$18(a0)
-    if (charge_branch_byte(hitter == 0)) return 0;
+    if (beq_s(hitter == 0)) return 0;
     r.a[2] = hitter;
     charge(16 + 12); // movea.l $18(a0),a2; tst.b $06(a2)
-    if (charge_branch_byte(object_read8(hitter, slot::hit_class) == 0)) return 0;
+    if (beq_s(object_read8(hitter, slot::hit_class) == 0)) return 0;
     return hitter;
 }
 
@@ -99,10 +99,10 @@ void layer_boss_side_damage(M68kRegs& r, rt::Imm16 record, uint8_t bit, uint32_t
                             uint32_t store) {
     uint32_t a0 = r.a[0];
     charge(16); // btst d1,layer_boss_side_flags; bne.s
-    if (charge_branch_byte(((ram_read8(layer_boss_side_flags) >> bit) & 1) != 0)) return;
+    if (bne_s(((ram_read8(layer_boss_side_flags) >> bit) & 1) != 0)) return;
     put_attr(part, 0x2E);
     charge(12); // tst.b $11(a1); bmi.s
-    bool broken = charge_branch_byte((object_read8(part, slot::hit_points) & 0x80) != 0);
+    bool broken = bne_s((object_read8(part, slot::hit_points) & 0x80) != 0);
     if (!broken) {
         if (!count_below_zero(part, hit_delay)) return;
         uint32_t hitter = take_hitter(r, part);
@@ -128,7 +128,7 @@ void layer_boss_side_damage(M68kRegs& r, rt::Imm16 record, uint8_t bit, uint32_t
         charge(12 + 20 + 20);
         bool early = rt::lt_w(object_read16(a0, slot::state), 0x24);
         charge(16); // cmpi.w #$24,$20(a0); bge.s
-        if (!charge_branch_byte(!early)) {
+        if (!beq_s(!early)) {
             put16(a0, slot::state, 0x24);
             store_word(layer_boss_step_phase, 0);
             store_word(layer_boss_step_index, 0);
@@ -146,7 +146,7 @@ namespace {
 void layer_boss_ending_start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16); // tst.b script_end_flag; beq.s
-    if (charge_branch_byte(ram_read8(flow::script_end_flag) == 0)) return cycle_charge_return();
+    if (beq_s(ram_read8(flow::script_end_flag) == 0)) return cycle_charge_return();
     uint16_t row = uint16_t(ram_read16(core::difficulty_offset_l) * 4 +
                             ram_read16(players::active_player_count) * 4);
     // move.w difficulty_offset_l,d0; lsl.w #2,d0; move.w active_player_count,d1; lsl.w #2,d1;
@@ -179,7 +179,7 @@ void layer_boss_ending_start(M68kRegs& r) {
 void layer_boss_ending_sides(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16); // cmpi.w #$1C,$20(a0); blt.s
-    if (charge_branch_byte(rt::lt_w(object_read16(a0, slot::state), 0x1C))) {
+    if (blt_s(rt::lt_w(object_read16(a0, slot::state), 0x1C))) {
         return cycle_charge_return();
     }
     // move.w #$2E60,d0; moveq #2,d1; lea layer_boss_side_1_replacement,a3 (the part's
@@ -198,7 +198,7 @@ void layer_boss_ending_sides(M68kRegs& r) {
                                                       ram_read8(layer_boss_side_flags),
                                                       sides_done_set);
     charge(16); // cmpi.w #$20,$20(a0); bne.s
-    if (charge_branch_byte(object_read16(a0, slot::state) != 0x20)) return cycle_charge_return();
+    if (bne_s(object_read16(a0, slot::state) != 0x20)) return cycle_charge_return();
     if (ram_count_below_zero(layer_boss_pattern_timer)) {
         store_word(layer_boss_pattern_timer, 640);
         put16(a0, slot::state, 0x24);
@@ -245,7 +245,7 @@ void layer_boss_ending_wait_wreck(M68kRegs& r) {
     stop_steps();
     uint32_t h = held(layer_boss_hit_part);
     charge(16); // cmpi.w #$24,$20(a1); bne.s
-    if (charge_branch_byte(object_read16(h, slot::state) != 0x24)) return cycle_charge_return();
+    if (bne_s(object_read16(h, slot::state) != 0x24)) return cycle_charge_return();
     free_slot(object_read32(a0, part_aa0));
     free_slot(object_read32(a0, part_ac0));
     charge(16 + 16); // movea.l $38(a0),a1; movea.l $40(a0),a1 (each before its clr.w)
@@ -263,9 +263,9 @@ void layer_boss_ending_last_stand(M68kRegs& r) {
     uint16_t y = object_read16(a0, slot::y);
     charge(12 + 8); // move.w $0C(a0),d1; subi.w #$900,d1 (on a copy); bmi.s
     bool low = int16_t(uint16_t(y - 0x900)) >= 0;
-    if (!charge_branch_byte(!low)) {
+    if (!beq_s(!low)) {
         charge(16); // cmpi.w #$3C,$20(a0); bge.s
-        if (!charge_branch_byte(rt::ge_w(object_read16(a0, slot::state), 0x3C))) {
+        if (!bge_s(rt::ge_w(object_read16(a0, slot::state), 0x3C))) {
             uint32_t x = 0;
             r.d[0] = set_low_word(r.d[0], object_read16(a0, slot::x));
             r.d[1] = set_low_word(r.d[1], uint16_t(y - 0xA0));
@@ -277,7 +277,7 @@ void layer_boss_ending_last_stand(M68kRegs& r) {
             hit_test_players(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.d[7],
                              r.a[1], r.a[2], x);
             charge(4); // tst.w d5; bmi.s
-            if (!charge_branch_byte(int16_t(r.d[5]) < 0)) {
+            if (!bmi_s(int16_t(r.d[5]) < 0)) {
                 store_word(layer_boss_rest_timer, 0x7FFF);
                 put16(a0, slot::state, 0x3C);
                 r.d[0] = set_low_word(r.d[0], 10);
@@ -295,7 +295,7 @@ void layer_boss_ending_last_stand(M68kRegs& r) {
     put16(h, hit_delay, 8);
     put_attr(h, 0x3E);
     charge_boss(a0, hitter); // ... sub.w d0,$4C(a0)
-    if (!charge_branch_byte(int16_t(object_read16(a0, boss_hit_points)) >= 0)) { // bpl.s
+    if (!bpl_s(int16_t(object_read16(a0, boss_hit_points)) >= 0)) { // bpl.s
         store_word(layer_boss_state, 20);
         stop_steps();
     }
@@ -367,7 +367,7 @@ void layer_boss_ending_blast_list(M68kRegs& r) {
     // move.w $30(a0),d0; lea blast_list,a1; move.w 0(a1,d0.w),d2; move.w 2(a1,d0.w),d3
     charge(12 + 12 + 14 + 14);
     charge(4); // tst.w d3; bpl.s
-    if (!charge_branch_byte(int16_t(dy) >= 0)) {
+    if (!bpl_s(int16_t(dy) >= 0)) {
         field_steps::add16(a0, ending_count, 4);
         // the offsets already in d2 and d3
         spawn_offset<call_steps::OffsetLoad::in_d2_d3>(r, 0x3AD0, dx, dy);
@@ -386,15 +386,15 @@ void layer_boss_ending_round_end(M68kRegs& r) {
     cycle_charge_return();
     uint16_t n = object_read16(a0, ending_count);
     charge(12 + 8); // move.w $30(a0),d0; andi.w #$1F,d0; bne.s
-    if (!charge_branch_byte((n & 0x1F) != 0)) sound_word(r, 0x34);
+    if (!bne_s((n & 0x1F) != 0)) sound_word(r, 0x34);
     n = object_read16(a0, ending_count);
     field_steps::add16(a0, ending_count, -1);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #1,d0 (after the subq.w); bgt.s
-    if (charge_branch_byte(rt::gt_w(n, 1))) return cycle_charge_return();
+    if (bgt_s(rt::gt_w(n, 1))) return cycle_charge_return();
     uint8_t before = ram_read8(flow::round_flags);
     ram_write8(flow::round_flags, uint8_t(before | 1));
     charge(24); // bset #0,round_flags; bne.s
-    if (charge_branch_byte((before & 1) != 0)) return cycle_charge_return();
+    if (bne_s((before & 1) != 0)) return cycle_charge_return();
     store_word(core::vblank_scroll_job, 0);
     store_word(flow::event_running, 0xFFFF);
     spawn(r, 0x3910);
@@ -411,7 +411,7 @@ void layer_boss_ending_machine(M68kRegs& r) {
     store_byte(layer_boss_bound_hits, 0);
     uint16_t v = object_read16(r.a[0], boss_hit_points);
     charge(12); // move.w $4C(a0),d0; bpl.s
-    if (!charge_branch_byte(int16_t(v) >= 0)) {
+    if (!bpl_s(int16_t(v) >= 0)) {
         v = 0;
         charge(4); // moveq #0,d0
     }

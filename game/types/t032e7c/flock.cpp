@@ -39,7 +39,7 @@ constexpr rt::Imm16 member_records[4][2] = {
 bool wipe_running() {
     bool on = ram_read16(players::object_wipe) != 0;
     charge(16);                      // tst.w object_wipe
-    return !charge_branch_byte(!on); // beq.s
+    return !beq_s(!on); // beq.s
 }
 
 // move.l field(a1),field(a0): a long copied from the linked object.
@@ -81,7 +81,7 @@ void layer_boss_flock_leader_brake(M68kRegs& r) {
     object_write32(a0, slot::vel_x, vx);
     // subi.l #$4000,$2C(a0); move.l $48(a0),d0; add.l d0,$28(a0); bne.s
     charge(32 + 16 + 24);
-    if (!charge_branch_byte(vx != 0)) put16(a0, flock_state, 0x08);
+    if (!bne_s(vx != 0)) put16(a0, flock_state, 0x08);
     cycle_charge_return();
 }
 
@@ -199,7 +199,7 @@ void layer_boss_companion_034C20_update(M68kRegs& r) {
     charge(12 + 4 + 8 + 8 + 12);
     uint16_t limit = uint16_t(ram_read16(cam::camera_y) - 192);
     charge(16 + 8 + 12); // move.w camera_y,d0; subi.w #192,d0; cmp.w $C(a0),d0; ble.s
-    if (!charge_branch_byte(rt::ge_w(object_read16(a0, slot::y), limit))) free_slot(a0);
+    if (!bge_s(rt::ge_w(object_read16(a0, slot::y), limit))) free_slot(a0);
     dispatch_offset(r, leader_states, object_read16(a0, flock_state), leader_set);
     cycle_charge_return();
 }

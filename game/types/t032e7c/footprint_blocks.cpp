@@ -27,7 +27,7 @@ void lift(uint32_t a0, uint16_t footprint) {
 void object_0377C2_stamp(uint32_t a0) {
     uint16_t footprint = 0x200;
     charge(8 + 12); // move.w #$200,d0; tst.w $50(a0); beq.s
-    if (!charge_branch_byte(object_read16(a0, footprint_choice) == 0)) {
+    if (!beq_s(object_read16(a0, footprint_choice) == 0)) {
         footprint = 0x250;
         charge(8); // move.w #$250,d0
     }
@@ -42,7 +42,7 @@ void object_0377C2_stamp(uint32_t a0) {
 // Lifts the footprint and frees the slot when the terrain stream stands at `step`.
 void release(uint32_t a0, uint16_t step, uint16_t footprint) {
     charge(20); // cmpi.w #step,terrain_step; bne.s
-    if (charge_branch_byte(ram_read16(grid::terrain_step) != step)) return;
+    if (bne_s(ram_read16(grid::terrain_step) != step)) return;
     lift(a0, footprint);
     free_slot(a0);
 }
@@ -73,7 +73,7 @@ void object_0377E2_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t state = object_read16(a0, slot::state);
     charge(12 + 8); // move.w $20(a0),d0; cmpi.w #28,d0; bhi.s
-    if (charge_branch_byte(state > 28)) return cycle_charge_return();
+    if (bhi_s(state > 28)) return cycle_charge_return();
     rt::charge_jmp_pc_index(); // jmp 2(pc,d0.w), into the table of bra.w
     charge_bra();
     switch (state) {

@@ -66,7 +66,7 @@ void sprite_update(M68kRegs& r, const GunType& t) {
 bool next_frame(uint32_t a0) {
     uint16_t f = uint16_t(object_read16(a0, anim_frame) + 1);
     charge(16 + 16); // addq.w #1,$32(a0); cmpi.w #3,$32(a0); bcs.s
-    bool wrapped = !charge_branch_byte(f < 3);
+    bool wrapped = !bcs_s(f < 3);
     if (wrapped) {
         f = 0;
         charge(16); // clr.w $32(a0)
@@ -86,7 +86,7 @@ template <const GunType& T> void layer_boss_gun_wait_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t step = object_read16(a0, step_number);
     charge(12); // move.w $40(a0),d0; beq.s
-    if (!charge_branch_byte(step == 0)) {
+    if (!beq_s(step == 0)) {
         put16(a0, slot::state, 8);
         uint32_t at = T.target_table + 4u * step;
         object_write16(a0, target, data16(at));
@@ -103,16 +103,16 @@ template <const GunType& T> void layer_boss_gun_turn(M68kRegs& r) {
     uint8_t heading = object_read8(a0, slot::heading);
     uint16_t goal = object_read16(a0, target);
     charge(4 + 12 + 12); // moveq #0,d0; move.b $25(a0),d0; cmp.w $42(a0),d0; bne.s
-    if (!charge_branch_byte(heading != goal)) {
+    if (!bne_s(heading != goal)) {
         put16(a0, slot::state, 12);
         uint16_t ready = uint16_t(ram_read16(layer_boss_guns_ready) | T.ready_bits);
         ram_write16(layer_boss_guns_ready, ready);
         charge(24); // ori.w #bits,layer_boss_guns_ready
         put16(a0, burst_count, 0);
-    } else if (!charge_branch_byte(int16_t(uint16_t(heading - goal)) < 0)) { // bmi.s
+    } else if (!bmi_s(int16_t(uint16_t(heading - goal)) < 0)) { // bmi.s
         heading = uint8_t(heading - 2);
         charge(4 + 12 + 8); // subq.b #2,d0; move.b d0,$25(a0); subi.b #$20,d0; bpl.s
-        if (!charge_branch_byte(int8_t(uint8_t(heading - 0x20)) >= 0)) {
+        if (!bpl_s(int8_t(uint8_t(heading - 0x20)) >= 0)) {
             heading = 0x20;
             charge(16); // move.b #$20,$25(a0)
         }
@@ -120,7 +120,7 @@ template <const GunType& T> void layer_boss_gun_turn(M68kRegs& r) {
     } else {
         heading = uint8_t(heading + 2);
         charge(4 + 12 + 8); // addq.b #2,d0; move.b d0,$25(a0); cmpi.b #$60,d0; ble.s
-        if (!charge_branch_byte(rt::le_b(heading, 0x60))) {
+        if (!ble_s(rt::le_b(heading, 0x60))) {
             heading = 0x60;
             charge(16); // move.b #$60,$25(a0)
         }
@@ -134,7 +134,7 @@ template <const GunType& T> void layer_boss_gun_turn(M68kRegs& r) {
     uint16_t list = uint16_t((uint8_t(heading - 0x20) >> 2) & 0xFC);
     // moveq #0,d0; move.b $25(a0),d0; subi.b #$20,d0; lsr.b #2,d0; andi.b #$FC,d0; tst.w $46(a0)
     charge(4 + 12 + 8 + 10 + 8 + 12);
-    if (!charge_branch_byte(int16_t(object_read16(a0, step_word)) >= 0)) {
+    if (!bpl_s(int16_t(object_read16(a0, step_word)) >= 0)) {
         list = uint16_t(list + 20);
         charge(8); // addi.w #20,d0
     }
@@ -164,7 +164,7 @@ template <const GunType& T> void layer_boss_gun_fire(M68kRegs& r) {
             uint16_t n = uint16_t(object_read16(a0, burst_count) + 1);
             object_write16(a0, burst_count, n);
             charge(16 + 16); // addq.w #1,$36(a0); cmpi.w #6,$36(a0)
-            if (!charge_branch_byte(n >= 6) && spawn(r, 0x33B0)) {
+            if (!bcc_s(n >= 6) && spawn(r, 0x33B0)) {
                 uint16_t step = object_read16(a0, step_number);
                 charge(12 + 8); // move.w $40(a0),d0; addi.w #first_base,d0
                 charge_bsr_w();

@@ -48,7 +48,7 @@ inline bool ram_count_below_zero(uint32_t address) {
     uint16_t v = uint16_t(ram_read16(address) - 1);
     ram_write16(address, v);
     rt::charge(20); // subq.w #1,address
-    return !charge_branch_byte(int16_t(v) >= 0);
+    return !bpl_s(int16_t(v) >= 0);
 }
 
 // subq.w #1,field(a0); bgt.s: true when the result is 0 or less (a countdown to zero).
@@ -56,7 +56,7 @@ inline bool count_to_zero(uint32_t a, uint32_t field) {
     uint16_t old = object_read16(a, field);
     object_write16(a, field, uint16_t(old - 1));
     rt::charge(16); // subq.w #1,field(a0)
-    return !charge_branch_byte(int16_t(uint16_t(old - 1)) > 0); // the result is 0 or less: acts
+    return !bgt_s(int16_t(uint16_t(old - 1)) > 0); // the result is 0 or less: acts
 }
 
 // jsr table(pc,d0.w) into a table of bra.w, then the bra.w to the state routine: a state
@@ -115,7 +115,7 @@ inline uint8_t direction_to(M68kRegs& r, uint32_t a, uint16_t tx, uint16_t ty) {
 inline uint32_t nearest_player(M68kRegs& r) {
     register_steps::find_nearest(r);
     rt::charge(4); // tst.w d0
-    return charge_branch_byte(uint16_t(r.d[0]) == 0) ? 0 : r.a[1];
+    return beq_s(uint16_t(r.d[0]) == 0) ? 0 : r.a[1];
 }
 
 // The controller's frame steps, in their own files.

@@ -39,26 +39,26 @@ bool take_limit(uint8_t bit) {
     uint8_t v = ram_read8(layer_boss_bound_hits);
     ram_write8(layer_boss_bound_hits, uint8_t(v & ~(1u << bit)));
     charge(24); // bclr #n,layer_boss_bound_hits
-    return !charge_branch_byte(((v >> bit) & 1) == 0);
+    return !beq_s(((v >> bit) & 1) == 0);
 }
 
 // btst #n,layer_boss_bound_hits; beq.s: test only.
 bool see_limit(uint8_t bit) {
     charge(20); // btst #n,layer_boss_bound_hits
-    return !charge_branch_byte(((ram_read8(layer_boss_bound_hits) >> bit) & 1) == 0);
+    return !beq_s(((ram_read8(layer_boss_bound_hits) >> bit) & 1) == 0);
 }
 
 // cmpi.w #192,layer_boss_step_frames; bcc.s.
 bool timed_out() {
     charge(20); // cmpi.w #192,layer_boss_step_frames
-    return charge_branch_byte(ram_read16(layer_boss_step_frames) >= time_out_frames);
+    return bcc_s(ram_read16(layer_boss_step_frames) >= time_out_frames);
 }
 
 // 0x032FB0: waits for the end of the stage script, then fixes the movement box.
 void layer_boss_wait_script_end(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16); // tst.b script_end_flag; beq.s
-    if (charge_branch_byte(ram_read8(flow::script_end_flag) == 0)) return cycle_charge_return();
+    if (beq_s(ram_read8(flow::script_end_flag) == 0)) return cycle_charge_return();
     store_word(core::vblank_oneshot_request, 8);
     uint16_t cx = ram_read16(cam::view_centre_x);
     ram_write16(layer_boss_max_x, uint16_t(cx + 112));
@@ -118,7 +118,7 @@ void layer_boss_wait_centre(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t x = object_read16(a0, slot::x);
     charge(12 + 16); // move.w $08(a0),d0; cmp.w view_centre_x,d0; bgt.s
-    if (charge_branch_byte(rt::gt_w(x, ram_read16(cam::view_centre_x)))) {
+    if (bgt_s(rt::gt_w(x, ram_read16(cam::view_centre_x)))) {
         return cycle_charge_return();
     }
     store_word(layer_boss_step_index, 0);
@@ -153,7 +153,7 @@ void layer_boss_pick_centre_step(M68kRegs& r) {
 // 0x033100: rests once the step has ended.
 void layer_boss_rest(M68kRegs& r) {
     charge(16); // tst.w layer_boss_step_phase; bne.s
-    if (charge_branch_byte(ram_read16(layer_boss_step_phase) != 0)) return cycle_charge_return();
+    if (bne_s(ram_read16(layer_boss_step_phase) != 0)) return cycle_charge_return();
     if (!ram_count_below_zero(layer_boss_rest_timer)) return cycle_charge_return();
     set_state(r.a[0], 28);
     cycle_charge_return();

@@ -23,7 +23,7 @@ void object_037896_launch(M68kRegs& r) {
     uint16_t random = uint16_t(r.d[0]);
     uint16_t spread = uint16_t(random & 0x0F);
     charge(4 + 8 + 10); // move.w d0,d1; andi.w #$F,d1; btst #4,d0; beq.s
-    if (!charge_branch_byte((random & 0x10) == 0)) {
+    if (!beq_s((random & 0x10) == 0)) {
         spread = uint16_t(-spread);
         charge(4); // neg.w d1
     }
@@ -38,7 +38,7 @@ void object_037896_animate(uint32_t a0) {
     put16(a0, anim_count, 4);
     uint16_t code = uint16_t(object_read16(a0, slot::sprite_code) + 1);
     charge(16 + 12 + 8); // addq.w #1,$26(a0); move.w $26(a0),d0; cmpi.w #$DD,d0; bcs.s
-    if (!charge_branch_byte(code < 0xDD)) {
+    if (!bcs_s(code < 0xDD)) {
         code = 0xDA;
         charge(16); // move.w #$DA,$26(a0)
     }
@@ -53,13 +53,13 @@ void object_037896_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t state = object_read16(a0, scatter_state);
     charge(12); // move.w $30(a0),d0; beq.s
-    if (charge_branch_byte(state == 0)) {
+    if (beq_s(state == 0)) {
         charge_bsr_w();
         object_037896_launch(r);
         cycle_charge_return();
     } else {
         charge(4); // subq.w #4,d0; beq.s
-        if (charge_branch_byte(state == 4)) {
+        if (beq_s(state == 4)) {
             charge_bsr_w();
             object_037896_animate(a0);
             cycle_charge_return();
@@ -67,7 +67,7 @@ void object_037896_update(M68kRegs& r) {
     }
     key_from_y(r, a0);
     charge(12); // tst.b $1F(a0); beq.s
-    if (!charge_branch_byte(object_read8(a0, probe_byte) == 0)) free_slot(a0);
+    if (!beq_s(object_read8(a0, probe_byte) == 0)) free_slot(a0);
     cycle_charge_return();
 }
 
@@ -77,7 +77,7 @@ void parent_follower_035F5C_update(M68kRegs& r) {
     uint32_t p = object_read32(a0, parent);
     r.a[1] = p;
     charge(16 + 16); // movea.l $40(a0),a1; cmpi.w #$24,$30(a1); bne.s
-    if (charge_branch_byte(object_read16(p, parent_state) != 0x24)) {
+    if (bne_s(object_read16(p, parent_state) != 0x24)) {
         free_slot(a0);
         return cycle_charge_return();
     }

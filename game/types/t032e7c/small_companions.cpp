@@ -41,14 +41,14 @@ void layer_boss_companion_034708_wait_contact(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t partner = object_read32(a0, slot::hit_partner);
     charge(16); // move.l $18(a0),d0; beq.s
-    if (charge_branch_byte(partner == 0)) return cycle_charge_return();
+    if (beq_s(partner == 0)) return cycle_charge_return();
     r.a[1] = partner;
     uint8_t hit_class = object_read8(partner, slot::hit_class);
     charge(4 + 12); // movea.l d0,a1; move.b 6(a1),d0
-    bool plain = charge_branch_byte(hit_class == 0); // beq.s
+    bool plain = beq_s(hit_class == 0); // beq.s
     if (!plain) {
         charge(8); // cmpi.b #5,d0; bne.s
-        if (!charge_branch_byte(hit_class == 5)) return cycle_charge_return();
+        if (!beq_s(hit_class == 5)) return cycle_charge_return();
     }
     put16(a0, slot::state, 0x04);
     if (plain) put16(a0, countdown, 3);
@@ -65,7 +65,7 @@ void layer_boss_companion_03486C_animate(M68kRegs& r) {
         uint16_t code = uint16_t(object_read16(a0, slot::sprite_code) + 1);
         object_write16(a0, slot::sprite_code, code);
         charge(16 + 12 + 8); // addq.w #1,$26(a0); move.w $26(a0),d0; subi.w #$8FF,d0; bmi.s
-        if (!charge_branch_byte(int16_t(uint16_t(code - 0x8FF)) < 0)) {
+        if (!bmi_s(int16_t(uint16_t(code - 0x8FF)) < 0)) {
             put16(a0, slot::state, 0x08);
             set_bits(a0, slot::spawn_param, finished);
         }
@@ -100,10 +100,10 @@ void layer_boss_companion_03467C_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, trigger_delay)) return cycle_charge_return();
     charge(12); // tst.w $42(a0); bne.s
-    if (!charge_branch_byte(object_read16(a0, trigger_done) != 0)) {
+    if (!bne_s(object_read16(a0, trigger_done) != 0)) {
         uint16_t line = uint16_t(ram_read16(cam::camera_y) + 128);
         charge(16 + 8 + 12); // move.w camera_y,d0; addi.w #128,d0; cmp.w $C(a0),d0; ble.s
-        if (!charge_branch_byte(rt::ge_w(object_read16(a0, slot::y), line))) {
+        if (!bge_s(rt::ge_w(object_read16(a0, slot::y), line))) {
             put16(a0, trigger_done, 0xFFFF);
             store_word(structure::piece_flags, 0xFFFF); // piece_flags and shake_request
             spawn_offset(r, 0x3AD0, 0, -120);
@@ -133,7 +133,7 @@ void layer_boss_companion_0348AE_update(M68kRegs& r) {
         uint16_t code = uint16_t(object_read16(a0, slot::sprite_code) + 1);
         object_write16(a0, slot::sprite_code, code);
         charge(16 + 12 + 8); // addq.w #1,$26(a0); move.w $26(a0),d0; cmpi.w #$FD4,d0
-        if (!charge_branch_byte(int16_t(uint16_t(code - 0xFD4)) < 0)) free_slot(a0);
+        if (!bmi_s(int16_t(uint16_t(code - 0xFD4)) < 0)) free_slot(a0);
     }
     cycle_charge_return();
 }
@@ -151,9 +151,9 @@ void layer_boss_companion_0346CA_update(M68kRegs& r) {
     charge(16 + 20 + 12 + 8 + 12);
     clear_bits(a0, slot::flags, slot_flag::hit_checks);
     charge(8); // cmpi.w #$880,d0; bge.s
-    if (!charge_branch_byte(rt::ge_w(y, 0x880))) set_bits(a0, slot::flags, slot_flag::hit_checks);
+    if (!bge_s(rt::ge_w(y, 0x880))) set_bits(a0, slot::flags, slot_flag::hit_checks);
     charge(8); // cmpi.w #$800,d0; bgt.s
-    if (!charge_branch_byte(rt::gt_w(y, 0x800))) free_slot(a0);
+    if (!bgt_s(rt::gt_w(y, 0x800))) free_slot(a0);
     cycle_charge_return();
 }
 
@@ -166,7 +166,7 @@ void layer_boss_companion_033C1A_update(M68kRegs& r) {
         uint16_t n = uint16_t(object_read16(a0, burst_count) + 1);
         object_write16(a0, burst_count, n);
         charge(16 + 16); // addq.w #1,$32(a0); cmpi.w #4,$32(a0); bge.s
-        if (!charge_branch_byte(rt::ge_w(n, 4))) {
+        if (!bge_s(rt::ge_w(n, 4))) {
             uint32_t source = object_read32(a0, burst_source);
             r.a[1] = source;
             charge(16); // movea.l $40(a0),a1

@@ -37,11 +37,11 @@ void layer_boss_move_group(uint32_t velocity, uint32_t field, uint32_t a0) {
     move_one(held(layer_boss_gun_2), field, velocity);
     uint8_t flags = ram_read8(layer_boss_side_flags);
     charge(20); // btst #2,layer_boss_side_flags; bne.s
-    bool first_replaced = !charge_branch_byte((flags & 0x04) == 0);
+    bool first_replaced = !beq_s((flags & 0x04) == 0);
     move_one(held(first_replaced ? layer_boss_side_1_replacement : layer_boss_side_1), field,
              velocity);
     charge(20); // btst #3,layer_boss_side_flags
-    bool second_replaced = !charge_branch_byte((flags & 0x08) == 0);
+    bool second_replaced = !beq_s((flags & 0x08) == 0);
     move_one(held(second_replaced ? layer_boss_side_2_replacement : layer_boss_side_2), field,
              velocity);
     cycle_charge_return();
@@ -61,12 +61,12 @@ void give_guns(uint16_t state, uint16_t step) {
 void layer_boss_step_start_guns(M68kRegs&) {
     uint16_t step = ram_read16(layer_boss_step_index);
     charge(16); // move.w layer_boss_step_index,d0; beq.s
-    if (charge_branch_byte(step == 0)) return cycle_charge_return();
+    if (beq_s(step == 0)) return cycle_charge_return();
     store_word(layer_boss_step_phase, 4);
     uint32_t gun_1 = held(layer_boss_gun_1);
     bool wrecked = rt::ge_w(object_read16(gun_1, slot::state), 32);
     charge(16); // cmpi.w #32,$20(a1); bge.s
-    if (charge_branch_byte(wrecked)) return cycle_charge_return();
+    if (bne_s(wrecked)) return cycle_charge_return();
     give_guns(4, step);
     store_word(layer_boss_guns_ready, 0);
     cycle_charge_return();
@@ -75,7 +75,7 @@ void layer_boss_step_start_guns(M68kRegs&) {
 // 0x033D44, phase 4: waits for both guns on their heading.
 void layer_boss_step_wait_guns(M68kRegs& r) {
     charge(20); // cmpi.w #$FFFF,layer_boss_guns_ready; bne.s
-    if (charge_branch_byte(ram_read16(layer_boss_guns_ready) != 0xFFFF)) {
+    if (bne_s(ram_read16(layer_boss_guns_ready) != 0xFFFF)) {
         return cycle_charge_return();
     }
     store_word(layer_boss_step_phase, 8);
@@ -130,19 +130,19 @@ void layer_boss_step_move(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t cannon = held(layer_boss_hit_part);
     charge(12); // tst.w $40(a1); bne.s end
-    if (!charge_branch_byte(object_read16(cannon, cannon_fire_mark) == 0)) {
+    if (!beq_s(object_read16(cannon, cannon_fire_mark) == 0)) {
         end_step(0xFF);
         return cycle_charge_return();
     }
     charge(20); // tst.l layer_boss_step_dx; beq.s
-    if (!charge_branch_byte(ram_read32(layer_boss_step_dx) == 0)) {
+    if (!beq_s(ram_read32(layer_boss_step_dx) == 0)) {
         if (!move_axis(a0, layer_boss_step_dx, slot::x, layer_boss_min_x, layer_boss_max_x, 2, 3,
                        layer_boss_scroll_x, core::job_scroll_2_x)) {
             return cycle_charge_return();
         }
     }
     charge(20); // tst.l layer_boss_step_dy; beq.s
-    if (charge_branch_byte(ram_read32(layer_boss_step_dy) == 0)) return cycle_charge_return();
+    if (beq_s(ram_read32(layer_boss_step_dy) == 0)) return cycle_charge_return();
     move_axis(a0, layer_boss_step_dy, slot::y, layer_boss_min_y, layer_boss_max_y, 0, 1,
               layer_boss_scroll_y, core::job_scroll_2_y);
     cycle_charge_return();

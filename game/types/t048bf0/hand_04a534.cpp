@@ -37,13 +37,13 @@ constexpr uint32_t bits = 0x4F;        // byte
 bool meet_target(uint32_t a0, uint8_t t) {
     put8_reg(a0, target, t);
     charge(12 + 4); // move.b $32(a0),d1; cmp.b d0,d1
-    if (!charge_branch_byte(t == object_read8(a0, angle))) return false;
+    if (!beq_s(t == object_read8(a0, angle))) return false;
     uint32_t other = linked(linked(linked(a0), 0x3C), 0x48);
     uint16_t s = get16(other, state_word);
     charge(8); // cmpi.w #48,d0
-    if (!charge_branch_byte(s < 48)) {
+    if (!bcs_s(s < 48)) {
         charge(8); // cmpi.w #64,d0
-        if (charge_branch_byte(s < 64)) return false;
+        if (bcs_s(s < 64)) return false;
     }
     set_state(a0, 48);
     return true;
@@ -77,17 +77,17 @@ void large_enemy_04A534_animate(uint32_t a0) {
         charge_branch_byte(false);
         uint8_t f = add8(a0, frame, 1);
         charge(16); // cmpi.b #8,$3B(a0)
-        if (charge_branch_byte(f == 8)) put8(a0, frame, 0);
+        if (beq_s(f == 8)) put8(a0, frame, 0);
     } else {
         charge_branch_byte(true);
         uint8_t f = object_read8(a0, frame);
         object_write8(a0, frame, uint8_t(f - 1));
         charge(16); // subq.b #1,$3B(a0)
-        if (!charge_branch_byte(f != 0)) put8(a0, frame, 7);
+        if (!bne_s(f != 0)) put8(a0, frame, 7);
     }
     uint16_t base = 0x1050;
     charge(8); // move.w #$1050,d0
-    if (!charge_branch_byte(!test_bits(a0, bits, 0x04))) {
+    if (!beq_s(!test_bits(a0, bits, 0x04))) {
         base = 0x1058;
         charge(4); // addq.w #8,d0
     }
@@ -126,28 +126,28 @@ void large_enemy_04A534_swing_up(uint32_t a0) {
     put8(a0, swing_timer, 1);
     uint8_t a = add8(a0, angle, 1);
     uint8_t t = get8(a0, target);
-    if (!charge_branch_byte(t == 0)) {
+    if (!beq_s(t == 0)) {
         uint8_t up = get8(a0, upper), low = get8(a0, lower);
-        if (!charge_branch_byte(!test_bits(a0, bits, 0x01))) {
+        if (!beq_s(!test_bits(a0, bits, 0x01))) {
             charge(8); // cmpi.b #$80,d0
-            if (!charge_branch_byte(t >= 0x80)) {
+            if (!bcc_s(t >= 0x80)) {
                 t = 0x80;
                 charge(8); // move.b #$80,d0
             }
             charge(4); // cmp.b d1,d0
-            if (!charge_branch_byte(t < up)) {
+            if (!bcs_s(t < up)) {
                 t = up;
                 charge(4); // move.b d1,d0
             }
             charge_bra();
         } else {
             charge(8); // cmpi.b #$80,d0
-            if (!charge_branch_byte(t < 0x80)) {
+            if (!bcs_s(t < 0x80)) {
                 t = 0x80;
                 charge(8); // move.b #$80,d0
             }
             charge(4); // cmp.b d2,d0
-            if (!charge_branch_byte(t >= low)) {
+            if (!bcc_s(t >= low)) {
                 t = low;
                 charge(4); // move.b d2,d0
             }
@@ -159,7 +159,7 @@ void large_enemy_04A534_swing_up(uint32_t a0) {
     }
     uint8_t up = get8(a0, upper);
     charge(4); // cmp.b d1,d0
-    if (!charge_branch_byte(a < up)) {
+    if (!bcs_s(a < up)) {
         set_bits(a0, bits, 0x02);
         put8_reg(a0, angle, up);
         set_state(a0, 32);
@@ -181,17 +181,17 @@ void large_enemy_04A534_swing_down(uint32_t a0) {
     put8(a0, swing_timer, 1);
     uint8_t a = add8(a0, angle, -1);
     uint8_t t = get8(a0, target);
-    if (!charge_branch_byte(t == 0)) {
-        if (!charge_branch_byte(!test_bits(a0, bits, 0x01))) {
+    if (!beq_s(t == 0)) {
+        if (!beq_s(!test_bits(a0, bits, 0x01))) {
             charge(8); // cmpi.b #$80,d0
-            if (!charge_branch_byte(t >= 0x80)) {
+            if (!bcc_s(t >= 0x80)) {
                 t = 0x80;
                 charge(8); // move.b #$80,d0
             }
             charge_bra();
         } else {
             charge(8); // cmpi.b #$80,d0
-            if (!charge_branch_byte(t < 0x80)) {
+            if (!bcs_s(t < 0x80)) {
                 t = 0x80;
                 charge(8); // move.b #$80,d0
             }
@@ -203,7 +203,7 @@ void large_enemy_04A534_swing_down(uint32_t a0) {
     }
     uint8_t low = get8(a0, lower);
     charge(4); // cmp.b d2,d0
-    if (!charge_branch_byte(a >= low)) {
+    if (!bcc_s(a >= low)) {
         clear_bits(a0, bits, 0x02);
         put8_reg(a0, angle, low);
         set_state(a0, 16);
@@ -243,7 +243,7 @@ void large_enemy_04A534_fly_out(uint32_t a0) {
     uint16_t ny = uint16_t(get16(n, slot::y) - 14);
     charge(8 + 12); // subi.w #14,d0; cmp.w $C(a0),d0
     uint16_t hy = object_read16(a0, slot::y);
-    if (charge_branch_byte(ny >= hy)) {
+    if (bcc_s(ny >= hy)) {
         uint32_t q = spawn_offset<call_steps::OffsetLoad::zero_x_register_y>(
             a0, cable_record, 0, uint16_t(ny - hy));
         uint8_t count = add8(a0, segments, 1);
@@ -255,11 +255,11 @@ void large_enemy_04A534_fly_out(uint32_t a0) {
     uint16_t x = get16(a0, slot::x), y = get16(a0, slot::y);
     bool stopped = true;
     charge(8); // cmpi.w #$958,d1
-    if (!charge_branch_byte(y >= 0x958)) {
+    if (!bcc_s(y >= 0x958)) {
         put16(a0, slot::y, 0x958);
-    } else if (charge(8), !charge_branch_byte(x >= 0x18A0)) { // cmpi.w #$18A0,d0
+    } else if (charge(8), !bcc_s(x >= 0x18A0)) { // cmpi.w #$18A0,d0
         put16(a0, slot::x, 0x18A0);
-    } else if (charge(8), !charge_branch_byte(x <= 0x195F)) { // cmpi.w #$195F,d0
+    } else if (charge(8), !bls_s(x <= 0x195F)) { // cmpi.w #$195F,d0
         put16(a0, slot::x, 0x1960);
     } else {
         stopped = false;
@@ -296,7 +296,7 @@ void large_enemy_04A534_shot_ring(uint32_t a0) {
         put8(a0, shot_timer, 4);
         uint8_t next = add8(a0, shot_direction, 0x10);
         charge(16); // cmpi.b #$80,$3A(a0)
-        if (charge_branch_byte(next == 0x80)) {
+        if (beq_s(next == 0x80)) {
             charge(16 + 6 + 16); // move.l $44(a0),d0; neg.l d0; move.l d0,$28(a0)
             charge(16 + 6 + 16); // move.l $48(a0),d1; neg.l d1; move.l d1,$2C(a0)
             object_write32(a0, slot::vel_x, uint32_t(-int32_t(object_read32(a0, newest))));
@@ -316,7 +316,7 @@ void large_enemy_04A534_fly_back(uint32_t a0) {
     flight_sound(a0);
     if (count_wrapped(a0, flight)) {
         stop(a0);
-        if (!charge_branch_byte(!test_bits(a0, bits, 0x02))) {
+        if (!beq_s(!test_bits(a0, bits, 0x02))) {
             set_state(a0, 32);
             charge_bra();
         } else {
@@ -346,7 +346,7 @@ void large_enemy_04A534_burst_cable(uint32_t a0) {
         put16(a0, flight, 8);
         uint8_t b = add8(a0, burst, 1);
         charge(12 + 12); // move.b $3D(a0),d1; cmp.b $3C(a0),d1
-        if (charge_branch_byte(object_read8(a0, segments) < b)) {
+        if (bcs_s(object_read8(a0, segments) < b)) {
             clear_bits(linked(a0), bits, 0x08);
             spawn(a0, 0x2740);
             put16(a0, flight, 16);
@@ -375,7 +375,7 @@ void large_enemy_04A534_fade_cable(uint32_t a0) {
         uint8_t b = object_read8(a0, burst);
         object_write8(a0, burst, uint8_t(b - 1));
         charge(16); // subq.b #1,$3C(a0)
-        if (charge_branch_byte(b == 1)) {
+        if (beq_s(b == 1)) {
             clear_bits(linked(a0), bits, 0x08);
             put16(a0, flight, 16);
             free_slot(a0);
@@ -427,13 +427,13 @@ void large_enemy_04A534_update(uint32_t a0) {
     }
     put8(a0, slot::sprite_attr, 0x14);
     charge(12); // tst.w $18(a0)
-    if (!charge_branch_byte(object_read16(a0, slot::hit_partner) != 0)) {
+    if (!bne_s(object_read16(a0, slot::hit_partner) != 0)) {
         cycle_charge_return();
         return;
     }
     uint32_t body = linked(linked(a0));
     charge(12 + 8); // move.w $30(a1),d0; cmpi.w #32,d0
-    if (!charge_branch_byte(object_read16(body, state_word) >= 32)) {
+    if (!bcc_s(object_read16(body, state_word) >= 32)) {
         cycle_charge_return();
         return;
     }
@@ -448,7 +448,7 @@ void large_enemy_04A534_update(uint32_t a0) {
     uint8_t damage = get8(p, slot::hit_points);
     uint8_t before = object_read8(a0, slot::hit_points);
     add8_reg(a0, slot::hit_points, uint8_t(-damage)); // sub.b d0,$11(a0)
-    if (!charge_branch_byte(before > damage)) {
+    if (!bhi_s(before > damage)) {
         set_bits(linked(a0), bits, 0x10);
         set_state(a0, 96);
     }
@@ -471,14 +471,14 @@ void object_04A9CE_update(uint32_t a0) {
         charge_branch_byte(false);
         uint8_t i = get8(a0, segment_index);
         charge(12); // cmp.b $3C(a1),d0
-        if (charge_branch_byte(i == object_read8(hand, burst))) {
+        if (beq_s(i == object_read8(hand, burst))) {
             spawn(a0, 0x3AB0);
             free_slot(a0);
         }
     } else {
         charge_branch_byte(true);
         charge(12 + 12); // move.w $C(a1),d0; cmp.w $C(a0),d0
-        if (!charge_branch_byte(object_read16(hand, slot::y) < object_read16(a0, slot::y))) {
+        if (!bcs_s(object_read16(hand, slot::y) < object_read16(a0, slot::y))) {
             add8(hand, segments, -1);
             free_slot(a0);
         }

@@ -31,7 +31,7 @@ constexpr uint32_t shot_steer = 0x38;  // byte
 bool link_done(uint32_t a0) {
     uint32_t l = linked(a0);
     charge(12 + 8); // move.w $30(a1),d0; cmpi.w #$60,d0
-    if (!charge_branch_byte(object_read16(l, state_word) < 0x60)) {
+    if (!bcs_s(object_read16(l, state_word) < 0x60)) {
         free_slot(a0);
         return true;
     }
@@ -60,7 +60,7 @@ uint8_t turn_toward_player(uint32_t a0, uint32_t field) {
     uint8_t t = object_04ACAC_aim_at_player(a0);
     uint8_t d = get8(a0, field);
     charge(4 + 8); // sub.b d1,d0; cmpi.b #$70,d0
-    if (charge_branch_byte(uint8_t(t - d) < 0x70)) {
+    if (bcs_s(uint8_t(t - d) < 0x70)) {
         d = uint8_t(d + 6);
         charge(4); // addq.b #6,d1
     } else {
@@ -107,7 +107,7 @@ void object_04ACAC_play_script(uint32_t a0) {
         uint16_t code = data16(script + offset);
         put16_reg(a0, slot::sprite_code, code);
         charge(4); // tst.w d1
-        if (charge_branch_byte((code & 0x8000) == 0)) {
+        if (beq_s((code & 0x8000) == 0)) {
             add16(a0, script_offset, 2);
         } else {
             put16(a0, script_offset, 0);
@@ -143,7 +143,7 @@ void object_04ACAC_appear(uint32_t a0) {
     if (field_steps::count_reloaded(a0, timer, 3)) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(16); // cmpi.w #$1094,$26(a0)
-        if (!charge_branch_byte(c < 0x1094)) {
+        if (!bcs_s(c < 0x1094)) {
             put16(a0, timer, 1);
             put32(a0, slot::vel_y, 0x00020000);
             next_state(a0);
@@ -157,7 +157,7 @@ void object_04ACAC_fall(uint32_t a0) {
     if (field_steps::count_reloaded(a0, timer, 1)) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(16); // cmpi.w #$109D,$26(a0)
-        if (!charge_branch_byte(c < 0x109D)) {
+        if (!bcs_s(c < 0x109D)) {
             charge_bsr_w();
             uint8_t d = object_04ACAC_aim_at_player(a0);
             put8_reg(a0, flight, d);
@@ -181,7 +181,7 @@ void object_04ACAC_home(uint32_t a0) {
     if (field_steps::count_reloaded(a0, timer, 1)) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(16); // cmpi.w #$10BE,$26(a0)
-        if (!charge_branch_byte(c < 0x10BE)) put16(a0, slot::sprite_code, 0x10B0);
+        if (!bcs_s(c < 0x10BE)) put16(a0, slot::sprite_code, 0x10B0);
     }
     cycle_charge_return();
 }
@@ -201,7 +201,7 @@ void object_04AEC0_grow(uint32_t a0) {
         put8(a0, frame_timer, 3);
         uint16_t c = add16(a0, base_sprite, 1);
         charge(16); // cmpi.w #$10C4,$34(a0)
-        if (!charge_branch_byte(c <= 0x10C3)) {
+        if (!bls_s(c <= 0x10C3)) {
             put8(a0, shot_steer, 0);
             next_state(a0);
         }
@@ -216,7 +216,7 @@ void object_04AEC0_home(uint32_t a0) {
     if (count_wrapped8(a0, shot_steer)) {
         uint32_t l = linked(a0);
         charge(12 + 8); // move.w $30(a1),d0; cmpi.w #$60,d0
-        if (charge_branch_byte(object_read16(l, state_word) == 0x60)) {
+        if (beq_s(object_read16(l, state_word) == 0x60)) {
             put8(a0, frame_timer, 3);
             set_state(a0, 32);
             cycle_charge_return();
@@ -235,7 +235,7 @@ void object_04AEC0_shrink(uint32_t a0) {
         put8(a0, frame_timer, 0);
         uint16_t c = add16(a0, base_sprite, -1);
         charge(16); // cmpi.w #$10C0,$34(a0)
-        if (!charge_branch_byte(c >= 0x10C0)) {
+        if (!bcc_s(c >= 0x10C0)) {
             put16(a0, base_sprite, 0);
             put16(a0, row_offset, 0);
             free_slot(a0);
@@ -281,7 +281,7 @@ void object_04AEC0_update(uint32_t a0) {
     run_state(a0, cases);
     uint16_t r = get16(a0, row_offset);
     charge(8); // cmpi.w #5,d0
-    if (charge_branch_byte(r >= 5)) {
+    if (bcc_s(r >= 5)) {
         charge(4); // subq.w #5,d0
         put16_reg(a0, row_offset, uint16_t(r - 5));
     } else {
@@ -293,7 +293,7 @@ void object_04AEC0_update(uint32_t a0) {
               uint16_t(object_read16(a0, base_sprite) + object_read16(a0, row_offset)));
     if (hitter(a0) != 0) {
         charge(12 + 8); // move.w $30(a0),d0; cmpi.w #20,d0
-        if (charge_branch_byte(object_read16(a0, state_word) == 20)) {
+        if (beq_s(object_read16(a0, state_word) == 20)) {
             put8(a0, frame_timer, 3);
             set_state(a0, 32);
         }

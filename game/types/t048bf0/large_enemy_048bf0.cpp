@@ -49,7 +49,7 @@ void large_enemy_048BF0_setup(uint32_t a0) {
 // 4: waits for the end of the stage script; then the gauge and state 16.
 void large_enemy_048BF0_wait_script_end(uint32_t a0) {
     charge(16); // tst.b script_end_flag
-    if (charge_branch_byte(ram_read8(flow::script_end_flag) == 0)) {
+    if (beq_s(ram_read8(flow::script_end_flag) == 0)) {
         cycle_charge_return();
         return;
     }
@@ -75,7 +75,7 @@ void large_enemy_048BF0_build_backdrop(uint32_t a0) {
     charge(12 + 18); // lea column_wave_enables,a1; move.w #$FFFF,0(a1,d0.w)
     add16(a0, row_offset, 2);
     charge(16); // cmpi.w #468,$42(a0)
-    if (charge_branch_byte(object_read16(a0, playfield_block) == last_playfield_block)) {
+    if (beq_s(object_read16(a0, playfield_block) == last_playfield_block)) {
         sound(0x16);
         put8(a0, step_timer, 0x80);
         next_state(a0);
@@ -105,7 +105,7 @@ void large_enemy_048BF0_wake(uint32_t a0) {
 // After every state: the sprite code from the phase and frame, on request or blinking.
 void large_enemy_048BF0_update_sprite(uint32_t a0) {
     bool destroyed = test_bits(a0, bits, 0x01);
-    if (!charge_branch_byte(!destroyed)) {
+    if (!beq_s(!destroyed)) {
         cycle_charge_return();
         return;
     }
@@ -114,13 +114,13 @@ void large_enemy_048BF0_update_sprite(uint32_t a0) {
         charge(12 + 8);      // add.b $34(a0),d0; addi.w #$D20,d0
         return uint16_t(0xD20 + 16 * object_read8(a0, phase) + object_read8(a0, frame));
     };
-    if (!charge_branch_byte(!test_bits(a0, bits, 0x80))) {
+    if (!beq_s(!test_bits(a0, bits, 0x80))) {
         charge(12); // tst.w $26(a0)
-        if (charge_branch_byte(object_read16(a0, slot::sprite_code) != 0))
+        if (bne_s(object_read16(a0, slot::sprite_code) != 0))
             put16(a0, slot::sprite_code, 0);
         else
             put16_reg(a0, slot::sprite_code, code());
-    } else if (!charge_branch_byte(!clear_bits(a0, bits, 0x40))) {
+    } else if (!beq_s(!clear_bits(a0, bits, 0x40))) {
         put16_reg(a0, slot::sprite_code, code());
     }
     cycle_charge_return();
@@ -136,7 +136,7 @@ M68K_ROUTINE(0x048BF0, large_enemy_048BF0_update);
 // routine, the sprite step, the draw key from y, and the flash or a hit
 void large_enemy_048BF0_update(uint32_t a0) {
     charge(16); // tst.w large_enemy_048BF0_freeze
-    if (!charge_branch_byte(ram_read16(large_enemy_048BF0_freeze) == 0)) {
+    if (!beq_s(ram_read16(large_enemy_048BF0_freeze) == 0)) {
         ram_write16(large_enemy_048BF0_freeze, uint16_t(ram_read16(large_enemy_048BF0_freeze) - 1));
         charge(20); // subq.w #1,large_enemy_048BF0_freeze
         cycle_charge_return();
@@ -172,10 +172,10 @@ void large_enemy_048BF0_update(uint32_t a0) {
     call(large_enemy_048BF0_update_sprite, a0);
     key_from_y(a0);
     charge(12); // tst.b $40(a0)
-    if (charge_branch_byte(object_read8(a0, flash) == 0)) {
+    if (beq_s(object_read8(a0, flash) == 0)) {
         object_write8(a0, slot::sprite_attr, uint8_t(object_read8(a0, slot::sprite_attr) | 0x0E));
         charge(20); // ori.b #$0E,$14(a0)
-        if (!charge_branch_byte(object_read16(a0, slot::hit_partner) == 0))
+        if (!beq_s(object_read16(a0, slot::hit_partner) == 0))
             call(large_enemy_048BF0_take_hit, a0);
     } else {
         add8(a0, flash, -1);

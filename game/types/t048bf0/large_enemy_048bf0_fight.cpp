@@ -66,7 +66,7 @@ void spawn_ring_objects(uint32_t a0, Imm16 record, uint32_t table, Imm8 first, b
         if (debris) put8(p, ring_kind, 0xFF);
         add8(a0, spawn_index, -4);
         charge(8); // cmpi.b #3,d0
-        if (!charge_branch_byte(i > 3)) break;
+        if (!bhi_s(i > 3)) break;
     }
 }
 
@@ -81,16 +81,16 @@ void large_enemy_048BF0_pick_target(uint32_t a0) {
     uint16_t x = get16(a0, slot::x);
     uint16_t tx;
     charge(12); // cmp.w 8(a1),d1
-    if (charge_branch_byte(x < object_read16(p, slot::x))) {
+    if (bcs_s(x < object_read16(p, slot::x))) {
         tx = uint16_t(x + m);
         charge(4 + 8); // add.w d0,d1; cmpi.w #$1160,d1
         // sub.w d0,d1; sub.w d0,d1
-        if (!charge_branch_byte(tx < 0x1160)) tx = uint16_t(x - m), charge(8);
+        if (!bcs_s(tx < 0x1160)) tx = uint16_t(x - m), charge(8);
     } else {
         tx = uint16_t(x - m);
         charge(4 + 8); // sub.w d0,d1; cmpi.w #$10A0,d1
         // add.w d0,d1; add.w d0,d1
-        if (!charge_branch_byte(tx >= 0x10A0)) tx = uint16_t(x + m), charge(8);
+        if (!bcc_s(tx >= 0x10A0)) tx = uint16_t(x + m), charge(8);
     }
     put16_reg(a0, target_x, tx);
     uint16_t ty = uint16_t(0xF70 + (random() & 0x3F));
@@ -116,7 +116,7 @@ void large_enemy_048BF0_idle_step(uint32_t a0) {
         uint8_t f = object_read8(a0, frame);
         object_write8(a0, frame, uint8_t(f - 1));
         charge(16); // subq.b #1,$34(a0)
-        if (!charge_branch_byte(f != 0)) put8(a0, frame, 2);
+        if (!bne_s(f != 0)) put8(a0, frame, 2);
     }
     cycle_charge_return();
 }
@@ -127,10 +127,10 @@ void large_enemy_048BF0_spawn_ring(uint32_t a0) {
     set_state(a0, 64);
     put8(a0, step_timer, 64);
     put8(a0, fan_index, 8);
-    if (!charge_branch_byte(free_spawn_slots(ring_record) != 0)) {
+    if (!bne_s(free_spawn_slots(ring_record) != 0)) {
         put8(a0, action_toggle, 1);
         charge(12); // tst.b $32(a0)
-        if (!charge_branch_byte(object_read8(a0, phase) == 0))
+        if (!beq_s(object_read8(a0, phase) == 0))
             call(large_enemy_048BF0_pick_target, a0);
         start_attack(a0);
         cycle_charge_return();
@@ -160,16 +160,16 @@ void large_enemy_048BF0_open(uint32_t a0) {
         uint8_t f = add8(a0, frame, -1);
         set_bits(a0, bits, 0x40);
         charge(16); // cmpi.b #2,$34(a0)
-        if (charge_branch_byte(f == 2)) {
+        if (beq_s(f == 2)) {
             set_bits(a0, slot::flags, slot_flag::hit_checks);
             set_bits(a0, bits, 0x20);
             toggle_bits(a0, action_toggle, 0x01);
             charge(12); // tst.b $37(a0)
-            if (charge_branch_byte(object_read8(a0, action_toggle) == 0)) {
+            if (beq_s(object_read8(a0, action_toggle) == 0)) {
                 call(large_enemy_048BF0_spawn_ring, a0);
             } else {
                 charge(12); // tst.b $32(a0)
-                if (!charge_branch_byte(object_read8(a0, phase) == 0))
+                if (!beq_s(object_read8(a0, phase) == 0))
                     call(large_enemy_048BF0_pick_target, a0);
                 start_attack(a0);
             }
@@ -183,7 +183,7 @@ void large_enemy_048BF0_ring_wait(uint32_t a0) {
     call(large_enemy_048BF0_idle_step, a0);
     if (count_wrapped8(a0, step_timer)) {
         charge(12 + 8); // move.b $32(a0),d0; cmpi.b #2,d0
-        if (charge_branch_byte(object_read8(a0, phase) == 2)) {
+        if (beq_s(object_read8(a0, phase) == 2)) {
             put8(a0, action_toggle, 1);
             call(large_enemy_048BF0_pick_target, a0);
             start_attack(a0);
@@ -199,22 +199,22 @@ void large_enemy_048BF0_ring_wait(uint32_t a0) {
 // done, a ring in phase 2 or the close.
 void large_enemy_048BF0_attack_wait(uint32_t a0) {
     charge(12); // tst.b $32(a0)
-    bool drifting = !charge_branch_byte(object_read8(a0, phase) == 0);
-    if (drifting) drifting = !charge_branch_byte(test_bits(a0, bits, 0x08));
+    bool drifting = !beq_s(object_read8(a0, phase) == 0);
+    if (drifting) drifting = !bne_s(test_bits(a0, bits, 0x08));
     if (drifting) {
         uint8_t s = add8(a0, distance_code, -1);
         charge(16); // cmpi.b #$50,$3F(a0)
-        if (charge_branch_byte(s < 0x50)) set_bits(a0, bits, 0x08);
+        if (bcs_s(s < 0x50)) set_bits(a0, bits, 0x08);
         place_from_target(a0);
     }
     call(large_enemy_048BF0_idle_step, a0);
     bool fan_done = !test_bits(a0, bits, 0x10);
-    if (!charge_branch_byte(!fan_done)) {
+    if (!beq_s(!fan_done)) {
         put8(a0, fan_index, 8);
         put8(a0, step_timer, 7);
         clear_bits(a0, bits, 0x08);
         charge(12 + 8); // move.b $32(a0),d0; cmpi.b #2,d0
-        if (charge_branch_byte(object_read8(a0, phase) == 2))
+        if (beq_s(object_read8(a0, phase) == 2))
             call(large_enemy_048BF0_spawn_ring, a0);
         else start_closing(a0);
     }
@@ -230,7 +230,7 @@ void large_enemy_048BF0_close(uint32_t a0) {
         set_bits(a0, bits, 0x40);
         uint8_t f = add8(a0, frame, 1);
         charge(16); // cmpi.b #6,$34(a0)
-        if (charge_branch_byte(f == 6)) {
+        if (beq_s(f == 6)) {
             set_bits(a0, bits, 0xC0);
             call(large_enemy_048BF0_pick_target, a0);
             set_state(a0, 52);
@@ -253,10 +253,10 @@ void large_enemy_048BF0_glide(uint32_t a0) {
     uint8_t n = uint8_t(s + data8(uint32_t(int32_t(glide_steps) + index)));
     put8_reg(a0, distance_code, n);
     charge(8); // cmpi.b #$50,d0
-    if (charge_branch_byte(n < 0x50)) {
+    if (bcs_s(n < 0x50)) {
         set_state(a0, 32);
         charge(12); // tst.b $37(a0)
-        if (charge_branch_byte(object_read8(a0, action_toggle) != 0)) {
+        if (bne_s(object_read8(a0, action_toggle) != 0)) {
             put8(a0, step_timer, 16);
         } else {
             charge(12 + 14); // move.b $32(a0),d0; move.b hold_times(pc,d0.w),d1
@@ -273,7 +273,7 @@ void large_enemy_048BF0_glide(uint32_t a0) {
 void large_enemy_048BF0_damage_phase_0(uint32_t d0, uint32_t a0) {
     uint8_t h = add8_reg(a0, slot::hit_points, uint8_t(-d0)); // sub.b d0,$11(a0)
     charge(12 + 12); // move.b $41(a0),d1; cmp.b $11(a0),d1
-    if (charge_branch_byte(h < object_read8(a0, threshold))) {
+    if (bcs_s(h < object_read8(a0, threshold))) {
         put8(a0, phase, 1);
         spawn(a0, phase_record);
         shake();
@@ -286,7 +286,7 @@ void large_enemy_048BF0_damage_phase_0(uint32_t d0, uint32_t a0) {
 void large_enemy_048BF0_damage_phase_1(uint32_t d0, uint32_t a0) {
     uint8_t h = add8_reg(a0, slot::hit_points, uint8_t(-d0)); // sub.b d0,$11(a0)
     charge(12 + 12); // move.b $41(a0),d1; cmp.b $11(a0),d1
-    if (charge_branch_byte(h < object_read8(a0, threshold))) {
+    if (bcs_s(h < object_read8(a0, threshold))) {
         put8(a0, phase, 2);
         spawn(a0, phase_record);
         shake();
@@ -297,7 +297,7 @@ void large_enemy_048BF0_damage_phase_1(uint32_t d0, uint32_t a0) {
 void large_enemy_048BF0_damage_phase_2(uint32_t d0, uint32_t a0) {
     uint8_t before = object_read8(a0, slot::hit_points);
     add8_reg(a0, slot::hit_points, uint8_t(-d0)); // sub.b d0,$11(a0); bls.s
-    if (charge_branch_byte(uint8_t(d0) >= before)) {
+    if (bcc_s(uint8_t(d0) >= before)) {
         clear_bits(a0, slot::flags, slot_flag::hit_checks);
         put8(a0, slot::hit_points, 0);
         set_state(a0, 96);
@@ -326,7 +326,7 @@ void large_enemy_048BF0_take_hit(uint32_t a0) {
                                                   large_enemy_048BF0_damage_phase_2};
     for (uint8_t k = 0; k < 3; ++k) {
         charge(8); // cmpi.b #k,d0
-        if (charge_branch_byte(ph == k)) {
+        if (beq_s(ph == k)) {
             charge_bsr_w();
             damage[k](d0, a0);
             break;
@@ -346,14 +346,14 @@ void large_enemy_048BF0_break_up(uint32_t a0) {
     uint8_t t = object_read8(a0, anim_timer);
     object_write8(a0, anim_timer, uint8_t(t - 1));
     charge(16); // subq.b #1,$38(a0)
-    if (charge_branch_byte(t == 0)) {
+    if (beq_s(t == 0)) {
         put8(a0, anim_timer, 15);
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(16); // cmpi.w #$D4F,$26(a0)
-        if (charge_branch_byte(c == 0xD4F)) set_state(a0, 100);
+        if (beq_s(c == 0xD4F)) set_state(a0, 100);
     } else {
         charge(16); // cmpi.b #16,$38(a0)
-        if (charge_branch_byte(uint8_t(t - 1) == 16))
+        if (beq_s(uint8_t(t - 1) == 16))
             spawn_ring_objects(a0, debris_record, debris_offsets, 60, true);
     }
     cycle_charge_return();

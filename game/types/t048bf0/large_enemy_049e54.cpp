@@ -36,7 +36,7 @@ bool spin_step(uint32_t a0) {
         charge_branch_byte(false);
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(16); // cmpi.w #$1066,$26(a0)
-        if (!charge_branch_byte(c < 0x1066)) {
+        if (!bcs_s(c < 0x1066)) {
             put16(a0, slot::sprite_code, 0x1060);
             return true;
         }
@@ -44,7 +44,7 @@ bool spin_step(uint32_t a0) {
         charge_branch_byte(true);
         uint16_t c = add16(a0, slot::sprite_code, -1);
         charge(16); // cmpi.w #$1060,$26(a0)
-        if (!charge_branch_byte(c >= 0x1060)) {
+        if (!bcc_s(c >= 0x1060)) {
             put16(a0, slot::sprite_code, 0x1065);
             return true;
         }
@@ -81,7 +81,7 @@ void end_of_life(uint32_t a0) {
 bool take_damage(uint32_t a0, uint8_t damage) {
     uint8_t before = object_read8(a0, slot::hit_points);
     add8_reg(a0, slot::hit_points, uint8_t(-damage));
-    return !charge_branch_byte(before > damage);
+    return !bhi_s(before > damage);
 }
 
 } // namespace
@@ -126,7 +126,7 @@ void large_enemy_049E54_spin_script(uint32_t a1, uint32_t a0) {
         uint8_t d = data8(a1 + i);
         put8_reg(a0, spin_timer, d);
         charge(4); // tst.b d1
-        if (charge_branch_byte(d == 0)) next_state(a0);
+        if (beq_s(d == 0)) next_state(a0);
         else if (spin_step(a0)) add8(a0, spin_index, 1);
     }
     cycle_charge_return();
@@ -154,13 +154,13 @@ void large_enemy_049E54_wait_signal(uint32_t a0) {
         uint8_t d = angle_scaled(object_read16(b, slot::x), object_read16(b, slot::y),
                                  object_read16(p, slot::x), object_read16(p, slot::y));
         uint8_t limit = 0x98;
-        if (charge_branch_byte(!test_bits(a0, bits, 0x01))) {
+        if (beq_s(!test_bits(a0, bits, 0x01))) {
             limit = 0x68;
             charge(8); // cmpi.b #$68,d0
         } else {
             charge(8); // cmpi.b #$98,d0
         }
-        if (charge_branch_byte(d < limit)) d = limit, charge(8); // move.b #limit,d0
+        if (bcs_s(d < limit)) d = limit, charge(8); // move.b #limit,d0
         put8_reg(linked(a0, object_b), attack_base, d);
         set_bits(a0, bits, 0x08);
         set_state(a0, 4);
@@ -175,7 +175,7 @@ void large_enemy_049E54_aim_entry(uint32_t a0) { enter(large_enemy_049E54_wait_s
 
 // 48: the attack's base index, timers and the 129-frame hold; state + 4.
 void large_enemy_049E54_arm(uint32_t a0) {
-    if (!charge_branch_byte(!test_bits(a0, bits, 0x01))) {
+    if (!beq_s(!test_bits(a0, bits, 0x01))) {
         put8(a0, attack_base, 7);
         charge_bra();
     } else {
@@ -252,7 +252,7 @@ void large_enemy_049E54_remove(uint32_t a0) {
     if (count_wrapped(a0, countdown)) {
         free_slot(linked(a0, object_a));
         put16(a0, slot::sprite_code, 0);
-        if (!charge_branch_byte(!test_bits(a0, bits, 0x01))) {
+        if (!beq_s(!test_bits(a0, bits, 0x01))) {
             tiles_pf1(0x284);
             tiles_pf2(0x290);
             charge_bra();
@@ -310,7 +310,7 @@ void large_enemy_049E54_update(uint32_t a0) {
     run_state(a0, cases);
     // Handed-in damage first: taken even while the flash runs, thrown away while bit 2 holds.
     uint8_t handed = get8(a0, handed_damage);
-    if (!charge_branch_byte(handed == 0)) {
+    if (!beq_s(handed == 0)) {
         if (test_bits(a0, bits, 0x04)) {
             charge_branch_byte(false);
             put8(a0, handed_damage, 0);
@@ -336,10 +336,10 @@ void large_enemy_049E54_update(uint32_t a0) {
     charge_branch_byte(true);
     put8(a0, slot::sprite_attr, 0x19);
     charge(12); // tst.w $18(a0)
-    if (charge_branch_byte(object_read16(a0, slot::hit_partner) != 0)) {
+    if (bne_s(object_read16(a0, slot::hit_partner) != 0)) {
         uint32_t l = linked(a0);
         charge(12 + 8); // move.w $30(a1),d0; cmpi.w #32,d0
-        if (!charge_branch_byte(object_read16(l, state_word) < 32)) {
+        if (!bcs_s(object_read16(l, state_word) < 32)) {
             uint32_t p = hitter(a0);
             if (p != 0) {
                 sound(0x5F);

@@ -56,7 +56,7 @@ Turn next_turn(uint32_t a0) {
     bool second = test_bits(a0, wake_timer, 0x01);
     toggle_bits(a0, wake_timer, 0x01);
     uint32_t a = linked(a0, arm_a), b = linked(a0, arm_b);
-    charge_branch_byte(second);
+    bne_s(second);
     return second ? Turn{b, a, true} : Turn{a, b, false};
 }
 
@@ -130,7 +130,7 @@ void layer_enemy_049864_setup(uint32_t a0) {
 // to state 16, state 8.
 void layer_enemy_049864_wait_script_end(uint32_t a0) {
     charge(16); // tst.b script_end_flag
-    if (charge_branch_byte(ram_read8(flow::script_end_flag) == 0)) {
+    if (beq_s(ram_read8(flow::script_end_flag) == 0)) {
         cycle_charge_return();
         return;
     }
@@ -177,7 +177,7 @@ void layer_enemy_049864_wake(uint32_t a0) {
 void layer_enemy_049864_open_core(uint32_t a0) {
     uint32_t c = linked(a0, core_object);
     charge(12 + 8); // move.w $26(a1),d0; cmpi.w #$1080,d0
-    if (charge_branch_byte(object_read16(c, slot::sprite_code) == 0x1080)) {
+    if (beq_s(object_read16(c, slot::sprite_code) == 0x1080)) {
         put8(c, core_timer, 3);
         put16(c, slot::sprite_code, 0x1077);
         add16(c, state_word, 4);
@@ -201,7 +201,7 @@ void layer_enemy_049864_arm_hits(uint32_t a0) {
 // its first set aims its hand; both spent ends the phase (no hits, state 48).
 void layer_enemy_049864_send_arms(uint32_t a0) {
     uint16_t p = get16(a0, pause);
-    if (charge_branch_byte(p == 0)) set_bits(a0, mode, 0x20);
+    if (beq_s(p == 0)) set_bits(a0, mode, 0x20);
     else add16(a0, pause, -1);
     if (count_wrapped(a0, timer)) {
         Turn t = next_turn(a0);
@@ -308,7 +308,7 @@ void layer_enemy_049864_attack(uint32_t a0) {
         uint8_t frames = data8(attack_table + i);
         put8_reg(a0, attack_timer, frames);
         charge(4); // tst.b d1
-        if (charge_branch_byte(frames == 0)) {
+        if (beq_s(frames == 0)) {
             put16(a0, pause, 255);
             put16(a0, attack_timer, 0);
             clear_bits(a0, mode, 0x20);
@@ -317,7 +317,7 @@ void layer_enemy_049864_attack(uint32_t a0) {
             put16_reg(a0, slot::sprite_code, uint16_t(0x1070 + data8(attack_table + i + 1)));
             uint8_t n = add8(a0, attack_index, 2);
             charge(16); // cmpi.b #8,$39(a0)
-            if (charge_branch_byte(n == 8)) {
+            if (beq_s(n == 8)) {
                 // One shot: false when the pool was full, which ends the three.
                 auto shot = [a0](Imm8 d) {
                     uint32_t s = spawn(a0, 0x3D30);
@@ -384,12 +384,12 @@ void layer_enemy_049864_update(uint32_t a0) {
     }
     put8(a0, slot::sprite_attr, 0x15);
     charge(12); // tst.w $18(a0)
-    if (!charge_branch_byte(object_read16(a0, slot::hit_partner) != 0)) {
+    if (!bne_s(object_read16(a0, slot::hit_partner) != 0)) {
         cycle_charge_return();
         return;
     }
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #32,d0
-    if (!charge_branch_byte(object_read16(a0, state_word) >= 32)) {
+    if (!bcc_s(object_read16(a0, state_word) >= 32)) {
         cycle_charge_return();
         return;
     }
@@ -415,6 +415,6 @@ void layer_enemy_049864_update(uint32_t a0) {
     pay(a0);
     uint8_t before = object_read8(a0, slot::hit_points);
     add8_reg(a0, slot::hit_points, uint8_t(-damage)); // sub.b d0,$11(a0)
-    if (!charge_branch_byte(before > damage)) destroy(a0);
+    if (!bhi_s(before > damage)) destroy(a0);
     cycle_charge_return();
 }

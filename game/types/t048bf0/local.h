@@ -89,7 +89,7 @@ inline void toggle_bits(uint32_t a, uint32_t field, Imm8 mask) {
 // object still flashes, its count taken down and its palette bits toggled.
 inline bool flash_step(uint32_t a, uint32_t field, Imm8 mask) {
     uint8_t f = get8(a, field);
-    if (charge_branch_byte(f == 0)) return false;
+    if (beq_s(f == 0)) return false;
     add8(a, field, -1);
     toggle_bits(a, slot::sprite_attr, mask);
     return true;
@@ -120,7 +120,7 @@ template <size_t N> bool run_state(uint32_t a0, const StateCase (&cases)[N]) {
     uint16_t s = get16(a0, state_word);
     for (const StateCase& c : cases) {
         charge(8); // cmpi.w #value,d0
-        if (charge_branch_word(s == c.value.value)) {
+        if (beq_w(s == c.value.value)) {
             charge_bsr_w();
             c.routine(a0);
             charge_bra();

@@ -52,16 +52,16 @@ void object_049042_fire(uint32_t a0) {
 void object_049042_update_sprite(uint32_t a0) {
     uint32_t b = linked(a0);
     charge(12); // tst.w $26(a1)
-    if (charge_branch_byte(object_read16(b, slot::sprite_code) == 0)) {
+    if (beq_s(object_read16(b, slot::sprite_code) == 0)) {
         put16(a0, slot::sprite_code, 0);
-    } else if (bool open = test_bits(b, le048::bits, 0x20); !charge_branch_byte(open)) {
+    } else if (bool open = test_bits(b, le048::bits, 0x20); !bne_s(open)) {
         put16(a0, slot::sprite_code, 0xD50);
     } else if (count_wrapped(a0, frame_timer)) {
         put16(a0, frame_timer, 7);
         uint16_t f = object_read16(a0, open_frame);
         object_write16(a0, open_frame, uint16_t(f - 1));
         charge(16); // subq.w #1,$32(a0)
-        if (!charge_branch_byte(f != 0)) put16(a0, open_frame, 2);
+        if (!bne_s(f != 0)) put16(a0, open_frame, 2);
         uint8_t k = get8(b, le048::fan_index);
         charge(4 + 8 + 4); // subq.b #6,d0; andi.w #$FF,d0; add.w d0,d0
         charge(14 + 12);   // move.w open_sprites(pc,d0.w),d1; add.w $32(a0),d1
@@ -79,7 +79,7 @@ void object_049042_fan_open(uint32_t a0) {
         uint32_t b = linked(a0);
         uint8_t k = add8(b, le048::fan_index, 1);
         charge(16); // cmpi.b #10,$36(a1)
-        if (charge_branch_byte(k == 10)) {
+        if (beq_s(k == 10)) {
             put16(a0, fan_timer, 15);
             set_state(a0, 8);
             call(object_049042_fire, a0);
@@ -97,7 +97,7 @@ void object_049042_fan_sweep(uint32_t a0) {
         call(object_049042_fire, a0);
         b = linked(a0);
         charge(12 + 8); // move.b $36(a1),d0; cmpi.b #6,d0
-        if (charge_branch_byte(object_read8(b, le048::fan_index) == 6)) set_state(a0, 12);
+        if (beq_s(object_read8(b, le048::fan_index) == 6)) set_state(a0, 12);
     }
     cycle_charge_return();
 }
@@ -109,7 +109,7 @@ void object_049042_fan_close(uint32_t a0) {
         uint32_t b = linked(a0);
         uint8_t k = add8(b, le048::fan_index, 1);
         charge(16); // cmpi.b #8,$36(a1)
-        if (charge_branch_byte(k == 8)) {
+        if (beq_s(k == 8)) {
             clear_bits(b, le048::bits, 0x10);
             set_state(a0, 0);
         }
@@ -159,12 +159,12 @@ void object_049042_update(uint32_t a0) {
     uint32_t b = linked(a0);
     uint16_t s = get16(a0, state_word);
     charge(8); // cmpi.w #$FFFF,d0
-    if (charge_branch_byte(s == 0xFFFF)) {
+    if (beq_s(s == 0xFFFF)) {
         key_max(a0);
         if (!test_bits(a0, marker_shown, 0x01)) {
             charge_branch_byte(false);
             charge(12 + 8); // move.w $30(a1),d0; cmpi.w #32,d0
-            if (!charge_branch_byte(object_read16(b, state_word) == 32)) {
+            if (!beq_s(object_read16(b, state_word) == 32)) {
                 cycle_charge_return();
                 return;
             }
@@ -198,7 +198,7 @@ void object_049042_update(uint32_t a0) {
     put16_reg(a0, slot::y, get16(b, slot::y));
     call(object_049042_update_sprite, a0);
     b = linked(a0);
-    if (!charge_branch_byte(test_bits(b, le048::bits, 0x10))) {
+    if (!bne_s(test_bits(b, le048::bits, 0x10))) {
         cycle_charge_return();
         return;
     }
@@ -208,7 +208,7 @@ void object_049042_update(uint32_t a0) {
         {12, object_049042_fan_close},
     };
     charge(12); // tst.w $30(a0)
-    if (charge_branch_byte(object_read16(a0, state_word) == 0)) {
+    if (beq_s(object_read16(a0, state_word) == 0)) {
         put16(a0, fan_timer, 3);
         set_state(a0, 4);
     } else {

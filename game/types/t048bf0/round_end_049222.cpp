@@ -70,11 +70,11 @@ namespace {
 // The touch test of one slot of group 6: live, drawn, hit-checked and touching.
 bool touches(uint32_t a0, uint32_t s) {
     charge(8); // tst.w (a1)
-    if (charge_branch_byte(ram_read16(s + slot::handler_id) == 0)) return false;
+    if (beq_s(ram_read16(s + slot::handler_id) == 0)) return false;
     charge(16); // btst #0,$24(a1)
-    if (charge_branch_byte((ram_read8(s + slot::flags) & slot_flag::drawn) == 0)) return false;
+    if (beq_s((ram_read8(s + slot::flags) & slot_flag::drawn) == 0)) return false;
     charge(16); // btst #5,$24(a1)
-    if (charge_branch_byte((ram_read8(s + slot::flags) & slot_flag::hit_checks) == 0))
+    if (beq_s((ram_read8(s + slot::flags) & slot_flag::hit_checks) == 0))
         return false;
     uint32_t ea = hitbox_table + 8u * object_read16(a0, slot::sprite_code);
     uint32_t eb = hitbox_table + 8u * ram_read16(s + slot::sprite_code);
@@ -84,7 +84,7 @@ bool touches(uint32_t a0, uint32_t s) {
     charge_jsr_abs_l();
     test_object_pair_hit(a0, s, ea, eb, hit);
     charge(4); // tst.w d0
-    return !charge_branch_byte(hit == 0);
+    return !beq_s(hit == 0);
 }
 
 } // namespace
@@ -163,7 +163,7 @@ void round_end_object_049222_home(uint32_t a0) {
                                  object_read16(p, slot::x), object_read16(p, slot::y));
         uint8_t h = get8(a0, slot::heading);
         charge(4 + 8); // sub.b d1,d0; cmpi.b #$80,d0
-        if (charge_branch_byte(uint8_t(t - h) < 0x80)) {
+        if (bcs_s(uint8_t(t - h) < 0x80)) {
             h = uint8_t(h + 6);
             charge(4); // addq.b #6,d1
         } else {
@@ -186,7 +186,7 @@ void round_end_object_049222_die(uint32_t a0) {
         put16(a0, countdown, 4);
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(16); // cmpi.w #$D40,$26(a0)
-        if (charge_branch_byte(c == 0x0D40)) free_slot(a0);
+        if (beq_s(c == 0x0D40)) free_slot(a0);
     }
     cycle_charge_return();
 }
@@ -216,7 +216,7 @@ void round_end_object_049222_wait(uint32_t a0) {
     if (!start) {
         animate(a0, 7);
         charge(16); // tst.b round_end_object_049222_trigger
-        if (!charge_branch_byte(ram_read8(round_end_object_049222_trigger) == 0)) {
+        if (!beq_s(ram_read8(round_end_object_049222_trigger) == 0)) {
             fly_off(a0, 8);
             cycle_charge_return();
             return;
@@ -225,7 +225,7 @@ void round_end_object_049222_wait(uint32_t a0) {
     }
     if (start) {
         charge(16 + 8); // move.b round_end_object_049222_trigger,d0; cmpi.b #$FF,d0
-        if (charge_branch_byte(ram_read8(round_end_object_049222_trigger) == 0xFF)) {
+        if (beq_s(ram_read8(round_end_object_049222_trigger) == 0xFF)) {
             fly_off(a0, 8);
         } else {
             store_byte(round_end_object_049222_trigger, 0xFF);
@@ -268,7 +268,7 @@ M68K_ROUTINE(0x049222, round_end_object_049222_update);
 // kind 0 the homing enemy's states, its link's stop order and its hit
 void round_end_object_049222_update(uint32_t a0) {
     charge(12); // tst.b $46(a0)
-    if (!charge_branch_byte(object_read8(a0, kind) == 0)) {
+    if (!beq_s(object_read8(a0, kind) == 0)) {
         static const StateCase trigger_cases[] = {
             {0, round_end_object_049222_trigger_init},
             {4, round_end_object_049222_wait},
@@ -281,9 +281,9 @@ void round_end_object_049222_update(uint32_t a0) {
     }
     uint32_t l = linked(a0);
     bool stop_order = test_bits(l, link_bits, 0x01);
-    if (!charge_branch_byte(!stop_order)) {
+    if (!beq_s(!stop_order)) {
         charge(12 + 8); // move.w $30(a0),d0; cmpi.w #16,d0
-        if (!charge_branch_byte(object_read16(a0, state_word) == 16)) {
+        if (!beq_s(object_read16(a0, state_word) == 16)) {
             stop(a0);
             set_state(a0, 16);
             put16(a0, slot::sprite_code, 0x0D3E);

@@ -31,7 +31,7 @@ bool spin_step(uint32_t a0) {
         charge_branch_byte(false);
         uint16_t c = add16(a0, slot::sprite_code, -1);
         charge(16); // cmpi.w #$1068,$26(a0)
-        if (!charge_branch_byte(c >= 0x1068)) {
+        if (!bcc_s(c >= 0x1068)) {
             put16(a0, slot::sprite_code, 0x106A);
             return true;
         }
@@ -39,7 +39,7 @@ bool spin_step(uint32_t a0) {
         charge_branch_byte(true);
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(16); // cmpi.w #$106B,$26(a0)
-        if (!charge_branch_byte(c < 0x106B)) {
+        if (!bcs_s(c < 0x106B)) {
             put16(a0, slot::sprite_code, 0x1068);
             return true;
         }
@@ -60,9 +60,9 @@ void round_end_object_04A27E_emit_particle(uint32_t a0) {
     int16_t dy = data8(offsets + (r2 & 15));
     uint8_t q = get8(a0, quadrant);
     charge(10); // btst #0,d1
-    if (charge_branch_byte((q & 1) == 0)) dx = int16_t(-dx), charge(4); // neg.w d4
+    if (beq_s((q & 1) == 0)) dx = int16_t(-dx), charge(4); // neg.w d4
     charge(10); // btst #1,d1
-    if (charge_branch_byte((q & 2) == 0)) dy = int16_t(dy + 12), charge(8); // addi.w #12,d5
+    if (beq_s((q & 2) == 0)) dy = int16_t(dy + 12), charge(8); // addi.w #12,d5
     uint32_t p = spawn_offset<call_steps::OffsetLoad::registers>(a0, particle_record, dx, dy);
     if (p == 0) {
         cycle_charge_return();
@@ -105,7 +105,7 @@ void round_end_object_04A27E_emit(uint32_t a0) {
 void round_end_object_04A27E_particle_init(uint32_t a0) {
     set_velocity(a0, loaded(get8(a0, direction)), 0x4A, false);
     put8(a0, anim_timer, 1);
-    if (!charge_branch_byte(!test_bits(a0, direction, 0x01))) {
+    if (!beq_s(!test_bits(a0, direction, 0x01))) {
         put16(a0, slot::sprite_code, 0x10E0);
         charge_bra();
     } else {
@@ -122,7 +122,7 @@ void round_end_object_04A27E_particle_step(uint32_t a0) {
         put8(a0, anim_timer, 1);
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(12 + 8 + 8); // move.w $26(a0),d0; andi.w #15,d0; cmpi.w #10,d0
-        if (!charge_branch_byte((c & 15) < 10)) free_slot(a0);
+        if (!bcs_s((c & 15) < 10)) free_slot(a0);
     }
     cycle_charge_return();
 }
@@ -146,7 +146,7 @@ void round_end_object_04A27E_spin_script(uint32_t a0) {
         uint8_t d = data8(spin_delays + i);
         put8_reg(a0, spin_timer, d);
         charge(4); // tst.b d1
-        if (charge_branch_byte(d == 0)) next_state(a0);
+        if (beq_s(d == 0)) next_state(a0);
         else if (spin_step(a0)) add8(a0, spin_index, 1);
     }
     cycle_charge_return();
@@ -185,7 +185,7 @@ void round_end_object_04A27E_count_up(uint32_t a0) {
         put16(a0, countdown, 3);
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(16); // cmpi.w #$10FF,$26(a0)
-        if (!charge_branch_byte(c < 0x10FF)) {
+        if (!bcs_s(c < 0x10FF)) {
             put16(a0, slot::sprite_code, 0x10FF);
             put16(a0, countdown, 40);
             next_state(a0);
@@ -215,7 +215,7 @@ M68K_ROUTINE(0x04A27E, round_end_object_04A27E_update);
 // - 32, later runs the sequence routine its state word names
 void round_end_object_04A27E_update(uint32_t a0) {
     charge(12); // tst.w $30(a0)
-    if (charge_branch_byte(object_read16(a0, state_word) == 0)) {
+    if (beq_s(object_read16(a0, state_word) == 0)) {
         key_from_y_minus_32(a0);
         next_state(a0);
         cycle_charge_return();

@@ -33,7 +33,7 @@ void object_04AA44_open(uint32_t a0) {
     if (field_steps::count_reloaded8(a0, core_timer, 3)) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(16); // cmpi.w #$1077,$26(a0)
-        if (!charge_branch_byte(c <= 0x1076)) next_state(a0);
+        if (!bls_s(c <= 0x1076)) next_state(a0);
     }
     cycle_charge_return();
 }
@@ -44,7 +44,7 @@ void object_04AA44_cycle(uint32_t a0) {
     if (field_steps::count_reloaded8(a0, core_timer, 1)) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(16); // cmpi.w #$1088,$26(a0)
-        if (!charge_branch_byte(c < 0x1088)) put16(a0, slot::sprite_code, 0x1077);
+        if (!bcs_s(c < 0x1088)) put16(a0, slot::sprite_code, 0x1077);
     }
     cycle_charge_return();
 }
@@ -54,7 +54,7 @@ void object_04AA44_close(uint32_t a0) {
     if (field_steps::count_reloaded8(a0, core_timer, 3)) {
         uint16_t c = add16(a0, slot::sprite_code, -1);
         charge(16); // cmpi.w #$1075,$26(a0)
-        if (!charge_branch_byte(c >= 0x1075)) {
+        if (!bcc_s(c >= 0x1075)) {
             put8(a0, core_timer, 0);
             put16(a0, slot::sprite_code, 0x1074);
             next_state(a0);
@@ -71,13 +71,13 @@ void object_04AA44_cycle_timed(uint32_t a0) {
         uint8_t r = data8(timed_reloads + i);
         put8_reg(a0, core_timer, r);
         charge(4); // tst.b d1
-        if (charge_branch_byte(r == 0)) {
+        if (beq_s(r == 0)) {
             put8(a0, core_timer, 1);
             next_state(a0);
         } else {
             uint16_t c = add16(a0, slot::sprite_code, 1);
             charge(16); // cmpi.w #$1088,$26(a0)
-            if (!charge_branch_byte(c < 0x1088)) {
+            if (!bcs_s(c < 0x1088)) {
                 add8(a0, loop_count, 1);
                 put16(a0, slot::sprite_code, 0x1077);
             }
@@ -120,7 +120,7 @@ void object_04AB9C_fly(uint32_t a0) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
         uint16_t last = get16(a0, last_sprite);
         charge(12); // cmp.w $26(a0),d1
-        if (!charge_branch_byte(c <= last)) put16_reg(a0, slot::sprite_code, uint16_t(last - 1));
+        if (!bls_s(c <= last)) put16_reg(a0, slot::sprite_code, uint16_t(last - 1));
     }
     cycle_charge_return();
 }
@@ -139,7 +139,7 @@ M68K_ROUTINE(0x04AB64, object_04AB64_update);
 // later runs open, cycle and close by its state
 void object_04AA44_update(uint32_t a0) {
     charge(12); // tst.w $30(a0)
-    if (charge_branch_byte(object_read16(a0, state_word) == 0)) {
+    if (beq_s(object_read16(a0, state_word) == 0)) {
         key_from_y(a0);
         put16(a0, slot::sprite_code, 0x1074);
         next_state(a0);
@@ -170,7 +170,7 @@ void object_04AB9C_update(uint32_t a0) {
 // 0x04AB7C: frees itself once the low byte of its mode word (a grid probe result) is non-zero
 void object_04AB7C_update(uint32_t a0) {
     charge(12); // tst.b $1F(a0)
-    if (!charge_branch_byte(object_read8(a0, probe_result) == 0)) free_slot(a0);
+    if (!beq_s(object_read8(a0, probe_result) == 0)) free_slot(a0);
     cycle_charge_return();
 }
 

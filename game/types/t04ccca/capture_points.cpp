@@ -20,15 +20,15 @@ constexpr uint32_t carrier_speed_x = 0x48; // long of the carrier (twins)
 // The touch test's partner checks: the touching player's slot, or 0.
 uint32_t touching_player(uint32_t a0) {
     uint32_t p = get32(a0, slot::hit_partner);
-    if (charge_branch_byte(p == 0)) return 0;
+    if (beq_s(p == 0)) return 0;
     uint16_t id = object_read16(p, slot::handler_id);
     charge(8); // move.w (a1),d0
-    if (charge_branch_byte(id == 0)) return 0;
+    if (beq_s(id == 0)) return 0;
     charge(8); // cmpi.w #16,d0
-    if (charge_branch_byte(id >= 16)) return 0;
+    if (bcc_s(id >= 16)) return 0;
     int16_t cooldown = int16_t(object_read16(p, slot::hit_cooldown));
     charge(12 + 8); // move.w $4A(a1),d0; cmpi.w #$7000,d0
-    if (charge_branch_byte(cooldown >= 0x7000)) return 0;
+    if (bcc_s(cooldown >= 0x7000)) return 0;
     return p;
 }
 
@@ -49,10 +49,10 @@ void mark_held(uint32_t player) {
 bool ready(uint16_t height) {
     uint16_t y = ram_read16(cam::camera_y);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #height,d0
-    if (charge_branch_byte(rt::lt_w(y, height))) return false;
+    if (blt_s(rt::lt_w(y, height))) return false;
     for (uint32_t n = 0; n < player_slot_count; ++n) {
         charge(16); // tst.b player_slot+6
-        if (!charge_branch_byte(ram_read8(object_slot_address(n) + slot::hit_class) == 0))
+        if (!beq_s(ram_read8(object_slot_address(n) + slot::hit_class) == 0))
             return true;
     }
     return false;
@@ -61,11 +61,11 @@ bool ready(uint16_t height) {
 void unfold(M68kRegs& r, rt::Imm16 limit, bool key) {
     uint32_t a0 = r.a[0];
     uint16_t t = add16(a0, frame_timer, -1);
-    if (!charge_branch_byte(int16_t(t) >= 0)) {
+    if (!bpl_s(int16_t(t) >= 0)) {
         put16(a0, frame_timer, 3);
         uint16_t code = add16(a0, slot::sprite_code, 1);
         charge(16); // cmpi.w #limit,$26(a0)
-        if (!charge_branch_byte(rt::lt_w(code, limit.value))) set_state(a0, 0x0C);
+        if (!blt_s(rt::lt_w(code, limit.value))) set_state(a0, 0x0C);
     }
     if (key) key_max(r, a0);
     cycle_charge_return();
@@ -76,7 +76,7 @@ void twin(M68kRegs& r, rt::Imm16 threshold, rt::Imm16 record) {
     uint16_t blink = uint16_t(~object_read16(a0, frame_timer));
     object_write16(a0, frame_timer, blink);
     charge(16); // not.w $30(a0)
-    if (!charge_branch_byte(blink != 0)) {
+    if (!bne_s(blink != 0)) {
         object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) ^ 1));
         charge(20); // eori.w #1,$26(a0)
     }
@@ -92,18 +92,18 @@ void twin(M68kRegs& r, rt::Imm16 threshold, rt::Imm16 record) {
                        (object_read8(p, slot::heading) & 0x80) == 0;
         uint16_t step = ram_read16(flow::stage_script_step);
         charge(16 + 8 + 8); // move.w stage_script_step,d0; cmpi.w #120,d0; cmpi.w #124,d0
-        if (!charge_branch_byte(blocked) && !charge_branch_byte(step != 120 && step != 124)) {
+        if (!bne_s(blocked) && !charge_branch_byte(step != 120 && step != 124)) {
             uint32_t a1 = start_capture(r, record, p);
             if (a1 != 0) {
                 mark_held(p);
                 copy32(a1, carrier_speed_x, p, slot::vel_x);
                 uint32_t vy = object_read32(p, slot::vel_y);
                 put32_reg(a1, carrier_step, vy);
-                if (!charge_branch_byte(int32_t(vy) > 0)) {
+                if (!bgt_s(int32_t(vy) > 0)) {
                     uint32_t n = uint32_t(-int32_t(vy));
                     object_write32(a1, carrier_step, n);
                     charge(24); // neg.l $44(a1)
-                    if (!charge_branch_byte(n != 0)) put32(a1, carrier_step, 0x10000);
+                    if (!bne_s(n != 0)) put32(a1, carrier_step, 0x10000);
                 }
             }
         }
@@ -146,7 +146,7 @@ void object_05110A_unfold(M68kRegs& r) { unfold(r, 0x73F, false); }
 void object_050C3E_grab(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = touching_player(a0);
-    if (p != 0 && !charge_branch_byte(get8(p, slot::heading) != 0)) {
+    if (p != 0 && !bne_s(get8(p, slot::heading) != 0)) {
         uint32_t a1 = start_capture(r, 0x2D80, p);
         if (a1 != 0) {
             copy32(a1, carrier_step, p, slot::vel_y);
@@ -155,7 +155,7 @@ void object_050C3E_grab(M68kRegs& r) {
         }
     }
     uint16_t t = add16(a0, frame_timer, -1);
-    if (!charge_branch_byte(int16_t(t) >= 0)) {
+    if (!bpl_s(int16_t(t) >= 0)) {
         put16(a0, frame_timer, 3);
         object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) ^ 1));
         charge(20); // eori.w #1,$26(a0)
@@ -185,7 +185,7 @@ void object_05110A_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t y = ram_read16(cam::camera_y);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #1384,d0
-    if (!charge_branch_byte(rt::lt_w(y, 1384))) {
+    if (!blt_s(rt::lt_w(y, 1384))) {
         if (ready(1384)) {
             set_state(a0, 8);
             put16(a0, frame_timer, 3);
@@ -193,14 +193,14 @@ void object_05110A_wait(M68kRegs& r) {
         return cycle_charge_return();
     }
     uint32_t p = get32(a0, slot::hit_partner);
-    if (charge_branch_byte(p == 0)) return cycle_charge_return();
+    if (beq_s(p == 0)) return cycle_charge_return();
     charge(8); // tst.w (a1)
-    if (charge_branch_byte(object_read16(p, slot::handler_id) == 0)) return cycle_charge_return();
+    if (beq_s(object_read16(p, slot::handler_id) == 0)) return cycle_charge_return();
     uint8_t cls = object_read8(p, slot::hit_class);
     charge(12 + 8 + 8); // move.b 6(a1),d0; cmpi.b #3,d0; cmpi.b #2,d0
     if (charge_branch_byte(cls != 3 && cls != 2)) return cycle_charge_return();
     uint8_t heading = get8(p, slot::heading);
-    if (charge_branch_byte((heading & 0x80) == 0)) return cycle_charge_return();
+    if (beq_s((heading & 0x80) == 0)) return cycle_charge_return();
     put8_reg(p, slot::heading, uint8_t(heading + 0x80));
     object_write32(p, slot::vel_x, uint32_t(-int32_t(object_read32(p, slot::vel_x))));
     charge(8 + 24); // addi.b #$80,d0; neg.l $28(a1)
@@ -216,7 +216,7 @@ void object_05110A_wait(M68kRegs& r) {
 void object_05110A_grab(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = touching_player(a0);
-    if (p != 0 && !charge_branch_byte((get8(p, slot::heading) & 0x80) == 0)) {
+    if (p != 0 && !beq_s((get8(p, slot::heading) & 0x80) == 0)) {
         uint32_t a1 = start_capture(r, 0x31B0, p);
         if (a1 != 0) {
             copy32(a1, carrier_step, p, slot::vel_x);

@@ -41,7 +41,7 @@ void score_for_player(uint32_t a0) {
 // Release countdown: true on the run in which +0x30 goes negative (the carrier is then freed).
 bool release_due(uint32_t a0) {
     uint16_t v = add16(a0, release_count, -1);
-    if (charge_branch_byte(int16_t(v) >= 0)) return false;
+    if (bpl_s(int16_t(v) >= 0)) return false;
     free_slot(a0);
     return true;
 }
@@ -122,7 +122,7 @@ void object_050D1A_carry(M68kRegs& r) {
     advance(a0, p, slot::y);
     uint16_t d = uint16_t(object_read16(a0, slot::y) - object_read16(p, slot::y));
     charge(12 + 12 + 4); // move.w $C(a0),d0; move.w $C(a1),d1; sub.w d1,d0
-    if (charge_branch_byte(int16_t(d) >= 0)) return cycle_charge_return();
+    if (bpl_s(int16_t(d) >= 0)) return cycle_charge_return();
     hand_over_at_arrival(r, p, 0x6D, false);
     cycle_charge_return();
 }
@@ -142,7 +142,7 @@ void object_05121E_carry(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = player(a0);
     charge(8); // tst.w (a1)
-    if (charge_branch_byte(object_read16(p, slot::handler_id) == 0)) {
+    if (beq_s(object_read16(p, slot::handler_id) == 0)) {
         free_slot(a0);
         return cycle_charge_return();
     }
@@ -150,7 +150,7 @@ void object_05121E_carry(M68kRegs& r) {
     advance(a0, p, slot::x);
     uint16_t d = uint16_t(ram_read16(cam::camera_x) - 24 - object_read16(p, slot::x));
     charge(16 + 8 + 12 + 4); // move.w camera_x,d0; subi.w #24,d0; move.w 8(a1),d1; sub.w d1,d0
-    if (charge_branch_byte(int16_t(d) < 0)) return cycle_charge_return();
+    if (bmi_s(int16_t(d) < 0)) return cycle_charge_return();
     hand_over_at_arrival(r, p, 0x10D, true);
     cycle_charge_return();
 }
@@ -174,7 +174,7 @@ void object_050F08_descend(M68kRegs& r) {
     advance(a0, p, slot::y);
     int16_t y = int16_t(get16(p, slot::y));
     charge(8); // cmpi.w #$45C,d0
-    if (!charge_branch_byte(y <= 0x45C)) {
+    if (!bls_s(y <= 0x45C)) {
         put16(p, slot::y, 0x45C);
         set_state(a0, 4);
     }
@@ -188,7 +188,7 @@ void object_050F08_gate(M68kRegs& r) {
     uint32_t p = player(a0);
     pin(p, slot::x, 0x128D);
     charge(16); // tst.w big_structure_signal
-    if (!charge_branch_byte(ram_read16(flow::big_structure_signal) == 0)) {
+    if (!beq_s(ram_read16(flow::big_structure_signal) == 0)) {
         set_state(a0, 8);
         return cycle_charge_return();
     }
@@ -208,7 +208,7 @@ void object_050F08_drop(M68kRegs& r) {
     advance(a0, p, slot::y);
     uint16_t d = uint16_t(object_read16(p, slot::y) - 1136);
     charge(12 + 8); // move.w $C(a1),d0; subi.w #1136,d0
-    if (charge_branch_byte(int16_t(d) < 0)) return cycle_charge_return();
+    if (bmi_s(int16_t(d) < 0)) return cycle_charge_return();
     free_slot(a0);
     set_bits(p, slot::flags, 0x40);
     object_write32(p, slot::vel_y, object_read32(a0, step));
@@ -242,7 +242,7 @@ void object_051026_descend(M68kRegs& r) {
     advance(a0, p, slot::y);
     uint16_t d = uint16_t(object_read16(p, slot::y) - 1200);
     charge(12 + 8); // move.w $C(a1),d0; subi.w #1200,d0
-    if (charge_branch_byte(int16_t(d) < 0)) return cycle_charge_return();
+    if (bmi_s(int16_t(d) < 0)) return cycle_charge_return();
     put16(p, slot::y, 1200);
     put16(p, slot::state, 0x0B);
     put8(p, slot::hit_points, 0x20);

@@ -26,7 +26,7 @@ void cycle(M68kRegs& r, uint32_t first, uint32_t second) {
     group_lo_in_d0(r, g);
     i = uint16_t(i + 2);
     charge(4 + 8); // addq.w #2,d1; cmpi.w #12,d1
-    if (!charge_branch_byte(i < 12)) i = 0;
+    if (!bcs_s(i < 12)) i = 0;
     put16_reg(a0, cycle_index, i);
     cycle_charge_return();
 }
@@ -51,7 +51,7 @@ void chase(M68kRegs& r, const ChaseStep& s, bool mask_back) {
     set_state(a0, s.next);
     if (s.next.value == 0x8C) {
         charge(16); // btst #7,$36(a0)
-        if (!charge_branch_byte((object_read16(a0, chase_g4) & 0x8000) == 0)) set_state(a0, 0x80);
+        if (!beq_s((object_read16(a0, chase_g4) & 0x8000) == 0)) set_state(a0, 0x80);
     }
     uint16_t lit = get16(a0, s.lit);
     charge(8); // ori.w #$8000,d0
@@ -122,7 +122,7 @@ void blink_state_groups_then_spawn(M68kRegs& r) {
     auto apply = [&](uint32_t table) {
         uint16_t g = data16(table + k);
         charge(12 + 14 + 8); // lea table,a1; move.w 0(a1,d1.w),d0; cmpi.w #$A0,d2
-        if (charge_branch_byte(!high)) group_lo_in_d0(r, g);
+        if (beq_s(!high)) group_lo_in_d0(r, g);
         else group_hi_in_d0(r, g);
     };
     if (blink_on(a0)) {

@@ -48,7 +48,7 @@ void object_04CCCA_set_up(M68kRegs& r) {
 // runs; a hit kicks it up, scores and sounds, and the last hit spawns two effects
 void object_04CCCA_active(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(!test_bits(a0, slot::flags, slot_flag::drawn)))
+    if (beq_s(!test_bits(a0, slot::flags, slot_flag::drawn)))
         return cycle_charge_return();
     register_steps::ease_y(r);
     uint16_t code = 0x4000;
@@ -56,9 +56,9 @@ void object_04CCCA_active(M68kRegs& r) {
     p = uint16_t(p << 1 | p >> 15);
     object_write16(a0, pattern, p);
     charge(8 + 16 + 16); // move.w #$4000,d1; rol.w $36(a0); btst #0,$36(a0)
-    if (!charge_branch_byte((p & 0x0100) == 0)) {
+    if (!beq_s((p & 0x0100) == 0)) {
         uint16_t t = get16(a0, slot::hit_cooldown);
-        if (!charge_branch_byte(t == 0)) {
+        if (!beq_s(t == 0)) {
             code = 0x8000;
             charge(4); // add.w d1,d1
         }
@@ -69,13 +69,13 @@ void object_04CCCA_active(M68kRegs& r) {
     uint32_t z = 0;
     charge_jsr_abs_l();
     check_link_timer(r.d[0], a0, r.a[1], z);
-    if (charge_branch_byte(z != 0)) return cycle_charge_return();
+    if (bne_s(z != 0)) return cycle_charge_return();
     put32(a0, slot::vel_y, 0xFFFC0000u);
     call_steps::pay(a0);
     sound(r, 0x3C);
     uint8_t hp = get8(a0, slot::hit_points);
     add8(a0, slot::hit_points, -1);
-    if (!charge_branch_byte(hp == 0)) return cycle_charge_return();
+    if (!beq_s(hp == 0)) return cycle_charge_return();
     set_state(a0, 0x24);
     put16(a0, colour, 0x10);
     spawn(r, 0x2920);

@@ -15,7 +15,7 @@ constexpr uint32_t wave_job_byte = text::hud_job_request + 2; // bit 7: the copy
 bool camera_below_limit() {
     uint16_t x = ram_read16(cam::camera_x);
     charge(16 + 8); // move.w camera_x,d0; cmpi.w #3288,d0
-    return charge_branch_byte(x < wave_limit);
+    return bcs_s(x < wave_limit);
 }
 
 void clear_scroll() {

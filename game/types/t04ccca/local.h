@@ -92,7 +92,7 @@ inline uint32_t spawn_offset_loaded(M68kRegs& r, uint16_t record, int16_t dx, in
     r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return charge_branch_byte(z != 0) ? 0 : r.a[1];
+    return bne_s(z != 0) ? 0 : r.a[1];
 }
 
 // jsr apply_palette_group_lo / _hi with the group word the caller has put in d0 (and charged).
@@ -128,7 +128,7 @@ inline void copy_field(uint32_t a0, uint32_t a1, uint32_t field) {
 // The hit partner: the high word of +0x18 is non-zero.
 inline uint32_t partner(uint32_t a) {
     uint32_t p = get32(a, slot::hit_partner);
-    return charge_branch_byte((p >> 16) == 0) ? 0 : p;
+    return beq_s((p >> 16) == 0) ? 0 : p;
 }
 
 } // namespace sp

@@ -38,7 +38,7 @@ constexpr Detector tracker_a = {light_points_a2, 14, 128, 6, point_light_bits_a,
 uint16_t distance(uint16_t a, uint16_t b) {
     uint16_t d = uint16_t(a - b);
     charge(4); // sub.w d1,d0
-    if (!charge_branch_byte(int16_t(d) >= 0)) {
+    if (!bpl_s(int16_t(d) >= 0)) {
         d = uint16_t(-d);
         charge(4); // neg.w d0
     }
@@ -49,7 +49,7 @@ void detect(M68kRegs& r, const Detector& d) {
     uint32_t a0 = r.a[0];
     uint16_t n = add16(a0, run_counter, 1);
     charge(16); // cmpi.w #limit,$30(a0)
-    if (!charge_branch_byte(n < d.limit)) {
+    if (!bcs_s(n < d.limit)) {
         free_slot(a0);
         return cycle_charge_return();
     }
@@ -61,10 +61,10 @@ void detect(M68kRegs& r, const Detector& d) {
     do {
         uint16_t dx = distance(object_read16(f, slot::x), data16(entry));
         charge(12 + 8 + 8); // move.w 8(a1),d0; move.w (a2),d1; cmpi.w #bound,d0
-        if (!charge_branch_byte(dx >= d.bound)) {
+        if (!bcc_s(dx >= d.bound)) {
             uint16_t dy = distance(object_read16(f, slot::y), data16(entry + 2));
             charge(12 + 12 + 8); // move.w $C(a1),d0; move.w 2(a2),d1; cmpi.w #bound,d0
-            if (!charge_branch_byte(dy >= d.bound)) {
+            if (!bcc_s(dy >= d.bound)) {
                 if (d.moves) {
                     copy16(a0, slot::x, f, slot::x);
                     copy16(a0, slot::y, f, slot::y);
@@ -101,7 +101,7 @@ void first_bit() {
 bool next_bit(uint32_t& n, uint32_t bits) {
     ++n;
     charge(4 + 8); // addq.w #1,d7; cmpi.w #bits,d7
-    return charge_branch_byte(n < bits);
+    return bcs_s(n < bits);
 }
 
 // The per-bit step of a display: lit with 0x20 runs to go, or back to rest.
@@ -109,7 +109,7 @@ void show_light(M68kRegs& r, uint32_t n, uint32_t bank, uint32_t groups) {
     uint16_t g = data16(groups + 2 * n);
     // lea groups,a1; move.w d7,d2; add.w d2,d2; move.w 0(a1,d2.w),d0; btst d7,d1
     charge(12 + 4 + 4 + 14 + 6);
-    if (!charge_branch_byte((bank >> n & 1) == 0)) {
+    if (!beq_s((bank >> n & 1) == 0)) {
         object_write8(r.a[0], bit_bytes + n, 0x20);
         charge(18); // move.b #$20,$30(a0,d7.w)
         charge(8); // ori.w #$8000,d0
@@ -131,11 +131,11 @@ void display(M68kRegs& r, uint32_t bank_address, uint32_t bits,
     charge(20); // move.l bank,d0
     auto time_bit = [&](uint32_t n) {
         charge(6); // btst d7,d1
-        if (charge_branch_byte((before >> n & 1) == 0)) return;
+        if (beq_s((before >> n & 1) == 0)) return;
         uint8_t t = object_read8(a0, bit_bytes + n);
         object_write8(a0, bit_bytes + n, uint8_t(t - 1));
         charge(18); // subq.b #1,$30(a0,d7.w)
-        if (!charge_branch_byte(t != 0)) {
+        if (!bne_s(t != 0)) {
             bank &= ~(1u << n);
             charge(10); // bclr d7,d0
         }
@@ -150,7 +150,7 @@ void display(M68kRegs& r, uint32_t bank_address, uint32_t bits,
     charge(8); // eor.l d0,d1
     auto show_bit = [&](uint32_t n) {
         charge(6); // btst d7,d1
-        if (charge_branch_byte((changed >> n & 1) == 0)) return;
+        if (beq_s((changed >> n & 1) == 0)) return;
         charge_bsr_w();
         step(r, n, ram_read32(bank_address));
     };
@@ -165,7 +165,7 @@ void display(M68kRegs& r, uint32_t bank_address, uint32_t bits,
 // lo or hi by the stored word: hi from 0x100 on.
 template <uint16_t ListBits> void switch_group(M68kRegs& r, uint16_t w) {
     charge(8); // cmpi.w #$100,d3
-    bool lo = charge_branch_byte(w < 0x100);
+    bool lo = bcs_s(w < 0x100);
     charge(4 + 8); // move.w d3,d0; ori.w #ListBits,d0
     if (lo) group_lo_in_d0(r, uint16_t(w | ListBits));
     else group_hi_in_d0(r, uint16_t(w | ListBits));
@@ -258,10 +258,10 @@ void follow_colour_switches(M68kRegs& r) {
     charge(20 + 8 + 12); // move.l colour_switch_bits,d0; eor.l d0,d1; lea colour_switch_groups,a1
     auto follow_bit = [&](uint32_t n) {
         charge(6); // btst d7,d1
-        if (charge_branch_byte((changed >> n & 1) == 0)) return;
+        if (beq_s((changed >> n & 1) == 0)) return;
         uint16_t w = data16(colour_switch_groups + 2 * n);
         charge(4 + 4 + 14 + 6); // move.w d7,d2; add.w d2,d2; move.w 0(a1,d2.w),d3; btst d7,d0
-        if (!charge_branch_byte((current >> n & 1) == 0)) {
+        if (!beq_s((current >> n & 1) == 0)) {
             object_write8(a0, bit_bytes + n, 1);
             charge(18); // move.b #1,$30(a0,d7.w)
             switch_group<0x8000>(r, w);

@@ -37,16 +37,16 @@ void colours(M68kRegs& r, const Twin& t) {
     palette_list_lo_a1(r, list);
     uint16_t next = add16(a0, colour_index, 4);
     charge(16); // cmpi.w #12,$30(a0)
-    if (!charge_branch_byte(next < 12)) put16(a0, colour_index, 0);
+    if (!bcs_s(next < 12)) put16(a0, colour_index, 0);
     uint8_t v = uint8_t(get8(a0, slot::hit_points) + 1);
     charge(4 + 8); // addq.b #1,d0; cmpi.b #3,d0
-    if (!charge_branch_byte(v >= 3)) {
+    if (!bcc_s(v >= 3)) {
         group_lo(r, t.damage_groups[0]);
         charge(8); // cmpi.b #2,d0
-        if (!charge_branch_byte(v >= 2)) {
+        if (!bcc_s(v >= 2)) {
             group_lo(r, t.damage_groups[1]);
             charge(4); // tst.b d0
-            if (!charge_branch_byte(v != 0)) group_lo(r, t.damage_groups[2]);
+            if (!bne_s(v != 0)) group_lo(r, t.damage_groups[2]);
         }
     }
     cycle_charge_return();
@@ -70,7 +70,7 @@ void hit(M68kRegs& r, const Twin& t) {
     uint32_t p = partner(a0);
     if (p == 0) return cycle_charge_return();
     uint8_t allowance = get8(a0, slot::heading);
-    if (charge_branch_byte(allowance == 0)) return cycle_charge_return();
+    if (beq_s(allowance == 0)) return cycle_charge_return();
     add8(a0, slot::heading, -1);
     uint8_t cls = object_read8(p, slot::hit_class);
     charge(16 + 12 + 8 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #2,d0; cmpi.b #3,d0
@@ -88,7 +88,7 @@ void hit(M68kRegs& r, const Twin& t) {
     add16(a0, hits_taken, 1);
     uint8_t hp = get8(a0, slot::hit_points);
     add8(a0, slot::hit_points, -1);
-    if (!charge_branch_byte(hp == 0)) return cycle_charge_return();
+    if (!beq_s(hp == 0)) return cycle_charge_return();
     put8(a0, slot::flags, 0);
     set_bits(a0, slot::sprite_attr, 0x40);
     object_write16(a0, hits_taken, object_read16(a0, slot::y));
@@ -104,7 +104,7 @@ void settle(M68kRegs& r, const Twin& t) {
     colours(r, t);
     uint16_t y = get16(a0, slot::y);
     charge(12 + 4); // move.w $38(a0),d1; cmp.w d1,d0
-    if (!charge_branch_byte(y == object_read16(a0, hits_taken))) add16(a0, slot::y, 1);
+    if (!beq_s(y == object_read16(a0, hits_taken))) add16(a0, slot::y, 1);
     if (animate(r, t.settle_list, 1)) {
         put16(a0, slot::flash_code, 0);
         put16(a0, slot::sprite_code, 0x0EB7);

@@ -84,7 +84,7 @@ void emitter_step(M68kRegs& r, const Variant& v, void (*anim)(M68kRegs&)) {
     put16(a0, slot::hit_cooldown, 7);
     uint8_t hp = get8(a0, slot::hit_points);
     add8(a0, slot::hit_points, -1);
-    if (!charge_branch_byte(hp == 0)) {
+    if (!beq_s(hp == 0)) {
         refresh_run_count(r);
         return cycle_charge_return();
     }
@@ -98,13 +98,13 @@ void emitter_step(M68kRegs& r, const Variant& v, void (*anim)(M68kRegs&)) {
 void plain_animation(M68kRegs& r, const Variant& v, bool flashing) {
     uint32_t a0 = r.a[0];
     uint16_t count = get16(a0, run_count);
-    if (charge_branch_byte(count == 0)) {
+    if (beq_s(count == 0)) {
         put16(a0, slot::flash_code, 0);
-        if (flashing && !charge_branch_byte(!test_bits(a0, flags_byte, 0x01)))
+        if (flashing && !beq_s(!test_bits(a0, flags_byte, 0x01)))
             own_group(r, 0x4000, false);
         return cycle_charge_return();
     }
-    if (flashing && !charge_branch_byte(!test_bits(a0, flags_byte, 0x01))) {
+    if (flashing && !beq_s(!test_bits(a0, flags_byte, 0x01))) {
         charge_bsr_w();
         set_piece_colour_flip(r);
     }
@@ -118,7 +118,7 @@ void plain_animation(M68kRegs& r, const Variant& v, bool flashing) {
 void cycling_animation(M68kRegs& r, const Variant& v) {
     uint32_t a0 = r.a[0];
     uint16_t count = get16(a0, run_count);
-    if (charge_branch_byte(count == 0)) {
+    if (beq_s(count == 0)) {
         own_group(r, 0x4000, true);
         put16(a0, slot::flash_code, 0);
         return cycle_charge_return();
@@ -141,7 +141,7 @@ void set_up(M68kRegs& r, const Variant& v, bool coloured) {
     else own_group(r, 0x4000, true);
     next_state(a0);
     key_from_y(r, a0);
-    if (&v == &variant_2 && !charge_branch_byte(!test_bits(a0, flags_byte, 0x01)))
+    if (&v == &variant_2 && !beq_s(!test_bits(a0, flags_byte, 0x01)))
         own_group(r, 0x4000, false);
     place_companion(r, v);
     cycle_charge_return();

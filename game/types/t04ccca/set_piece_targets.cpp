@@ -36,7 +36,7 @@ void hit_spawner(M68kRegs& r, Imm16 record, bool scoring) {
     put16(a0, spawner_lock, 0x1F);
     uint32_t free_slots = free_spawn_slots(r, record);
     charge(8); // cmpi.b #8,d0
-    if (charge_branch_byte(free_slots < 8)) return cycle_charge_return();
+    if (bcs_s(free_slots < 8)) return cycle_charge_return();
     uint32_t a1 = spawn(r, record);
     if (a1 != 0) {
         object_write32(a1, slot::link, object_read32(a0, slot::hit_partner));
@@ -84,7 +84,7 @@ void set_piece_score_target_step(M68kRegs& r) {
     score_by_index(r, get16(a0, next_index));
     uint16_t n = add16(a0, next_index, 1);
     charge(16); // cmpi.w #5,next_index(a0)
-    if (!charge_branch_byte(n < 5)) put16(a0, next_index, 4);
+    if (!bcs_s(n < 5)) put16(a0, next_index, 4);
     cycle_charge_return();
 }
 
@@ -116,13 +116,13 @@ void set_piece_hit_animator_setup(M68kRegs& r) {
 void set_piece_hit_animator_sprite(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t on = get16(a0, running);
-    if (charge_branch_byte(on == 0)) {
+    if (beq_s(on == 0)) {
         put16(a0, slot::flash_code, 0);
         put16(a0, slot::sprite_code, 0x28E);
         return cycle_charge_return();
     }
     uint16_t way = get16(a0, direction);
-    bool wrapped = animate(r, charge_branch_byte(way != 0) ? 0x04F032 : 0x04F062, 3);
+    bool wrapped = animate(r, bne_s(way != 0) ? 0x04F032 : 0x04F062, 3);
     if (wrapped) put16(a0, running, 0);
     cycle_charge_return();
 }
@@ -146,14 +146,14 @@ void set_piece_hit_animator_step(M68kRegs& r) {
     put16(a0, direction, 0);
     uint8_t heading = object_read8(p, slot::heading);
     charge(12 + 8); // move.b $25(a1),d0; addi.b #$40,d0
-    if (!charge_branch_byte(uint8_t(heading + 0x40) < 0x80)) put16(a0, direction, 0xFFFF);
+    if (!bcs_s(uint8_t(heading + 0x40) < 0x80)) put16(a0, direction, 0xFFFF);
     put16(a0, hit_lock, 0x3F);
     put16(a0, slot::anim_timer, 0);
     put16(a0, running, 1);
     spawn_from_register(r, record);
     uint8_t hp = get8(a0, slot::hit_points);
     add8(a0, slot::hit_points, -1);
-    if (!charge_branch_byte(hp == 0)) return cycle_charge_return();
+    if (!beq_s(hp == 0)) return cycle_charge_return();
     spawn(r, 0x2440);
     key_max(r, a0);
     free_slot(a0);

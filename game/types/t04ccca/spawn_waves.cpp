@@ -23,10 +23,10 @@ constexpr uint32_t second_side = 0x33; // byte: 0xFF after the second side faile
 void spawn_wave_at_view_edge(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(20); // btst #1,hud_job_request+1
-    if (charge_branch_byte((ram_read8(text::hud_job_request + 1) & 0x02) != 0))
+    if (bne_s((ram_read8(text::hud_job_request + 1) & 0x02) != 0))
         return cycle_charge_return();
     charge(16); // tst.b event_running
-    if (charge_branch_byte(ram_read8(flow::event_running) != 0)) return cycle_charge_return();
+    if (bne_s(ram_read8(flow::event_running) != 0)) return cycle_charge_return();
     if (!count_wrapped(a0, wave_timer)) return cycle_charge_return();
     uint16_t rnd = random(r);
     charge(8 + 8); // andi.w #$F,d0; addi.w #16,d0
@@ -36,16 +36,16 @@ void spawn_wave_at_view_edge(M68kRegs& r) {
     charge(24 + 24); // move.w view_centre_x,8(a0); move.w view_centre_y,$C(a0)
     uint32_t n = free_spawn_slots(r, 0x30D0);
     charge(8); // cmpi.b #5,d0
-    if (charge_branch_byte(n < 5)) return cycle_charge_return();
+    if (bcs_s(n < 5)) return cycle_charge_return();
     bool sideways = ram_read8(flow::side_spawn_mode) != 0;
     charge(16); // tst.b side_spawn_mode
     bool first;
-    if (!charge_branch_byte(get8(a0, first_side) == 0)) first = false;
-    else if (!charge_branch_byte(get8(a0, second_side) == 0)) first = true;
+    if (!beq_s(get8(a0, first_side) == 0)) first = false;
+    else if (!beq_s(get8(a0, second_side) == 0)) first = true;
     else {
         charge(20); // btst #1,vblank_count+1
         first = (ram_read8(core::vblank_count + 1) & 0x02) != 0;
-        charge_branch_byte(first);
+        bne_s(first);
     }
     put16(a0, first_side, 0); // clr.w $32(a0): both flags
     uint32_t k = 3;
@@ -69,7 +69,7 @@ void spawn_wave_at_view_edge(M68kRegs& r) {
         charge_jsr_abs_l();
         grid_test_at_object(x, y, a0, r.d[5]);
         charge(4); // tst.b d5
-        if (charge_branch_byte((r.d[5] & 0xFF) == 0)) {
+        if (beq_s((r.d[5] & 0xFF) == 0)) {
             uint32_t a1 = spawn(r, 0x30D0);
             if (a1 != 0) put16(a1, slot::state, 0x200);
             return cycle_charge_return();

@@ -28,7 +28,7 @@ void one_shot(M68kRegs& r, uint32_t list, Imm8 time) {
 void one_shot_with_sound(M68kRegs& r, uint32_t list) {
     uint32_t a0 = r.a[0];
     uint16_t mark = get16(a0, count);
-    if (!charge_branch_byte(mark != 0)) {
+    if (!bne_s(mark != 0)) {
         sound(r, 0x4E);
         put16(a0, count, 0xFFFF);
     }
@@ -148,7 +148,7 @@ void random_state_fork(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t n = free_spawn_slots(r, 0x30D0);
     charge(8); // cmpi.b #5,d0
-    if (charge_branch_byte(n < 5)) {
+    if (bcs_s(n < 5)) {
         free_slot(a0);
         return cycle_charge_return();
     }

@@ -52,7 +52,7 @@ uint32_t parent_of(M68kRegs& r, uint8_t piece) {
 template <size_t I> void structure_04CECA_piece_hit_step(M68kRegs& r) {
     const HitStep& s = hit_steps[I];
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(!test_bits(a0, slot::flags, slot_flag::drawn)))
+    if (beq_s(!test_bits(a0, slot::flags, slot_flag::drawn)))
         return cycle_charge_return();
     if (s.guard) put8(a0, hit_guard, 0);
     if (!structure_04CECA_take_hit(r)) return cycle_charge_return();
@@ -92,7 +92,7 @@ template <size_t I> void structure_04CECA_piece_ruin_step(M68kRegs& r) {
 
 bool signal_set(const RebuildSet& set) {
     charge(20); // btst #n,piece_flags
-    return !charge_branch_byte((ram_read8(structure::piece_flags) & set.flag) == 0);
+    return !beq_s((ram_read8(structure::piece_flags) & set.flag) == 0);
 }
 
 // The rise of a block: the given state, two hit points, its mask bit, the report, the
@@ -127,13 +127,13 @@ template <size_t I> void structure_04CECA_parent_wait_step(M68kRegs& r) {
         return cycle_charge_return();
     }
     uint8_t mask = get8(a0, live_block_mask);
-    if (charge_branch_byte(mask != 0)) return cycle_charge_return();
+    if (bne_s(mask != 0)) return cycle_charge_return();
     set_state(a0, s.set->all_down);
     uint32_t a1 = spawn(r, dropped_record);
     if (a1 == 0) return cycle_charge_return();
     put_address(a0, dropped, a1);
     charge(16); // cmpi.b #$FF,$25(a0)
-    if (!charge_branch_byte(object_read8(a0, slot::heading) == 0xFF))
+    if (!beq_s(object_read8(a0, slot::heading) == 0xFF))
         put16(a1, slot::state, s.set->dropped_state);
     cycle_charge_return();
 }

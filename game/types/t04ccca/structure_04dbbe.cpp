@@ -89,14 +89,14 @@ void build_diagonal(M68kRegs& r, const Diagonal& d) {
 bool camera_low() {
     uint16_t y = ram_read16(cam::camera_y);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #$420,d0
-    return charge_branch_byte(y < 0x420);
+    return bcs_s(y < 0x420);
 }
 
 // The end routines 0x04DE14 and 0x04E95C: hide and free once the mask is 0.
 void free_when_clear(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t mask = get8(a0, live_block_mask);
-    if (!charge_branch_byte(mask != 0)) {
+    if (!bne_s(mask != 0)) {
         key_max(r, a0);
         free_slot(a0);
     }

@@ -34,7 +34,7 @@ void apply(M68kRegs& r, Bank bank, Imm16 group) {
 template <size_t I> void structure_04DBBE_piece_hit_step(M68kRegs& r) {
     const HitStep& s = hit_steps[I];
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(!test_bits(a0, slot::flags, slot_flag::drawn)))
+    if (beq_s(!test_bits(a0, slot::flags, slot_flag::drawn)))
         return cycle_charge_return();
     if (!structure_04DBBE_take_hit(r)) return cycle_charge_return();
     apply(r, s.bank, s.group);
@@ -100,11 +100,11 @@ constexpr uint16_t drop_states[] = {0x60, 0x64, 0x70, 0x78, 0x7C}; // 0x04E478-0
 template <size_t I> void structure_04DBBE_free_and_drop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint8_t mask = get8(a0, live_block_mask);
-    if (charge_branch_byte(mask != 0)) return cycle_charge_return();
+    if (bne_s(mask != 0)) return cycle_charge_return();
     key_max(r, a0);
     free_slot(a0);
     charge(16); // cmpi.b #$FF,$25(a0)
-    if (charge_branch_byte(object_read8(a0, slot::heading) == 0xFF)) return cycle_charge_return();
+    if (beq_s(object_read8(a0, slot::heading) == 0xFF)) return cycle_charge_return();
     uint32_t a1 = spawn(r, 0x2CF0);
     if (a1 != 0) put16(a1, slot::state, drop_states[I]);
     cycle_charge_return();

@@ -17,13 +17,13 @@ bool damage(M68kRegs& r) {
     put16(a0, slot::hit_cooldown, 0);
     put16(a0, slot::flash_code, 0);
     uint32_t p = get32(a0, slot::hit_partner);    // move.l $18(a0),d0
-    if (charge_branch_byte(p == 0)) return false; // beq.s
+    if (beq_s(p == 0)) return false; // beq.s
     r.a[1] = p;
     uint8_t cls = get8(p, slot::hit_class);
     charge(4); // movea.l d0,a1
-    if (charge_branch_byte(cls == 0)) return false;
+    if (beq_s(cls == 0)) return false;
     charge(8); // cmpi.b #4,d0
-    if (charge_branch_byte(cls == 4)) return false;
+    if (beq_s(cls == 4)) return false;
     call_steps::pay(a0);
     sound(r, 0x30);
     put16(a0, slot::hit_cooldown, 3);
@@ -33,7 +33,7 @@ bool damage(M68kRegs& r) {
     uint8_t hp = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(hp - damage));
     charge(12 + 16); // move.b $11(a1),d0; sub.b d0,$11(a0)
-    return !charge_branch_byte(damage <= hp);
+    return !bls_s(damage <= hp);
 }
 
 } // namespace

@@ -80,7 +80,7 @@ void band_spawner(M68kRegs& r, const Band& b) {
     uint32_t a0 = r.a[0];
     uint16_t cy = ram_read16(cam::camera_y);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #limit,d0
-    if (!charge_branch_byte(rt::lt_w(cy, b.limit))) {
+    if (!blt_s(rt::lt_w(cy, b.limit))) {
         free_slot(a0);
         return cycle_charge_return();
     }
@@ -92,7 +92,7 @@ void band_spawner(M68kRegs& r, const Band& b) {
     if (b.needed != 0) {
         uint32_t n = free_spawn_slots(r, 0x30D0);
         charge(8); // cmpi.b #needed,d0
-        if (charge_branch_byte(n < b.needed)) return cycle_charge_return();
+        if (bcs_s(n < b.needed)) return cycle_charge_return();
     }
     uint32_t a1 = spawn(r, 0x30D0);
     if (a1 == 0) return cycle_charge_return();
@@ -190,7 +190,7 @@ void pincer_spawner(M68kRegs& r) {
     charge(24); // move.w view_centre_y,$C(a0)
     uint16_t cy = ram_read16(cam::camera_y);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #1600,d0
-    if (!charge_branch_byte(rt::lt_w(cy, 1600))) {
+    if (!blt_s(rt::lt_w(cy, 1600))) {
         free_slot(a0);
         return cycle_charge_return();
     }

@@ -48,7 +48,7 @@ bool count_contact(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t h = partner(r);
     if (h == 0) return false;
-    if (charge_branch_byte(get8(a0, contacts_left) == 0)) return false;
+    if (beq_s(get8(a0, contacts_left) == 0)) return false;
     add8(a0, contacts_left, -1);
     uint8_t c = get8(h, slot::hit_class);
     charge(8 + 8); // andi.b #$FE,d0; cmpi.b #2,d0
@@ -72,7 +72,7 @@ template <int V> void target_watch(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], record);
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
-    if (!charge_branch_byte(z != 0)) put16(r.a[1], slot::hit_cooldown, v.child_word_4a);
+    if (!bne_s(z != 0)) put16(r.a[1], slot::hit_cooldown, v.child_word_4a);
     add16(a0, contacts, 1);
     if (!lose_point(a0)) return done();
     put8(a0, slot::flags, 0);
@@ -96,16 +96,16 @@ template <int V> void target_colours(M68kRegs& r) {
     palette_list_lo<register_steps::ListLoad::table>(r, data32(v.colour_lists + i));
     uint16_t n = add16(a0, colour_index, 4);
     charge(16); // cmpi.w #12,$30(a0)
-    if (!charge_branch_byte(n < 12)) put16(a0, colour_index, 0);
+    if (!bcs_s(n < 12)) put16(a0, colour_index, 0);
     uint8_t h = uint8_t(get8(a0, slot::hit_points) + 1);
     charge(4 + 4); // addq.b #1,d1; subq.b #3,d1
-    if (charge_branch_byte(h >= 3)) return done();
+    if (bcc_s(h >= 3)) return done();
     palette_lo(r, v.colours[0]);
     charge(4); // addq.b #1,d1
-    if (charge_branch_byte(h >= 2)) return done();
+    if (bcc_s(h >= 2)) return done();
     palette_lo(r, v.colours[1]);
     charge(4); // addq.b #1,d1
-    if (charge_branch_byte(h != 0)) return done();
+    if (bne_s(h != 0)) return done();
     palette_lo(r, v.colours[2]);
     done();
 }
@@ -121,7 +121,7 @@ template <int V> void settle(M68kRegs& r) {
     }
     uint16_t y = get16(a0, slot::y);
     charge(12); // cmp.w $38(a0),d0
-    bool back = charge_branch_byte(y == object_read16(a0, contacts));
+    bool back = beq_s(y == object_read16(a0, contacts));
     if (!back) add16(a0, slot::y, 1);
     animate(r, list, 1);
     if (back) {
@@ -159,7 +159,7 @@ bool periodic_release(M68kRegs& r) {
         put16(a0, call_divider, 31);
         uint32_t n = free_spawn_slots(r, 0x30E0);
         charge(8); // cmpi.w #13,d0
-        if (!charge_branch_byte(n < 13) && spawn(r, 0x30E0)) {
+        if (!bcs_s(n < 13) && spawn(r, 0x30E0)) {
             object_write16(r.a[1], slot::state, object_read16(a0, release_state));
             charge(20); // move.w $30(a0),$20(a1)
             made = true;
@@ -168,7 +168,7 @@ bool periodic_release(M68kRegs& r) {
     r.d[0] = made ? 0xFFFFFFFFu : 0;
     charge(4); // moveq #0,d0 (or moveq #-1,d0)
     done();
-    return !charge_branch_byte(!made);
+    return !beq_s(!made);
 }
 
 // A sub-object hung below the body or a part; false when the pool is full.
@@ -225,7 +225,7 @@ void body_wait(M68kRegs& r) {
     if (!drawn(a0)) return done();
     tiles_pf2(r, 0xB4);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #576,d0
-    if (charge_branch_byte(ram_read16(cam::camera_y) < 576)) return done();
+    if (bcs_s(ram_read16(cam::camera_y) < 576)) return done();
     tiles_pf2(r, 0xB4);
     shape(r, 0, true);
     hang_sub_object(r, 0, 36);
@@ -309,10 +309,10 @@ Hit body_hit_step(M68kRegs& r) {
     if (h == 0) return Hit::none;
     uint8_t c = get8(h, slot::hit_class);
     charge(8); // cmpi.b #8,d0
-    if (!charge_branch_byte(c < 8)) return Hit::none;
+    if (!bcs_s(c < 8)) return Hit::none;
     uint16_t reach = uint16_t(get16(a0, slot::y) + 32);
     charge(8 + 12); // addi.w #32,d0; cmp.w $C(a1),d0
-    if (charge_branch_byte(object_read16(h, slot::y) > reach)) return Hit::none;
+    if (bhi_s(object_read16(h, slot::y) > reach)) return Hit::none;
     pay_amount(r, 0x20);
     sound(r, 0x30);
     put8(a0, slot::hit_cooldown, 3);

@@ -46,7 +46,7 @@ template <int V> void releaser_animate(M68kRegs& r) {
     const Variant& v = variants[V];
     uint32_t a0 = r.a[0];
     uint16_t n = get16(a0, activity);
-    if (!charge_branch_byte(n == 0)) {
+    if (!beq_s(n == 0)) {
         n = add16(a0, activity, -1);
         uint32_t z = 0;
         r.d[1] = uint16_t(1 - (n >> 4));
@@ -55,7 +55,7 @@ template <int V> void releaser_animate(M68kRegs& r) {
         charge(4 + 12 + 14 + 4 + 12);
         charge_jsr_abs_l();
         step_animation_list(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], z);
-        if (!charge_branch_byte(z == 0) && spawn(r, 0x2590)) {
+        if (!beq_s(z == 0) && spawn(r, 0x2590)) {
             uint32_t a1 = r.a[1];
             put16(a1, child_word_48, 0x20);
             add16(a1, slot::y, 32);
@@ -65,7 +65,7 @@ template <int V> void releaser_animate(M68kRegs& r) {
     }
     put16(a0, slot::flash_code, 0);
     charge(12 + 8); // move.w $C(a0),d0; cmpi.w #1024,d0
-    if (charge_branch_byte(object_read16(a0, slot::y) >= 1024)) return done();
+    if (bcc_s(object_read16(a0, slot::y) >= 1024)) return done();
     uint32_t companion = get32(a0, slot::link);
     r.a[1] = companion;
     object_write16(companion, slot::handler_id, 0);

@@ -78,14 +78,14 @@ void settle(M68kRegs& r) {
 // 0x053D3C: mover_053B80_stand.
 void stand(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!charge_branch_byte(get8(a0, recovery) == 0)) {
+    if (!beq_s(get8(a0, recovery) == 0)) {
         animate(r, stand_list, 3);
     } else {
         put16(a0, slot::flash_code, 0);
         put16(a0, slot::sprite_code, still_sprite);
     }
     uint8_t left = get8(a0, recovery);
-    if (!charge_branch_byte(left == 0)) {
+    if (!beq_s(left == 0)) {
         object_write8(a0, recovery, uint8_t(left - 1));
         charge(16); // subq.b #1,$4C(a0)
         return done();
@@ -93,9 +93,9 @@ void stand(M68kRegs& r) {
     uint32_t h = partner(r);
     if (h == 0) return done();
     uint8_t c = get8(h, slot::hit_class);
-    if (charge_branch_byte(c == 0)) return done();
+    if (beq_s(c == 0)) return done();
     charge(8); // cmpi.b #8,d0
-    if (!charge_branch_byte(c < 8)) return done();
+    if (!bcs_s(c < 8)) return done();
     sound(r, 0x30);
     pay(r);
     put8(a0, recovery, 5);
@@ -155,7 +155,7 @@ void steer(M68kRegs& r) {
     charge_jsr_abs_l();
     grid_test_at_object(px, py, a0, r.d[5]);
     charge(4); // tst.b d5
-    if (charge_branch_byte((r.d[5] & 0xFF) != 0)) return done();
+    if (bne_s((r.d[5] & 0xFF) != 0)) return done();
     velocity(r, quarter_towards_player(r), 0x50);
     register_steps::store_velocity(r);
     grid_remove(a0);

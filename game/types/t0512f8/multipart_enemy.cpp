@@ -33,7 +33,7 @@ bool take_hit(M68kRegs& r) {
     put16(a0, slot::flash_code, 0);
     uint32_t h = partner(r);
     if (h == 0) return false;
-    if (charge_branch_byte(get8(h, slot::hit_class) == 0)) return false;
+    if (beq_s(get8(h, slot::hit_class) == 0)) return false;
     pay(r);
     sound(r, 0x30);
     put16(a0, slot::hit_cooldown, 3);
@@ -53,7 +53,7 @@ bool call_take_hit(M68kRegs& r) {
     bool destroyed = take_hit(r);
     done();
     charge(4); // tst.w d0
-    return !charge_branch_byte(!destroyed);
+    return !beq_s(!destroyed);
 }
 
 // 0x05250E: multipart_enemy_0523BE_block_take_hit (0x05250E, 0x052562, 0x0525B6, 0x05260C).
@@ -65,7 +65,7 @@ void block_take_hit(M68kRegs& r) {
     put16(a0, slot::sprite_code, 0x71C);
     uint32_t h = partner(r);
     if (h == 0) return done();
-    if (charge_branch_byte(get8(h, slot::hit_class) == 0)) return done();
+    if (beq_s(get8(h, slot::hit_class) == 0)) return done();
     pay(r);
     sound(r, 0x30);
     put16(a0, slot::hit_cooldown, 3);
@@ -289,7 +289,7 @@ template <bool ColourFirst> void five_hit(M68kRegs& r) {
 void nine_piece_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w(); // multipart_enemy_0523BE_stamp_once
-    if (drawn(a0) && charge_branch_byte(!test_bits(a0, slot::spawn_param, 0x01))) {
+    if (drawn(a0) && beq_s(!test_bits(a0, slot::spawn_param, 0x01))) {
         set_bits(a0, slot::spawn_param, 0x01);
         r.d[0] = set_low_word(r.d[0], 0x260);
         charge(8); // move.w #$260,d0
@@ -337,7 +337,7 @@ template <bool Colour> void parent_down(M68kRegs& r) {
 // Frees the object once its mask is empty; true when it did.
 bool free_when_clear(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!charge_branch_byte(get8(a0, member_mask) == 0)) return false;
+    if (!beq_s(get8(a0, member_mask) == 0)) return false;
     key_max(r, a0);
     free_slot(a0);
     return true;
@@ -350,7 +350,7 @@ void free_when_clear_and_spawn(M68kRegs& r) {
     if (!free_when_clear(r)) return done();
     uint8_t allowance = get8(a0, slot::heading);
     charge(8); // cmpi.b #$FF,d0
-    if (charge_branch_byte(allowance == 0xFF)) return done();
+    if (beq_s(allowance == 0xFF)) return done();
     if (spawn(r, 0x3000)) put16(r.a[1], slot::state, 0xA8);
     done();
 }

@@ -41,7 +41,7 @@ bool check_hit(M68kRegs& r) {
         put16(a0, slot::hit_cooldown, 0);
         put16(a0, slot::flash_code, 0);
         uint32_t h = partner(r);
-        if (h != 0 && !charge_branch_byte(get8(h, slot::hit_class) == 0)) {
+        if (h != 0 && !beq_s(get8(h, slot::hit_class) == 0)) {
             charge_bsr_w();
             destroyed = apply_hit(r, h);
             done();
@@ -49,7 +49,7 @@ bool check_hit(M68kRegs& r) {
     }
     done();
     charge(4); // tst.w d0
-    return !charge_branch_byte(!destroyed);
+    return !beq_s(!destroyed);
 }
 
 // One piece of the build: spawned from the structure's piece record, placed 24k pixels below
@@ -104,7 +104,7 @@ void build(M68kRegs& r) {
     object_write8(a0, parts_mask, mask);
     // lea mask_table,a1; move.b (a1,d1.w),d3; move.b d3,$44(a0); cmpi.b #7,d3
     charge(12 + 14 + 12 + 8);
-    if (!charge_branch_byte(mask == 0x07)) build_piece(r, 3, record, s, list);
+    if (!beq_s(mask == 0x07)) build_piece(r, 3, record, s, list);
     object_write16(a0, colour_group, data16(list) & 0x0FFF);
     charge(8 + 8 + 12); // move.w (a2),d0; andi.w #$FFF,d0; move.w d0,$34(a0)
     palette_list_hi<register_steps::ListLoad::register_>(r, list);
@@ -148,7 +148,7 @@ void leave(M68kRegs& r) {
     free_slot(a0);
     uint8_t allowance = get8(a0, slot::heading);
     charge(8); // cmpi.b #$FF,d0
-    if (charge_branch_byte(allowance == 0xFF)) return done();
+    if (beq_s(allowance == 0xFF)) return done();
     if (spawn(r, 0x3000)) {
         object_write16(r.a[1], slot::state, object_read16(a0, build_state));
         charge(20); // move.w $36(a0),$20(a1)
@@ -158,7 +158,7 @@ void leave(M68kRegs& r) {
 
 // 0x053ABA: structure_052D66_wait_cleared.
 void wait_cleared(M68kRegs& r) {
-    if (!charge_branch_byte(get8(r.a[0], parts_mask) == 0)) return done();
+    if (!beq_s(get8(r.a[0], parts_mask) == 0)) return done();
     charge_bsr_w();
     leave(r);
     done();

@@ -67,18 +67,18 @@ void arm_parent(M68kRegs& r, const Kind& k, bool from_cleared) {
 template <int K> void parent_idle(M68kRegs& r) {
     const Kind& k = kinds[K];
     uint32_t a0 = r.a[0];
-    if (!charge_branch_byte(!kind_bit_set(k))) {
+    if (!beq_s(!kind_bit_set(k))) {
         arm_parent(r, k, false);
         return done();
     }
-    if (!charge_branch_byte(get8(a0, parts_mask) == 0)) return done();
+    if (!beq_s(get8(a0, parts_mask) == 0)) return done();
     set_state(a0, k.parent_cleared);
     if (spawn(r, 0x3000)) {
         object_write32(a0, follow_up, r.a[1]);
         charge(16); // move.l a1,$38(a0)
         uint8_t allowance = get8(a0, slot::heading);
         charge(8); // cmpi.b #$FF,d0
-        if (!charge_branch_byte(allowance == 0xFF)) {
+        if (!beq_s(allowance == 0xFF)) {
             object_write16(r.a[1], slot::state, object_read16(a0, build_state));
             charge(20); // move.w $36(a0),$20(a1)
         }
@@ -92,10 +92,10 @@ template <int K> void parent_idle(M68kRegs& r) {
 template <int K> void parent_cleared(M68kRegs& r) {
     const Kind& k = kinds[K];
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(!kind_bit_set(k))) return done();
+    if (beq_s(!kind_bit_set(k))) return done();
     uint32_t f = get32(a0, follow_up);
     r.a[1] = f;
-    if (!charge_branch_byte(f == 0)) {
+    if (!beq_s(f == 0)) {
         object_write16(f, slot::handler_id, 0);
         charge(12); // clr.w (a1)
         put32(a0, follow_up, 0);
@@ -109,7 +109,7 @@ template <int K> void parent_cleared(M68kRegs& r) {
 template <int K, uint8_t Bit> void piece_rearm(M68kRegs& r) {
     const Kind& k = kinds[K];
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(!kind_bit_set(k))) return done();
+    if (beq_s(!kind_bit_set(k))) return done();
     put16(a0, slot::sprite_code, k.armed_frame);
     add_state(a0, -0x130);
     put8(a0, slot::hit_points, 2);

@@ -54,7 +54,7 @@ template <const Facing& F> void look_ahead(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     register_steps::find_nearest(r);
     charge(8); // cmpi.w #32,d1
-    if (charge_branch_byte(rt::lo_w(r.d[1], 32))) return;
+    if (bcs_s(rt::lo_w(r.d[1], 32))) return;
     uint16_t px = uint16_t(object_read16(a0, slot::x) + F.step);
     uint16_t py = object_read16(a0, slot::y);
     r.d[0] = set_low_word(r.d[0], px);
@@ -63,14 +63,14 @@ template <const Facing& F> void look_ahead(M68kRegs& r) {
     charge_jsr_abs_l();
     grid_test_at_object(px, py, a0, r.d[5]);
     charge(4); // tst.b d5
-    if (!charge_branch_byte((r.d[5] & 0xFF) == 0)) {
+    if (!beq_s((r.d[5] & 0xFF) == 0)) {
         charge(8); // andi.w #$300,d5
-        if (!charge_branch_byte((r.d[5] & 0x0300) == 0)) return;
+        if (!beq_s((r.d[5] & 0x0300) == 0)) return;
     }
     uint8_t p = object_read8(a0, slot::spawn_param);
     object_write8(a0, slot::spawn_param, uint8_t(p ^ step_toggle));
     charge(20); // bchg #0,$10(a0)
-    if (charge_branch_byte((p & step_toggle) != 0)) return;
+    if (bne_s((p & step_toggle) != 0)) return;
     add_state(a0, -4);
     grid_remove(a0);
     add16(a0, slot::x, F.step);
@@ -104,14 +104,14 @@ template <const Facing& F> void take_hit(M68kRegs& r) {
     uint32_t h = partner(r);
     if (h == 0) return done();
     uint8_t c = get8(h, slot::hit_class);
-    if (charge_branch_byte(c == 0)) return done();
+    if (beq_s(c == 0)) return done();
     charge(8); // cmpi.b #8,d0
-    if (!charge_branch_byte(c < 8)) return done();
+    if (!bcs_s(c < 8)) return done();
     uint16_t x = get16(a0, slot::x);
     charge(8); // cmpi.w #first,d0
-    if (charge_branch_byte(x < F.window_first)) return done(); // bcs.s
+    if (bcs_s(x < F.window_first)) return done(); // bcs.s
     charge(8); // cmpi.w #end,d0
-    if (charge_branch_byte(x >= F.window_end)) return done(); // bcc.s
+    if (bcc_s(x >= F.window_end)) return done(); // bcc.s
     sound(r, 0x30);
     put16(a0, slot::hit_cooldown, 3);
     put16(a0, slot::sprite_code, F.hit_code);
@@ -151,9 +151,9 @@ template <const Facing& F> void walk(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool restarted = animate(r, F.walk_list, 1, true);
     charge(12 + 8); // move.w $26(a0),d0; cmpi.w #hit,d0
-    if (charge_branch_byte(object_read16(a0, slot::sprite_code) == F.hit_code)) {
+    if (beq_s(object_read16(a0, slot::sprite_code) == F.hit_code)) {
         charge(12 + 8); // move.w 8(a0),d0; cmpi.w #edge,d0
-        if (charge_branch_byte(object_read16(a0, slot::x) == F.edge))
+        if (beq_s(object_read16(a0, slot::x) == F.edge))
             put8(a0, slot::sprite_attr, 0x20);
         return done();
     }
@@ -171,7 +171,7 @@ template <const Facing& F> void walk(M68kRegs& r) {
     charge(8); // subi.w #2560,d0
     off = field_steps::magnitude(off);
     charge(8); // cmpi.w #128,d0
-    if (!charge_branch_byte(off < 128)) put8(a0, slot::sprite_attr, 0x20); // bcs.s
+    if (!bcs_s(off < 128)) put8(a0, slot::sprite_attr, 0x20); // bcs.s
     done();
 }
 
@@ -188,11 +188,11 @@ template <const Facing& F> void reenter(M68kRegs& r) {
     // move.w 8(a0),d0; subi.w #128,d0; andi.w #$F0,d0; move.w vblank_count,d1; andi.w #$F0,d1;
     // cmp.w d1,d0
     charge(12 + 8 + 8 + 16 + 8 + 4);
-    if (charge_branch_byte(phase != (ram_read16(core::vblank_count) & 0xF0))) return done();
+    if (bne_s(phase != (ram_read16(core::vblank_count) & 0xF0))) return done();
     uint32_t counter = t0512f8::group_reentry_counts + group_index(get16(a0, slot::state));
     uint8_t left = ram_read8(counter);
     charge(12 + 14); // lea group_reentry_counts,a1; move.b (a1,d1.w),d2
-    if (charge_branch_byte(left == 0)) {
+    if (beq_s(left == 0)) {
         key_max(r, a0);
         free_slot(a0);
         return done();

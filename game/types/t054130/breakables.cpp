@@ -39,16 +39,16 @@ template <const Colours& C> void cycle_colours(M68kRegs& r) {
     apply_palette_group_list_lo(r.a[1]);
     uint16_t next = add16(a0, colour_index, 4);
     rt::charge(16); // cmpi.w #12,$30(a0)
-    if (!charge_branch_byte(next < 12)) put16(a0, colour_index, 0);
+    if (!bcs_s(next < 12)) put16(a0, colour_index, 0);
     uint8_t v = uint8_t(get8(a0, slot::hit_points) + 1);
     rt::charge(4 + 8); // addq.b #1,d0; cmpi.b #3,d0
-    if (charge_branch_byte(v >= 3)) return done();
+    if (bcc_s(v >= 3)) return done();
     palette_lo(r, C.damage[0]);
     rt::charge(8); // cmpi.b #2,d0
-    if (charge_branch_byte(v >= 2)) return done();
+    if (bcc_s(v >= 2)) return done();
     palette_lo(r, C.damage[1]);
     rt::charge(4); // tst.b d0
-    if (charge_branch_byte(v != 0)) return done();
+    if (bne_s(v != 0)) return done();
     palette_lo(r, C.damage[2]);
     done();
 }
@@ -59,7 +59,7 @@ bool accepted_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t a1 = partner(r);
     if (a1 == 0) return false;
-    if (charge_branch_byte(get8(a0, hit_allowance) == 0)) return false;
+    if (beq_s(get8(a0, hit_allowance) == 0)) return false;
     add8(a0, hit_allowance, -1);
     uint8_t c = get8(a1, slot::hit_class);
     rt::charge(4 + 8); // subq.b #2,d0; cmpi.b #1,d0
@@ -104,7 +104,7 @@ void take_hit_3(M68kRegs& r) {
     uint16_t index = add16(a0, hits_taken, 1);
     pay_by_index<hp::IndexLoad::field>(r, index);
     rt::charge(16); // cmpi.w #3,$38(a0)
-    if (charge_branch_byte(index > 3)) put16(a0, hits_taken, 4);
+    if (bhi_s(index > 3)) put16(a0, hits_taken, 4);
     if (!lose_point(a0)) return done();
     spawn_offset(r, 0x2F60, 0, 48);
     break_off(r);
@@ -173,7 +173,7 @@ template <const Colours* C, uint32_t List> void settle(M68kRegs& r) {
     key_max(r, a0);
     uint16_t y = get16(a0, slot::y);
     rt::charge(12 + 4); // move.w $38(a0),d1; cmp.w d1,d0
-    if (!charge_branch_byte(y == object_read16(a0, hits_taken))) add16(a0, slot::y, 1);
+    if (!beq_s(y == object_read16(a0, hits_taken))) add16(a0, slot::y, 1);
     if (!animate(r, List, 1)) return done();
     put8(a0, slot::sprite_attr, 0);
     put16(a0, slot::flash_code, 0);

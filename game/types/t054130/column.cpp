@@ -22,7 +22,7 @@ bool take_hit(M68kRegs& r) {
     put16(a0, slot::flash_code, 0);
     uint32_t a1 = partner(r);
     if (a1 == 0) return false;
-    if (charge_branch_byte(get8(a1, slot::hit_class) == 0)) return false;
+    if (beq_s(get8(a1, slot::hit_class) == 0)) return false;
     pay(r);
     sound(r, 0x30);
     put16(a0, slot::hit_cooldown, 3);
@@ -41,7 +41,7 @@ template <uint16_t Colour, uint8_t Bit, bool Break> void segment_hit(M68kRegs& r
     uint32_t a0 = r.a[0];
     if (!drawn(a0)) return done();
     charge_bsr_w();
-    if (charge_branch_byte(!take_hit(r))) return done();
+    if (beq_s(!take_hit(r))) return done();
     if (Break) {
         object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, flash_frame) + 1));
         rt::charge(12 + 4 + 12); // move.w $30(a0),d0; addq.w #1,d0; move.w d0,$26(a0)
@@ -78,11 +78,11 @@ template <uint16_t Colour, uint16_t Next, bool ClearSprite> void parent_down(M68
 // The wait routines: free in the first call that finds the mask empty; FollowUp 0 leaves none.
 template <uint16_t FollowUp> void wait_cleared(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(get8(a0, piece_mask) != 0)) return done();
+    if (bne_s(get8(a0, piece_mask) != 0)) return done();
     key_max(r, a0);
     free_slot(a0);
     if (FollowUp == 0) return done();
-    if (charge_branch_byte(get8(a0, slot::heading) == 0xFF)) return done();
+    if (beq_s(get8(a0, slot::heading) == 0xFF)) return done();
     if (spawn(r, 0x3690)) put16(r.a[1], slot::state, FollowUp);
     done();
 }

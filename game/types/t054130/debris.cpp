@@ -27,7 +27,7 @@ void break_up(M68kRegs& r) {
     put32(a0, slot::vel_y, 0x00028000);
     set_state_byte(a0, 0x28);
     rt::charge(16); // tst.w countdown_expired_flag
-    if (charge_branch_byte(rt::read16(flow::countdown_expired_flag) != 0)) return done();
+    if (bne_s(rt::read16(flow::countdown_expired_flag) != 0)) return done();
     if (spawn(r, 0x38C0)) {
         uint32_t a1 = r.a[1];
         put16(a1, flight_calls, 12);

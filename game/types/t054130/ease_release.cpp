@@ -86,9 +86,9 @@ void hop_hits(M68kRegs& r) {
     rt::charge(16); // rol.w $36(a0)
     rt::charge(12 + 10); // move.w $36(a0),d0; btst #8,d0
     bool flash = false;
-    if (!charge_branch_byte((p & 0x0100) == 0)) { // beq.s
+    if (!beq_s((p & 0x0100) == 0)) { // beq.s
         rt::charge(12); // tst.w $4A(a0)
-        flash = !charge_branch_byte(object_read16(a0, slot::hit_cooldown) == 0); // beq.s
+        flash = !beq_s(object_read16(a0, slot::hit_cooldown) == 0); // beq.s
     }
     uint16_t bits = flash ? 0x8000 : 0x4000;
     palette_lo<hp::GroupLoad::field_ori>(r, uint16_t(bits | object_read16(a0, colour_word)));
@@ -171,7 +171,7 @@ void push_colours_step(M68kRegs& r) {
     uint16_t cooldown = object_read16(a0, slot::hit_cooldown);
     rt::charge(12 + 10); // move.w $4A(a0),d0; btst #0,d0
     bool flash = cooldown != 0 && (cooldown & 1) != 0;
-    charge_branch_byte(!flash); // beq.s
+    beq_s(!flash); // beq.s
     palette_lo<hp::GroupLoad::in_d0>(r, variant_word(a0, flash ? flash_colours : push_colours));
     done();
 }
@@ -186,7 +186,7 @@ void push_hits(M68kRegs& r) {
     charge_jsr_abs_l();
     take_hit_knockback(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.d[7], a0, r.a[1],
                        z);
-    if (charge_branch_byte(z != 0)) return done();
+    if (bne_s(z != 0)) return done();
     pay(r);
     sound(r, 0x3D);
     if (!lose_point(a0)) return done();

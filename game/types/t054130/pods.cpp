@@ -31,12 +31,12 @@ template <Setup Kind, uint16_t Group = 0> void setup(M68kRegs& r) {
 // pod_054130_react_1 / _2: the burst while the reaction timer runs.
 template <uint32_t List, uint16_t ChildWait> void react(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(get16(a0, reaction_timer) == 0)) {
+    if (beq_s(get16(a0, reaction_timer) == 0)) {
         put16(a0, slot::flash_code, 0);
         return done();
     }
     bool restarted = step_burst(r, reaction_timer, List);
-    if (charge_branch_byte(!restarted)) return done();
+    if (beq_s(!restarted)) return done();
     if (spawn(r, 0x2590)) {
         uint32_t a1 = r.a[1];
         put16(a1, child_word_48, 32);
@@ -60,7 +60,7 @@ template <Pod Kind, int Reaction> void take_hit(M68kRegs& r) {
     };
     if (Kind == Pod::timed) {
         rt::charge(16); // tst.w countdown_expired_flag
-        if (!charge_branch_byte(rt::read16(flow::countdown_expired_flag) == 0))
+        if (!beq_s(rt::read16(flow::countdown_expired_flag) == 0))
             return destroyed(0x2740);
     }
     charge_bsr_w();

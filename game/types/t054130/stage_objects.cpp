@@ -53,7 +53,7 @@ void fixed_take_hit(M68kRegs& r) {
     if (!cooldown_spent(a0)) return done();
     uint32_t a1 = partner(r);
     if (a1 == 0) return done();
-    if (charge_branch_byte(get8(a1, slot::hit_class) != 1)) return done();
+    if (bne_s(get8(a1, slot::hit_class) != 1)) return done();
     put16(a0, slot::hit_cooldown, 3);
     sound(r, 0x30);
     pay(r);
@@ -131,14 +131,14 @@ bool target_struck(M68kRegs& r, uint32_t idle_picture, bool test_reaction_word) 
     if (a1 == 0) return false;
     uint8_t c = get8(a1, slot::hit_class);
     rt::charge(8); // cmpi.b #7,d0
-    if (charge_branch_byte(c > 7)) return false;
+    if (bhi_s(c > 7)) return false;
     rt::charge(4 + 8 + 4); // move.b d0,d1; andi.b #3,d1; subq.b #1,d1
-    if (charge_branch_byte((c & 3) == 1)) return false;
+    if (beq_s((c & 3) == 1)) return false;
     if (test_reaction_word) {
         rt::charge(12); // tst.w $50(a1)
-        if (charge_branch_byte(object_read16(a1, slot::reaction_select) != 0)) return false;
+        if (bne_s(object_read16(a1, slot::reaction_select) != 0)) return false;
     }
-    if (charge_branch_byte(!hp::test_bits(a1, slot::flags, 0x80))) return false;
+    if (beq_s(!hp::test_bits(a1, slot::flags, 0x80))) return false;
     put8(a0, slot::hit_cooldown, 0x0F);
     sound(r, 0x3E);
     object_write16(a0, slot::sprite_code, object_read16(a0, hit_picture));
@@ -153,7 +153,7 @@ void target_take_hit_1(M68kRegs& r) {
     pay_by_index<hp::IndexLoad::field>(r, object_read16(a0, score_index));
     uint16_t next = add16(a0, score_index, 1);
     rt::charge(16); // cmpi.w #5,$34(a0)
-    if (!charge_branch_byte(next < 5)) put16(a0, score_index, 4);
+    if (!bcs_s(next < 5)) put16(a0, score_index, 4);
     done();
 }
 

@@ -52,9 +52,9 @@ uint32_t partner_of_class_1_to_7(M68kRegs& r) {
     uint32_t a1 = partner(r);
     if (a1 == 0) return 0;
     uint8_t c = get8(a1, slot::hit_class);
-    if (charge_branch_byte(c == 0)) return 0; // beq.s
+    if (beq_s(c == 0)) return 0; // beq.s
     rt::charge(8); // cmpi.b #8,d0
-    if (charge_branch_byte(c >= 8)) return 0; // bcc.s
+    if (bcc_s(c >= 8)) return 0; // bcc.s
     return a1;
 }
 
@@ -108,7 +108,7 @@ void piece_setup_saved(M68kRegs& r) {
     rt::charge(20); // move.b $11(a0),$4C(a0)
     add_state_byte(a0, 4);
     uint8_t index = index_of(a0);
-    if (charge_branch_byte(index == 0)) return done();
+    if (beq_s(index == 0)) return done();
     piece_palette(r, index, 0x4000, true);
     clear_piece_byte(index);
     done();
@@ -132,7 +132,7 @@ void piece_hit_wait_reload(M68kRegs& r) {
     put16(a0, slot::hit_cooldown, 3);
     add_state_byte(a0, 4);
     uint8_t index = index_of(a0);
-    if (charge_branch_byte(index == 0)) return done();
+    if (beq_s(index == 0)) return done();
     piece_palette(r, index, 0xC000, true);
     put_piece_class(index, a1);
     done();
@@ -145,7 +145,7 @@ void piece_finish_a(M68kRegs& r) {
     add16(a0, slot::sprite_code, 1);
     add_state_byte(a0, 4);
     uint8_t index = index_of(a0);
-    if (charge_branch_byte(index == 0)) return done();
+    if (beq_s(index == 0)) return done();
     piece_palette(r, index, 0x8000, true);
     set_done_bit(index, false);
     done();
@@ -158,7 +158,7 @@ void piece_setup_grid(M68kRegs& r) {
     key_from_y(r, a0);
     add_state_byte(a0, 4);
     uint8_t index = index_of(a0);
-    piece_palette(r, index, 0x4000, !charge_branch_byte(index >= 64));
+    piece_palette(r, index, 0x4000, !bcc_s(index >= 64));
     clear_piece_byte(index);
     done();
 }
@@ -168,14 +168,14 @@ void piece_hit_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0], z = 0;
     charge_bsr_w();
     object_054D16_take_hit(r.d[0], a0, r.a[1], z);
-    if (charge_branch_byte(z != 0)) return done();
+    if (bne_s(z != 0)) return done();
     uint8_t index = index_of(a0);
     uint32_t a1 = get32(a0, slot::hit_partner);
     r.a[1] = a1;
     put_piece_class(index, a1);
     pay_by_index(r, 1);
     index = index_of(a0);
-    bool high = !charge_branch_byte(index >= 64);
+    bool high = !bcc_s(index >= 64);
     if (high) piece_palette(r, index, 0xC000, true);
     else piece_palette(r, index, 0x8000, false);
     done();
@@ -187,7 +187,7 @@ void piece_finish_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped(a0, end_countdown)) return done();
     uint8_t index = index_of(a0);
-    bool high = !charge_branch_byte(index >= 64);
+    bool high = !bcc_s(index >= 64);
     set_done_bit(index, !high);
     piece_palette(r, index, 0x8000, high);
     grid_remove(a0);
@@ -223,10 +223,10 @@ void object_054D16_take_hit(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z
     put16(a0, slot::hit_cooldown, 0);
     put16(a0, slot::flash_code, 0);
     bool destroyed;
-    if (charge_branch_byte(get16(a0, slot::aux_word) == 0)) {
+    if (beq_s(get16(a0, slot::aux_word) == 0)) {
         uint32_t p = partner(r);
         if (p == 0) return finish(false);
-        if (charge_branch_byte(get8(p, slot::hit_class) == 0)) return finish(false);
+        if (beq_s(get8(p, slot::hit_class) == 0)) return finish(false);
         pay(r);
         sound(r, 0x30);
         put16(a0, slot::hit_cooldown, 3);
@@ -257,12 +257,12 @@ void object_054D16_update(uint32_t a0) {
     dispatch_byte(r, state_table, state_set);
     uint16_t d = uint16_t(rt::read16(cam::view_centre_x) - object_read16(a0, slot::x));
     rt::charge(16 + 12); // move.w view_centre_x,d0; sub.w 8(a0),d0
-    if (!charge_branch_byte(int16_t(d) >= 0)) { // bpl.s
+    if (!bpl_s(int16_t(d) >= 0)) { // bpl.s
         d = uint16_t(-d);
         rt::charge(4); // neg.w d0
     }
     rt::charge(8); // cmpi.w #160,d0
-    if (charge_branch_byte(d < 160)) return done();
+    if (bcs_s(d < 160)) return done();
     key_max(r, a0);
     free_slot(a0);
     done();

@@ -106,7 +106,7 @@ void formation_end(M68kRegs& r) {
     if (count_wrapped(a0, slot::countdown)) {
         put16(a0, slot::countdown, 0);
         put16(a0, slot::sprite_code, 0);
-        if (charge_branch_byte(get8(a0, member_mask) == 0)) {
+        if (beq_s(get8(a0, member_mask) == 0)) {
             sound(r, 0x3B);
             ram_write16(flow::big_structure_signal, 0xFFFF);
             charge(20); // move.w #-1,abs.l

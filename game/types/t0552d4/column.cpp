@@ -74,7 +74,7 @@ template <uint32_t n, uint16_t group, uint8_t in_order_mask> void take_hit_colou
         notify_hit(r);
         first = n == 0 ? r.a[0] : parent_of(r);
         charge(8); // cmpi.b #in_order_mask,d0
-        if (!charge_branch_byte(get8(first, member_mask) == in_order_mask))
+        if (!beq_s(get8(first, member_mask) == in_order_mask))
             clear_bits(first, slot::notify_event, in_order_flag);
     }
     done();
@@ -89,13 +89,13 @@ void last_take_hit_colour(M68kRegs& r) {
         clear_member_bit<4>(r, first);
         notify_hit(r);
         first = parent_of(r);
-        if (charge_branch_byte(get8(first, member_mask) == 0) &&
-            !charge_branch_byte(!test_bits(first, slot::notify_event, in_order_flag))) {
+        if (beq_s(get8(first, member_mask) == 0) &&
+            !beq_s(!test_bits(first, slot::notify_event, in_order_flag))) {
             spawn(r, prize_record);
             if (spawn(r, reward_record)) {
                 uint32_t a1 = r.a[1];
                 charge(16 + 8); // move.w vblank_count,d0; andi.w #$C,d0
-                if (charge_branch_byte((ram_read16(core::vblank_count) & 0x0C) == 0))
+                if (beq_s((ram_read16(core::vblank_count) & 0x0C) == 0))
                     put8(a1, slot::heading, 0xFF);
             }
         }

@@ -86,7 +86,7 @@ template <uint16_t group, Ending ending> void member_colour_step(M68kRegs& r) {
 // 0x055E5A: the row's first member waits for every member bit to clear.
 void row_clear_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(get8(a0, member_mask) == 0)) set_state(a0, 0);
+    if (beq_s(get8(a0, member_mask) == 0)) set_state(a0, 0);
     done();
 }
 
@@ -106,17 +106,17 @@ void score_count(M68kRegs& r) {
     uint32_t h = partner(r);
     if (h == 0) return done();
     uint8_t left = get8(a0, slot::heading);
-    if (charge_branch_byte(left == 0)) return done();
+    if (beq_s(left == 0)) return done();
     object_write8(a0, slot::heading, uint8_t(left - 1));
     charge(16); // subq.b #1,$25(a0)
     uint8_t cls = get8(h, slot::hit_class);
     charge(8); // cmpi.b #2,d0
-    if (charge_branch_byte(cls < 2)) return done();
+    if (bcs_s(cls < 2)) return done();
     charge(8); // cmpi.b #3,d0
-    if (charge_branch_byte(cls > 3)) return done();
+    if (bhi_s(cls > 3)) return done();
     uint16_t hits = get16(a0, scoring_hits);
     charge(8); // cmpi.w #2,d0
-    if (!charge_branch_byte(hits >= 2)) {
+    if (!bcc_s(hits >= 2)) {
         sound(r, 0x62);
         uint16_t n = add16(a0, scoring_hits, 1);
         pay_by_index<hp::IndexLoad::field>(r, n);

@@ -27,11 +27,11 @@ template <uint16_t group> void hit_colour(M68kRegs& r) {
 // (which may take the freed slot) starts in state E.
 template <uint16_t E> void pair_end(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!charge_branch_byte(get8(a0, member_mask) != 0)) {
+    if (!bne_s(get8(a0, member_mask) != 0)) {
         key_max(r, a0);
         free_slot(a0);
         rt::charge(16); // cmpi.b #$FF,$25(a0)
-        if (!charge_branch_byte(object_read8(a0, no_successor) == 0xFF) &&
+        if (!beq_s(object_read8(a0, no_successor) == 0xFF) &&
             spawn(r, successor_record))
             put16(r.a[1], slot::state, E);
     }

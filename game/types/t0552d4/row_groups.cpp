@@ -36,7 +36,7 @@ constexpr uint16_t member_colour(const Group& g, uint32_t n) {
 // btst #bit,piece_flags: the group's bit is set.
 template <const Group& g> bool group_flag_set() {
     charge(20); // btst #bit,piece_flags
-    return !charge_branch_byte((ram_read8(structure::piece_flags) & g.flag) == 0);
+    return !beq_s((ram_read8(structure::piece_flags) & g.flag) == 0);
 }
 
 // One member of the set-up: linked to the first member, `dx` pixels right of it, with its
@@ -137,13 +137,13 @@ template <const Group& g> void leader_wait(M68kRegs& r) {
         revive_first<g>(r, false);
         return done();
     }
-    if (!charge_branch_byte(get8(a0, member_mask) != 0)) {
+    if (!bne_s(get8(a0, member_mask) != 0)) {
         set_state(a0, g.all_down);
         if (spawn(r, all_gone_record)) {
             uint32_t a1 = r.a[1];
             put_address(a0, all_gone_object, a1);
             charge(16); // cmpi.b #$FF,$25(a0)
-            if (!charge_branch_byte(object_read8(a0, slot::heading) == 0xFF))
+            if (!beq_s(object_read8(a0, slot::heading) == 0xFF))
                 put16(a1, slot::state, g.gone_state);
         }
     }

@@ -83,11 +83,11 @@ template <uint16_t group, uint16_t next> void member_colour_step(M68kRegs& r) {
 // and, unless its heading is 0xFF, spawns the successor in `successor_state`.
 template <uint16_t successor_state> void group_end(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!charge_branch_byte(get8(a0, member_mask) != 0)) {
+    if (!bne_s(get8(a0, member_mask) != 0)) {
         key_max(r, a0);
         free_slot(a0);
         charge(16); // cmpi.b #$FF,$25(a0)
-        if (!charge_branch_byte(object_read8(a0, slot::heading) == 0xFF)) {
+        if (!beq_s(object_read8(a0, slot::heading) == 0xFF)) {
             if (spawn(r, successor_record)) put16(r.a[1], slot::state, successor_state);
         }
     }

@@ -54,7 +54,7 @@ bool structure_0552D4_take_hit(M68kRegs& r) {
     if (!count_wrapped(a0, slot::hit_cooldown)) return result(r, false);
     put16(a0, slot::hit_cooldown, 0);
     put16(a0, slot::flash_code, 0);
-    if (!charge_branch_byte(get16(a0, slot::aux_word) == 0)) {
+    if (!beq_s(get16(a0, slot::aux_word) == 0)) {
         // A request from outside to destroy the object: it counts as hit by itself, of a class
         // and an owner for which nothing is scored.
         put16(a0, slot::aux_word, 0);
@@ -66,7 +66,7 @@ bool structure_0552D4_take_hit(M68kRegs& r) {
         return result(r, true);
     }
     uint32_t h = partner(r);
-    if (h == 0 || charge_branch_byte(get8(h, slot::hit_class) == 0)) return result(r, false);
+    if (h == 0 || beq_s(get8(h, slot::hit_class) == 0)) return result(r, false);
     pay(r);
     sound(r, 0x30);
     put16(a0, slot::hit_cooldown, 3);
@@ -86,7 +86,7 @@ bool structure_0552D4_take_block_hit(M68kRegs& r) {
     put16(a0, slot::flash_code, 0);
     put16(a0, slot::sprite_code, 0x0E08);
     uint32_t h = partner(r);
-    if (h == 0 || charge_branch_byte(get8(h, slot::hit_class) == 0)) return result(r, false);
+    if (h == 0 || beq_s(get8(h, slot::hit_class) == 0)) return result(r, false);
     pay(r);
     sound(r, 0x30);
     put16(a0, slot::hit_cooldown, 3);

@@ -46,9 +46,9 @@ void carrier_hit_check(M68kRegs& r) {
     if (h == 0) return done();
     uint8_t c = get8(h, slot::hit_class);
     rt::charge(8); // cmpi.b #8,d0
-    if (charge_branch_byte(c >= 8)) return done();
+    if (bcc_s(c >= 8)) return done();
     rt::charge(8); // andi.b #3,d0
-    if (charge_branch_byte((c & 3) == 0)) return done();
+    if (beq_s((c & 3) == 0)) return done();
     pay(r);
     sound(r, 0x3C);
     put8(a0, count, 5);
@@ -77,7 +77,7 @@ void run(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     drive(r);
     animate_carrier(r);
-    if (!charge_branch_byte(get8(a0, probe_result) == 0)) {
+    if (!beq_s(get8(a0, probe_result) == 0)) {
         put32(a0, slot::vel_x, 0);
         put32(a0, slot::vel_y, 0);
         put16(a0, anim_word, 0);
@@ -86,7 +86,7 @@ void run(M68kRegs& r) {
         // addi.b #$10,d1; lsr.b #6,d1; addq.b #1,d1; btst #3,d0
         rt::charge(8 + 18 + 4 + 10);
         uint32_t j = q + 1;
-        if (!charge_branch_byte((v & 0x08) == 0)) {
+        if (!beq_s((v & 0x08) == 0)) {
             j = q + 3;
             rt::charge(4); // addq.b #2,d1
         }
@@ -113,7 +113,7 @@ template <uint8_t T, uint16_t N> void turn(M68kRegs& r) {
     uint8_t s = uint8_t(r.d[0]);
     object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + s));
     rt::charge(16); // add.b d0,$25(a0)
-    if (charge_branch_byte(s == 0)) set_state(a0, N);
+    if (beq_s(s == 0)) set_state(a0, N);
     carrier_hit_check(r);
     done();
 }

@@ -159,7 +159,7 @@ void wait_for_player(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!step_list(r, 3)) return done();
     charge(8); // cmpi.w #192,d0
-    if (charge_branch_byte(find_nearest(r) >= 192)) return done();
+    if (bcc_s(find_nearest(r) >= 192)) return done();
     set_heading_and_aim(a0, angle_to_slot(r, r.a[1], true));
     set_state(a0, 0x10);
     done();
@@ -214,20 +214,20 @@ void peer_check(M68kRegs& r) {
     do {
         r.a[1] = s;
         charge(4 + 6); // movea.l a2,a1; cmpa.l a0,a1
-        if (charge_branch_byte(s == a0)) goto next;
+        if (beq_s(s == a0)) goto next;
         charge(12); // cmpi.w #peer_type,(a1)
-        if (charge_branch_byte(ram_read16(s + slot::handler_id) != peer_type)) goto next;
+        if (bne_s(ram_read16(s + slot::handler_id) != peer_type)) goto next;
         {
             int16_t dx = int16_t(object_read16(a0, slot::x) - ram_read16(s + slot::x));
             charge(12 + 12); // move.w 8(a0),d0; sub.w 8(a1),d0
             dx = int16_t(field_steps::magnitude(uint16_t(dx)));
             charge(8); // cmpi.w #24,d0
-            if (charge_branch_byte(rt::hs_w(dx, 24))) goto next;
+            if (bcc_s(rt::hs_w(dx, 24))) goto next;
             int16_t dy = int16_t(object_read16(a0, slot::y) - ram_read16(s + slot::y));
             charge(12 + 12); // move.w $C(a0),d0; sub.w $C(a1),d0
             dy = int16_t(field_steps::magnitude(uint16_t(dy)));
             charge(8); // cmpi.w #24,d0
-            if (charge_branch_byte(rt::hs_w(dy, 24))) goto next;
+            if (bcc_s(rt::hs_w(dy, 24))) goto next;
             put8(a0, peer_pause, 7);
             uint32_t x = 0;
             charge_bsr_w();
@@ -246,14 +246,14 @@ void hit_test(M68kRegs& r) {
     if (!field_steps::count_held8(a0, cooldown)) return;
     uint32_t h = get32(a0, slot::hit_partner); // move.l $18(a0),d0
     r.a[1] = h;
-    if (charge_branch_byte(h == 0)) return;
+    if (beq_s(h == 0)) return;
     charge(4); // movea.l d0,a1
     uint8_t c = get8(h, slot::hit_class);
-    if (charge_branch_byte(c == 0)) return;
+    if (beq_s(c == 0)) return;
     charge(8); // cmpi.b #8,d0
-    if (charge_branch_byte(c >= 8)) return;
+    if (bcc_s(c >= 8)) return;
     charge(8); // cmpi.b #4,d0
-    bool push = !charge_branch_byte(c >= 4);
+    bool push = !bcc_s(c >= 4);
     if (push) sound(r, 0x3C);
     pay(r);
     r.a[1] = h;
@@ -290,7 +290,7 @@ void bounce_test(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!field_steps::count_held8(a0, bounce_pause)) return;
     uint8_t k = get8(a0, probe_kind);
-    if (charge_branch_byte(k == 0)) return;
+    if (beq_s(k == 0)) return;
     r.d[2] = set_low_byte(r.d[2], k);
     put16(a0, slot::mode_word, 0);
     put8(a0, bounce_pause, 1);
@@ -322,13 +322,13 @@ void flight(M68kRegs& r) {
     object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + r.d[0]));
     charge(16); // add.b d0,$25(a0)
     charge(16); // btst #0,$3A(a0)
-    if (!charge_branch_byte((object_read8(a0, rhythm) & 1) == 0)) {
+    if (!beq_s((object_read8(a0, rhythm) & 1) == 0)) {
         charge_bsr_w();
         re_aim(r);
         done();
     }
     charge(16); // btst #0,$3A(a0)
-    if (!charge_branch_byte((object_read8(a0, rhythm) & 1) == 0)) {
+    if (!beq_s((object_read8(a0, rhythm) & 1) == 0)) {
         charge_bsr_w();
         peer_check(r);
         done();

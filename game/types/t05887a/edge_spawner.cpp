@@ -36,33 +36,33 @@ void to_centre(uint32_t a0, uint32_t field, uint32_t centre) {
 void edge_spawner(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16); // tst.b script_end_flag
-    if (charge_branch_byte(ram_read8(flow::script_end_flag) != 0)) return done();
+    if (bne_s(ram_read8(flow::script_end_flag) != 0)) return done();
     charge(16); // tst.b event_running
-    if (charge_branch_byte(ram_read8(flow::event_running) != 0)) return done();
+    if (bne_s(ram_read8(flow::event_running) != 0)) return done();
     if (!count_wrapped(a0, countdown)) return done();
     put16_reg(a0, countdown, uint16_t((random(r) & 7) + 8));
     charge(8 + 4); // andi.w #7,d0; addq.w #8,d0
     to_centre(a0, slot::x, cam::view_centre_x);
     to_centre(a0, slot::y, cam::view_centre_y);
     charge(8); // cmpi.b #free_slots_needed,d0
-    if (charge_branch_byte((free_spawn_slots(r, child_record) & 0xFF) < free_slots_needed))
+    if (bcs_s((free_spawn_slots(r, child_record) & 0xFF) < free_slots_needed))
         return done();
     bool near;
     charge(12); // tst.b $32(a0)
-    if (!charge_branch_byte(object_read8(a0, near_request) == 0)) {
+    if (!beq_s(object_read8(a0, near_request) == 0)) {
         near = true;
     } else {
         charge(12); // tst.b $33(a0)
-        if (!charge_branch_byte(object_read8(a0, far_request) == 0)) {
+        if (!beq_s(object_read8(a0, far_request) == 0)) {
             near = false;
         } else {
             charge(16 + 8); // move.w vblank_count,d0; andi.w #2,d0
-            near = charge_branch_byte((ram_read16(core::vblank_count) & 2) == 0);
+            near = beq_s((ram_read16(core::vblank_count) & 2) == 0);
         }
     }
     put16(a0, near_request, 0); // both requests
     charge(16); // tst.b side_spawn_mode
-    bool sideways = charge_branch_byte(ram_read8(flow::side_spawn_mode) != 0);
+    bool sideways = bne_s(ram_read8(flow::side_spawn_mode) != 0);
     const Edge& e = sideways ? (near ? left : right) : (near ? top : bottom);
     // The probe's result starts blocked: a first try outside the grid window counts as
     // blocked, a later one keeps the outcome of the try before.
@@ -78,7 +78,7 @@ void edge_spawner(M68kRegs& r) {
         charge_jsr_abs_l();
         grid_test_at_object(object_read16(a0, slot::x), object_read16(a0, slot::y), a0, r.d[5]);
         charge(4); // tst.b d5
-        if (charge_branch_byte((r.d[5] & 0xFF) == 0)) {
+        if (beq_s((r.d[5] & 0xFF) == 0)) {
             if (!spawn(r, child_record)) return done();
             set_bits(r.a[1], child_bits, 0x10);
             put16(r.a[1], slot::state, child_state);

@@ -29,7 +29,7 @@ void grid_overlay(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     store_word(core::hud_jobs_hold, 0xFFFF);
     charge(16 + 8); // move.w vblank_count,d0; andi.w #$E,d0
-    if (charge_branch_byte((ram_read16(core::vblank_count) & 0xE) != 0)) return done();
+    if (bne_s((ram_read16(core::vblank_count) & 0xE) != 0)) return done();
     store_word(text::text_cursor_row, 0);
     store_word(text::text_cursor_col, 0);
     from_camera(a0, slot::x, cam::camera_x);
@@ -48,7 +48,7 @@ void grid_overlay(M68kRegs& r) {
                                 r.d[5]);
             uint32_t v = r.d[5] & 0xF;
             charge(4 + 4 + 8); // moveq #0,d0; move.b d5,d0; andi.b #$F,d0
-            if (!charge_branch_byte(v == 0)) {
+            if (!beq_s(v == 0)) {
                 ram_write32(text::bcd_print_value_b, v);
                 r.d[0] = digit_selector;
                 r.d[1] = set_low_word(r.d[1], digit_attribute);

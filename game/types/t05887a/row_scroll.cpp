@@ -33,9 +33,9 @@ void clear_table() {
 // The frames of the drift step: bit 0 of vblank_count clear and no object freeze.
 bool drift_frame() {
     charge(16 + 8); // move.w vblank_count,d0; andi.w #1,d0
-    if (charge_branch_byte((ram_read16(core::vblank_count) & 1) != 0)) return false;
+    if (bne_s((ram_read16(core::vblank_count) & 1) != 0)) return false;
     charge(16); // tst.w object_freeze
-    return !charge_branch_byte(ram_read16(core::object_freeze) != 0);
+    return !bne_s(ram_read16(core::object_freeze) != 0);
 }
 // addq.w #1,(a1)+ over the 32 words, entry 0 first.
 void raise_rows() {
@@ -57,7 +57,7 @@ bool drift() {
 // The camera's x or y word against the limit; bcc.s: true while the whole part is below it.
 bool below(uint32_t camera, Imm16 limit) {
     charge(20); // cmpi.w #limit,camera
-    return !charge_branch_byte(ram_read16(camera) >= limit.value);
+    return !bcc_s(ram_read16(camera) >= limit.value);
 }
 
 void redraw() {

@@ -72,7 +72,7 @@ void setup_partner_only(M68kRegs& r) {
 // and flash (+8), and each restart of the list releases a 0x2590 child.
 template <uint32_t List, uint16_t ChildWait> void hit_animation(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(get16(a0, hit_anim_count) == 0)) {
+    if (beq_s(get16(a0, hit_anim_count) == 0)) {
         put16(a0, slot::flash_code, 0);
         put16(get32(a0, partner_object), slot::flash_code, 0);
         return done();
@@ -80,7 +80,7 @@ template <uint32_t List, uint16_t ChildWait> void hit_animation(M68kRegs& r) {
     bool restarted = step_burst(r, hit_anim_count, List);
     uint32_t p = get32(a0, partner_object);
     uint16_t flash = get16(a0, slot::flash_code);
-    if (!charge_branch_byte(flash == 0)) {
+    if (!beq_s(flash == 0)) {
         flash = uint16_t(flash + 8);
         rt::charge(4); // addq.w #8,d0
     }
@@ -88,7 +88,7 @@ template <uint32_t List, uint16_t ChildWait> void hit_animation(M68kRegs& r) {
     object_write16(p, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) + 8));
     // move.w d0,$22(a1); move.w $26(a0),d0; addq.w #8,d0; move.w d0,$26(a1)
     rt::charge(12 + 12 + 4 + 12);
-    if (charge_branch_byte(!restarted)) return done();
+    if (beq_s(!restarted)) return done();
     if (spawn(r, 0x2590)) {
         uint32_t a1 = r.a[1];
         put16(a1, child_word_48, 16);
@@ -111,7 +111,7 @@ template <uint32_t List, uint16_t ChildWait, bool Display> void live(M68kRegs& r
     put16(a0, slot::hit_cooldown, 0);
     if (partner(r) == 0) return done();
     put16(a0, slot::hit_cooldown, 7);
-    if (Display && !charge_branch_byte(test_bits(a0, slot::spawn_param, no_display))) {
+    if (Display && !bne_s(test_bits(a0, slot::spawn_param, no_display))) {
         uint32_t g = get32(a0, slot::link);
         uint8_t left = get8(a0, slot::hit_points) & 7;
         object_write16(g, slot::sprite_code, uint16_t(display_last - left));
@@ -140,7 +140,7 @@ template <uint16_t DisplayState> void removal(M68kRegs& r) {
     free_slot(get32(a0, partner_object));
     key_max(r, a0);
     free_slot(a0);
-    if (DisplayState != 0 && !charge_branch_byte(test_bits(a0, slot::spawn_param, no_display)))
+    if (DisplayState != 0 && !bne_s(test_bits(a0, slot::spawn_param, no_display)))
         set_state(get32(a0, slot::link), DisplayState);
     done();
 }

@@ -24,7 +24,7 @@ uint32_t published_object(uint32_t published) {
 template <uint32_t List, uint32_t Published> void cover_open(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool wrapped = animate(r, List, 3);
-    if (charge_branch_byte(!wrapped)) return done();
+    if (beq_s(!wrapped)) return done();
     put16(a0, slot::flash_code, 0);
     put16(a0, slot::sprite_code, standing_sprite);
     if (uint32_t a1 = published_object(Published)) put16(a1, count_word, 0x7FFF);
@@ -41,7 +41,7 @@ void cover_take_hit(M68kRegs& r) {
     put16(a0, slot::flash_code, 0);
     uint32_t a1 = partner(r);
     if (a1 == 0) return done();
-    if (charge_branch_byte(get8(a1, slot::hit_class) == 0)) return done();
+    if (beq_s(get8(a1, slot::hit_class) == 0)) return done();
     sound(r, 0x30);
     put16(a0, slot::hit_cooldown, 3);
     put16(a0, slot::flash_code, flash_sprite);

@@ -19,13 +19,13 @@ uint32_t scoring_contact(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t a1 = partner(r);
     if (a1 == 0) return 0;
-    if (charge_branch_byte(get8(a0, hit_allowance) == 0)) return 0;
+    if (beq_s(get8(a0, hit_allowance) == 0)) return 0;
     add8(a0, hit_allowance, -1);
     uint8_t k = get8(a1, slot::hit_class);
     rt::charge(8); // cmpi.b #2,d0
-    if (charge_branch_byte(k < 2)) return 0;
+    if (bcs_s(k < 2)) return 0;
     rt::charge(8); // cmpi.b #3,d0
-    if (charge_branch_byte(k > 3)) return 0;
+    if (bhi_s(k > 3)) return 0;
     return a1;
 }
 
@@ -48,18 +48,18 @@ void pay_for_count(M68kRegs& r) {
 template <bool Linked> void goal_target(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     rt::charge(16); // tst.w hits_suspended
-    if (!charge_branch_byte(rt::read16(structure::hits_suspended) == 0)) {
+    if (!beq_s(rt::read16(structure::hits_suspended) == 0)) {
         put8(a0, hit_allowance, 0);
         return done();
     }
     put8(a0, slot::hit_class, 0x0C);
     rt::charge(16); // tst.w event_timeout_flag
-    if (!charge_branch_byte(rt::read16(flow::event_timeout_flag) == 0)) {
+    if (!beq_s(rt::read16(flow::event_timeout_flag) == 0)) {
         jump_away<20>(a0);
         return done();
     }
     uint32_t holder = Linked ? get32(a0, slot::link) : a0;
-    if (charge_branch_byte(test_bits(holder, slot::hit_points, 0x80))) {
+    if (bne_s(test_bits(holder, slot::hit_points, 0x80))) {
         jump_away<20>(a0);
         return done();
     }
@@ -68,7 +68,7 @@ template <bool Linked> void goal_target(M68kRegs& r) {
     pay_for_count(r);
     uint16_t scored = get16(a0, hits_scored);
     rt::charge(8); // cmpi.w #4,d0
-    if (!charge_branch_byte(scored < 4)) put16(a0, hits_scored, 4);
+    if (!bcs_s(scored < 4)) put16(a0, hits_scored, 4);
     add16(a0, hits_scored, 1);
     if (Linked) {
         holder = get32(a0, slot::link);
@@ -91,7 +91,7 @@ void releasing_target(M68kRegs& r) {
     pay_for_count(r);
     uint16_t index = get16(a0, hits_scored);
     rt::charge(8); // cmpi.w #last_child_record,d0
-    if (!charge_branch_byte(index <= last_child_record)) {
+    if (!bls_s(index <= last_child_record)) {
         index = last_child_record;
         rt::charge(4); // moveq #last_child_record,d0
     }
@@ -100,7 +100,7 @@ void releasing_target(M68kRegs& r) {
     uint32_t z = 0;
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    if (!charge_branch_byte(z != 0)) put16(r.a[1], slot::hit_cooldown, 112);
+    if (!bne_s(z != 0)) put16(r.a[1], slot::hit_cooldown, 112);
     add16(a0, hits_scored, 1);
     if (!lose_point(a0)) return done();
     jump_away<28>(a0);

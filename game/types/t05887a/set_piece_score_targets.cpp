@@ -34,17 +34,17 @@ void score_target_take_hit(M68kRegs& r) {
     if (a1 == 0) return done();
     uint8_t k = get8(a1, slot::hit_class);
     rt::charge(8); // cmpi.b #8,d0
-    if (charge_branch_byte(k >= 8)) return done();
+    if (bcc_s(k >= 8)) return done();
     rt::charge(8 + 4); // andi.b #3,d0; subq.b #1,d0
-    if (charge_branch_byte((k & 3) == 1)) return done();
-    if (charge_branch_byte(!test_bits(a1, slot::flags, 0x80))) return done();
+    if (beq_s((k & 3) == 1)) return done();
+    if (beq_s(!test_bits(a1, slot::flags, 0x80))) return done();
     put8(a0, hit_delay, 0x0F);
     sound(r, 0x3E);
     copy16(a0, slot::sprite_code, a0, slot::flash_source);
     pay_by_index<hp::IndexLoad::field>(r, object_read16(a0, count_word));
     uint16_t next = add16(a0, count_word, 1);
     rt::charge(16); // cmpi.w #5,$34(a0)
-    if (!charge_branch_byte(next < 5)) put16(a0, count_word, 4);
+    if (!bcs_s(next < 5)) put16(a0, count_word, 4);
     done();
 }
 

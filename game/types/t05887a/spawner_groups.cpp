@@ -58,7 +58,7 @@ bool release_alternating(M68kRegs& r) {
     uint8_t b = object_read8(r.a[0], kind_bit);
     object_write8(r.a[0], kind_bit, uint8_t(b ^ 1));
     charge(20); // bchg #0,$52(a0)
-    if (!charge_branch_byte((b & 1) == 0)) return release_below(r);
+    if (!beq_s((b & 1) == 0)) return release_below(r);
     return release_flyer(r);
 }
 
@@ -79,7 +79,7 @@ template <uint8_t Heading, uint16_t State> void turn_and_go(M68kRegs& r) {
 // The kind of group 2's last release.
 bool flyer_released(M68kRegs& r) {
     charge(16); // btst #0,$52(a0)
-    return !charge_branch_byte((object_read8(r.a[0], kind_bit) & 1) == 0);
+    return !beq_s((object_read8(r.a[0], kind_bit) & 1) == 0);
 }
 void alternating_first(M68kRegs& r) {
     if (flyer_released(r)) launch_flyer<0x0005C6EA>(r);
@@ -108,7 +108,7 @@ bool child_still_there(M68kRegs& r) {
     uint16_t s = object_read16(r.a[1], slot::serial);
     r.d[0] = set_low_word(r.d[0], s);
     charge(12 + 12); // move.w $5E(a1),d0; cmp.w $5E(a0),d0
-    return !charge_branch_byte(s != object_read16(r.a[0], slot::serial));
+    return !bne_s(s != object_read16(r.a[0], slot::serial));
 }
 
 // 0x05C4A0, 0x05C5CA, 0x05C7A2 (also 0x05C8C6), 0x05C9EA: the wait and the release.
@@ -116,7 +116,7 @@ template <const Group& G> void spawn_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (G.halts_on_goal) {
         charge(16); // tst.w event_goal_reached
-        if (charge_branch_byte(ram_read16(flow::event_goal_reached) != 0)) return done();
+        if (bne_s(ram_read16(flow::event_goal_reached) != 0)) return done();
     }
     key_clear(r, a0);
     if (!count_wrapped(a0, countdown)) return done();
@@ -124,9 +124,9 @@ template <const Group& G> void spawn_state(M68kRegs& r) {
     charge(8 + 8); // andi.w #$1F,d0; addi.w #16,d0
     register_steps::find_nearest(r);
     charge(8); // cmpi.w #32,d1
-    if (charge_branch_byte(rt::lo_w(r.d[1], 32))) return done();
+    if (bcs_s(rt::lo_w(r.d[1], 32))) return done();
     charge(8); // cmpi.b #threshold,d0
-    if (charge_branch_byte((free_spawn_slots(r, G.check_record) & 0xFF) < G.threshold))
+    if (bcs_s((free_spawn_slots(r, G.check_record) & 0xFF) < G.threshold))
         return done();
     if (!G.release(r)) return done();
     put_address(a0, slot::link, r.a[1]);

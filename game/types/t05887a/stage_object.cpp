@@ -107,14 +107,14 @@ void wait_for_hit(M68kRegs& r) {
     uint32_t linked = get32(a0, slot::link);
     r.a[1] = linked;
     charge(12); // tst.w $18(a1)
-    if (charge_branch_byte(object_read16(linked, slot::hit_partner) == 0)) return done();
+    if (beq_s(object_read16(linked, slot::hit_partner) == 0)) return done();
     uint32_t hitter = object_read32(linked, slot::hit_partner);
     uint8_t c = object_read8(hitter, slot::hit_class);
     r.a[1] = hitter;
     charge(16 + 12 + 8); // movea.l $18(a1),a1; move.b 6(a1),d0; cmpi.b #8,d0
-    if (charge_branch_byte(c >= 8)) return done();
+    if (bcc_s(c >= 8)) return done();
     charge(8); // andi.b #3,d0
-    if (charge_branch_byte((c & 3) == 0)) return done();
+    if (beq_s((c & 3) == 0)) return done();
     put16(a0, frame_count, 15);
     add_state(a0, 4);
     key_clear(r, a0);
@@ -129,7 +129,7 @@ void level_animation(M68kRegs& r) {
     uint16_t i = get16(a0, frame_count);
     uint16_t n = uint16_t(i + 1);
     charge(4 + 4 + 8); // move.w d0,d1; addq.w #1,d1; cmpi.w #12,d1
-    if (!charge_branch_byte(n < 12)) {
+    if (!bcs_s(n < 12)) {
         n = 0;
         charge(4); // moveq #0,d1
     }
@@ -140,17 +140,17 @@ void level_animation(M68kRegs& r) {
     r.a[1] = linked;
     // add.w d0,d0; move.w level_offsets(pc,d0.w),d0; move.w $38(a1),d1
     charge(4 + 14 + 12);
-    if (!charge_branch_byte(level == 0)) {
+    if (!beq_s(level == 0)) {
         v |= 4;
         charge(8); // ori.w #4,d0
     }
     charge(8); // cmpi.w #2,d1
-    if (!charge_branch_byte(level < 2)) {
+    if (!bcs_s(level < 2)) {
         v |= 2;
         charge(8); // ori.w #2,d0
     }
     charge(8); // cmpi.w #3,d1
-    if (!charge_branch_byte(level < 3)) {
+    if (!bcs_s(level < 3)) {
         v |= 1;
         charge(8); // ori.w #1,d0
     }
@@ -187,7 +187,7 @@ void blinking_marker(M68kRegs& r) {
     put16(a0, slot::flash_code, 0);
     uint16_t v = ram_read16(core::vblank_count);
     charge(16 + 8); // move.w vblank_count,d0; andi.w #6,d0
-    if (!charge_branch_byte((v & 6) == 0)) return done();
+    if (!beq_s((v & 6) == 0)) return done();
     object_write16(a0, slot::flash_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
     charge(12 + 4 + 12); // move.w $26(a0),d0; addq.w #1,d0; move.w d0,$22(a0)
     done();

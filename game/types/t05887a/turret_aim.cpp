@@ -42,7 +42,7 @@ void aim(M68kRegs& r) {
     uint8_t heading = uint8_t(object_read8(a0, slot::heading) + s);
     object_write8(a0, slot::heading, heading);
     rt::charge(16 + 4); // add.b d0,$25(a0); tst.b d0
-    if (!charge_branch_byte(s != 0)) {
+    if (!bne_s(s != 0)) {
         uint16_t distance = register_steps::find_nearest(r);
         uint32_t p = r.a[1];
         uint8_t a = direction_to(r, object_read16(p, slot::x), object_read16(p, slot::y));
@@ -55,15 +55,15 @@ void aim(M68kRegs& r) {
         rt::charge(8); // cmpi.w #$20,d4
         bool in_range = off < 32;
         bool aimed = false;
-        if (charge_branch_byte(in_range)) {
+        if (bne_s(in_range)) {
             rt::charge(12); // cmp.b $25(a0),d0
-            aimed = !charge_branch_byte(target != heading);
+            aimed = !bne_s(target != heading);
         }
         if (aimed) {
             uint16_t v = random(r);
             rt::charge(8); // andi.w #$1F,d0
-            if (!charge_branch_byte((v & 0x1F) != 0) &&
-                !charge_branch_byte((free_spawn_slots(r, shot_record) & 0xFF) < 15)) {
+            if (!bne_s((v & 0x1F) != 0) &&
+                !bcs_s((free_spawn_slots(r, shot_record) & 0xFF) < 15)) {
                 put16(a0, shot_timer_a, 0);
                 put16(a0, shot_timer_b, 7);
             }
@@ -101,13 +101,13 @@ void take_carrier_hits(M68kRegs& r) {
     uint32_t h = get32(c, slot::hit_partner);
     r.a[2] = h;
     rt::charge(12); // tst.w $18(a1)
-    if (charge_branch_byte((h >> 16) == 0)) return;
+    if (beq_s((h >> 16) == 0)) return;
     uint8_t cls = get8(h, slot::hit_class);
-    if (charge_branch_byte(cls == 0)) return;
+    if (beq_s(cls == 0)) return;
     rt::charge(8); // cmpi.b #8,d0
-    if (charge_branch_byte(cls >= 8)) return;
+    if (bcc_s(cls >= 8)) return;
     rt::charge(8); // cmpi.b #4,d0
-    if (charge_branch_byte(cls < 4)) {
+    if (bcs_s(cls < 4)) {
         put8(a0, count, 5);
         if (!take_damage(a0, h)) return;
         put8(a0, slot::hit_class, 2);

@@ -68,7 +68,7 @@ void tumble(M68kRegs& r) {
         return done();
     }
     if (!count_byte_held(a0, wall_delay)) return done();
-    if (!charge_branch_byte(get8(a0, probe_result) == 0)) {
+    if (!beq_s(get8(a0, probe_result) == 0)) {
         put8(a0, wall_delay, 3);
         register_steps::rebuild_velocity(r);
         set_probe(r, rounded_to_d4(r, heading_of(a0)), 0x80);
@@ -79,9 +79,9 @@ void tumble(M68kRegs& r) {
     if (h == 0) return done();
     uint8_t cls = get8(h, slot::hit_class);
     rt::charge(8); // cmpi.b #15,d0
-    if (charge_branch_byte(cls == 15)) return done();
+    if (beq_s(cls == 15)) return done();
     rt::charge(8); // cmpi.b #32,d0
-    if (charge_branch_byte(cls >= 32)) return done();
+    if (bcc_s(cls >= 32)) return done();
     put8(a0, count, 5);
     uint32_t x = 0;
     charge_jsr_abs_l();
@@ -99,7 +99,7 @@ uint32_t slowed(uint32_t v) { return v - uint32_t(int32_t(v) >> 4); }
 // 0x05E320: friction, stopped dead by a wall; after the count, at rest.
 void slide(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!charge_branch_byte(get8(a0, probe_result) == 0)) {
+    if (!beq_s(get8(a0, probe_result) == 0)) {
         put32(a0, slot::vel_x, 0);
         put32(a0, slot::vel_y, 0);
     }

@@ -111,7 +111,7 @@ template <uint32_t at, Arrival arrival, int dx> void shuttle_return(M68kRegs& r)
     if (s != 0) {
         uint32_t sx = get32(s, slot::x);
         charge(18); // cmp.l 8(a0),d0
-        if (!charge_branch_byte(sx == object_read32(a0, slot::x))) return done();
+        if (!beq_s(sx == object_read32(a0, slot::x))) return done();
         if (arrival == Arrival::freed) {
             free_slot(s);
         } else {
@@ -133,7 +133,7 @@ template <uint32_t at, Arrival arrival, int dx> void shuttle_return(M68kRegs& r)
     add_state(a0, -0xDC);
     if (s == 0) return done();
     uint32_t marker = get32(s, shuttle_slot);
-    if (charge_branch_byte(marker == 0)) return done();
+    if (beq_s(marker == 0)) return done();
     put32(s, shuttle_slot, 0);
     free_slot(marker);
     done();

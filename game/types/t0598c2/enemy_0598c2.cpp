@@ -43,7 +43,7 @@ template <uint32_t cooldown, bool restores> bool take_hit(M68kRegs& r) {
         charge(12 + 4 + 12); // move.w $30(a0),d0; subq.w #1,d0; move.w d0,$26(a0)
     }
     uint32_t h = partner(r);
-    if (h == 0 || charge_branch_byte(get8(h, slot::hit_class) == 0)) return result(r, false);
+    if (h == 0 || beq_s(get8(h, slot::hit_class) == 0)) return result(r, false);
     pay(r);
     sound(r, 0x30);
     put16(a0, cooldown, 3);
@@ -84,7 +84,7 @@ bool composite_enemy_05AB8C_take_hit(M68kRegs& r) { return take_hit<slot::hit_co
 // clear, then state 0
 void composite::composite_enemy_wait_group_cleared(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(get8(a0, member_bits) == 0)) set_state(a0, 0);
+    if (beq_s(get8(a0, member_bits) == 0)) set_state(a0, 0);
     done();
 }
 

@@ -35,7 +35,7 @@ void clear_flags(M68kRegs& r) {
 
 // 0x05B17A: once the group is gone, the state reset.
 void wait_group_cleared(M68kRegs& r) {
-    if (charge_branch_byte(get8(r.a[0], member_bits) == 0)) {
+    if (beq_s(get8(r.a[0], member_bits) == 0)) {
         charge_bsr_w();
         composite_enemy_05AB8C_reset_state(r);
     }

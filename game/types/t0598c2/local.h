@@ -99,13 +99,13 @@ inline bool knockback_hit(M68kRegs& r) {
     charge_jsr_abs_l();
     take_hit_knockback(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.d[7], r.a[0],
                        r.a[1], z);
-    return !charge_branch_byte(z != 0);
+    return !bne_s(z != 0);
 }
 
 // tst.w abs.l; bne.s: a shared word is non-zero.
 inline bool word_set(uint32_t address) {
     rt::charge(16); // tst.w address
-    return charge_branch_byte(ram_read16(address) != 0);
+    return bne_s(ram_read16(address) != 0);
 }
 
 } // namespace composite

@@ -70,8 +70,8 @@ void member_expire(M68kRegs& r) {
 template <int flag, uint32_t bit, int revived, int gone_state = -1>
 void member_revive(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!charge_branch_byte(revival_flag(flag))) {
-        if (gone_state >= 0 && charge_branch_byte(get8(a0, member_bits) == 0))
+    if (!bne_s(revival_flag(flag))) {
+        if (gone_state >= 0 && beq_s(get8(a0, member_bits) == 0))
             set_state(a0, uint16_t(gone_state));
         return done();
     }

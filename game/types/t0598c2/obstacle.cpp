@@ -156,7 +156,7 @@ template <int16_t debris_dy> void knockback_hits(M68kRegs& r) {
     if (!word_set(flow::event_goal_reached)) {
         ease_x(r);
         ease_y(r);
-        if (charge_branch_byte(get16(a0, slot::hit_cooldown) == 0)) unflash_main_piece(r);
+        if (beq_s(get16(a0, slot::hit_cooldown) == 0)) unflash_main_piece(r);
         if (word_set(structure::hits_suspended)) {
             unflash_main_piece(r);
             return done();

@@ -95,7 +95,7 @@ void wake(uint32_t a0) {
 // 0x05A432: wakes once its own wake count is non-zero, with an object of record 0x3A60 made.
 void wake_on_own_count(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(get16(a0, group_wake_count) == 0)) return done();
+    if (beq_s(get16(a0, group_wake_count) == 0)) return done();
     spawn(r, wake_record);
     wake(a0);
     done();
@@ -106,7 +106,7 @@ template <uint16_t least> void wake_on_parent_count(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t parent = parent_of(r);
     charge(8); // cmpi.w #least,d0
-    if (charge_branch_byte(get16(parent, group_wake_count) < least)) return done();
+    if (bcs_s(get16(parent, group_wake_count) < least)) return done();
     wake(a0);
     done();
 }
@@ -115,7 +115,7 @@ template <uint16_t least> void wake_on_parent_count(M68kRegs& r) {
 void wake_after_member_2(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t parent = parent_of(r);
-    if (charge_branch_byte(test_bits(parent, member_bits, 0x04))) return done();
+    if (bne_s(test_bits(parent, member_bits, 0x04))) return done();
     wake(a0);
     done();
 }

@@ -30,7 +30,7 @@ const M68kCallSet mode_set = {mode_addresses, 4};
 
 void aiming_enemy_target_nearest(uint32_t a0) {
     charge(12); // tst.b $3D(a0)
-    if (!charge_branch_byte(object_read8(a0, outside_arc_flag) == 0)) return cycle_charge_return();
+    if (!beq_s(object_read8(a0, outside_arc_flag) == 0)) return cycle_charge_return();
     uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, z = 0, x = 0;
     charge_jsr_abs_l();
     find_nearest_player(d0, d1, d2, d3, d4, d5, d6, a0, a1, z, x);
@@ -120,7 +120,7 @@ void aiming_enemy_choose_target(uint32_t a0) {
     put8(a0, outside_arc_flag, 0);
     for (uint8_t i = 0; i < 3; ++i) {
         charge(20); // btst #i,active_players_mask
-        if (charge_branch_byte(((ram_read8(players::active_players_mask) >> i) & 1) == 0)) continue;
+        if (beq_s(((ram_read8(players::active_players_mask) >> i) & 1) == 0)) continue;
         put_address(a0, slot::link, players::slot_address(i));
         charge_bsr_w();
         aiming_enemy_aim_at_link(a0);

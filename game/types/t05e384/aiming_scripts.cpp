@@ -27,9 +27,9 @@ void advance(uint32_t a0) { add8(a0, sub_step, 1); }
 void aiming_enemy_step_facing(uint32_t a0) {
     uint8_t f = get8(a0, turret_facing);
     charge(16); // btst #5,$36(a0)
-    if (charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0)) {
+    if (beq_s((object_read8(a0, sweep_flags) & turn_down) == 0)) {
         charge(8); // cmpi.b #14,d0
-        if (charge_branch_byte(f != 14)) {
+        if (bne_s(f != 14)) {
             f = uint8_t(f + 2);
             charge(4); // addq.b #2,d0
         } else {
@@ -38,7 +38,7 @@ void aiming_enemy_step_facing(uint32_t a0) {
         }
     } else {
         charge(4); // tst.b d0
-        if (charge_branch_byte(f != 0)) {
+        if (bne_s(f != 0)) {
             f = uint8_t(f - 2);
             charge(4); // subq.b #2,d0
         } else {
@@ -54,11 +54,11 @@ void aiming_enemy_step_facing(uint32_t a0) {
 void aiming_enemy_turn_toward_target(uint32_t a0) {
     uint8_t t = uint8_t(get8(a0, turret_facing) - object_read8(a0, target_facing));
     charge(12); // sub.b $46(a0),d0
-    if (!charge_branch_byte(t != 0)) {
+    if (!bne_s(t != 0)) {
         advance(a0);
         return cycle_charge_return();
     }
-    if (!charge_branch_byte((t & 0x80) == 0)) clear_bits(a0, sweep_flags, turn_down);
+    if (!beq_s((t & 0x80) == 0)) clear_bits(a0, sweep_flags, turn_down);
     else set_bits(a0, sweep_flags, turn_down);
     call(aiming_enemy_step_facing, a0);
     cycle_charge_return();
@@ -76,11 +76,11 @@ void aiming_enemy_place_shot(uint32_t a0, uint32_t s) {
 // attack step; the shot of record 0x2FB0, and the step stays while its pool is full.
 void fire(uint32_t a0, bool skip_single_player) {
     charge(16); // btst #0,$24(a0)
-    if (charge_branch_byte((object_read8(a0, slot::flags) & slot_flag::drawn) == 0))
+    if (beq_s((object_read8(a0, slot::flags) & slot_flag::drawn) == 0))
         return cycle_charge_return();
     if (skip_single_player) {
         charge(20); // cmpi.w #1,active_player_count
-        if (!charge_branch_byte(ram_read16(players::active_player_count) != 1)) {
+        if (!bne_s(ram_read16(players::active_player_count) != 1)) {
             advance(a0);
             return cycle_charge_return();
         }
@@ -175,13 +175,13 @@ void aiming_enemy_wait_then_rechoose(uint32_t a0) {
 // once there
 void aiming_enemy_sweep_to_end(uint32_t a0) {
     charge(16); // btst #5,$36(a0)
-    if (charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0))
+    if (beq_s((object_read8(a0, sweep_flags) & turn_down) == 0))
         put8(a0, target_facing, 12);
     else
         put8(a0, target_facing, 4);
     uint8_t f = get8(a0, turret_facing);
     charge(12); // cmp.b $46(a0),d0
-    if (!charge_branch_byte(f != object_read8(a0, target_facing))) advance(a0);
+    if (!bne_s(f != object_read8(a0, target_facing))) advance(a0);
     else call(aiming_enemy_step_facing, a0);
     cycle_charge_return();
 }
@@ -190,7 +190,7 @@ void aiming_enemy_sweep_to_end(uint32_t a0) {
 void aiming_enemy_sweep_step(uint32_t a0) {
     uint8_t f = get8(a0, turret_facing);
     charge(16); // btst #5,$36(a0)
-    if (charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0)) {
+    if (beq_s((object_read8(a0, sweep_flags) & turn_down) == 0)) {
         f = uint8_t(f + 2);
         charge(4); // addq.b #2,d0
     } else {

@@ -58,11 +58,11 @@ void spawner_hit_flash() { copy_colours(spawner_flash_colours); }
 
 void spawner_periodic_spawn(uint32_t a0, rt::Imm16 record) {
     charge(16); // tst.w spawner_destroyed_flag
-    if (!charge_branch_byte(ram_read16(spawner_destroyed_flag) == 0)) return cycle_charge_return();
+    if (!beq_s(ram_read16(spawner_destroyed_flag) == 0)) return cycle_charge_return();
     uint16_t t = uint16_t((object_read16(a0, spawn_timer) + 1) & 0x1F);
     object_write16(a0, spawn_timer, t);
     charge(12 + 4 + 8 + 12); // move.w $42(a0),d0; addq.w #1,d0; andi.w #$1F,d0; move.w d0,$42(a0)
-    if (!charge_branch_byte(t != 0)) spawn(a0, record);
+    if (!bne_s(t != 0)) spawn(a0, record);
     cycle_charge_return();
 }
 
@@ -73,16 +73,16 @@ void immunity_step(uint32_t a0) {
 
 void take_hits(uint32_t a0, const Twin& t) {
     charge(16); // tst.l $18(a0)
-    if (charge_branch_byte(object_read32(a0, slot::hit_partner) == 0)) return;
+    if (beq_s(object_read32(a0, slot::hit_partner) == 0)) return;
     uint32_t p = get32(a0, slot::hit_partner);
     int8_t k = int8_t(get8(p, slot::hit_class));
     charge(8); // cmpi.b #7,d0
-    if (charge_branch_byte(k > 7)) return;
+    if (bhi_s(k > 7)) return;
     put16(a0, below::hit_immunity, 4);
     uint8_t hp = uint8_t(object_read8(a0, slot::hit_points) - object_read8(p, slot::hit_points));
     object_write8(a0, slot::hit_points, hp);
     charge(12 + 16); // move.b $11(a1),d0; sub.b d0,$11(a0)
-    if (charge_branch_byte((hp & 0x80) == 0)) {
+    if (beq_s((hp & 0x80) == 0)) {
         set_state(a0, 0x1C);
         spawner_hit_flash();
         return;
@@ -114,11 +114,11 @@ bool debris(uint32_t a0, rt::Imm16 record, int dx) {
 
 void break_up(uint32_t a0, const Twin& t) {
     uint16_t timer = add16(a0, break_up_timer, -1);
-    if (charge_branch_byte((timer & 0x8000) == 0)) return cycle_charge_return();
+    if (beq_s((timer & 0x8000) == 0)) return cycle_charge_return();
     put16(a0, break_up_timer, 4);
     uint16_t n = add16(a0, break_up_step, 1);
     charge(12 + 8); // move.w $32(a0),d0; cmpi.w #3,d0
-    if (!charge_branch_byte(n != 3)) {
+    if (!bne_s(n != 3)) {
         set_state(a0, 0x10);
         store_word(spawner_child_count, 0);
         spawn(a0, t.final_a);
@@ -161,7 +161,7 @@ void restore_colours(uint32_t a0) {
 // cmpi.w #2,spawner_child_count; blt.s: true once two completions are counted.
 bool children_done() {
     charge(20); // cmpi.w #2,spawner_child_count
-    return !charge_branch_byte(rt::lt_w(ram_read16(spawner_child_count), 2));
+    return !blt_s(rt::lt_w(ram_read16(spawner_child_count), 2));
 }
 
 } // namespace
@@ -200,7 +200,7 @@ void spawner_05E384_setup(uint32_t a0) {
 // 0x05E402: once the camera reaches y 704, spawns the attached child below the spawner
 void spawner_05E384_attach_child(uint32_t a0) {
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #704,d0
-    if (charge_branch_byte(rt::lt_w(ram_read16(cam::camera_y), 704))) return cycle_charge_return();
+    if (blt_s(rt::lt_w(ram_read16(cam::camera_y), 704))) return cycle_charge_return();
     charge(8 + 4 + 4); // move.w #attached_record,d0; moveq #0,d2; moveq #16,d3
     uint32_t c = spawn_offset_loaded(a0, attached_record, 0, 16);
     if (c == 0) return cycle_charge_return();
@@ -288,7 +288,7 @@ void spawner_05E564_restore_colours(uint32_t a0) { restore_colours(a0); }
 // signal
 void spawner_05E564_wait_script_step(uint32_t a0) {
     charge(16 + 8); // move.w stage_script_step,d0; cmpi.w #24,d0
-    if (charge_branch_byte(rt::lt_w(ram_read16(flow::stage_script_step), 24)))
+    if (blt_s(rt::lt_w(ram_read16(flow::stage_script_step), 24)))
         return cycle_charge_return();
     free_slot(a0);
     ram_write16(flow::stage_event_word, uint16_t(~ram_read16(flow::stage_event_word)));
@@ -344,7 +344,7 @@ M68K_ROUTINE(0x05E564, background_spawner_05E564_update);
 void deferred_spawn_update(uint32_t a0) {
     using namespace t5e;
     charge(16); // tst.w spawner_destroyed_flag
-    if (charge_branch_byte(ram_read16(bg_spawner::spawner_destroyed_flag) == 0))
+    if (beq_s(ram_read16(bg_spawner::spawner_destroyed_flag) == 0))
         return cycle_charge_return();
     free_slot(a0);
     spawn(a0, 0x2730);

@@ -64,7 +64,7 @@ void breakable_piece_take_hit(uint32_t a0) {
     uint8_t hp = uint8_t(object_read8(a0, slot::hit_points) - object_read8(p, slot::hit_points));
     object_write8(a0, slot::hit_points, hp);
     charge(12 + 16); // move.b $11(a1),d0; sub.b d0,$11(a0)
-    if (!charge_branch_byte((hp & 0x80) == 0)) break_up(a0);
+    if (!beq_s((hp & 0x80) == 0)) break_up(a0);
     put8(a0, hit_timer, 0xFC);
     uint32_t body = get32(a0, body_link);
     object_write8(body, hit_timer, 0xFC);
@@ -80,7 +80,7 @@ void breakable_piece_drop_reward(uint32_t a0) {
     uint8_t f = object_read8(a0, flash_flags);
     object_write8(a0, flash_flags, f & ~reward_pending);
     charge(20); // bclr #3,$36(a0)
-    if (charge_branch_byte((f & reward_pending) == 0)) return cycle_charge_return();
+    if (beq_s((f & reward_pending) == 0)) return cycle_charge_return();
     uint16_t n = ram_read16(players::active_player_count);
     uint32_t t = data32(reward_tables + 4u * n);
     // move.w active_player_count,d0; add.w d0,d0; add.w d0,d0; lea reward_tables,a1;
@@ -95,7 +95,7 @@ void breakable_piece_drop_reward(uint32_t a0) {
     uint16_t record = data16(t2 + c);
     // moveq #0,d0; move.b group_hit_count,d0; add.b d0,d0; move.w 0(a1,d0.w),d0
     charge(4 + 16 + 4 + 14);
-    if (charge_branch_byte(record == 0)) return cycle_charge_return();
+    if (beq_s(record == 0)) return cycle_charge_return();
     uint32_t r = spawn_in_d0(a0, record);
     if (r == 0) return cycle_charge_return();
     object_write16(r, slot::y, uint16_t(object_read16(r, slot::y) + 32));
@@ -131,7 +131,7 @@ void breakable_piece_active(uint32_t a0) {
     hit_timer_step(a0);
     call(breakable_piece_end_flash, a0);
     charge(12); // tst.w $18(a0)
-    if (!charge_branch_byte(object_read16(a0, slot::hit_partner) == 0)) {
+    if (!beq_s(object_read16(a0, slot::hit_partner) == 0)) {
         call(breakable_piece_take_hit, a0);
     } else {
         put16(a0, slot::flash_code, 0);

@@ -21,7 +21,7 @@ constexpr uint32_t trigger_word_count = 18;
 // and frees the object
 void colour_script_blink_timed(uint32_t a0) {
     charge(20); // btst #2,vblank_count+1
-    bool first = !charge_branch_byte((ram_read8(core::vblank_count + 1) & 0x04) == 0);
+    bool first = !beq_s((ram_read8(core::vblank_count + 1) & 0x04) == 0);
     if (first) field_lo(a0, script_timer, 0x4000);
     else field_lo(a0, script_timer, 0x8000);
     if (count_wrapped(a0, script_phase)) {
@@ -50,7 +50,7 @@ void colour_script_blink_param_group(uint32_t a0) {
     uint8_t n = add8(a0, script_timer + 1, 1);
     uint16_t group = object_read8(a0, slot::hit_points);
     charge(4 + 12 + 12 + 10); // moveq #0,d0; move.b $11(a0),d0; move.b $31(a0),d1; btst #0,d1
-    if (charge_branch_byte((n & 1) == 0)) {
+    if (beq_s((n & 1) == 0)) {
         charge(8); // ori.w #$8000,d0
         palette_lo_d0(uint16_t(0x8000 | group));
         return cycle_charge_return();
@@ -58,7 +58,7 @@ void colour_script_blink_param_group(uint32_t a0) {
     charge(8); // ori.w #$4000,d0
     palette_lo_d0(uint16_t(0x4000 | group));
     charge(12 + 8); // move.b $31(a0),d0; cmpi.b #7,d0
-    if (!charge_branch_byte(n < 7)) free_slot(a0);
+    if (!bcs_s(n < 7)) free_slot(a0);
     cycle_charge_return();
 }
 
@@ -68,7 +68,7 @@ void colour_script_apply_trigger_list(uint32_t a0) {
     free_slot(a0);
     uint16_t n = ram_read16(colour_script_trigger);
     charge(16); // move.w colour_script_trigger,d1
-    if (charge_branch_byte(n == 0)) return cycle_charge_return();
+    if (beq_s(n == 0)) return cycle_charge_return();
     // The list holds 18 words: a larger count applies those and no more.
     if (n > trigger_word_count) n = trigger_word_count;
     charge(12 + 4); // lea list,a1; subq.w #1,d1
@@ -79,7 +79,7 @@ void colour_script_apply_trigger_list(uint32_t a0) {
         uint16_t g = uint16_t((w & 0x0FFF) | 0x8000);
         // move.w (a1)+,d0; move.w d0,d2; andi.w #$FFF,d0; ori.w #$8000,d0; tst.w d2
         charge(8 + 4 + 8 + 8 + 4);
-        if (charge_branch_byte((w & 0x8000) != 0)) palette_hi_d0(g);
+        if (bne_s((w & 0x8000) != 0)) palette_hi_d0(g);
         else palette_lo_d0(g);
     } while (charge_dbcc(d1)); // dbra d1
     cycle_charge_return();

@@ -37,7 +37,7 @@ bool edge_try(uint32_t a0, bool across_x, bool plus) {
     charge_jsr_abs_l();
     grid_test_at_object(object_read16(a0, slot::x), object_read16(a0, slot::y), a0, cell);
     charge(4); // tst.b d5
-    return charge_branch_byte((cell & 0xFF) == 0);
+    return beq_s((cell & 0xFF) == 0);
 }
 
 } // namespace
@@ -46,9 +46,9 @@ bool edge_try(uint32_t a0, bool across_x, bool plus) {
 // grid-free places beyond one edge of the view and spawns an object there
 void colour_script_edge_spawner(uint32_t a0) {
     charge(16); // tst.b script_end_flag
-    if (!charge_branch_byte(ram_read8(flow::script_end_flag) == 0)) return cycle_charge_return();
+    if (!beq_s(ram_read8(flow::script_end_flag) == 0)) return cycle_charge_return();
     charge(16); // tst.b event_running
-    if (!charge_branch_byte(ram_read8(flow::event_running) == 0)) return cycle_charge_return();
+    if (!beq_s(ram_read8(flow::event_running) == 0)) return cycle_charge_return();
     if (!count_wrapped(a0, script_timer)) return cycle_charge_return();
     uint16_t r = random();
     put16_reg(a0, script_timer, uint16_t((r & 0x0F) + 0x10));
@@ -58,16 +58,16 @@ void colour_script_edge_spawner(uint32_t a0) {
     charge(24 + 24); // move.w view_centre_x,8(a0); move.w view_centre_y,$C(a0)
     if (!free_slots_at_least(edge_child, 5)) return cycle_charge_return();
     bool plus;
-    if (!charge_branch_byte(get8(a0, plus_edge_failed) == 0)) plus = false;
-    else if (!charge_branch_byte(get8(a0, minus_edge_failed) == 0)) plus = true;
+    if (!beq_s(get8(a0, plus_edge_failed) == 0)) plus = false;
+    else if (!beq_s(get8(a0, minus_edge_failed) == 0)) plus = true;
     else {
         charge(20); // btst #1,vblank_count+1
-        plus = !charge_branch_byte((ram_read8(core::vblank_count + 1) & 0x02) == 0);
+        plus = !beq_s((ram_read8(core::vblank_count + 1) & 0x02) == 0);
     }
     put16(a0, plus_edge_failed, 0);
     charge(16); // tst.b side_spawn_mode
     bool across_x = ram_read8(flow::side_spawn_mode) != 0;
-    charge_branch_byte(!across_x);
+    beq_s(!across_x);
     uint32_t d7 = 3;
     charge(4); // moveq #3,d7
     do {
@@ -118,7 +118,7 @@ void colour_script_drifter_move(uint32_t a0) {
     set_velocity_in_d0_d1(a0, dir, speed, true);
     uint16_t y = get16(a0, slot::y);
     charge(8); // cmpi.w #464,d0
-    if (!charge_branch_byte(y < home_line)) {
+    if (!bcs_s(y < home_line)) {
         object_write32(a0, slot::x, object_read32(a0, home_x));
         object_write32(a0, slot::y, object_read32(a0, home_y));
         charge(28 + 28); // move.l $38(a0),8(a0); move.l $3C(a0),$C(a0)

@@ -20,7 +20,7 @@ void blink_then_spawn(uint32_t a0, Imm16 child_state, bool child_mark) {
     uint16_t p = uint16_t(~object_read16(a0, script_phase));
     object_write16(a0, script_phase, p);
     charge(16); // not.w $32(a0)
-    if (!charge_branch_byte(p == 0)) {
+    if (!beq_s(p == 0)) {
         if constexpr (High) palette_hi(0x8000 | Group);
         else palette_lo(0x8000 | Group);
         return cycle_charge_return();
@@ -50,7 +50,7 @@ void timed_spawner(uint32_t a0, Imm8 reload, Imm16 record, Imm8 minimum,
     charge(16); // subq.b #1,$11(a0); bcc.s
     uint8_t n = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(n - 1));
-    if (!charge_branch_byte(n != 0)) free_slot(a0);
+    if (!bne_s(n != 0)) free_slot(a0);
     cycle_charge_return();
 }
 
@@ -142,7 +142,7 @@ void colour_script_interval_spawner_1f0(uint32_t a0) { interval_spawner(a0, 0x41
 // reaches x 0xD00
 void colour_script_table_emitter(uint32_t a0) {
     charge(16 + 8); // move.w camera_x,d0; cmpi.w #$D00,d0
-    if (!charge_branch_byte(ram_read16(cam::camera_x) < 0x0D00)) {
+    if (!bcs_s(ram_read16(cam::camera_x) < 0x0D00)) {
         free_slot(a0);
         return cycle_charge_return();
     }
@@ -153,7 +153,7 @@ void colour_script_table_emitter(uint32_t a0) {
     uint16_t w = data16(emitter_intervals + i);
     put16_reg(a0, script_timer, w);
     charge(14); // move.w 0(a1,d0.w),d0
-    if (!charge_branch_byte((w & 0x8000) == 0)) {
+    if (!beq_s((w & 0x8000) == 0)) {
         free_slot(a0);
         return cycle_charge_return();
     }

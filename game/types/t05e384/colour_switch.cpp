@@ -47,13 +47,13 @@ void advance() {
     ram_write8(b + tick, t);
     // lea colour_switch_script,a1; addq.b #1,$B(a1); move.b $B(a1),d0; cmp.b $A(a1),d0
     charge(12 + 16 + 12 + 12);
-    if (!charge_branch_byte(t == ram_read8(b + period))) return;
+    if (!beq_s(t == ram_read8(b + period))) return;
     ram_write8(b + tick, 0);
     uint8_t s = uint8_t(ram_read8(b + step) + 1);
     ram_write8(b + step, s);
     // clr.b $B(a1); addq.b #1,9(a1); move.b 9(a1),d0; cmp.b 8(a1),d0
     charge(16 + 16 + 12 + 12);
-    if (!charge_branch_byte(s == ram_read8(b + step_count))) return;
+    if (!beq_s(s == ram_read8(b + step_count))) return;
     ram_write8(b + step, 0);
     charge(16); // clr.b 9(a1)
 }

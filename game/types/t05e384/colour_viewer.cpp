@@ -24,7 +24,7 @@ void step_size(uint32_t a0, uint32_t field) {
 }
 // A size of 0 shows as 1.
 void at_least_one(uint32_t a0, uint32_t field) {
-    if (!charge_branch_byte(get16(a0, field) != 0)) put16(a0, field, 1);
+    if (!bne_s(get16(a0, field) != 0)) put16(a0, field, 1);
 }
 
 void print_at(rt::Imm16 row, uint16_t value, rt::Imm8 format) {
@@ -79,7 +79,7 @@ void colour_script_sprite_viewer(uint32_t a0) {
     object_write8(a0, slot::hit_points, p);
     charge(12 + 8 + 12); // move.b $11(a0),d0; rol.b #1,d0; move.b d0,$11(a0)
     charge(10);          // btst #0,d0
-    if (charge_branch_byte((p & 1) == 0)) return cycle_charge_return();
+    if (beq_s((p & 1) == 0)) return cycle_charge_return();
     dispatch_offset(a0, 0x062BA8, uint16_t(4 * (controls() & 0xF)), stick_set);
     dispatch_offset(a0, 0x061938, uint16_t((controls() & 0x30) >> 2), button_set);
     at_least_one(a0, script_phase);

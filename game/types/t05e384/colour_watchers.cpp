@@ -69,10 +69,10 @@ void colour_script_piece_order_watch(uint32_t a0) {
     charge(24 + 24); // move.w view_centre_x,8(a0); move.w view_centre_y,$C(a0)
     uint32_t b = ram_read32(t0512f8::piece_done_bits);
     charge(20 + 18); // move.l done,d0; cmp.l $30(a0),d0
-    if (charge_branch_byte(b == object_read32(a0, seen_done_bits))) return cycle_charge_return();
+    if (beq_s(b == object_read32(a0, seen_done_bits))) return cycle_charge_return();
     uint32_t n = object_read16(a0, script_count) & 0x1F;
     charge(12 + 8 + 6); // move.w $34(a0),d1; andi.w #$1F,d1; btst d1,d0
-    if (charge_branch_byte((b >> n & 1) == 0)) {
+    if (beq_s((b >> n & 1) == 0)) {
         free_slot(a0);
         return cycle_charge_return();
     }
@@ -80,7 +80,7 @@ void colour_script_piece_order_watch(uint32_t a0) {
     charge(16); // move.l d0,$30(a0)
     uint16_t count = add16(a0, script_count, 1);
     charge(16); // cmpi.w #10,$34(a0)
-    if (charge_branch_byte(count < 10)) return cycle_charge_return();
+    if (bcs_s(count < 10)) return cycle_charge_return();
     spawn(a0, 0x3A50);
     uint32_t c = spawn(a0, 0x34A0);
     if (c != 0) put16(c, released_child_word, 0x10);
@@ -94,7 +94,7 @@ void colour_script_row_watch(uint32_t a0) {
     for (uint32_t n = 0; n < 4; ++n) {
         uint32_t row = t0512f8::group_kill_bits + n;
         charge(16 + 4); // move.b row,d0; addq.b #1,d0
-        if (charge_branch_byte(ram_read8(row) != 0xFF)) continue;
+        if (bne_s(ram_read8(row) != 0xFF)) continue;
         store_byte(row, 0);
         put16_reg(a0, script_timer, row_offsets[n]);
         call(spawn_row, a0);

@@ -39,9 +39,9 @@ void flight_hit(uint32_t a0) {
     if (p == 0) return cycle_charge_return();
     uint8_t k = get8(p, slot::hit_class);
     charge(8); // cmpi.b #15,d0
-    if (charge_branch_byte(k == 15)) return cycle_charge_return();
+    if (beq_s(k == 15)) return cycle_charge_return();
     charge(8); // cmpi.b #12,d0
-    if (charge_branch_byte(k == 12)) {
+    if (beq_s(k == 12)) {
         object_write8(p, slot::heading, uint8_t(object_read8(p, slot::heading) + 1));
         charge(16); // addq.b #1,$25(a1)
         set_state(a0, 0x3C);
@@ -54,7 +54,7 @@ void flight_hit(uint32_t a0) {
         return cycle_charge_return();
     }
     charge(8); // cmpi.b #16,d0
-    if (charge_branch_byte(k >= 16)) return cycle_charge_return();
+    if (bcc_s(k >= 16)) return cycle_charge_return();
     object_write8(a0, slot::owner_players, object_read8(p, slot::owner_players));
     charge(20); // move.b 7(a1),7(a0)
     put8(a0, hit_guard, 7);
@@ -92,11 +92,11 @@ void seeker_knock_reaction(uint32_t a0) {
     uint32_t p = partner(a0);
     if (p == 0) return cycle_charge_return();
     uint8_t k = get8(p, slot::hit_class);
-    if (charge_branch_byte(k == 0)) return cycle_charge_return();
+    if (beq_s(k == 0)) return cycle_charge_return();
     charge(8); // cmpi.b #8,d0
-    if (charge_branch_byte(k >= 8)) return cycle_charge_return();
+    if (bcc_s(k >= 8)) return cycle_charge_return();
     charge(8); // cmpi.b #4,d0
-    if (!charge_branch_byte(k >= 4)) {
+    if (!bcc_s(k >= 4)) {
         sound(0x2C);
         pay(a0);
         uint8_t h = uint8_t((object_read8(p, slot::heading) + 0x10) & 0xE0);
@@ -163,7 +163,7 @@ void seeker_captured_rise(uint32_t a0) {
     steer_toward_target_y(d0, d1, a0);
     uint16_t y = get16(a0, slot::y);
     charge(12 + 4); // move.w $46(a0),d1; cmp.w d0,d1
-    if (!charge_branch_byte(object_read16(a0, release_y) < y)) free_slot(a0);
+    if (!bcs_s(object_read16(a0, release_y) < y)) free_slot(a0);
     cycle_charge_return();
 }
 
@@ -185,7 +185,7 @@ void homing_enemy_05E7A2_update(uint32_t& a0) {
     charge(16 + 12); // move.w view_centre_x,d0; sub.w 8(a0),d0
     d = magnitude(d);
     charge(8); // cmpi.w #160,d0
-    if (!charge_branch_byte(d < 160)) free_slot(a0);
+    if (!bcs_s(d < 160)) free_slot(a0);
     cycle_charge_return();
 }
 M68K_ROUTINE(0x05E7A2, homing_enemy_05E7A2_update);

@@ -43,7 +43,7 @@ inline uint32_t list_for_heading(uint32_t a0, uint32_t lists) {
 
 // A probe contact: the low byte of the movement pass's probe is non-zero.
 inline bool probe_contact(uint32_t a0) {
-    return !charge_branch_byte(get8(a0, seeker::probe_result) == 0);
+    return !beq_s(get8(a0, seeker::probe_result) == 0);
 }
 
 

@@ -79,7 +79,7 @@ void seeker_timed_mark_spawn(uint32_t a0) {
     charge(8); // subi.w #$E00,d0
     dx = magnitude(dx);
     charge(8); // cmpi.w #40,d0
-    if (!charge_branch_byte(dx < 40)) return cycle_charge_return();
+    if (!bcs_s(dx < 40)) return cycle_charge_return();
     uint32_t c = spawn(a0, 0x3000);
     if (c != 0) {
         put16(c, slot::state, 0x2C);

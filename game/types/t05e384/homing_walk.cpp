@@ -86,7 +86,7 @@ void seeker_aim_and_probe(uint32_t a0) {
         charge_jsr_abs_l();
         grid_test_at_object(px, py, a0, cell);
         charge(4); // tst.b d5
-        if (!charge_branch_byte((cell & 0xFF) == 0)) {
+        if (!beq_s((cell & 0xFF) == 0)) {
             free_slot(a0);
             return cycle_charge_return();
         }
@@ -125,7 +125,7 @@ void seeker_chase(uint32_t a0) {
     // moveq #39,d0; move.w difficulty_offset,d1; add.w d1,d1; sub.w d1,d0; move.w $38(a0),d1;
     // cmp.w d0,d1
     charge(4 + 16 + 4 + 4 + 12 + 4);
-    if (charge_branch_byte(n > limit)) {
+    if (bhi_s(n > limit)) {
         put8(a0, slot::sprite_attr, 0);
         set_bits(a0, slot::flags, slot_flag::hit_checks | slot_flag::probe_grid);
         set_state(a0, 0x10);
@@ -166,7 +166,7 @@ void seeker_turn_to_fixed_heading(uint32_t a0) {
     object_write8(a0, slot::heading, uint8_t(object_read8(a0, slot::heading) + t));
     charge(16); // add.b d0,$25(a0)
     charge(4); // tst.b d0
-    if (charge_branch_byte(t == 0)) set_state(a0, 0x34);
+    if (beq_s(t == 0)) set_state(a0, 0x34);
     cycle_charge_return();
 }
 

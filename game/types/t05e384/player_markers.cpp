@@ -24,18 +24,18 @@ constexpr uint32_t status_flags = 0x4E;      // byte of the followed object: bit
 template <bool from_table>
 void marker_step(uint32_t a0, uint32_t f, uint32_t timer, uint16_t first, uint16_t end) {
     charge(16); // btst #3,$4E(a1)
-    if (!charge_branch_byte((object_read8(f, status_flags) & 0x08) == 0)) {
+    if (!beq_s((object_read8(f, status_flags) & 0x08) == 0)) {
         free_slot(a0);
     } else {
         uint16_t left = add16(a0, marker_lifetime, -1);
-        if (!charge_branch_byte((left & 0x8000) == 0)) free_slot(a0);
+        if (!beq_s((left & 0x8000) == 0)) free_slot(a0);
     }
     object_write16(a0, slot::x, object_read16(f, slot::x));
     object_write16(a0, slot::y, uint16_t(object_read16(f, slot::y) + 56));
     // move.w 8(a1),8(a0); move.w $C(a1),d0; addi.w #56,d0; move.w d0,$C(a0)
     charge(20 + 12 + 8 + 12);
     uint16_t t = add16(a0, timer, -1);
-    if (charge_branch_byte((t & 0x8000) == 0)) return cycle_charge_return();
+    if (beq_s((t & 0x8000) == 0)) return cycle_charge_return();
     put16(a0, timer, 1);
     uint16_t code = add16(a0, slot::sprite_code, 1);
     if constexpr (from_table) {
@@ -43,7 +43,7 @@ void marker_step(uint32_t a0, uint32_t f, uint32_t timer, uint16_t first, uint16
     } else {
         charge(16); // cmpi.w #end,$26(a0)
     }
-    if (!charge_branch_byte(rt::lt_w(code, end))) {
+    if (!blt_s(rt::lt_w(code, end))) {
         object_write16(a0, slot::sprite_code, first);
         if constexpr (from_table) {
             charge(16); // move.w (a2),$26(a0)

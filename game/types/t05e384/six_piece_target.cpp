@@ -48,14 +48,14 @@ const M68kCallSet variant_3_set = {variant_3_addresses, 3};
 void object_05F26A_step_sound(uint32_t a0) {
     uint8_t t = add8(a0, sound_tick, 1);
     charge(12 + 8); // move.b $33(a0),d0; andi.b #$F,d0
-    if (!charge_branch_byte((t & 0x0F) != 0)) sound(0x57);
+    if (!bne_s((t & 0x0F) != 0)) sound(0x57);
     cycle_charge_return();
 }
 
 void object_05F26A_tick_life(uint32_t a0) {
     uint16_t t = add16(a0, life_timer, -1);
     // A body destroyed in this run has left the alive sub-state already: it stays at its end.
-    if (!charge_branch_byte(t != 0) && get8(a0, sub_state) == 1) add8(a0, sub_state, 1);
+    if (!bne_s(t != 0) && get8(a0, sub_state) == 1) add8(a0, sub_state, 1);
     cycle_charge_return();
 }
 
@@ -68,7 +68,7 @@ void object_05F26A_set_life(uint32_t a0) {
 // set-up has the offset 0.
 uint32_t piece(uint32_t a0, int k) {
     uint16_t o = get16(a0, piece_offsets + 2 * k);
-    if (charge_branch_byte(o == 0)) return 0;
+    if (beq_s(o == 0)) return 0;
     uint32_t p = (a0 + sign_extend16(o)) & 0xFFFFFF;
     charge(8); // adda.l a0,a1
     return holds_record_type(p, pieces[k].record.value) ? p : 0;
@@ -194,7 +194,7 @@ void destroyed(uint32_t a0) {
     uint8_t n = uint8_t(ram_read8(aim::turret_count) + 1);
     ram_write8(aim::turret_count, n);
     charge(20 + 20); // addq.b #1,turret_count; cmpi.b #2,turret_count
-    if (!charge_branch_byte(n != 2)) store_word(flow::event_goal_reached, 0xFFFF);
+    if (!bne_s(n != 2)) store_word(flow::event_goal_reached, 0xFFFF);
 }
 
 void object_05F26A_take_hit(uint32_t a0) {
@@ -203,7 +203,7 @@ void object_05F26A_take_hit(uint32_t a0) {
     uint8_t hp = uint8_t(object_read8(a0, slot::hit_points) - object_read8(p, slot::hit_points));
     object_write8(a0, slot::hit_points, hp);
     charge(12 + 16); // move.b $11(a1),d0; sub.b d0,$11(a0)
-    if (!charge_branch_byte((hp & 0x80) == 0)) {
+    if (!beq_s((hp & 0x80) == 0)) {
         destroyed(a0);
         return cycle_charge_return();
     }
@@ -215,7 +215,7 @@ void object_05F26A_take_hit(uint32_t a0) {
     uint32_t second = piece(a0, 1);
     if (second != 0) {
         charge(16); // btst #1,$36(a1)
-        if (!charge_branch_byte((object_read8(second, flash_flags) & signal_blocked) != 0)) {
+        if (!bne_s((object_read8(second, flash_flags) & signal_blocked) != 0)) {
             object_write8(second, flash_flags, object_read8(second, flash_flags) | hit_signal);
             object_write8(second, signal_owner, object_read8(a0, slot::owner_players));
             charge(20 + 20); // bset #0,$36(a1); move.b 7(a0),$44(a1)
@@ -227,7 +227,7 @@ void object_05F26A_take_hit(uint32_t a0) {
 void object_05F26A_animate(uint32_t a0) {
     uint8_t s = uint8_t(get8(a0, anim_step) + 1);
     charge(4 + 8); // addq.b #1,d0; cmpi.b #6,d0
-    if (!charge_branch_byte(s != 6)) {
+    if (!bne_s(s != 6)) {
         put8(a0, anim_step, 0);
         put16_reg(a0, slot::sprite_code, data16(sprite_codes));
         charge(16); // move.w sprite_codes,d0
@@ -312,7 +312,7 @@ void object_05F26A_end(uint32_t a0) {
 // pieces and spawns 0x3020
 void object_05F26A_end_1(uint32_t a0) {
     charge(16); // tst.w event_time_up
-    if (!charge_branch_byte(ram_read16(timed_event::event_01C33C_over) == 0)) {
+    if (!beq_s(ram_read16(timed_event::event_01C33C_over) == 0)) {
         charge_bra(); // bra
         return object_05F26A_end(a0);
     }

@@ -93,10 +93,10 @@ void shot_060754_launch(uint32_t a0) {
 // The flight of both types: a touch, a blocking cell or the end of the flight time stops it.
 void fly(uint32_t a0) {
     charge(12); // tst.w $18(a0)
-    bool stop = !charge_branch_byte(object_read16(a0, slot::hit_partner) == 0);
+    bool stop = !beq_s(object_read16(a0, slot::hit_partner) == 0);
     if (!stop) {
         charge(12); // tst.b $1F(a0)
-        stop = !charge_branch_byte(object_read8(a0, probe_result) == 0);
+        stop = !beq_s(object_read8(a0, probe_result) == 0);
     }
     if (!stop) stop = count_to_zero8(a0, life_count);
     if (stop) {

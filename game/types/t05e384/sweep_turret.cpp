@@ -100,7 +100,7 @@ void sweep_turret_place_shot(uint32_t a0, uint32_t s) {
 
 void sweep_turret_fire(uint32_t a0) {
     charge(16); // btst #0,$24(a0)
-    if (charge_branch_byte((object_read8(a0, slot::flags) & slot_flag::drawn) == 0))
+    if (beq_s((object_read8(a0, slot::flags) & slot_flag::drawn) == 0))
         return cycle_charge_return();
     uint32_t s = spawn(a0, 0x2FA0);
     if (s == 0) return cycle_charge_return();
@@ -115,10 +115,10 @@ void sweep_turret_fire(uint32_t a0) {
 void sweep_turret_step_facing(uint32_t a0) {
     uint8_t f = get8(a0, turret_facing);
     charge(16); // btst #5,$36(a0)
-    if (charge_branch_byte((object_read8(a0, sweep_flags) & turn_down) == 0)) {
+    if (beq_s((object_read8(a0, sweep_flags) & turn_down) == 0)) {
         f = uint8_t(f + 1);
         charge(4 + 8); // addq.b #1,d0; cmpi.b #13,d0
-        if (!charge_branch_byte(f != 13)) {
+        if (!bne_s(f != 13)) {
             f = 12;
             object_write8(a0, sweep_flags, object_read8(a0, sweep_flags) ^ turn_down);
             charge(4 + 20); // moveq #12,d0; bchg #5,$36(a0)
@@ -126,7 +126,7 @@ void sweep_turret_step_facing(uint32_t a0) {
     } else {
         f = uint8_t(f - 1);
         charge(4 + 8); // subq.b #1,d0; cmpi.b #3,d0
-        if (!charge_branch_byte(f != 3)) {
+        if (!bne_s(f != 3)) {
             f = 4;
             object_write8(a0, sweep_flags, object_read8(a0, sweep_flags) ^ turn_down);
             charge(4 + 20); // moveq #4,d0; bchg #5,$36(a0)
@@ -207,13 +207,13 @@ void sweep_turret_wait_then_step_1(uint32_t a0) {
 void sweep_turret_turn_and_fire(uint32_t a0) {
     uint8_t d = uint8_t(get8(a0, turret_facing) - object_read8(a0, target_facing));
     charge(12); // sub.b $46(a0),d0
-    if (!charge_branch_byte(d != 0)) {
+    if (!bne_s(d != 0)) {
         charge_bsr_w();
         sweep_turret_fire(a0);
         put8(a0, sub_step, 4);
         return cycle_charge_return();
     }
-    if (!charge_branch_byte((d & 0x80) == 0)) clear_bits(a0, sweep_flags, turn_down);
+    if (!beq_s((d & 0x80) == 0)) clear_bits(a0, sweep_flags, turn_down);
     else set_bits(a0, sweep_flags, turn_down);
     add8(a0, sub_step, 1);
     charge_bsr_w();
@@ -240,9 +240,9 @@ void sweep_turret_look_out(uint32_t a0) {
             uint8_t tf = get8(a0, target_facing);
             charge(4 + 4); // move.b d0,d1; subq.b #4,d1
             bool in_range = false;
-            if (!charge_branch_byte(int8_t(uint8_t(tf - 4)) < 0)) { // bmi.s
+            if (!bmi_s(int8_t(uint8_t(tf - 4)) < 0)) { // bmi.s
                 charge(8); // subi.b #9,d1
-                in_range = !charge_branch_byte(int8_t(uint8_t(tf - 13)) >= 0); // bpl.s
+                in_range = !bpl_s(int8_t(uint8_t(tf - 13)) >= 0); // bpl.s
             }
             if (in_range) {
                 ++found;
@@ -252,7 +252,7 @@ void sweep_turret_look_out(uint32_t a0) {
         }
         i = uint8_t(i + 1);
         charge(4 + 8); // addq.b #1,d0; cmpi.b #3,d0
-        if (!charge_branch_byte(i != 3)) {
+        if (!bne_s(i != 3)) {
             i = 0;
             charge(4); // moveq #0,d0
         }
@@ -261,7 +261,7 @@ void sweep_turret_look_out(uint32_t a0) {
         if (last) break;
     } while (charge_dbcc(d6)); // dbra d6
     charge(4); // tst.b d7
-    if (!charge_branch_byte(found == 0)) {
+    if (!beq_s(found == 0)) {
         put8(a0, sub_state, 2);
         put8(a0, sub_step, 1);
     } else {

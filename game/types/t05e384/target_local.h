@@ -70,9 +70,9 @@ inline void hit_timer_step(uint32_t a0) {
 // 0x88 to 0xFF).
 inline bool damaging_class(uint32_t hitter) {
     uint8_t k = get8(hitter, slot::hit_class);
-    if (charge_branch_byte(k == 0)) return false;
+    if (beq_s(k == 0)) return false;
     charge(4); // subq.b #8,d0
-    return !charge_branch_byte(int8_t(uint8_t(k - 8)) >= 0);
+    return !bpl_s(int8_t(uint8_t(k - 8)) >= 0);
 }
 
 // Exchange the bytes +0x14 and +0x37 of a slot.
@@ -88,7 +88,7 @@ inline bool flash_was_on(uint32_t a0) {
     uint8_t f = object_read8(a0, target::flash_flags);
     object_write8(a0, target::flash_flags, f & ~0x40);
     charge(20); // bclr #6,$36(a0)
-    return !charge_branch_byte((f & 0x40) == 0);
+    return !beq_s((f & 0x40) == 0);
 }
 
 // A shot at the muzzle of the facing: the shot `s` at the object's position plus the x, y words

@@ -31,7 +31,7 @@ void start_sliding(uint32_t a0, Imm32 velocity) {
 void object_05F7DE_follow_link(uint32_t a0) {
     uint32_t linked_slot = get32(a0, slot::link);
     charge(8); // tst.w (a1)
-    if (!charge_branch_byte(object_read16(linked_slot, slot::handler_id) != 0)) free_slot(a0);
+    if (!bne_s(object_read16(linked_slot, slot::handler_id) != 0)) free_slot(a0);
     cycle_charge_return();
 }
 

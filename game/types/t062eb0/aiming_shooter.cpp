@@ -28,7 +28,7 @@ constexpr uint32_t kill_bonus = 0x00010000; // BCD
 
 // btst #7,$10(a0); beq.s: true when the object is mirrored.
 bool mirrored(uint32_t a0) {
-    return !charge_branch_byte(!test_bits(a0, slot::spawn_param, 0x80));
+    return !beq_s(!test_bits(a0, slot::spawn_param, 0x80));
 }
 
 // aiming_shooter_clamp_heading: the cone of the side that bit 7 of the heading names; the
@@ -36,28 +36,28 @@ bool mirrored(uint32_t a0) {
 uint8_t clamp_heading(uint32_t a0, uint8_t direction) {
     int16_t d = direction;
     charge(8); // andi.w #$FF,d0
-    if (!charge_branch_byte(test_bits(a0, slot::heading, 0x80))) {
+    if (!bne_s(test_bits(a0, slot::heading, 0x80))) {
         charge(8); // cmpi.w #46,d0
-        if (!charge_branch_byte(d >= 46)) {
+        if (!bcc_s(d >= 46)) {
             d = 46;
             charge(4); // moveq #46,d0
             charge_branch_byte(true); // bra.s
         } else {
             charge(8); // cmpi.w #82,d0
-            if (!charge_branch_byte(d <= 82)) {
+            if (!bls_s(d <= 82)) {
                 d = 82;
                 charge(4); // moveq #82,d0
             }
         }
     } else {
         charge(8); // cmpi.w #174,d0
-        if (!charge_branch_byte(d >= 174)) {
+        if (!bcc_s(d >= 174)) {
             d = 174;
             charge(8); // move.w #174,d0
             charge_branch_byte(true); // bra.s
         } else {
             charge(8); // cmpi.w #210,d0
-            if (!charge_branch_byte(d <= 210)) {
+            if (!bls_s(d <= 210)) {
                 d = 216;
                 charge(8); // move.w #216,d0
             }
@@ -75,9 +75,9 @@ uint8_t sprite_by_heading(uint32_t a0) {
     auto show = [a0](Imm16 code) { put16(a0, slot::sprite_code, code); };
     auto below = [h](uint8_t limit) {
         charge(8); // cmpi.b #limit,d0
-        return !charge_branch_byte(h >= limit);
+        return !bcc_s(h >= limit);
     };
-    if (!charge_branch_byte(h >= 0x80)) {
+    if (!bcc_s(h >= 0x80)) {
         if (below(58)) show(0x0E0E);
         else if (below(70)) show(0x0FCA);
         else show(0x0E0C);
@@ -123,7 +123,7 @@ uint32_t cycled_player(M68kRegs& r) {
     r.a[1] = ram_read32(players::cycled_target_slot);
     charge(20 + 8); // movea.l cycled_target_slot,a1; tst.w (a1)
     uint32_t p = r.a[1];
-    return charge_branch_byte(object_read16(p, slot::handler_id) == 0) ? 0 : p;
+    return beq_s(object_read16(p, slot::handler_id) == 0) ? 0 : p;
 }
 
 // 0x0676AA: waits for a player slot in use, then aims at that player and flies (state 4)
@@ -142,14 +142,14 @@ void wait_target(M68kRegs& r) {
 // aiming_shooter_check_sighting: once per object, a player within 88 in x.
 void check_sighting(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(get16(a0, sighted) != 0)) return done();
+    if (bne_s(get16(a0, sighted) != 0)) return done();
     uint32_t p = cycled_player(r);
     if (p == 0) return done();
     uint16_t dx = uint16_t(object_read16(p, slot::x) - object_read16(a0, slot::x));
     charge(12 + 12); // move.w 8(a1),d0; sub.w 8(a0),d0
     dx = field_steps::magnitude(dx);
     charge(8); // cmpi.w #88,d0
-    if (!charge_branch_byte(dx >= 88)) {
+    if (!bcc_s(dx >= 88)) {
         charge_bsr_w();
         aim(r, p);
         cycle_charge_return();
@@ -167,7 +167,7 @@ void fly(M68kRegs& r) {
     charge_bsr_w();
     check_sighting(r);
     uint32_t h = partner(r);
-    if (h == 0 || charge_branch_byte(get8(h, slot::hit_class) == 0)) {
+    if (h == 0 || beq_s(get8(h, slot::hit_class) == 0)) {
         object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) ^ 1));
         charge(20); // eori.w #1,$26(a0)
         return done();
@@ -176,7 +176,7 @@ void fly(M68kRegs& r) {
     uint16_t kills = uint16_t(ram_read16(flow::event_goal_reached) + 1);
     ram_write16(flow::event_goal_reached, kills);
     charge(20 + 20); // addq.w #1,event_goal_reached; cmpi.w #20,event_goal_reached
-    if (!charge_branch_byte(rt::lt_w(kills, 20))) pay_amount(r, kill_bonus);
+    if (!blt_s(rt::lt_w(kills, 20))) pay_amount(r, kill_bonus);
     set_state(a0, 8);
     clear_bits(a0, slot::flags, slot_flag::probe_grid);
     put16(a0, slot::sprite_code, 0x0B39);
@@ -244,7 +244,7 @@ void arc(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     add32(a0, slot::vel_y, uint32_t(-0x8000));
     charge(16 + 18); // move.l $4C(a0),d0; sub.l $C(a0),d0
-    if (charge_branch_byte(int32_t(object_read32(a0, saved_y) - object_read32(a0, slot::y)) < 0))
+    if (bmi_s(int32_t(object_read32(a0, saved_y) - object_read32(a0, slot::y)) < 0))
         return done();
     set_state(a0, 16);
     put16(a0, slot::sprite_code, 0x0B3B);
@@ -280,12 +280,12 @@ void expire(M68kRegs& r) {
 void wall_bounce(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(12 + 8); // move.w $20(a0),d0; cmpi.w #8,d0
-    if (!charge_branch_byte(object_read16(a0, slot::state) < 8)) return done();
+    if (!bcs_s(object_read16(a0, slot::state) < 8)) return done();
     uint8_t wall = uint8_t(object_read8(a0, probe_low) & 0x0F);
     object_write8(a0, probe_low, wall);
     charge(20); // andi.b #$F,$1F(a0)
-    if (charge_branch_byte(wall == 0)) return done();
-    if (!charge_branch_byte(!test_bits(a0, slot::heading, 0x80))) {
+    if (beq_s(wall == 0)) return done();
+    if (!beq_s(!test_bits(a0, slot::heading, 0x80))) {
         put8(a0, slot::heading, 0xC0);
         charge_branch_byte(true); // bra.s
     } else {
@@ -308,11 +308,11 @@ void burst_step(M68kRegs& r) {
     uint8_t divider = uint8_t(object_read8(a0, burst_divider) - 1);
     object_write8(a0, burst_divider, divider);
     charge(16); // subq.b #1,2(a0)
-    if (charge_branch_byte(int8_t(divider) >= 0)) return done();
+    if (bpl_s(int8_t(divider) >= 0)) return done();
     put8(a0, burst_divider, 1);
     uint8_t count = add8(a0, burst_count, 1);
     charge(12 + 4); // move.b 3(a0),d0; subq.b #5,d0
-    if (charge_branch_byte(int8_t(uint8_t(count - 5)) >= 0)) {
+    if (bpl_s(int8_t(uint8_t(count - 5)) >= 0)) {
         put16(a0, slot::aux_word, 0x007F);
         return done();
     }

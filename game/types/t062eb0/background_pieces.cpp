@@ -20,7 +20,7 @@ constexpr Flash flash_065CEA = {0x380700, 0x065C92, 0x05E72E};
 
 bool release_signal() {
     // tst.w abs.l (ram_word's)
-    return !charge_branch_byte(ram_word(flow::stage_event_word_2) == 0);
+    return !beq_s(ram_word(flow::stage_event_word_2) == 0);
 }
 
 // 0x065AF6: on the release signal, clears it and spawns both children, or none: a second child that
@@ -129,7 +129,7 @@ bool break_child(M68kRegs& r) {
 template <bool Cea> void break_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(8); // subi.w #12,d0; bmi.s
-    if (!charge_branch_byte(int16_t(uint16_t(get16(a0, break_index) - 12)) < 0)) {
+    if (!bmi_s(int16_t(uint16_t(get16(a0, break_index) - 12)) < 0)) {
         if (Cea) {
             erase_block(r, 0x108);
             set_state(a0, 16);
@@ -144,7 +144,7 @@ template <bool Cea> void break_up(M68kRegs& r) {
     put16(a0, break_timer, 3);
     if (!break_child(r)) return done();
     charge(16); // cmpi.w #12,$30(a0); bcc.s
-    if (charge_branch_byte(object_read16(a0, break_index) >= 12)) return done();
+    if (bcc_s(object_read16(a0, break_index) >= 12)) return done();
     break_child(r);
     done();
 }
@@ -208,10 +208,10 @@ uint32_t counted_hitter(M68kRegs& r, Rule rule, const Flash* flash) {
     if (p == 0) return 0;
     int8_t c = int8_t(get8(p, slot::hit_class));
     charge(8); // cmpi.b #limit,d0; bgt.s
-    if (charge_branch_byte(c > (rule == Rule::up_to_1 ? 1 : 3))) return 0;
+    if (bhi_s(c > (rule == Rule::up_to_1 ? 1 : 3))) return 0;
     if (rule == Rule::odd_up_to_3) {
         charge(10); // btst #0,d0; beq.s
-        if (charge_branch_byte((c & 1) == 0)) return 0;
+        if (beq_s((c & 1) == 0)) return 0;
     }
     r.a[1] = p;
     return p;

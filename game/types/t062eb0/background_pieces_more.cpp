@@ -37,7 +37,7 @@ void setup_065E04(M68kRegs& r) {
 // its removal
 void release_065E04(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(ram_word(countdown::piece_release_signal) == 0)) return done();
+    if (beq_s(ram_word(countdown::piece_release_signal) == 0)) return done();
     set_state(a0, 8);
     spawn_offset(r, debris, 0, 24);
     done();
@@ -62,7 +62,7 @@ void remove_065E04(M68kRegs& r) {
 void wait_camera_065E04(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(8); // cmpi.w #256,d0 (after the move of camera_y); beq.s
-    if (charge_branch_byte(camera_y_word() == 256)) return done();
+    if (beq_s(camera_y_word() == 256)) return done();
     uint32_t o = get32(a0, linked_object);
     if (holds_record_type(o, handover_record.value)) put16(o, slot::state, 8);
     free_slot(a0);
@@ -72,7 +72,7 @@ void wait_camera_065E04(M68kRegs& r) {
 // 0x065EB6: on the release signal, clears it and then places its child at a fixed point
 void release_065EA8(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(ram_word(flow::stage_event_word_2) == 0)) return done();
+    if (beq_s(ram_word(flow::stage_event_word_2) == 0)) return done();
     set_word(flow::stage_event_word_2, 0);
     if (!spawn_at(r, release_child, 0x1100, 0x0340)) return done();
     put_address(a0, first_child, r.a[1]);
@@ -107,7 +107,7 @@ void break_up_065EA8(M68kRegs& r) {
     put16(a0, break_delay, 4);
     uint16_t step = add16(a0, break_step, 1);
     charge(12 + 8); // move.w $32(a0),d0; cmpi.w #3,d0; bne.s
-    if (!charge_branch_byte(step != 3)) {
+    if (!bne_s(step != 3)) {
         grid_remove(a0);
         free_slot(a0);
         report_done();
@@ -144,7 +144,7 @@ void setup_065FCE(M68kRegs& r) {
 // 0x066010: on the release signal, spawns its child and then clears the signal
 void release_065FCE(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(ram_word(flow::stage_event_word_2) == 0)) return done();
+    if (beq_s(ram_word(flow::stage_event_word_2) == 0)) return done();
     if (!spawn(r, release_child)) return done();
     put_address(a0, first_child, r.a[1]);
     put16(a0, piece_state, 8);

@@ -47,7 +47,7 @@ template <int K> void pull_heading(uint32_t a0, Imm8 speed, uint16_t cx, uint16_
 // scrolled to the limit.
 bool camera_frees(uint32_t a0, rt::Imm16 limit = camera_limit) {
     charge(20); // cmpi.w #limit,camera_x; bcs.s
-    if (charge_branch_byte(ram_read16(cam::camera_x) < limit.value)) return false;
+    if (bcs_s(ram_read16(cam::camera_x) < limit.value)) return false;
     free_slot(a0);
     return true;
 }
@@ -78,7 +78,7 @@ void set_whole(uint32_t a0, uint32_t field, Imm16 v) {
 // The whole-part word of y, compared unsigned with a line (bcc/bcs).
 bool y_below(uint32_t a0, rt::Imm16 line) {
     charge(16); // cmpi.w #line,$C(a0)
-    return !charge_branch_byte(object_read16(a0, slot::y) >= line.value);
+    return !bcc_s(object_read16(a0, slot::y) >= line.value);
 }
 
 // 0x0651BC, 0x06522E: orbits: animates, sounds a touch and pulls the flyer round its centre,
@@ -109,7 +109,7 @@ template <bool B> void orbit_setup(M68kRegs& r) {
     put8(a0, angle, 1);
     add_state(a0, 4);
     charge(8 + 12); // andi.b #$E0,d0; cmp.b $25(a0),d0
-    if (!charge_branch_byte((a & 0xE0) != a)) clear_bits(a0, slot::flags, slot_flag::hit_checks);
+    if (!bne_s((a & 0xE0) != a)) clear_bits(a0, slot::flags, slot_flag::hit_checks);
     orbit_steps<B>(r);
 }
 
@@ -120,7 +120,7 @@ void figure8_a(M68kRegs& r) {
     step_heading(a0, 2);
     pull_heading<2>(a0, 0x9A, 0xD00, 0x430);
     charge(16); // cmpi.b #$40,$25(a0); bne.s
-    if (charge_branch_byte(object_read8(a0, slot::heading) != 0x40)) return done();
+    if (bne_s(object_read8(a0, slot::heading) != 0x40)) return done();
     set_heading(a0, 0xC0);
     add_state(a0, 4);
     done();
@@ -132,7 +132,7 @@ void figure8_b(M68kRegs& r) {
     step_heading(a0, -2);
     pull_heading<2>(a0, 0x9A, 0xD40, 0x430);
     charge(16); // cmpi.b #$C0,$25(a0)
-    if (charge_branch_byte(object_read8(a0, slot::heading) != 0xC0)) return done();
+    if (bne_s(object_read8(a0, slot::heading) != 0xC0)) return done();
     set_heading(a0, 0x40);
     add_state(a0, -4);
     done();
@@ -173,7 +173,7 @@ void swoop_turn(M68kRegs& r) {
     priority(a0);
     uint8_t h = step_heading(a0, -4);
     charge(16); // cmpi.b #$40,$25(a0); bcc.s
-    if (!charge_branch_byte(h >= 0x40)) {
+    if (!bcc_s(h >= 0x40)) {
         put32(a0, slot::vel_x, 0);
         put32(a0, slot::vel_y, fall_speed);
         add_state(a0, 4);
@@ -223,7 +223,7 @@ void loop_a(M68kRegs& r) {
     if (camera_frees(a0)) return done();
     uint8_t h = step_heading(a0, 2);
     charge(16); // cmpi.b #$44,$25(a0); bne.s
-    if (!charge_branch_byte(h != 0x44)) {
+    if (!bne_s(h != 0x44)) {
         put32(a0, slot::vel_x, 0);
         put32(a0, slot::vel_y, climb_speed);
         add_state(a0, 4);
@@ -240,7 +240,7 @@ void loop_b(M68kRegs& r) {
     if (camera_frees(a0)) return done();
     uint8_t h = step_heading(a0, 2);
     charge(16); // cmpi.b #$44,$25(a0)
-    if (!charge_branch_byte(h != 0x44)) {
+    if (!bne_s(h != 0x44)) {
         put32(a0, slot::vel_x, 0);
         set_heading(a0, 0x4C);
         add_state(a0, 4);
@@ -256,7 +256,7 @@ void loop_c(M68kRegs& r) {
     if (camera_frees(a0)) return done();
     uint8_t h = step_heading(a0, 4);
     charge(16); // cmpi.b #$C0,$25(a0); bcs.s
-    if (!charge_branch_byte(h < 0xC0)) {
+    if (!bcs_s(h < 0xC0)) {
         put32(a0, slot::vel_x, 0);
         put32(a0, slot::vel_y, fall_speed);
         add_state(a0, 4);
@@ -345,11 +345,11 @@ namespace flyer {
 
 void hit_countdown_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!charge_branch_byte(get8(a0, touch_countdown) == 0)) {
+    if (!beq_s(get8(a0, touch_countdown) == 0)) {
         add8(a0, touch_countdown, -1);
         return done();
     }
-    if (charge_branch_byte(get16(a0, slot::hit_partner) == 0)) return done();
+    if (beq_s(get16(a0, slot::hit_partner) == 0)) return done();
     sound(r, 0x61);
     put8(a0, touch_countdown, 31);
     done();
@@ -359,10 +359,10 @@ void set_priority_by_height(uint32_t a0) {
     uint16_t y = get16(a0, slot::y);
     set_bits(a0, slot::sprite_attr, 0x40);
     charge(8); // cmpi.w #1168,d0; bcc.s
-    if (!charge_branch_byte(y >= 1168)) {
+    if (!bcc_s(y >= 1168)) {
         clear_bits(a0, slot::sprite_attr, 0x40);
         charge(8); // cmpi.w #992,d0; bcc.s
-        if (!charge_branch_byte(y >= 992)) set_bits(a0, slot::sprite_attr, 0x40);
+        if (!bcc_s(y >= 992)) set_bits(a0, slot::sprite_attr, 0x40);
     }
     done();
 }

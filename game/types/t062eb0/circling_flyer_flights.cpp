@@ -46,10 +46,10 @@ template <Shuttle Kind> void x_shuttle(M68kRegs& r) {
     uint16_t x = x_of(a0);
     charge(8); // cmpi.w #limit,d0
     if (plus) {
-        if (charge_branch_byte(x < x_right)) return done();
+        if (bcs_s(x < x_right)) return done();
         put16(a0, slot::x, x_right);
     } else {
-        if (charge_branch_byte(x >= x_left)) return done();
+        if (bcc_s(x >= x_left)) return done();
         put16(a0, slot::x, x_left);
     }
     if (fast)
@@ -84,11 +84,11 @@ template <bool Up> void y_shuttle(M68kRegs& r) {
     uint16_t y = y_of(a0);
     charge(8); // cmpi.w #limit,d0
     if (Up) {
-        if (charge_branch_byte(y >= 0x3F0)) return done();
+        if (bcc_s(y >= 0x3F0)) return done();
         put16(a0, slot::y, 0x3F0);
         add_state(a0, 4);
     } else {
-        if (charge_branch_byte(y < 0x440)) return done();
+        if (bcs_s(y < 0x440)) return done();
         put16(a0, slot::y, 0x440);
         add_state(a0, -4);
     }
@@ -118,9 +118,9 @@ template <bool Plus> void sway(M68kRegs& r) {
     uint16_t x = x_of(a0), ref = get16(a0, phase);
     uint16_t d = Plus ? uint16_t(x - ref) : uint16_t(ref - x);
     charge(4); // sub.w d1,d0; bmi.s
-    if (charge_branch_byte((d & 0x8000) != 0)) return done();
+    if (bne_s((d & 0x8000) != 0)) return done();
     charge(12); // cmp.w $32(a0),d0; bcs.s
-    if (charge_branch_byte(d < object_read16(a0, sway_distance))) return done();
+    if (bcs_s(d < object_read16(a0, sway_distance))) return done();
     put32(a0, slot::vel_x, Plus ? 0xFFFF0000 : 0x00010000);
     add_state(a0, Plus ? 4 : -4);
     done();
@@ -158,7 +158,7 @@ void rise(M68kRegs& r) {
     set_priority_by_height(a0);
     uint16_t y = y_of(a0);
     charge(8); // cmpi.w #$3A0,d0
-    if (charge_branch_byte(y >= 0x3A0)) return done();
+    if (bcc_s(y >= 0x3A0)) return done();
     put16(a0, slot::y, 0x4B0);
     add_state(a0, -4);
     done();

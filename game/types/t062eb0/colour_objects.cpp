@@ -41,7 +41,7 @@ template <bool Hi> void load_lines(uint32_t a0) {
             palette_lo<hp::GroupLoad::register_ori>(r, word); // move.w d2,d0; ori.w #$4000,d0
         g = uint16_t(g + step);
         charge(4 + 4 + 8); // addq.w #step,d2; move.w d2,d0; andi.w #$F,d0; bne.s
-        if (!charge_branch_byte((g & 0x0F) != 0)) {
+        if (!bne_s((g & 0x0F) != 0)) {
             g = uint16_t(g + 1);
             charge(4); // addq.w #1,d2
         }
@@ -58,13 +58,13 @@ template <int Channel> void channel_step(M68kRegs& r, uint32_t index, uint32_t s
     uint8_t t = object_read8(a0, timer);
     object_write8(a0, timer, uint8_t(t - 1));
     charge(16); // subq.b #1,timer(a0); bcc.s
-    if (charge_branch_byte(t != 0)) return;
+    if (bne_s(t != 0)) return;
     uint8_t i = get8(a0, index);
     charge(12 + 14); // lea steps,a1; move.b (a1,d0.w),d1
     uint8_t delay = data8(steps + i);
     object_write8(a0, timer, delay);
     charge(12); // move.b d1,timer(a0); bne.s
-    if (!charge_branch_byte(delay != 0)) {
+    if (!bne_s(delay != 0)) {
         i = 0;
         object_write8(a0, index, 0);
         object_write8(a0, timer, data8(steps));
@@ -105,7 +105,7 @@ void colour_cycle_object_update(uint32_t a0) {
     uint8_t started = object_read8(a0, cycle_started);
     object_write8(a0, cycle_started, uint8_t(started | 1));
     charge(20); // bset #0,$4F(a0); bne.s
-    if (!charge_branch_byte((started & 1) != 0)) {
+    if (!bne_s((started & 1) != 0)) {
         charge(4 + 12); // moveq #0,d0; lea cycle_list_table,a1
         charge_jsr_abs_l();
         apply_palette_group_list_lo_indexed(0, cycle_list_table);

@@ -42,7 +42,7 @@ template <bool Left> void emit(M68kRegs& r) {
     uint16_t record = 0x25B0;
     if (Left) {
         charge(8); // subi.w #1664,d0; bpl.s
-        if (!charge_branch_byte(int16_t(uint16_t(x_of(a0) - 1664)) >= 0)) record = 0x25C0;
+        if (!bpl_s(int16_t(uint16_t(x_of(a0) - 1664)) >= 0)) record = 0x25C0;
     }
     constexpr int16_t dx = Left ? 32 : 0;
     constexpr uint16_t lift = Left ? 32 : 40;
@@ -71,7 +71,7 @@ template <bool Left> void run(uint32_t a0) {
         put16(a0, burst_left, 5);
         sound(r, 0x56);
     }
-    if (!charge_branch_byte(get16(a0, burst_left) == 0) && count_below_zero(a0, burst_spacing)) {
+    if (!beq_s(get16(a0, burst_left) == 0) && count_below_zero(a0, burst_spacing)) {
         put16(a0, burst_spacing, 2);
         if (spawn(r, 0x31C0)) {
             put16(r.a[1], burst_child_word, 1);
@@ -84,7 +84,7 @@ template <bool Left> void run(uint32_t a0) {
     uint16_t x = object_read16(a0, slot::x);
     bool out =
         Left ? int16_t(uint16_t(camera - 32 - x)) >= 0 : int16_t(uint16_t(camera + 288 - x)) < 0;
-    if (!charge_branch_byte(!out)) {
+    if (!beq_s(!out)) {
         free_slot(a0);
         set_word(structure::event_trigger, Left ? 0 : 0xFFFF);
     }

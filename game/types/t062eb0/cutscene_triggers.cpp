@@ -27,7 +27,7 @@ constexpr uint32_t trigger_signal = flow::cutscene_y + 2;
 // 0x066AC8: the target waits for the camera to reach y 1472, then for its first hit
 void wait_camera(M68kRegs& r) {
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #1472,d0
-    if (charge_branch_byte(rt::lo_w(ram_read16(cam::camera_y), 1472))) return done(); // bcs.s
+    if (bcs_s(rt::lo_w(ram_read16(cam::camera_y), 1472))) return done(); // bcs.s
     set_state(r.a[0], 4);
     done();
 }
@@ -38,9 +38,9 @@ void wait_first_hit(M68kRegs& r) {
     uint32_t h = partner(r);
     if (h == 0) return done();
     uint8_t c = get8(h, slot::hit_class);
-    if (charge_branch_byte(c == 0)) return done();
+    if (beq_s(c == 0)) return done();
     charge(4); // subq.b #8,d0; bpl.s
-    if (charge_branch_byte((uint8_t(c - 8) & 0x80) == 0)) return done();
+    if (beq_s((uint8_t(c - 8) & 0x80) == 0)) return done();
     set_state(a0, 8);
     put16(a0, step_counter, 0);
     done();
@@ -53,7 +53,7 @@ void step_sprite(M68kRegs& r) {
     put16(a0, step_counter, 0);
     uint16_t code = add16(a0, slot::sprite_code, 8);
     charge(16); // cmpi.w #3063,$26(a0)
-    if (charge_branch_byte(rt::lt_w(code, 3063))) return done();
+    if (blt_s(rt::lt_w(code, 3063))) return done();
     set_state(a0, 0x0C);
     set_word(trigger_signal, 0xFFFF);
     done();
@@ -76,18 +76,18 @@ uint16_t read_owner_player_word_44(uint32_t a) {
 // ninth spawns the child and the object rests
 void count_qualifying_hits(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(ram_word(flow::event_finished) == 0)) return done();
+    if (beq_s(ram_word(flow::event_finished) == 0)) return done();
     uint32_t h = partner(r);
     if (h == 0) return done();
     charge(16); // cmpi.b #1,6(a1); bne.s
-    if (charge_branch_byte(object_read8(h, slot::hit_class) != 1)) return done();
+    if (bne_s(object_read8(h, slot::hit_class) != 1)) return done();
     charge_bsr_w();
     uint16_t kind = read_owner_player_word_44(h);
     cycle_charge_return();
-    if (charge_branch_byte(kind != 0)) return done();
+    if (bne_s(kind != 0)) return done();
     uint16_t n = add16(a0, qualifying_hits, 1);
     charge(12 + 8); // move.w $50(a0),d0; cmpi.w #9,d0
-    if (charge_branch_byte(rt::lt_w(n, 9))) return done();
+    if (blt_s(rt::lt_w(n, 9))) return done();
     if (!spawn_offset(r, 0x25C0, 0, -16)) return done();
     object_write8(r.a[1], slot::hit_points, 12);
     object_write16(r.a[1], slot::state, 0x100);
@@ -103,13 +103,13 @@ void run_on(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t code = add16(a0, slot::sprite_code, 1);
     charge(16); // cmpi.w #3321,$26(a0)
-    if (!charge_branch_byte(rt::lt_w(code, 3321))) set_state(a0, 0x14);
+    if (!blt_s(rt::lt_w(code, 3321))) set_state(a0, 0x14);
     done();
 }
 
 // 0x066BB6: waits for the target's signal, then counts its sprite down
 void wait_signal(M68kRegs& r) {
-    if (charge_branch_byte(ram_word(trigger_signal) == 0)) return done();
+    if (beq_s(ram_word(trigger_signal) == 0)) return done();
     set_state(r.a[0], 4);
     put16(r.a[0], step_counter, 32);
     done();
@@ -122,7 +122,7 @@ void count_down_sprite(M68kRegs& r) {
     put16(a0, step_counter, 32);
     uint16_t code = add16(a0, slot::sprite_code, -1);
     charge(16); // cmpi.w #3192,$26(a0)
-    if (charge_branch_byte(rt::gt_w(code, 3192))) return done();
+    if (bgt_s(rt::gt_w(code, 3192))) return done();
     set_word(flow::cutscene_start_flag, 0xFFFF);
     set_state(a0, 8);
     done();
@@ -140,7 +140,7 @@ void clear_step_words(M68kRegs& r) {
 
 // 0x066D84: frees the object once the target's signal is raised
 void free_on_signal(M68kRegs& r) {
-    if (!charge_branch_byte(ram_word(trigger_signal) == 0)) free_slot(r.a[0]);
+    if (!beq_s(ram_word(trigger_signal) == 0)) free_slot(r.a[0]);
     done();
 }
 

@@ -53,9 +53,9 @@ void place_companion(M68kRegs& r) {
 void watch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(8); // subi.w #896,d0; bmi.s
-    if (charge_branch_byte(int16_t(uint16_t(camera_y_word() - 896)) < 0)) return done();
+    if (bmi_s(int16_t(uint16_t(camera_y_word() - 896)) < 0)) return done();
     charge(8); // subi.w #256,d0; bpl.s
-    if (!charge_branch_byte(int16_t(uint16_t(ram_word(flow::event_tick) - 256)) >= 0)) {
+    if (!bpl_s(int16_t(uint16_t(ram_word(flow::event_tick) - 256)) >= 0)) {
         if (count_below_zero(a0, release_timer)) {
             put16(a0, release_timer, 32);
             spawn(r, 0x3450);
@@ -66,15 +66,15 @@ void watch(M68kRegs& r) {
     uint32_t p = partner(r);
     if (p != 0) {
         charge(16); // cmpi.b #2,6(a1); bne.s
-        if (!charge_branch_byte(object_read8(p, slot::hit_class) != 2)) {
+        if (!bne_s(object_read8(p, slot::hit_class) != 2)) {
             put8(p, probe_result, 1);
             uint8_t h = uint8_t(get8(p, slot::heading) + 0x40);
             charge(8); // addi.b #$40,d0; bpl.s
-            if (!charge_branch_byte((h & 0x80) == 0)) {
+            if (!beq_s((h & 0x80) == 0)) {
                 free_slot(p);
                 sound(r, 0x62);
                 uint32_t trigger = colour_script::colour_script_trigger;
-                if (charge_branch_byte(ram_word(trigger) == 0)) {
+                if (beq_s(ram_word(trigger) == 0)) {
                     set_word(trigger, 1);
                 } else {
                     ram_write16(trigger, uint16_t(ram_read16(trigger) + 2));
@@ -82,7 +82,7 @@ void watch(M68kRegs& r) {
                 }
                 spawn(r, 0x3470);
                 uint8_t hp = add8(a0, slot::hit_points, -1);
-                if (!charge_branch_byte((hp & 0x80) == 0)) {
+                if (!beq_s((hp & 0x80) == 0)) {
                     set_state(a0, 8);
                     return done();
                 }
@@ -90,7 +90,7 @@ void watch(M68kRegs& r) {
         }
     }
     // tst.w event_seconds (ram_word's); bpl.s
-    if (charge_branch_byte(int16_t(ram_word(text::event_seconds)) >= 0)) return done();
+    if (bpl_s(int16_t(ram_word(text::event_seconds)) >= 0)) return done();
     set_state(a0, 12);
     done();
 }
@@ -115,16 +115,16 @@ void absorb(M68kRegs& r) {
     uint32_t p = partner(r);
     if (p == 0) return done();
     charge(12); // cmpi.w #$194,(a1); beq.s
-    if (charge_branch_byte(object_read16(p, slot::handler_id) == 0x0194)) return done();
+    if (beq_s(object_read16(p, slot::handler_id) == 0x0194)) return done();
     free_slot(p);
     uint16_t n = add16(a0, swallowed, 1);
     charge(12 + 8); // move.w $50(a0),d0; subi.w #128,d0; bpl.s
-    if (!charge_branch_byte(int16_t(uint16_t(n - 128)) >= 0)) {
+    if (!bpl_s(int16_t(uint16_t(n - 128)) >= 0)) {
         sound(r, 0x62);
         return done();
     }
     set_state(a0, 16);
-    if (charge_branch_byte(ram_word(flow::event_finished) == 0)) return done();
+    if (beq_s(ram_word(flow::event_finished) == 0)) return done();
     if (!spawn(r, 0x2730)) return done();
     set_bits(r.a[1], slot::flags, slot_flag::probe_grid);
     clear_bits(a0, slot::flags, slot_flag::hit_checks);
@@ -149,7 +149,7 @@ void companion_setup(M68kRegs& r) {
 // 0x0659EA: companion wait: on an open request starts opening
 void companion_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(get16(a0, open_request) == 0)) return done();
+    if (beq_s(get16(a0, open_request) == 0)) return done();
     put16(a0, frame_timer, 2);
     set_state(a0, 8);
     done();
@@ -163,11 +163,11 @@ template <bool Open> void companion_frame_step(M68kRegs& r) {
     int16_t code = int16_t(add16(a0, slot::sprite_code, Open ? 1 : -1));
     charge(16); // cmpi.w #limit,$26(a0); blt.s / bgt.s
     if (Open) {
-        if (charge_branch_byte(code < int16_t(open_code))) return done();
+        if (blt_s(code < int16_t(open_code))) return done();
         put16(a0, hold_timer, 16);
         set_state(a0, 12);
     } else {
-        if (charge_branch_byte(code > int16_t(closed_code))) return done();
+        if (bgt_s(code > int16_t(closed_code))) return done();
         put16(a0, open_request, 0);
         set_state(a0, 4);
     }

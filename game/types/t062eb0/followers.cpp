@@ -38,7 +38,7 @@ void object_0673C4_update(uint32_t a0) {
         charge(12 + 4 + 8 + 8 + 12);
     }
     charge(16); // tst.l $2C(a0); bmi.s
-    if (!charge_branch_byte(int32_t(object_read32(a0, slot::vel_y)) < 0)) {
+    if (!bmi_s(int32_t(object_read32(a0, slot::vel_y)) < 0)) {
         charge(16 + 8 + 12); // move.w camera_y,d0; addi.w #320,d0; sub.w $C(a0),d0
         int16_t d = int16_t(ram_read16(cam::camera_y) + 320 - object_read16(a0, slot::y));
         if (charge_branch_byte(d < 0)) free_slot(a0);
@@ -63,7 +63,7 @@ void object_067452_update(uint32_t a0) {
         charge(4); // moveq #0,d0
     }
     charge(8); // cmpi.w #last_distance_offset,d0
-    if (!charge_branch_byte(offset <= last_distance_offset)) {
+    if (!bls_s(offset <= last_distance_offset)) {
         offset = last_distance_offset;
         charge(4); // moveq #last_distance_offset,d0
     }
@@ -78,7 +78,7 @@ void object_067884_update(uint32_t a0) {
     add32(a0, slot::vel_y, uint32_t(-0x4000));
     if (count_below_zero(a0, frame_countdown)) free_slot(a0);
     charge(16); // cmpi.w #4,$30(a0); bne.s
-    if (!charge_branch_byte(object_read16(a0, frame_countdown) != 4))
+    if (!bne_s(object_read16(a0, frame_countdown) != 4))
         set_bits(a0, slot::spawn_param, 0x20);
     cycle_charge_return();
 }
@@ -95,7 +95,7 @@ void object_0678B2_update(uint32_t a0) {
         add16(a0, list_index, 2);
         object_write16(a0, slot::sprite_code, w);
         charge(12); // move.w d1,$26(a0)
-        if (charge_branch_byte(int16_t(w) < 0)) free_slot(a0);
+        if (bmi_s(int16_t(w) < 0)) free_slot(a0);
     }
     key_max(r, a0);
     cycle_charge_return();
@@ -106,17 +106,17 @@ void object_0678B2_update(uint32_t a0) {
 void object_067A56_update(uint32_t a0) {
     uint16_t code = add16(a0, slot::sprite_code, 1);
     charge(16); // cmpi.w #$EE2,$26(a0)
-    if (!charge_branch_byte(rt::lt_w(code, 0x0EE2))) put16(a0, slot::sprite_code, 0x0EDC);
+    if (!blt_s(rt::lt_w(code, 0x0EE2))) put16(a0, slot::sprite_code, 0x0EDC);
     uint32_t a1 = get32(a0, leader);
     object_write32(a0, slot::vel_x, object_read32(a1, slot::vel_x));
     object_write32(a0, slot::vel_y, object_read32(a1, slot::vel_y));
     charge(28 + 28); // move.l $28(a1),$28(a0); move.l $2C(a1),$2C(a0)
     charge(16); // cmpi.w #8,$20(a1); bge.s
-    if (charge_branch_byte(rt::ge_w(object_read16(a1, slot::state), 8))) {
+    if (bge_s(rt::ge_w(object_read16(a1, slot::state), 8))) {
         free_slot(a0);
     } else {
         charge(8); // tst.w (a1)
-        if (charge_branch_byte(object_read16(a1, slot::handler_id) == 0)) free_slot(a0);
+        if (beq_s(object_read16(a1, slot::handler_id) == 0)) free_slot(a0);
     }
     cycle_charge_return();
 }

@@ -54,10 +54,10 @@ void approach(M68kRegs& r) {
 // 0x066E12: brake: 0.25 per update to a standstill
 void brake(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!charge_branch_byte(add32(a0, slot::vel_x, 0x4000) == 0)) {
+    if (!beq_s(add32(a0, slot::vel_x, 0x4000) == 0)) {
         uint16_t n = add16(a0, step, 2);
         charge(16); // cmpi.w #8,$30(a0)
-        if (!charge_branch_byte(n < 8)) put16(a0, step, 6);
+        if (!bcs_s(n < 8)) put16(a0, step, 6);
         return done();
     }
     set_state(a0, 20);
@@ -73,7 +73,7 @@ void animate_burst(M68kRegs& r) {
     put16(a0, delay, 1);
     uint16_t n = add16(a0, step, 2);
     charge(16); // cmpi.w #24,$30(a0)
-    if (charge_branch_byte(n < 24)) return done();
+    if (bcs_s(n < 24)) return done();
     set_state(a0, 24);
     put16(a0, step, 0);
     put16(a0, delay, 3);
@@ -94,12 +94,12 @@ void release_burst_child(M68kRegs& r) {
 void drop_children(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16); // cmpi.w #4,$30(a0); blt.s
-    if (!charge_branch_byte(object_read16(a0, step) < 4)) release_burst_child(r);
+    if (!bcs_s(object_read16(a0, step) < 4)) release_burst_child(r);
     if (!count_below_zero(a0, delay)) return done();
     put16(a0, delay, 3);
     uint16_t n = add16(a0, step, 2);
     charge(16); // cmpi.w #14,$30(a0)
-    if (charge_branch_byte(n != 14)) return done();
+    if (bne_s(n != 14)) return done();
     set_state(a0, 28);
     put16(a0, step, 0);
     done();
@@ -112,7 +112,7 @@ void depart(M68kRegs& r) {
     put16(a0, delay, 3);
     uint16_t n = add16(a0, step, 2);
     charge(16); // cmpi.w #16,$30(a0)
-    if (charge_branch_byte(n < 16)) return done();
+    if (bcs_s(n < 16)) return done();
     set_state(a0, 32);
     put32(a0, slot::vel_x, speed_out);
     put16(a0, delay, 0);

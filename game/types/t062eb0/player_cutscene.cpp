@@ -67,7 +67,7 @@ void players_held() {
 // True while the camera's whole y is below v (signed).
 bool camera_below(rt::Imm16 v) {
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #v,d0
-    return charge_branch_byte(rt::lt_w(ram_read16(cam::camera_y), v.value));
+    return blt_s(rt::lt_w(ram_read16(cam::camera_y), v.value));
 }
 
 // The ride's positions: the carrier at cutscene_y, the players 16 further along y.
@@ -84,7 +84,7 @@ void carry_to_cutscene_y(uint32_t a0) {
 // 0x0664C8: waits for the cut-scene's start flag, then stops the round timer and rises toward its
 // stop at -1.0
 void wait_start(M68kRegs& r) {
-    if (charge_branch_byte(ram_word(flow::cutscene_start_flag) == 0)) return done();
+    if (beq_s(ram_word(flow::cutscene_start_flag) == 0)) return done();
     set_word(flow::timer_frame_count, 0x7FFF);
     set_word(flow::cutscene_y, stop_y);
     put32(r.a[0], slot::vel_y, 0xFFFF0000);
@@ -97,7 +97,7 @@ void wait_start(M68kRegs& r) {
 void arrive(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16); // cmpi.w #1696,$C(a0); bgt.s
-    if (charge_branch_byte(rt::gt_w(object_read16(a0, slot::y), stop_y))) return done();
+    if (bgt_s(rt::gt_w(object_read16(a0, slot::y), stop_y))) return done();
     if (!spawn(r, 0x38D0)) return done();
     object_write32(r.a[1], spawned_leader, a0);
     charge(16); // move.l a0,$4C(a1)
@@ -109,7 +109,7 @@ void arrive(M68kRegs& r) {
 
 // 0x06651A: waits until the pair is open, then takes hold of the players and starts gathering them
 void wait_opened(M68kRegs& r) {
-    if (charge_branch_byte(ram_word(cutscene::slid_open) == 0)) return done();
+    if (beq_s(ram_word(cutscene::slid_open) == 0)) return done();
     set_state(r.a[0], 0x0C);
     players_put16(player_state_word_48, 0);
     players_or8(player_status, 0x02);
@@ -126,12 +126,12 @@ void steer_player(uint32_t a0, uint32_t n, uint32_t entry) {
     charge(16 + 16); // move.w entry,d0; sub.w player_x,d0
     if (charge_branch_byte(d < 0)) return store_word(forced_word(n), 7);
     charge(8); // cmpi.w #1,d0
-    if (charge_branch_byte(d > 1)) return store_word(forced_word(n), 3);
+    if (bhi_s(d > 1)) return store_word(forced_word(n), 3);
     ram_write8(player(n) + slot::sprite_attr,
                uint8_t(ram_read8(player(n) + slot::sprite_attr) | 0x40));
     charge(24); // ori.b #$40,player_attr
     charge(20); // cmpi.w #1712,player y
-    if (charge_branch_byte(rt::lt_w(ram_read16(player(n) + slot::y), 1712))) {
+    if (blt_s(rt::lt_w(ram_read16(player(n) + slot::y), 1712))) {
         return store_word(forced_word(n), 1);
     }
     add16(a0, arrived, 1);
@@ -151,16 +151,16 @@ void gather_players(M68kRegs& r) {
                                  target_x_table + (three ? 6u : 2u), target_x_table + 8};
     for (uint32_t n = 0; n < 3; ++n) {
         charge(16); // tst.w player_slot
-        if (charge_branch_byte(ram_read16(player(n)) == 0)) continue;
+        if (beq_s(ram_read16(player(n)) == 0)) continue;
         add16(a0, counter, 1);
         charge_bsr_w();
         steer_player(a0, n, entries[n]);
         cycle_charge_return();
     }
     uint16_t present = get16(a0, counter);
-    if (charge_branch_byte(present == 0)) return done();
+    if (beq_s(present == 0)) return done();
     charge(12); // cmp.w $32(a0),d0
-    if (charge_branch_byte(present != object_read16(a0, arrived))) return done();
+    if (bne_s(present != object_read16(a0, arrived))) return done();
     forced_words(0);
     players_held();
     set_word(flow::cutscene_players_ready, 0xFFFF);
@@ -173,7 +173,7 @@ void gather_players(M68kRegs& r) {
 // 0x06668E: once the pair closes, the camera moves on to 1568 and the carry starts
 void wait_closing(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(ram_word(cutscene::sliding_back) == 0)) return done();
+    if (beq_s(ram_word(cutscene::sliding_back) == 0)) return done();
     players_and8(slot::flags, 0xBF);
     players_and8(slot::sprite_attr, 0x5F);
     players_held();
@@ -197,7 +197,7 @@ void accelerate(M68kRegs& r) {
     players_held();
     uint32_t v = add32(a0, speed, 0x0800);
     charge(16 + 14); // move.l $34(a0),d1; cmpi.l #$60000,d1
-    if (!charge_branch_byte(int32_t(v - 0x60000) < 0)) {
+    if (!bmi_s(int32_t(v - 0x60000) < 0)) {
         put32(a0, speed, 0x60000);
         v = 0x60000;
     }
@@ -224,7 +224,7 @@ void decelerate(M68kRegs& r) {
     put16(a0, arrived, 0);
     uint32_t v = add32(a0, speed, uint32_t(-0x2000));
     charge(16 + 14); // move.l $34(a0),d0; cmpi.l #$10000,d0
-    if (charge_branch_byte(rt::lt_l(v, 0x00010000))) {
+    if (blt_s(rt::lt_l(v, 0x00010000))) {
         put32(a0, speed, 0x00010000);
         v = 0x00010000;
     }
@@ -236,11 +236,11 @@ void decelerate(M68kRegs& r) {
     uint32_t y = ram_read32(flow::cutscene_y) + v;
     ram_write32(flow::cutscene_y, y);
     charge(28 + 16 + 8); // add.l d0,cutscene_y; move.w cutscene_y,d1; cmpi.w #3568,d1
-    if (charge_branch_byte(rt::lt_w(y >> 16, 3568))) {
+    if (blt_s(rt::lt_w(y >> 16, 3568))) {
         carry_to_cutscene_y(a0);
         put16(a0, arrived, 0xFFFF);
     }
-    if (!charge_branch_byte(get16(a0, arrived) == 0)) return done();
+    if (!beq_s(get16(a0, arrived) == 0)) return done();
     set_word(cutscene::open_request, 0xFFFF);
     set_word(cutscene::slid_open, 0);
     set_word(runner::group0_follows_camera, 0);
@@ -254,7 +254,7 @@ void wait_reopened(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     players_held();
     players_and8(slot::sprite_attr, 0x5F);
-    if (charge_branch_byte(ram_word(cutscene::slid_open) == 0)) return done();
+    if (beq_s(ram_word(cutscene::slid_open) == 0)) return done();
     players_and8(slot::flags, 0xBF);
     forced_words(5);
     players_put16(slot::state, 2);

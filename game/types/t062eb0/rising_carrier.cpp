@@ -45,7 +45,7 @@ void climb(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     add32(a0, slot::vel_y, uint32_t(-0x1000));
     charge(8); // cmpi.w #$700,d0 (after x_of's move); blt.s
-    if (!charge_branch_byte(rt::lt_w(x_of(a0), 0x0700))) {
+    if (!blt_s(rt::lt_w(x_of(a0), 0x0700))) {
         put16(a0, slot::sprite_code, 0);
         put16(a0, carrier_state, 8);
         sound(r, 0x62);
@@ -67,7 +67,7 @@ void release(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t n = add16(a0, release_count, 1);
     charge(16); // cmpi.w #9,$36(a0); bhi.s
-    if (charge_branch_byte(n > 9)) {
+    if (bhi_s(n > 9)) {
         uint32_t f = get32(a0, other);
         object_write16(f, slot::handler_id, 0);
         charge(12); // clr.w (a1)
@@ -76,10 +76,10 @@ void release(M68kRegs& r) {
     }
     bool ok;
     charge(16); // cmpi.w #1,$36(a0); bne.s
-    if (!charge_branch_byte(n != 1)) {
+    if (!bne_s(n != 1)) {
         uint16_t index = ram_word(flow::spawn_list_index);
         charge(8); // cmpi.w #spawn_list_length,d1; bcc.s
-        if (charge_branch_byte(index >= spawn_list_end - spawn_list)) return done();
+        if (bcc_s(index >= spawn_list_end - spawn_list)) return done();
         r.d[0] = set_low_word(r.d[0], table_word(spawn_list, index));
         ok = spawn_record_in_d0(r);
         if (ok) {

@@ -105,7 +105,7 @@ void setup(M68kRegs& r) {
     put32(a0, slot::vel_y, 0xFFFFA000);
     put16(a0, child_record, 0x25C0);
     charge(12); // tst.b $25(a0)
-    if (!charge_branch_byte(object_read8(a0, slot::heading) != 0)) put16(a0, child_record, 0x25B0);
+    if (!bne_s(object_read8(a0, slot::heading) != 0)) put16(a0, child_record, 0x25B0);
     done();
 }
 
@@ -121,7 +121,7 @@ void rise(M68kRegs& r) {
 void stop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     animation_step(a0, 7);
-    if (!charge_branch_byte(add32(a0, slot::vel_y, 0x800) != 0)) {
+    if (!bne_s(add32(a0, slot::vel_y, 0x800) != 0)) {
         set_state(a0, 12);
         put16(a0, step, 0);
         put16(a0, delay, 10);
@@ -136,7 +136,7 @@ void drop_children(M68kRegs& r) {
     put16(a0, delay, 10);
     uint16_t n = add16(a0, step, 2);
     charge(16); // cmpi.w #64,$30(a0)
-    if (charge_branch_byte(n < 64)) {
+    if (bcs_s(n < 64)) {
         release_child_in_d0(r, uint16_t(get16(a0, child_record)));
         return done();
     }
@@ -153,7 +153,7 @@ void pause(M68kRegs& r) {
     put16(a0, delay, 6);
     uint16_t n = add16(a0, step, 2);
     charge(16); // cmpi.w #14,$30(a0)
-    if (!charge_branch_byte(n < 14)) {
+    if (!bcs_s(n < 14)) {
         set_state(a0, 20);
         put16(a0, step, 0);
     }

@@ -38,14 +38,14 @@ void flicker(M68kRegs& r) {
     uint8_t p = uint8_t(object_read8(a0, slot::spawn_param) ^ 0x20);
     object_write8(a0, slot::spawn_param, p);
     charge(20); // eori.b #$20,$10(a0); beq.s
-    if (charge_branch_byte(p == 0)) return done();
+    if (beq_s(p == 0)) return done();
     if (!count_below_zero(a0, delay)) return done();
     object_write16(a0, delay, object_read16(a0, period));
     charge(20); // move.w $20(a0),$32(a0)
     uint16_t f = uint16_t((object_read16(a0, frame) + 1) & 3);
     object_write16(a0, frame, f);
     charge(12 + 4 + 8 + 12); // move.w $36(a0),d0; addq.w #1,d0; andi.w #3,d0; move.w d0,$36(a0)
-    if (!charge_branch_byte(f != 0)) free_slot(a0);
+    if (!bne_s(f != 0)) free_slot(a0);
     object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, base_code) + f));
     charge(12 + 12 + 12); // move.w $36(a0),d0; add.w $34(a0),d0; move.w d0,$26(a0)
     done();
@@ -67,7 +67,7 @@ void step_frames(M68kRegs& r) {
     uint8_t low = object_read8(a0, slot::sprite_code + 1);
     object_write8(a0, slot::sprite_code + 1, uint8_t(low + 1));
     charge(16); // addq.b #1,$27(a0)
-    if (charge_branch_byte(low != 0xFF)) return done();
+    if (bne_s(low != 0xFF)) return done();
     put8(a0, slot::sprite_code + 1, 0xFF);
     put16(a0, own_state, 8);
     set_bits(a0, slot::spawn_param, 0x20);

@@ -25,7 +25,7 @@ constexpr uint32_t height_index = 0x32;     // word: byte offset into the height
 void wait_event(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(20); // cmpi.w #58,event_tick; bgt.s
-    if (charge_branch_byte(rt::gt_w(ram_read16(flow::event_tick), 58))) return done();
+    if (bgt_s(rt::gt_w(ram_read16(flow::event_tick), 58))) return done();
     set_word(flow::event_goal_reached, 0);
     set_bits(a0, slot::sprite_attr, 0x20);
     set_state(a0, 4);
@@ -37,7 +37,7 @@ void wait_event(M68kRegs& r) {
 // itself when the event ends
 void spawn_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(int16_t(ram_word(text::event_seconds)) < 0)) {
+    if (bmi_s(int16_t(ram_word(text::event_seconds)) < 0)) {
         free_slot(a0);
         return done();
     }
@@ -48,7 +48,7 @@ void spawn_step(M68kRegs& r) {
     put16(a0, timer, 20);
     bool left = (random(r) & 1) != 0;
     charge(10); // btst #0,d0
-    charge_branch_byte(!left); // beq.s
+    beq_s(!left); // beq.s
     uint16_t camera_x = ram_read16(cam::camera_x);
     uint16_t x = uint16_t(left ? camera_x - 32 : camera_x + 288);
     uint8_t heading = left ? 0x40 : 0xC0;
@@ -71,7 +71,7 @@ void spawn_step(M68kRegs& r) {
     bool sent = object_read8(a0, companion_sent) & 0x80;
     object_write8(a0, companion_sent, uint8_t(object_read8(a0, companion_sent) | 0x80));
     charge(20); // bset #7,2(a0); bne.s
-    if (charge_branch_byte(sent)) return done();
+    if (bne_s(sent)) return done();
     if (!spawn(r, 0x3EC0)) return done();
     a1 = r.a[1];
     uint32_t led = ram_read32(last_spawned_object);
@@ -94,7 +94,7 @@ const M68kCallSet state_set = {state_addresses, 2};
 void object_067532_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
-    if (!charge_branch_byte(ram_word(core::object_freeze) == 0)) return cycle_charge_return();
+    if (!beq_s(ram_word(core::object_freeze) == 0)) return cycle_charge_return();
     jump(r, state_table, state_set);
 }
 

@@ -41,7 +41,7 @@ void dropper_drop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t line = uint16_t(camera_y_word() + 240);
     charge(8 + 12); // addi.w #240,d0; cmp.w $C(a0),d0; bgt.s
-    if (charge_branch_byte(rt::gt_w(line, object_read16(a0, slot::y)))) return done();
+    if (bgt_s(rt::gt_w(line, object_read16(a0, slot::y)))) return done();
     if (!spawn_from_field(r, load_record)) return done();
     put16(a0, dropper_state, 8);
     done();
@@ -58,7 +58,7 @@ void oneshot_animate(M68kRegs& r) {
     uint16_t code = table_word(oneshot_sprite_list, index);
     object_write16(a0, slot::sprite_code, code);
     charge(12); // move.w d0,$26(a0); bpl.s
-    if (charge_branch_byte((code & 0x8000) == 0)) return done();
+    if (beq_s((code & 0x8000) == 0)) return done();
     put16(a0, slot::sprite_code, 0x08FF);
     set_bits(a0, slot::spawn_param, 0x20);
     put16(a0, frame_timer, 6);
@@ -108,7 +108,7 @@ void object_064CDE_update(uint32_t a0) {
     r.a[0] = a0;
     uint16_t line = uint16_t(camera_y_word() + 288);
     charge(8 + 12); // addi.w #288,d0; sub.w $C(a0),d0; bpl.s
-    if (!charge_branch_byte(int16_t(uint16_t(line - object_read16(a0, slot::y))) >= 0))
+    if (!bpl_s(int16_t(uint16_t(line - object_read16(a0, slot::y))) >= 0))
         free_slot(a0);
     key_clear(r, a0);
     done();

@@ -41,16 +41,16 @@ void start_countdown(M68kRegs& r) {
 // cancel picks the spawn list
 void countdown_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!charge_branch_byte(ram_word(flow::countdown_cancel_flag) == 0)) {
+    if (!beq_s(ram_word(flow::countdown_cancel_flag) == 0)) {
         redraw_hud();
         set_state(a0, 8);
         put16(a0, list_delay, 56);
         set_word(flow::pair_spawn_request, 0);
         return done();
     }
-    if (charge_branch_byte(int16_t(decrement_word(flow::event_tick)) >= 0)) return done();
+    if (bpl_s(int16_t(decrement_word(flow::event_tick)) >= 0)) return done();
     set_word(flow::event_tick, 58);
-    if (charge_branch_byte(int16_t(decrement_word(text::event_seconds)) >= 0)) return done();
+    if (bpl_s(int16_t(decrement_word(text::event_seconds)) >= 0)) return done();
     set_word(flow::countdown_expired_flag, 0xFFFF);
     redraw_hud();
     set_state(a0, 24);
@@ -74,7 +74,7 @@ template <const SpawnList& L> void spawn_list(M68kRegs& r) {
     uint16_t index = get16(a0, list_index);
     r.d[0] = set_low_word(r.d[0], index);
     charge(8); // cmpi.w #n,d0
-    if (!charge_branch_byte(index != L.tile_block_index)) {
+    if (!bne_s(index != L.tile_block_index)) {
         r.d[0] = set_low_word(r.d[0], list_tile_block);
         charge(8); // move.w #list_tile_block,d0
         charge_jsr_abs_l();
@@ -82,7 +82,7 @@ template <const SpawnList& L> void spawn_list(M68kRegs& r) {
     }
     if (L.release_signal) {
         charge(16); // cmpi.w #32,$30(a0); bne.s
-        if (!charge_branch_byte(object_read16(a0, list_index) != 32))
+        if (!bne_s(object_read16(a0, list_index) != 32))
             set_word(piece_release_signal, 0xFFFF);
     }
     put16(a0, list_delay, 2);
@@ -90,7 +90,7 @@ template <const SpawnList& L> void spawn_list(M68kRegs& r) {
     uint16_t record = data16(L.records + sign_extend16(index));
     r.d[0] = set_low_word(r.d[0], record);
     charge(12 + 12 + 14); // move.w $30(a0),d0; lea records,a1; move.w (a1,d0.w),d0
-    if (charge_branch_byte(int16_t(record) < 0)) {
+    if (bmi_s(int16_t(record) < 0)) {
         set_word(flow::event_running, 0);
         set_state(a0, L.end_state);
         return done();
@@ -137,7 +137,7 @@ void finish(M68kRegs& r) {
 // 0x066300: once the trigger asks for it, spawns both 0x3880 objects and ends; when the second
 // finds no slot the first is freed again, so the retry of the next update makes no duplicate
 void spawn_pair(M68kRegs& r) {
-    if (charge_branch_byte(ram_word(flow::pair_spawn_request) == 0)) return done();
+    if (beq_s(ram_word(flow::pair_spawn_request) == 0)) return done();
     if (!spawn_first(r)) return done();
     uint32_t first = r.a[1];
     if (!spawn_at(r, final_record, 4768, 400)) {
@@ -168,7 +168,7 @@ void trigger_setup(M68kRegs& r) {
 
 // 0x06642C: an armed trigger asks the countdown for the pair
 void trigger_wait(M68kRegs& r) {
-    if (charge_branch_byte(ram_word(pair_trigger_arm) == 0)) return done();
+    if (beq_s(ram_word(pair_trigger_arm) == 0)) return done();
     set_word(flow::pair_spawn_request, 0xFFFF);
     set_state(r.a[0], 8);
     done();
@@ -191,7 +191,7 @@ void trigger_spawn_child(M68kRegs& r) {
 void trigger_release_child(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(20); // cmpi.w #$127F,camera_x; bge.s
-    if (charge_branch_byte(rt::ge_w(ram_read16(cam::camera_x), release_camera_x))) return done();
+    if (bge_s(rt::ge_w(ram_read16(cam::camera_x), release_camera_x))) return done();
     r.a[1] = get32(a0, trigger_child);
     object_write16(r.a[1], slot::state, 8);
     charge(16); // move.w #8,$20(a1)

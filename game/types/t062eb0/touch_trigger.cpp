@@ -61,7 +61,7 @@ void carrier_carry(M68kRegs& r) {
         put16(a0, frame_timer, 1);
         uint16_t code = add16(a0, slot::sprite_code, 1);
         charge(16); // cmpi.w #1776,$26(a0); bcs.s
-        if (!charge_branch_byte(code < 1776)) put16(a0, slot::sprite_code, 1764);
+        if (!bcs_s(code < 1776)) put16(a0, slot::sprite_code, 1764);
     }
     object_write32(p, slot::x, object_read32(p, slot::x) + object_read32(a0, slot::vel_x));
     object_write32(p, slot::y, object_read32(p, slot::y) + object_read32(a0, slot::vel_y));
@@ -97,14 +97,14 @@ void player_touch_trigger_update(uint32_t a0) {
     charge_jsr_abs_l();
     hit_test_players(cx, cy, 28, 28, r.d[4], r.d[5], r.d[6], r.d[7], r.a[1], r.a[2], x);
     charge(4); // tst.w d5; bmi.s
-    if (charge_branch_byte(int16_t(uint16_t(r.d[5])) < 0)) return done();
+    if (bmi_s(int16_t(uint16_t(r.d[5])) < 0)) return done();
     uint32_t player = r.a[1];
-    if (!charge_branch_byte(!test_bits(player, player_touch_flags, 0x80))) return done();
+    if (!beq_s(!test_bits(player, player_touch_flags, 0x80))) return done();
     uint16_t index = uint16_t(r.d[5]);
     charge(10 + 12);                                      // lsl.w #2,d5; lea table,a2
     uint32_t w = data32(capture_word_table + 4u * index);
     charge(18 + 8); // movea.l (a2,d5.w),a2; tst.w (a2); bne.s
-    if (charge_branch_byte(read16(w) != 0)) return done();
+    if (bne_s(read16(w) != 0)) return done();
     r.a[4] = player;
     r.a[5] = w;
     charge(4 + 4); // movea.l a1,a4; movea.l a2,a5
@@ -118,7 +118,7 @@ void player_touch_trigger_update(uint32_t a0) {
     object_write32(carrier, capture_word, w);
     object_write32(carrier, carried_player, player);
     charge(20 + 16 + 16); // move.w $20(a0),$20(a1); move.l a5,$38(a1); move.l a4,$3C(a1)
-    if (charge_branch_byte(get8(player, slot::hit_class) == 0)) return done();
+    if (beq_s(get8(player, slot::hit_class) == 0)) return done();
     put8(player, slot::hit_class, 0);
     put16(player, slot::state, 0);
     put32(player, slot::vel_x, 0);

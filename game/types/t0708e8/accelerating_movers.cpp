@@ -65,7 +65,7 @@ void release_a(M68kRegs& r) {
     put32(a1, slot::vel_x, 0x00030000);
     put32(a1, accel_x, 0x00001000);
     charge(12); // tst.w $20(a0); bne.s
-    if (!charge_branch_byte(object_read16(a0, side) != 0)) {
+    if (!bne_s(object_read16(a0, side) != 0)) {
         negate(a1, slot::vel_x);
         negate(a1, accel_x);
     }
@@ -88,7 +88,7 @@ void release_b(M68kRegs& r) {
     object_write16(a0, alternation, alt);
     charge(16); // not.w $36(a0); bne.s
     int16_t d = 16;
-    if (!charge_branch_byte(alt != 0)) {
+    if (!bne_s(alt != 0)) {
         put32(a1, slot::vel_x, 0xFFFE0000);
         d = 112;
         charge(4); // moveq #112,d1; bra.s
@@ -99,7 +99,7 @@ void release_b(M68kRegs& r) {
     object_write16(a1, child_alternation, alt);
     charge(20); // move.w $36(a0),$32(a1)
     charge(12); // tst.w $20(a0); beq.s
-    if (!charge_branch_byte(object_read16(a0, side) == 0)) {
+    if (!beq_s(object_read16(a0, side) == 0)) {
         negate(a1, slot::vel_x);
         negate(a1, accel_x);
         d = int16_t(-d);
@@ -121,7 +121,7 @@ void cycle_code_and_key(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t code = add16(a0, slot::sprite_code, 1);
     charge(16); // cmpi.w #490,$26(a0)
-    if (!charge_branch_byte(rt::lt_w(code, past_code))) put16(a0, slot::sprite_code, first_code);
+    if (!blt_s(rt::lt_w(code, past_code))) put16(a0, slot::sprite_code, first_code);
     key_clear(r, a0);
     done();
 }
@@ -157,8 +157,8 @@ const M68kCallSet mover_set = {mover_addresses, 2};
 void object_075276_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
-    if (!charge_branch_byte(ram_word(core::object_freeze) != 0)) {
-        if (charge_branch_byte(ram_word(runner::pull_mode) == 0)) {
+    if (!bne_s(ram_word(core::object_freeze) != 0)) {
+        if (beq_s(ram_word(runner::pull_mode) == 0)) {
             free_slot(a0);
         } else {
             release_a(r);

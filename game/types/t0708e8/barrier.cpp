@@ -48,7 +48,7 @@ void launcher_c_wait_camera_07091A(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     int16_t line = int16_t(get16(a0, trigger_line));
     charge(16 + 4); // move.w camera_y,d1; cmp.w d0,d1
-    if (charge_branch_byte(rt::lt_w(read16(cam::camera_y), line))) return done();
+    if (blt_s(rt::lt_w(read16(cam::camera_y), line))) return done();
     if (!spawn_offset(r, marker_record, 0, -8)) return done();
     put_address(a0, marker, r.a[1]);
     put16(a0, state_30, 8);
@@ -64,12 +64,12 @@ void launcher_c_take_hits_07094A(M68kRegs& r) {
     uint32_t a1 = partner(r);
     if (a1 == 0) return done();
     charge(12 + 8); // move.b 6(a1),d0; cmpi.b #3,d0
-    if (charge_branch_byte(rt::gt_b(object_read8(a1, slot::hit_class), 3))) return done();
+    if (bgt_s(rt::gt_b(object_read8(a1, slot::hit_class), 3))) return done();
     put16(a0, immunity, 4);
     set_attr_low(a0, 0x05);
     take_damage(a0, a1);
     charge(12); // tst.b $11(a0)
-    if (charge_branch_byte((object_read8(a0, slot::hit_points) & 0x80) == 0)) return done();
+    if (beq_s((object_read8(a0, slot::hit_points) & 0x80) == 0)) return done();
     set_attr_low(a0, 0x1B);
     put16(a0, countdown, 2);
     put16(a0, state_30, 12);
@@ -83,19 +83,19 @@ void launcher_c_take_hits_07094A(M68kRegs& r) {
 void launcher_c_break_0709BA(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t left = add16(a0, countdown, -1);
-    if (charge_branch_byte((left & 0x8000) == 0)) return done();
+    if (beq_s((left & 0x8000) == 0)) return done();
     put16(a0, countdown, 2);
     uint16_t code = add16(a0, slot::sprite_code, 1);
     charge(12 + 8); // move.w $26(a0),d0; cmpi.w #$1048,d0
-    if (!charge_branch_byte(code != open_code)) grid_remove(a0);
+    if (!bne_s(code != open_code)) grid_remove(a0);
     charge(8); // cmpi.w #$1050,d0
-    if (charge_branch_byte(rt::mi_w(code, last_code))) return done();
+    if (bmi_s(rt::mi_w(code, last_code))) return done();
     put16(a0, slot::sprite_code, 0);
     put16(a0, state_30, 16);
     write16(flow::stage_event_word, uint16_t(~read16(flow::stage_event_word)));
     charge(20); // not.w stage_event_word
     bool running = ram_word(flow::event_running) != 0;
-    if (charge_branch_byte(running)) return done();
+    if (bne_s(running)) return done();
     spawn_untested(r, open_record);
     done();
 }
@@ -106,7 +106,7 @@ void launcher_c_wait_players_070A0C(M68kRegs& r) {
     uint32_t z = 0;
     charge_jsr_abs_l();
     count_players_below(r.d[0], r.d[1], a0, r.a[1], z);
-    if (charge_branch_byte(z == 0)) return done();
+    if (beq_s(z == 0)) return done();
     put16(a0, slot::sprite_code, closing_code);
     put16(a0, state_30, 20);
     put16(a0, countdown, 0);
@@ -116,10 +116,10 @@ void launcher_c_wait_players_070A0C(M68kRegs& r) {
     sound(r, 0x36);
     bool special = object_read16(a0, slot::x) == special_x;
     charge(20); // move.w 8(a0),d0; cmpi.w #$1700,d0
-    if (!charge_branch_byte(!special)) {
+    if (!beq_s(!special)) {
         special = y == special_y;
         charge(20); // move.w $C(a0),d0; cmpi.w #$5C0,d0
-        if (!charge_branch_byte(!special)) {
+        if (!beq_s(!special)) {
             r.d[0] = rt::set_low_word(r.d[0], special_footprint);
             charge(8); // move.w #$290,d0
             charge_jsr_abs_l();
@@ -135,11 +135,11 @@ void launcher_c_wait_players_070A0C(M68kRegs& r) {
 void launcher_c_close_070A62(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t left = add16(a0, countdown, -1);
-    if (charge_branch_byte((left & 0x8000) == 0)) return done();
+    if (beq_s((left & 0x8000) == 0)) return done();
     put16(a0, countdown, 0);
     uint16_t code = add16(a0, slot::sprite_code, -1);
     charge(16); // cmpi.w #$1040,$26(a0)
-    if (charge_branch_byte(rt::gt_w(code, first_code))) return done();
+    if (bgt_s(rt::gt_w(code, first_code))) return done();
     put16(a0, state_30, 24);
     spawn_untested(r, closed_record);
     done();
@@ -153,7 +153,7 @@ const M68kCallSet state_set = {state_addresses, 7};
 void launcher_c_free_when_passed(uint32_t a0) {
     uint16_t d = uint16_t(read16(cam::camera_y) - 96 - object_read16(a0, slot::y));
     charge(16 + 8 + 12); // move.w camera_y,d0; subi.w #96,d0; sub.w $C(a0),d0
-    if (charge_branch_byte((d & 0x8000) != 0)) return;
+    if (bne_s((d & 0x8000) != 0)) return;
     free_slot(a0);
 }
 

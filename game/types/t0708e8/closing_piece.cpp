@@ -25,7 +25,7 @@ constexpr uint16_t final_record = 0x3080;
 bool camera_reached(rt::Imm16 limit) {
     uint16_t d = uint16_t(ram_read16(cam::camera_x) - limit.value);
     charge(16 + 8); // move.w camera_x,d0; subi.w #limit,d0
-    return !charge_branch_byte(int16_t(d) < 0);
+    return !bmi_s(int16_t(d) < 0);
 }
 
 // jsr draw_tile_block_pf1 with the block already in d0.
@@ -70,10 +70,10 @@ bool players_passed_test(uint32_t a0) {
         if (!present(a1)) continue;
         uint16_t d = uint16_t(limit - object_read16(a1, slot::x));
         charge(4 + 12); // move.w d1,d0; sub.w 8(a1),d0
-        if (!charge_branch_byte(int16_t(d) >= 0)) add16(a0, passed_count, 1);
+        if (!bpl_s(int16_t(d) >= 0)) add16(a0, passed_count, 1);
     }
     uint16_t passed = get16(a0, passed_count); // tst.w $40(a0)
-    if (charge_branch_byte(passed == 0)) {     // beq.s
+    if (beq_s(passed == 0)) {     // beq.s
         done();
         return false;
     }
@@ -87,7 +87,7 @@ bool players_passed_test(uint32_t a0) {
         }
     }
     charge(12); // cmp.w $40(a0),d0; bne.s
-    bool all = !charge_branch_byte(n != passed);
+    bool all = !bne_s(n != passed);
     done();
     return all;
 }
@@ -109,7 +109,7 @@ void animate_blocks(M68kRegs& r) {
     uint16_t t = uint16_t(object_read16(a0, step_timer) - 3);
     object_write16(a0, step_timer, t);
     charge(16); // subq.w #3,$32(a0); bpl.s
-    if (charge_branch_byte(int16_t(t) >= 0)) return done();
+    if (bpl_s(int16_t(t) >= 0)) return done();
     put16(a0, step_timer, 1);
     uint16_t w = data16(block_list + sign_extend16(object_read16(a0, list_index)));
     r.a[1] = block_list;

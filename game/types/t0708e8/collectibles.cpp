@@ -38,7 +38,7 @@ void frame_step(uint32_t a0) {
     uint16_t t = uint16_t(object_read16(a0, frame_toggle) ^ 1);
     object_write16(a0, frame_toggle, t);
     charge(20); // eori.w #1,$32(a0)
-    if (charge_branch_byte(t == 0)) return;
+    if (beq_s(t == 0)) return;
     uint16_t code = uint16_t((object_read16(a0, slot::sprite_code) + 1) & 0xFFFB);
     object_write16(a0, slot::sprite_code, code);
     charge(16 + 20); // addq.w #1,$26(a0); andi.w #$FFFB,$26(a0)
@@ -47,7 +47,7 @@ void frame_step(uint32_t a0) {
 // subi.w #line,d0; bmi.s, the word already in d0: true when it is at the line or past it.
 bool reached(uint16_t word, rt::Imm16 line) {
     charge(8); // subi.w #line,d0
-    return !charge_branch_byte(int16_t(word - line.value) < 0);
+    return !bmi_s(int16_t(word - line.value) < 0);
 }
 
 // The held player (the long +0x4C) into a1.
@@ -79,7 +79,7 @@ bool contact(M68kRegs& r) {
     charge_jsr_abs_l();
     test_player_contact(r.d[0], r.a[0], r.a[1], r.a[2]);
     charge(4); // tst.w d0
-    return !charge_branch_byte(int16_t(r.d[0]) < 0);
+    return !bmi_s(int16_t(r.d[0]) < 0);
 }
 
 // 0x074B40: until the camera's y reaches 0x800.
@@ -98,7 +98,7 @@ void collectible_touch_074B64(M68kRegs& r) {
     frame_step(a0);
     if (!contact(r)) return done();
     uint32_t p = r.a[1];
-    if (charge_branch_byte(get8(p, slot::hit_class) != 0)) return done();
+    if (bne_s(get8(p, slot::hit_class) != 0)) return done();
     put8(p, slot::hit_class, 3);
     copy16(p, slot::x, a0, slot::x);
     put8(p, slot::mode_word, 0x10);
@@ -134,7 +134,7 @@ void collectible_hold_074C08(M68kRegs& r) {
     copy16(p, slot::x, a0, slot::x);
     copy16(p, slot::y, a0, slot::y);
     charge(12 + 8); // move.w $20(a1),d0; cmpi.w #13,d0
-    if (charge_branch_byte(object_read16(p, slot::state) != player_held)) return done();
+    if (bne_s(object_read16(p, slot::state) != player_held)) return done();
     copy16(a0, slot::y, p, slot::y);
     write16(flow::collected_counter, uint16_t(read16(flow::collected_counter) + 1));
     charge(20); // addq.w #1,collected_counter
@@ -151,7 +151,7 @@ void collectible_wait_all_074C3A(M68kRegs& r) {
     bool all = read16(flow::collected_counter) == read16(players::active_player_count);
     // move.w collected_counter,d0; move.w active_player_count,d1; cmp.w d0,d1
     charge(16 + 16 + 4);
-    if (!charge_branch_byte(!all)) {
+    if (!beq_s(!all)) {
         put16(a0, state_30, 16);
         return done();
     }
@@ -184,7 +184,7 @@ void collectible_leave_074CA2(M68kRegs& r) {
     uint32_t p = held(r);
     put16(p, slot::sprite_code, 0);
     uint16_t left = add16(a0, anim_countdown, -1);
-    if (!charge_branch_byte((left & 0x8000) == 0)) {
+    if (!beq_s((left & 0x8000) == 0)) {
         put16(a0, anim_countdown, 2);
         uint16_t index = uint16_t((object_read16(a0, frame_toggle) + 2) & 6);
         object_write16(a0, frame_toggle, index);
@@ -214,7 +214,7 @@ const M68kCallSet collectible_set = {collectible_addresses, 6};
 bool marked(uint32_t a0) {
     uint8_t bit = uint8_t(object_read16(a0, parameter) & 7);
     charge(12 + 8 + 16); // move.w $20(a0),d0; andi.w #7,d0; btst d0,collected_set
-    return !charge_branch_byte(((read8(flow::collected_set) >> bit) & 1) == 0);
+    return !beq_s(((read8(flow::collected_set) >> bit) & 1) == 0);
 }
 
 // 0x074D84: one step of the sprite code once the bit is set.

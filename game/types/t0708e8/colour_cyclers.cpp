@@ -25,7 +25,7 @@ void cycle_colours(uint32_t a0, uint32_t script, uint32_t table) {
     uint8_t flags = object_read8(a0, started);
     object_write8(a0, started, uint8_t(flags | 1));
     charge(20); // bset #0,$4F(a0); bne.s
-    if (!charge_branch_byte((flags & 1) != 0)) {
+    if (!bne_s((flags & 1) != 0)) {
         charge(4); // moveq #0,d0
         load_list(table, 0);
         put16(a0, script_index, 0);
@@ -33,13 +33,13 @@ void cycle_colours(uint32_t a0, uint32_t script, uint32_t table) {
     uint8_t left = object_read8(a0, delay);
     object_write8(a0, delay, uint8_t(left - 1));
     charge(16); // subq.b #1,$31(a0); bcc.s
-    if (charge_branch_byte(left != 0)) return done();
+    if (bne_s(left != 0)) return done();
     uint8_t index = object_read8(a0, script_index);
     uint8_t d = data8(script + index);
     object_write8(a0, delay, d);
     // moveq #0,d0; move.b $30(a0),d0; lea script,a1; move.b (a1,d0.w),$31(a0)
     charge(4 + 12 + 12 + 22);
-    if (!charge_branch_byte(d != 0)) { // bne.s
+    if (!bne_s(d != 0)) { // bne.s
         put8(a0, script_index, 0);
         object_write8(a0, delay, data8(script));
         charge(16 + 4); // move.b (a1),$31(a0); moveq #0,d0

@@ -62,7 +62,7 @@ void start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t n = add16(a0, slot::aux_word, 1);
     charge(16); // cmpi.w #64,2(a0); blt.s
-    if (charge_branch_byte(rt::lt_w(n, 64))) return done();
+    if (blt_s(rt::lt_w(n, 64))) return done();
     if (!spawn_offset(r, rear_record, -48, 0)) return done();
     uint32_t first = r.a[1];
     object_write32(a0, rear, first);
@@ -86,7 +86,7 @@ void start(M68kRegs& r) {
 void drive(M68kRegs& r) {
     int16_t x = int16_t(object_read16(r.a[0], slot::x));
     charge(12 + 16); // move.w 8(a0),d0; cmp.w view_centre_x,d0; blt.s (a signed compare)
-    if (!charge_branch_byte(x < int16_t(ram_read16(cam::view_centre_x)))) leave_marker(r, 8);
+    if (!blt_s(x < int16_t(ram_read16(cam::view_centre_x)))) leave_marker(r, 8);
     done();
 }
 
@@ -94,14 +94,14 @@ void drive(M68kRegs& r) {
 void brake(M68kRegs& r) {
     int32_t v = change_speed(r.a[0], -0x2000);
     charge(24); // cmpi.l #$10000,$28(a0); bgt.s
-    if (!charge_branch_byte(v > 0x10000)) leave_marker(r, 12);
+    if (!bhi_s(v > 0x10000)) leave_marker(r, 12);
     done();
 }
 
 // 0x074ED6: counted_spawner_c_halt_074ED6.
 void halt(M68kRegs& r) {
     int32_t v = change_speed(r.a[0], -0x800);
-    if (!charge_branch_byte(v > 0)) leave_marker(r, 16);
+    if (!bhi_s(v > 0)) leave_marker(r, 16);
     done();
 }
 
@@ -109,7 +109,7 @@ void halt(M68kRegs& r) {
 void reverse(M68kRegs& r) {
     uint32_t v = uint32_t(change_speed(r.a[0], -0x400));
     charge(24); // cmpi.l #$FFFF0000,$28(a0); bcc.s
-    if (!charge_branch_byte(v >= 0xFFFF0000u)) set_state_30(r.a[0], 20);
+    if (!bcc_s(v >= 0xFFFF0000u)) set_state_30(r.a[0], 20);
     done();
 }
 
@@ -132,7 +132,7 @@ void step_up(M68kRegs& r) {
     put16(a0, step_countdown, 12);
     uint16_t code = add16(a0, slot::sprite_code, 1);
     charge(12 + 8); // move.w $26(a0),d0; subi.w #$11E5,d0; bmi.s
-    if (!charge_branch_byte(int16_t(code - 0x11E5) < 0)) {
+    if (!bmi_s(int16_t(code - 0x11E5) < 0)) {
         put16(a0, slot::sprite_code, 0x11E4);
         set_state_30(a0, 28);
     }
@@ -152,18 +152,18 @@ void release(M68kRegs& r) {
     uint16_t toggle = uint16_t(~object_read16(a0, half_rate));
     object_write16(a0, half_rate, toggle);
     charge(16); // not.w $34(a0); bne.s
-    if (charge_branch_byte(toggle != 0)) return done();
+    if (bne_s(toggle != 0)) return done();
     charge(16); // cmpi.w #30,$36(a0); blt.s
-    if (!charge_branch_byte(rt::lt_w(object_read16(a0, release_count), 30))) {
+    if (!blt_s(rt::lt_w(object_read16(a0, release_count), 30))) {
         set_state_30(a0, 32);
         put16(a0, step_countdown, 32);
         return done();
     }
-    if (!charge_branch_byte(get16(a0, extra_done) != 0)) {
+    if (!bne_s(get16(a0, extra_done) != 0)) {
         put16(a0, extra_done, 0xFFFF);
         int16_t seconds = int16_t(ram_read16(timed_event::event_time_left));
         charge(20); // cmpi.w #3,event_time_left; blt.s
-        if (!charge_branch_byte(seconds < 3) && spawn_offset(r, extra_record, -16, 8)) {
+        if (!bcs_s(seconds < 3) && spawn_offset(r, extra_record, -16, 8)) {
             place_release(r.a[1]);
             return done();
         }
@@ -181,7 +181,7 @@ void step_down(M68kRegs& r) {
     put16(a0, step_countdown, 12);
     uint16_t code = add16(a0, slot::sprite_code, -1);
     charge(16); // cmpi.w #$11DF,$26(a0); bgt.s
-    if (!charge_branch_byte(rt::gt_w(code, 0x11DF))) {
+    if (!bgt_s(rt::gt_w(code, 0x11DF))) {
         put16(a0, slot::sprite_code, 0x11E0);
         set_state_30(a0, 36);
     }
@@ -205,7 +205,7 @@ void leave(M68kRegs& r) {
     change_speed(a0, 0x800);
     int16_t line = int16_t(uint16_t(ram_read16(cam::camera_x) + 320));
     charge(16 + 8 + 12); // move.w camera_x,d0; addi.w #320,d0; cmp.w 8(a0),d0
-    if (!charge_branch_byte(line > int16_t(object_read16(a0, slot::x)))) { // bgt.s
+    if (!bgt_s(line > int16_t(object_read16(a0, slot::x)))) { // bgt.s
         for (uint32_t field : {rear, upper}) {
             r.a[1] = get32(a0, field); // movea.l field(a0),a1
             free_slot(r.a[1]);         // clr.w (a1)
@@ -228,7 +228,7 @@ void counted_spawner_c_update(uint32_t a0) {
     r.a[0] = a0;
     dispatch_on(r, state_30, state_table, state_set);
     r.a[1] = get32(a0, rear); // tst.l $48(a0)
-    if (!charge_branch_byte(r.a[1] == 0)) { // beq.s
+    if (!beq_s(r.a[1] == 0)) { // beq.s
         object_write32(r.a[1], slot::vel_x, object_read32(a0, slot::vel_x));
         charge(16 + 28); // movea.l $48(a0),a1; move.l $28(a0),$28(a1)
     }

@@ -25,7 +25,7 @@ bool take_press(uint32_t flags, rt::Imm8 bit) {
     uint8_t v = read8(flags);
     write8(flags, uint8_t(v & ~(1u << bit.value)));
     charge(24); // bclr #bit,demo_press_flags
-    return !charge_branch_byte(((v >> bit.value) & 1) == 0);
+    return !beq_s(((v >> bit.value) & 1) == 0);
 }
 
 // subq.w #8,$C(a0): the indicator lifted.
@@ -45,7 +45,7 @@ void timer_setup(M68kRegs& r) {
 void timer_count_down(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t v = add16(a0, timer_count, -1);
-    if (charge_branch_byte((v & 0x8000) == 0)) return done();
+    if (beq_s((v & 0x8000) == 0)) return done();
     store_word(demo::demo_countdown_done, 0xFFFF);
     free_slot(a0);
     done();

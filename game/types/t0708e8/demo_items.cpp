@@ -47,7 +47,7 @@ void force(rt::Imm16 word) { store_word(core::forced_input_words, word); }
 // subq.w #1,field(a0); bpl.s: true when the count has turned negative.
 bool counted_out(uint32_t a0, uint32_t field) {
     uint16_t v = add16(a0, field, -1);
-    return !charge_branch_byte((v & 0x8000) == 0);
+    return !beq_s((v & 0x8000) == 0);
 }
 
 // bset #0 then bset #1 of a press flag byte.
@@ -62,7 +62,7 @@ void flag_press(uint32_t flags) {
 bool rise(uint32_t a0) {
     uint16_t y = add16(a0, slot::y, -1);
     charge(16); // cmpi.w #313,$C(a0)
-    return !charge_branch_byte(rt::ge_w(y, hand_over_line));
+    return !bge_s(rt::ge_w(y, hand_over_line));
 }
 
 // The ball sprite's step: 2034, 2035, 2036 in turn, every second call.
@@ -71,7 +71,7 @@ void animate_ball(uint32_t a0) {
     put16(a0, ball_timer, 1);
     uint16_t code = add16(a0, slot::sprite_code, 1);
     charge(16); // cmpi.w #2037,$26(a0)
-    if (!charge_branch_byte(code < end_ball_sprite))
+    if (!bcs_s(code < end_ball_sprite))
         put16(a0, slot::sprite_code, first_ball_sprite);
 }
 
@@ -145,7 +145,7 @@ void item_first_burst(M68kRegs& r) {
 // 0x071A68: the end of a burst awaited.
 void item_wait_burst(M68kRegs& r) {
     bool ended = ram_word(demo::demo_burst_done) != 0;
-    if (!charge_branch_byte(!ended)) {
+    if (!beq_s(!ended)) {
         store_word(demo::demo_burst_done, 0);
         put16(r.a[0], state_30, 12);
     }
@@ -164,7 +164,7 @@ void item_caption(M68kRegs& r) {
     m68k_call_known(caption_set, caption, r);
     index = get16(a0, item_index);
     charge(8); // cmpi.w #16,d0
-    if (!charge_branch_byte(rt::ge_w(index, ball_index))) {
+    if (!bge_s(rt::ge_w(index, ball_index))) {
         uint16_t code = data16(rising_sprites + (index >> 1));
         charge(8 + 8 + 14); // lsr.w #1,d0; lea rising_sprites(pc),a1; move.w 0(a1,d0.w),d0
         put16_reg(a0, slot::sprite_code, code);
@@ -211,7 +211,7 @@ void item_sink(M68kRegs& r) {
     charge(32); // addi.l #$8000,$C(a0)
     uint16_t y = get16(a0, slot::y);
     charge(8); // cmpi.w #336,d0
-    if (!charge_branch_byte(rt::lt_w(y, sunk_line))) {
+    if (!blt_s(rt::lt_w(y, sunk_line))) {
         store_word(demo::demo_burst_request, 0xFFFF);
         store_word(demo::demo_burst_done, 0);
         put16(a0, slot::y, start_y);
@@ -287,7 +287,7 @@ void burst_setup(M68kRegs& r) {
 // 0x071D82: a request taken.
 void burst_wait(M68kRegs& r) {
     bool asked = ram_word(demo::demo_burst_request) != 0;
-    if (charge_branch_byte(!asked)) return done();
+    if (beq_s(!asked)) return done();
     store_word(demo::demo_burst_request, 0);
     store_word(demo::demo_burst_done, 0);
     set_state(r.a[0], 8);
@@ -299,14 +299,14 @@ void burst_press(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     force(no_input);
     uint16_t timer = add16(a0, press_timer, -1);
-    if (charge_branch_byte(int16_t(timer) > 0)) return done();
+    if (bgt_s(int16_t(timer) > 0)) return done();
     put16(a0, press_timer, 10);
     force(0xFF10);
     flag_press(demo::demo_shot_press_flags);
     uint16_t count = uint16_t((object_read16(a0, press_count) + 1) & 3);
     object_write16(a0, press_count, count);
     charge(12 + 4 + 8 + 12); // move.w $32(a0),d0; addq.w #1,d0; andi.w #3,d0; move.w d0,$32(a0)
-    if (charge_branch_byte(count != 0)) return done();
+    if (bne_s(count != 0)) return done();
     store_word(demo::demo_burst_done, 0xFFFF);
     set_state(a0, 4);
     force(no_input);
@@ -333,11 +333,11 @@ void demo_sync_update(uint32_t a0) {
 void demo_panel_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
-    if (charge_branch_byte(get16(a0, slot::sprite_code) != 0)) return done();
+    if (bne_s(get16(a0, slot::sprite_code) != 0)) return done();
     uint16_t t = uint16_t(~object_read16(a0, toggle));
     object_write16(a0, toggle, t);
     charge(16); // not.w $4E(a0)
-    if (charge_branch_byte(t != 0)) return done();
+    if (bne_s(t != 0)) return done();
     set_cursor(19, 5);
     draw_frame(11, 7);
     if (!spawn_at_view(r, box_child_record)) return done();

@@ -21,13 +21,13 @@ constexpr uint16_t target_record = 0x3B40;
 bool script_state_is(rt::Imm16 state) {
     uint32_t a1 = ram_object(demo::demo_script_slot);
     charge(12 + 8); // move.w $20(a1),d0; cmpi.w #state,d0
-    return !charge_branch_byte(object_read16(a1, slot::state) != state.value);
+    return !bne_s(object_read16(a1, slot::state) != state.value);
 }
 
 // subq.w #1,$32(a0); bpl.s: true when the count has turned negative.
 bool counted_out(uint32_t a0) {
     uint16_t v = add16(a0, countdown, -1);
-    return !charge_branch_byte((v & 0x8000) == 0);
+    return !beq_s((v & 0x8000) == 0);
 }
 
 void draw_demo_message_box_small() {

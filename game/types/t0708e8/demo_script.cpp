@@ -38,17 +38,17 @@ uint16_t panel_state() {
 // cmpi.w #line,player word; bgt.s / blt.s: the signed comparisons with equality included.
 bool at_most(uint32_t word, rt::Imm16 line) {
     charge(20); // cmpi.w #line,player_word
-    return !charge_branch_byte(rt::gt_w(read16(word), line.value));
+    return !bgt_s(rt::gt_w(read16(word), line.value));
 }
 bool at_least(uint32_t word, rt::Imm16 line) {
     charge(20); // cmpi.w #line,player_word
-    return !charge_branch_byte(rt::lt_w(read16(word), line.value));
+    return !blt_s(rt::lt_w(read16(word), line.value));
 }
 
 // subq.w #1,$30(a0); bpl.s: true when the count has turned negative.
 bool counted_out(uint32_t a0, uint32_t field) {
     uint16_t v = add16(a0, field, -1);
-    return !charge_branch_byte((v & 0x8000) == 0);
+    return !beq_s((v & 0x8000) == 0);
 }
 
 enum class Wait { always, panel, x_at_most, x_at_least, y_at_least, count, idle_count };
@@ -59,7 +59,7 @@ template <Wait W, int Value> bool passes(uint32_t a0) {
     case Wait::panel: {
         bool equal = panel_state() == uint16_t(Value);
         charge(8); // cmpi.w #Value,d0
-        return !charge_branch_byte(!equal);
+        return !beq_s(!equal);
     }
     case Wait::x_at_most: return at_most(player_1_x, int16_t(Value));
     case Wait::x_at_least: return at_least(player_1_x, int16_t(Value));
@@ -111,7 +111,7 @@ void wait_for_targets(M68kRegs& r) {
     force(no_input);
     bool ready = panel_state() == 28;
     charge(8); // cmpi.w #28,d0
-    if (charge_branch_byte(!ready)) return done();
+    if (beq_s(!ready)) return done();
     if (!counted_out(a0, countdown)) return done();
     force(shot);
     set_state(a0, 68);

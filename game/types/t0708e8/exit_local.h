@@ -36,7 +36,7 @@ inline uint32_t player_slot_at(uint32_t i) {
 // tst.w (a1); beq.s: true when the player slot is present.
 inline bool present(uint32_t a1) {
     rt::charge(8); // tst.w (a1)
-    return !charge_branch_byte(object_read16(a1, slot::handler_id) == 0);
+    return !beq_s(object_read16(a1, slot::handler_id) == 0);
 }
 
 // btst #3,$4E(a1); bne.s: true while the player is in play.

@@ -34,7 +34,7 @@ void animation_step(uint32_t a0) {
 // tst.l $18(a0); beq.s: true when a hit was recorded.
 bool was_hit(uint32_t a0) {
     charge(16); // tst.l $18(a0)
-    return !charge_branch_byte(object_read32(a0, slot::hit_partner) == 0);
+    return !beq_s(object_read32(a0, slot::hit_partner) == 0);
 }
 
 // moveq #$70,d0; jsr move_object_to_pool.
@@ -68,7 +68,7 @@ void fall(M68kRegs& r) {
     if (!was_hit(a0)) return done();
     uint32_t a1 = get32(a0, slot::hit_partner);
     charge(16); // cmpi.b #10,6(a1)
-    if (charge_branch_byte(object_read8(a1, slot::hit_class) != throwing_class)) return done();
+    if (bne_s(object_read8(a1, slot::hit_class) != throwing_class)) return done();
     put32(a0, slot::hit_partner, 0);
     set_state(a0, 24);
     clear_bits(a0, slot::flags, 0x20);
@@ -89,7 +89,7 @@ void start_rise(M68kRegs& r) {
 void rise(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t delay = add16(a0, anim_delay, -1);
-    if (charge_branch_byte((delay & 0x8000) == 0)) return done();
+    if (beq_s((delay & 0x8000) == 0)) return done();
     put16(a0, anim_delay, 3);
     animation_step(a0);
     if (!was_hit(a0)) return done();
@@ -106,7 +106,7 @@ void run_to_turn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     animation_step(a0);
     charge(12 + 8); // move.w 8(a0),d0; cmpi.w #617,d0
-    if (charge_branch_byte(rt::lt_w(object_read16(a0, slot::x), turn_line))) return done();
+    if (blt_s(rt::lt_w(object_read16(a0, slot::x), turn_line))) return done();
     object_write32(a0, slot::link, r.d[0] & 0xFFFF);
     charge(16); // move.l d0,$40(a0)
     set_bits(a0, slot::sprite_attr, 0x40);
@@ -134,7 +134,7 @@ void slow_down(M68kRegs& r) {
     uint32_t v = object_read32(a0, slot::vel_y) + object_read32(a0, throw_accel);
     object_write32(a0, slot::vel_y, v);
     charge(16 + 24); // move.l $44(a0),d0; add.l d0,$2C(a0)
-    if (charge_branch_byte(v != 0)) return done();
+    if (bne_s(v != 0)) return done();
     set_state(a0, 28);
     set_bits(a0, slot::spawn_param, 0x20);
     put16(a0, rest_countdown, 32);
@@ -145,7 +145,7 @@ void slow_down(M68kRegs& r) {
 void rest(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t left = add16(a0, rest_countdown, -1);
-    if (charge_branch_byte((left & 0x8000) == 0)) return done();
+    if (beq_s((left & 0x8000) == 0)) return done();
     free_slot(a0);
     done();
 }
@@ -155,7 +155,7 @@ void leave(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     animation_step(a0);
     charge(12 + 8); // move.w $C(a0),d0; cmpi.w #520,d0
-    if (charge_branch_byte(rt::ge_w(object_read16(a0, slot::y), leave_line))) return done();
+    if (bge_s(rt::ge_w(object_read16(a0, slot::y), leave_line))) return done();
     free_slot(a0);
     done();
 }

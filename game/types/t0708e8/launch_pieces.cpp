@@ -47,7 +47,7 @@ void draw_block(M68kRegs& r, rt::Imm16 block) {
 // subq.w #1,$32(a0); bpl.s: true when the countdown has turned negative.
 bool counted_out(uint32_t a0) {
     uint16_t v = add16(a0, countdown, -1);
-    return !charge_branch_byte((v & 0x8000) == 0);
+    return !beq_s((v & 0x8000) == 0);
 }
 
 // One step of a block list: the next block drawn; true when the list has ended.
@@ -57,7 +57,7 @@ bool list_step(M68kRegs& r, uint32_t list) {
     uint16_t index = get16(a0, block_index);
     uint16_t block = data16(list + sign_extend16(index));
     charge(12 + 14); // lea list,a1; move.w 0(a1,d0.w),d0
-    if (charge_branch_byte((block & 0x8000) != 0)) return true;
+    if (bne_s((block & 0x8000) != 0)) return true;
     add16(a0, block_index, 2);
     draw_block_in_d0(r, block);
     return false;
@@ -75,7 +75,7 @@ template <const Hatch& H> void hatch_setup(M68kRegs& r) {
 // 0x07106E: the opening starts on launch_signal, which stays set.
 void launch_piece_wait_07106E(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(ram_word(timed_event::launch_signal) == 0)) return done();
+    if (beq_s(ram_word(timed_event::launch_signal) == 0)) return done();
     store_word(launch::launch_end_signal, 0);
     put16(a0, countdown, 2);
     set_state(a0, 8);
@@ -108,7 +108,7 @@ template <const Hatch& H> void hatch_open(M68kRegs& r) {
 // 0x071128: on launch_end_signal the objects in the opening go and the closing starts.
 void launch_piece_hold_071128(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(ram_word(launch::launch_end_signal) == 0)) return done();
+    if (beq_s(ram_word(launch::launch_end_signal) == 0)) return done();
     free_slot(get32(a0, opening_a));
     free_slot(get32(a0, opening_b));
     put16(a0, countdown, 2);
@@ -139,7 +139,7 @@ void erase_piece_setup(M68kRegs& r) {
 
 // 0x0712C8: the piece takes launch_signal, so pieces after it do not see it.
 void erase_piece_wait(M68kRegs& r) {
-    if (charge_branch_byte(ram_word(timed_event::launch_signal) == 0)) return done();
+    if (beq_s(ram_word(timed_event::launch_signal) == 0)) return done();
     store_word(timed_event::launch_signal, 0);
     set_state(r.a[0], 8);
     done();
@@ -197,7 +197,7 @@ void follow_x_until_stop_update(uint32_t a0) {
     object_write16(a0, slot::x, object_read16(a1, slot::x));
     charge(20); // move.w 8(a1),8(a0)
     charge(16); // tst.l $28(a1)
-    if (!charge_branch_byte(object_read32(a1, slot::vel_x) != 0)) free_slot(a0);
+    if (!bne_s(object_read32(a1, slot::vel_x) != 0)) free_slot(a0);
     done();
 }
 

@@ -33,7 +33,7 @@ bool count_down(uint32_t a0, uint32_t field, Imm16 reload) {
 // cmpi.w #n,field(a); blt.s: true when the word has reached n (signed).
 bool reaches(uint32_t a, uint32_t field, rt::Imm16 n) {
     charge(16); // cmpi.w #n,field(a0)
-    return !charge_branch_byte(rt::lt_w(object_read16(a, field), n.value));
+    return !blt_s(rt::lt_w(object_read16(a, field), n.value));
 }
 
 // 0x075072: object_075054_setup_075072.
@@ -59,7 +59,7 @@ void count_down_state(M68kRegs& r) {
     if (count_down(a0, step_timer, 3)) {
         add16(a0, slot::sprite_code, -1);
         charge(16); // cmpi.w #$11E5,$26(a0); bgt.s
-        if (!charge_branch_byte(rt::gt_w(object_read16(a0, slot::sprite_code), 0x11E5)))
+        if (!bgt_s(rt::gt_w(object_read16(a0, slot::sprite_code), 0x11E5)))
             free_slot(a0);
     }
     done();

@@ -82,7 +82,7 @@ template <uint32_t K> void pulse(uint32_t a0) {
         uint16_t n = uint16_t((object_read16(a0, counter) + 1) & 7);
         object_write16(a0, counter, n);
         charge(16 + 20); // addq.w #1,$38(a0); andi.w #7,$38(a0)
-        if (!charge_branch_byte(n != 0)) {
+        if (!bne_s(n != 0)) {
             object_write32(a0, step, uint32_t(0) - object_read32(a0, step));
             charge(24); // neg.l $40(a0)
         }

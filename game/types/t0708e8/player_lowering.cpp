@@ -21,7 +21,7 @@ void lower_player_step(uint32_t a0, uint32_t a1, uint32_t& d0) {
         uint16_t v = uint16_t(object_read16(a1, slot::y) - lowest_line);
         d0 = set_low_word(d0, v);
         charge(12 + 8); // move.w $0C(a1),d0; subi.w #lowest_line,d0
-        if (!charge_branch_byte(int16_t(v) >= 0)) {
+        if (!bpl_s(int16_t(v) >= 0)) {
             add16(a1, slot::y, 4);
             return done();
         }
@@ -44,7 +44,7 @@ void object_074A7C_update(uint32_t a0) {
     }
     uint16_t n = uint16_t(object_read16(a0, done_count) - 3);
     charge(12 + 4); // move.w $30(a0),d0; subq.w #3,d0
-    if (!charge_branch_byte(int16_t(n) < 0)) free_slot(a0);
+    if (!bmi_s(int16_t(n) < 0)) free_slot(a0);
     done();
 }
 
@@ -61,9 +61,9 @@ void players_out_test_update(uint32_t a0) {
         }
     }
     charge(4); // tst.w d0
-    if (charge_branch_byte(n == 0)) return done();
+    if (beq_s(n == 0)) return done();
     uint16_t left = add16(a0, calls_left, -1);
-    if (!charge_branch_byte(int16_t(left) >= 0)) store_word(flow::players_out_flag, 0xFFFF);
+    if (!bpl_s(int16_t(left) >= 0)) store_word(flow::players_out_flag, 0xFFFF);
     done();
 }
 

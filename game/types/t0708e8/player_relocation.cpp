@@ -23,7 +23,7 @@ uint32_t player_in_box(const Box& b) {
     charge_jsr_abs_l();
     hit_test_players(b.x, b.y, b.half_width, b.half_height, d4, d5, d6, d7, a1, a2, x);
     charge(4); // tst.w d5
-    if (charge_branch_byte(int16_t(d5) < 0)) return 0;
+    if (bmi_s(int16_t(d5) < 0)) return 0;
     return a1;
 }
 
@@ -37,7 +37,7 @@ void place(uint32_t a1, Imm16 x, Imm16 y) {
 void end_at_camera_y(uint32_t a0, rt::Imm16 end) {
     uint16_t d = uint16_t(ram_read16(cam::camera_y) - end.value);
     charge(16 + 8); // move.w camera_y,d0; subi.w #end,d0
-    if (!charge_branch_byte(int16_t(d) < 0)) free_slot(a0);
+    if (!bmi_s(int16_t(d) < 0)) free_slot(a0);
     done();
 }
 
@@ -50,9 +50,9 @@ void object_077302_update(uint32_t a0) {
     if (a1 != 0) {
         charge(16); // btst #7,$24(a1); beq.s
         bool level_1 = (object_read8(a1, slot::flags) & slot_flag::grid_level) != 0;
-        if (!charge_branch_byte(!level_1)) {
+        if (!beq_s(!level_1)) {
             charge(12); // tst.b 6(a1); bne.s
-            if (!charge_branch_byte(object_read8(a1, slot::hit_class) != 0)) {
+            if (!bne_s(object_read8(a1, slot::hit_class) != 0)) {
                 place(a1, 4320, 640);
                 clear_bits(a1, slot::flags, slot_flag::grid_level);
                 set_bits(a1, slot::sprite_attr, 0x20);

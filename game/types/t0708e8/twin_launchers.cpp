@@ -73,8 +73,8 @@ void children_velocity(Imm16 v, bool whole) {
 bool at_line(uint32_t a0, bool at_most, rt::Imm16 line) {
     uint16_t x = get16(a0, slot::x);
     charge(8); // cmpi.w #line,d0
-    if (at_most) return !charge_branch_byte(rt::gt_w(x, line.value));
-    return !charge_branch_byte(rt::mi_w(x, line.value));
+    if (at_most) return !bgt_s(rt::gt_w(x, line.value));
+    return !bmi_s(rt::mi_w(x, line.value));
 }
 
 // A set-up that found no slot part-way: what it spawned is freed and its longs cleared.
@@ -197,18 +197,18 @@ template <const Twin& T> void twin_launch(M68kRegs& r) {
     uint32_t c = get32(a0, companion);
     bool ended = object_read16(c, slot::state) == 0;
     charge(12); // tst.w $20(a1)
-    if (!charge_branch_byte(ended)) {
+    if (!bne_s(ended)) {
         uint16_t delay = add16(a0, hit_delay, -1);
-        if (charge_branch_byte((delay & 0x8000) == 0)) return done();
+        if (beq_s((delay & 0x8000) == 0)) return done();
         uint32_t a1 = partner(r);
         if (a1 == 0) return done();
         charge(12 + 8); // move.b 6(a1),d0; cmpi.b #1,d0
-        if (charge_branch_byte(object_read8(a1, slot::hit_class) != 1)) return done();
+        if (bne_s(object_read8(a1, slot::hit_class) != 1)) return done();
         put8(a0, slot::sprite_attr, 0x25);
         put16(a0, hit_delay, 4);
         take_damage(a0, a1);
         charge(12); // tst.b $11(a0)
-        if (charge_branch_byte((object_read8(a0, slot::hit_points) & 0x80) == 0)) return done();
+        if (beq_s((object_read8(a0, slot::hit_points) & 0x80) == 0)) return done();
         put8(a0, slot::sprite_attr, 0x3B);
     }
     spawn_offset(r, debris_record, 8, 0, false);
@@ -225,7 +225,7 @@ template <const Twin& T> void twin_pause(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     store_word(runner::pull_mode, 0);
     uint16_t left = add16(a0, pause_countdown, -1);
-    if (charge_branch_byte((left & 0x8000) == 0)) return done();
+    if (beq_s((left & 0x8000) == 0)) return done();
     put16(a0, state_30, 20);
     slide_at(get32(a0, companion), T.withdraw);
     slide_at(a0, T.withdraw);
@@ -265,17 +265,17 @@ bool all_players_below(int16_t line) {
     for (uint32_t n = 0; n < player_slot_count; ++n) {
         uint32_t p = player_slots + object_slot_size * n;
         charge(12 + 8); // lea player_slot,a1; tst.w (a1)
-        if (charge_branch_byte(ram_read16(p + slot::handler_id) == 0)) continue;
+        if (beq_s(ram_read16(p + slot::handler_id) == 0)) continue;
         ++live;
         charge(4 + 4 + 12); // addq.w #1,d1; move.w d0,d3; sub.w $C(a1),d3
-        if (!charge_branch_byte(int16_t(line - int16_t(ram_read16(p + slot::y))) < 0)) continue;
+        if (!bmi_s(int16_t(line - int16_t(ram_read16(p + slot::y))) < 0)) continue;
         ++below;
         charge(4); // addq.w #1,d2
     }
     charge(4); // tst.w d2
     bool all = below != 0 && below == live;
     charge(4); // cmp.w d1,d2
-    charge_branch_byte(!all);
+    beq_s(!all);
     cycle_charge_return();
     return all;
 }
