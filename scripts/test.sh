@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the project twice (warnings as errors; then with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test in both builds. Each phase prints how long it
-# took; each build ends with a count of its test cases and the name of every case that failed.
+# Runs a bounded fuzzing pass of five file readers (tests/fuzz/run.sh), then builds the project
+# twice (warnings as errors; then with AddressSanitizer and UndefinedBehaviorSanitizer) and runs
+# every test in both builds; the benchmarks' smoke runs run in the first build only. Each phase
+# prints how long it took; each build ends with a count of its test cases and the name of every
+# case that failed.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
