@@ -147,6 +147,12 @@ int start_up(int argc, char** argv) {
         fprintf(stderr, "vorlane: %s: %s (changed settings are not saved)\n", settings_read_only,
                 h.settings_path);
         h.settings_path[0] = 0;
+    } else if (char folder[1024]; !keep_settings_file &&
+               (settings_error = settings_folder_unwritable(h.settings_path, folder,
+                                                            sizeof folder))) {
+        fprintf(stderr, "vorlane: %s: %s (changed settings are not saved)\n", settings_error,
+                folder);
+        h.settings_path[0] = 0;
     }
     if (keep_settings_file) h.settings_path[0] = 0;
     read_top_score_file(h);
