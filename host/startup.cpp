@@ -167,6 +167,9 @@ int start_up(int argc, char** argv) {
             if (archive[0])
                 fprintf(stderr, "vorlane: the archive %s is damaged (cut short or corrupt)\n",
                         archive);
+        if (h.rom_set.unsearched_folder[0])
+            fprintf(stderr, "vorlane: the paths in %s are too long to search (at most 1023 "
+                            "characters)\n", h.rom_set.unsearched_folder);
         if (h.options.hidden) {
             char names[512];
             rom_set_missing(h.rom_set, names, sizeof names);
