@@ -29,6 +29,7 @@ bool top_score_value_valid(const uint8_t score[4]) {
 
 void board_reset_host() {
     HostState& h = host;
+    top_score_save(); // the reset starts the game's top score again
     draw_due_picture(); // drawn in the mixing mode of its frame
     request_board_reset();
     soundboard_reset(&h.sound_board);
@@ -83,27 +84,41 @@ void record_lost_frame() {
 
 void top_score_update() {
     HostState& h = host;
-    if (!h.settings.keep_high_scores || h.replay_loaded || h.replay_playing) return;
-    uint8_t score[4];
-    for (int i = 0; i < 4; ++i) score[i] = ram_read8(game_host::top_score + i);
-    uint32_t value = big_endian(score), standard = big_endian(top_score_default);
-    if (!h.top_score_restored) {
-        if (value != standard) return;
-        h.top_score_restored = true;
-        if (h.top_score_file_loaded && big_endian(h.top_score_file_value) > standard)
-            for (int i = 0; i < 4; ++i)
-                ram_write8(game_host::top_score + i, h.top_score_file_value[i]);
-        return;
+    if (h.settings.keep_high_scores && !h.replay_loaded && !h.replay_playing) {
+        uint8_t score[4];
+        for (int i = 0; i < 4; ++i) score[i] = ram_read8(game_host::top_score + i);
+        uint32_t value = big_endian(score), standard = big_endian(top_score_default);
+        if (!h.top_score_restored) {
+            if (value != standard) return;
+            h.top_score_restored = true;
+            if (h.top_score_file_loaded && big_endian(h.top_score_file_value) > standard)
+                for (int i = 0; i < 4; ++i)
+                    ram_write8(game_host::top_score + i, h.top_score_file_value[i]);
+            return;
+        }
+        bool above_file = !h.top_score_file_loaded || value > big_endian(h.top_score_file_value);
+        bool above_unsaved =
+            !h.top_score_unsaved || value > big_endian(h.top_score_unsaved_value);
+        if (value > standard && above_file && above_unsaved) {
+            memcpy(h.top_score_unsaved_value, score, 4);
+            h.top_score_unsaved = true;
+        }
     }
-    if (value <= standard) return;
-    if (h.top_score_file_loaded && value <= big_endian(h.top_score_file_value)) return;
-    // A failed write is named once and tried again on a later frame; the old file stays whole.
+    // The disk's wait comes once a game is over, not in the frames of play.
+    if (h.game_was_in_progress && !game_in_progress()) top_score_save();
+}
+
+void top_score_save() {
+    HostState& h = host;
+    if (!h.top_score_unsaved || !h.settings.keep_high_scores) return;
+    // A failed write is named once and tried again later; the old file stays whole.
     errno = 0;
-    if (!write_file_replace(h.top_score_path, score, 4)) {
+    if (!write_file_replace(h.top_score_path, h.top_score_unsaved_value, 4)) {
         if (!h.top_score_failure_reported) report_write_failure(h.top_score_path);
         h.top_score_failure_reported = true;
         return;
     }
-    memcpy(h.top_score_file_value, score, 4);
+    memcpy(h.top_score_file_value, h.top_score_unsaved_value, 4);
     h.top_score_file_loaded = true;
+    h.top_score_unsaved = false;
 }

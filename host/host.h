@@ -111,6 +111,10 @@ struct HostState {
     bool top_score_failure_reported;
     bool top_score_restored;
     bool game_was_in_progress;
+    // A top score above the file's that is not yet written: it is written when a credited game
+    // ends, before a board reset and at shutdown, never on each frame it rises.
+    uint8_t top_score_unsaved_value[4];
+    bool top_score_unsaved;
 
     uint32_t program_rom_crc;
     bool audio_open;
@@ -162,6 +166,9 @@ PacingDecision pacing_decide(uint64_t deadline, uint64_t now, double frame_perio
 // Top score in the board's byte order (most significant byte first), taken once a frame after
 // the speedrun timer.
 void top_score_update();
+// Writes a top score not yet written (nothing when there is none or keep_high_scores is off);
+// a failure is named once and tried again at the next of these moments.
+void top_score_save();
 // True when four top-score bytes are packed BCD of at most 9,999,999 points, the game's cap.
 bool top_score_value_valid(const uint8_t score[4]);
 

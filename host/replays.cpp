@@ -29,7 +29,7 @@ struct ReplayState {
     int32_t count, capacity, next;
     // The live log.
     FILE* file;
-    bool write_failed; // a line could not be written: the log is not kept
+    int write_error; // the reason a line could not be written (0 none): the log is not kept
     char tmp_path[1100];
     uint64_t start_frame;
     uint16_t last_inputs, last_system, last_dsw3;
@@ -42,10 +42,10 @@ ReplayState replay;
 
 // One line of the live log; once a write has failed the log takes no more.
 void write_line(uint64_t frame, int kind, uint16_t value) {
-    if (replay.write_failed) return;
-    if (!replay_write_event(replay.file, int64_t(frame), kind_names[kind], value)) {
-        replay.write_failed = true;
-    }
+    if (replay.write_error) return;
+    errno = 0;
+    if (!replay_write_event(replay.file, int64_t(frame), kind_names[kind], value))
+        replay.write_error = errno ? errno : EIO;
 }
 
 void clear_loaded() {
@@ -176,7 +176,10 @@ void replay_game_started() {
         return;
     replay.file = open_live_log(replay.tmp_path);
     if (!replay.file) return;
-    replay.write_failed = fprintf(replay.file, "-1 DSW %04X\n", input_log.dip_word) < 0;
+    errno = 0;
+    replay.write_error = fprintf(replay.file, "-1 DSW %04X\n", input_log.dip_word) < 0
+                             ? (errno ? errno : EIO)
+                             : 0;
     replay.start_frame = h.host_frame_counter;
     for (uint64_t i = 0; i < input_log.count; ++i) {
         const InputLogEntry& e = input_log.entries[i];
@@ -222,9 +225,11 @@ void replay_finish(bool keep) {
     // Every line reached the file only if no write failed and the flush wrote the rest. The
     // file keeps its lock until it has been renamed or removed, so that no other copy of the
     // program takes it over in between.
-    bool written = !replay.write_failed && fflush(replay.file) == 0 && !ferror(replay.file);
+    errno = 0;
+    bool written = !replay.write_error && fflush(replay.file) == 0 && !ferror(replay.file);
     if (!keep || !written) {
-        int reason = errno;
+        // The reason of the write that failed first, which a later flush need not repeat.
+        int reason = replay.write_error ? replay.write_error : errno;
         unlink(replay.tmp_path); // a log with lines missing would play back another game
         fclose(replay.file);
         replay.file = nullptr;

@@ -442,11 +442,15 @@ const char* settings_load(Settings& settings, const char* path, bool* created,
         fclose(file);
         return settings_not_regular;
     }
+    const char* error = info.st_size > settings_file_limit
+                            ? settings_too_large
+                            : settings_read(settings, file, path, kept);
+    fclose(file);
+    return error;
+}
+
+const char* settings_read(Settings& settings, FILE* file, const char* path, SettingsKept* kept) {
     long left = settings_file_limit;
-    if (info.st_size > left) {
-        fclose(file);
-        return settings_too_large;
-    }
     Settings loaded = settings; // taken only once the whole file is read
     std::string buffer, refused_rom;
     char section[64] = "";
@@ -479,7 +483,14 @@ const char* settings_load(Settings& settings, const char* path, bool* created,
             refused_rom.clear(); // a later folder that was taken is the one the file names
         }
     }
-    fclose(file);
+    if (ferror(file)) {
+        // The lines after the failed read are unknown: a part of the file is not taken, and
+        // nothing is written over it.
+        static char unreadable[128];
+        snprintf(unreadable, sizeof unreadable, "settings file cannot be read (%s)",
+                 strerror(errno ? errno : EIO));
+        return unreadable;
+    }
     if (left < 0) return settings_too_large; // it grew while it was read
     settings = loaded;
     if (long_rom_line)
@@ -593,6 +604,21 @@ bool settings_file_read_only(const char* path) {
     struct stat info;
     return save_target(path, target) && stat(target.c_str(), &info) == 0 &&
            S_ISREG(info.st_mode) && read_only(target, info);
+}
+
+const char* settings_folder_unwritable(const char* path, char* folder, size_t size) {
+    std::string target;
+    struct stat info;
+    if (!save_target(path, target) || stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return nullptr;
+    size_t slash = target.rfind('/');
+    std::string place =
+        slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    if (faccessat(AT_FDCWD, place.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return nullptr;
+    static char reason[128];
+    snprintf(reason, sizeof reason, "settings folder cannot be written (%s)", strerror(errno));
+    snprintf(folder, size, "%s", place.c_str());
+    return reason;
 }
 
 const char* settings_save(const Settings& s, const char* path, SettingsKept* kept) {

@@ -104,6 +104,11 @@ void settings_kept_free(SettingsKept& kept);
 // the record cannot.
 const char* settings_load(Settings& settings, const char* path, bool* created,
                           SettingsKept* kept = nullptr);
+// The reading part of settings_load, over a file already open (not closed here); `path` names
+// it in messages. A read that fails part-way refuses the whole file with the system's reason
+// ("settings file cannot be read (...)"), and the record stays as it was.
+const char* settings_read(Settings& settings, FILE* file, const char* path,
+                          SettingsKept* kept = nullptr);
 // Writes the whole file through a temporary file; the old file stays whole on failure. A
 // symbolic link is written through: the file it leads to is replaced in its own folder and
 // keeps its mode. A path that leads to something other than a regular file, or to a
@@ -114,6 +119,10 @@ const char* settings_save(const Settings& settings, const char* path,
                           SettingsKept* kept = nullptr);
 // True when a save would leave the file as it is because it is read-only.
 bool settings_file_read_only(const char* path);
+// Why no save can replace the file although it is there: the folder it lies in (that of the
+// file its links lead to) cannot be written, so no temporary file can be made beside it. The
+// text names the system's reason and `folder` takes the folder; null when saves can work.
+const char* settings_folder_unwritable(const char* path, char* folder, size_t size);
 
 bool equals_nocase(const char* a, const char* b);
 char* trim_spaces(char* text);

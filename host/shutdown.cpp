@@ -5,11 +5,13 @@
 #include "platform/process.h"
 
 // A fatal stop of the game or sound program ends the process at once: first the live replay
-// log goes, the recording is finished so that it plays, and the settings are saved.
+// log goes, the recording is finished so that it plays, and the settings and a top score not
+// yet written are saved.
 void finish_before_fatal_stop() {
     replay_discard_live();
     recorder_stop();
     save_settings(host);
+    top_score_save();
 }
 
 // The controllers, textures, renderer, window, video state and ROM set, in reverse order of
@@ -35,6 +37,7 @@ void shut_down(char** argv) {
     recorder_stop();
     audio_output_close();
     save_settings(h);
+    top_score_save();
     settings_kept_free(h.settings_kept);
     input_log_free();
     replay_drop_loaded();

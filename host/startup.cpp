@@ -147,6 +147,12 @@ int start_up(int argc, char** argv) {
         fprintf(stderr, "vorlane: %s: %s (changed settings are not saved)\n", settings_read_only,
                 h.settings_path);
         h.settings_path[0] = 0;
+    } else if (char folder[1024]; !keep_settings_file &&
+               (settings_error = settings_folder_unwritable(h.settings_path, folder,
+                                                            sizeof folder))) {
+        fprintf(stderr, "vorlane: %s: %s (changed settings are not saved)\n", settings_error,
+                folder);
+        h.settings_path[0] = 0;
     }
     if (keep_settings_file) h.settings_path[0] = 0;
     read_top_score_file(h);
@@ -161,6 +167,9 @@ int start_up(int argc, char** argv) {
             if (archive[0])
                 fprintf(stderr, "vorlane: the archive %s is damaged (cut short or corrupt)\n",
                         archive);
+        if (h.rom_set.unsearched_folder[0])
+            fprintf(stderr, "vorlane: the paths in %s are too long to search (at most 1023 "
+                            "characters)\n", h.rom_set.unsearched_folder);
         if (h.options.hidden) {
             char names[512];
             rom_set_missing(h.rom_set, names, sizeof names);

@@ -42,11 +42,15 @@ FILE* file_replace_open(FileReplace& replace, const char* path) {
         return nullptr;
     }
     memcpy(replace.path, path, length + 1);
-    // A fresh name of our own: never a file or link that stood there before.
+    // A short name of its own in the target's folder, so that a target whose name is as long
+    // as the file system allows still has one; never a file or link that stood there before.
+    const char* slash = strrchr(path, '/');
+    int folder = slash ? int(slash - path) + 1 : 0;
     for (int attempt = 0; attempt < 16; ++attempt) {
         char suffix[13];
         unpredictable_suffix(suffix);
-        snprintf(replace.temp_path, sizeof replace.temp_path, "%s.%s.tmp", path, suffix);
+        snprintf(replace.temp_path, sizeof replace.temp_path, "%.*svorlane-%s.tmp", folder, path,
+                 suffix);
         int fd = open(replace.temp_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       0666);
         if (fd < 0) {

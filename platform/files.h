@@ -11,9 +11,10 @@ struct FileReplace {
     char temp_path[1100];
 };
 
-// Creates the temporary file for `path`: "<path>.<twelve random hexadecimal digits>.tmp", made
-// anew (never a file or link already standing there). Null when the path is too long or it
-// cannot be created.
+// Creates the temporary file for `path` in the target's folder: "vorlane-<twelve random
+// hexadecimal digits>.tmp", made anew (never a file or link already standing there), a name
+// short enough for any folder whatever the target's own name. Null when the path is too long
+// or it cannot be created.
 FILE* file_replace_open(FileReplace& replace, const char* path);
 // Flushes, closes and renames the temporary file over the target, checking every step; on any
 // failure the temporary file is removed and the old target stays as it was.

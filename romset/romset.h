@@ -54,6 +54,11 @@ struct RomSet {
     // lie out of bounds, do not inflate or fail their CRC-32. The host names them beside the
     // list of missing images.
     char damaged_archives[2][1024];
+    // The first folder a search could not look into because a path in it would pass 1,023
+    // characters (cut to 1,023 characters itself when longer), empty when none: nothing of it
+    // is read, as a cut path would name another file. The host names it beside the list of
+    // missing images.
+    char unsearched_folder[1024];
 };
 
 // Zeroes the record and allocates the ten zero-filled buffers. 0 on success; on any failure

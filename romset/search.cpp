@@ -32,23 +32,15 @@ bool exists_as(const char* path, Kind kind) {
     return kind == Kind::folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
 }
 
-// A place whose path does not fit is named once on standard error and not searched: a cut
-// path would name another file.
-void refuse_long_path(const char* folder, const char* name) {
-    static char last[path_capacity];
-    if (!strncmp(last, folder, sizeof last - 1)) return;
-    snprintf(last, sizeof last, "%.*s", int(sizeof last - 1), folder);
-    fprintf(stderr, "vorlane: the path %s/%s is too long to search (at most %d characters)\n",
-            folder, name, int(path_capacity - 1));
-}
-
 // "%s/%s" of folder and name into `out`; when that names nothing of the wanted kind, the same
 // with the folder's entry whose name matches in any letter case. False (and `out` empty) when
-// the path does not fit.
-bool resolve(char* out, const char* folder, const char* name, Kind kind) {
+// the path does not fit: it is not searched, as a cut path would name another file, and the
+// first such folder is kept in the set for the host to name.
+bool resolve(RomSet& set, char* out, const char* folder, const char* name, Kind kind) {
     if (size_t(snprintf(out, path_capacity, "%s/%s", folder, name)) >= path_capacity) {
         out[0] = 0;
-        refuse_long_path(folder, name);
+        if (!set.unsearched_folder[0])
+            snprintf(set.unsearched_folder, sizeof set.unsearched_folder, "%s", folder);
         return false;
     }
 #ifndef _WIN32
@@ -113,7 +105,7 @@ int rom_set_read_loose(RomSet& set, const char* folder) {
     char path[path_capacity];
     for (int row = 0; row < rom_image_count; ++row) {
         if (set.found[row]) continue;
-        if (resolve(path, folder, rom_image_table[row].member, Kind::file))
+        if (resolve(set, path, folder, rom_image_table[row].member, Kind::file))
             stored += read_loose_row(set, row, path);
     }
     return stored;
@@ -138,10 +130,10 @@ int rom_set_search_reporting(RomSet& set, const char* path,
     char archive_name[64];
     for (const char* name : rom_set_names) {
         snprintf(archive_name, sizeof archive_name, "%s.zip", name);
-        if (resolve(place, path, archive_name, Kind::file)) {
+        if (resolve(set, place, path, archive_name, Kind::file)) {
             total += reported(place, rom_set_read_zip(set, place));
         }
-        if (resolve(place, path, name, Kind::folder)) {
+        if (resolve(set, place, path, name, Kind::folder)) {
             total += reported(place, rom_set_read_loose(set, place));
         }
     }

@@ -91,6 +91,19 @@ bool read_list_line(FILE* f, char* line, size_t size, bool& whole) {
     return true;
 }
 
+// Whether `name` is a line of the list of replaced files: its ".old" file is then one an
+// earlier update made and the next start had not removed yet.
+bool listed_as_replaced(const char* list_path, const char* name) {
+    FILE* f = open_regular_file(list_path);
+    if (!f) return false;
+    char line[512];
+    bool whole = true, found = false;
+    while (!found && read_list_line(f, line, sizeof line, whole))
+        found = whole && strcmp(line, name) == 0;
+    fclose(f);
+    return found;
+}
+
 // The list of replaced files, opened for appending: never through a link standing at its name,
 // so a line cannot land in a file the link points to.
 FILE* open_list_for_appending(const char* path) {
@@ -161,8 +174,18 @@ bool updater_install() {
             ok = false;
             break;
         }
-        unlinkat(target.fd, target.old, 0);
         added[done] = !exists_in(target.fd, target.name);
+        // A ".old" file beside a file to replace goes only when an earlier update left it
+        // there; any other is the player's own, which the rename would destroy and a roll-back
+        // could not bring back: the installation stops before this file.
+        bool listed = !added[done] && exists_in(target.fd, target.old) &&
+                      listed_as_replaced(list_path, n.target);
+        if (!added[done] && !listed && exists_in(target.fd, target.old)) {
+            updater_fail("cannot move %s aside: %s.old is in the way", n.target, n.target);
+            ok = false;
+            break;
+        }
+        if (listed) unlinkat(target.fd, target.old, 0);
         if (!added[done]) {
             if (renameat(target.fd, target.name, target.fd, target.old) != 0) {
                 updater_fail("cannot move %s aside: %s", n.target, strerror(errno));
@@ -170,8 +193,8 @@ bool updater_install() {
                 break;
             }
             // A replaced file that is not listed would never be removed: without its line the
-            // file goes back and the installation stops.
-            if (fprintf(list, "%s\n", n.target) < 0 || fflush(list) != 0) {
+            // file goes back and the installation stops. A name listed already is not repeated.
+            if (!listed && (fprintf(list, "%s\n", n.target) < 0 || fflush(list) != 0)) {
                 updater_fail("cannot list %s in %s: %s", n.target, list_path, strerror(errno));
                 renameat(target.fd, target.old, target.fd, target.name);
                 ok = false;

@@ -51,12 +51,14 @@ TEST(FailedSaves, TopScoreIsNamedOnceAndTriedAgain) {
     host.top_score_restored = true;
     host.top_score_file_loaded = false;
     host.top_score_failure_reported = false;
+    host.top_score_unsaved = false;
     std::string path = blocked.plain + "/vorlane.hi";
     snprintf(host.top_score_path, sizeof host.top_score_path, "%s", path.c_str());
     write_top_score(0x00200000);
     capture_stderr();
-    top_score_update();
-    top_score_update(); // tried again, said once
+    top_score_update(); // taken, written at the next moment for it
+    top_score_save();
+    top_score_save(); // tried again, said once
     std::string said = captured_stderr();
     EXPECT_EQ(said, "vorlane: cannot write " + path + ": Not a directory\n");
     EXPECT_FALSE(host.top_score_file_loaded);

@@ -16,6 +16,9 @@ TEST(Presentation, PictureRectangleForEachScalingMode) {
         {1, 300, 319, {30, 0, 239, 319}},     // lower than 320: integer falls back to fit
         {1, 239, 700, {0, 190, 239, 319}},     // not even 240 fits: falls back to fit
         {1, 479, 700, {119, 190, 240, 320}},   // 2 x 240 does not fit, 1 x 240 does
+        {1, 480, 640, {0, 0, 480, 640}},       // an exact fit: 480 <= 480 and 640 <= 640
+        {1, 479, 640, {119, 160, 240, 320}},   // one column short of 2 x 240
+        {1, 480, 639, {120, 159, 240, 320}},   // one row short of 2 x 320
         {1, 500, 700, {10, 30, 480, 640}},
         {1, 1920, 1080, {600, 60, 720, 960}},
         {1, 3000, 2300, {660, 30, 1680, 2240}}, // seven times

@@ -201,6 +201,13 @@ TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
     for (int row = 0; row < 6; ++row)
         expected_cut += std::string(row ? ", " : "") + rom_image_table[row].member;
     expected_cut += "\n";
+    // A folder whose archive paths would pass 1,023 characters: named, not searched.
+    std::string deep = dir + "/" + std::string(1020 - dir.size() - 1, 'd');
+    std::string expected_deep = "vorlane: the paths in " + deep + " are too long to search (at "
+                                "most 1023 characters)\nvorlane: missing ROM files: ";
+    for (int row = 0; row < rom_image_count; ++row)
+        expected_deep += std::string(row ? ", " : "") + rom_image_table[row].member;
+    expected_deep = expected_deep.substr(0, expected_deep.find("files: ") + 7 + 511) + "\n";
     struct Case {
         std::vector<std::string> args;
         bool with_roms;
@@ -208,6 +215,7 @@ TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
     } cases[] = {
         {{missing_set}, false, expected_missing},
         {{cut_set}, false, expected_cut},
+        {{deep}, false, expected_deep},
         {{"--inputs", dir + "/none.inp"}, true,
          "vorlane: cannot read " + dir + "/none.inp: No such file or directory\n"},
         {{"--shot", "2", dir + "/no/such/folder/s.bmp"}, true,

@@ -9,7 +9,6 @@
 #include "host/host.h"
 #include "host/replays.h"
 #include "host/services.h"
-#include "platform/directory.h"
 #include "tests/host/replays_support.h"
 
 TEST(ReplayParse, LineForms) {
@@ -78,13 +77,32 @@ TEST(ReplayRead, FileOrderCommentsAndLongLines) {
         EXPECT_EQ(board_state.inputs_word, s.inputs) << s.frame; // the later line wins
         EXPECT_EQ(board_state.system_word, s.system) << s.frame;
     }
-    replay_test::write_text(path, "# only a comment\n\n");
-    ASSERT_EQ(replay_read(path.c_str()), nullptr);
-    EXPECT_TRUE(host.replay_loaded); // read whole, with no event
-    for (host.host_frame_counter = 0; host.host_frame_counter < 8; ++host.host_frame_counter)
-        replay_apply_due_events();
-    EXPECT_EQ(board_state.inputs_word, 0xFFFD);
-    EXPECT_EQ(board_state.system_word, 0x0006);
+    // A file of only a comment is read whole, with no event: it replaces the replay above, and
+    // playing it from its reset changes no word. A file with one event changes its word.
+    struct Next {
+        const char* what;
+        const char* text;
+        uint16_t inputs, system; // after eight frames from words 1234 and 0003
+    } nexts[] = {
+        {"only a comment", "# only a comment\n\n", 0x1234, 0x0003},
+        {"a comment and an event", "# a comment\n3 INPUTS 00FF\n", 0x00FF, 0x0003},
+    };
+    for (const Next& n : nexts) {
+        SCOPED_TRACE(n.what);
+        replay_test::write_text(path, n.text);
+        ASSERT_EQ(replay_read(path.c_str()), nullptr);
+        EXPECT_TRUE(host.replay_loaded);
+        board_state.inputs_word = 0x1234;
+        board_state.system_word = 0x0003;
+        replay_apply_leading_events(); // as at the board reset that starts it
+        for (host.host_frame_counter = 0; host.host_frame_counter < 8; ++host.host_frame_counter)
+            replay_apply_due_events();
+        EXPECT_EQ(board_state.inputs_word, n.inputs);
+        EXPECT_EQ(board_state.system_word, n.system);
+        // The first file again, so that the next row starts from a replay with events.
+        replay_test::write_text(path, "-1 DSW 7EFF\n5 INPUTS FFFD\n6 SYSTEM 0006\n");
+        ASSERT_EQ(replay_read(path.c_str()), nullptr);
+    }
     EXPECT_NE(replay_read((dir + "/none.inp").c_str()), nullptr);
     EXPECT_FALSE(host.replay_loaded);
     replay_drop_loaded();
@@ -126,26 +144,6 @@ TEST(ReplayList, NamesDescriptionsAndOrder) {
     int n = replay_list_scan(dir.c_str(), names, replay_list_max);
     EXPECT_EQ(n, 20);
     for (int i = 1; i < n; ++i) EXPECT_GT(std::string(names[i - 1]), std::string(names[i]));
-}
-
-TEST(ReplayKeep, RenameNeverReplacesAnExistingReplay) {
-    TempFolder tmp;
-    ASSERT_FALSE(tmp.path.empty());
-    const std::string& dir = tmp.path;
-    std::string from = dir + "/_active.tmp", to = dir + "/kept.inp";
-    replay_test::write_text(from, "new\n");
-    replay_test::write_text(to, "old\n");
-    EXPECT_FALSE(rename_no_replace(from.c_str(), to.c_str()));
-    std::ifstream kept(to), active(from);
-    std::string a, b;
-    std::getline(kept, a);
-    std::getline(active, b);
-    EXPECT_EQ(a, "old");
-    EXPECT_EQ(b, "new");
-    remove(to.c_str());
-    EXPECT_TRUE(rename_no_replace(from.c_str(), to.c_str()));
-    EXPECT_TRUE(std::ifstream(to).good());
-    EXPECT_FALSE(std::ifstream(from).good());
 }
 
 // A kept name has room for 63 characters before its ".inp": longer names, and a bare ".inp",

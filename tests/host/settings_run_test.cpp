@@ -1,8 +1,10 @@
 // A player's settings file survives a run of the program: one it cannot read, one made
-// read-only and one that holds a folder the record cannot take stay as they were, and the
-// program says why; one behind a link is updated through the link. Each run is a child
-// process working in its own folder; the run of the unreadable file is the unprivileged user
-// 65534's when the tests run as the superuser, whom permissions do not stop.
+// read-only, one in a folder it cannot write and one that holds a folder the record cannot
+// take stay as they were, and the program says why; one behind a link is updated through the
+// link. Each run is a child
+// process working in its own folder; the runs of the unreadable file and of the folder it
+// cannot write are the unprivileged user 65534's when the tests run as the superuser, whom
+// permissions do not stop.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -67,7 +69,7 @@ TEST_F(SettingsRun, APlayersSettingsFileSurvivesTheRun) {
     const std::string long_folder = "/" + std::string(4999, 'f');
     const std::string player_text = "[sound]\nvolume = 40\n";
     const std::string long_text = "[files]\nrom = " + long_folder + "\n[sound]\nvolume = 40\n";
-    enum Kind { plain, unreadable, read_only, linked };
+    enum Kind { plain, unreadable, read_only, linked, locked_folder };
     struct Case {
         const char* what;
         Kind kind;
@@ -83,6 +85,9 @@ TEST_F(SettingsRun, APlayersSettingsFileSurvivesTheRun) {
         {"a read-only file", read_only, &player_text, true, false,
          "vorlane: settings file is read-only: vorlane.ini (changed settings are not saved)\n"},
         {"a link to a file elsewhere", linked, &player_text, true, true, ""},
+        {"a writable file in a folder it cannot write", locked_folder, &player_text, true, false,
+         "vorlane: settings folder cannot be written (Permission denied): . (changed settings "
+         "are not saved)\n"},
         {"a refused rom folder, nothing changed", plain, &long_text, false, false,
          "vorlane: vorlane.ini:2: the rom folder is longer than 511 characters and is not "
          "used\n"},
@@ -107,6 +112,9 @@ TEST_F(SettingsRun, APlayersSettingsFileSurvivesTheRun) {
         std::ofstream(file, std::ios::binary) << *c.text;
         mode_t mode = c.kind == unreadable ? 0000 : c.kind == read_only ? 0444 : 0640;
         ASSERT_EQ(chmod(file.c_str(), mode), 0);
+        if (c.kind == locked_folder && geteuid() == 0) { // the unprivileged player's own file
+            ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+        }
         FileState link_before = file_state(path), before = file_state(file);
         std::string said = tmp / "said.txt";
         change_a_setting = c.change;
@@ -115,11 +123,14 @@ TEST_F(SettingsRun, APlayersSettingsFileSurvivesTheRun) {
             if (fd < 0 || dup2(fd, 2) < 0) return 90;
             close(fd);
             if (chdir(tmp.path.c_str()) != 0) return 91;
-            if (c.kind == unreadable && !become_unprivileged()) return 92;
+            bool unprivileged = c.kind == unreadable || c.kind == locked_folder;
+            if (unprivileged && !become_unprivileged()) return 92;
+            if (c.kind == locked_folder && chmod(".", 0555) != 0) return 93;
             return run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", "vorlane.ini",
                                   "--frames", "4", "set"});
         });
         change_a_setting = false;
+        chmod(tmp.path.c_str(), 0755);
         std::string text = file_state(said).text;
         EXPECT_EQ(code, 0) << text;
         // What the run said of the settings file, and nothing else of it.

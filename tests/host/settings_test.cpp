@@ -800,3 +800,109 @@ TEST(Settings, TheLastRomLineIsTheOneKept) {
         settings_kept_free(kept);
     }
 }
+
+namespace {
+
+// A file that gives its first `good` bytes and then fails to read with `reason` (never, when
+// `reason` is 0), as a disk with a bad block does.
+struct FailingRead {
+    std::string text;
+    size_t good, at;
+    int reason;
+};
+
+ssize_t failing_read(void* cookie, char* out, size_t size) {
+    FailingRead& f = *static_cast<FailingRead*>(cookie);
+    size_t end = f.reason ? f.good : f.text.size();
+    if (f.at >= end) {
+        if (!f.reason) return 0;
+        errno = f.reason;
+        return -1;
+    }
+    size_t n = std::min(size, end - f.at);
+    memcpy(out, f.text.data() + f.at, n);
+    f.at += n;
+    return ssize_t(n);
+}
+
+} // namespace
+
+// A read that fails part-way refuses the whole file with the system's reason: the record keeps
+// what it held, and the host writes nothing over the file then. The same file read to its end
+// is taken. The program's own memory, read from its start, is a real file whose first read
+// fails.
+TEST(Settings, AReadErrorRefusesTheWholeFile) {
+    const std::string text = "[sound]\nvolume = 40\n[video]\ncrt = pvm\n";
+    struct Case {
+        const char* what;
+        int reason;
+        const char* said;
+        int32_t volume, crt;
+    } cases[] = {
+        {"read to the end", 0, nullptr, 40, 3},
+        {"a read error after the volume", EIO, "settings file cannot be read (Input/output error)",
+         100, 0},
+        {"a folder's read error", EISDIR, "settings file cannot be read (Is a directory)", 100,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FailingRead source = {text, text.find("[video]"), 0, c.reason};
+        cookie_io_functions_t calls = {failing_read, nullptr, nullptr, nullptr};
+        FILE* file = fopencookie(&source, "r", calls);
+        ASSERT_NE(file, nullptr);
+        Settings s = defaults();
+        const char* said = settings_read(s, file, "v.ini");
+        fclose(file);
+        EXPECT_STREQ(said, c.said);
+        EXPECT_EQ(s.volume, c.volume);
+        EXPECT_EQ(s.crt, c.crt);
+    }
+    Settings s = defaults();
+    s.volume = 7;
+    EXPECT_STREQ(settings_load(s, "/proc/self/mem", nullptr),
+                 "settings file cannot be read (Input/output error)");
+    EXPECT_EQ(s.volume, 7);
+}
+
+// A writable file in a folder that cannot be written: no temporary file can be made beside it,
+// so no save could replace it. The folder and its reason are named; a writable folder, and a
+// missing file (which the load makes or names itself), are not.
+TEST(Settings, AFolderThatCannotBeWrittenIsNamed) {
+    struct Case {
+        const char* what;
+        bool file;
+        mode_t folder_mode;
+        const char* said;
+    } cases[] = {
+        {"a writable folder", true, 0755, ""},
+        {"a folder it cannot write", true, 0555,
+         "settings folder cannot be written (Permission denied): files"},
+        {"no file in a folder it cannot write", false, 0555, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        ASSERT_FALSE(tmp.path.empty());
+        std::string folder = tmp / "files";
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        std::string file = folder + "/vorlane.ini";
+        if (c.file) write_file(file, "[sound]\nvolume = 40\n");
+        if (geteuid() == 0) { // the unprivileged user's own, as a player's files are
+            ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+            ASSERT_TRUE(!c.file || chown(file.c_str(), 65534, 65534) == 0);
+        }
+        std::string said = tmp / "said";
+        int code = run_unprivileged(tmp.path, [&] {
+            if (chmod("files", c.folder_mode) != 0) return 82;
+            char place[1024] = "";
+            const char* reason = settings_folder_unwritable("files/vorlane.ini", place,
+                                                            sizeof place);
+            write_file("said", reason ? std::string(reason) + ": " + place : "");
+            return 0;
+        });
+        chmod(folder.c_str(), 0755);
+        ASSERT_EQ(code, 0);
+        EXPECT_EQ(read_file(said), c.said);
+    }
+}

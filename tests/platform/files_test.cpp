@@ -51,11 +51,13 @@ TEST(FileReplace, TheTemporaryNameIsFreshAndUnguessable) {
     FileReplace first, second;
     ASSERT_NE(file_replace_open(first, target.c_str()), nullptr);
     ASSERT_NE(file_replace_open(second, target.c_str()), nullptr);
+    // "<folder>/vorlane-<twelve hexadecimal digits>.tmp", whatever the target's own name.
+    const std::string start = tmp.path + "/vorlane-";
     for (const FileReplace* r : {&first, &second}) {
         std::string name = r->temp_path;
-        ASSERT_EQ(name.size(), target.size() + 1 + 12 + 4) << name;
-        EXPECT_EQ(name.substr(0, target.size() + 1), target + ".");
-        EXPECT_EQ(name.find_first_not_of("0123456789abcdef", target.size() + 1), target.size() + 13)
+        ASSERT_EQ(name.size(), start.size() + 12 + 4) << name;
+        EXPECT_EQ(name.substr(0, start.size()), start);
+        EXPECT_EQ(name.find_first_not_of("0123456789abcdef", start.size()), start.size() + 12)
             << name;
         EXPECT_EQ(name.substr(name.size() - 4), ".tmp");
     }
@@ -63,6 +65,32 @@ TEST(FileReplace, TheTemporaryNameIsFreshAndUnguessable) {
     file_replace_abort(first);
     file_replace_abort(second);
     EXPECT_TRUE(names_in(tmp.path).empty());
+}
+
+// A target whose name is as long as the file system allows (255 bytes) is written like any
+// other; one byte more is refused by the file system with its reason, and nothing is left.
+// Names within 17 bytes of the longest are among the rows: they once had no temporary name.
+TEST(FileReplace, TheLongestNameIsWrittenAndOneMoreIsRefused) {
+    TempFolder tmp("vorlane_replace_long");
+    ASSERT_FALSE(tmp.path.empty());
+    struct Case {
+        size_t length;
+        bool written;
+    } cases[] = {{200, true}, {238, true}, {239, true}, {255, true}, {256, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        std::string target = tmp / std::string(c.length, 'n');
+        errno = 0;
+        EXPECT_EQ(write_file_replace(target.c_str(), "data", 4), c.written);
+        if (c.written) {
+            EXPECT_EQ(read_all(target), "data");
+            EXPECT_EQ(names_in(tmp.path), std::vector<std::string>{std::string(c.length, 'n')});
+            fs::remove(target);
+        } else {
+            EXPECT_EQ(errno, ENAMETOOLONG);
+            EXPECT_TRUE(names_in(tmp.path).empty());
+        }
+    }
 }
 
 TEST(FileReplace, ALinkAtTheOldTemporaryNameIsNeverWrittenThrough) {

@@ -318,27 +318,34 @@ TEST_F(SearchTest, AFifoNamedLikeAMemberOrAnArchiveIsPassedOverAtOnce) {
     EXPECT_EQ(run_in_bounded_child([&] { return rom_set_search(set, named.c_str()); }, 20), 0);
 }
 
+// A member path of up to 1,023 characters is searched; a longer one is refused, not cut (cut,
+// it would name the file planted under the member name without its last letters), and its
+// folder is kept in the set for the host to name. Nothing is printed.
 TEST_F(SearchTest, APathThatDoesNotFitIsRefusedNotCut) {
-    // A folder whose member path passes 1,023 characters by a few: cut there, it would name
-    // the file planted under the member name's first three letters.
     const int row = 0;
     const std::string member = rom_image_table[row].member;
-    ASSERT_GT(member.size(), 3u);
-    std::string folder = tmp.path;
-    while (folder.size() + 1 + 3 < 1023) {
-        size_t room = 1023 - 3 - 1 - folder.size() - 1;
-        folder += "/" + std::string(std::min<size_t>(room, 200), 'd');
+    ASSERT_GT(member.size(), 4u);
+    struct Case {
+        size_t length; // of the folder, a slash and the member name
+        size_t cut;    // the letters of the name the planted file lacks
+        int stored;
+    } cases[] = {{1023, 0, 1}, {1024, 1, 0}, {1026, 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        std::string folder = tmp / std::to_string(c.length);
+        size_t want = c.length - 1 - member.size();
+        while (folder.size() < want) {
+            size_t room = want - folder.size() - 1;
+            folder += "/" + std::string(std::min<size_t>(room, 200), 'd');
+        }
+        ASSERT_EQ(folder.size() + 1 + member.size(), c.length);
+        loose(folder, row, member.substr(0, member.size() - c.cut));
+        for (int r = 0; r < rom_image_count; ++r) set.found[r] = r != row; // only this one
+        set.unsearched_folder[0] = 0;
+        capture_stderr();
+        EXPECT_EQ(rom_set_read_loose(set, folder.c_str()), c.stored);
+        EXPECT_EQ(captured_stderr(), "");
+        EXPECT_EQ(set.found[row], c.stored);
+        EXPECT_STREQ(set.unsearched_folder, c.stored ? "" : folder.c_str());
     }
-    ASSERT_EQ(folder.size() + 1 + 3, 1023u);
-    loose(folder, row, member.substr(0, 3));
-    capture_stderr();
-    EXPECT_EQ(rom_set_read_loose(set, folder.c_str()), 0);
-    std::string said = captured_stderr();
-    EXPECT_EQ(set.found[row], 0);
-    EXPECT_NE(said.find("vorlane: the path " + folder + "/" + member + " is too long to search "
-                        "(at most 1023 characters)\n"),
-              std::string::npos)
-        << said.substr(0, 200);
-    // Named once for the folder, not once for each image.
-    EXPECT_EQ(said.find("vorlane:", 1), std::string::npos);
 }

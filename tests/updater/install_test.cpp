@@ -33,6 +33,7 @@ class InstallTest : public ProgramFolderTest {
 TEST_F(InstallTest, ReplacesAndAddsFiles) {
     write_text(folder + "vorlane", "old program");
     write_text(folder + "vorlane.old", "from an earlier update");
+    write_text(folder + "update_old.txt", "vorlane\n"); // its removal is still due
     stage({file("pkg-2/vorlane", "new program"), file("pkg-2/data/new.txt", "added")});
     ASSERT_TRUE(updater_install());
     EXPECT_TRUE(updater_record.installed);
@@ -53,6 +54,42 @@ TEST_F(InstallTest, ReplacesAndAddsFiles) {
     EXPECT_FALSE(exists(folder + "vorlane.old"));
     EXPECT_FALSE(exists(folder + "update_old.txt"));
     EXPECT_EQ(read_text(folder + "vorlane"), "new program");
+}
+
+// A ".old" file that no update listed is the player's own: it is never removed. Beside a file
+// to replace it stops the installation, which rolls back what it moved before; beside a file
+// the update adds it plays no part. A listed one, an earlier update's, is replaced.
+TEST_F(InstallTest, APlayersOwnOldFileIsNeverRemoved) {
+    struct Case {
+        const char* what;
+        bool replaced; // "two" is there before the update
+        bool listed;   // "two.old" is listed in update_old.txt
+        bool installs;
+    } cases[] = {
+        {"an earlier update's .old beside a replaced file", true, true, true},
+        {"a player's .old beside a replaced file", true, false, false},
+        {"a player's .old beside an added file", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_text(folder + "one", "old 1");
+        if (c.replaced) write_text(folder + "two", "old 2");
+        write_text(folder + "two.old", "the player's notes");
+        if (c.listed) write_text(folder + "update_old.txt", "two\n");
+        stage({file("one", "new 1"), file("two", "new 2")});
+        EXPECT_EQ(updater_install(), c.installs);
+        EXPECT_EQ(read_text(folder + "one"), c.installs ? "new 1" : "old 1");
+        EXPECT_EQ(read_text(folder + "two"), c.installs ? "new 2" : "old 2");
+        std::string old_two = c.installs && c.replaced ? "old 2" : "the player's notes";
+        EXPECT_EQ(read_text(folder + "two.old"), old_two);
+        EXPECT_EQ(list(), c.installs ? c.replaced ? "two\none\n" : "one\n" : "one\n");
+        for (const char* name : {"one", "one.old", "two", "two.old", "update_new",
+                                 "update_old.txt"})
+            std::filesystem::remove_all(folder + name);
+        updater_reset();
+        snprintf(updater_record.program_folder, sizeof updater_record.program_folder, "%s",
+                 folder.c_str());
+    }
 }
 
 TEST_F(InstallTest, OnlyWhenReady) {
