@@ -1,7 +1,7 @@
 // The sound CPU: reset, the internal timer and interrupt controller, interrupt lines and the
 // block dispatcher.
 #include <cstdio>
-#include <cstdlib>
+#include <unistd.h>
 
 #include "platform/process.h"
 #include "sound/board/h6280.h"
@@ -268,7 +268,7 @@ void h6280_unreached(const SoundCpu* cpu) {
                  cpu->pc, cpu->mpr[cpu->pc >> 13]);
     std::fflush(stderr);
     run_fatal_stop_cleanup();
-    std::abort();
+    _exit(3); // the fatal stop's status, as the game program's
 }
 
 int32_t h6280_run(SoundCpu* cpu, int32_t cycles) {

@@ -116,7 +116,8 @@ inline int h6280_end_instruction(SoundCpu* cpu, uint16_t next_pc) {
 void h6280_spin(SoundCpu* cpu, uint16_t pc, uint32_t cycles);
 void h6280_check_interrupts(SoundCpu* cpu);
 void h6280_take_interrupt(SoundCpu* cpu, uint16_t vector);
-// Prints the unreached-block line and ends the program abnormally.
+// Prints the unreached-block line, runs the host's fatal-stop cleanup and ends the program
+// with exit status 3, as the game program's fatal stop does.
 [[noreturn]] void h6280_unreached(const SoundCpu* cpu);
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,5 @@
 // The sound CPU runtime: reset costs, interrupt timing, the internal timer, the helpers and
 // the dispatcher's inline instructions and unreached report.
-#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -317,7 +316,8 @@ TEST_F(SoundCpuTest, InlineReturnsStoreAndJumps) {
 
 using SoundCpuDeathTest = SoundCpuTest;
 
-TEST_F(SoundCpuDeathTest, UnreachedAddressesAbort) {
+// The stop ends the program as the game program's fatal stop does: the line, exit status 3.
+TEST_F(SoundCpuDeathTest, UnreachedAddressesStopTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
         uint16_t pc;
@@ -332,6 +332,7 @@ TEST_F(SoundCpuDeathTest, UnreachedAddressesAbort) {
         {0x4209, 2, 0x06, "phys=0x0C209 pc=0x4209 mpr=06"}, // a none entry of bank 6
         {0xE501, 7, 0x00, "phys=0x00501 pc=0xE501 mpr=00"}, // the block leaves to a gap
         {0x4200, 2, 0x07, "phys=0x0E200 pc=0x4200 mpr=07"},
+        {0x0000, 0, 0xFF, "phys=0x1FE000 pc=0x0000 mpr=FF"}, // the CPU's internal page
     };
     for (const Case& c : cases) {
         EXPECT_EXIT(
@@ -341,7 +342,7 @@ TEST_F(SoundCpuDeathTest, UnreachedAddressesAbort) {
                 if (c.pc == 0xE501) cpu.pc = 0xE500;
                 h6280_run(&cpu, 100);
             },
-            testing::KilledBySignal(SIGABRT),
+            testing::ExitedWithCode(3),
             std::string("^h6280 AOT: unreached ") + c.line + "\n$");
     }
 }
@@ -354,7 +355,7 @@ TEST_F(SoundCpuDeathTest, BlockThatMakesNoProgressIsUnreached) {
             idle_at(0x0000);
             h6280_run(&cpu, 10);
         },
-        testing::KilledBySignal(SIGABRT),
+        testing::ExitedWithCode(3),
         "^h6280 AOT: unreached phys=0x00000 pc=0x0000 mpr=00\n$");
 }
 
