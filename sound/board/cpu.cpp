@@ -129,6 +129,15 @@ bool dispatch(SoundCpu* cpu) {
                      set->bank0_count, physical, run_inline_bank0);
 }
 
+// Carries out the instruction or block at `pc`; false when nothing ran there. A block that
+// neither charges nor moves on has no instruction at this address (the same ROM byte reached
+// through another page register, for one).
+bool dispatch_ran(SoundCpu* cpu) {
+    uint64_t clock_before = cpu->clock;
+    uint16_t pc_before = cpu->pc;
+    return dispatch(cpu) && (cpu->clock != clock_before || cpu->pc != pc_before);
+}
+
 } // namespace
 
 void h6280_init(SoundCpu* cpu, void* user, H6280Read read, H6280Write write) {
@@ -271,18 +280,25 @@ void h6280_unreached(const SoundCpu* cpu) {
     _exit(3); // the fatal stop's status, as the game program's
 }
 
+bool h6280_runs_at(const SoundCpu* cpu) {
+    // The dispatcher itself, on a scratch CPU at the same address under the same page
+    // registers: no bus, so nothing outside the scratch record changes, and no budget, so
+    // exactly one instruction runs when there is one.
+    SoundCpu probe{};
+    probe.pc = cpu->pc;
+    probe.s = cpu->s;
+    probe.p = cpu->p;
+    for (int i = 0; i < 8; ++i) probe.mpr[i] = cpu->mpr[i];
+    probe.speed = 1;
+    return dispatch_ran(&probe);
+}
+
 int32_t h6280_run(SoundCpu* cpu, int32_t cycles) {
     if (cycles < 1) return 0;
     uint64_t start = cpu->clock;
     cpu->budget = cycles;
     if (cpu->irq_check_delay == 2) cpu->irq_check_delay = 1;
-    while (cpu->budget > 0) {
-        uint64_t clock_before = cpu->clock;
-        uint16_t pc_before = cpu->pc;
-        // A block that neither charges nor moves on has no instruction at this address
-        // (the same ROM byte reached through another page register, for one).
-        if (!dispatch(cpu) || (cpu->clock == clock_before && cpu->pc == pc_before))
-            h6280_unreached(cpu);
-    }
+    while (cpu->budget > 0)
+        if (!dispatch_ran(cpu)) h6280_unreached(cpu);
     return static_cast<int32_t>(cpu->clock - start);
 }

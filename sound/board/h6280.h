@@ -97,6 +97,10 @@ uint8_t h6280_read(SoundCpu* cpu, uint32_t physical);
 void h6280_write(SoundCpu* cpu, uint32_t physical, uint8_t value);
 // Runs blocks for about `cycles` cycles; returns the cycles actually run.
 int32_t h6280_run(SoundCpu* cpu, int32_t cycles);
+// True when the dispatcher finds an instruction to carry out at the CPU's `pc` under its page
+// registers (a block that starts one there, or an instruction it runs itself); h6280_run
+// stops the program as unreached where this is false. The CPU is not changed.
+bool h6280_runs_at(const SoundCpu* cpu);
 // The end of an instruction when an interrupt check is due or the timer has run out.
 int h6280_end_instruction_events(SoundCpu* cpu, uint16_t next_pc);
 // Every translated instruction ends here; 1 tells its block to return to the dispatcher.

@@ -1,5 +1,6 @@
 // The sound CPU runtime: reset costs, interrupt timing, the internal timer, the helpers and
 // the dispatcher's inline instructions and unreached report.
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,39 @@ TEST_F(SoundCpuTest, InlineReturnsStoreAndJumps) {
         EXPECT_EQ(h6280_run(&cpu, 1), 4);
         EXPECT_EQ(cpu.pc, to);
         EXPECT_EQ(cpu.p & h6280_flag_t, 0);
+    }
+}
+
+// The lookup beside the dispatcher answers for every kind of address the dispatcher takes:
+// a block's instruction, the instructions it runs itself in both banks, and, refused, an
+// address inside no block, past either table, in RAM, a none entry, another page register,
+// and the same ROM byte seen through another page (the block there does not know the
+// address). Asking changes nothing.
+TEST_F(SoundCpuTest, LookupAnswersAsTheDispatcherRuns) {
+    struct Case {
+        uint16_t pc;
+        uint8_t mpr_index, mpr;
+        bool runs;
+    };
+    const Case cases[] = {
+        {0xE000, 7, 0x00, true},  {0xE011, 7, 0x00, true},  {0xE050, 7, 0x00, false},
+        {0xEA6C, 7, 0x00, true},  {0xF537, 7, 0x00, true},  {0xFEA0, 7, 0x00, false},
+        {0xE000, 7, 0x01, false}, {0x2000, 1, 0xF8, false}, {0x4203, 2, 0x06, true},
+        {0x421E, 2, 0x06, true},  {0x4200, 2, 0x06, true},  {0x4201, 2, 0x06, false},
+        {0x4209, 2, 0x06, false}, {0x4200, 2, 0x07, false}, {0x4203, 3, 0x06, false},
+        {0x0000, 0, 0x00, false}, {0x0A6C, 0, 0x00, false}, {0x0000, 0, 0xFF, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.pc << " mpr" << int(c.mpr_index) << "="
+                                        << int(c.mpr));
+        idle_at(c.pc, h6280_flag_i);
+        cpu.mpr[c.mpr_index] = c.mpr;
+        SoundCpu before = cpu;
+        EXPECT_EQ(h6280_runs_at(&cpu), c.runs);
+        EXPECT_EQ(std::memcmp(&cpu, &before, sizeof cpu), 0);
+        if (c.runs) {
+            EXPECT_GT(h6280_run(&cpu, 1), 0); // and the dispatcher runs it
+        }
     }
 }
 
