@@ -271,7 +271,10 @@ void h6280_take_interrupt(SoundCpu* cpu, uint16_t vector) {
     cpu->pc = h6280_read_word_logical(cpu, vector);
 }
 
+std::jmp_buf* h6280_trial_exit = nullptr;
+
 void h6280_unreached(const SoundCpu* cpu) {
+    if (h6280_trial_exit) std::longjmp(*h6280_trial_exit, 1);
     uint32_t physical = h6280_physical(cpu, cpu->pc);
     std::fprintf(stderr, "h6280 AOT: unreached phys=0x%05X pc=0x%04X mpr=%02X\n", physical,
                  cpu->pc, cpu->mpr[cpu->pc >> 13]);

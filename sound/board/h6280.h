@@ -3,6 +3,7 @@
 // is stored raw inside save states, so its layout is fixed (64-bit builds).
 #pragma once
 
+#include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 
@@ -121,8 +122,12 @@ void h6280_spin(SoundCpu* cpu, uint16_t pc, uint32_t cycles);
 void h6280_check_interrupts(SoundCpu* cpu);
 void h6280_take_interrupt(SoundCpu* cpu, uint16_t vector);
 // Prints the unreached-block line, runs the host's fatal-stop cleanup and ends the program
-// with exit status 3, as the game program's fatal stop does.
+// with exit status 3, as the game program's fatal stop does. During a trial run (below) it
+// ends the trial instead.
 [[noreturn]] void h6280_unreached(const SoundCpu* cpu);
+// Set while a trial run of a scratch board is under way (soundboard_trial_run): an unreached
+// address jumps back there (the blocks and the board's catch-up hold nothing to undo).
+extern std::jmp_buf* h6280_trial_exit;
 
 // ---------------------------------------------------------------------------------------------
 // Instruction helpers shared by the blocks (ops.cpp).

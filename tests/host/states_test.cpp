@@ -333,7 +333,8 @@ TEST_F(States, SoundCountersThatDisagreeWithTheClockAreRefusedAtOnce) {
 // A sound image the board cannot run from is refused before any frame runs, and the game goes
 // on as it was: a program counter and page register under which the translated sound program
 // has no code (the crafted state of a zero program counter under the CPU's internal page
-// among them), an FM timer deadline the board's clock has passed or that lies beyond the
+// among them), a stack or page register that leads it off its code within eight frames of
+// running by itself, an FM timer deadline the board's clock has passed or that lies beyond the
 // timer's longest period (4,096 x 64 FM clocks for timer B: 196,608 cycles), and a busy time
 // past the 48 cycles of one data write. Each has its control row, the same state with a good
 // value, which loads and runs on.
@@ -350,6 +351,18 @@ TEST_F(States, SoundStatesTheBoardCannotRunFromAreRefusedBeforeAnyFrame) {
         return [=](SoundBoard& b) {
             b.cpu.pc = pc;
             b.cpu.mpr[page] = mpr;
+        };
+    };
+    const char* runs_off = "sound program runs into an address with no code from this state";
+    // At the inline RTS of $F62E, with `to` as the return address on the stack (RTS goes on
+    // at to + 1).
+    auto returning_to = [](uint16_t to) {
+        return [=](SoundBoard& b) {
+            b.cpu.pc = 0xF62E;
+            b.cpu.mpr[7] = 0x00;
+            b.cpu.mpr[1] = 0xF8;
+            b.ram[0x100 + uint8_t(b.cpu.s + 1)] = uint8_t(to);
+            b.ram[0x100 + uint8_t(b.cpu.s + 2)] = uint8_t(to >> 8);
         };
     };
     auto timer_b = [](int64_t after_clock) {
@@ -372,6 +385,12 @@ TEST_F(States, SoundStatesTheBoardCannotRunFromAreRefusedBeforeAnyFrame) {
         {"the idle loop under page 1", at(0xE0E6, 7, 0x01), no_code},
         {"the idle loop's byte seen at $00E6", at(0x00E6, 0, 0x00), no_code},
         {"sound RAM", at(0x2000, 1, 0xF8), no_code},
+        // Run on trial: the return an RTS takes from the stack, and the stack's page register
+        // under the interrupts to come.
+        {"an RTS back to the idle loop", returning_to(0xE0E5), nullptr},
+        {"an RTS back to nowhere", returning_to(0x0000), runs_off},
+        {"an RTS into the middle of an instruction", returning_to(0xE0E6), runs_off},
+        {"the stack in ROM under the interrupts", at(0xE0E6, 1, 0x00), runs_off},
         {"timer B due next cycle", timer_b(1), nullptr},
         {"timer B a longest period on", timer_b(196608), nullptr},
         {"timer B due at the clock", timer_b(0), timer},
