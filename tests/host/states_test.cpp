@@ -630,6 +630,9 @@ TEST_F(States, DamagedSlotNamesItsReasonOnStandardError) {
          "state frame count out of range"},
         {changed(24, {0xC0, 0x27, 0x09, 0}), "NO STATE 2",
          "sound state does not agree with the frame count"},
+        // The sound CPU's program counter (the image's bytes 0x2008-0x2009) made 0.
+        {changed(state_header_size + 0x2008, {0, 0}), "NO STATE 2",
+         "sound CPU program counter and page register name no code of the sound program"},
     };
     for (const Case& c : cases) {
         write_all(path, c.data);
