@@ -61,6 +61,12 @@ bool sound_counters_agree(const SoundBoard& image, uint64_t frames) {
            within(image.adpcm_samples[1], sound_adpcm2_hz);
 }
 
+// A loaded sound board must run on by itself this long (eight frames) without leaving the
+// translated sound program's code: its stack, page registers and data lead the program past
+// the interrupt handler it stands in, its next interrupts and the tracks it plays. An image
+// that leaves it (an edited file) would stop the program a moment after the load.
+constexpr uint64_t sound_trial_cycles = 8 * sound_cpu_hz / 58;
+
 // The slot being loaded, for the text of its progress.
 int loading_slot;
 
@@ -85,6 +91,10 @@ const char* state_load(const char* path, InputLog& log, SoundBoard& board, uint6
     if (!sound_counters_agree(sound_image, state.frames)) {
         free(state.entries);
         return "sound state's sample counters do not agree with its clock";
+    }
+    if (const char* error = soundboard_trial_run(&board, &sound_image, sound_trial_cycles)) {
+        free(state.entries);
+        return error;
     }
 
     // Everything is checked: re-run the board from its reset, unheard and unseen.

@@ -92,6 +92,12 @@ void soundboard_save_image(const SoundBoard* live, SoundBoard* image);
 // Validates a state image and copies it over the live board, which keeps its own host
 // pointers. On refusal (the reason is returned) the live board is left as it was.
 const char* soundboard_load_image(SoundBoard* live, const SoundBoard* image);
+// Runs a validated state image on a scratch board over the live board's ROMs for `cycles`
+// sound-CPU cycles, with no command written to its latch: null when the sound program stays
+// on its translated code throughout, else the reason the image is refused (its stack or its
+// data led it to an address with no code). Neither the live board nor the image changes.
+const char* soundboard_trial_run(const SoundBoard* live, const SoundBoard* image,
+                                 uint64_t cycles);
 
 // The sound CPU's memory callbacks (board.cpp).
 uint8_t soundboard_read(void* board, uint32_t physical);

@@ -1,7 +1,7 @@
 // The sound CPU: reset, the internal timer and interrupt controller, interrupt lines and the
 // block dispatcher.
 #include <cstdio>
-#include <cstdlib>
+#include <unistd.h>
 
 #include "platform/process.h"
 #include "sound/board/h6280.h"
@@ -127,6 +127,15 @@ bool dispatch(SoundCpu* cpu) {
     }
     return run_entry(cpu, set->bank0_table, physical, h6280_bank0_table_size, set->bank0_blocks,
                      set->bank0_count, physical, run_inline_bank0);
+}
+
+// Carries out the instruction or block at `pc`; false when nothing ran there. A block that
+// neither charges nor moves on has no instruction at this address (the same ROM byte reached
+// through another page register, for one).
+bool dispatch_ran(SoundCpu* cpu) {
+    uint64_t clock_before = cpu->clock;
+    uint16_t pc_before = cpu->pc;
+    return dispatch(cpu) && (cpu->clock != clock_before || cpu->pc != pc_before);
 }
 
 } // namespace
@@ -262,13 +271,29 @@ void h6280_take_interrupt(SoundCpu* cpu, uint16_t vector) {
     cpu->pc = h6280_read_word_logical(cpu, vector);
 }
 
+std::jmp_buf* h6280_trial_exit = nullptr;
+
 void h6280_unreached(const SoundCpu* cpu) {
+    if (h6280_trial_exit) std::longjmp(*h6280_trial_exit, 1);
     uint32_t physical = h6280_physical(cpu, cpu->pc);
     std::fprintf(stderr, "h6280 AOT: unreached phys=0x%05X pc=0x%04X mpr=%02X\n", physical,
                  cpu->pc, cpu->mpr[cpu->pc >> 13]);
     std::fflush(stderr);
     run_fatal_stop_cleanup();
-    std::abort();
+    _exit(3); // the fatal stop's status, as the game program's
+}
+
+bool h6280_runs_at(const SoundCpu* cpu) {
+    // The dispatcher itself, on a scratch CPU at the same address under the same page
+    // registers: no bus, so nothing outside the scratch record changes, and no budget, so
+    // exactly one instruction runs when there is one.
+    SoundCpu probe{};
+    probe.pc = cpu->pc;
+    probe.s = cpu->s;
+    probe.p = cpu->p;
+    for (int i = 0; i < 8; ++i) probe.mpr[i] = cpu->mpr[i];
+    probe.speed = 1;
+    return dispatch_ran(&probe);
 }
 
 int32_t h6280_run(SoundCpu* cpu, int32_t cycles) {
@@ -276,13 +301,7 @@ int32_t h6280_run(SoundCpu* cpu, int32_t cycles) {
     uint64_t start = cpu->clock;
     cpu->budget = cycles;
     if (cpu->irq_check_delay == 2) cpu->irq_check_delay = 1;
-    while (cpu->budget > 0) {
-        uint64_t clock_before = cpu->clock;
-        uint16_t pc_before = cpu->pc;
-        // A block that neither charges nor moves on has no instruction at this address
-        // (the same ROM byte reached through another page register, for one).
-        if (!dispatch(cpu) || (cpu->clock == clock_before && cpu->pc == pc_before))
-            h6280_unreached(cpu);
-    }
+    while (cpu->budget > 0)
+        if (!dispatch_ran(cpu)) h6280_unreached(cpu);
     return static_cast<int32_t>(cpu->clock - start);
 }

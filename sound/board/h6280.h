@@ -3,6 +3,7 @@
 // is stored raw inside save states, so its layout is fixed (64-bit builds).
 #pragma once
 
+#include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 
@@ -97,6 +98,10 @@ uint8_t h6280_read(SoundCpu* cpu, uint32_t physical);
 void h6280_write(SoundCpu* cpu, uint32_t physical, uint8_t value);
 // Runs blocks for about `cycles` cycles; returns the cycles actually run.
 int32_t h6280_run(SoundCpu* cpu, int32_t cycles);
+// True when the dispatcher finds an instruction to carry out at the CPU's `pc` under its page
+// registers (a block that starts one there, or an instruction it runs itself); h6280_run
+// stops the program as unreached where this is false. The CPU is not changed.
+bool h6280_runs_at(const SoundCpu* cpu);
 // The end of an instruction when an interrupt check is due or the timer has run out.
 int h6280_end_instruction_events(SoundCpu* cpu, uint16_t next_pc);
 // Every translated instruction ends here; 1 tells its block to return to the dispatcher.
@@ -116,8 +121,13 @@ inline int h6280_end_instruction(SoundCpu* cpu, uint16_t next_pc) {
 void h6280_spin(SoundCpu* cpu, uint16_t pc, uint32_t cycles);
 void h6280_check_interrupts(SoundCpu* cpu);
 void h6280_take_interrupt(SoundCpu* cpu, uint16_t vector);
-// Prints the unreached-block line and ends the program abnormally.
+// Prints the unreached-block line, runs the host's fatal-stop cleanup and ends the program
+// with exit status 3, as the game program's fatal stop does. During a trial run (below) it
+// ends the trial instead.
 [[noreturn]] void h6280_unreached(const SoundCpu* cpu);
+// Set while a trial run of a scratch board is under way (soundboard_trial_run): an unreached
+// address jumps back there (the blocks and the board's catch-up hold nothing to undo).
+extern std::jmp_buf* h6280_trial_exit;
 
 // ---------------------------------------------------------------------------------------------
 // Instruction helpers shared by the blocks (ops.cpp).

@@ -1,5 +1,6 @@
-// State images: the board record stored raw with its host pointers zeroed, and loaded back
-// over a live board that keeps its own pointers.
+// State images: the board record stored raw with its host pointers zeroed, loaded back over a
+// live board that keeps its own pointers, and run on trial before that.
+#include <csetjmp>
 #include <cstring>
 
 #include "sound/soundboard.h"
@@ -28,6 +29,48 @@ void soundboard_save_image(const SoundBoard* live, SoundBoard* image) {
     SoundBoard none;
     std::memset(&none, 0, sizeof(none));
     copy_host_pointers(image, &none);
+}
+
+namespace {
+
+// The scratch board of a trial run and the way back from an unreached address (outside the
+// stack: 12,856 bytes, and a jump target that outlives nothing it points into).
+SoundBoard trial_board;
+std::jmp_buf trial_exit;
+
+} // namespace
+
+const char* soundboard_trial_run(const SoundBoard* live, const SoundBoard* image,
+                                 uint64_t cycles) {
+    if (const char* error = soundboard_validate(image)) return error;
+    SoundBoard& t = trial_board;
+    std::memcpy(&t, image, sizeof t);
+    // The live board's ROMs, and the callbacks soundboard_init gives a board, on this one;
+    // nothing is heard and nothing is observed.
+    t.rom = live->rom;
+    t.adpcm[0].sample_rom = live->adpcm[0].sample_rom;
+    t.adpcm[1].sample_rom = live->adpcm[1].sample_rom;
+    t.cpu.user = &t;
+    t.cpu.read = soundboard_read;
+    t.cpu.write = soundboard_write;
+    t.fm.callbacks = {&t,
+                      soundboard_fm_set_timer,
+                      soundboard_fm_irq,
+                      soundboard_fm_port,
+                      soundboard_fm_set_busy,
+                      soundboard_fm_busy};
+    t.user = nullptr;
+    t.sample_sink = nullptr;
+    t.fm_write_hook = nullptr;
+    t.adpcm_write_hook = nullptr;
+    if (setjmp(trial_exit)) {
+        h6280_trial_exit = nullptr;
+        return "sound program runs into an address with no code from this state";
+    }
+    h6280_trial_exit = &trial_exit;
+    soundboard_run_until(&t, t.cycles_run + cycles);
+    h6280_trial_exit = nullptr;
+    return nullptr;
 }
 
 const char* soundboard_load_image(SoundBoard* live, const SoundBoard* image) {

@@ -1,4 +1,6 @@
-// Refuses a loaded state image whose index fields would send the board out of its tables.
+// Refuses a loaded state image whose index fields would send the board out of its tables, or
+// from which the board cannot run: no translated code at the sound CPU's program counter, FM
+// timers or busy time off the board's time line.
 #include <cmath>
 
 #include "sound/soundboard.h"
@@ -16,6 +18,33 @@ const char* validate_cpu(const SoundCpu& cpu) {
     if (cpu.irq_check_delay > 2) return "sound CPU interrupt check out of range";
     if (cpu.nmi_pending > 1 || cpu.irq1_line > 1 || cpu.irq2_line > 1 || cpu.timer_line > 1)
         return "sound CPU interrupt line out of range";
+    // The translated program is asked, so the check holds for whatever blocks it has.
+    if (!h6280_runs_at(&cpu))
+        return "sound CPU program counter and page register name no code of the sound program";
+    return nullptr;
+}
+
+// The longest FM timer periods in sound-CPU cycles (FM clocks x 3 / 4): timer A counts up to
+// 1,024 steps of 64 clocks, timer B up to 256 x 16 steps of 64 clocks.
+constexpr uint64_t fm_timer_longest[2] = {1024ull * 64 * 3 / 4, 256ull * 16 * 64 * 3 / 4};
+// The FM chip reads busy for 64 clocks after a data write.
+constexpr uint64_t fm_busy_longest = 64 * 3 / 4;
+
+// Between runs every running FM timer expires after the board's clock (the catch-up has fired
+// the ones before it), within a timer's period, and the busy time ends within its length. A
+// deadline long past would have the next catch-up fire the timer again for every period of
+// the gap; one far ahead, or a busy time without end, would leave the sound program waiting
+// for ever.
+const char* validate_time_line(const SoundBoard& board) {
+    for (int k = 0; k < 2; ++k) {
+        uint64_t deadline = board.timer_deadline[k];
+        if (deadline == sound_deadline_none) continue;
+        if (deadline <= board.cycles_run || deadline - board.cycles_run > fm_timer_longest[k])
+            return "FM timer deadline out of range";
+    }
+    if (board.fm_busy_until > board.cycles_run &&
+        board.fm_busy_until - board.cycles_run > fm_busy_longest)
+        return "FM busy time out of range";
     return nullptr;
 }
 
@@ -71,6 +100,7 @@ const char* soundboard_validate(const SoundBoard* board) {
     if (!board) return "no sound board image";
     if (const char* e = validate_cpu(board->cpu)) return e;
     if (const char* e = validate_fm(board->fm)) return e;
+    if (const char* e = validate_time_line(*board)) return e;
     for (const AdpcmChip& chip : board->adpcm)
         if (const char* e = validate_adpcm(chip)) return e;
     for (int k = 0; k < 2; ++k)

@@ -1,5 +1,6 @@
 // Writes the seed corpora of the host's file readers into three folders, each file by the
-// program's own writer: settings files, replay files and state files.
+// program's own writer: settings files, replay files and state files, these saved from runs of
+// the program's board, as the state target loads them.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -7,9 +8,12 @@
 
 #include <SDL.h>
 
+#include "board/m68k.h"
+#include "host/host.h"
 #include "host/replays.h"
 #include "host/settings.h"
 #include "tests/fuzz/fuzz_host_seeds.h"
+#include "tests/fuzz/fuzz_program.h"
 
 namespace {
 
@@ -62,13 +66,23 @@ void write_replay(const std::string& path, const std::vector<ReplayEvent>& event
     note(ok, path);
 }
 
-void write_state(const std::string& path, const SoundBoard& board, uint64_t frames,
-                 std::vector<InputLogEntry> entries) {
-    InputLog log = {};
-    log.dip_word = 0x7FFF;
-    log.entries = entries.data();
-    log.count = log.capacity = entries.size();
-    note(state_save(path.c_str(), log, board, frames, 0, fuzz_state_rom_crc) == nullptr, path);
+// The board's inputs of a short scripted run: a coin, then the first player's start button and
+// a direction.
+uint64_t script_frame;
+void scripted_inputs() {
+    uint64_t f = script_frame++;
+    board_state.system_word = (f >= 2 && f < 4) ? 0x0006 : 0x0007;
+    board_state.inputs_word = (f >= 6 && f < 8) ? 0xFF7F : (f >= 9 ? 0xFFEE : 0xFFFF);
+}
+
+// Runs the board from its reset for `frames` frames of the script and saves the state there.
+void write_state(const std::string& path, uint64_t frames) {
+    fuzz_program_reset();
+    script_frame = 0;
+    fuzz_program_frames(frames, scripted_inputs);
+    note(state_save(path.c_str(), input_log, host.sound_board, host.host_frame_counter, 0,
+                    fuzz_state_rom_crc) == nullptr,
+         path);
 }
 
 } // namespace
@@ -92,16 +106,20 @@ int main(int argc, char** argv) {
                                          {900, "INPUTS", 0xFFEE},
                                          {2000, "DSW3", 0x00FE}});
     write_replay(replays + "/kinds.inp", {{-1, "DSW", 0x3FFF}, {5, "INPUTS", 0x7F7F}});
+    // Changes inside the frames the replay target plays: a coin and a start button.
+    write_replay(replays + "/start.inp", {{-1, "DSW", 0x7FFF},
+                                          {0, "SYSTEM", 0x0006},
+                                          {1, "SYSTEM", 0x0007},
+                                          {1, "DSW3", 0x00FE},
+                                          {2, "INPUTS", 0xFF7F}});
 
-    // The sound board at its reset, over ROMs of zeros.
-    static uint8_t program[sound_program_size], samples[2][sound_sample_rom_size];
-    static SoundBoard board;
-    SoundRegions regions = {program, samples[0], samples[1]};
-    soundboard_init(&board, &regions);
-    write_state(states + "/reset.state", board, 0, {});
-    write_state(states + "/played.state", board, 600,
-                {{0, 1, 0x0007}, {0, 2, 0x00FF}, {310, 1, 0x0006}, {316, 1, 0x0007},
-                 {402, 0, 0xFF7F}, {408, 0, 0xFFFF}, {599, 0, 0xFFEE}});
+    // Runs of the program's board: at its reset, short ones the state target loads and runs on,
+    // and one longer than it loads, for the reader alone.
+    fuzz_program_setup();
+    write_state(states + "/reset.state", 0);
+    write_state(states + "/coin.state", 5);
+    write_state(states + "/played.state", fuzz_state_frames_loaded);
+    write_state(states + "/long.state", 600);
 
     if (!failures.empty()) {
         fprintf(stderr, "fuzz_host_seeds: cannot write%s\n", failures.c_str());

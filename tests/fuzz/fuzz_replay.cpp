@@ -1,13 +1,19 @@
 // libFuzzer target: the replay reader on any file. Every event it takes has a kind of 1-15
 // characters without spaces, and the events written back as the program writes them read back
-// as the same events.
+// as the same events. The file is then loaded as the host loads a replay and played from a
+// board reset for a few frames on the program's board, its vertical blank and the sound
+// program's dispatch included.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "board/m68k.h"
+#include "host/host.h"
 #include "host/replays.h"
+#include "host/services.h"
 #include "tests/fuzz/fuzz_file.h"
+#include "tests/fuzz/fuzz_program.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzFile file;
@@ -38,5 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     free(list.events);
     free(back.events);
+
+    fuzz_program_setup();
+    if (replay_read(file.path()) || !host.replay_loaded) abort(); // it read the file before
+    fuzz_program_reset();
+    replay_apply_leading_events();
+    input_log_restart(input_log, board_state.dsw_word);
+    fuzz_program_frames(fuzz_frames_after_load, replay_apply_due_events);
+    replay_drop_loaded();
     return 0;
 }

@@ -1,18 +1,23 @@
 // libFuzzer target: the state-file reader on any file. A file it takes is exactly as long as
 // its header says, its entries come in frame order before the saved frame, its sound image
-// passes the board's checks, and written back and read again it gives the same state.
+// passes the board's checks, and written back and read again it gives the same state. A file
+// of a short run is then loaded as the host loads a slot, on the program's board (a load
+// re-runs every saved frame); a load it takes puts the image back exactly, and the board runs
+// a few frames on from it, its vertical blank and the sound program's dispatch included.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "host/host.h"
 #include "host/replays.h"
 #include "tests/fuzz/fuzz_file.h"
 #include "tests/fuzz/fuzz_host_seeds.h"
+#include "tests/fuzz/fuzz_program.h"
 
 namespace {
 
-SoundBoard image, image_again;
+SoundBoard image, image_again, image_live;
 
 bool same(const StateFile& a, const StateFile& b) {
     if (a.frames != b.frames || a.accuracy != b.accuracy || a.dip_word != b.dip_word ||
@@ -51,7 +56,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StateFile back;
     if (state_file_read(again.c_str(), fuzz_state_rom_crc, image_again, back)) abort();
     if (!same(state, back)) abort();
-    free(state.entries);
     free(back.entries);
+    if (state.frames > fuzz_state_frames_loaded) {
+        free(state.entries);
+        return 0;
+    }
+
+    fuzz_program_setup();
+    uint64_t frames = 0;
+    int32_t accuracy = 0;
+    const char* error = state_load(file.path(), input_log, host.sound_board, frames, accuracy,
+                                   fuzz_state_rom_crc);
+    if (error) {
+        free(state.entries);
+        return 0;
+    }
+    // The live board keeps its own host pointers; the file's pointer words are not looked at.
+    soundboard_save_image(&host.sound_board, &image_live);
+    soundboard_save_image(&image, &image_again);
+    bool same_image = memcmp(&image_live, &image_again, sizeof image) == 0;
+    bool same_log = input_log.count == state.count && frames == state.frames &&
+                    accuracy == state.accuracy && input_log.dip_word == state.dip_word;
+    free(state.entries);
+    if (!same_image || !same_log) abort();
+    host.host_frame_counter = frames;
+    fuzz_program_frames(fuzz_frames_after_load);
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (inflate_raw, the zip reader, the settings, replay and state
-# file readers) with clang and runs each for a fifth of a bounded time.
+# file readers, the last two running the program's board on from what they load) with clang
+# and runs each for a fifth of a bounded time.
 # Usage: tests/fuzz/run.sh [total seconds, default 60]
 # The build and the growing corpora live in build/fuzz (or $FUZZ_BUILD_DIR).
 set -euo pipefail

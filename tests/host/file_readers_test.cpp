@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/replays.h"
+#include "tests/support/synthetic_set.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -104,8 +105,11 @@ TEST(StateFile, WrittenStateReadsBackIntoItsRecord) {
     ASSERT_FALSE(scratch.path.empty());
     std::string path = scratch / "s.state";
     static SoundBoard board, image;
-    static uint8_t program[sound_program_size], samples[2][sound_sample_rom_size];
-    SoundRegions regions = {program, samples[0], samples[1]};
+    // The synthetic sound program: its reset vector leads to the translated driver, so the
+    // saved board is one the board can run from.
+    static std::vector<uint8_t> program = idle_sound_program();
+    static uint8_t samples[2][sound_sample_rom_size];
+    SoundRegions regions = {program.data(), samples[0], samples[1]};
     soundboard_init(&board, &regions);
     InputLogEntry entries[] = {{0, 1, 0x0007}, {0, 2, 0x00FF}, {12, 0, 0xFFEF}, {12, 1, 0x0006},
                                {99, 0, 0xFFFF}};

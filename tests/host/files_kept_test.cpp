@@ -128,11 +128,10 @@ TEST_F(FatalStop, FinishesTheRecordingSavesTheSettingsAndRemovesTheLiveLog) {
                                   "--record", recording, roms});
         });
         std::string text = read_all(said);
+        EXPECT_EQ(code, 3) << text; // both programs' stops end alike
         if (c.sound_program) {
-            EXPECT_EQ(code, -SIGABRT) << text;
-            EXPECT_NE(text.find("unreached"), std::string::npos) << text;
+            EXPECT_NE(text.find("h6280 AOT: unreached phys="), std::string::npos) << text;
         } else {
-            EXPECT_EQ(code, 3) << text;
             EXPECT_NE(text.find("68000 stopped: test stop 001234"), std::string::npos) << text;
         }
         size_t at = text.find("frames recorded: ");

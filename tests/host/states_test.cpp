@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,9 @@ TEST_F(States, SoundCountersThatDisagreeWithTheClockAreRefusedAtOnce) {
         for (int i = 0; i < 8; ++i) f[24 + i] = uint8_t(c.counters.frames >> (8 * i));
         SoundBoard image;
         memcpy(&image, &f[state_header_size], sizeof image);
+        // The FM timers run on with the clock, so that only the counters disagree.
+        for (uint64_t& deadline : image.timer_deadline)
+            if (deadline != ~0ull) deadline += c.counters.clock - image.cycles_run;
         image.cycles_run = c.counters.clock;
         image.cpu.clock = c.counters.cpu_clock;
         image.out_samples = c.counters.pairs;
@@ -323,6 +327,111 @@ TEST_F(States, SoundCountersThatDisagreeWithTheClockAreRefusedAtOnce) {
             EXPECT_EQ(game_frames_run, 0u); // no frame ran
             EXPECT_EQ(state_snapshot(), before);
         }
+    }
+}
+
+// A sound image the board cannot run from is refused before any frame runs, and the game goes
+// on as it was: a program counter and page register under which the translated sound program
+// has no code (the crafted state of a zero program counter under the CPU's internal page
+// among them), a stack or page register that leads it off its code within eight frames of
+// running by itself, an FM timer deadline the board's clock has passed or that lies beyond the
+// timer's longest period (4,096 x 64 FM clocks for timer B: 196,608 cycles), and a busy time
+// past the 48 cycles of one data write. Each has its control row, the same state with a good
+// value, which loads and runs on.
+TEST_F(States, SoundStatesTheBoardCannotRunFromAreRefusedBeforeAnyFrame) {
+    for (int i = 0; i < 60; ++i) frame();
+    std::string path = dir + "/run.state";
+    ASSERT_EQ(state_save(path.c_str(), input_log, host.sound_board, 60, 0, 0x42), nullptr);
+    const std::vector<uint8_t> file = read_all(path);
+    const char* no_code =
+        "sound CPU program counter and page register name no code of the sound program";
+    const char* timer = "FM timer deadline out of range";
+    const char* busy = "FM busy time out of range";
+    auto at = [](uint16_t pc, int page, uint8_t mpr) {
+        return [=](SoundBoard& b) {
+            b.cpu.pc = pc;
+            b.cpu.mpr[page] = mpr;
+        };
+    };
+    const char* runs_off = "sound program runs into an address with no code from this state";
+    // At the inline RTS of $F62E, with `to` as the return address on the stack (RTS goes on
+    // at to + 1).
+    auto returning_to = [](uint16_t to) {
+        return [=](SoundBoard& b) {
+            b.cpu.pc = 0xF62E;
+            b.cpu.mpr[7] = 0x00;
+            b.cpu.mpr[1] = 0xF8;
+            b.ram[0x100 + uint8_t(b.cpu.s + 1)] = uint8_t(to);
+            b.ram[0x100 + uint8_t(b.cpu.s + 2)] = uint8_t(to >> 8);
+        };
+    };
+    auto timer_b = [](int64_t after_clock) {
+        return [=](SoundBoard& b) { b.timer_deadline[1] = b.cycles_run + uint64_t(after_clock); };
+    };
+    auto busy_until = [](uint64_t after_clock) {
+        return [=](SoundBoard& b) { b.fm_busy_until = b.cycles_run + after_clock; };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(SoundBoard&)> spoil;
+        const char* error;
+    } cases[] = {
+        {"as saved", [](SoundBoard&) {}, nullptr},
+        {"the idle loop", at(0xE0E6, 7, 0x00), nullptr},
+        {"the driver's reset entry", at(0xE000, 7, 0x00), nullptr},
+        {"zero under the internal page", at(0x0000, 0, 0xFF), no_code},
+        {"zero under ROM page 0", at(0x0000, 0, 0x00), no_code},
+        {"inside the idle instruction", at(0xE0E7, 7, 0x00), no_code},
+        {"the idle loop under page 1", at(0xE0E6, 7, 0x01), no_code},
+        {"the idle loop's byte seen at $00E6", at(0x00E6, 0, 0x00), no_code},
+        {"sound RAM", at(0x2000, 1, 0xF8), no_code},
+        // Run on trial: the return an RTS takes from the stack, and the stack's page register
+        // under the interrupts to come.
+        {"an RTS back to the idle loop", returning_to(0xE0E5), nullptr},
+        {"an RTS back to nowhere", returning_to(0x0000), runs_off},
+        {"an RTS into the middle of an instruction", returning_to(0xE0E6), runs_off},
+        {"the stack in ROM under the interrupts", at(0xE0E6, 1, 0x00), runs_off},
+        {"timer B due next cycle", timer_b(1), nullptr},
+        {"timer B a longest period on", timer_b(196608), nullptr},
+        {"timer B due at the clock", timer_b(0), timer},
+        {"timer B long past", timer_b(-1000000), timer},
+        {"timer B past its longest period", timer_b(196609), timer},
+        {"busy for one data write", busy_until(48), nullptr},
+        {"busy past one data write", busy_until(49), busy},
+        {"busy for ever", [](SoundBoard& b) { b.fm_busy_until = ~0ull; }, busy},
+    };
+    std::string bad = dir + "/bad.state";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> f = file;
+        SoundBoard image;
+        memcpy(&image, &f[state_header_size], sizeof image);
+        c.spoil(image);
+        memcpy(&f[state_header_size], &image, sizeof image);
+        write_all(bad, f);
+        StateSnapshot before = state_snapshot();
+        InputLogEntry* entries = input_log.entries;
+        uint64_t count = input_log.count;
+        game_frames_run = 0;
+        uint64_t frames = 99;
+        int32_t accuracy = 99;
+        const char* error =
+            state_load(bad.c_str(), input_log, host.sound_board, frames, accuracy, 0x42);
+        EXPECT_EQ(error ? std::string(error) : "", c.error ? std::string(c.error) : "");
+        if (c.error) {
+            EXPECT_EQ(game_frames_run, 0u); // no frame ran
+            EXPECT_EQ(frames, 99u);
+            EXPECT_EQ(input_log.entries, entries);
+            EXPECT_EQ(input_log.count, count);
+            EXPECT_EQ(state_snapshot(), before);
+            continue;
+        }
+        EXPECT_EQ(frames, 60u);
+        EXPECT_EQ(host.sound_board.cpu.pc, image.cpu.pc);
+        // The sound board runs on from the loaded image, through its interrupts.
+        host.host_frame_counter = frames;
+        for (int i = 0; i < 30; ++i) frame();
+        EXPECT_GT(host.sound_board.cycles_run, image.cycles_run);
     }
 }
 
@@ -521,6 +630,9 @@ TEST_F(States, DamagedSlotNamesItsReasonOnStandardError) {
          "state frame count out of range"},
         {changed(24, {0xC0, 0x27, 0x09, 0}), "NO STATE 2",
          "sound state does not agree with the frame count"},
+        // The sound CPU's program counter (the image's bytes 0x2008-0x2009) made 0.
+        {changed(state_header_size + 0x2008, {0, 0}), "NO STATE 2",
+         "sound CPU program counter and page register name no code of the sound program"},
     };
     for (const Case& c : cases) {
         write_all(path, c.data);

@@ -1,6 +1,6 @@
 // The sound CPU runtime: reset costs, interrupt timing, the internal timer, the helpers and
 // the dispatcher's inline instructions and unreached report.
-#include <csignal>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -315,9 +315,43 @@ TEST_F(SoundCpuTest, InlineReturnsStoreAndJumps) {
     }
 }
 
+// The lookup beside the dispatcher answers for every kind of address the dispatcher takes:
+// a block's instruction, the instructions it runs itself in both banks, and, refused, an
+// address inside no block, past either table, in RAM, a none entry, another page register,
+// and the same ROM byte seen through another page (the block there does not know the
+// address). Asking changes nothing.
+TEST_F(SoundCpuTest, LookupAnswersAsTheDispatcherRuns) {
+    struct Case {
+        uint16_t pc;
+        uint8_t mpr_index, mpr;
+        bool runs;
+    };
+    const Case cases[] = {
+        {0xE000, 7, 0x00, true},  {0xE011, 7, 0x00, true},  {0xE050, 7, 0x00, false},
+        {0xEA6C, 7, 0x00, true},  {0xF537, 7, 0x00, true},  {0xFEA0, 7, 0x00, false},
+        {0xE000, 7, 0x01, false}, {0x2000, 1, 0xF8, false}, {0x4203, 2, 0x06, true},
+        {0x421E, 2, 0x06, true},  {0x4200, 2, 0x06, true},  {0x4201, 2, 0x06, false},
+        {0x4209, 2, 0x06, false}, {0x4200, 2, 0x07, false}, {0x4203, 3, 0x06, false},
+        {0x0000, 0, 0x00, false}, {0x0A6C, 0, 0x00, false}, {0x0000, 0, 0xFF, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.pc << " mpr" << int(c.mpr_index) << "="
+                                        << int(c.mpr));
+        idle_at(c.pc, h6280_flag_i);
+        cpu.mpr[c.mpr_index] = c.mpr;
+        SoundCpu before = cpu;
+        EXPECT_EQ(h6280_runs_at(&cpu), c.runs);
+        EXPECT_EQ(std::memcmp(&cpu, &before, sizeof cpu), 0);
+        if (c.runs) {
+            EXPECT_GT(h6280_run(&cpu, 1), 0); // and the dispatcher runs it
+        }
+    }
+}
+
 using SoundCpuDeathTest = SoundCpuTest;
 
-TEST_F(SoundCpuDeathTest, UnreachedAddressesAbort) {
+// The stop ends the program as the game program's fatal stop does: the line, exit status 3.
+TEST_F(SoundCpuDeathTest, UnreachedAddressesStopTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
         uint16_t pc;
@@ -332,6 +366,7 @@ TEST_F(SoundCpuDeathTest, UnreachedAddressesAbort) {
         {0x4209, 2, 0x06, "phys=0x0C209 pc=0x4209 mpr=06"}, // a none entry of bank 6
         {0xE501, 7, 0x00, "phys=0x00501 pc=0xE501 mpr=00"}, // the block leaves to a gap
         {0x4200, 2, 0x07, "phys=0x0E200 pc=0x4200 mpr=07"},
+        {0x0000, 0, 0xFF, "phys=0x1FE000 pc=0x0000 mpr=FF"}, // the CPU's internal page
     };
     for (const Case& c : cases) {
         EXPECT_EXIT(
@@ -341,7 +376,7 @@ TEST_F(SoundCpuDeathTest, UnreachedAddressesAbort) {
                 if (c.pc == 0xE501) cpu.pc = 0xE500;
                 h6280_run(&cpu, 100);
             },
-            testing::KilledBySignal(SIGABRT),
+            testing::ExitedWithCode(3),
             std::string("^h6280 AOT: unreached ") + c.line + "\n$");
     }
 }
@@ -354,7 +389,7 @@ TEST_F(SoundCpuDeathTest, BlockThatMakesNoProgressIsUnreached) {
             idle_at(0x0000);
             h6280_run(&cpu, 10);
         },
-        testing::KilledBySignal(SIGABRT),
+        testing::ExitedWithCode(3),
         "^h6280 AOT: unreached phys=0x00000 pc=0x0000 mpr=00\n$");
 }
 
