@@ -287,7 +287,10 @@ TEST_F(Program, TheFrameRateIsMeasuredAfreshWhenTheLoopGoesOn) {
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     ASSERT_EQ(start_up(int(args.size()), argv.data()), 0);
-    double frequency = double(SDL_GetPerformanceFrequency());
+    // Counter ticks of a second as the loop is told them, so many that half a second never
+    // passes during the case: a measurement is begun afresh only when the loop goes on after
+    // standing still, however slowly the passes run.
+    double frequency = 1e18;
     struct Case {
         const char* what;
         bool* stood_still; // set for two passes, then cleared
