@@ -198,7 +198,7 @@ bool rom_drop_window(RomSet& set, const char* install_folder, char* setting, siz
     if (setting && capacity) setting[0] = 0;
     SDL_Window* window = SDL_CreateWindow("Vorlane Trevik - ROM Set Required",
                                           SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 360,
-                                          SDL_WINDOW_SHOWN);
+                                          SDL_WINDOW_HIDDEN);
     if (!window) return false;
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -207,6 +207,8 @@ bool rom_drop_window(RomSet& set, const char* install_folder, char* setting, siz
         SDL_DestroyWindow(window);
         return false;
     }
+    // Shown once its renderer is made, which may have put a new window in place of the first.
+    SDL_ShowWindow(window);
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     static DropState state;
     state = {};

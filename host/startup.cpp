@@ -235,8 +235,10 @@ int start_up(int argc, char** argv) {
     if (!h.options.hidden && SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
     WindowSize size = window_open_size(s.panels, s.scale, usable.w, usable.h);
     int width = size.w, height = size.h;
-    uint32_t flags =
-        SDL_WINDOW_RESIZABLE | (h.options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    // The window opens hidden and is shown once its renderer is made: an OpenGL renderer puts
+    // a window of its own kind in place of the first, so a window shown at once would come up
+    // empty, go again and leave a second one in its place.
+    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     if (s.fullscreen && !h.options.hidden) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     char window_title[64];
     snprintf(window_title, sizeof window_title, "Vorlane Trevik v%s", program_version());
@@ -297,6 +299,13 @@ int start_up(int argc, char** argv) {
 
     refresh_controllers();
     board_reset_host();
+    // Shown with a frame in it at once, before a practice start runs: the window is never seen
+    // without a picture.
+    h.measured_fps = 58.0;
+    if (!h.options.hidden) {
+        SDL_ShowWindow(h.window);
+        present_frame(nullptr);
+    }
     int32_t shot_asked = h.options.shot_frame;
     if (h.options.practice_option >= 1 && h.options.practice_option <= 5) {
         practice_start(h.options.practice_option - 1, 0, 0);
@@ -307,7 +316,6 @@ int start_up(int argc, char** argv) {
                 int(shot_asked), int(h.options.frames_limit));
         return abandon_start_up();
     }
-    h.measured_fps = 58.0;
     loop_goes_on_from_now();
     return 0;
 }

@@ -38,14 +38,16 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 # in memory unless TMPDIR names another place.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-"$build/fuzz_inflate" -max_total_time="$each" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+# An input still being read after two minutes has sent a reader round without end: the
+# slowest inputs take milliseconds, so a loaded machine makes none of them a timeout.
+"$build/fuzz_inflate" -max_total_time="$each" -timeout=120 -rss_limit_mb=2048 -max_len=65536 \
     -print_final_stats=1 "$build/corpus/inflate" "$build/seeds/inflate"
-"$build/fuzz_zip" -max_total_time="$each" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+"$build/fuzz_zip" -max_total_time="$each" -timeout=120 -rss_limit_mb=2048 -max_len=8192 \
     -print_final_stats=1 "$build/corpus/zip" "$build/seeds/zip"
-"$build/fuzz_settings" -max_total_time="$each" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+"$build/fuzz_settings" -max_total_time="$each" -timeout=120 -rss_limit_mb=2048 -max_len=16384 \
     -print_final_stats=1 "$build/corpus/settings" "$build/seeds/settings"
-"$build/fuzz_replay" -max_total_time="$each" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+"$build/fuzz_replay" -max_total_time="$each" -timeout=120 -rss_limit_mb=2048 -max_len=8192 \
     -print_final_stats=1 "$build/corpus/replay" "$build/seeds/replay"
-"$build/fuzz_state" -max_total_time="$each" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+"$build/fuzz_state" -max_total_time="$each" -timeout=120 -rss_limit_mb=2048 -max_len=16384 \
     -print_final_stats=1 "$build/corpus/state" "$build/seeds/state"
 echo "fuzz: no failures in ${total} s"

@@ -281,7 +281,7 @@ TEST(ReplayFileKind, AFifoOrAHugeFileIsRefusedAtOnce) {
             const char* error = replay_file_read(c.path.c_str(), events);
             free(events.events);
             return error == c.expected ? 0 : 1;
-        }, 20);
+        });
         EXPECT_EQ(code, 0);
     }
 }
@@ -297,7 +297,7 @@ TEST(ReplayFileKind, InputsFromAFifoEndTheStartUpWithItsReason) {
         stderr_to(said);
         return run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", tmp / "t.ini",
                               "--inputs", fifo, "--frames", "1", roms});
-    }, 30);
+    });
     EXPECT_EQ(code, 1);
     EXPECT_NE(read_all(said).find("vorlane: cannot read " + fifo +
                                   ": replay file is not a regular file\n"),

@@ -17,6 +17,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include "board/m68k.h"
@@ -26,6 +27,7 @@
 #include "updater/internal.h"
 #include "tests/support/bounded_child.h"
 #include "tests/support/capture.h"
+#include "tests/support/replacements/romset.h"
 #include "tests/support/replacements/updater.h"
 #include "tests/host/program_support.h"
 
@@ -293,7 +295,10 @@ TEST_F(Program, TheFrameRateIsMeasuredAfreshWhenTheLoopGoesOn) {
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     ASSERT_EQ(start_up(int(args.size()), argv.data()), 0);
-    double frequency = double(SDL_GetPerformanceFrequency());
+    // Counter ticks of a second as the loop is told them, so many that half a second never
+    // passes during the case: a measurement is begun afresh only when the loop goes on after
+    // standing still, however slowly the passes run.
+    double frequency = 1e18;
     struct Case {
         const char* what;
         bool* stood_still; // set for two passes, then cleared
@@ -547,10 +552,38 @@ TEST_F(Program, NoRuntimeFolderAndNoDisplayPrintNothing) {
     EXPECT_EQ(err, "");
 }
 
+namespace {
+
+// The listening socket of a release service that takes the connection and never answers.
+int silent_service = -1;
+int taken_connection = -1;
+bool service_was_reached = false;
+
+// In place of the ROM set's first allocation, the start-up's step after the release check
+// starts: once the check has connected to the silent service (or has ended without it), the
+// allocation fails and the start-up ends there. No clock decides when: the check is caught
+// waiting for an answer however slowly it got there.
+void* fail_once_the_check_waits(size_t) {
+    while (!service_was_reached && updater_state() == updater_checking) {
+        pollfd ready = {silent_service, POLLIN, 0};
+        if (poll(&ready, 1, 5) == 1) {
+            // Taken and then left unanswered: the check stands in its secure handshake.
+            taken_connection = accept4(silent_service, nullptr, nullptr, SOCK_CLOEXEC);
+            pollfd hello = {taken_connection, POLLIN, 0};
+            while (taken_connection >= 0 && poll(&hello, 1, -1) < 0) {
+            }
+            service_was_reached = taken_connection >= 0;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 // A start-up that ends early stops the release check first, even when the release service
 // takes the connection and never answers: the check thread has ended when the program returns.
 TEST_F(Program, EarlyExitStopsTheReleaseCheck) {
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(listener, 0);
     sockaddr_in address = {};
     address.sin_family = AF_INET;
@@ -562,18 +595,25 @@ TEST_F(Program, EarlyExitStopsTheReleaseCheck) {
     std::string service = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
     updater_reset();
     updater_set_service_address(service.c_str());
+    silent_service = listener;
+    service_was_reached = false;
+    romset_allocate_stand_in = fail_once_the_check_waits;
     std::string err;
-    // Shown (not hidden), so the check starts; the missing replay ends the start-up.
+    // Shown (not hidden), so the check starts; the failed allocation ends the start-up.
     capture_stderr();
     int code = run_host_main({"vorlane", "--no-sound", "--update-test", "--settings",
-                              dir + "/x.ini", "--inputs", dir + "/none.inp", roms});
+                              dir + "/x.ini", roms});
     err = sanitizer_lines_removed(captured_stderr());
+    romset_allocate_stand_in = nullptr;
+    EXPECT_TRUE(service_was_reached) << "the check never connected";
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(err, "vorlane: cannot read " + dir + "/none.inp: No such file or directory\n");
+    EXPECT_EQ(err, ""); // a failed allocation of the ROM set ends the start-up silently
     EXPECT_EQ(updater_record.check_thread, nullptr); // joined
     EXPECT_EQ(updater_state(), updater_error);       // it ended, cut off, before the return
     updater_set_service_address(nullptr);
     updater_reset();
+    if (taken_connection >= 0) close(taken_connection);
+    taken_connection = -1;
     close(listener);
 }
 

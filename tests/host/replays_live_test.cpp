@@ -85,21 +85,30 @@ TEST_F(ReplayLive, AWrittenLogIsKeptWithEveryLine) {
 // replaced: the save fails and the earlier replay keeps its lines. Without it the log is kept.
 TEST_F(ReplayLive, AKeptLogNeverReplacesAReplayOfTheSameName) {
     for (bool taken : {true, false}) {
-        std::filesystem::create_directories(folder);
-        // Every name the keep can give within the next seconds: two lines make one second.
+        // Every name the keep can give within the seconds planted: two lines make one second.
+        // A keep that took longer than those seconds (a slow machine) may have named a second
+        // past them; it is tried again with twice as many seconds planted.
         std::vector<std::string> planted;
-        time_t now = time(nullptr);
-        for (time_t t = now - 1; taken && t <= now + 5; ++t) {
-            tm local = {};
-            localtime_r(&t, &local);
-            char name[1200];
-            ASSERT_TRUE(replay_kept_name(name, sizeof name, folder.c_str(), local, 1, 2));
-            std::ofstream(name) << "earlier game\n";
-            planted.push_back(name);
+        std::string said;
+        for (time_t seconds = 6;; seconds *= 2) {
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+            planted.clear();
+            time_t now = time(nullptr);
+            for (time_t t = now - 1; taken && t <= now + seconds; ++t) {
+                tm local = {};
+                localtime_r(&t, &local);
+                char name[1200];
+                ASSERT_TRUE(replay_kept_name(name, sizeof name, folder.c_str(), local, 1, 2));
+                std::ofstream(name) << "earlier game\n";
+                planted.push_back(name);
+            }
+            capture_stderr();
+            play_and_keep(2);
+            said = captured_stderr();
+            if (!taken || time(nullptr) <= now + seconds) break;
+            host.message_text[0] = 0;
         }
-        capture_stderr();
-        play_and_keep(2);
-        std::string said = captured_stderr();
         EXPECT_STREQ(host.message_text, taken ? "SAVE FAILED" : "REPLAY SAVED");
         for (const std::string& name : planted) {
             std::ifstream in(name);

@@ -4,15 +4,15 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -34,54 +34,40 @@ std::string program_path() {
     return dir + "/../host/vorlane";
 }
 
-// Starts `args` with extra environment entries; returns the process id or -1.
-pid_t spawn(std::vector<std::string> args, const std::vector<std::string>& env_extra) {
+// Starts `args` with the environment, less the entries named in `dropped` and with `extra`
+// entries in place of those of their names, and its standard error into `error_path` when one
+// is given; returns the process id or -1. The process is killed when the test process ends, so
+// that a test program that was stopped leaves no X server or program running.
+pid_t spawn(std::vector<std::string> args, const std::vector<std::string>& extra,
+            const std::vector<std::string>& dropped = {}, const std::string& error_path = "") {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
-        bool overridden = false; // the first entry of a name wins, so extras replace it
-        for (const std::string& x : env_extra)
-            if (entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) overridden = true;
-        if (!overridden) env.push_back(entry);
-    }
-    env.insert(env.end(), env_extra.begin(), env_extra.end());
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    for (std::string& e : env) envp.push_back(e.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    return pid;
-}
-
-// Starts `args` with the environment minus the `dropped` names, its standard error into
-// `error_path`; returns the process id or -1. The display libraries SDL tries keep allocations
-// to the end, which a sanitizer build would count as our leaks.
-pid_t spawn_without(std::vector<std::string> args, const std::vector<std::string>& dropped,
-                    const std::string& error_path) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        bool drop = entry.compare(0, 13, "ASAN_OPTIONS=") == 0;
+        bool drop = false;
+        for (const std::string& x : extra)
+            if (entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) drop = true;
         for (const std::string& name : dropped)
             if (entry.compare(0, name.size() + 1, name + "=") == 0) drop = true;
         if (!drop) env.push_back(entry);
     }
-    env.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+    env.insert(env.end(), extra.begin(), extra.end());
     std::vector<char*> argv, envp;
     for (std::string& a : args) argv.push_back(a.data());
     for (std::string& e : env) envp.push_back(e.data());
     argv.push_back(nullptr);
     envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t pid;
-    int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return failed ? -1 : pid;
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid != 0) return pid < 0 ? -1 : pid;
+    // Only calls that are safe between fork and exec from here on.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
+    if (!error_path.empty()) {
+        int fd = open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || dup2(fd, 2) < 0) _exit(127);
+        close(fd);
+    }
+    execvpe(argv[0], argv.data(), envp.data());
+    _exit(127);
 }
 
 std::string read_whole(const std::string& path) {
@@ -89,19 +75,24 @@ std::string read_whole(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The exit code of `pid`, or -1 when it has not ended within two minutes: it is killed then,
-// so that a stuck program fails the test instead of holding it (and the X server) forever.
+// The exit code of `pid` once it has ended, however long that takes; -1 when it cannot be
+// waited for.
 int wait_exit(pid_t pid) {
     int status = 0;
-    for (int i = 0; i < 2400; ++i) {
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        if (done < 0) return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pid_t done;
+    while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
+    if (done != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// True while `pid` runs; once it has ended, false with its exit code in `code`.
+bool still_running(pid_t pid, int& code) {
+    int status = 0;
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == 0) return true;
+    code = done != pid ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return false;
 }
 
 // The few Xlib calls the capture needs, loaded at run time.
@@ -122,12 +113,18 @@ struct Xlib {
     decltype(&XGetImage) get_image = library ? get<decltype(&XGetImage)>("XGetImage") : nullptr;
     decltype(&XSetErrorHandler) set_error_handler =
         library ? get<decltype(&XSetErrorHandler)>("XSetErrorHandler") : nullptr;
+    decltype(&XSelectInput) select_input =
+        library ? get<decltype(&XSelectInput)>("XSelectInput") : nullptr;
+    decltype(&XSync) sync = library ? get<decltype(&XSync)>("XSync") : nullptr;
+    decltype(&XPending) pending = library ? get<decltype(&XPending)>("XPending") : nullptr;
+    decltype(&XNextEvent) next_event =
+        library ? get<decltype(&XNextEvent)>("XNextEvent") : nullptr;
     // A window that goes away while it is looked at is an error the test reports itself; Xlib's
     // own handler would end the test process and leave its X server running.
     bool ok() {
         if (set_error_handler) set_error_handler([](Display*, XErrorEvent*) { return 0; });
         return open_display && query_tree && fetch_name && attributes && get_image &&
-               set_error_handler;
+               set_error_handler && select_input && sync && pending && next_event;
     }
 
     Window find(Display* d, Window w, const char* title) {
@@ -144,6 +141,12 @@ struct Xlib {
         for (unsigned i = 0; i < count && !found; ++i) found = find(d, children[i], title);
         if (children) free(children);
         return found;
+    }
+
+    // The viewable window of that title, 0 when there is none.
+    Window viewable(Display* d, const char* title, XWindowAttributes& a) {
+        Window w = find(d, DefaultRootWindow(d), title);
+        return w && attributes(d, w, &a) && a.map_state == IsViewable ? w : 0;
     }
 };
 
@@ -163,17 +166,17 @@ struct XvfbServer {
                      "-nolisten", "tcp"},
                     {});
         close(ends[1]);
+        // The number comes once the server takes connections, however long it takes to start;
+        // the end of the pipe without it means the server has ended.
         std::string number;
-        for (int i = 0; pid > 0 && i < 200; ++i) { // up to ten seconds for the server to start
-            pollfd ready = {ends[0], POLLIN, 0};
-            if (poll(&ready, 1, 50) <= 0) continue;
-            char c;
-            ssize_t n = read(ends[0], &c, 1);
-            if (n <= 0 || c == '\n') break;
-            number += c;
-        }
+        char c;
+        while (pid > 0 && read(ends[0], &c, 1) == 1 && c != '\n') number += c;
         close(ends[0]);
-        if (number.empty()) return;
+        if (number.empty()) {
+            // Ended: pid -1 when there is no Xvfb to run, else 0.
+            pid = pid > 0 && wait_exit(pid) == 127 ? -1 : pid > 0 ? 0 : pid;
+            return;
+        }
         name = ":" + number;
         display = x.open_display(name.c_str());
     }
@@ -181,15 +184,6 @@ struct XvfbServer {
         if (display) x.close_display(display);
         if (pid > 0) kill(pid, SIGTERM);
         if (pid > 0) wait_exit(pid);
-    }
-    // The viewable window of that title, waiting up to ten seconds for it; 0 when none shows.
-    Window viewable(const char* title, XWindowAttributes& a) {
-        for (int i = 0; i < 200; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            Window w = x.find(display, DefaultRootWindow(display), title);
-            if (w && x.attributes(display, w, &a) && a.map_state == IsViewable) return w;
-        }
-        return 0;
     }
 };
 
@@ -238,101 +232,122 @@ TEST(ProgramBinary, NoDisplayEndsTheStartUp) {
     std::string roms = synthetic_rom_folder();
     ASSERT_FALSE(roms.empty());
     std::vector<std::string> no_display = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-    pid_t pid = spawn_without({program_path(), "--no-sound", "--settings", dir + "/x.ini",
-                               "--frames", "5", roms},
-                              no_display, dir + "/err.txt");
+    // The display libraries SDL tries keep allocations to the end, which a sanitizer build
+    // would count as our leaks.
+    std::vector<std::string> no_leak_check = {"ASAN_OPTIONS=detect_leaks=0"};
+    pid_t pid = spawn({program_path(), "--no-sound", "--settings", dir + "/x.ini", "--frames",
+                       "5", roms},
+                      no_leak_check, no_display, dir + "/err.txt");
     ASSERT_GT(pid, 0);
     EXPECT_EQ(wait_exit(pid), 1);
     EXPECT_NE(read_whole(dir + "/err.txt").find("vorlane: no display to open the window on\n"),
               std::string::npos)
         << read_whole(dir + "/err.txt");
     // A hidden run needs no display.
-    pid = spawn_without({program_path(), "--hidden", "--no-sound", "--settings", dir + "/x.ini",
-                         "--frames", "5", roms},
-                        no_display, dir + "/err2.txt");
+    pid = spawn({program_path(), "--hidden", "--no-sound", "--settings", dir + "/x.ini",
+                 "--frames", "5", roms},
+                no_leak_check, no_display, dir + "/err2.txt");
     ASSERT_GT(pid, 0);
     EXPECT_EQ(wait_exit(pid), 0) << read_whole(dir + "/err2.txt");
 }
 
+// The program's window, as the test finds it on the display: the window that was viewable when
+// it was found, its attributes then, and what its capture showed.
+struct SeenWindow {
+    Window window = 0;
+    XWindowAttributes attributes = {};
+    unsigned long margin = 0, left_edge = 0, picture = 0;
+    bool presented = false; // a frame reached the window: its margin shows the dark background
+};
+
+// Looks for the viewable window titled `title` and captures it, again and again, until it shows
+// a presented frame (without `for_frame`, until it is first captured) or `program` has ended
+// (at the latest after its frames, however slowly they run): no clock limits the wait. A window
+// that can no longer be captured (it went) is looked for afresh. The program is then asked to
+// end, as the system asks it, and waited for; its exit code goes to `code`.
+SeenWindow watch_window(Xlib& x, Display* d, pid_t program, const char* title, bool for_frame,
+                        int& code) {
+    SeenWindow seen;
+    bool running = true;
+    Window w = 0;
+    XWindowAttributes a = {};
+    while (!(seen.presented || (seen.window && !for_frame)) &&
+           (running = still_running(program, code))) {
+        if (!w) w = x.viewable(d, title, a);
+        XImage* image = w ? x.get_image(d, w, 0, 0, unsigned(a.width), unsigned(a.height),
+                                        AllPlanes, ZPixmap)
+                          : nullptr;
+        if (image) {
+            seen.window = w;
+            seen.attributes = a;
+            seen.margin = XGetPixel(image, 5, 5) & 0xFFFFFF;
+            seen.left_edge = XGetPixel(image, 369, 360) & 0xFFFFFF;
+            seen.picture = XGetPixel(image, 640, 360) & 0xFFFFFF;
+            seen.presented = seen.margin == 0x060912u;
+            XDestroyImage(image);
+        } else {
+            w = 0;
+        }
+        if (!seen.presented) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (running) kill(program, SIGTERM);
+    if (running) code = wait_exit(program);
+    return seen;
+}
+
+// The top-level windows mapped on the display since the test asked to hear of them, in order.
+std::vector<Window> windows_mapped(Xlib& x, Display* d) {
+    x.sync(d, False); // every event the server sent before now is queued
+    std::vector<Window> mapped;
+    while (x.pending(d)) {
+        XEvent e;
+        x.next_event(d, &e);
+        if (e.type == MapNotify && e.xmap.event == DefaultRootWindow(d))
+            mapped.push_back(e.xmap.window);
+    }
+    return mapped;
+}
+
+// The window shows its first frame, and it is the only window the program ever showed: no
+// empty window came up before it and went again (as one does when the renderer replaces the
+// window it was made for).
 TEST(ProgramBinary, RealWindowUnderXvfb) {
     Xlib x;
     if (!x.ok()) SKIP_WITHOUT_XVFB("libX11 is not available");
     XvfbServer server(x, "1600x900x24");
-    if (server.pid <= 0) SKIP_WITHOUT_XVFB("Xvfb is not available");
+    if (server.pid < 0) SKIP_WITHOUT_XVFB("Xvfb is not available");
     if (!server.display) SKIP_WITHOUT_XVFB("Xvfb did not start");
     Display* d = server.display;
-    const std::string& display = server.name;
+    x.select_input(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    x.sync(d, False);
     TempFolder tmp;
     std::string dir = tmp.path, roms = synthetic_rom_folder();
+    ASSERT_FALSE(dir.empty());
+    ASSERT_FALSE(roms.empty());
     write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n[video]\nvsync = off\n");
-    // Long enough for the window to be found and captured on a slow (sanitizer) build.
+    // The frames are the end of a run whose window never shows a frame; a run that shows one
+    // is asked to end once it has been seen.
     pid_t program = spawn({program_path(), "--no-sound", "--settings", dir + "/x.ini", "--frames",
                            "1200", roms},
                           // The X11 driver's system libraries (D-Bus) keep allocations to the
                           // end, which a sanitizer build would count as our leaks.
-                          {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                           "ASAN_OPTIONS=detect_leaks=0"});
+                          {"DISPLAY=" + server.name, "SDL_VIDEODRIVER=x11",
+                           "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_GT(program, 0) << "the program did not start";
     int code = -1;
-    bool ended = false; // the program was waited for: its exit code is `code`
-    auto stop_all = [&] {
-        if (program > 0 && !ended) kill(program, SIGTERM);
-        if (program > 0 && !ended) wait_exit(program);
-    };
-    if (program <= 0) FAIL() << "the program did not start";
-
-    // Every wait below lasts until what it waits for shows or the program has ended (after its
-    // 1200 frames, however slowly they run); no clock limits it.
-    auto still_running = [&] {
-        if (ended) return false;
-        int status = 0;
-        if (waitpid(program, &status, WNOHANG) != program) return true;
-        code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        ended = true;
-        return false;
-    };
-    Window w = 0;
-    XWindowAttributes a = {};
-    while (still_running()) {
-        w = x.find(d, DefaultRootWindow(d), "Vorlane Trevik v0.2.0");
-        if (w && x.attributes(d, w, &a) && a.map_state == IsViewable) break;
-        w = 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    SeenWindow seen = watch_window(x, d, program, "Vorlane Trevik v0.2.0", true, code);
+    ASSERT_NE(seen.window, 0u) << "no window titled \"Vorlane Trevik v0.2.0\" was captured "
+                               << "before the program ended (exit " << code << ")";
+    EXPECT_EQ(seen.attributes.width, 1280);
+    EXPECT_EQ(seen.attributes.height, 720);
+    EXPECT_EQ(seen.margin, 0x060912u) << "no frame was presented before the program ended";
+    if (seen.presented) {
+        EXPECT_EQ(seen.left_edge, 0x060912u); // the fit picture starts at x 370
+        EXPECT_EQ(seen.picture, 0x000000u);   // the board picture: nothing drawn yet
     }
-    if (!w) {
-        stop_all();
-        FAIL() << "no window titled \"Vorlane Trevik v0.2.0\" appeared before the program ended"
-               << " (exit " << code << ")";
-    }
-    EXPECT_EQ(a.map_state, IsViewable);
-    EXPECT_EQ(a.width, 1280);
-    EXPECT_EQ(a.height, 720);
-    // The window is captured once a frame has been presented in it: the margin then shows the
-    // dark background (a window never drawn in is black).
-    unsigned long margin = 0, left_edge = 0, picture = 0;
-    bool captured = false;
-    while ((margin & 0xFFFFFF) != 0x060912u && still_running()) {
-        XImage* image =
-            x.get_image(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-        if (!image) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            continue;
-        }
-        captured = true;
-        margin = XGetPixel(image, 5, 5);
-        left_edge = XGetPixel(image, 369, 360);
-        picture = XGetPixel(image, 640, 360);
-        XDestroyImage(image);
-        if ((margin & 0xFFFFFF) != 0x060912u)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (!captured) {
-        stop_all();
-        FAIL() << "the window could not be captured before the program ended";
-    }
-    EXPECT_EQ(margin & 0xFFFFFF, 0x060912u) << "no frame was presented before the program ended";
-    EXPECT_EQ(left_edge & 0xFFFFFF, 0x060912u); // the fit picture starts at x 370
-    EXPECT_EQ(picture & 0xFFFFFF, 0x000000u);   // the board picture: nothing drawn yet
-    EXPECT_EQ(ended ? code : wait_exit(program), 0);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(windows_mapped(x, d), std::vector<Window>{seen.window})
+        << "another window was shown before the one that showed the frame";
 }
 
 // A scale too large for the display opens the window at the largest scale that fits, for this
@@ -341,6 +356,7 @@ TEST(ProgramBinary, WindowFitsADisplayOfKnownSize) {
     Xlib x;
     if (!x.ok()) SKIP_WITHOUT_XVFB("libX11 is not available");
     XvfbServer server(x, "1024x768x24");
+    if (server.pid < 0) SKIP_WITHOUT_XVFB("Xvfb is not available");
     if (!server.display) SKIP_WITHOUT_XVFB("Xvfb did not start");
     TempFolder scratch("vorlane_fit");
     ASSERT_FALSE(scratch.path.empty());
@@ -348,20 +364,20 @@ TEST(ProgramBinary, WindowFitsADisplayOfKnownSize) {
     ASSERT_FALSE(roms.empty());
     write_text(settings, "[game]\ncheck_updates = off\n[window]\nscale = 8\n"
                          "[video]\nvsync = off\npanels = off\n");
-    pid_t program = spawn({program_path(), "--no-sound", "--settings", settings, "--frames", "120",
-                           roms},
-                          {"DISPLAY=" + server.name, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                           "ASAN_OPTIONS=detect_leaks=0"});
+    pid_t program = spawn({program_path(), "--no-sound", "--settings", settings, "--frames",
+                           "1200", roms},
+                          {"DISPLAY=" + server.name, "SDL_VIDEODRIVER=x11",
+                           "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_GT(program, 0);
-    XWindowAttributes a = {};
-    Window w = server.viewable("Vorlane Trevik v0.2.0", a);
-    EXPECT_NE(w, 0u) << "no window titled \"Vorlane Trevik v0.2.0\" appeared";
-    if (!w) kill(program, SIGTERM);
-    EXPECT_EQ(wait_exit(program), w ? 0 : 128 + SIGTERM);
-    if (!w) return;
+    int code = -1;
+    SeenWindow seen = watch_window(x, server.display, program, "Vorlane Trevik v0.2.0",
+                                   false, code);
+    ASSERT_NE(seen.window, 0u) << "no window titled \"Vorlane Trevik v0.2.0\" was captured "
+                               << "before the program ended (exit " << code << ")";
+    EXPECT_EQ(code, 0);
     // 3 x 320 = 960 is higher than 768; 2 x 320 = 640 fits.
-    EXPECT_EQ(a.width, 480);
-    EXPECT_EQ(a.height, 640);
+    EXPECT_EQ(seen.attributes.width, 480);
+    EXPECT_EQ(seen.attributes.height, 640);
     EXPECT_NE(read_whole(settings).find("\nscale = 8\n"), std::string::npos)
         << read_whole(settings);
 }

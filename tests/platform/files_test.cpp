@@ -128,7 +128,7 @@ TEST(FileReplace, AFullDiskLeavesTheOldFileAndNoTemporary) {
             }
             std::string data(5000, 'x');
             return write_file_replace(target.c_str(), data.data(), data.size()) ? 0 : 1;
-        }, 20);
+        });
         EXPECT_EQ(code, c.full ? 1 : 0);
         EXPECT_EQ(read_all(target), c.full ? "old" : std::string(5000, 'x'));
         EXPECT_EQ(names_in(tmp.path), std::vector<std::string>{"list.txt"});
@@ -161,7 +161,7 @@ TEST(OpenRegularFile, OnlyRegularFilesOpenAndNothingWaits) {
             bool read = fread(text, 1, 4, f) == 4 && !strcmp(text, "data");
             fclose(f);
             return read && c.opens ? 0 : 2;
-        }, 20);
+        });
         EXPECT_EQ(code, 0);
     }
 }

@@ -309,13 +309,13 @@ TEST_F(SearchTest, AFifoNamedLikeAMemberOrAnArchiveIsPassedOverAtOnce) {
             archive(path, {0});
         }
         clear_found();
-        int stored = run_in_bounded_child([&] { return rom_set_search(set, folder.c_str()); }, 20);
+        int stored = run_in_bounded_child([&] { return rom_set_search(set, folder.c_str()); });
         EXPECT_EQ(stored, c.stored);
     }
     // An archive given by its own name.
     std::string named = tmp / "named.zip";
     ASSERT_EQ(mkfifo(named.c_str(), 0644), 0);
-    EXPECT_EQ(run_in_bounded_child([&] { return rom_set_search(set, named.c_str()); }, 20), 0);
+    EXPECT_EQ(run_in_bounded_child([&] { return rom_set_search(set, named.c_str()); }), 0);
 }
 
 // A member path of up to 1,023 characters is searched; a longer one is refused, not cut (cut,

@@ -16,11 +16,10 @@ extern char** environ;
 namespace {
 
 const char* server_script = R"PY(
-import http.server, os, ssl, sys
+import http.server, os, select, ssl, sys
 root, cert, key, log, limit = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
 
 class Handler(http.server.BaseHTTPRequestHandler):
-    timeout = 30
     def log_message(self, *args):
         pass
     def answer(self, code, body=b"", headers=(), length=True):
@@ -60,17 +59,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 class Server(http.server.HTTPServer):
     served = 0
-    idle = False
-    def handle_timeout(self):
-        self.idle = True
 
 server = Server(("127.0.0.1", 0), Handler)
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 context.load_cert_chain(cert, key)
 server.socket = context.wrap_socket(server.socket, server_side=True)
-server.timeout = 60
 print(server.server_address[1], flush=True)
-while server.served < limit and not server.idle:
+# Standard input is a pipe the test holds open for as long as it wants the server: its end
+# (the test has stopped the server, or has ended) ends the server.
+while server.served < limit:
+    ready = select.select([server.socket, sys.stdin], [], [])[0]
+    if sys.stdin in ready:
+        break
     server.handle_request()
 )PY";
 
@@ -134,8 +134,14 @@ bool HttpsServer::start(int max_requests, std::string& error) {
         return false;
     }
 
-    int out[2];
+    int out[2], in[2];
     if (pipe2(out, O_CLOEXEC) != 0) {
+        error = "no pipe";
+        return false;
+    }
+    if (pipe2(in, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
         error = "no pipe";
         return false;
     }
@@ -147,9 +153,12 @@ bool HttpsServer::start(int max_requests, std::string& error) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     int rc = posix_spawnp(&pid, "python3", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
+    close(in[0]);
+    keep_running = in[1];
     if (rc != 0) {
         pid = -1;
         close(out[0]);
@@ -171,6 +180,8 @@ bool HttpsServer::start(int max_requests, std::string& error) {
 }
 
 void HttpsServer::stop() {
+    if (keep_running >= 0) close(keep_running);
+    keep_running = -1;
     if (pid <= 0) return;
     kill(pid, SIGTERM);
     int status;

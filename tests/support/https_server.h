@@ -7,7 +7,8 @@
 //   /hops/N/REST     N redirects in a row, then REST
 //   /no-length/REST  REST without a Content-Length header
 // Every request is logged as "path<TAB>user agent<TAB>accept" lines in `log`. The server ends
-// after `max_requests` requests, after a minute without one, or when stopped.
+// after `max_requests` requests, when stopped, or when the test process ends: it waits for a
+// request as long as the test wants it, however slowly the test runs.
 #pragma once
 
 #include <sys/types.h>
@@ -37,4 +38,5 @@ struct HttpsServer {
     std::string log;
     int port = 0;
     pid_t pid = -1;
+    int keep_running = -1; // the test's end of the pipe that keeps the server running
 };

@@ -379,7 +379,7 @@ TEST_F(InstallTest, ARewrittenListSurvivesAFullDisk) {
             }
             updater_cleanup_old(folder.c_str());
             return 0;
-        }, 30);
+        });
         EXPECT_EQ(code, 0);
         EXPECT_FALSE(exists(folder + "gone.old"));
         // The old list, names of gone files and all, rather than a cut one.

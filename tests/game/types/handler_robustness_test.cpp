@@ -53,6 +53,7 @@ constexpr uint32_t stack_top = 0xFFFF00;
 // What the child shares with the test: the case it runs, what ended cases early and why the
 // child ended.
 struct Shared {
+    uint32_t frames; // board frames the child has ended: its progress, which the parent watches
     uint32_t case_index;
     uint32_t call;
     uint32_t data_stops;
@@ -244,6 +245,7 @@ void on_fatal_stop(const char* text, uint32_t) {
         if (const char* error = frame_harness_setup(rom, task_entry)) end_child(10, error);
         while (!run.done) {
             run_game_frame();
+            __atomic_add_fetch(&shared->frames, 1, __ATOMIC_RELAXED);
             if (run.done || !run.in_call) continue;
             bool waits = m68k_idle_marks() != run.call_start_marks;
             bool long_call =
@@ -260,6 +262,26 @@ void on_fatal_stop(const char* text, uint32_t) {
         }
     }
     _exit(0);
+}
+
+// The processor time process `pid` has spent, in seconds (0 when it cannot be read).
+double processor_seconds(pid_t pid) {
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    FILE* f = fopen(path, "r");
+    if (!f) return 0;
+    char text[1024] = {};
+    size_t n = fread(text, 1, sizeof text - 1, f);
+    fclose(f);
+    text[n] = 0;
+    // The fields after the name, which ends at the last ')': utime and stime are the 12th
+    // and 13th of them.
+    const char* at = strrchr(text, ')');
+    unsigned long long user = 0, system = 0;
+    if (!at || sscanf(at + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user,
+                      &system) != 2)
+        return 0;
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
 }
 
 std::string describe_case(uint32_t c, uint32_t call) {
@@ -318,11 +340,25 @@ TEST_P(EachObjectHandler, SurvivesEveryStateAndSeededSlot) {
         child_main(handler, id_of(index), shared);
     }
     int status = 0;
-    // A child that runs for minutes has lost its way in native code.
+    // A child that ends no board frame while it spends minutes of processor time has lost its
+    // way in native code (an endless loop charges no cycles, so no frame bound ends it). Its
+    // processor time, not the clock, measures it: on a loaded machine the child takes longer
+    // and spends the same.
     int done = int(syscall(SYS_pidfd_open, pid, 0));
     if (done >= 0) {
-        pollfd wait_for{done, POLLIN, 0};
-        if (poll(&wait_for, 1, 300 * 1000) != 1) kill(pid, SIGKILL);
+        uint32_t frames = 0;
+        double spent_then = 0;
+        for (pollfd wait_for{done, POLLIN, 0}; poll(&wait_for, 1, 1000) != 1;) {
+            double spent = processor_seconds(pid);
+            uint32_t now = __atomic_load_n(&shared->frames, __ATOMIC_RELAXED);
+            if (now != frames) {
+                frames = now;
+                spent_then = spent;
+            } else if (spent - spent_then > 300) {
+                kill(pid, SIGKILL);
+                break;
+            }
+        }
         close(done);
     }
     waitpid(pid, &status, 0);
