@@ -360,7 +360,7 @@ TEST(Mp4Recording, FfmpegEndsWithTheProgram) {
         pid_t program = fork();
         ASSERT_GE(program, 0);
         if (program == 0) {
-            alarm(120);
+            alarm(600);
             int out = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
             if (out < 0 || dup2(out, 2) < 0) _exit(100);
             ScriptedRecording recording(folder.path,

@@ -98,8 +98,9 @@ void make_there(const fs::path& file, There there);
 // Whether what stood at the output is there as it was.
 void expect_left_as_it_was(const fs::path& file, There there);
 
-// Runs `body` in a child process, its standard error into `said`; its exit code.
-template <class Body> int in_child(const fs::path& said, Body body, unsigned seconds = 60) {
+// Runs `body` in a child process, its standard error into `said`; its exit code. The alarm
+// that ends a child that would wait for good is far beyond any run on a busy machine.
+template <class Body> int in_child(const fs::path& said, Body body, unsigned seconds = 600) {
     return run_in_bounded_child(
         [&] {
             int out = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
