@@ -19,10 +19,11 @@ bool is_quit_key(int32_t code) {
     return false;
 }
 
-// While the recorder waits on ffmpeg: whether the player closed the window, pressed the quit
-// key, or the program was told to end (SDL makes the interrupt and terminate signals a quit).
-// The window's events are looked at and left in place for the frame loop.
+// While the recorder waits on ffmpeg: whether the program is quitting, or the player closed the
+// window, pressed the quit key, or the program was told to end (SDL makes the interrupt and
+// terminate signals a quit). The window's events are looked at and left for the frame loop.
 bool quit_while_waiting(void*) {
+    if (host.quit_requested) return true;
     SDL_PumpEvents();
     SDL_Event events[64];
     if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;

@@ -13,8 +13,10 @@
 // A full pipe makes the frame loop wait for the encoder, so no frame is lost and a slow encoder
 // slows the game; an encoder that takes nothing at all for the writer's stall limit ends the
 // recording instead of holding the game for good, and so does a join that writes nothing for
-// six times that limit. While it waits, the writer asks the host whether the player quit: then
-// ffmpeg is stopped at once, and what can be kept is kept.
+// six times that limit. While it waits, the writer asks the host whether the player quit: from
+// then on ffmpeg gets only the quit limit without doing anything (taking frames, writing its
+// file, using processor time) before it is stopped, so a working finish still ends whole, and
+// what can be kept of a stalled one is kept.
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -141,11 +143,10 @@ static int64_t now_ms() {
 // How often a wait on ffmpeg asks the host whether the player quit.
 constexpr int wait_step_ms = 100;
 
-// Whether the player asked to quit while the writer waits on ffmpeg (the host's hook). The
-// writer remembers it: every later wait of the recording stops ffmpeg at once.
+// Whether the player asked to quit, now or before (the host's hook, asked at every look of a
+// wait): the writer remembers it for every later wait of the recording.
 static bool quit_asked(Mp4Writer* w) {
-    if (!w->quitting && recording_hooks.quit_requested &&
-        recording_hooks.quit_requested(recording_hooks.user))
+    if (recording_hooks.quit_requested && recording_hooks.quit_requested(recording_hooks.user))
         w->quitting = 1;
     return w->quitting != 0;
 }
@@ -159,17 +160,38 @@ static bool wait_success(pid_t pid) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The processor time a process has used so far, in clock ticks (0 when it cannot be read): a
+// child that uses none does nothing, one that starts or encodes uses some.
+static uint64_t processor_ticks(pid_t pid) {
+    char path[64], text[1024];
+    snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return 0;
+    text[n] = 0;
+    const char* at = strrchr(text, ')'); // the name may hold spaces; the fields follow it
+    unsigned long long user = 0, system = 0;
+    if (!at || sscanf(at + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user,
+                      &system) != 2)
+        return 0;
+    return user + system;
+}
+
 // How a wait on a child ended: the child ended (its status is given), the limit passed, or
-// the player quit.
+// the player quit and the child did nothing for the quit limit.
 enum class WaitEnd { ended, timed_out, quit };
 
 // Waits for a child at most `limit_ms`: from the start, or, given a `file` that it writes
 // (not -1), from the file's last change (its size or its time of change), so a child that
-// keeps writing is waited for. With a writer, the wait also ends when the player quits.
+// keeps writing is waited for. With a writer, once the player quit the limit is the quit limit,
+// from the last change of the file or of the child's processor time.
 static WaitEnd wait_child(Mp4Writer* w, pid_t pid, int file, int limit_ms, int& status) {
     int handle = int(syscall(SYS_pidfd_open, pid, 0));
     struct stat last = {};
     if (file >= 0) fstat(file, &last);
+    uint64_t ticks = processor_ticks(pid);
     int64_t changed = now_ms();
     WaitEnd end = WaitEnd::timed_out;
     for (;;) {
@@ -178,10 +200,7 @@ static WaitEnd wait_child(Mp4Writer* w, pid_t pid, int file, int limit_ms, int& 
             if (got == pid) end = WaitEnd::ended;
             break;
         }
-        if (w && quit_asked(w)) {
-            end = WaitEnd::quit;
-            break;
-        }
+        bool quit = w && quit_asked(w) && w->quit_limit_ms < limit_ms;
         struct stat now = {};
         if (file >= 0 && fstat(file, &now) != 0) break;
         if (file >= 0 && (now.st_size != last.st_size ||
@@ -190,8 +209,16 @@ static WaitEnd wait_child(Mp4Writer* w, pid_t pid, int file, int limit_ms, int& 
             last = now;
             changed = now_ms();
         }
-        int64_t left = changed + limit_ms - now_ms();
-        if (left <= 0) break;
+        uint64_t ticks_now = quit ? processor_ticks(pid) : ticks;
+        if (ticks_now != ticks) {
+            ticks = ticks_now;
+            changed = now_ms();
+        }
+        int64_t left = changed + (quit ? w->quit_limit_ms : limit_ms) - now_ms();
+        if (left <= 0) {
+            if (quit) end = WaitEnd::quit;
+            break;
+        }
         int step = left < wait_step_ms ? int(left) : wait_step_ms;
         if (handle >= 0) {
             pollfd ended = {handle, POLLIN, 0};
@@ -469,6 +496,7 @@ int mp4_write_video(Mp4Writer* w, const uint32_t* frame) {
     size_t left = (size_t)w->width * w->height * 4;
     PipeSignalHeld held;
     int64_t last_taken = now_ms();
+    uint64_t ticks = processor_ticks(w->encoder);
     // The encoder's own start (loading its codecs on a busy machine) gets six times as long.
     int limit = w->frames_written ? w->stall_limit_ms : 6 * w->stall_limit_ms;
     while (left > 0) {
@@ -482,13 +510,23 @@ int mp4_write_video(Mp4Writer* w, const uint32_t* frame) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             int64_t waited = now_ms() - last_taken;
-            if (waited >= wait_step_ms && quit_asked(w)) {
+            if (waited >= wait_step_ms) quit_asked(w);
+            bool quit = w->quitting && w->quit_limit_ms < limit;
+            if (quit && processor_ticks(w->encoder) != ticks) {
+                // Busy with what it took: once the player quit, that counts as taking.
+                ticks = processor_ticks(w->encoder);
+                last_taken = now_ms();
+                waited = 0;
+            }
+            int64_t wait_limit = quit ? w->quit_limit_ms : limit;
+            if (waited < wait_limit) {
+                pollfd room = {w->pipe, POLLOUT, 0};
+                int64_t remaining = wait_limit - waited;
+                poll(&room, 1, remaining < wait_step_ms ? int(remaining) : wait_step_ms);
+                continue;
+            } else if (quit) {
                 // Like a stall: what the encoder took is still made into a file.
                 fprintf(stderr, "vorlane: the program is quitting; the recording ends\n");
-            } else if (waited < limit) {
-                pollfd room = {w->pipe, POLLOUT, 0};
-                poll(&room, 1, limit - waited < wait_step_ms ? int(limit - waited) : wait_step_ms);
-                continue;
             } else {
                 fprintf(stderr,
                         "vorlane: the video encoder took nothing for %d ms; the recording ends\n",
@@ -608,10 +646,10 @@ int mp4_finish(Mp4Writer* w) {
     w->pipe = -1;
     // A stalled encoder may have been stopped: it is let go on so that it finishes what it took.
     if (w->stalled) kill(w->encoder, SIGCONT);
-    // It gets six times the stall limit to finish its file (what it still holds is encoded then);
-    // once the player quit it is asked to finish at once.
+    // It gets six times the stall limit without writing to finish its file (what it still holds
+    // is encoded then); once the player quit, the quit limit.
     int status = 0, limit = 6 * w->stall_limit_ms;
-    WaitEnd end = w->quitting ? WaitEnd::quit : wait_child(w, w->encoder, -1, limit, status);
+    WaitEnd end = wait_child(w, w->encoder, w->video_file, limit, status);
     char why[1300];
     const char* fault = why;
     bool keep = false;
@@ -621,7 +659,7 @@ int mp4_finish(Mp4Writer* w) {
         fault = run_fault(w, status, !w->stalled, why, sizeof why);
     } else {
         const char* ending = ending_text(end_child(w->encoder, stop_limit(w)));
-        snprintf(why, sizeof why, "it did not finish within %d ms; %s", limit, ending);
+        snprintf(why, sizeof why, "it wrote nothing for %d ms; %s", limit, ending);
     }
     relay_messages(w);
     if (end == WaitEnd::quit) {

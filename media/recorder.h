@@ -59,7 +59,7 @@ struct Mp4Writer {
     uint64_t pairs_written;
     int32_t failed;
     int32_t stalled; // the encoder took nothing for the stall limit, or the player quit
-    // The player asked to quit while the writer waited: ffmpeg is stopped, not waited for.
+    // The player asked to quit: ffmpeg may do nothing only for the quit limit.
     int32_t quitting;
     // How long a frame write waits for an encoder that takes nothing before the recording ends
     // (milliseconds), and how long ffmpeg gets to stop once the player quit, as the recording

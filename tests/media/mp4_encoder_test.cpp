@@ -285,9 +285,10 @@ TEST(Mp4Recording, TheEncoderIsFedThroughAPipeOfAtLeastAMebibyte) {
 }
 
 
-// A quit while the recorder waits on the encoder ends the wait: the encoder is stopped, not
-// waited for, what can be kept is kept, and the reason is said. With the patient limits only
-// the quit can end these waits soon; the rows without a quit end by the short limits they set.
+// A quit while the recorder waits on an encoder that does nothing ends the wait after the quit
+// limit: the encoder is stopped, what can be kept is kept, and the reason is said. With the
+// patient limits only the quit can end these waits soon; the rows without a quit end by the
+// short limits they set.
 // No encoder is left: the case's child, which made it, has no child left. An encoder that
 // ignores the stop is started so: the case's child ignores it, and the ignoring is handed on.
 TEST(Mp4Recording, AQuitWhileWaitingOnTheEncoderEndsTheWait) {
@@ -301,14 +302,14 @@ TEST(Mp4Recording, AQuitWhileWaitingOnTheEncoderEndsTheWait) {
     const Case cases[] = {
         {"a full pipe, no quit", "exec sleep 600", false, 0,
          "vorlane: the video encoder took nothing for 1200 ms; the recording ends\n"
-         "vorlane: the video encoder failed (it did not finish within 1200 ms; it was stopped); "
+         "vorlane: the video encoder failed (it wrote nothing for 1200 ms; it was stopped); "
          "nothing was recorded\n"},
         {"a full pipe, the player quits", "exec sleep 600", true, 0,
          "vorlane: the program is quitting; the recording ends\n"
          "vorlane: the program is quitting, so the sound was not added, and the video is not "
          "whole (it has no ftyp box); nothing was kept\n"},
         {"its finish, no quit", "cat >/dev/null; exec sleep 600", false, 2,
-         "vorlane: the video encoder failed (it did not finish within 1200 ms; it was stopped); "
+         "vorlane: the video encoder failed (it wrote nothing for 1200 ms; it was stopped); "
          "nothing was recorded\n"},
         {"its finish, the player quits", "cat >/dev/null; exec sleep 600", true, 2,
          "vorlane: the program is quitting, so the sound was not added, and the video is not "

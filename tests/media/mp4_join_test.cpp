@@ -226,9 +226,10 @@ std::string join_script(const std::string& join, const std::string& encoder) {
 } // namespace
 
 // The join's wait is bounded as the encoder's is: a join that writes nothing for six times the
-// stall limit, or that is waited on when the player quits, is asked to stop, and killed when it
-// does not; the video is kept. A join that takes longer but keeps writing is waited for: the
-// case's hook adds to the joined file at every look, until the wait has lasted twice the limit.
+// stall limit, or for the quit limit once the player quit, is asked to stop, and killed when it
+// does not; the video is kept. A join that takes longer but keeps writing is waited for, also
+// after a quit: the case's hook adds to the joined file at every look, until the wait has
+// lasted twice the limit.
 // No join is left: the case's child, which made it, has no child left. A join that ignores the
 // stop is started so: the case's child ignores it, and the ignoring is handed on.
 TEST(Mp4Recording, AJoinThatStopsWritingIsEnded) {
@@ -249,6 +250,9 @@ TEST(Mp4Recording, AJoinThatStopsWritingIsEnded) {
          "the program is quitting; it did not stop when asked and was killed"},
         {"keeps writing for longer than the limit",
          write_whole_mp4 + "\nuntil [ -e \"$DONE\" ]; do sleep 0.05; done", false, true,
+         nullptr},
+        {"keeps writing for longer than the quit limit, the player quits",
+         write_whole_mp4 + "\nuntil [ -e \"$DONE\" ]; do sleep 0.05; done", true, true,
          nullptr},
     };
     for (const Case& c : cases) {
@@ -276,7 +280,8 @@ TEST(Mp4Recording, AJoinThatStopsWritingIsEnded) {
                 if (c.joined) {
                     if (!joining_since) joining_since = clock_ms();
                     std::ofstream(joined, std::ios::app) << 'x';
-                    if (clock_ms() - joining_since > 2 * 1200) std::ofstream(done) << "";
+                    int limit = c.quit ? patient_limits.quit_ms : 6 * 200;
+                    if (clock_ms() - joining_since > 2 * limit) std::ofstream(done) << "";
                 }
                 return c.quit;
             });
