@@ -10,6 +10,30 @@ namespace {
 
 int recording_height() { return host.settings.recording == 1 ? 1440 : 1080; }
 
+// Whether `code` is the quit hotkey: of the hotkeys it is bound to, quit is the first, as the
+// window's key handling takes it.
+bool is_quit_key(int32_t code) {
+    for (int k = key_menu; k <= key_quit; ++k)
+        for (int32_t c : host.settings.keys[k].scancodes)
+            if (c != 0 && c == code) return k == key_quit;
+    return false;
+}
+
+// While the recorder waits on ffmpeg: whether the program is quitting, or the player closed the
+// window, pressed the quit key, or the program was told to end (SDL makes the interrupt and
+// terminate signals a quit). The window's events are looked at and left for the frame loop.
+bool quit_while_waiting(void*) {
+    if (host.quit_requested) return true;
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+    if (host.menu_open) return false;
+    int n = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+    for (int i = 0; i < n; i++)
+        if (!events[i].key.repeat && is_quit_key(events[i].key.keysym.scancode)) return true;
+    return false;
+}
+
 } // namespace
 
 bool recording_file_name(char* path, size_t size, const char* folder, const tm& local,
@@ -40,6 +64,8 @@ RecordingOptions recording_options() {
 
 bool start_recording(const char* path, char* error, size_t size) {
     RecordingOptions o = recording_options();
+    const RecordingHooks hooks = {quit_while_waiting, nullptr};
+    recorder_set_hooks(&hooks);
     error[0] = 0;
     return recorder_start(path, recording_height(), &o, recording_limits, error, size) != 0;
 }

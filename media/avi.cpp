@@ -81,8 +81,8 @@ static bool avi_put(const uint8_t* head, const void* data, uint32_t size) {
 }
 
 // Writes the 326 header bytes at the start of the file, in place: no new room is needed, so
-// this also works after a failed write.
-static bool avi_write_header(uint32_t riff_size, uint32_t movi_size) {
+// this also works after a failed write. The has-index flag is set only when `indexed`.
+static bool avi_write_header(uint32_t riff_size, uint32_t movi_size, bool indexed) {
     uint8_t h[avi_header_bytes] = {};
     const Recorder& r = recorder;
     put4(h + 0, "RIFF");
@@ -95,7 +95,7 @@ static bool avi_write_header(uint32_t riff_size, uint32_t movi_size) {
     put32(h + 28, 56);
     put32(h + 32, 17241);
     put32(h + 36, avi_frame_bytes * 58);
-    put32(h + 44, 16);
+    put32(h + 44, indexed ? 16 : 0);
     put32(h + 48, r.video_frames);
     put32(h + 56, 2);
     put32(h + 60, avi_frame_bytes);
@@ -236,7 +236,7 @@ int avi_start(const char* path, uint64_t size_limit, char* error, size_t error_s
     r.index_count = 0;
     r.avi_failed = 0;
     r.avi_limit = size_limit;
-    if (!avi_write_header(0, 0)) {
+    if (!avi_write_header(0, 0, true)) {
         int why = errno;
         avi_drop();
         say_reason(error, error_size, "cannot write AVI: %s", strerror(why));
@@ -322,12 +322,14 @@ int avi_stop() {
     uint64_t end = r.whole_end;
     if (r.avi_failed) avi_cut(end);
     uint64_t size = end + 8 + 16ull * r.index_count;
-    if (!avi_write_index(end)) {
+    bool indexed = avi_write_index(end);
+    if (!indexed) {
         avi_fail(errno);
         avi_cut(end);
         size = end;
     }
-    if (!avi_write_header(uint32_t(size - 8), uint32_t(end - r.movi_base))) avi_fail(errno);
+    if (!avi_write_header(uint32_t(size - 8), uint32_t(end - r.movi_base), indexed))
+        avi_fail(errno);
     // A whole recording replaces what stood at the output; one finished as far as it went
     // takes only a free name, else it stays beside the output.
     bool whole = !r.avi_failed;

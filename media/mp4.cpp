@@ -3,7 +3,7 @@
 // file, which then replaces the output. The temporaries are new files of the recording's own
 // beside the output (media/output_file.h), and ffmpeg is handed them open, as /dev/fd/N, never
 // by name: it writes only the files made for it, whoever else can write in the folder. ffmpeg
-// is started with an argument vector, never through a shell.
+// is started with an argument vector, never through a shell, and ends with the program.
 //
 // ffmpeg's exit status alone does not tell a whole file: it exits with 0 when writing a file's
 // end failed (a full disk). Its error output is read as well ("-loglevel error": anything it
@@ -13,7 +13,10 @@
 // A full pipe makes the frame loop wait for the encoder, so no frame is lost and a slow encoder
 // slows the game; an encoder that takes nothing at all for the writer's stall limit ends the
 // recording instead of holding the game for good, and so does a join that writes nothing for
-// six times that limit.
+// six times that limit. While it waits, the writer asks the host whether the player quit: from
+// then on ffmpeg gets only the quit limit without doing anything (taking frames, writing its
+// file, using processor time) before it is stopped, so a working finish still ends whole, and
+// what can be kept of a stalled one is kept.
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -24,6 +27,7 @@
 #include <pthread.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -52,34 +56,79 @@ void wav_write_header(uint8_t* h, int32_t rate, uint32_t data_bytes) {
     put32(h + 40, data_bytes);
 }
 
+// The file `name` is run as: itself when it holds a slash, else the first executable regular
+// file of that name in the search path. False when there is none.
+static bool find_program(const char* name, char* path, size_t size) {
+    if (strchr(name, '/')) {
+        snprintf(path, size, "%s", name);
+        return access(path, X_OK) == 0;
+    }
+    const char* search = getenv("PATH");
+    if (!search || !*search) search = "/usr/local/bin:/usr/bin:/bin";
+    for (const char* at = search; *at;) {
+        const char* end = strchr(at, ':');
+        size_t length = end ? size_t(end - at) : strlen(at);
+        int n = length ? snprintf(path, size, "%.*s/%s", int(length), at, name)
+                       : snprintf(path, size, "%s", name);
+        struct stat info;
+        if (n > 0 && size_t(n) < size && stat(path, &info) == 0 && S_ISREG(info.st_mode) &&
+            access(path, X_OK) == 0)
+            return true;
+        at += length;
+        if (*at == ':') at++;
+    }
+    return false;
+}
+
 // Starts `argv` with its standard input from `input` (or /dev/null when -1) and its standard
 // error into `messages` (when not -1), handing on the open files `passed` under their own
-// numbers; no signal is blocked and the broken-pipe signal is at its default. 0 when it could
-// not.
+// numbers; no signal is blocked and the broken-pipe signal is at its default (an ignored
+// file-size signal stays ignored, so a write past the limit fails with its reason). The
+// program ends with this one, however this one ends: the system kills it when its starter
+// goes (its parent-death signal), also after a signal no handler sees. 0 when it could not be
+// started.
 static pid_t spawn_program(char* const* argv, int input, const int* passed, int passed_count,
                            int messages) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (input >= 0) posix_spawn_file_actions_adddup2(&actions, input, 0);
-    else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (messages >= 0) posix_spawn_file_actions_adddup2(&actions, messages, 2);
-    // A file put onto its own number stays open across the start (it is opened closed-on-exec).
-    for (int i = 0; i < passed_count; i++)
-        posix_spawn_file_actions_adddup2(&actions, passed[i], passed[i]);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, pipe_signal;
-    sigemptyset(&none);
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &pipe_signal);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], &actions, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : 0;
+    char path[4096];
+    int told[2]; // the child's reason, should the start fail after the fork
+    if (!find_program(argv[0], path, sizeof path) || pipe2(told, O_CLOEXEC) != 0) return 0;
+    const pid_t starter = getpid();
+    pid_t pid = fork();
+    if (pid == 0) {
+        // Only calls that are safe after a fork in a program with threads.
+        int why = 0;
+        int in = input >= 0 ? input : open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != starter) why = ESRCH;
+        else if (in < 0 || dup2(in, 0) < 0) why = errno;
+        else if (messages >= 0 && dup2(messages, 2) < 0) why = errno;
+        for (int i = 0; i < passed_count && !why; i++)
+            if (fcntl(passed[i], F_SETFD, 0) != 0) why = errno;
+        if (!why) {
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            signal(SIGPIPE, SIG_DFL);
+            execve(path, argv, environ);
+            why = errno;
+        }
+        ssize_t sent = write(told[1], &why, sizeof why);
+        _exit(sent == ssize_t(sizeof why) ? 127 : 126);
+    }
+    close(told[1]);
+    int why = 0;
+    ssize_t n = -1;
+    if (pid > 0)
+        while ((n = read(told[0], &why, sizeof why)) < 0 && errno == EINTR) {
+        }
+    close(told[0]);
+    if (pid <= 0) return 0;
+    if (n != 0) { // the child said why it could not start, or could not be heard
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return 0;
+    }
+    return pid;
 }
 
 // The name under which a started program opens the file it was handed as `fd`.
@@ -91,6 +140,17 @@ static int64_t now_ms() {
     return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+// How often a wait on ffmpeg asks the host whether the player quit.
+constexpr int wait_step_ms = 100;
+
+// Whether the player asked to quit, now or before (the host's hook, asked at every look of a
+// wait): the writer remembers it for every later wait of the recording.
+static bool quit_asked(Mp4Writer* w) {
+    if (recording_hooks.quit_requested && recording_hooks.quit_requested(recording_hooks.user))
+        w->quitting = 1;
+    return w->quitting != 0;
+}
+
 // Waits for a child; true when it exited with status 0.
 static bool wait_success(pid_t pid) {
     int status = 0;
@@ -100,60 +160,101 @@ static bool wait_success(pid_t pid) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Waits at most `limit_ms` for a child to end; true with its status when it did.
-static bool wait_bounded(pid_t pid, int limit_ms, int& status) {
-    int64_t end = now_ms() + limit_ms;
+// The processor time a process has used so far, in clock ticks (0 when it cannot be read): a
+// child that uses none does nothing, one that starts or encodes uses some.
+static uint64_t processor_ticks(pid_t pid) {
+    char path[64], text[1024];
+    snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return 0;
+    text[n] = 0;
+    const char* at = strrchr(text, ')'); // the name may hold spaces; the fields follow it
+    unsigned long long user = 0, system = 0;
+    if (!at || sscanf(at + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user,
+                      &system) != 2)
+        return 0;
+    return user + system;
+}
+
+// How a wait on a child ended: the child ended (its status is given), the limit passed, or
+// the player quit and the child did nothing for the quit limit.
+enum class WaitEnd { ended, timed_out, quit };
+
+// Waits for a child at most `limit_ms`: from the start, or, given a `file` that it writes
+// (not -1), from the file's last change (its size or its time of change), so a child that
+// keeps writing is waited for. With a writer, once the player quit the limit is the quit limit,
+// from the last change of the file or of the child's processor time.
+static WaitEnd wait_child(Mp4Writer* w, pid_t pid, int file, int limit_ms, int& status) {
     int handle = int(syscall(SYS_pidfd_open, pid, 0));
+    struct stat last = {};
+    if (file >= 0) fstat(file, &last);
+    uint64_t ticks = processor_ticks(pid);
+    int64_t changed = now_ms();
+    WaitEnd end = WaitEnd::timed_out;
     for (;;) {
         pid_t got = waitpid(pid, &status, WNOHANG);
         if (got == pid || (got < 0 && errno != EINTR)) {
-            if (handle >= 0) close(handle);
-            return got == pid;
+            if (got == pid) end = WaitEnd::ended;
+            break;
         }
-        int64_t left = end - now_ms();
-        if (left <= 0) break;
+        bool quit = w && quit_asked(w) && w->quit_limit_ms < limit_ms;
+        struct stat now = {};
+        if (file >= 0 && fstat(file, &now) != 0) break;
+        if (file >= 0 && (now.st_size != last.st_size ||
+                          now.st_mtim.tv_sec != last.st_mtim.tv_sec ||
+                          now.st_mtim.tv_nsec != last.st_mtim.tv_nsec)) {
+            last = now;
+            changed = now_ms();
+        }
+        uint64_t ticks_now = quit ? processor_ticks(pid) : ticks;
+        if (ticks_now != ticks) {
+            ticks = ticks_now;
+            changed = now_ms();
+        }
+        int64_t left = changed + (quit ? w->quit_limit_ms : limit_ms) - now_ms();
+        if (left <= 0) {
+            if (quit) end = WaitEnd::quit;
+            break;
+        }
+        int step = left < wait_step_ms ? int(left) : wait_step_ms;
         if (handle >= 0) {
             pollfd ended = {handle, POLLIN, 0};
-            poll(&ended, 1, int(left));
+            poll(&ended, 1, step);
         } else {
-            timespec step = {0, 10 * 1000000}; // no process handle on this kernel: look again
-            nanosleep(&step, nullptr);
+            timespec pause = {0, 10 * 1000000}; // no process handle on this kernel: look again
+            nanosleep(&pause, nullptr);
         }
     }
     if (handle >= 0) close(handle);
-    return false;
+    return end;
 }
 
-// Waits for a child that writes `file`: as long as it keeps writing, and at most `limit_ms`
-// after the file last changed (its size or its time of change). True with its status when it
-// ended.
-static bool wait_while_writing(pid_t pid, int file, int limit_ms, int& status) {
-    struct stat last = {};
-    fstat(file, &last);
-    int64_t changed = now_ms();
-    for (;;) {
-        if (wait_bounded(pid, limit_ms < 250 ? limit_ms : 250, status)) return true;
-        struct stat now = {};
-        if (fstat(file, &now) != 0) return false;
-        if (now.st_size != last.st_size || now.st_mtim.tv_sec != last.st_mtim.tv_sec ||
-            now.st_mtim.tv_nsec != last.st_mtim.tv_nsec) {
-            last = now;
-            changed = now_ms();
-        } else if (now_ms() - changed >= limit_ms) {
-            return false;
-        }
-    }
-}
+// How a child that did not end by itself was ended.
+enum class Ending { stopped, killed };
 
-// Ends a child that did not end by itself (`ended` false): it is asked to stop and gets
-// `stop_limit_ms`, and at last it is killed.
-static void end_child(pid_t pid, bool ended, int stop_limit_ms) {
-    if (ended) return;
+// Ends a child that did not end by itself: it is asked to stop and gets `stop_limit_ms`; one
+// that is still there then is killed. Either way it is waited for.
+static Ending end_child(pid_t pid, int stop_limit_ms) {
     int status = 0;
     kill(pid, SIGTERM);
-    if (wait_bounded(pid, stop_limit_ms, status)) return;
+    if (wait_child(nullptr, pid, -1, stop_limit_ms, status) == WaitEnd::ended)
+        return Ending::stopped;
     kill(pid, SIGKILL);
     wait_success(pid);
+    return Ending::killed;
+}
+
+static const char* ending_text(Ending e) {
+    return e == Ending::stopped ? "it was stopped" : "it did not stop when asked and was killed";
+}
+
+// How long ffmpeg gets to stop when asked: the stall limit, or the quit limit once the player
+// quit.
+static int stop_limit(const Mp4Writer* w) {
+    return w->quitting ? w->quit_limit_ms : w->stall_limit_ms;
 }
 
 // Whether ffmpeg wrote to its error output since it was last looked at.
@@ -364,7 +465,7 @@ static int ffmpeg_open(Mp4Writer* w, uint32_t bit_rate, char* error, size_t erro
 }
 
 Mp4Writer* mp4_open(const char* path, int width, int height, uint32_t rate_num, uint32_t rate_den,
-                    uint32_t video_bit_rate, int32_t audio_rate, int32_t stall_limit_ms,
+                    uint32_t video_bit_rate, int32_t audio_rate, const RecordingLimits& limits,
                     char* error, size_t error_size) {
     size_t length = strlen(path);
     if (length >= sizeof Mp4Writer::output_path) {
@@ -381,7 +482,8 @@ Mp4Writer* mp4_open(const char* path, int width, int height, uint32_t rate_num, 
     w->audio_rate = audio_rate;
     w->pipe = -1;
     w->video_file = w->joined_file = w->messages = -1;
-    w->stall_limit_ms = stall_limit_ms;
+    w->stall_limit_ms = limits.stall_ms;
+    w->quit_limit_ms = limits.quit_ms;
     memcpy(w->output_path, path, length + 1);
     if (ffmpeg_open(w, video_bit_rate, error, error_size)) return w;
     free(w);
@@ -394,6 +496,7 @@ int mp4_write_video(Mp4Writer* w, const uint32_t* frame) {
     size_t left = (size_t)w->width * w->height * 4;
     PipeSignalHeld held;
     int64_t last_taken = now_ms();
+    uint64_t ticks = processor_ticks(w->encoder);
     // The encoder's own start (loading its codecs on a busy machine) gets six times as long.
     int limit = w->frames_written ? w->stall_limit_ms : 6 * w->stall_limit_ms;
     while (left > 0) {
@@ -407,14 +510,28 @@ int mp4_write_video(Mp4Writer* w, const uint32_t* frame) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             int64_t waited = now_ms() - last_taken;
-            if (waited < limit) {
-                pollfd room = {w->pipe, POLLOUT, 0};
-                poll(&room, 1, int(limit - waited));
-                continue;
+            if (waited >= wait_step_ms) quit_asked(w);
+            bool quit = w->quitting && w->quit_limit_ms < limit;
+            if (quit && processor_ticks(w->encoder) != ticks) {
+                // Busy with what it took: once the player quit, that counts as taking.
+                ticks = processor_ticks(w->encoder);
+                last_taken = now_ms();
+                waited = 0;
             }
-            fprintf(stderr,
-                    "vorlane: the video encoder took nothing for %d ms; the recording ends\n",
-                    limit);
+            int64_t wait_limit = quit ? w->quit_limit_ms : limit;
+            if (waited < wait_limit) {
+                pollfd room = {w->pipe, POLLOUT, 0};
+                int64_t remaining = wait_limit - waited;
+                poll(&room, 1, remaining < wait_step_ms ? int(remaining) : wait_step_ms);
+                continue;
+            } else if (quit) {
+                // Like a stall: what the encoder took is still made into a file.
+                fprintf(stderr, "vorlane: the program is quitting; the recording ends\n");
+            } else {
+                fprintf(stderr,
+                        "vorlane: the video encoder took nothing for %d ms; the recording ends\n",
+                        limit);
+            }
             w->stalled = 1;
         } else {
             int why = n < 0 ? errno : EIO;
@@ -476,10 +593,15 @@ static const char* join(Mp4Writer* w, char* text, size_t size) {
         fault = "ffmpeg could not be started";
     } else {
         int status = 0, limit = 6 * w->stall_limit_ms;
-        bool ended = wait_while_writing(pid, w->joined_file, limit, status);
-        end_child(pid, ended, w->stall_limit_ms);
-        if (!ended) snprintf(text, size, "ffmpeg wrote nothing for %d ms", limit), fault = text;
-        else fault = run_fault(w, status, true, text, size);
+        WaitEnd end = wait_child(w, pid, w->joined_file, limit, status);
+        if (end == WaitEnd::ended) {
+            fault = run_fault(w, status, true, text, size);
+        } else {
+            const char* ending = ending_text(end_child(pid, stop_limit(w)));
+            if (end == WaitEnd::quit) snprintf(text, size, "the program is quitting; %s", ending);
+            else snprintf(text, size, "ffmpeg wrote nothing for %d ms; %s", limit, ending);
+            fault = text;
+        }
         relay_messages(w);
     }
     if (!fault && mp4_fault(w->joined_file, detail, sizeof detail))
@@ -496,6 +618,24 @@ static const char* join(Mp4Writer* w, char* text, size_t size) {
     return fault;
 }
 
+// Keeps the encoder's video of a recording that could not be finished, when it is a whole
+// MP4 under its name; `failure` says why the recording could not be finished, and the message
+// says what was kept. True when the video is kept.
+static bool keep_video(Mp4Writer* w, const char* failure) {
+    char detail[200];
+    if (!still_named(w->video_file)) {
+        fprintf(stderr, "vorlane: %s, and the video's file was removed; nothing was kept\n",
+                failure);
+    } else if (mp4_fault(w->video_file, detail, sizeof detail)) {
+        fprintf(stderr, "vorlane: %s, and the video is not whole (%s); nothing was kept\n",
+                failure, detail);
+    } else {
+        fprintf(stderr, "vorlane: %s; the video is kept in %s\n", failure, w->temp_video_path);
+        return true;
+    }
+    return false;
+}
+
 int mp4_finish(Mp4Writer* w) {
     if (!w) return 1;
     bool good = !w->failed;
@@ -506,18 +646,27 @@ int mp4_finish(Mp4Writer* w) {
     w->pipe = -1;
     // A stalled encoder may have been stopped: it is let go on so that it finishes what it took.
     if (w->stalled) kill(w->encoder, SIGCONT);
-    // It gets six times the stall limit to finish its file (what it still holds is encoded then).
+    // It gets six times the stall limit without writing to finish its file (what it still holds
+    // is encoded then); once the player quit, the quit limit.
     int status = 0, limit = 6 * w->stall_limit_ms;
-    bool ended = wait_bounded(w->encoder, limit, status);
-    end_child(w->encoder, ended, w->stall_limit_ms);
+    WaitEnd end = wait_child(w, w->encoder, w->video_file, limit, status);
     char why[1300];
     const char* fault = why;
-    // After a stall its input ends inside a frame, which it reports; what it made of the
-    // frames before is judged by the join.
-    if (!ended) snprintf(why, sizeof why, "it did not finish within %d ms", limit);
-    else fault = run_fault(w, status, !w->stalled, why, sizeof why);
+    bool keep = false;
+    if (end == WaitEnd::ended) {
+        // After a stall its input ends inside a frame, which it reports; what it made of the
+        // frames before is judged by the join.
+        fault = run_fault(w, status, !w->stalled, why, sizeof why);
+    } else {
+        const char* ending = ending_text(end_child(w->encoder, stop_limit(w)));
+        snprintf(why, sizeof why, "it wrote nothing for %d ms; %s", limit, ending);
+    }
     relay_messages(w);
-    if (fault) {
+    if (end == WaitEnd::quit) {
+        // No join is waited for: what the encoder made of the frames is kept when it is whole.
+        good = joinable = false;
+        keep = keep_video(w, "the program is quitting, so the sound was not added");
+    } else if (fault) {
         fprintf(stderr, "vorlane: the video encoder failed (%s); nothing was recorded\n", fault);
         good = joinable = false;
     } else if (!joinable) {
@@ -532,39 +681,28 @@ int mp4_finish(Mp4Writer* w) {
                 "recorded\n", strerror(errno));
         good = joinable = false;
     }
-    bool keep_video = false;
     if (joinable) {
         // The join writes a new file of its own, which replaces the output only when whole:
         // a failed join leaves whatever stood at the output path as it was.
         const char* failed = join(w, why, sizeof why);
-        char reason[1300];
+        char reason[1300], failure[2700];
         if (failed) {
             good = false;
-            keep_video = still_named(w->video_file);
-            if (keep_video)
-                fprintf(stderr, "vorlane: the sound could not be added (%s); the video is kept "
-                        "in %s\n", failed, w->temp_video_path);
-            else
-                fprintf(stderr, "vorlane: the sound could not be added (%s), and the video's "
-                        "file was removed; nothing was kept\n", failed);
+            snprintf(failure, sizeof failure, "the sound could not be added (%s)", failed);
+            keep = keep_video(w, failure);
         } else if (put_in_place(w->joined_file, w->temp_join_path, w->output_path, true, reason,
                                 sizeof reason)) {
             // The joined file stays where it is; when its name is gone, the video does.
             good = false;
-            bool joined_kept = still_named(w->joined_file);
-            keep_video = !joined_kept && still_named(w->video_file);
-            if (joined_kept)
-                fprintf(stderr, "vorlane: cannot put the recording at %s (%s); it is kept in "
-                        "%s\n", w->output_path, reason, w->temp_join_path);
-            else if (keep_video)
-                fprintf(stderr, "vorlane: cannot put the recording at %s (%s); the video is "
-                        "kept in %s\n", w->output_path, reason, w->temp_video_path);
+            snprintf(failure, sizeof failure, "cannot put the recording at %s (%s)",
+                     w->output_path, reason);
+            if (still_named(w->joined_file))
+                fprintf(stderr, "vorlane: %s; it is kept in %s\n", failure, w->temp_join_path);
             else
-                fprintf(stderr, "vorlane: cannot put the recording at %s (%s); nothing was "
-                        "kept\n", w->output_path, reason);
+                keep = keep_video(w, failure);
         }
     }
-    close_files(w, keep_video);
+    close_files(w, keep);
     free(w);
     return good ? 1 : 0;
 }

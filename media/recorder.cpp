@@ -12,6 +12,11 @@
 #include "host/crt.h"
 
 Recorder recorder;
+RecordingHooks recording_hooks;
+
+void recorder_set_hooks(const RecordingHooks* hooks) {
+    recording_hooks = hooks ? *hooks : RecordingHooks{};
+}
 
 int recorder_is_active() { return recorder.active; }
 int recorder_is_composing() { return recorder.active && recorder.composing; }
@@ -257,7 +262,7 @@ int recorder_start(const char* path, int height, const RecordingOptions* options
     recorder.frame = (uint32_t*)malloc(sizeof(uint32_t) * (size_t)width * height);
     if (recorder.composer && recorder.frame) {
         recorder.writer = mp4_open(path, width, height, 58, 1,
-                                   height < 1440 ? 12000000 : 24000000, 48000, limits.stall_ms,
+                                   height < 1440 ? 12000000 : 24000000, 48000, limits,
                                    error, error_size);
         if (recorder.writer) {
             resampler_init(recorder.resampler, board_sample_rate, 48000);

@@ -58,10 +58,14 @@ struct Mp4Writer {
     uint64_t frames_written;
     uint64_t pairs_written;
     int32_t failed;
-    int32_t stalled; // the encoder took nothing for the stall limit
+    int32_t stalled; // the encoder took nothing for the stall limit, or the player quit
+    // The player asked to quit: ffmpeg may do nothing only for the quit limit.
+    int32_t quitting;
     // How long a frame write waits for an encoder that takes nothing before the recording ends
-    // (milliseconds), as the recording was started with.
+    // (milliseconds), and how long ffmpeg gets to stop once the player quit, as the recording
+    // was started with.
     int32_t stall_limit_ms;
+    int32_t quit_limit_ms;
     int pipe;      // the encoder's standard input, -1 when closed
     pid_t encoder; // 0 when none
     FILE* wav_file;
@@ -117,6 +121,8 @@ struct Recorder {
 };
 
 extern Recorder recorder;
+// The host's hooks (recorder_set_hooks); no function while none are set.
+extern RecordingHooks recording_hooks;
 
 int recording_width(const RecordingOptions* options, int height);
 FrameComposer* composer_new();
@@ -138,10 +144,10 @@ int avi_stop();
 
 // MP4
 // The output path is checked first: a folder, a file that cannot be written or a folder
-// that cannot be written in is refused with the reason. `stall_limit_ms` is how long a frame
-// write waits for an encoder that takes nothing.
+// that cannot be written in is refused with the reason. The limits' stall and quit times
+// bound the waits on ffmpeg.
 Mp4Writer* mp4_open(const char* path, int width, int height, uint32_t rate_num, uint32_t rate_den,
-                    uint32_t video_bit_rate, int32_t audio_rate, int32_t stall_limit_ms,
+                    uint32_t video_bit_rate, int32_t audio_rate, const RecordingLimits& limits,
                     char* error, size_t error_size);
 int mp4_write_video(Mp4Writer* writer, const uint32_t* frame);
 int mp4_write_audio(Mp4Writer* writer, const int16_t* pairs, int count);

@@ -16,10 +16,26 @@ struct RecordingOptions {
 struct RecordingLimits {
     int32_t stall_ms;    // how long a frame write waits for an MP4 encoder that takes nothing
     uint64_t avi_bytes;  // the largest AVI file; it is finished before a chunk would pass it
+    // Once the player quit: how long ffmpeg may do nothing (take no frame, write nothing, use
+    // no processor time) before it is asked to stop, and how long it gets to stop then.
+    int32_t quit_ms;
 };
-// The program's limits: an encoder that takes nothing for 5 s ends the recording, and an AVI's
-// sizes and offsets are 32-bit.
-constexpr RecordingLimits recording_limits = {5000, 0x7FFFFFFFu};
+// The program's limits: an encoder that takes nothing for 5 s ends the recording, an AVI's
+// sizes and offsets are 32-bit, and once the player quit an ffmpeg that does nothing is ended
+// within about 1.2 s.
+constexpr RecordingLimits recording_limits = {5000, 0x7FFFFFFFu, 600};
+
+// What the recorder asks of the host while it waits on ffmpeg (a full pipe, the encoder's
+// finish, the join): called on the main thread, about every 100 ms of such a wait.
+struct RecordingHooks {
+    // True when the player asked to quit: from then on ffmpeg may do nothing only for the quit
+    // limit before it is stopped; what can be kept of the recording is kept, and the reason
+    // goes to standard error.
+    bool (*quit_requested)(void* user);
+    void* user;
+};
+// The hooks the recorder calls from now on; null for none.
+void recorder_set_hooks(const RecordingHooks* hooks);
 
 int recorder_start(const char* path, int height, const RecordingOptions* options,
                    const RecordingLimits& limits, char* error, size_t error_size);
