@@ -1090,7 +1090,9 @@ def rule_faults(path, lines, addresses):
             while True:
                 count = sum(len(helpers.get(w, ())) + len(dbccs.get(w, ())) for w in window)
                 k = next_code_line(lines, window[-1])
-                if count >= len(branches) + len(loops) or not k or \
+                last = window[-1]
+                if count >= len(branches) + len(loops) or not k or len(window) > 1 and \
+                        not (helpers.get(last) or dbccs.get(last)) or \
                         not (helpers.get(k) or dbccs.get(k)) or k in charge_lines:
                     break
                 window.append(k)
@@ -1245,9 +1247,6 @@ def main():
           "%d name an instruction without a form of fixed time; %d name no instruction"
           % (total_named, len(groups["timed"]), len(groups["wrong"]), len(groups["untimed"]),
              len(groups["unnamed"])))
-    counts = {rule: sum(1 for f in found if f[1] == rule) for rule in RULES}
-    print("%d faults of the rules on branches, comments and operands: %s" % (
-        len(found), "; ".join("%d %s" % (counts[r], RULE_LABELS[r]) for r in RULES)))
     status = 1 if groups["wrong"] or found else 0
     incomplete = len(groups["untimed"]) + len(groups["unnamed"])
     if complete and incomplete:
@@ -1258,6 +1257,9 @@ def main():
         print("only %d charges are timed, fewer than the %d this tree had"
               % (len(groups["timed"]), at_least))
         status = 1
+    counts = {rule: sum(1 for f in found if f[1] == rule) for rule in RULES}
+    print("%d faults of the rules on branches, comments and operands: %s" % (
+        len(found), "; ".join("%d %s" % (counts[r], RULE_LABELS[r]) for r in RULES)))
     return status
 
 
