@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
 """Checks every cycle charge of the translated game against the instructions its comment names.
 
+To check one folder of a tree: check_charge_timing.py TREE --only game/types/t032e7c (the
+folder below TREE; headers are read from the whole tree). From another worktree:
+    git -C /work/wt/h83check show h83check:scripts/check_charge_timing.py > /tmp/x.py
+    python3 /tmp/x.py . --only game/objects
+
 A charge is `charge(n)`, `rt::charge(n)`, `cycle_charge_plain(n)`, `charge_without_check(n)` or
 `cycle_charge_fixed(n, k)` in a hand-written source file below game/, board/ or sound/. Its
 comment (on the same line, or the comment line directly above it when that line holds only
@@ -13,7 +18,7 @@ included, from the instruction-timing tables of its user's manual (held below as
 table), and compares it with the charge: term by term when the charge is a sum of as many
 numbers as there are instructions (or such a sum times a repeat count), as a total otherwise.
 Branches, calls and returns named in a comment are left out of the sum, because their own
-helpers (charge_branch_byte, charge_dbcc, charge_bsr_w, cycle_charge_return, and for jumps and
+helpers (beq_s and the other branch helpers, charge_dbcc, charge_bsr_w, cycle_charge_return, and for jumps and
 calls through a register or a table rt::charge_jmp_ind, rt::charge_jmp_pc_index,
 rt::charge_jsr_ind, rt::charge_jsr_pc_index, ...) charge them.
 
@@ -31,7 +36,25 @@ charge, which it lists: a time that depends on the operands is charged through i
 (rt::divu, rt::mulu, rt::charge_shift_w, rt::charge_shift_l), whose own charge is not a call
 site of the tree.
 
-Usage: check_charge_timing.py ROOT [--list] [--at-least N] [--complete]
+The branches are checked as well. Each branch helper (beq_s, bne_s, ..., their _w forms) is
+handed its branch's own condition, true when taken, so its argument must have its mnemonic's
+shape: eq an `==`, a leading `!` or an eq_ test; ne a `!=` or a value with no comparison; cs
+and lt a `<` (cs unsigned, lt signed) or lo_ / lt_; cc and ge `>=` or hs_ / ge_; hi and gt `>`
+or hi_ / gt_; ls and le `<=` or ls_ / le_; mi a signed `< 0`, mi_ or a sign-bit mask `!= 0`; pl
+`>= 0`, pl_ or the mask `== 0`; a top-level `&&`, `||` or `?:` is refused for all (one branch
+tests one condition). A bare charge_branch_byte/word outside board/m68k.h is refused. A Bcc or
+DBcc that a charge's comment names must be charged by its helper in the same statement (that
+line, or the next code line): the same condition, dbf/dbra by charge_dbcc(counter), dbcc by
+charge_dbcc(counter, condition); a helper line's own comment names its branch. Scc to a data
+register is charged through scc_d, never as a fixed charge. Two tests (cmp, cmpi, cmpa, cmpm,
+tst, btst) in one comment need a branch or Scc between them. A `.w` absolute operand
+sign-extends (0x000000-0x007FFF, 0xFF8000-0xFFFFFF): `$hhhh.w` must be the address that the
+code around the charge names, and `name.w` a name whose header address it reaches. Forms the
+68000 does not have (a byte operation on an address register, moveq to memory, an immediate or
+PC-relative destination, addq #9, ...) are refused, not timed. Each such fault is listed with
+the rule summary's counts, and fails the check.
+
+Usage: check_charge_timing.py ROOT [--only FOLDER] [--list] [--at-least N] [--complete]
 """
 import os
 import re
@@ -1216,6 +1239,10 @@ def main():
             only = os.path.normpath(args[args.index("--only") + 1])
     except (IndexError, ValueError):
         print("vorlane: check_charge_timing.py: --at-least takes a number and --only a folder",
+              file=sys.stderr)
+        return 2
+    if only and not os.path.isdir(os.path.join(root, only)):
+        print("vorlane: check_charge_timing.py: --only %s: no such folder below %s" % (only, root),
               file=sys.stderr)
         return 2
     addresses = header_addresses(root)
