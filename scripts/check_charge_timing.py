@@ -18,9 +18,9 @@ included, from the instruction-timing tables of its user's manual (held below as
 table), and compares it with the charge: term by term when the charge is a sum of as many
 numbers as there are instructions (or such a sum times a repeat count), as a total otherwise.
 Branches, calls and returns named in a comment are left out of the sum, because their own
-helpers (beq_s and the other branch helpers, charge_dbcc, charge_bsr_w, cycle_charge_return, and for jumps and
-calls through a register or a table rt::charge_jmp_ind, rt::charge_jmp_pc_index,
-rt::charge_jsr_ind, rt::charge_jsr_pc_index, ...) charge them.
+helpers (beq_s and the other branch helpers, charge_dbcc, charge_bsr_w, cycle_charge_return,
+and for jumps and calls through a register or a table rt::charge_jmp_ind,
+rt::charge_jmp_pc_index, rt::charge_jsr_ind, rt::charge_jsr_pc_index, ...) charge them.
 
 Every charge falls in one of four groups, and the summary counts each:
 - timed: the comment names complete instruction forms, and their time is the charge;
