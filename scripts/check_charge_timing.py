@@ -805,9 +805,7 @@ def site_calls(code):
         names = re.findall(r"([A-Za-z_]\w*)\s*(?:=.*)?$", part.strip())
         parameters.update(names)
     kept = []
-    for call in calls:
-        if call.start() == definition.start(1):
-            continue
+    for call in calls:  # the definition's own name takes its parameters: no site either
         argument, _ = call_argument(code, call.end() - 1)
         if argument is None or set(re.findall(r"[A-Za-z_]\w*", argument)) & parameters:
             continue

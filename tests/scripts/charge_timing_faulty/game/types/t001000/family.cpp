@@ -167,3 +167,9 @@ inline void one_line_right() { charge(4); } // move.w d0,d1
 static void one_line_static() { cycle_charge_fixed(20, 16); } // move.w d0,d1
 inline bool one_line_bool() { charge(12); return true; } // move.w (a0),d0
 inline void charge_here(uint32_t n) { cycle_charge_plain(n); }
+
+// A signed branch compares signed values.
+void signed_steps(uint32_t d0, uint32_t d1) {
+    if (blt_s(uint16_t(d0) < d1)) return;
+    if (blt_s(int16_t(d0) < int16_t(d1))) return;
+}
