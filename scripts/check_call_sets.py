@@ -10,6 +10,7 @@ that stand for a run of addresses, defined in the file or in the project headers
 a set made with `m68k_call_set(list)` takes its count from the list. A set whose list or count
 cannot be read is a fault too, so no set goes unchecked. Exit code 0 when every set is sound.
 """
+import os
 import pathlib
 import re
 import sys
@@ -152,8 +153,28 @@ def check_file(path, rel, names, faults):
     return sets
 
 
+def root_fault(root, needed):
+    """Why ROOT cannot be the tree to check, or None."""
+    if root.startswith("-"):
+        return f"{root} stands where the tree's folder belongs"
+    if not os.path.isdir(root):
+        return f"{root} is not a folder"
+    try:
+        os.listdir(root)
+    except OSError as e:
+        return f"cannot read {root}: {e.strerror}"
+    if not os.path.isdir(os.path.join(root, needed)):
+        return f"{root} holds no {needed}/ folder"
+    return None
+
+
 def main():
-    top = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent)
+    top = sys.argv[1] if len(sys.argv) > 1 else str(pathlib.Path(__file__).parent.parent)
+    fault = root_fault(top, "game")
+    if fault:
+        print(f"vorlane: check_call_sets.py: {fault}", file=sys.stderr)
+        return 2
+    top = pathlib.Path(top)
     names = Names(top)
     faults = []
     sets = 0

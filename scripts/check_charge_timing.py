@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
 """Checks every cycle charge of the translated game against the instructions its comment names.
 
+To check one folder of a tree: check_charge_timing.py TREE --only game/types/t032e7c (the
+folder below TREE; headers are read from the whole tree). From another worktree:
+    git -C /work/wt/h83check show h83check:scripts/check_charge_timing.py > /tmp/x.py
+    python3 /tmp/x.py . --only game/objects
+
 A charge is `charge(n)`, `rt::charge(n)`, `cycle_charge_plain(n)`, `charge_without_check(n)` or
 `cycle_charge_fixed(n, k)` in a hand-written source file below game/, board/ or sound/. Its
 comment (on the same line, or the comment line directly above it when that line holds only
@@ -13,9 +18,9 @@ included, from the instruction-timing tables of its user's manual (held below as
 table), and compares it with the charge: term by term when the charge is a sum of as many
 numbers as there are instructions (or such a sum times a repeat count), as a total otherwise.
 Branches, calls and returns named in a comment are left out of the sum, because their own
-helpers (charge_branch_byte, charge_dbcc, charge_bsr_w, cycle_charge_return, and for jumps and
-calls through a register or a table rt::charge_jmp_ind, rt::charge_jmp_pc_index,
-rt::charge_jsr_ind, rt::charge_jsr_pc_index, ...) charge them.
+helpers (beq_s and the other branch helpers, charge_dbcc, charge_bsr_w, cycle_charge_return,
+and for jumps and calls through a register or a table rt::charge_jmp_ind,
+rt::charge_jmp_pc_index, rt::charge_jsr_ind, rt::charge_jsr_pc_index, ...) charge them.
 
 Every charge falls in one of four groups, and the summary counts each:
 - timed: the comment names complete instruction forms, and their time is the charge;
@@ -31,7 +36,25 @@ charge, which it lists: a time that depends on the operands is charged through i
 (rt::divu, rt::mulu, rt::charge_shift_w, rt::charge_shift_l), whose own charge is not a call
 site of the tree.
 
-Usage: check_charge_timing.py ROOT [--list] [--at-least N] [--complete]
+The branches are checked as well. Each branch helper (beq_s, bne_s, ..., their _w forms) is
+handed its branch's own condition, true when taken, so its argument must have its mnemonic's
+shape: eq an `==`, a leading `!` or an eq_ test; ne a `!=` or a value with no comparison; cs
+and lt a `<` (cs unsigned, lt signed) or lo_ / lt_; cc and ge `>=` or hs_ / ge_; hi and gt `>`
+or hi_ / gt_; ls and le `<=` or ls_ / le_; mi a signed `< 0`, mi_ or a sign-bit mask `!= 0`; pl
+`>= 0`, pl_ or the mask `== 0`; a top-level `&&`, `||` or `?:` is refused for all (one branch
+tests one condition). A bare charge_branch_byte/word outside board/m68k.h is refused. A Bcc or
+DBcc that a charge's comment names must be charged by its helper in the same statement (that
+line, or the next code line): the same condition, dbf/dbra by charge_dbcc(counter), dbcc by
+charge_dbcc(counter, condition); a helper line's own comment names its branch. Scc to a data
+register is charged through scc_d, never as a fixed charge. Two tests (cmp, cmpi, cmpa, cmpm,
+tst, btst) in one comment need a branch or Scc between them. A `.w` absolute operand
+sign-extends (0x000000-0x007FFF, 0xFF8000-0xFFFFFF): `$hhhh.w` must be the address that the
+code around the charge names, and `name.w` a name whose header address it reaches. Forms the
+68000 does not have (a byte operation on an address register, moveq to memory, an immediate or
+PC-relative destination, addq #9, ...) are refused, not timed. Each such fault is listed with
+the rule summary's counts, and fails the check.
+
+Usage: check_charge_timing.py ROOT [--only FOLDER] [--list] [--at-least N] [--complete]
 """
 import os
 import re
@@ -215,6 +238,10 @@ class Untimed(Exception):
     """The item names an instruction, but not a form whose time is fixed."""
 
 
+class Impossible(Untimed):
+    """The item names a form the 68000 does not have."""
+
+
 def split_operands(text):
     parts, depth, current = [], 0, ""
     for ch in text:
@@ -284,12 +311,12 @@ def row_of(entry, size, name):
             return entry[key]
     if size is None and len(entry) == 1:
         return next(iter(entry.values()))  # the one size of MOVEQ, ABCD, NBCD, ...
-    raise Untimed("%s has no form of size %s" % (name, size))
+    raise Impossible("%s has no form of size %s" % (name, size))
 
 
 def cell(value, name, form):
     if value is None:
-        raise Untimed("%s has no form %s" % (name, form))
+        raise Impossible("%s has no form %s" % (name, form))
     return value
 
 
@@ -324,6 +351,7 @@ def time_of(name, size, ops):
     """Published MC68000 time of one instruction: the set of its times (two where it depends on
     a condition, as for Scc)."""
     modes = [mode(o) for o in ops]
+    form_fault(name, size, ops, modes)
     if name in ("move", "movea"):
         need(ops, 2, name)
         return {move_time(name, size, modes)}
@@ -341,7 +369,7 @@ def time_of(name, size, ops):
     if name in ("adda", "suba", "cmpa"):
         need(ops, 2, name)
         if modes[1] != "an":
-            raise Untimed("%s names no address register" % name)
+            raise Impossible("%s names no address register" % name)
         return {standard_time(name[:-1], size, modes)}
     if name in STANDARD:
         need(ops, 2, name)
@@ -384,6 +412,50 @@ def time_of(name, size, ops):
     raise Untimed("no time known for %s" % name)
 
 
+def literal(op):
+    """The value of an immediate `#12`, `#$1F` or `#-1`, or None when it is not a number."""
+    v = op.strip()
+    if not v.startswith("#"):
+        return None
+    v = v[1:].strip()
+    sign = -1 if v.startswith("-") else 1
+    v = v.lstrip("-")
+    if v.startswith("$") and re.match(r"^[0-9a-fA-F]+$", v[1:]):
+        return sign * int(v[1:], 16)
+    if v.isdigit():
+        return sign * int(v)
+    return None
+
+
+def form_fault(name, size, ops, modes):
+    """Raises Impossible for a form the 68000 does not have, whichever table would time it."""
+    if size == "b" and "an" in modes:
+        raise Impossible("the 68000 has no byte operation on an address register")
+    if len(ops) == 2 and name != "btst":
+        if modes[1] == "imm":
+            raise Impossible("an immediate is no destination")
+        if modes[1] in ("pcd", "pcx"):
+            raise Impossible("a PC-relative operand is no destination")
+    if name == "moveq":
+        if size not in (None, "l"):
+            raise Impossible("moveq has no form of size %s" % size)
+        if len(ops) == 2 and modes[1] != "dn":
+            raise Impossible("moveq loads only a data register")
+        value = literal(ops[0]) if ops else None
+        if value is not None and not -128 <= value <= 255:
+            raise Impossible("moveq takes an immediate of -128 to 127")
+    if name in ("addq", "subq") and ops:
+        value = literal(ops[0])
+        if value is not None and not 1 <= value <= 8:
+            raise Impossible("%s takes an immediate of 1 to 8" % name)
+    if name in SHIFT_ROTATE and len(ops) == 2 and modes[0] == "imm":
+        value = literal(ops[0])
+        if value is not None and not 1 <= value <= 8:
+            raise Impossible("a shift takes an immediate count of 1 to 8")
+    if name == "lea" and len(ops) == 2 and modes[1] != "an":
+        raise Impossible("lea loads only an address register")
+
+
 def move_time(name, size, modes):
     s, d = modes
     if d in ("sr", "ccr"):
@@ -395,10 +467,12 @@ def move_time(name, size, modes):
     if "usp" in modes:
         return MISCELLANEOUS["move from usp" if s == "usp" else "move to usp"][0]
     if "ccr" in modes:
-        raise Untimed("the 68000 has no move from ccr")
+        raise Impossible("the 68000 has no move from ccr")
     table = MOVE_LONG if size == "l" else MOVE_BYTE_WORD
     if s not in table or d not in MOVE_DESTINATIONS:
-        raise Untimed("%s from %s to %s" % (name, s, d))
+        raise Impossible("%s has no form from %s to %s" % (name, s, d))
+    if name == "movea" and d != "an":
+        raise Impossible("movea names no address register")
     return table[s][MOVE_DESTINATIONS.index(d)]
 
 
@@ -419,7 +493,7 @@ def standard_time(name, size, modes):
             base = 8
         return base + ea(s, size)
     if s != "dn":
-        raise Untimed("%s has no form from %s to memory" % (name, s))
+        raise Impossible("%s has no form from %s to memory" % (name, s))
     return cell(row[2], name, "Dn,<M>") + ea(d, size)
 
 
@@ -428,10 +502,10 @@ def immediate_time(name, size, modes):
     if d in ("sr", "ccr"):
         key = "%s to %s" % (name, d)
         if key not in MISCELLANEOUS:
-            raise Untimed("%s has no form to %s" % (name, d))
+            raise Impossible("%s has no form to %s" % (name, d))
         return MISCELLANEOUS[key][0]
     if s != "imm":
-        raise Untimed("%s names no immediate" % name)
+        raise Impossible("%s names no immediate" % name)
     row = row_of(IMMEDIATE[name], size, name)
     if d == "dn":
         return cell(row[0], name, "#,Dn")
@@ -449,8 +523,8 @@ def single_operand_times(name, size, m):
         rows = [row_of(SINGLE_OPERAND[name], size, name)]
     if m == "dn":
         return {row[0] for row in rows}
-    if m not in EA_CALCULATION or m in ("an", "imm"):
-        raise Untimed("%s on %s" % (name, m))
+    if m not in EA_CALCULATION or m in ("an", "imm", "pcd", "pcx"):
+        raise Impossible("%s has no form on %s" % (name, m))
     return {cell(row[1], name, "on memory") + ea(m, size) for row in rows}
 
 
@@ -465,14 +539,16 @@ def shift_time(name, size, ops, modes):
     need(ops, 2, name)
     if modes[0] == "dn":
         raise Untimed("a shift by a register count takes a time of its count")
-    if modes[0] != "imm" or modes[1] != "dn":
+    if modes[0] == "imm" and modes[1] != "dn":
+        raise Impossible("%s shifts memory only by one, without a count" % name)
+    if modes[0] != "imm":
         raise Untimed("cannot read the shift")
     return register + 2 * shift_count(ops[0])
 
 
 def control_cell(name, m):
     if m not in CONTROL_MODES:
-        raise Untimed("%s with %s" % (name, m))
+        raise Impossible("%s has no form with %s" % (name, m))
     return CONTROL_ADDRESSING[name][CONTROL_MODES.index(m)]
 
 
@@ -596,13 +672,20 @@ def classify(comment, expression):
     # Each instruction with its times. Branches, calls and returns are charged by their own
     # helpers, so a charge normally leaves them out; a charge may also fold them in (a bra.s
     # that is always taken, a jsr through a register).
-    every, plain = [], []
+    every, plain, impossible = [], [], []
     for text, name, size, ops, repeat in named:
         try:
+            if name in SCC and name not in ("st", "sf") and ops and mode(ops[0]) == "dn":
+                impossible.append("for %s, whose time follows its condition (6 when it sets, 4 "
+                                  "when it clears): charge it through scc_d" % text)
+                continue
             if name in CONTROL:
                 times = control_times(name, size, ops)
             else:
                 times = time_of(name, size, ops)
+        except Impossible as e:
+            impossible.append("for %s, a form the 68000 does not have: %s" % (text, e))
+            continue
         except Untimed as e:
             if name in CONTROL:
                 times = None
@@ -612,6 +695,8 @@ def classify(comment, expression):
         every.append((text, times))
         if name not in CONTROL:
             plain.append((text, times))
+    if impossible:
+        return "wrong", impossible
     if not plain:
         return "unnamed", "only branches, calls or returns: " + comment
     terms = charge_terms(expression)
@@ -681,8 +766,16 @@ def generated(path):
         return "generated" in f.readline().lower()
 
 
-def charges(root):
-    walks = [os.walk(os.path.join(root, top)) for top in ("game", "board", "sound")]
+SOURCE_TOPS = ("game", "board", "sound")
+
+
+def sources(root, unreadable):
+    """(path below ROOT, lines) of each hand-written source of game/, board/ and sound/; a folder
+    that cannot be read is added to `unreadable`."""
+    def refused(error):
+        unreadable.append("%s: %s" % (error.filename, error.strerror))
+    walks = [os.walk(os.path.join(root, top), onerror=refused) for top in SOURCE_TOPS
+             if os.path.isdir(os.path.join(root, top))]
     for folder, _, files in sorted(w for walk in walks for w in walk):
         for name in sorted(files):
             if not name.endswith((".cpp", ".h")):
@@ -691,32 +784,436 @@ def charges(root):
             if generated(path):
                 continue
             with open(path, encoding="utf-8", errors="replace") as f:
-                lines = f.read().split("\n")
-            for number, line in enumerate(lines, 1):
-                code = line.split("//")[0]
-                calls = list(CHARGE_CALL.finditer(code))
-                if not calls:
+                yield os.path.relpath(path, root), f.read().split("\n")
+
+
+# A one-line definition: `inline void name(params) {`, with its qualifiers and result.
+DEFINITION = re.compile(
+    r"^\s*(?:(?:inline|static|constexpr)\s+)*(?:void|bool|u?int\d+_t)\s+(\w+)\(([^)]*)\)")
+
+
+def site_calls(code):
+    """The charge calls of a line that are charge sites. On a line that defines a helper, the
+    definition's own name is none, nor is a charge made of the helper's parameters (a helper
+    whose time is its argument's, or that depends on it); its fixed charges are read as any."""
+    calls = list(CHARGE_CALL.finditer(code))
+    definition = DEFINITION.match(code)
+    if not definition:
+        return calls
+    parameters = set()
+    for part in definition.group(2).split(","):
+        names = re.findall(r"([A-Za-z_]\w*)\s*(?:=.*)?$", part.strip())
+        parameters.update(names)
+    kept = []
+    for call in calls:  # the definition's own name takes its parameters: no site either
+        argument, _ = call_argument(code, call.end() - 1)
+        if argument is None or set(re.findall(r"[A-Za-z_]\w*", argument)) & parameters:
+            continue
+        kept.append(call)
+    return kept
+
+
+def charges_of(lines):
+    """(line number, charge expression, comment, number of the comment's last line) of each
+    charge site of a file's lines."""
+    for number, line in enumerate(lines, 1):
+        code = line.split("//")[0]
+        calls = site_calls(code)
+        if not calls:
+            continue
+        expressions = []
+        for call in calls:
+            argument, _ = call_argument(line, call.end() - 1)
+            if argument is not None:
+                expressions.append(argument)
+        comment = comment_of(line)
+        if comment is None:
+            # the comment lines directly above, when they name instructions
+            block, k = [], number - 2
+            while k >= 0 and lines[k].strip().startswith("//"):
+                block.insert(0, lines[k].strip()[2:].strip())
+                k -= 1
+            text = " ".join(block)
+            if block and instructions(text):
+                comment = text
+        if len(expressions) > 1:
+            expressions = ["(%s)" % e if "*" in e else e for e in expressions]
+        yield number, "+".join(expressions), comment
+
+
+# The branch helpers of board/m68k.h, named by their mnemonic, and DBcc's.
+BRANCH_HELPER = re.compile(r"\bb(eq|ne|cs|cc|hi|ls|ge|lt|gt|le|mi|pl|vs|vc)_([sw])\(")
+DBCC_HELPER = re.compile(r"\bcharge_dbcc\(")
+BARE_BRANCH = re.compile(r"\bcharge_branch_(byte|word)\(")
+BRANCH_IN_COMMENT = re.compile(r"\bb(eq|ne|cs|cc|hi|ls|ge|lt|gt|le|mi|pl|vs|vc|hs|lo)\.([sw])\b")
+ALIASES = {"hs": "cc", "lo": "cs"}
+COMPARE_HELPER = re.compile(r"^(?:rt::)?(eq|ne|lo|hs|hi|ls|lt|ge|gt|le|mi|pl)_[bwl]\(")
+SIGNED_CAST = re.compile(r"^(?:int(?:8|16|32)_t\(|static_cast<int(?:8|16|32)_t>\()")
+UNSIGNED_CAST = re.compile(r"^(?:uint(?:8|16|32)_t\(|static_cast<uint(?:8|16|32)_t>\()")
+SIGN_MASK = re.compile(r"^\(.* & (0x80|0x8000|0x80000000)u?\)$", re.I)
+UNSIGNED_CONDITIONS = {"cs", "cc", "hi", "ls"}
+SIGNED_CONDITIONS = {"lt", "ge", "gt", "le", "mi", "pl"}
+# What each branch's condition looks like in the code.
+SHAPES = {
+    "eq": "`==`, a leading `!` or an eq_ test",
+    "ne": "`!=`, or a value with no comparison and no leading `!`",
+    "cs": "an unsigned `<` or a lo_ test", "cc": "an unsigned `>=` or a hs_ test",
+    "hi": "an unsigned `>` or a hi_ test", "ls": "an unsigned `<=` or a ls_ test",
+    "lt": "a signed `<` or a lt_ test", "ge": "a signed `>=` or a ge_ test",
+    "gt": "a signed `>` or a gt_ test", "le": "a signed `<=` or a le_ test",
+    "mi": "a signed `< 0`, a mi_ test or a sign-bit mask `!= 0`",
+    "pl": "a signed `>= 0`, a pl_ test or a sign-bit mask `== 0`",
+}
+TESTS = {"cmp", "cmpi", "cmpa", "cmpm", "tst", "btst"}
+
+
+def nested_blanked(text):
+    """The text with everything inside brackets blanked, so that its top level shows."""
+    out, depth = [], 0
+    for ch in text:
+        if ch in ")]}":
+            depth -= 1
+        out.append(ch if depth == 0 else "_")
+        if ch in "([{":
+            depth += 1
+    return "".join(out)
+
+
+def unwrapped(text):
+    text = text.strip()
+    while text.startswith("(") and text.endswith(")") and balanced(text[1:-1]) and \
+            "(" not in nested_blanked(text[1:-1]).replace("_", ""):
+        text = text[1:-1].strip()
+    return text
+
+
+def whole_call(text, pattern):
+    """True when the text is one call that the pattern's match begins."""
+    m = pattern.match(text)
+    if not m:
+        return False
+    argument, end = call_argument(text, text.index("(", m.start()))
+    return argument is not None and end == len(text) - 1
+
+
+def conditions_of(argument):
+    """(the branch conditions the expression can be, or None, and why not)."""
+    a = unwrapped(" ".join(argument.split()))
+    top = nested_blanked(a)
+    if re.search(r" (&&|\|\|) ", top) or " ? " in top:
+        return None, "one branch tests one condition: two tests need two branches"
+    operators = re.findall(r" (==|!=|<=|>=|<|>) ", top)
+    if len(operators) > 1:
+        return None, "more than one comparison"
+    if operators:
+        op = operators[0]
+        at = top.index(" %s " % op)
+        left, right = a[:at].strip(), a[at + len(op) + 2:].strip()
+        zero = right in ("0", "0u", "0x0")
+        found = {"==": {"eq"}, "!=": {"ne"}, "<": {"cs", "lt"}, ">=": {"cc", "ge"},
+                 ">": {"hi", "gt"}, "<=": {"ls", "le"}}[op]
+        if zero and op == "<":
+            found = {"mi", "lt"}
+        if zero and op == ">=":
+            found = {"pl", "ge"}
+        if SIGN_MASK.match(left) and op in ("==", "!="):
+            found = found | {"pl" if op == "==" else "mi"}
+        casts = [whole_call(x, SIGNED_CAST) for x in (left, right)]
+        if any(casts):
+            found -= UNSIGNED_CONDITIONS
+        if any(whole_call(x, UNSIGNED_CAST) for x in (left, right)):
+            found -= SIGNED_CONDITIONS
+        return found, None
+    if a.startswith("!"):
+        return {"eq"}, None
+    if whole_call(a, COMPARE_HELPER):
+        name = COMPARE_HELPER.match(a).group(1)
+        return {ALIASES.get(name, name)}, None
+    return {"ne"}, None
+
+
+def shape_fault(condition, argument):
+    """Why the argument is not the condition of a branch on `condition`, or None."""
+    found, reason = conditions_of(argument)
+    if found is None:
+        return reason
+    if condition in ("vs", "vc") or condition in found:
+        return None
+    return "b%s is taken on %s" % (condition, SHAPES[condition])
+
+
+def top_arguments(argument):
+    parts, current, depth = [], "", 0
+    for ch in argument:
+        depth += {"(": 1, ")": -1}.get(ch, 0)
+        if ch == "," and depth == 0:
+            parts.append(current)
+            current = ""
+        else:
+            current += ch
+    parts.append(current)
+    return [p.strip() for p in parts]
+
+
+def short(text):
+    text = " ".join(text.split())
+    return text if len(text) <= 60 else text[:57] + "..."
+
+
+def header_addresses(root):
+    """Each name a header of the tree gives a fixed address: name -> set of addresses."""
+    names = {}
+    constant = re.compile(r"\b(?:constexpr|const)\s+[\w:]+\s+([A-Za-z_]\w*)\s*(?:=\s*|\{\s*)"
+                          r"0[xX]([0-9A-Fa-f]+)[uUlL]*\s*[;},]")
+    for top in SOURCE_TOPS + ("host",):
+        for folder, _, files in os.walk(os.path.join(root, top)):
+            for name in files:
+                if name.endswith(".h"):
+                    with open(os.path.join(folder, name), encoding="utf-8",
+                              errors="replace") as f:
+                        for m in constant.finditer(f.read()):
+                            names.setdefault(m.group(1), set()).add(int(m.group(2), 16))
+    return names
+
+
+def word_reach(address):
+    return address <= 0x7FFF or 0xFF8000 <= address <= 0xFFFFFF
+
+
+def word_address_faults(named, code_text, addresses):
+    """The faults of the `.w` absolute operands of a comment's instructions, against the
+    addresses that the code around the charge names."""
+    faults = []
+    touched = set()
+    for word in re.findall(r"[A-Za-z_]\w*", code_text):
+        if len(addresses.get(word, ())) == 1:
+            touched.add((next(iter(addresses[word])), word))
+    for value in re.findall(r"\b0[xX]([0-9A-Fa-f]{5,6})\b", code_text):
+        touched.add((int(value, 16), "0x" + value.upper()))
+    for text, name, size, ops, repeat in named:
+        for op in ops:
+            m = re.match(r"^\$([0-9a-fA-F]{1,4})\.w$", op)
+            if m:
+                low = int(m.group(1), 16)
+                reached = low if low <= 0x7FFF else 0xFF0000 | low
+                for address, what in sorted(touched):
+                    if address & 0xFFFF == low and address != reached:
+                        faults.append("%s reaches 0x%06X, but the code touches 0x%06X (%s), "
+                                      "which %s" % (op, reached, address, what,
+                                                    "a .w operand cannot reach: it takes .l"
+                                                    if not word_reach(address) else
+                                                    "is another address"))
+                continue
+            m = re.match(r"^([A-Za-z_]\w*)(?:\+(\$[0-9a-fA-F]+|\d+))?\.w$", op)
+            if not m or REG_D.match(op.lower()) or REG_A.match(op.lower()):
+                continue
+            values = addresses.get(m.group(1), set())
+            if len(values) != 1:
+                continue
+            offset = m.group(2) or "0"
+            address = next(iter(values)) + (int(offset[1:], 16) if offset.startswith("$")
+                                             else int(offset))
+            if not word_reach(address):
+                faults.append("%s names 0x%06X, which a .w operand cannot reach (0x000000-"
+                              "0x007FFF, 0xFF8000-0xFFFFFF): it takes .l" % (op, address))
+    return faults
+
+
+def next_code_line(lines, number):
+    """The number of the first line after line `number` that holds code, or None."""
+    k = number
+    while k < len(lines):
+        stripped = lines[k].strip()
+        if stripped and not stripped.startswith("//"):
+            return k + 1
+        k += 1
+    return None
+
+
+def rule_faults(path, lines, addresses):
+    """(rule, line, message) of each fault of the rules on branches, comments and operands."""
+    faults = []
+    codes = [line.split("//")[0] if comment_of(line) is not None else line for line in lines]
+    text = "\n".join(codes)
+    starts = [0]
+    for line in codes:
+        starts.append(starts[-1] + len(line) + 1)
+
+    def line_at(offset):
+        low, high = 0, len(starts) - 1
+        while low < high - 1:
+            middle = (low + high) // 2
+            if starts[middle] <= offset:
+                low = middle
+            else:
+                high = middle
+        return low + 1
+
+    helpers = {}  # line -> [(condition, size, argument)], None for a bare charge
+    dbccs = {}  # line -> [arguments]
+    own_helpers = path.replace(os.sep, "/") == "board/m68k.h"
+    for m in BRANCH_HELPER.finditer(text):
+        before = text[text.rfind("\n", 0, m.start()) + 1:m.start()]
+        if re.search(r"\bbool\s+$", before):
+            continue  # the helper's own definition
+        argument, _ = call_argument(text, m.end() - 1)
+        if argument is None:
+            continue
+        number = line_at(m.start())
+        condition, size = m.group(1), m.group(2)
+        helpers.setdefault(number, []).append((condition, size, argument))
+        reason = shape_fault(condition, argument)
+        if reason:
+            faults.append(("branch condition", number, "b%s_%s(%s): %s" % (
+                condition, size, short(argument), reason)))
+    for m in BARE_BRANCH.finditer(text):
+        before = text[text.rfind("\n", 0, m.start()) + 1:m.start()]
+        if own_helpers or re.search(r"\bbool\s+$", before):
+            continue
+        number = line_at(m.start())
+        helpers.setdefault(number, []).append(None)
+        faults.append(("bare branch charge", number, "charge_branch_%s names no branch: charge "
+                       "it through the helper of its mnemonic (beq_s, bne_s, bcs_s, ...)"
+                       % m.group(1)))
+    for m in DBCC_HELPER.finditer(text):
+        before = text[text.rfind("\n", 0, m.start()) + 1:m.start()]
+        if re.search(r"\bbool\s+$", before):
+            continue
+        argument, _ = call_argument(text, m.end() - 1)
+        if argument is not None:
+            dbccs.setdefault(line_at(m.start()), []).append(top_arguments(argument))
+
+    charge_lines = set()
+    for number, expression, comment in charges_of(lines):
+        charge_lines.add(number)
+        named = instructions(comment) if comment else None
+        if not named:
+            continue
+        # Two tests with no branch between: the second one's flags replace the first one's.
+        pending = None
+        for item in named:
+            if item[1] in TESTS:
+                if pending:
+                    faults.append(("two tests", number, "%s and %s with no branch between: the "
+                                   "second test replaces the flags of the first" % (
+                                       pending, item[0])))
+                pending = item[0]
+            elif item[1] in CONTROL or item[1] in SCC:
+                pending = None
+        # The branches the comment names, against the helpers of its statement.
+        branches = [item for item in named if item[1] in BRANCHES - {"bra", "bsr"}]
+        loops = [item for item in named if item[1] in DBCC]
+        if branches or loops:
+            window = [number]
+            k = next_code_line(lines, number)
+            if k:
+                window.append(k)
+            while True:
+                count = sum(len(helpers.get(w, ())) + len(dbccs.get(w, ())) for w in window)
+                k = next_code_line(lines, window[-1])
+                last = window[-1]
+                if count >= len(branches) + len(loops) or not k or len(window) > 1 and \
+                        not (helpers.get(last) or dbccs.get(last)) or \
+                        not (helpers.get(k) or dbccs.get(k)) or k in charge_lines:
+                    break
+                window.append(k)
+            available = [h for w in window for h in helpers.get(w, [])]
+            for text_item, name, size, ops, _ in branches:
+                condition = ALIASES.get(name[1:], name[1:])
+                match = next((h for h in available if h is not None and h[0] == condition
+                              and (size is None or size == h[1])), None)
+                if match is None:
+                    match = next((h for h in available if h is None), None)
+                    if match is None and None not in available:
+                        others = [h for h in available if h is not None]
+                        if others:
+                            faults.append(("branch comment", number, "the comment names %s, but "
+                                           "the branch charged there is b%s_%s(%s)" % (
+                                               text_item, others[0][0], others[0][1],
+                                               short(others[0][2]))))
+                        else:
+                            faults.append(("uncharged branch", number, "the comment names %s, "
+                                           "which no branch helper charges" % text_item))
+                        continue
+                available.remove(match)
+            loop_calls = [d for w in window for d in dbccs.get(w, [])]
+            for text_item, name, size, ops, _ in loops:
+                if not loop_calls:
+                    faults.append(("uncharged branch", number, "the comment names %s, which "
+                                   "no charge_dbcc charges" % text_item))
                     continue
-                if re.match(r"^\s*(inline\s+)?void\s", code):
-                    continue  # the helpers' own definitions
-                expressions = []
-                for call in calls:
-                    argument, _ = call_argument(line, call.end() - 1)
-                    if argument is not None:
-                        expressions.append(argument)
-                comment = comment_of(line)
-                if comment is None:
-                    # the comment lines directly above, when they name instructions
-                    block, k = [], number - 2
-                    while k >= 0 and lines[k].strip().startswith("//"):
-                        block.insert(0, lines[k].strip()[2:].strip())
-                        k -= 1
-                    text = " ".join(block)
-                    if block and instructions(text):
-                        comment = text
-                if len(expressions) > 1:
-                    expressions = ["(%s)" % e if "*" in e else e for e in expressions]
-                yield os.path.relpath(path, root), number, "+".join(expressions), comment
+                call = loop_calls.pop(0)
+                plain = name in ("dbra", "dbf")
+                if plain and len(call) != 1:
+                    faults.append(("branch comment", number, "the comment names %s, but "
+                                   "charge_dbcc(%s) takes a condition" % (
+                                       text_item, short(", ".join(call)))))
+                elif not plain and len(call) != 2:
+                    faults.append(("branch comment", number, "the comment names %s, but "
+                                   "charge_dbcc(%s) takes no condition" % (
+                                       text_item, short(", ".join(call)))))
+                elif not plain:
+                    condition = ALIASES.get(name[2:], name[2:])
+                    reason = condition in SHAPES and shape_fault(condition, call[1])
+                    if reason:
+                        faults.append(("branch comment", number, "the comment names %s, but "
+                                       "charge_dbcc's condition %s is not its own: %s" % (
+                                           text_item, short(call[1]), reason)))
+        # The .w absolute operands against the addresses the code around the charge names.
+        around = [number]
+        k = number - 1
+        while k >= 1 and len(around) < 4 and (k not in charge_lines or k == number):
+            if lines[k - 1].strip() and not lines[k - 1].strip().startswith("//"):
+                around.append(k)
+            k -= 1
+        k = next_code_line(lines, number)
+        if k and not CHARGE_CALL.search(codes[k - 1]):
+            around.append(k)
+        for fault in word_address_faults(named, "\n".join(codes[w - 1] for w in around),
+                                         addresses):
+            faults.append(("word address", number, fault))
+
+    # A helper line's own comment names its branch.
+    for number, calls in helpers.items():
+        if number in charge_lines or len(calls) != 1 or calls[0] is None:
+            continue
+        comment = comment_of(lines[number - 1]) or ""
+        names = BRANCH_IN_COMMENT.findall(comment)
+        if len(names) != 1:
+            continue
+        condition, size = ALIASES.get(names[0][0], names[0][0]), names[0][1]
+        if (condition, size) != calls[0][:2]:
+            faults.append(("branch comment", number, "the comment names b%s.%s, but the branch "
+                           "charged is b%s_%s(%s)" % (names[0][0], size, calls[0][0],
+                                                      calls[0][1], short(calls[0][2]))))
+    return sorted(faults, key=lambda f: f[1])
+
+
+RULES = ("branch condition", "bare branch charge", "branch comment", "uncharged branch",
+         "two tests", "word address")
+RULE_LABELS = {
+    "branch condition": "branch conditions that are not their mnemonic's",
+    "bare branch charge": "branch charges that name no branch",
+    "branch comment": "comments naming another branch than the one charged",
+    "uncharged branch": "branches named that no helper charges",
+    "two tests": "tests with no branch before the next test",
+    "word address": ".w operands that are not the address touched",
+}
+
+
+def root_fault(root):
+    """Why ROOT cannot be the tree to check, or None."""
+    if root.startswith("-"):
+        return "%s stands where the tree's folder belongs" % root
+    if not os.path.isdir(root):
+        return "%s is not a folder" % root
+    try:
+        os.listdir(root)
+    except OSError as e:
+        return "cannot read %s: %s" % (root, e.strerror)
+    if not any(os.path.isdir(os.path.join(root, top)) for top in SOURCE_TOPS):
+        return "%s holds none of the folders game, board, sound" % root
+    return None
 
 
 def main():
@@ -725,18 +1222,47 @@ def main():
         print(__doc__)
         return 2
     root = args[0]
+    fault = root_fault(root)
+    if fault:
+        print("vorlane: check_charge_timing.py: %s" % fault, file=sys.stderr)
+        return 2
     complete = "--complete" in args
     listing = "--list" in args or complete
     at_least = 0
-    if "--at-least" in args:
-        at_least = int(args[args.index("--at-least") + 1])
+    only = None
+    try:
+        if "--at-least" in args:
+            at_least = int(args[args.index("--at-least") + 1])
+        if "--only" in args:
+            only = os.path.normpath(args[args.index("--only") + 1])
+    except (IndexError, ValueError):
+        print("vorlane: check_charge_timing.py: --at-least takes a number and --only a folder",
+              file=sys.stderr)
+        return 2
+    if only and not os.path.isdir(os.path.join(root, only)):
+        print("vorlane: check_charge_timing.py: --only %s: no such folder below %s" % (only, root),
+              file=sys.stderr)
+        return 2
+    addresses = header_addresses(root)
     groups = {"timed": [], "wrong": [], "untimed": [], "unnamed": []}
-    for path, number, expression, comment in charges(root):
-        kind, details = classify(comment, expression)
-        groups[kind].append((path, number, expression, details))
+    found = []
+    unreadable = []
+    for path, lines in sources(root, unreadable):
+        if only and not (path == only or path.startswith(only + os.sep)):
+            continue
+        for number, expression, comment in charges_of(lines):
+            kind, details = classify(comment, expression)
+            groups[kind].append((path, number, expression, details))
+        found.extend((path,) + f for f in rule_faults(path, lines, addresses))
+    if unreadable:
+        for folder in unreadable:
+            print("vorlane: check_charge_timing.py: cannot read %s" % folder, file=sys.stderr)
+        return 2
     for path, number, expression, faults in groups["wrong"]:
         for fault in faults:
             print("%s:%d: charge %s" % (path, number, fault))
+    for path, rule, number, message in found:
+        print("%s:%d: %s" % (path, number, message))
     if listing:
         for kind in ("untimed", "unnamed"):
             for path, number, expression, details in groups[kind]:
@@ -746,7 +1272,7 @@ def main():
           "%d name an instruction without a form of fixed time; %d name no instruction"
           % (total_named, len(groups["timed"]), len(groups["wrong"]), len(groups["untimed"]),
              len(groups["unnamed"])))
-    status = 1 if groups["wrong"] else 0
+    status = 1 if groups["wrong"] or found else 0
     incomplete = len(groups["untimed"]) + len(groups["unnamed"])
     if complete and incomplete:
         print("%d charges untimed or unnamed, where --complete asks for every charge timed"
@@ -756,6 +1282,9 @@ def main():
         print("only %d charges are timed, fewer than the %d this tree had"
               % (len(groups["timed"]), at_least))
         status = 1
+    counts = {rule: sum(1 for f in found if f[1] == rule) for rule in RULES}
+    print("%d faults of the rules on branches, comments and operands: %s" % (
+        len(found), "; ".join("%d %s" % (counts[r], RULE_LABELS[r]) for r in RULES)))
     return status
 
 

@@ -28,11 +28,28 @@ def files(root):
                 yield os.path.join(folder, name)
 
 
+def root_fault(root):
+    """Why ROOT cannot be the tree to check, or None."""
+    if root.startswith("-"):
+        return "%s stands where the tree's folder belongs" % root
+    if not os.path.isdir(root):
+        return "%s is not a folder" % root
+    try:
+        os.listdir(root)
+    except OSError as e:
+        return "cannot read %s: %s" % (root, e.strerror)
+    return None
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
     root = sys.argv[1]
+    fault = root_fault(root)
+    if fault:
+        print("vorlane: check_line_length.py: %s" % fault, file=sys.stderr)
+        return 2
     count = 0
     checked = 0
     for path in files(root):
@@ -45,6 +62,10 @@ def main():
                 if width > LIMIT:
                     print("%s:%d: %d columns" % (os.path.relpath(path, root), number, width))
                     count += 1
+    if not checked:
+        print("vorlane: check_line_length.py: no hand-written file below %s" % root,
+              file=sys.stderr)
+        return 2
     print("%d hand-written files checked; %d lines over %d columns" % (checked, count, LIMIT))
     return 1 if count else 0
 

@@ -163,8 +163,27 @@ def check(root, space):
     return len(found), len(repeated) + len(in_source)
 
 
+def root_fault(root, needed):
+    """Why ROOT cannot be the tree to check, or None."""
+    if root.startswith("-"):
+        return f"{root} stands where the tree's folder belongs"
+    if not os.path.isdir(root):
+        return f"{root} is not a folder"
+    try:
+        os.listdir(root)
+    except OSError as e:
+        return f"cannot read {root}: {e.strerror}"
+    if not any(os.path.isdir(os.path.join(root, folder)) for folder in needed):
+        return f"{root} holds none of the folders {', '.join(needed)}"
+    return None
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+    fault = root_fault(root, [f for space in SPACES for f in space.folders])
+    if fault:
+        print(f"vorlane: check_ram_map.py: {fault}", file=sys.stderr)
+        return 2
     root = os.path.abspath(root)
     summary, failed = [], False
     for space in SPACES:

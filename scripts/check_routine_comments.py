@@ -29,9 +29,32 @@ import os
 import re
 import sys
 
-root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 and not sys.argv[1].startswith('-')
-                       else os.path.join(os.path.dirname(__file__), '..'))
 folders = ['game', 'board']
+
+
+def root_fault(root):
+    """Why ROOT cannot be the tree to check, or None."""
+    if root.startswith('-'):
+        return "%s stands where the tree's folder belongs" % root
+    if not os.path.isdir(root):
+        return '%s is not a folder' % root
+    try:
+        os.listdir(root)
+    except OSError as e:
+        return 'cannot read %s: %s' % (root, e.strerror)
+    if not os.path.isdir(os.path.join(root, 'game')):
+        return '%s holds no game/ folder' % root
+    return None
+
+
+# The tree is the first argument unless that is --fix (then the folder above this script).
+root = (sys.argv[1] if len(sys.argv) > 1 and sys.argv[1] != '--fix'
+        else os.path.join(os.path.dirname(__file__), '..'))
+root_problem = root_fault(root)
+if root_problem:
+    print('vorlane: check_routine_comments.py: %s' % root_problem, file=sys.stderr)
+    sys.exit(2)
+root = os.path.abspath(root)
 
 # M68K_ROUTINE, and M68K_SHARED_ROUTINE for the services every computed call reaches.
 register_macro = r'M68K_(?:SHARED_)?ROUTINE\('

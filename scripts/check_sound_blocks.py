@@ -78,8 +78,27 @@ def check(root, generator, scratch):
     return len(listings), faults
 
 
+def root_fault(root):
+    """Why ROOT cannot be the tree to check, or None."""
+    if root.startswith("-"):
+        return f"{root} stands where the tree's folder belongs"
+    if not os.path.isdir(root):
+        return f"{root} is not a folder"
+    try:
+        os.listdir(root)
+    except OSError as e:
+        return f"cannot read {root}: {e.strerror}"
+    if not os.path.isdir(os.path.join(root, "sound", "driver")):
+        return f"{root} holds no sound/driver/ folder"
+    return None
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+    fault = root_fault(root)
+    if fault:
+        print(f"vorlane: check_sound_blocks.py: {fault}", file=sys.stderr)
+        return 2
     root = Path(root).resolve()
     generator = load_generator()
     with tempfile.TemporaryDirectory(prefix="vorlane-blocks-") as scratch:

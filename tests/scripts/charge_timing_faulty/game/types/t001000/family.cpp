@@ -15,7 +15,7 @@ void right_steps(uint32_t a0) {
     charge(12 + 4 + 4);
     charge(2 * (16 + 24)); // move.l $38(a0),d0; add.l d0,$28(a0)
     charge(14 + 14 + 16); // andi.l #$FF,d0; cmpi.l #$100,d1; addi.l #1,d0
-    charge(6 + 4 + 14); // st d0; sf d1; dbra d0,loop
+    charge(6 + 4); charge_dbcc(a0); // st d0; sf d1; dbra d0,loop
     (void)a0;
 }
 
@@ -41,7 +41,7 @@ void irregular_steps(uint32_t a0) {
     charge(8 + 8); // cmpa.w d1,a0; cmpa.l d1,a0
     charge(4 + 4); // addq.w #1,a0; subq.l #1,a0
     charge(4 + 4 + 4); // clr.l d0; neg.l d0; not.l d0
-    charge(8 + 4 + 6); // seq d0; st d0; sf d0
+    charge(4 + 6); // st d0; sf d0
     charge(8); // moveq #1,d0
     charge(14 + 14); // lsl.w #3,d0; asr.l #4,d1
     charge(4 + 8 + 4 + 8); // btst d1,d0; btst #1,d0; bchg d1,d0; bchg #1,d0
@@ -72,4 +72,104 @@ void unnamed_steps(uint32_t a0) {
     charge(16);
     charge(8); // not taken
     (void)a0;
+}
+
+// Each branch helper's argument against its mnemonic.
+void branch_steps(uint32_t d0, uint32_t d1, bool f) {
+    if (beq_s(d0 != 0)) return;
+    if (beq_s(d0 == 0)) return;
+    if (bcc_s(d0 < d1)) return;
+    if (bcc_s(d0 >= d1)) return;
+    if (bne_s(!f)) return;
+    if (bne_s(f)) return;
+    if (bmi_s(int16_t(d0) >= 0)) return;
+    if (bmi_s(int16_t(d0) < 0)) return;
+    if (bmi_s((d0 & 0x8000) != 0)) return;
+    if (bpl_s((d0 & 0x40) == 0)) return;
+    if (bne_s(f && d0 != 0)) return;
+    if (bcs_s(int16_t(d0) < int16_t(d1))) return;
+    if (blt_s(rt::lt_w(d0,
+                       d1))) return;
+    if (bge_s(rt::hs_w(d0, d1))) return;
+    if (charge_branch_byte(f)) return;
+}
+
+// A branch or DBcc that a charge's comment names, against the helper that charges it.
+void comment_steps(uint32_t d0, uint32_t count) {
+    charge(4); // tst.w d0; beq.s
+    if (bne_s(d0 != 0)) return;
+    charge(4); // tst.w d0; beq.s
+    if (beq_s(d0 == 0)) return;
+    charge(4 + 10); // tst.w d0; bne.s next
+    charge(4); // tst.w d0
+    bne_s(d0 != 0); // beq.s
+    bne_s(d0 != 0); // bne.s
+    charge(12); // clr.w (a1)+; dbf d0,loop
+    charge_dbcc(count, d0 == 0);
+    charge(12); // clr.w (a1)+; dbf d0,loop
+    charge_dbcc(count);
+    charge(4); // tst.w d1; dbne d0,loop
+    charge_dbcc(count, d0 == 0);
+    charge(4); // tst.w d1; dbne d0,loop
+    charge_dbcc(count, d0 != 0);
+    charge(4); // tst.w d1; dbeq d0,loop
+    charge_dbcc(count);
+    charge(12); // clr.w (a1)+; dbf d0,loop
+    (void)d0;
+}
+
+// Scc to a data register goes through its helper; to memory it takes one time.
+void scc_steps(uint32_t d0) {
+    charge(6); // sne d0
+    scc_d(d0 != 0); // sne d0
+    charge(12); // sne (a0)
+}
+
+// Two tests need a branch (or an Scc) between them.
+void test_steps(uint32_t d0) {
+    charge(4 + 8); // tst.w d0; cmpi.w #1,d1
+    charge(4 + 4 + 4); // tst.w d0; move.w d0,d1; tst.w d1
+    charge(4 + 6 + 8); // tst.w d0; st d1; cmpi.w #1,d1
+    (void)d0;
+}
+
+// A .w absolute operand sign-extends: it reaches 0x000000-0x007FFF and 0xFF8000-0xFFFFFF.
+void word_steps(uint32_t a1) {
+    ram_write32(boss_child, a1);
+    charge(16); // move.l a1,$2A70.w
+    ram_write32(boss_child, a1);
+    charge(20); // move.l a1,$FF2A70.l
+    ram_write16(high_word, 0);
+    charge(16); // move.w #0,$F010.w
+    charge(12); // tst.w frame_count.w
+    charge(12); // tst.w high_word.w
+}
+
+// Forms the 68000 does not have are refused, not timed.
+void impossible_steps(uint32_t a0) {
+    charge(4); // move.b d0,a0
+    charge(4); // move.w d0,a0
+    charge(8); // addq.b #1,a0
+    charge(4); // moveq #1,(a0)
+    charge(12); // move.w d0,#4
+    charge(6); // cmp.b a0,d0
+    charge(4); // cmp.w a0,d0
+    charge(4); // clr.w a0
+    charge(24); // lsl.w #9,d0
+    charge(4); // addq.w #9,d0
+    charge(12); // move.w d0,4(pc)
+    (void)a0;
+}
+
+// One-line helpers hold charges like any line; a helper's charge of its own parameter is none.
+inline void one_line_wrong() { charge(10); } // move.w d0,d1
+inline void one_line_right() { charge(4); } // move.w d0,d1
+static void one_line_static() { cycle_charge_fixed(20, 16); } // move.w d0,d1
+inline bool one_line_bool() { charge(12); return true; } // move.w (a0),d0
+inline void charge_here(uint32_t n) { cycle_charge_plain(n); }
+
+// A signed branch compares signed values.
+void signed_steps(uint32_t d0, uint32_t d1) {
+    if (blt_s(uint16_t(d0) < d1)) return;
+    if (blt_s(int16_t(d0) < int16_t(d1))) return;
 }
