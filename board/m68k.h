@@ -165,6 +165,11 @@ inline bool bpl_w(bool taken) { return charge_branch_word(taken); }
 inline bool bvs_w(bool taken) { return charge_branch_word(taken); }
 inline bool bvc_w(bool taken) { return charge_branch_word(taken); }
 
+// Scc to a data register: 6 cycles when the condition holds and the byte is set, 4 when it is
+// cleared. The argument is the condition as the code computes it, and is returned. (Scc to
+// memory takes one time either way, a plain charge.)
+inline bool scc_d(bool set) { cycle_charge_fixed(set ? 6 : 4, set ? 2 : 0); return set; }
+
 // DBcc: 10 while looping (check at 6), 14 when the count runs out (check at 10).
 // Steps the low word of the counter when the condition is false; returns true while looping.
 inline bool charge_dbcc(uint32_t& counter, bool condition = false) {
