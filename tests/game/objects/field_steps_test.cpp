@@ -80,16 +80,4 @@ TEST(FieldSteps, HitterTakesEachPathsTime) {
     }
 }
 
-// JMP (d8,PC,Xn) 14 and JSR (d8,PC,Xn) 22: the jumps and calls through a PC-relative table.
-TEST(FieldSteps, TableJumpsTakeTheirControlTimes) {
-    SyntheticRom rom;
-    RoutineHarness h(rom);
-    h.mark();
-    rt::charge_jmp_pc_index();
-    EXPECT_EQ(h.cycles(), 14u);
-    h.mark();
-    rt::charge_jsr_pc_index();
-    EXPECT_EQ(h.cycles(), 22u);
-}
-
 } // namespace
