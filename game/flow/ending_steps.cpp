@@ -140,7 +140,7 @@ enum class Fill { always, unless_first };
 // not act); true when the list's end word was read and the end action is due. The column is
 // in d0 (or, for the winner's band, the constant 26).
 bool panel_turn(uint32_t s, Imm16 reload, Imm16 row, uint16_t column, bool column_constant,
-                uint32_t list, uint16_t rows, uint16_t columns, Fill fill) {
+                uint32_t list, rt::Imm8 rows, rt::Imm8 columns, Fill fill) {
     if (!timer_acts(s)) return false;
     set_field(s, player_ending::timer, std::move(reload));
     if (column_constant) {
@@ -159,7 +159,7 @@ bool panel_turn(uint32_t s, Imm16 reload, Imm16 row, uint16_t column, bool colum
     uint32_t a0 = 0;
     charge(4 + 4); // moveq #rows,d0; moveq #columns,d1
     charge_jsr_abs_l();
-    text_fill_at_cursor(rows, columns, tile, a0);
+    text_fill_at_cursor(rows.value, columns.value, tile, a0);
     return false;
 }
 
