@@ -25,7 +25,9 @@
 //   time of the source operand's addressing (0 for a data register, 4 for an immediate word).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility> // std::move (a helper hands its own Imm on), std::index_sequence
 
 #include "board/m68k.h"
 
@@ -70,6 +72,16 @@ struct Imm {
 using Imm8 = operand::Imm<uint8_t>;
 using Imm16 = operand::Imm<uint16_t>;
 using Imm32 = operand::Imm<uint32_t>;
+
+// An unrolled run over a constexpr table of immediates: step.template operator()<I>() for I = 0
+// to N - 1, in order, each pass a call of its own made when the program is compiled, so that
+// `table[I]` is a constant and each pass keeps its own immediate form (the board's code writes
+// such a run out instruction by instruction). Write the step as `[]<size_t I>() { ... }`.
+template <size_t N, typename Step> constexpr void unrolled(Step step) {
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (step.template operator()<I>(), ...);
+    }(std::make_index_sequence<N>{});
+}
 
 // Calls, jumps and returns that board/m68k.h has no helper for, charged on their own as the
 // branch helpers are: JSR (An) 16 (checked at 12), JSR (d8,PC,Xn) 22 (at 18), JMP (An) 8 (at

@@ -60,24 +60,25 @@ uint32_t start_form(uint32_t form_a, uint32_t form_b) {
 
 // The cursor to the line, then text_print of the text.
 void print_at(rt::Imm16 row, rt::Imm16 column, uint32_t text_address) {
-    store_word(text::text_cursor_row, row);
-    store_word(text::text_cursor_col, column);
+    store_word(text::text_cursor_row, std::move(row));
+    store_word(text::text_cursor_col, std::move(column));
     charge(12); // lea text,a0
     charge_jsr_abs_l();
     text_print(text_address);
 }
 
-void print_player_text(uint32_t player, uint32_t text_address) {
-    print_at(1, prompts[player].column, text_address);
+// Each player's text routines are routines of their own, each with its column as an immediate.
+template <uint32_t Player> void print_player_text(uint32_t text_address) {
+    print_at(1, prompts[Player].column, text_address);
     cycle_charge_return();
 }
 
-void print_player_start(uint32_t player) {
-    const PlayerPrompt& p = prompts[player];
+template <uint32_t Player> void print_player_start() {
+    const PlayerPrompt& p = prompts[Player];
     uint32_t text_address = start_form(p.start_a, p.start_b);
     charge(12); // lea text,an
     charge_bra();
-    print_player_text(player, text_address);
+    print_player_text<Player>(text_address);
 }
 
 using TextRoutine = void (*)();
@@ -154,18 +155,18 @@ void print_player1_prompt() { print_player_prompt(0); }
 void print_player2_prompt() { print_player_prompt(1); }
 void print_player3_prompt() { print_player_prompt(2); }
 
-void print_p1_no_credit_prompt() { print_player_text(0, prompts[0].no_credit); }
-void print_p1_blank_prompt() { print_player_text(0, prompts[0].blank); }
-void print_p1_short_credit_prompt() { print_player_text(0, prompts[0].short_credit); }
-void print_p1_start_prompt() { print_player_start(0); }
-void print_p2_no_credit_prompt() { print_player_text(1, prompts[1].no_credit); }
-void print_p2_blank_prompt() { print_player_text(1, prompts[1].blank); }
-void print_p2_short_credit_prompt() { print_player_text(1, prompts[1].short_credit); }
-void print_p2_start_prompt() { print_player_start(1); }
-void print_p3_no_credit_prompt() { print_player_text(2, prompts[2].no_credit); }
-void print_p3_blank_prompt() { print_player_text(2, prompts[2].blank); }
-void print_p3_short_credit_prompt() { print_player_text(2, prompts[2].short_credit); }
-void print_p3_start_prompt() { print_player_start(2); }
+void print_p1_no_credit_prompt() { print_player_text<0>(prompts[0].no_credit); }
+void print_p1_blank_prompt() { print_player_text<0>(prompts[0].blank); }
+void print_p1_short_credit_prompt() { print_player_text<0>(prompts[0].short_credit); }
+void print_p1_start_prompt() { print_player_start<0>(); }
+void print_p2_no_credit_prompt() { print_player_text<1>(prompts[1].no_credit); }
+void print_p2_blank_prompt() { print_player_text<1>(prompts[1].blank); }
+void print_p2_short_credit_prompt() { print_player_text<1>(prompts[1].short_credit); }
+void print_p2_start_prompt() { print_player_start<1>(); }
+void print_p3_no_credit_prompt() { print_player_text<2>(prompts[2].no_credit); }
+void print_p3_blank_prompt() { print_player_text<2>(prompts[2].blank); }
+void print_p3_short_credit_prompt() { print_player_text<2>(prompts[2].short_credit); }
+void print_p3_start_prompt() { print_player_start<2>(); }
 
 void run_opening_slide() {
     for (;;) {

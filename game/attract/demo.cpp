@@ -37,28 +37,23 @@ void clear_hud_jobs_4_to_7() {
     charge(24); // andi.b #$F,hud_job_request+2
 }
 
-// The set-up routines the demo table names: round, input stream and timer of one demo.
-struct DemoSettings {
-    rt::Imm16 round;
-    rt::Imm32 inputs;
-    rt::Imm16 timer;
-};
-
-void apply_demo_settings(const DemoSettings& s) {
-    store_word(flow::round_index, s.round);
-    store_long(core::demo_input_ptr, s.inputs);
-    store_word(demo_timer, s.timer);
+// The set-up routines the demo table names: round, input stream and timer of one demo, each
+// an immediate of the routine.
+void apply_demo_settings(rt::Imm16 round, rt::Imm32 inputs, rt::Imm16 timer) {
+    store_word(flow::round_index, std::move(round));
+    store_long(core::demo_input_ptr, std::move(inputs));
+    store_word(demo_timer, std::move(timer));
     cycle_charge_return();
 }
 
 // 0x067BE2: demo set-up: round offset 8, the recorded inputs at 0x07D000, demo timer 1000
-void demo_067BE2(M68kRegs&) { apply_demo_settings({8, 0x07D000, 1000}); }
+void demo_067BE2(M68kRegs&) { apply_demo_settings(8, 0x07D000, 1000); }
 // 0x067BFE: demo set-up: round offset 8, the recorded inputs at 0x07F000, demo timer 996
-void demo_067BFE(M68kRegs&) { apply_demo_settings({8, 0x07F000, 996}); }
+void demo_067BFE(M68kRegs&) { apply_demo_settings(8, 0x07F000, 996); }
 // 0x067C1A: demo set-up: round offset 16, the recorded inputs at 0x07C000, demo timer 1024
-void demo_067C1A(M68kRegs&) { apply_demo_settings({16, 0x07C000, 1024}); }
+void demo_067C1A(M68kRegs&) { apply_demo_settings(16, 0x07C000, 1024); }
 // 0x067C36: demo set-up: round offset 16, the recorded inputs at 0x07E000, demo timer 1024
-void demo_067C36(M68kRegs&) { apply_demo_settings({16, 0x07E000, 1024}); }
+void demo_067C36(M68kRegs&) { apply_demo_settings(16, 0x07E000, 1024); }
 
 constexpr uint32_t demo_setups[] = {0x067BE2, 0x067BFE, 0x067C1A, 0x067C36};
 constexpr M68kCallSet demo_setup_set = {demo_setups, 4};

@@ -24,8 +24,8 @@ constexpr uint32_t wing_speed = 0x00020000u;
 constexpr uint16_t actor_y = 0x0077;
 
 // spawn_object_at_view of a record: the new object (or 0) in a1.
-uint32_t spawn_at_view(uint16_t record) {
-    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+uint32_t spawn_at_view(rt::Imm16 record) {
+    uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_object_at_view(d0, d1, a1, a2, a3, z);
@@ -169,7 +169,7 @@ void run_scene_4_loop(bool open, rt::Imm16 rearm) {
         charge(20); // subq.w #1,scene_4_timer
         if (!bne_w(left != 0)) break;
     }
-    if (rearm.value) store_word(scene_4_timer, rearm);
+    if (rearm.value) store_word(scene_4_timer, std::move(rearm));
     cycle_charge_return();
 }
 

@@ -35,10 +35,11 @@ uint32_t actor_of(uint32_t variable) {
 }
 
 // A 16.16 position long of the object at `variable` moved by step.
-void move_actor(uint32_t variable, uint32_t field, uint32_t step) {
+void move_actor(uint32_t variable, uint32_t field, rt::Imm32 step) {
     uint32_t a0 = actor_of(variable);
-    rt::write32(a0 + field, rt::read32(a0 + field) + step);
-    charge(32); // addi.l #step,d16(a0)
+    rt::write32(a0 + field, rt::read32(a0 + field) + step.value);
+    if (step.quick) charge(24); // addq.l #step,d16(a0)
+    else charge(32);            // addi.l #step,d16(a0)
     cycle_charge_return();
 }
 
@@ -87,7 +88,8 @@ bool count_down(uint32_t counter) {
     return left == 0;
 }
 
-void run_scene_loop(const SceneLoop& loop) {
+// The frames of a loop: true when the intro was skipped.
+bool run_scene_frames(const SceneLoop& loop) {
     for (;;) {
         charge_jsr_abs_l();
         poll_scene_skip();
@@ -96,10 +98,7 @@ void run_scene_loop(const SceneLoop& loop) {
         handle_start_buttons(d0, a0, a1);
         bool skipped = ram_read8(core::scene_abort) != 0;
         charge(16); // tst.b abs.l
-        if (bne_w(skipped)) {
-            if (loop.stops_backdrop) store_long(backdrop_speed_y, 0);
-            return cycle_charge_return();
-        }
+        if (bne_w(skipped)) return true;
         for (Step step : loop.steps) {
             if (!step) break;
             charge_bsr_w();
@@ -108,10 +107,15 @@ void run_scene_loop(const SceneLoop& loop) {
         attract_rt::scene_objects_frame();
         bool done = count_down(loop.frames);
         if (loop.step_timer) done = count_down(loop.step_timer);
-        if (!beq_w(!done)) break;
+        if (!beq_w(!done)) return false;
     }
-    if (loop.rearm) store_word(loop.rearm, loop.rearm_value);
-    if (loop.stops_backdrop) store_long(backdrop_speed_y, 0);
+}
+
+// Each loop of the table is a routine of its own, whose re-arm value is an immediate.
+template <const SceneLoop& Loop> void run_scene_loop() {
+    bool skipped = run_scene_frames(Loop);
+    if (!skipped && Loop.rearm) store_word(Loop.rearm, Loop.rearm_value);
+    if (Loop.stops_backdrop) store_long(backdrop_speed_y, 0);
     cycle_charge_return();
 }
 
@@ -142,7 +146,7 @@ constexpr SceneLoop scene_3_exit_loop = {scene_3_frames, 0, {scene_3_actor_slide
 // A scene's sequence: its loops, with actor steps between them. After each loop the scene ends
 // at once when the intro has been skipped; at its end the actor's slot is freed.
 struct SequenceItem {
-    const SceneLoop* loop;
+    void (*loop)();
     Step step;
 };
 
@@ -154,7 +158,7 @@ void run_sequence(std::initializer_list<SequenceItem> items, uint32_t actor_vari
             continue;
         }
         charge_bsr_w();
-        run_scene_loop(*item.loop);
+        item.loop();
         bool skipped = ram_read8(core::scene_abort) != 0;
         charge(16); // tst.b scene_abort
         if (bne_w(skipped)) break;
@@ -268,42 +272,42 @@ void run_intro_scene_1() {
     text_fill_at_cursor(31, 5, 0, a0);
     charge_bsr_w();
     set_up_intro_scene_1();
-    run_sequence({{&scene_1_enter_loop, nullptr},
-                  {&scene_1_step_loop, nullptr},
-                  {&scene_1_step_loop, nullptr},
+    run_sequence({{run_scene_loop<scene_1_enter_loop>, nullptr},
+                  {run_scene_loop<scene_1_step_loop>, nullptr},
+                  {run_scene_loop<scene_1_step_loop>, nullptr},
                   {nullptr, scene_1_actor_next_frame},
-                  {&scene_1_step_loop, nullptr},
+                  {run_scene_loop<scene_1_step_loop>, nullptr},
                   {nullptr, scene_1_actor_next_frame},
-                  {&scene_1_hold_loop, nullptr},
-                  {&scene_1_exit_loop, nullptr},
-                  {&scene_1_hold_loop, nullptr}},
+                  {run_scene_loop<scene_1_hold_loop>, nullptr},
+                  {run_scene_loop<scene_1_exit_loop>, nullptr},
+                  {run_scene_loop<scene_1_hold_loop>, nullptr}},
                  scene_actor_1);
 }
 
 void run_intro_scene_2() {
     charge_bsr_w();
     set_up_intro_scene_2();
-    run_sequence({{&scene_2_enter_loop, nullptr},
-                  {&scene_2_step_loop, nullptr},
+    run_sequence({{run_scene_loop<scene_2_enter_loop>, nullptr},
+                  {run_scene_loop<scene_2_step_loop>, nullptr},
                   {nullptr, scene_2_actor_next_frame},
-                  {&scene_2_step_loop, nullptr},
+                  {run_scene_loop<scene_2_step_loop>, nullptr},
                   {nullptr, scene_2_actor_next_frame},
-                  {&scene_2_step_loop, nullptr},
+                  {run_scene_loop<scene_2_step_loop>, nullptr},
                   {nullptr, scene_2_actor_prev_frame},
-                  {&scene_2_step_loop, nullptr},
+                  {run_scene_loop<scene_2_step_loop>, nullptr},
                   {nullptr, scene_2_actor_prev_frame},
-                  {&scene_2_hold_loop, nullptr},
-                  {&scene_2_exit_loop, nullptr},
-                  {&scene_2_hold_loop, nullptr}},
+                  {run_scene_loop<scene_2_hold_loop>, nullptr},
+                  {run_scene_loop<scene_2_exit_loop>, nullptr},
+                  {run_scene_loop<scene_2_hold_loop>, nullptr}},
                  scene_actor_2);
 }
 
 void run_intro_scene_3() {
     charge_bsr_w();
     set_up_intro_scene_3();
-    run_sequence({{&scene_3_enter_loop, nullptr},
-                  {&scene_3_hold_loop, nullptr},
-                  {&scene_3_exit_loop, nullptr},
-                  {&scene_3_hold_loop, nullptr}},
+    run_sequence({{run_scene_loop<scene_3_enter_loop>, nullptr},
+                  {run_scene_loop<scene_3_hold_loop>, nullptr},
+                  {run_scene_loop<scene_3_exit_loop>, nullptr},
+                  {run_scene_loop<scene_3_hold_loop>, nullptr}},
                  scene_actor_3);
 }

@@ -156,8 +156,8 @@ void run_phase(Phase phase) {
 }
 
 // The title object's slot from the spawn: its place and, for the sliding one, its speed.
-void place_spawned(uint32_t record, uint32_t slot_var, int16_t x, int16_t y, bool speed) {
-    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+void place_spawned(rt::Imm16 record, uint32_t slot_var, rt::Imm16 x, rt::Imm16 y, bool speed) {
+    uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_object_at_view(d0, d1, a1, a2, a3, z);
@@ -167,9 +167,9 @@ void place_spawned(uint32_t record, uint32_t slot_var, int16_t x, int16_t y, boo
         rt::write32(a1 + slot::vel_x, ram_read32(title_object_speed));
         charge(32); // move.l title_object_speed,$28(a1)
     }
-    rt::write16(a1 + slot::x, uint16_t(x));
+    rt::write16(a1 + slot::x, x.value);
     charge(16); // move.w #x,8(a1)
-    rt::write16(a1 + slot::y, uint16_t(y));
+    rt::write16(a1 + slot::y, y.value);
     charge(16); // move.w #y,$C(a1)
 }
 

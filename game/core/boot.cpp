@@ -21,10 +21,11 @@ void poke(uint32_t address, Imm16 value) {
     charge(20); // move.w #imm,abs.l
 }
 
-// Clears n units from base through the bus, a unit a pass of a dbf loop.
-void clear_through_bus(uint32_t base, uint32_t count, bool longs) {
+// Clears `count` units from base through the bus, a unit a pass of a dbf loop (the count less
+// one is the loop's immediate).
+void clear_through_bus(uint32_t base, Imm16 count, bool longs) {
     cycle_charge_fixed(12, 8); // lea base,a0
-    uint32_t counter = count - 1;
+    uint32_t counter = uint16_t(count.value - 1);
     cycle_charge_fixed(8, 4); // move.w #count-1,d0
     uint32_t a = base;
     do {
@@ -97,10 +98,22 @@ void init_ranking_table() {
     poke(0x200000, 0x0000);
     poke(0xFE0400, 0x000D);
     poke(0x390000, 0x0002);
-    static constexpr Imm16 chip_a[8] = {0x0010, 0, 0, 0, 0, 0x8380, 0x00A0, 0x2101};
-    static constexpr Imm16 chip_b[8] = {0x0053, 0, 0, 0, 0, 0x8888, 0x0000, 0x4101};
-    for (uint32_t i = 0; i < 8; ++i) poke(0x300000 + 2 * i, chip_a[i]);
-    for (uint32_t i = 0; i < 8; ++i) poke(0x310000 + 2 * i, chip_b[i]);
+    poke(0x300000, 0x0010);
+    poke(0x300002, 0);
+    poke(0x300004, 0);
+    poke(0x300006, 0);
+    poke(0x300008, 0);
+    poke(0x30000A, 0x8380);
+    poke(0x30000C, 0x00A0);
+    poke(0x30000E, 0x2101);
+    poke(0x310000, 0x0053);
+    poke(0x310002, 0);
+    poke(0x310004, 0);
+    poke(0x310006, 0);
+    poke(0x310008, 0);
+    poke(0x31000A, 0x8888);
+    poke(0x31000C, 0);
+    poke(0x31000E, 0x4101);
     poke(sprite_build_mark, 0x0003);
     // 5: work RAM, tilemaps, scroll RAMs and the first 6 KB of palette RAM.
     clear_through_bus(0xFEC000, 8192, true);

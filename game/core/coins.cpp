@@ -225,7 +225,7 @@ void pulse_coin_meter() {
     int16_t timer = int16_t(ram_read16(coin_meter_timer) - 1);
     ram_write16(coin_meter_timer, uint16_t(timer));
     charge(20); // subq.w #1,coin_meter_timer
-    if (charge_branch_byte(timer >= 0)) return cycle_charge_return();
+    if (bpl_s(timer >= 0)) return cycle_charge_return();
     ram_write16(coin_meter_timer, 48);
     charge(20); // move.w #48,coin_meter_timer
     ram_write16(coin_meter_pending, uint16_t(pending - 1));

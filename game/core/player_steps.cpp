@@ -38,7 +38,8 @@ uint8_t load_player_flags(uint32_t i) {
 }
 
 // The status step of one player in the play: status inputs, update_player_status, drop-out.
-void player_status_step(uint32_t i) {
+// Each player's step is written out with its own id and number as immediates.
+template <uint32_t i> void player_status_step() {
     uint32_t slot = slot_of(i), record = record_of(i);
     uint8_t f = load_player_flags(i);
     charge(10); // btst #4,d1
@@ -59,7 +60,7 @@ void player_status_step(uint32_t i) {
 void step_player_countdown(uint32_t a0, uint32_t a1) {
     int16_t count = int16_t(read16(a1 + countdown));
     charge(16); // cmpi.w #7,4(a1)
-    if (!bcc_s(count >= 7)) {
+    if (!bge_s(count >= 7)) {
         uint8_t presses = read8(a0 + slot_input + 1);
         charge(12); // move.b $31(a0),d0
         charge(8); // andi.b #$30,d0
@@ -71,13 +72,13 @@ void step_player_countdown(uint32_t a0, uint32_t a1) {
     int16_t timer = int16_t(read16(a1 + countdown_timer) - 1);
     write16(a1 + countdown_timer, uint16_t(timer));
     charge(16); // subq.w #1,6(a1)
-    if (charge_branch_byte(timer >= 0)) return cycle_charge_return();
+    if (bpl_s(timer >= 0)) return cycle_charge_return();
     write16(a1 + countdown_timer, 64);
     charge(16); // move.w #64,6(a1)
     count = int16_t(read16(a1 + countdown) - 1);
     write16(a1 + countdown, uint16_t(count));
     charge(16); // subq.w #1,4(a1)
-    if (charge_branch_byte(count >= 0)) return cycle_charge_return();
+    if (bpl_s(count >= 0)) return cycle_charge_return();
     write16(a1 + countdown, 0);
     charge(16); // clr.w 4(a1)
     write8(a1 + flags, read8(a1 + flags) ^ 0x50);
@@ -121,13 +122,13 @@ void drop_out_player(uint32_t d0, uint32_t a0, uint32_t a1) {
 }
 
 void run_player_status_steps_2_3() {
-    player_status_step(1);
-    player_status_step(2);
+    player_status_step<1>();
+    player_status_step<2>();
     cycle_charge_return();
 }
 
 void run_player_status_steps() {
-    player_status_step(0);
+    player_status_step<0>();
     charge_bra();
     run_player_status_steps_2_3();
 }

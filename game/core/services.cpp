@@ -143,7 +143,7 @@ void pulse_glow_colours(uint32_t a0, uint32_t& d3) {
     charge(4); // moveq #0,d0
     charge(4); // swap d2
     charge(4); // move.b d2,d0
-    if (!charge_branch_byte(b >= 0)) {
+    if (!bpl_s(b >= 0)) {
         b = int8_t(-b);
         charge(4); // neg.b d0
     }

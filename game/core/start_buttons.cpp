@@ -71,7 +71,7 @@ struct PlayerStart {
     uint32_t chute_credits; // the player's own credit word with separate chutes
     uint32_t record;        // PlayerRecord flag byte
     uint32_t slot;          // player slot handler word
-    uint16_t handler_id;
+    Imm16 handler_id;
     Imm8 hud_bit;           // HUD request bit of byte 0xFF2D5B
 };
 
@@ -92,8 +92,9 @@ void set_bit(uint32_t address, Imm8 bit) {
     charge(24); // bset #bit,abs.l
 }
 
-void player_start(const PlayerStart& p, uint32_t credit_word, uint32_t& d0, uint32_t& a0,
-                  uint32_t& a1) {
+// Each player's start is a sequence of its own, its bits and handler id immediates.
+template <const PlayerStart& p>
+void player_start(uint32_t credit_word, uint32_t& d0, uint32_t& a0, uint32_t& a1) {
     uint32_t z = 0, x = 0;
     if (beq_w(!test_bit(p.start_byte, 0x80))) return;
     uint16_t credit = ram_read16(credit_word);
@@ -108,8 +109,7 @@ void player_start(const PlayerStart& p, uint32_t credit_word, uint32_t& d0, uint
         charge_bsr_w();
         take_one_credit(d0, a0, a1, z, x);
         if (bne_s(z != 0)) return;
-        ram_write16(p.slot, p.handler_id);
-        charge(20); // move.w #id,slot
+        store_word(p.slot, p.handler_id);
         set_bit(players::active_players_mask, p.mask);
         set_bit(hud_job_request + 3, p.hud_bit);
         set_bit(players::respawn_request_mask, p.mask);
@@ -137,8 +137,7 @@ void player_start(const PlayerStart& p, uint32_t credit_word, uint32_t& d0, uint
             return;
         }
     }
-    ram_write16(p.slot, p.handler_id);
-    charge(20); // move.w #id,slot
+    store_word(p.slot, p.handler_id);
     set_bit(players::joined_players_mask, p.mask);
     set_bit(players::active_players_mask, p.mask);
     set_bit(hud_job_request + 3, p.hud_bit);
@@ -162,12 +161,11 @@ void handle_start_buttons(uint32_t& d0, uint32_t& a0, uint32_t& a1) {
     if (bne_w(locked != 0)) return cycle_charge_return();
     bool separate = test_bit(dip_high_inverted, 0x10);
     bne_w(separate);
-    for (uint32_t i = 0; i < 2; ++i)
-        player_start(player_starts[i], separate ? player_starts[i].chute_credits : credits, d0, a0,
-                     a1);
+    player_start<player_starts[0]>(separate ? player_starts[0].chute_credits : credits, d0, a0, a1);
+    player_start<player_starts[1]>(separate ? player_starts[1].chute_credits : credits, d0, a0, a1);
     uint8_t three = ram_read8(three_player_cabinet);
     charge(16); // tst.b three_player_cabinet
     if (beq_w(three == 0)) return cycle_charge_return();
-    player_start(player_starts[2], separate ? player_starts[2].chute_credits : credits, d0, a0, a1);
+    player_start<player_starts[2]>(separate ? player_starts[2].chute_credits : credits, d0, a0, a1);
     cycle_charge_return();
 }

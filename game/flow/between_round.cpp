@@ -28,7 +28,7 @@ void start_buttons(M68kRegs& r) {
 }
 
 void set_forced_inputs(rt::Imm16 value) {
-    for (uint32_t i = 0; i < 3; ++i) store_word(core::forced_input_words + 2 * i, value);
+    for (uint32_t i = 0; i < 3; ++i) store_word(core::forced_input_words + 2 * i, std::move(value));
 }
 
 // Subtracts 1 from the counter word; true while the result is 0 or more.
@@ -184,8 +184,7 @@ void run_between_round_sequence() {
     charge(24); // andi.w #$0FF8,abs.l
     call(clear_line_scroll);
     charge(16 + 8); // move.w between_round_enable,d0; subi.w #$7FFF,d0
-    if (charge_branch_byte(
-            int16_t(uint16_t(ram_read16(flow::between_round_enable) - 0x7FFF)) < 0)) {
+    if (bmi_s(int16_t(uint16_t(ram_read16(flow::between_round_enable) - 0x7FFF)) < 0)) {
         short_path();
         return cycle_charge_return();
     }

@@ -145,7 +145,7 @@ void rising_gate(Imm16 step) {
     free_all();
     if (y_ge(1712)) {
         up(1);
-        if (y_ge(1744)) next(step);
+        if (y_ge(1744)) next(std::move(step));
     }
     cycle_charge_return();
 }
@@ -247,9 +247,9 @@ void stage_step_00FBD0() {
 // Every call free R, free L, hold Y, then a pixel a frame toward X; true on arrival.
 bool centred_on(Imm16 target) {
     free_r(), free_l(), hold_y();
-    int16_t d = camera_difference(cam::camera_x, target);
+    int16_t d = camera_difference(cam::camera_x, std::move(target));
     if (!bne_s(d != 0)) return true;
-    if (!charge_branch_byte(d < 0)) hold_r(), left(1);
+    if (!bmi_s(d < 0)) hold_r(), left(1);
     else hold_l(), right(1);
     return false;
 }

@@ -46,13 +46,13 @@ bool countdown_acts(uint32_t word) {
 
 void set_players_state(rt::Imm16 state) {
     for (uint32_t i = 0; i < 3; ++i)
-        store_word(players::slot_address(i) + player_ending::state, state);
+        store_word(players::slot_address(i) + player_ending::state, std::move(state));
 }
 
 // The text cursor set to a constant row and column.
 void set_cursor(rt::Imm16 row, rt::Imm16 column) {
-    store_word(text::text_cursor_row, row);
-    store_word(text::text_cursor_col, column);
+    store_word(text::text_cursor_row, std::move(row));
+    store_word(text::text_cursor_col, std::move(column));
 }
 
 // The text at a0 printed big at the cursor.
@@ -65,7 +65,7 @@ void print_loaded(uint32_t a0, bool font_d) {
 
 // A text at a constant address printed big at a constant row and column.
 void print_at(rt::Imm16 row, rt::Imm16 column, uint32_t text_address, bool font_d = false) {
-    set_cursor(row, column);
+    set_cursor(std::move(row), std::move(column));
     charge(12); // lea text,a0
     print_loaded(text_address, font_d);
 }
@@ -144,15 +144,16 @@ void ending_step_start_winner_scroll() {
 void ending_wait_for_winner() {
     charge(20); // btst #0,ending_winner_ready
     bool ready = (ram_read8(ending_winner_ready) & 0x01) != 0;
-    if (!ready) {
-        bool winner_present = false;
+    if (!bne_s(ready)) {
+        // For each player: a free slot goes on to the next one, a present one of rank 1 keeps
+        // the step waiting.
         for (uint32_t k = 0; k < 3; ++k) {
             uint32_t s = players::slot_address(k);
-            winner_present |= ram_read16(s + slot::handler_id) != 0 &&
-                              ram_read16(s + player_ending::rank) == 1;
+            charge(16); // tst.w slot
+            if (beq_s(ram_read16(s + slot::handler_id) == 0)) continue;
+            charge(20); // cmpi.w #1,slot+$3A
+            if (beq_s(ram_read16(s + player_ending::rank) == 1)) return;
         }
-        charge(3 * (16 + 20)); // tst.w slot; cmpi.w #1,slot+$3A (for each player)
-        if (bne_s(winner_present)) return;
     }
     store_word(ending_timer, 0);
     next_step();

@@ -104,7 +104,7 @@ void draw_block(uint16_t block, bool erase) {
 
 // The text cursor at a constant row and the column of d0.
 void set_cursor(Imm16 row, uint16_t column) {
-    rt::store_word(text::text_cursor_row, row);
+    rt::store_word(text::text_cursor_row, std::move(row));
     ram_write16(text::text_cursor_col, column);
     charge(16); // move.w d0,text_cursor_col
 }
@@ -140,14 +140,14 @@ enum class Fill { always, unless_first };
 // not act); true when the list's end word was read and the end action is due. The column is
 // in d0 (or, for the winner's band, the constant 26).
 bool panel_turn(uint32_t s, Imm16 reload, Imm16 row, uint16_t column, bool column_constant,
-                uint32_t list, uint16_t rows, uint16_t columns, Fill fill) {
+                uint32_t list, rt::Imm8 rows, rt::Imm8 columns, Fill fill) {
     if (!timer_acts(s)) return false;
-    set_field(s, player_ending::timer, reload);
+    set_field(s, player_ending::timer, std::move(reload));
     if (column_constant) {
-        rt::store_word(text::text_cursor_row, row);
+        rt::store_word(text::text_cursor_row, std::move(row));
         rt::store_word(text::text_cursor_col, 26); // the winner's band: its constant column
     } else {
-        set_cursor(row, column);
+        set_cursor(std::move(row), column);
     }
     uint16_t index = field(s, player_ending::list_index);
     uint16_t tile = rt::data16(list + index);
@@ -159,7 +159,7 @@ bool panel_turn(uint32_t s, Imm16 reload, Imm16 row, uint16_t column, bool colum
     uint32_t a0 = 0;
     charge(4 + 4); // moveq #rows,d0; moveq #columns,d1
     charge_jsr_abs_l();
-    text_fill_at_cursor(rows, columns, tile, a0);
+    text_fill_at_cursor(rows.value, columns.value, tile, a0);
     return false;
 }
 

@@ -214,9 +214,12 @@ void rank_three_players(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t a0) {
         // Passed above both others (level with them counts in the final scene), failed below
         // both.
         charge(6); // cmp.l d1,d0
-        if (!charge_branch_byte(final ? v[p] < a : v[p] <= a)) {
+        // bcs.s in the final scene, bls.s in the others: past the pass
+        bool not_above_a = final ? bcs_s(v[p] < a) : bls_s(v[p] <= a);
+        if (!not_above_a) {
             charge(6); // cmp.l d2,d0
-            if (!charge_branch_byte(final ? v[p] < b : v[p] <= b)) {
+            bool not_above_b = final ? bcs_s(v[p] < b) : bls_s(v[p] <= b);
+            if (!not_above_b) {
                 set_result(a0, p, results::passed);
                 charge_bra();
                 continue;

@@ -49,7 +49,7 @@ uint16_t camera_y_whole() { return ram_read16(cam::camera_y); }
 uint16_t x_of(uint32_t a) { return rt::read16(a + slot::x); }
 uint16_t y_of(uint32_t a) { return rt::read16(a + slot::y); }
 
-void set_sprite(uint32_t a0, Imm16 code) { set_word(a0, slot::sprite_code, code); }
+void set_sprite(uint32_t a0, Imm16 code) { set_word(a0, slot::sprite_code, std::move(code)); }
 void set_attr(uint32_t a0, rt::Imm8 v) {
     ram_write8(a0 + slot::sprite_attr, v.value);
     charge(16); // move.b #v,$14(a0)
@@ -150,7 +150,7 @@ void panel_setup(uint32_t a0) {
 // The companion B two slots on shows its sprite, and the panel takes its next state.
 void panel_enter(uint32_t a0, Imm16 next_state) {
     set_word(a0 + 2 * object_slot_size, slot::sprite_code, companion_b_shown);
-    set_word(a0, obj::state, next_state);
+    set_word(a0, obj::state, std::move(next_state));
 }
 
 void panel_wait_show(uint32_t a0) {
@@ -422,7 +422,7 @@ void backdrop_setup(uint32_t a0, Imm16 dx, Imm16 sprite) {
     set_word_reg(a0, slot::x, uint16_t(camera_x_whole() + dx.value));
     ram_write16(a0 + slot::y, camera_y_whole());
     charge(24); // move.w camera_y,$C(a0)
-    set_sprite(a0, sprite);
+    set_sprite(a0, std::move(sprite));
     uint32_t d0 = 0;
     charge_jsr_abs_l();
     clear_draw_key(d0, a0);

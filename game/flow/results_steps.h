@@ -33,7 +33,9 @@ inline void set_field(uint32_t a0, uint32_t off, Imm16 v) {
     rt::charge(16); // move.w #n,d16(a0)
 }
 
-inline void next_state(uint32_t a0, Imm16 state) { set_field(a0, results::seq::state, state); }
+inline void next_state(uint32_t a0, Imm16 state) {
+    set_field(a0, results::seq::state, std::move(state));
+}
 
 // The state word moved on (or back) by the constant delta: addq.w / subq.w for 1 to 8, else
 // addi.w / subi.w.
@@ -52,12 +54,12 @@ inline bool waited_out(uint32_t a0, uint32_t counter) {
     return !bne_s(v != 0);
 }
 
-inline void coin_command(Imm16 v) { rt::store_word(core::credit_sound_command, v); }
+inline void coin_command(Imm16 v) { rt::store_word(core::credit_sound_command, std::move(v)); }
 
 // The text cursor set to the constant (row, column).
 inline void set_cursor(Imm16 row, Imm16 column) {
-    rt::store_word(text::text_cursor_row, row);
-    rt::store_word(text::text_cursor_col, column);
+    rt::store_word(text::text_cursor_row, std::move(row));
+    rt::store_word(text::text_cursor_col, std::move(column));
 }
 
 enum class Font { small_a, small_b, big };
@@ -65,7 +67,7 @@ enum class Font { small_a, small_b, big };
 // The text whose address a0 holds, printed at the constant (row, column) in the given font:
 // the cell after its last character.
 inline uint32_t print_loaded(uint32_t a0, Imm16 row, Imm16 column, Font font) {
-    set_cursor(row, column);
+    set_cursor(std::move(row), std::move(column));
     uint32_t a1 = 0;
     charge_jsr_abs_l();
     if (font == Font::big) text_print_big(a0, a1);
@@ -76,7 +78,7 @@ inline uint32_t print_loaded(uint32_t a0, Imm16 row, Imm16 column, Font font) {
 
 // The text at a constant address, printed at the constant (row, column) in the given font.
 inline uint32_t print_at(uint32_t text, Imm16 row, Imm16 column, Font font) {
-    set_cursor(row, column);
+    set_cursor(std::move(row), std::move(column));
     uint32_t a0 = text, a1 = 0;
     rt::charge(12); // lea text,a0
     charge_jsr_abs_l();
@@ -104,7 +106,7 @@ inline bool plays(Imm8 player) {
 // A player taking part pressed shot this frame (bit 4 of the player's byte of
 // player_inputs_new, player 1 the lowest byte).
 inline bool shot_down(Imm8 player) {
-    if (!plays(player)) return false;
+    if (!plays(std::move(player))) return false;
     bool down = (ram_read8(core::player_inputs_new + 3 - player.value) & 0x10) != 0;
     rt::charge(20); // btst #4,player_inputs_new+3
     return !beq_s(!down);

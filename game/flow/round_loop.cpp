@@ -288,15 +288,11 @@ void send_sound_stop() {
 
 void clear_player_round_values() {
     store_word(flow::time_left, 0);
-    constexpr struct {
-        uint32_t address;
-        rt::Imm16 value;
-    } video[] = {{layer_ctrl_a0, 0x0300},
-                 {layer_ctrl_b0, 0x0808},
-                 {layer_ctrl_a2, 0x2101},
-                 {layer_ctrl_b2, 0x2101},
-                 {dsw3_port, 0}};
-    for (const auto& v : video) store_word(v.address, v.value);
+    store_word(layer_ctrl_a0, 0x0300);
+    store_word(layer_ctrl_b0, 0x0808);
+    store_word(layer_ctrl_a2, 0x2101);
+    store_word(layer_ctrl_b2, 0x2101);
+    store_word(dsw3_port, 0);
     store_word(runner::pull_mode, 0);
     for (uint32_t i = 0; i < 3; ++i) {
         store_word(players::slot_address(i) + slot::state, 0);

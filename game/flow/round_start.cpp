@@ -2,6 +2,7 @@
 // round_index through the round start table, and the new-game set-up that brings in the
 // players registered on the credit screen.
 #include <initializer_list>
+#include <iterator>
 
 #include "game/core/core.h"
 #include "game/flow/flow.h"
@@ -30,10 +31,14 @@ struct Store {
     rt::Imm32 value;
 };
 
-void store(const Store& s) {
-    if (s.width == 1) store_byte(s.address, rt::Imm8(s.value));
-    else if (s.width == 2) store_word(s.address, rt::Imm16(s.value));
-    else store_long(s.address, s.value);
+// The stores of a table, one instruction each with its own immediate.
+template <const auto& Table> void store_all() {
+    rt::unrolled<std::size(Table)>([]<size_t I>() {
+        constexpr const Store& s = Table[I];
+        if constexpr (s.width == 1) store_byte(s.address, rt::Imm8(s.value));
+        else if constexpr (s.width == 2) store_word(s.address, rt::Imm16(s.value));
+        else store_long(s.address, s.value);
+    });
 }
 
 // The plain stores of round_vars_init, in their order.
@@ -215,8 +220,9 @@ template <const RoundStart& v> void run_round_start(Extra extra) {
     }
     store_word(core::back_layer_ctrl, v.back_layer_ctrl);
     if (extra == Extra::walk_in) {
-        static constexpr rt::Imm16 starts[3] = {0x18C0, 0x1900, 0x1940};
-        for (uint32_t i = 0; i < 3; ++i) store_word(flow::walk_in_start_x + 2 * i, starts[i]);
+        store_word(flow::walk_in_start_x, 0x18C0);
+        store_word(flow::walk_in_start_x + 2, 0x1900);
+        store_word(flow::walk_in_start_x + 4, 0x1940);
         call(clear_turret_phase);
     }
     cycle_charge_return();
@@ -270,14 +276,14 @@ M68K_ROUTINE(0x009ECC, round_start_009ECC);
 M68K_ROUTINE(0x00A080, round_start_00A080);
 
 void round_vars_init() {
-    for (const Store& s : round_variables) store(s);
+    store_all<round_variables>();
     uint32_t hud = text::hud_job_request;
     ram_write8(hud + 2, ram_read8(hud + 2) & 0x07);
     charge(24); // andi.b #$07,abs.l
     store_byte(hud + 3, 0);
     ram_write8(hud + 3, ram_read8(hud + 3) | 0xF0);
     charge(24); // ori.b #$F0,abs.l
-    for (const Store& s : hud_variables) store(s);
+    store_all<hud_variables>();
     call(build_draw_order_table);
     call(clear_line_scroll);
     cycle_charge_return();

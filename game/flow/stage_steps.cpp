@@ -221,9 +221,9 @@ void stage_step_00EFAC() {
 // The way toward X for the frame: false once the camera stands at X. With `holds` the
 // direction away from X is held.
 bool walk_toward(Imm16 target, bool holds) {
-    int16_t d = camera_difference(cam::camera_x, target);
+    int16_t d = camera_difference(cam::camera_x, std::move(target));
     if (!bne_s(d != 0)) return false;
-    if (!charge_branch_byte(d < 0)) {
+    if (!bmi_s(d < 0)) {
         if (holds) hold_r();
         left(1);
     } else {
@@ -236,7 +236,8 @@ bool walk_toward(Imm16 target, bool holds) {
 // Members that release y on arrival.
 void centre_release_y(Imm16 target, Imm16 step, Imm16 y_limit) {
     free_r(), free_l(), hold_y();
-    if (!walk_toward(target, true)) next(step), limit_y(y_limit), free_y();
+    if (!walk_toward(std::move(target), true))
+        next(std::move(step)), limit_y(std::move(y_limit)), free_y();
     cycle_charge_return();
 }
 // 0x00E68E: centres the camera on x 384, then limits y to 832 and goes on to step 12

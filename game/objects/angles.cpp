@@ -22,10 +22,7 @@ void first_difference(uint32_t& d0, uint32_t& d1, uint32_t origin_first, uint32_
     uint16_t diff = uint16_t(tf - of);
     d4 = set_low_word(d4, tf < of ? 1 : 0);
     charge(4 + 4); // sub.w dn,dn; cmp.w dn,dn
-    if (tf < of)
-        charge(6); // scs d4 (set)
-    else
-        charge(4); // scs d4 (clear)
+    scc_d(tf < of); // scs d4
     charge(8); // andi.w #1,d4
     if (!beq_s((diff & 0x8000) == 0)) {
         diff = uint16_t(-diff);
@@ -98,7 +95,7 @@ void direction_from_deltas(uint32_t& d0, uint32_t& d1, uint32_t& d3, uint32_t d4
         charge(14 + 24); // andi.l #$FFFF,d0; lsl.l #8,d0
         d0 = n;
         bool fits = rt::divu(d0, d2v); // divu d1,d0 (d0 unchanged when the quotient overflows)
-        if (charge_branch_byte(!fits)) { // bvs.s
+        if (bvs_s(!fits)) { // bvs.s
             d0 = set_low_word(d0, 0xFFFF);
             charge(8); // move.w #$FFFF,d0
         }
@@ -112,10 +109,7 @@ void direction_from_deltas(uint32_t& d0, uint32_t& d1, uint32_t& d3, uint32_t d4
     a1 = quadrant_base_table;
     uint8_t base = rt::data8(quadrant_base_table + 2u * second_below + first_below);
     charge(4); // cmp.w d3,d1
-    if (second_below != 0)
-        charge(6); // scs d2 (set)
-    else
-        charge(4); // scs d2 (clear)
+    scc_d(second_below != 0); // scs d2
     // andi.w #1,d2; lea quadrant_base_table,a1; add.w d2,d2; add.w d4,d2; move.b 0(a1,d2.w),d0
     charge(8 + 12 + 4 + 4 + 14);
     uint16_t mixed = uint16_t(first_below ^ second_below);
@@ -185,7 +179,7 @@ void encode_speed_code(uint32_t a, uint32_t& d1, uint32_t& d2, uint32_t& d3, uin
         x = sum > 0xFFFFFFFFu;
         d3 = uint32_t(sum);
         charge(8 + 6); // add.l d2,d3; cmp.l d3,d5
-        if (charge_branch_byte(d3 > a)) break; // bcs.s done
+        if (bcs_s(a < d3)) break; // bcs.s done
         uint8_t code = uint8_t(d1);
         x = code == 0xFF;
         d1 = set_low_byte(d1, code + 1);

@@ -19,14 +19,14 @@ bool decrement_byte_timer(uint32_t a0) {
     uint8_t old = rt::read8(a0 + byte_timer);
     rt::write8(a0 + byte_timer, uint8_t(old - 1));
     charge(16); // subq.b #1,$4E(a0); bcc.s running
-    return !bne_s(old != 0);
+    return !bcc_s(rt::hs_b(old, 1));
 }
 
 bool decrement_word_timer(uint32_t a0) {
     uint16_t old = rt::read16(a0 + word_timer);
     rt::write16(a0 + word_timer, uint16_t(old - 1));
     charge(16); // subq.w #1,$4C(a0); bcc.s running
-    return !bne_s(old != 0);
+    return !bcc_s(rt::hs_w(old, 1));
 }
 
 // The run-out branch of either step: reload, read the code at the index, advance or start

@@ -35,7 +35,7 @@ inline uint32_t spawn(uint32_t a0, rt::Imm16 record) {
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_child_object(d0, d1, a0, a1, a2, a3, z);
-    return bne_s(z != 0) ? 0 : a1;
+    return beq_s(z == 1) ? 0 : a1;
 }
 
 // jsr spawn_child_object; beq.s with the record offset already in d0, computed and charged by
@@ -44,7 +44,7 @@ inline uint32_t spawn_in_d0(uint32_t a0, uint16_t record) {
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     charge_jsr_abs_l();
     spawn_child_object(d0, d1, a0, a1, a2, a3, z);
-    return bne_s(z != 0) ? 0 : a1;
+    return beq_s(z == 1) ? 0 : a1;
 }
 
 // How a spawn at an offset loads its record (d0) and its offsets (d2, d3).
@@ -71,43 +71,75 @@ inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx, rt::Im
     else rt::charge(8);          // move.w #dy,d3
     charge_jsr_abs_l();
     spawn_child_object_offset(d0, d1, dx.value, dy.value, a0, a1, a2, a3, z);
-    return bne_s(z != 0) ? 0 : a1;
+    return beq_s(z == 1) ? 0 : a1;
 }
-// The loads whose x offset is an immediate (`Load`: record_in_d0, the record already in d0;
-// y_in_d3, y already read into d3); jsr spawn_child_object_offset; beq.s.
+// The record already in d0 (computed and charged by the caller), an immediate x offset and y
+// from a field: move.w #dx,d2 (8); move.w field(a0),d3 (12); jsr spawn_child_object_offset;
+// beq.s.
 template <OffsetLoad Load>
-    requires(Load == OffsetLoad::record_in_d0 || Load == OffsetLoad::y_in_d3)
+    requires(Load == OffsetLoad::record_in_d0)
 inline uint32_t spawn_offset(uint32_t a0, uint16_t record, rt::Imm16 dx, uint16_t dy) {
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-    if constexpr (Load == OffsetLoad::record_in_d0)
-        rt::charge(8 + 12); // move.w #dx,d2; move.w field(a0),d3
-    else
-        rt::charge(8 + 8); // move.w #record,d0; move.w #dx,d2
+    rt::charge(8 + 12); // move.w #dx,d2; move.w field(a0),d3
     charge_jsr_abs_l();
     spawn_child_object_offset(d0, d1, dx.value, dy, a0, a1, a2, a3, z);
-    return bne_s(z != 0) ? 0 : a1;
+    return beq_s(z == 1) ? 0 : a1;
 }
-// The other operand loads (`Load`); jsr spawn_child_object_offset; beq.s.
+// The loads after move.w #record,d0 (8), by `Load`; jsr spawn_child_object_offset; beq.s:
+// - y_in_d3: move.w #dx,d2 (8), y already read into d3;
+// - zero_x_register_y: moveq #dx,d2 (4; move.w #dx,d2 beyond -128..127, 8), move.w dn,d3 (4);
+// - registers: move.w dn,d2; move.w dn,d3 (4 each), offsets computed at run time;
+// - fields: move.w dx_field(a0),d2; move.w dy_field(a0),d3 (12 each);
+// - in_d2_d3: nothing, the offsets already loaded and charged by the caller.
 template <OffsetLoad Load>
-    requires(Load != OffsetLoad::immediates && Load != OffsetLoad::record_in_d0 &&
-             Load != OffsetLoad::y_in_d3)
-inline uint32_t spawn_offset(uint32_t a0, uint16_t record, uint16_t dx, uint16_t dy) {
-    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-    if constexpr (Load == OffsetLoad::zero_x_register_y)
-        rt::charge(8 + 4 + 4); // move.w #record,d0; moveq #0,d2; move.w dn,d3
-    else if constexpr (Load == OffsetLoad::zero_offsets)
-        rt::charge(8 + 4 + 4); // move.w #record,d0; moveq #0,d2; moveq #0,d3
-    else if constexpr (Load == OffsetLoad::registers)
-        rt::charge(8 + 4 + 4); // move.w #record,d0; move.w dn,d2; move.w dn,d3
-    else if constexpr (Load == OffsetLoad::in_d2_d3)
-        rt::charge(8); // move.w #record,d0
-    else
-        // move.w #record,d0; move.w dx_field(a0),d2; move.w dy_field(a0),d3
-        rt::charge(8 + 12 + 12);
+    requires(Load == OffsetLoad::y_in_d3 || Load == OffsetLoad::zero_x_register_y)
+inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx, uint16_t dy) {
+    uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+    rt::charge(8); // move.w #record,d0
+    if constexpr (Load == OffsetLoad::y_in_d3) {
+        rt::charge(8); // move.w #dx,d2
+    } else {
+        if (dx.moveq) rt::charge(4); // moveq #dx,d2
+        else rt::charge(8);          // move.w #dx,d2
+        rt::charge(4);               // move.w dn,d3
+    }
+    charge_jsr_abs_l();
+    spawn_child_object_offset(d0, d1, dx.value, dy, a0, a1, a2, a3, z);
+    return beq_s(z == 1) ? 0 : a1;
+}
+template <OffsetLoad Load>
+    requires(Load == OffsetLoad::registers || Load == OffsetLoad::fields ||
+             Load == OffsetLoad::in_d2_d3)
+inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, uint16_t dx, uint16_t dy) {
+    uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+    rt::charge(8); // move.w #record,d0
+    if constexpr (Load == OffsetLoad::registers)
+        rt::charge(4 + 4); // move.w dn,d2; move.w dn,d3
+    else if constexpr (Load == OffsetLoad::fields)
+        rt::charge(12 + 12); // move.w dx_field(a0),d2; move.w dy_field(a0),d3
     charge_jsr_abs_l();
     spawn_child_object_offset(d0, d1, dx, dy, a0, a1, a2, a3, z);
-    return bne_s(z != 0) ? 0 : a1;
+    return beq_s(z == 1) ? 0 : a1;
 }
+// zero_offsets: the immediate form with offsets of 0 (moveq #0,d2; moveq #0,d3).
+template <OffsetLoad Load>
+    requires(Load == OffsetLoad::zero_offsets)
+inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx = 0, rt::Imm16 dy = 0) {
+    return spawn_offset(a0, std::move(record), std::move(dx), std::move(dy));
+}
+#ifndef VORLANE_IMM_STRICT
+// Until every caller hands an immediate record: the record as a plain word. Leaves with the
+// VORLANE_IMM_STRICT switch.
+template <OffsetLoad Load>
+    requires(Load == OffsetLoad::zero_offsets)
+inline uint32_t spawn_offset(uint32_t a0, uint16_t record, uint16_t, uint16_t) {
+    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+    rt::charge(8 + 4 + 4); // move.w #record,d0; moveq #0,d2; moveq #0,d3
+    charge_jsr_abs_l();
+    spawn_child_object_offset(d0, d1, 0, 0, a0, a1, a2, a3, z);
+    return beq_s(z == 1) ? 0 : a1;
+}
+#endif
 
 // move.w #record,d0 (8); jsr count_free_spawn_slots; cmpi.b #n,d0 (8); bcs.s: true when at least
 // `threshold` slots are free (the low byte of the count, unsigned).
@@ -356,7 +388,7 @@ inline void jump(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
 // move.w #record,d0 (8); jsr spawn_child_object; beq.s: the new slot (in a1), or 0 when the
 // pool is full.
 inline uint32_t spawn(M68kRegs& r, rt::Imm16 record) {
-    return spawn_record(r, record) ? r.a[1] : 0;
+    return spawn_record(r, std::move(record)) ? r.a[1] : 0;
 }
 // jsr spawn_child_object; beq.s with the record offset already in d0, computed and charged by
 // the caller: the new slot (in a1), or 0 when the pool is full.
@@ -365,7 +397,7 @@ inline uint32_t spawn_in_d0(M68kRegs& r, uint16_t record) {
     r.d[0] = rt::set_low_word(r.d[0], record);
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return bne_s(z != 0) ? 0 : r.a[1];
+    return beq_s(z == 1) ? 0 : r.a[1];
 }
 // The same with the record computed at run time in another data register: move.w dn,d0 (4)
 // first.
@@ -394,8 +426,8 @@ inline uint32_t spawn_offset_immediates(M68kRegs& r, rt::Imm16 record, rt::Imm16
 }
 // ... then beq.s: the new slot (in a1), or 0 when the pool is full.
 inline uint32_t spawn_offset(M68kRegs& r, rt::Imm16 record, rt::Imm16 dx, rt::Imm16 dy) {
-    uint32_t z = spawn_offset_immediates(r, record, dx, dy);
-    return bne_s(z != 0) ? 0 : r.a[1];
+    uint32_t z = spawn_offset_immediates(r, std::move(record), std::move(dx), std::move(dy));
+    return beq_s(z == 1) ? 0 : r.a[1];
 }
 // move.w #record,d0 (8); move.w dx_field(a0),d2; move.w dy_field(a0),d3 (12 each, the offsets
 // from two fields of the object); jsr spawn_child_object_offset; beq.s.
@@ -419,7 +451,7 @@ inline uint32_t spawn_offset(M68kRegs& r, rt::Imm16 record, uint16_t dx, uint16_
         rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return bne_s(z != 0) ? 0 : r.a[1];
+    return beq_s(z == 1) ? 0 : r.a[1];
 }
 
 // The same with the record already in d0 (computed and charged by the caller) and immediate
@@ -435,7 +467,7 @@ inline uint32_t spawn_offset_in_d0(M68kRegs& r, uint16_t record, rt::Imm16 dx, r
     else rt::charge(8);          // move.w #dy,d3
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return bne_s(z != 0) ? 0 : r.a[1];
+    return beq_s(z == 1) ? 0 : r.a[1];
 }
 
 // How a spawn at a point loads x (d2) and y (d3) after its record.
@@ -459,7 +491,7 @@ inline bool spawn_at(M68kRegs& r, rt::Imm16 record, rt::Imm16 x, rt::Imm16 y,
     rt::charge(8 + 8 + 8); // move.w #record,d0; move.w #x,d2; move.w #y,d3
     charge_jsr_abs_l();
     spawn_object_at(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return tested ? !bne_s(z != 0) : z == 0;
+    return tested ? !beq_s(z == 1) : z == 0;
 }
 // move.w #record,d0 (8); the other loads of x and y (`Load`, values read or computed at run
 // time); jsr spawn_object_at; beq.s.
@@ -485,7 +517,7 @@ inline bool spawn_at(M68kRegs& r, rt::Imm16 record, uint16_t x, uint16_t y,
         rt::charge(8 + 16 + 8 + 16);
     charge_jsr_abs_l();
     spawn_object_at(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return tested ? !bne_s(z != 0) : z == 0;
+    return tested ? !beq_s(z == 1) : z == 0;
 }
 
 // move.w #record,d0 (8); jsr count_free_spawn_slots: the free slots of the record's pool.
@@ -633,13 +665,24 @@ inline void group_lo_in_d0(M68kRegs& r, uint16_t group) {
     charge_jsr_abs_l();
     apply_palette_group_lo(group);
 }
-// An immediate group word with bits set in it, still an immediate (a table of group numbers
-// whose words carry the list bits of the step).
+// An immediate group word with bits set in it: a new immediate made when the program is
+// compiled, its forms chosen from the combined word (a table of group numbers whose words carry
+// the list bits of the step).
+#ifdef VORLANE_IMM_STRICT
+template <uint16_t Bits> consteval rt::Imm16 group_with_bits(rt::Imm16 group) {
+    return rt::Imm16(uint16_t(group.value | Bits));
+}
+#else
+// Until every caller hands a constant: the same from a copy, its forms chosen anew from the
+// combined word. Leaves with the VORLANE_IMM_STRICT switch.
 template <uint16_t Bits> constexpr rt::Imm16 group_with_bits(rt::Imm16 group) {
     rt::Imm16 g(group);
     g.value = uint16_t(g.value | Bits);
+    g.quick = g.value != 0 && g.value <= 8;
+    g.moveq = g.value <= 127;
     return g;
 }
+#endif
 // How a palette list call loads its list into a1.
 enum class ListLoad {
     address,   // lea list,a1
@@ -732,7 +775,7 @@ inline bool link_timer_hit(M68kRegs& r) {
     uint32_t z = 0;
     charge_jsr_abs_l();
     check_link_timer(r.d[0], r.a[0], r.a[1], z);
-    return !bne_s(z != 0);
+    return !beq_s(z == 1);
 }
 
 // movea.l $40(a0),a1 (16): the parent.
@@ -770,8 +813,8 @@ inline void jump_offset(uint32_t a0, uint32_t table, uint16_t offset, const M68k
 
 // move.w #row,text_cursor_row; move.w #column,text_cursor_col (20 each): the text cursor set.
 inline void set_cursor(rt::Imm16 row, rt::Imm16 column) {
-    rt::store_word(text::text_cursor_row, row);
-    rt::store_word(text::text_cursor_col, column);
+    rt::store_word(text::text_cursor_row, std::move(row));
+    rt::store_word(text::text_cursor_col, std::move(column));
 }
 
 // A handler that runs the state routine its table names for the word at `field` and returns.

@@ -40,7 +40,7 @@ bool pull_axis(Pull pull, uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t pos_
     charge(24); // add.l d0,$28(a0)
     uint16_t whole = uint16_t(vel >> 16);
     charge(12); // move.w $28(a0),d1
-    if (!charge_branch_byte((whole & 0x8000) == 0)) { // bpl.s
+    if (!bpl_s((whole & 0x8000) == 0)) { // bpl.s
         whole = uint16_t(-whole);
         charge(4); // neg.w d1
     }

@@ -143,7 +143,7 @@ inline bool count_wrapped(uint32_t a, uint32_t field) {
     uint16_t v = object_read16(a, field);
     object_write16(a, field, uint16_t(v - 1));
     rt::charge(16); // subq.w #1,field(a0)
-    return !bne_s(v != 0);
+    return !bcc_s(rt::hs_w(v, 1));
 }
 
 // subq.b #1,field(a0) (16); bcc.s: true in the call that finds the byte at 0 (it wraps to 0xFF).
@@ -151,19 +151,19 @@ inline bool count_wrapped8(uint32_t a, uint32_t field) {
     uint8_t v = object_read8(a, field);
     object_write8(a, field, uint8_t(v - 1));
     rt::charge(16); // subq.b #1,field(a0)
-    return !bne_s(v != 0);
+    return !bcc_s(rt::hs_b(v, 1));
 }
 
 // The same countdowns followed by move.b / move.w #reload,field(a0) in the call that found the
 // count at 0: true in that call.
 inline bool count_reloaded8(uint32_t a, uint32_t field, Imm8 reload) {
     if (!count_wrapped8(a, field)) return false;
-    put8(a, field, reload);
+    put8(a, field, std::move(reload));
     return true;
 }
 inline bool count_reloaded(uint32_t a, uint32_t field, Imm16 reload) {
     if (!count_wrapped(a, field)) return false;
-    put16(a, field, reload);
+    put16(a, field, std::move(reload));
     return true;
 }
 
@@ -210,8 +210,8 @@ inline void put_address(uint32_t a, uint32_t field, uint32_t v) {
 }
 
 // The state word +0x20: move.w #s,$20(a0) and addq.w #step,$20(a0).
-inline void set_state(uint32_t a, Imm16 s) { put16(a, slot::state, s); }
-inline void next_state(uint32_t a, Imm16 step = 4) { add16(a, slot::state, step); }
+inline void set_state(uint32_t a, Imm16 s) { put16(a, slot::state, std::move(s)); }
+inline void next_state(uint32_t a, Imm16 step = 4) { add16(a, slot::state, std::move(step)); }
 
 // clr.l $28(a0); clr.l $2C(a0) (24 each): the object stops.
 inline void stop(uint32_t a) {
@@ -233,12 +233,12 @@ inline uint32_t partner(uint32_t a0) {
 // to 7, else 0.
 inline uint32_t hitter(uint32_t a0) {
     rt::charge(12); // tst.w $18(a0)
-    if (!bne_s(object_read16(a0, slot::hit_partner) != 0)) return 0;
+    if (beq_s(object_read16(a0, slot::hit_partner) == 0)) return 0;
     uint32_t p = get32(a0, slot::hit_partner);
     uint8_t c = get8(p, slot::hit_class);
-    if (!bne_s(c != 0)) return 0;
+    if (beq_s(c == 0)) return 0;
     rt::charge(8); // cmpi.b #8,d0
-    if (!bcs_s(c < 8)) return 0;
+    if (bcc_s(rt::hs_b(c, 8))) return 0;
     return p;
 }
 
@@ -260,11 +260,12 @@ inline bool holds_record_type(uint32_t address, uint16_t record) {
 // true while the slot at `address` holds an object whose handler id names the handler at
 // `handler` (a stored object address is checked before it is written through; address 0 never
 // holds one).
-inline bool holds_handler(uint32_t address, uint32_t handler) {
+inline bool holds_handler(uint32_t address, Imm32 handler) {
     bool same = false;
     if (address != 0) {
         uint16_t id = object_read16(address, slot::handler_id);
-        same = id != 0 && rt::data32(runner::object_handler_table + sign_extend16(id)) == handler;
+        same = id != 0 &&
+               rt::data32(runner::object_handler_table + sign_extend16(id)) == handler.value;
     }
     // move.w (a1),d0; lea object_handler_table,a2; cmpi.l #handler,(a2,d0.w)
     rt::charge(8 + 12 + 26);

@@ -71,7 +71,7 @@ inline bool drawn(uint32_t a) {
 }
 
 // The state word +0x20.
-inline uint16_t add_state(uint32_t a, Imm16 v) { return add16(a, slot::state, v); }
+inline uint16_t add_state(uint32_t a, Imm16 v) { return add16(a, slot::state, std::move(v)); }
 
 // subq.b #1,$11(a0) (16); bcs.s: true on a borrow (the points were 0).
 inline bool lose_point(uint32_t a) {
@@ -86,7 +86,7 @@ inline bool take_damage(uint32_t a, uint32_t hitter) {
     uint8_t p = object_read8(a, slot::hit_points);
     object_write8(a, slot::hit_points, uint8_t(p - d));
     rt::charge(12 + 16); // move.b $11(a1),d0; sub.b d0,$11(a0)
-    return bhi_s(d > p);
+    return bcs_s(p < d);
 }
 
 // tst.w $18(a0) (12); beq.s; movea.l $18(a0),a1 (16): the hitter, or 0 when the high word is 0.
@@ -98,7 +98,7 @@ inline uint32_t partner(M68kRegs& r) {
 }
 
 // move.w #record,d0; jsr spawn_child_object; beq.s: true when a slot came (in a1, else 0).
-inline bool spawn(M68kRegs& r, Imm16 record) { return spawn_record(r, record); }
+inline bool spawn(M68kRegs& r, Imm16 record) { return spawn_record(r, std::move(record)); }
 // jsr spawn_child_object; beq.s with the record already in d0 (computed and charged by the
 // caller), or computed in another data register (move.w dn,d0 first, 4).
 inline bool spawn_in_d0(M68kRegs& r, uint16_t record) {
@@ -114,14 +114,15 @@ inline bool spawn_from_field(M68kRegs& r, uint32_t field) {
     rt::charge(12); // move.w field(a0),d0
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return !bne_s(z != 0);
+    return !beq_s(z == 1);
 }
 // move.w #record,d0 (8); moveq #v,dn (4) or move.w #v,dn (8) for each offset, the form chosen
 // from the immediate when the program is compiled; jsr spawn_child_object_offset; beq.s (none
 // when the result is not tested): true when a slot came.
 inline bool spawn_offset(M68kRegs& r, Imm16 record, Imm16 dx, Imm16 dy, bool tested = true) {
-    uint32_t z = register_steps::spawn_offset_immediates(r, record, dx, dy);
-    return tested ? !bne_s(z != 0) : z == 0;
+    uint32_t z = register_steps::spawn_offset_immediates(r, std::move(record), std::move(dx),
+                                                         std::move(dy));
+    return tested ? !beq_s(z == 1) : z == 0;
 }
 
 // moveq #id,d0 (4; move.w #id,d0 above 0x7F, 8); jsr request_sound.

@@ -75,8 +75,9 @@ void quantise_heading_value(uint32_t& d0, uint32_t& d1, uint32_t d2, uint32_t& a
 }
 
 void quantise_heading_capped(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, uint32_t a0,
-                             uint32_t& a1, uint32_t& x, uint32_t below_cap) {
-    if (!charge_branch_byte(below_cap != 0)) { // bcs.s keep
+                             uint32_t& a1, uint32_t& x) {
+    charge(8); // cmpi.b #$76,d1
+    if (!bcs_s(uint8_t(d1) < 0x76)) { // bcs.s keep
         d1 = 0x76;
         charge(4); // moveq #$76,d1
     }
@@ -94,8 +95,8 @@ void rebuild_velocity_from_heading(uint32_t& d0, uint32_t& d1, uint32_t& d2, uin
     bool capped_low = (rt::read8(a0 + slot::flags) & slot_flag::half_step) != 0;
     charge(16); // btst #1,$24(a0)
     uint8_t code = uint8_t(d1);
-    charge(8); // cmpi.b #$69,d1 (#$76 on the other path)
     if (!beq_s(!capped_low)) {
+        charge(8); // cmpi.b #$69,d1
         if (!bcs_s(code < 0x69)) {
             d1 = 0x69;
             charge(4); // moveq #$69,d1
@@ -104,7 +105,7 @@ void rebuild_velocity_from_heading(uint32_t& d0, uint32_t& d1, uint32_t& d2, uin
         quantise_heading(d0, d1, d2, d3, a0, a1, x);
         return;
     }
-    quantise_heading_capped(d0, d1, d2, d3, a0, a1, x, code < 0x76 ? 1 : 0);
+    quantise_heading_capped(d0, d1, d2, d3, a0, a1, x);
 }
 
 void bounce_heading_off_object(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
@@ -123,14 +124,14 @@ void bounce_heading_off_object(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_
     d5 = heading;
     // moveq #0,d5; move.b $25(a0),d5; addi.w #$100,d0; addi.w #$100,d5; move.w d0,d4; sub.w d5,d4
     charge(4 + 12 + 8 + 8 + 4 + 4);
-    if (!charge_branch_byte(diff >= 0)) {
+    if (!bpl_s(diff >= 0)) {
         diff = int16_t(-diff);
         charge(4); // neg.w d4
     }
     d4 = set_low_word(d4, uint16_t(diff));
     uint8_t turned;
     charge(8); // cmpi.w #64,d4
-    if (!bcc_s(diff >= 64)) {
+    if (!bge_s(diff >= 64)) {
         turned = uint8_t(dir + 0x80 - (heading - dir));
         charge(4 + 8 + 4); // sub.b d0,d5; addi.b #$80,d0; sub.b d5,d0
     } else {

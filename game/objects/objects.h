@@ -159,9 +159,9 @@ void quantise_heading_value(uint32_t& d0, uint32_t& d1, uint32_t d2, uint32_t& a
 void rebuild_velocity_from_heading(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
                                    uint32_t& d4, uint32_t& d5, uint32_t& d6, uint32_t a0,
                                    uint32_t& a1, uint32_t& a2, uint32_t& a3, uint32_t& x);
-// below_cap: 1 when the speed code in d1 was below 0x76.
+// The speed code in d1 capped at 0x76 (cmpi.b #$76,d1; bcs.s), then quantise_heading.
 void quantise_heading_capped(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, uint32_t a0,
-                             uint32_t& a1, uint32_t& x, uint32_t below_cap);
+                             uint32_t& a1, uint32_t& x);
 // a1: the other object in, 0x0021DE out; d0 ends -1.
 void bounce_heading_off_object(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
                                uint32_t& d4, uint32_t& d5, uint32_t& d6, uint32_t a0,

@@ -22,7 +22,7 @@ bool entry_due(uint32_t routine, uint32_t& entry) {
     entry = ram_read32(placement_list_ptr) & 0xFFFFFF;
     uint16_t trigger = rt::read16(entry);
     charge(20 + 8); // movea.l placement_list_ptr,a1; move.w (a1),d0
-    if (charge_branch_byte((trigger & 0x8000) != 0)) return false; // bmi.s hold
+    if (bmi_s((trigger & 0x8000) != 0)) return false; // bmi.s hold
     bool x_axis = routine != trigger_y_rising;
     charge(10); // btst #14,d0
     if (bne_s(((trigger & 0x4000) != 0) != x_axis)) return false;

@@ -41,7 +41,7 @@ Distances measure(bool with_x, uint32_t a0, uint32_t& d4, uint32_t& d5, uint32_t
         if (!bne_s(r.present[n])) {
             r.d[n] = 0x7FFF;
             *ids[n] = 0;
-            charge(8 + 4); // move.w #$7FFF,dn; moveq #0,id
+            charge(8 + 4); // move.w #$7FFF,dn; moveq #0,dn
             continue;
         }
         *ids[n] = 4 * n;

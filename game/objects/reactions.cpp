@@ -36,11 +36,12 @@ template <uint32_t stride> void charge_stride_shift() {
 }
 
 // One spawn (sub-)step after the class check: gate, changed bits and bit test, table word and
-// spawn. `mask` picks n from reaction_select; `skip_zero` makes a 0 table word spawn nothing.
-template <uint32_t stride>
+// spawn. `mask` (the immediate of its andi.w) picks n from reaction_select; `skip_zero` makes a
+// 0 table word spawn nothing.
+template <uint32_t stride, uint32_t mask = 0x1F>
 void spawn_substep(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uint32_t& a1,
                    uint32_t& a2, uint32_t& a3, Gate gate, Bit bit, uint32_t base,
-                   uint32_t mask = 0x1F, bool skip_zero = false) {
+                   bool skip_zero = false) {
     a1 = rt::read32(a0 + slot::link);
     charge(16); // movea.l $40(a0),a1
     if (gate != Gate::none) {
@@ -204,7 +205,7 @@ void reaction_spawn_006EFC_multi(REACTION_SPAWN_ARGS) {
 }
 
 void reaction_spawn_00700E(REACTION_SPAWN_ARGS) {
-    spawn_substep<2>(d0, d1, d2, a0, a1, a2, a3, Gate::none, Bit::bit1, 0x00707E, 0x0F, true);
+    spawn_substep<2, 0x0F>(d0, d1, d2, a0, a1, a2, a3, Gate::none, Bit::bit1, 0x00707E, true);
     cycle_charge_return();
 }
 

@@ -5,6 +5,7 @@
 
 using namespace runner;
 #include "game/playfield/playfield.h"
+#include "game/routine.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ bool countdown_expired(uint32_t a0, uint32_t field) {
 }
 
 // move.b #value,field(a0) (or clr.b field(a0)).
-void write_byte(uint32_t a0, uint32_t field, uint8_t value) {
-    object_write8(a0, field, value);
+void write_byte(uint32_t a0, uint32_t field, rt::Imm8 value) {
+    object_write8(a0, field, value.value);
     cycle_charge_plain(16); // move.b #value,field(a0)
 }
 

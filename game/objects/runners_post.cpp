@@ -128,15 +128,15 @@ void add_pull_velocity(uint32_t a0, uint32_t d0, uint32_t d1, bool speed_from_ra
 }
 
 // Point routine results: word targets into the low words of d0 (y) and d1 (x).
-inline void set_target(uint32_t& d0, uint32_t& d1, uint16_t y, uint16_t x) {
-    d0 = (d0 & 0xFFFF0000u) | y;
+inline void set_target(uint32_t& d0, uint32_t& d1, rt::Imm16 y, rt::Imm16 x) {
+    d0 = (d0 & 0xFFFF0000u) | y.value;
     cycle_charge_plain(8); // move.w #y,d0
-    d1 = (d1 & 0xFFFF0000u) | x;
+    d1 = (d1 & 0xFFFF0000u) | x.value;
     cycle_charge_plain(8); // move.w #x,d1
 }
 
-inline void set_pull_speed(uint16_t speed) {
-    ram_write16(pull_speed, speed);
+inline void set_pull_speed(rt::Imm16 speed) {
+    ram_write16(pull_speed, speed.value);
     cycle_charge_plain(20); // move.w #speed,pull_speed
 }
 
@@ -323,9 +323,9 @@ void pick_pull_point_b(uint32_t a0, uint32_t& d0, uint32_t& d1) {
     int16_t x = int16_t(object_read16(a0, slot::x));
     cycle_charge_plain(16); // cmpi.w #816,$C(a0)
     bool first = false;
-    if (!bls_s(y <= 816)) {
+    if (!ble_s(y <= 816)) {
         cycle_charge_plain(16); // cmpi.w #5408,8(a0)
-        first = !bls_s(x <= 5408);
+        first = !ble_s(x <= 5408);
     }
     if (first) set_target(d0, d1, 816, 5408);
     else set_target(d0, d1, 912, 5504);
@@ -338,12 +338,12 @@ void pick_pull_point_c(uint32_t a0, uint32_t& d0, uint32_t& d1) {
     int16_t x = int16_t(object_read16(a0, slot::x));
     cycle_charge_plain(16); // cmpi.w #5346,8(a0)
     bool in_box = false;
-    if (!bhi_s(x > 5346)) {
+    if (!bgt_s(x > 5346)) {
         d0 = (d0 & 0xFFFF0000u) | uint16_t(y);
         cycle_charge_plain(12 + 8); // move.w $C(a0),d0; cmpi.w #560,d0
         if (!bne_s(negative16(uint32_t(uint16_t(y) - 560)))) {
             cycle_charge_plain(16); // cmpi.w #656,$C(a0)
-            in_box = !bhi_s(y > 656);
+            in_box = !bgt_s(y > 656);
         }
     }
     if (in_box) {
@@ -379,7 +379,7 @@ void pick_pull_point_d(uint32_t a0, uint32_t& d0, uint32_t& d1) {
         cycle_charge_plain(12 + 8); // move.w $C(a0),d0; cmpi.w #864,d0
         if (!bne_s(negative16(uint32_t(uint16_t(y) - 864)))) {
             cycle_charge_plain(16); // cmpi.w #960,$C(a0)
-            in_box = !bhi_s(y > 960);
+            in_box = !bgt_s(y > 960);
         }
     }
     if (in_box) {
@@ -392,9 +392,9 @@ void pick_pull_point_d(uint32_t a0, uint32_t& d0, uint32_t& d1) {
     set_pull_speed(0x70);
     cycle_charge_plain(16); // cmpi.w #816,$C(a0)
     bool second = false;
-    if (!bls_s(y <= 816)) {
+    if (!ble_s(y <= 816)) {
         cycle_charge_plain(16); // cmpi.w #5408,8(a0)
-        second = !bls_s(x <= 5408);
+        second = !ble_s(x <= 5408);
     }
     if (second) set_target(d0, d1, 816, 5408);
     else set_target(d0, d1, 912, 5408);

@@ -79,7 +79,7 @@ void check_link_timer(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z) {
     rt::write16(a0 + slot::hit_cooldown, uint16_t(t - 1));
     charge(16); // subq.w #1,$4A(a0)
     bool hit = false;
-    if (!charge_branch_byte(t != 0)) { // bcc.s none: counted down by one
+    if (!bcc_s(rt::hs_w(t, 1))) { // bcc.s none: counted down by one
         rt::write16(a0 + slot::hit_cooldown, 0);
         charge(16); // clr.w $4A(a0)
         uint32_t partner = rt::read32(a0 + slot::hit_partner);

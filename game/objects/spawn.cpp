@@ -63,9 +63,9 @@ uint32_t search_pool(uint32_t a3, bool downward, uint32_t& d1) {
     }
     d1 = rt::set_low_word(d1, count);
     for (;;) {
-        bool free = rt::read16(slot) == 0;
+        uint16_t id = rt::read16(slot);
         charge(8); // tst.w (a1)
-        if (charge_branch_byte(free)) return slot; // beq.s found
+        if (beq_s(id == 0)) return slot; // beq.s found
         slot = (slot + uint32_t(int32_t(stride))) & 0xFFFFFF;
         charge(8); // adda.w d2,a1
         if (!charge_dbcc(d1)) return 0; // dbf d1,search
@@ -238,9 +238,9 @@ void count_free_spawn_slots(uint32_t& d0, uint32_t& a2, uint32_t& a3) {
     charge(12 + 12 + 12 + 4); // move.w 4(a3),dn; move.w 6(a3),dn; movea.l (a3),a1; moveq #0,d0
     uint32_t counter = count;
     for (;;) {
-        bool free = rt::read16(slot) == 0;
+        uint16_t id = rt::read16(slot);
         charge(8); // tst.w (a1)
-        if (!charge_branch_byte(!free)) { // bne.s next
+        if (!bne_s(id != 0)) { // bne.s next
             ++d0;
             charge(8); // addq.l #1,d0
         }
@@ -321,5 +321,5 @@ bool spawn_record(M68kRegs& r, rt::Imm16 record) {
     charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return !charge_branch_byte(z != 0); // beq.s
+    return !beq_s(z == 1); // beq.s: Z set when the pool was full
 }

@@ -25,10 +25,10 @@ void walk_block(uint32_t d0, uint32_t a1, uint32_t a2, uint32_t& a3, bool draw) 
     else
         charge(8 + 8); // addq.l #4,a3; move.w (a3)+,d3
     charge(4); // tst.w d1
-    bool empty = charge_branch_byte(w == 0); // bmi.s
+    bool empty = bmi_s(int16_t(w - 1) < 0); // bmi.s: a row length of 0
     if (!empty) {
         charge(4); // tst.w d2
-        empty = beq_s(h == 0);
+        empty = bmi_s(int16_t(h - 1) < 0); // bmi.s: a row count of 0
     }
     if (empty) {
         cycle_charge_return();

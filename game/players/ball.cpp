@@ -23,7 +23,7 @@ void mark_edge(uint32_t a0, Imm8 mark) {
     store_word(players::bounce_sound_timer, 1);
     int16_t power = int16_t(read16(a0 + player_slot::contact_timer));
     charge(12); // tst.w $4A(a0)
-    if (bhi_s(power > 0)) return;
+    if (bgt_s(power > 0)) return;
     write16(a0 + player_slot::contact_timer, 1);
     charge(16); // move.w #1,$4A(a0)
 }
@@ -40,19 +40,19 @@ int16_t edge_of(uint32_t camera, Imm16 margin) {
 bool at_edge(uint32_t a0, uint32_t position, uint32_t velocity, uint32_t camera, Imm16 low,
              Imm16 high) {
     int16_t p = int16_t(read16(a0 + position));
-    int16_t e = edge_of(camera, low);
+    int16_t e = edge_of(camera, std::move(low));
     charge(12); // cmp.w position(a0),d0
-    if (!bhi_s(p > e)) {
+    if (!bgt_s(p > e)) {
         int32_t v = int32_t(read32(a0 + velocity));
         charge(16); // tst.l velocity(a0)
-        return !charge_branch_byte(v >= 0);
+        return !bpl_s(v >= 0);
     }
-    e = edge_of(camera, high);
+    e = edge_of(camera, std::move(high));
     charge(12); // cmp.w position(a0),d0
-    if (bcs_s(p < e)) return false;
+    if (blt_s(p < e)) return false;
     int32_t v = int32_t(read32(a0 + velocity));
     charge(16); // tst.l velocity(a0)
-    return !bls_s(v <= 0);
+    return !ble_s(v <= 0);
 }
 
 // A velocity long lowered by 0x1000 toward 0 when its magnitude is 0x31001 or more. The two
@@ -61,9 +61,9 @@ void decay_component(uint32_t a0, uint32_t field) {
     int32_t v = int32_t(read32(a0 + field));
     charge(16); // move.l field(a0),d0
     if (beq_s(v == 0)) return;
-    if (charge_branch_byte(v >= 0)) { // bpl.s
+    if (bpl_s(v >= 0)) { // bpl.s
         charge(14);                   // cmpi.l #$31001,d0
-        if (bcs_s(v < 0x31001)) return;
+        if (blt_s(v < 0x31001)) return;
         write32(a0 + field, uint32_t(v) - 0x1000u);
         charge(32); // subi.l #$1000,field(a0)
         return;
@@ -71,7 +71,7 @@ void decay_component(uint32_t a0, uint32_t field) {
     int32_t magnitude = int32_t(0u - uint32_t(v));
     charge(6);  // neg.l d0
     charge(14); // cmpi.l #$31001,d0
-    if (bcs_s(magnitude < 0x31001)) return;
+    if (blt_s(magnitude < 0x31001)) return;
     write32(a0 + field, uint32_t(v) + 0x1000u);
     charge(32); // addi.l #$1000,field(a0)
     charge_bra();
@@ -88,7 +88,7 @@ void player_use_ball(uint32_t a0) {
     if (beq_s((presses & 0x20) == 0)) return cycle_charge_return();
     int16_t stock = int16_t(read16(a0 + player_slot::ball_stock));
     charge(12); // tst.w $46(a0)
-    if (bls_s(stock <= 0)) return cycle_charge_return();
+    if (ble_s(stock <= 0)) return cycle_charge_return();
     write16(a0 + player_slot::ball_stock, uint16_t(stock - 1));
     charge(16); // subq.w #1,$46(a0)
     write16(a0 + slot::state, 5);
@@ -203,7 +203,7 @@ void player_deflect(uint32_t a0) {
     rebuild_velocity_from_heading(d0, d1, d2, d3, d4, d5, d6, a0, a1, a2, a3, x);
     int16_t timer = int16_t(read16(players::bounce_sound_timer));
     charge(16); // tst.w bounce_sound_timer
-    if (bhi_s(timer > 0)) return cycle_charge_return();
+    if (bgt_s(timer > 0)) return cycle_charge_return();
     store_word(players::bounce_sound_timer, 64);
     d0 = read16(players::bounce_sound_id);
     charge(16); // move.w bounce_sound_id,d0

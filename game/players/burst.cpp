@@ -78,7 +78,7 @@ void player_spin_burst_step(uint32_t a0) {
     int16_t count = int16_t(read16(a0 + player_slot::volley_timer) - 1);
     write16(a0 + player_slot::volley_timer, uint16_t(count));
     charge(16); // subq.w #1,$3C(a0)
-    if (charge_branch_byte(count < 0)) {
+    if (bmi_s(count < 0)) {
         write16(a0 + slot::state, 8);
         write16(a0 + player_slot::anim_frame, 0);
         write16(a0 + player_slot::anim_timer, 1);

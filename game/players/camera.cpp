@@ -96,7 +96,7 @@ void push_camera_by_player(uint32_t a0, uint32_t a1) {
         if (bmi_s(int32_t(vx) < 0)) {
             int16_t d = int16_t(uint16_t(x - cx));
             charge(4 + 8); // sub.w d1,d2; cmpi.w #112,d2
-            if (!bcc_s(d >= 112)) {
+            if (!bge_s(d >= 112)) {
                 charge(6); // neg.l d0
                 raise_request(cam::scroll_request_left, 0u - vx);
             }
@@ -189,7 +189,7 @@ void clamp_to_camera_view(uint32_t a0) {
             store_long(cam::scroll_request_left, 0);
             int32_t vx = int32_t(read32(a0 + slot::vel_x));
             charge(16); // tst.l $28(a0)
-            if (!charge_branch_byte(vx < 0)) {
+            if (!bmi_s(vx < 0)) {
                 write16(a0 + slot::x, r);
                 charge(12); // move.w d0,8(a0)
             }
@@ -204,7 +204,7 @@ void clamp_to_camera_view(uint32_t a0) {
             store_long(cam::scroll_request_right, 0);
             int32_t vx = int32_t(read32(a0 + slot::vel_x));
             charge(16); // tst.l $28(a0)
-            if (!bhi_s(vx > 0)) {
+            if (!bgt_s(vx > 0)) {
                 write16(a0 + slot::x, l);
                 charge(12); // move.w d0,8(a0)
             }
@@ -234,7 +234,7 @@ void clamp_to_camera_view(uint32_t a0) {
             charge(20); // bset #6,$4F(a0)
             int16_t vy = int16_t(read16(a0 + slot::vel_y));
             charge(12); // tst.w $2C(a0)
-            if (!bhi_s(vy > 0)) {
+            if (!bgt_s(vy > 0)) {
                 write16(a0 + slot::y, t);
                 charge(12); // move.w d0,$C(a0)
             }

@@ -15,7 +15,7 @@ inline bool count_down_running(uint32_t a0) {
     int16_t t = int16_t(rt::read16(a0 + player_slot::anim_timer) - 1);
     rt::write16(a0 + player_slot::anim_timer, uint16_t(t));
     rt::charge(16); // subq.w #1,$34(a0)
-    return charge_branch_byte(t >= 0);
+    return bpl_s(t >= 0);
 }
 
 // Whole x += the side step +0x40 (16-bit add; the fraction is not touched).

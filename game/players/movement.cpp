@@ -49,9 +49,10 @@ void request_effect(rt::Imm16 id) {
     request_sound(d0);
 }
 
-void lower_vel_y(uint32_t a0, uint32_t amount) {
-    write32(a0 + slot::vel_y, read32(a0 + slot::vel_y) - amount);
-    charge(32); // subi.l #amount,$2C(a0)
+void lower_vel_y(uint32_t a0, Imm32 amount) {
+    write32(a0 + slot::vel_y, read32(a0 + slot::vel_y) - amount.value);
+    if (amount.quick) charge(24); // subq.l #amount,$2C(a0)
+    else charge(32);              // subi.l #amount,$2C(a0)
 }
 
 template <uint32_t k> void knockback_thunk(M68kRegs& r) {

@@ -29,12 +29,12 @@ void steer_component(uint32_t a0, uint32_t field, uint32_t acceleration) {
     int32_t t = int32_t(read32(a0 + field) + acceleration);
     charge(16 + 8 + 4); // move.l field(a0),d0; add.l d1,d0; move.l d0,d2
     int32_t magnitude = t;
-    if (!charge_branch_byte(t >= 0)) {
+    if (!bpl_s(t >= 0)) {
         magnitude = int32_t(0u - uint32_t(t));
         charge(6); // neg.l d2
     }
     charge(14); // cmpi.l #$30000,d2
-    if (bcc_s(magnitude >= steer_cap)) return;
+    if (bge_s(magnitude >= steer_cap)) return;
     write32(a0 + field, uint32_t(t));
     charge(16); // move.l d0,field(a0)
 }
@@ -97,7 +97,7 @@ void player_power_bounce_step(uint32_t a0) {
     int16_t power = int16_t(read16(a0 + player_slot::contact_timer) - 1);
     write16(a0 + player_slot::contact_timer, uint16_t(power));
     charge(16); // subq.w #1,$4A(a0)
-    if (!charge_branch_byte(power >= 0)) {
+    if (!bpl_s(power >= 0)) {
         write16(a0 + player_slot::contact_timer, 0xFFFF);
         charge(16); // move.w #$FFFF,$4A(a0)
         uint8_t terrain = read8(a0 + terrain_byte);
@@ -163,7 +163,7 @@ void player_unstick(uint32_t a0) {
     int16_t count = int16_t(read16(a0 + player_slot::stuck_counter) + 1);
     write16(a0 + player_slot::stuck_counter, uint16_t(count));
     charge(16 + 16); // addq.w #1,$50(a0); cmpi.w #64,$50(a0)
-    if (bcs_s(count < 64)) return cycle_charge_return();
+    if (blt_s(count < 64)) return cycle_charge_return();
     charge(8); // cmpi.w #$880,d0
     if (beq_s(y == never_pushed_y)) {
         restart_stuck_test(a0, y);

@@ -76,13 +76,10 @@ uint16_t whole_word(uint32_t address) {
     return v;
 }
 
-// a < b as the sign of their 16-bit difference.
-bool before(uint16_t a, uint16_t b) { return rt::mi_w(a, b); }
-
 // The larger of a and b by the sign of their 16-bit difference.
 uint16_t larger(uint16_t a, uint16_t b) {
     charge(4 + 4); // move.w d0,d2; sub.w d1,d2
-    if (charge_branch_byte(!before(a, b))) return a; // bpl.s
+    if (bpl_s(rt::pl_w(a, b))) return a; // bpl.s
     charge(4); // move.w d1,d0
     return b;
 }
@@ -131,15 +128,15 @@ void run_spot_search(uint32_t a0) {
 // top + 16 and at most camera_y + 304. x and y are in d2 and d3, lo in d4, top in d5.
 bool inside_window(uint16_t x, uint16_t y, uint16_t lo, uint16_t top) {
     charge(4); // cmp.w d4,d2
-    if (charge_branch_byte(before(x, lo))) return false; // bmi.s
+    if (bmi_s(rt::mi_w(x, lo))) return false; // bmi.s
     uint16_t cx = whole_word(cam::camera_x);
     charge(8 + 4); // addi.w #240,d0; cmp.w d2,d0
-    if (charge_branch_byte(before(uint16_t(cx + 240), x))) return false; // bmi.s
+    if (bmi_s(rt::mi_w(uint16_t(cx + 240), x))) return false; // bmi.s
     charge(8 + 4); // addi.w #16,d5; cmp.w d3,d5
-    if (charge_branch_byte(!before(uint16_t(top + 16), y))) return false; // bpl.s
+    if (bpl_s(rt::pl_w(uint16_t(top + 16), y))) return false; // bpl.s
     uint16_t cy = whole_word(cam::camera_y);
     charge(8 + 4); // addi.w #304,d0; cmp.w d3,d0
-    return !charge_branch_byte(before(uint16_t(cy + 304), y)); // bmi.s
+    return !bmi_s(rt::mi_w(uint16_t(cy + 304), y)); // bmi.s
 }
 
 } // namespace
@@ -520,7 +517,7 @@ void place_player_keep_position(uint32_t a0) {
     charge(8); // addi.w #16,d4
     uint16_t min_x = whole_word(cam::placement_min_x);
     charge(4); // cmp.w d0,d4
-    if (!charge_branch_byte(!before(lo, min_x))) { // bpl.s
+    if (!bpl_s(rt::pl_w(lo, min_x))) { // bpl.s
         lo = min_x;
         charge(4); // move.w d0,d4
     }

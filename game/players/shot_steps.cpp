@@ -46,7 +46,7 @@ void shot_lifetime_step(uint32_t a0) {
     int16_t left = int16_t(read16(a0 + shot_slot::lifetime) - 1);
     write16(a0 + shot_slot::lifetime, uint16_t(left));
     charge(16); // subq.w #1,$46(a0)
-    if (charge_branch_byte(left >= 0)) return cycle_charge_return();
+    if (bpl_s(left >= 0)) return cycle_charge_return();
     uint16_t id = uint16_t(read16(a0 + slot::handler_id) - 0x14);
     write16(a0 + slot::handler_id, id);
     charge(16); // subi.w #$14,(a0)
@@ -72,7 +72,7 @@ void shot_impact_check(uint32_t a0) {
         if (beq_s(partner == 0)) return cycle_charge_return();
         int8_t k = int8_t(object_read8(partner, slot::hit_class));
         charge(4 + 12); // movea.l d0,a1; move.b 6(a1),d0
-        if (bls_s(k <= 0)) return cycle_charge_return();
+        if (ble_s(k <= 0)) return cycle_charge_return();
         charge(4); // subq.b #8,d0
         if (bmi_s(int8_t(k - 8) < 0)) return cycle_charge_return();
         charge(8); // cmpi.b #$13-8,d0
@@ -129,7 +129,7 @@ void object_00D416_advance_frame(uint32_t a0) {
     int16_t t = int16_t(read16(a0 + shot_slot::frame_timer) - 1);
     write16(a0 + shot_slot::frame_timer, uint16_t(t));
     charge(16); // subq.w #1,$30(a0)
-    if (charge_branch_byte(t >= 0)) return cycle_charge_return();
+    if (bpl_s(t >= 0)) return cycle_charge_return();
     write16(a0 + shot_slot::frame_timer, 2);
     charge(16); // move.w #2,$30(a0)
     uint16_t code = uint16_t(read16(a0 + slot::sprite_code) + 1);

@@ -53,12 +53,12 @@ void toggle_probe(uint32_t a0) {
 }
 
 // Word +0x30 minus 1; true when it went below 0, after which it is reloaded.
-bool frame_timer_ran_out(uint32_t a0, uint16_t reload) {
+bool frame_timer_ran_out(uint32_t a0, Imm16 reload) {
     int16_t t = int16_t(read16(a0 + shot_slot::frame_timer) - 1);
     write16(a0 + shot_slot::frame_timer, uint16_t(t));
     charge(16); // subq.w #1,$30(a0)
-    if (charge_branch_byte(t >= 0)) return false;
-    write16(a0 + shot_slot::frame_timer, reload);
+    if (bpl_s(t >= 0)) return false;
+    write16(a0 + shot_slot::frame_timer, reload.value);
     charge(16); // move.w #reload,$30(a0)
     return true;
 }
@@ -186,7 +186,7 @@ void debris_b_update(uint32_t a0) {
     int16_t left = int16_t(read16(a0 + shot_slot::lifetime) - 1);
     write16(a0 + shot_slot::lifetime, uint16_t(left));
     charge(16); // subq.w #1,$46(a0)
-    bool burst = charge_branch_byte(left < 0);
+    bool burst = bmi_s(left < 0);
     if (!burst) {
         uint8_t cell = read8(a0 + probe_byte);
         charge(12); // tst.b $1F(a0)

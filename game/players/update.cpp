@@ -90,7 +90,7 @@ void update_players() {
     count_active_players();
     int16_t cooldown = int16_t(read16(players::bounce_sound_timer));
     charge(16); // tst.w bounce_sound_timer
-    if (!bls_s(cooldown <= 0)) {
+    if (!ble_s(cooldown <= 0)) {
         write16(players::bounce_sound_timer, uint16_t(cooldown - 1));
         charge(20); // subq.w #1,bounce_sound_timer
     }
@@ -173,9 +173,9 @@ void players::pick_pull_point_b(uint32_t a0, uint32_t& d0, uint32_t& d1) {
     int16_t x = int16_t(read16(a0 + slot::x));
     charge(16); // cmpi.w #816,$0C(a0)
     bool first = false;
-    if (bcs_s(y < 816)) {
+    if (blt_s(y < 816)) {
         charge(16); // cmpi.w #5408,8(a0)
-        first = bhi_s(x > 5408);
+        first = bgt_s(x > 5408);
     }
     if (first) {
         d0 = set_low_word(d0, 816);
@@ -249,15 +249,15 @@ void step_player_immunity(uint32_t a0) {
     int16_t t = int16_t(read16(a0 + player_slot::countdown) - 1);
     write16(a0 + player_slot::countdown, uint16_t(t));
     charge(16); // subq.w #1,$4C(a0)
-    if (charge_branch_byte(t < 0)) {
+    if (bmi_s(t < 0)) {
         write16(a0 + player_slot::countdown, 0);
         charge(16); // clr.w $4C(a0)
         return cycle_charge_return();
     }
     charge(12 + 8); // move.w $4C(a0),d0; cmpi.w #24,d0
-    if (bls_s(t <= 24)) return cycle_charge_return();
+    if (ble_s(t <= 24)) return cycle_charge_return();
     charge(8); // cmpi.w #128,d0
-    if (bcc_s(t >= 128)) return cycle_charge_return();
+    if (bge_s(t >= 128)) return cycle_charge_return();
     write8(a0 + slot::spawn_param, uint8_t(read8(a0 + slot::spawn_param) | 0x20));
     charge(20); // bset #5,$10(a0)
     write8(a0 + slot::sprite_attr, uint8_t(read8(a0 + slot::sprite_attr) & ~0x80));
@@ -279,14 +279,14 @@ void step_weapon_time(uint32_t a0, uint32_t a1) {
     int16_t tick = int16_t(read16(a1 + player_record::panel_tick) - 1);
     write16(a1 + player_record::panel_tick, uint16_t(tick));
     charge(16); // subq.w #1,$28(a1)
-    if (charge_branch_byte(tick >= 0)) return cycle_charge_return();
+    if (bpl_s(tick >= 0)) return cycle_charge_return();
     write16(a1 + player_record::panel_tick, 58);
     charge(16); // move.w #58,$28(a1)
     int16_t old = int16_t(read16(a1 + player_record::panel_count));
     write16(a1 + player_record::panel_count, uint16_t(old - 1));
     charge(12 + 16); // move.w $24(a1),d0; subq.w #1,$24(a1)
     charge(8); // cmpi.w #1,d0
-    if (bhi_s(old > 1)) return cycle_charge_return();
+    if (bgt_s(old > 1)) return cycle_charge_return();
     write16(a1 + player_record::panel_count, 0);
     write16(a1 + player_record::panel_tick, 0);
     write16(a0 + player_slot::weapon_kind, 0);
@@ -302,7 +302,7 @@ void take_life_on_request(uint32_t a0, uint32_t a1) {
         int16_t lives = int16_t(read16(a1 + player_record::lives) - 1);
         write16(a1 + player_record::lives, uint16_t(lives));
         charge(16); // subq.w #1,2(a1)
-        if (charge_branch_byte(lives < 0)) {
+        if (bmi_s(lives < 0)) {
             write16(a1 + player_record::lives, 0);
             charge(16); // clr.w 2(a1)
         } else {

@@ -109,15 +109,15 @@ bool burst_step(uint32_t a0, rt::Imm16 sound) {
     if (shot_pressed(a0)) {
         write16(a0 + player_slot::burst_count, 3);
         charge(16); // move.w #3,$40(a0)
-        weapon_sound(sound);
+        weapon_sound(std::move(sound));
     }
     int16_t count = int16_t(read16(a0 + player_slot::burst_count));
     charge(12); // tst.w $40(a0)
-    if (bls_s(count <= 0)) return false;
+    if (ble_s(count <= 0)) return false;
     int16_t timer = int16_t(read16(a0 + player_slot::burst_timer) - 1);
     write16(a0 + player_slot::burst_timer, uint16_t(timer));
     charge(16); // subq.w #1,$42(a0)
-    if (charge_branch_byte(timer >= 0)) return false;
+    if (bpl_s(timer >= 0)) return false;
     write16(a0 + player_slot::burst_timer, 1);
     charge(16); // move.w #1,$42(a0)
     write16(a0 + player_slot::burst_count, uint16_t(count - 1));

@@ -71,14 +71,14 @@ void groups(bool class_3, uint32_t count_a, uint32_t count_b, uint32_t first_a, 
     cycle_charge_return();
 }
 
-void call_groups(uint32_t count_a, uint32_t count_b, uint32_t first_a, uint32_t first_b,
+void call_groups(rt::Imm8 count_a, rt::Imm8 count_b, uint32_t first_a, uint32_t first_b,
                  uint32_t table, bool class_3 = false) {
     cycle_charge_plain(4 + 4 + 12 + 12); // moveq #count_a,d7; moveq #count_b,d6; lea a,a0; lea b,a4
     charge_bsr_w();
     if (class_3)
-        hit_test_groups_if_class_3(count_a, count_b, first_a, first_b, table);
+        hit_test_groups_if_class_3(count_a.value, count_b.value, first_a, first_b, table);
     else
-        hit_test_groups(count_a, count_b, first_a, first_b, table);
+        hit_test_groups(count_a.value, count_b.value, first_a, first_b, table);
 }
 
 // A pass whose players and group-0 thirds come in the given order (one call each when the
@@ -99,16 +99,16 @@ void rotated_pass(const uint32_t players[3], const uint32_t thirds[3], uint32_t 
     cycle_charge_return();
 }
 
-// Overlap of two extents on one axis, all 16-bit unsigned: the centres in d0 and d1, the
-// half sizes in d2 and d3.
-bool overlap(uint16_t ca, uint16_t ha, uint16_t cb, uint16_t hb) {
+// Two extents on one axis, all 16-bit unsigned, the centres in d0 and d1, the half sizes in d2
+// and d3: true when they do not overlap, where the bcc.s out of the test is taken.
+bool apart(uint16_t ca, uint16_t ha, uint16_t cb, uint16_t hb) {
     cycle_charge_plain(4); // cmp.w d0,d1
     if (bcs_s(cb < ca)) {
         cycle_charge_plain(4 + 4 + 4); // sub.w d2,d0; add.w d3,d1; cmp.w d1,d0
-        return rt::lo_w(ca - ha, cb + hb);
+        return bcc_s(rt::hs_w(ca - ha, cb + hb));
     }
     cycle_charge_plain(4 + 4 + 4); // sub.w d3,d1; add.w d2,d0; cmp.w d0,d1
-    return rt::lo_w(cb - hb, ca + ha);
+    return bcc_s(rt::hs_w(cb - hb, ca + ha));
 }
 
 } // namespace
@@ -214,7 +214,7 @@ void test_object_pair_hit(uint32_t a, uint32_t b, uint32_t entry_a, uint32_t ent
         cycle_charge_return();
         return;
     }
-    if (!bne_s(overlap(ya, ha, yb, hb))) {
+    if (apart(ya, ha, yb, hb)) {
         cycle_charge_return();
         return;
     }
@@ -225,23 +225,24 @@ void test_object_pair_hit(uint32_t a, uint32_t b, uint32_t entry_a, uint32_t ent
     // move.w 8(a0),d0; add.w 2(a2),d0; moveq #0,d2; move.b (a2),d2 (and the same with a1 and
     // a3 into d1 and d3)
     cycle_charge_plain(2 * (12 + 12 + 4 + 8));
-    if (!bne_s(overlap(xa, wa, xb, wb))) {
+    if (apart(xa, wa, xb, wb)) {
         cycle_charge_return();
         return;
     }
     uint8_t fa = m68k_read8(a + slot::flags), fb = m68k_read8(b + slot::flags);
-    cycle_charge_plain(16 + 16); // btst #2,$24(a0); btst #2,$24(a1)
-    if (bne_s(((fa | fb) & slot_flag::any_level) != 0)) {
+    cycle_charge_plain(16); // btst #2,$24(a0)
+    bool any_level = bne_s((fa & slot_flag::any_level) != 0);
+    if (!any_level) {
+        cycle_charge_plain(16); // btst #2,$24(a1)
+        any_level = bne_s((fb & slot_flag::any_level) != 0);
+    }
+    if (any_level) {
         hit = 1;
         cycle_charge_plain(4); // moveq #1,d7
     } else {
         // move.b $24(a0),d0; move.b $24(a1),d1; eor.b d1,d0; andi.b #$80,d0
         cycle_charge_plain(12 + 12 + 4 + 8);
-        hit = ((fa ^ fb) & slot_flag::grid_level) == 0 ? 1 : 0;
-        if (hit)
-            cycle_charge_plain(6); // seq d7 (set)
-        else
-            cycle_charge_plain(4); // seq d7 (clear)
+        hit = scc_d(((fa ^ fb) & slot_flag::grid_level) == 0) ? 1 : 0; // seq d7
     }
     cycle_charge_return();
 }

@@ -112,9 +112,18 @@ void move_player_on_grid(uint32_t s) {
         m68k_write16(s + slot::mode_word, word);
         cycle_charge_plain(12); // move.w d0,$1E(a0)
         uint8_t b = uint8_t(word);
-        cycle_charge_plain(4 + 10); // tst.b d0; btst #4,d0
-        bool moves = b == 0 || (b & 0x10) != 0 || (b & 0x0F) == 0;
-        if (bne_s(moves)) {
+        // An empty cell, a cell of bit 4 and one whose low four bits are 0 let the object move;
+        // each test branches to the move, the last one past it.
+        bool moves = true;
+        cycle_charge_plain(4); // tst.b d0
+        if (!beq_s(b == 0)) {
+            cycle_charge_plain(10); // btst #4,d0
+            if (!bne_s((b & 0x10) != 0)) {
+                cycle_charge_plain(8); // andi.b #$0F,d0
+                moves = !bne_s((b & 0x0F) != 0);
+            }
+        }
+        if (moves) {
             m68k_write32(s + slot::x, nx);
             m68k_write32(s + slot::y, ny);
             cycle_charge_plain(16 + 16); // move.l d6,8(a0); move.l d7,$C(a0)

@@ -2,6 +2,7 @@
 // relative to the camera, in the order the objects are visited.
 #include "game/playfield/local.h"
 #include "game/playfield/playfield.h"
+#include "game/routine.h"
 
 namespace {
 
@@ -105,17 +106,19 @@ void emit_frame(uint32_t s, uint32_t code, bool half_step, uint32_t& pa, uint32_
 
 // |view_centre - whole| below extent + base, the visibility test of one axis.
 bool within_view(uint32_t centre, uint32_t s, uint32_t field, uint32_t extent_field,
-                 uint16_t base) {
+                 rt::Imm16 base) {
     uint16_t d = uint16_t(ram_read16(centre) - m68k_read16(s + field));
     cycle_charge_plain(16 + 12); // move.w centre,d0; sub.w field(a0),d0
     if (!beq_s((d & 0x8000) == 0)) {
         d = uint16_t(-d);
         cycle_charge_plain(4); // neg.w d0
     }
-    uint16_t limit = uint16_t(m68k_read8(s + extent_field) + base);
-    // moveq #0,d1; move.b extent(a0),d1; addi.w #base,d1; cmp.w d1,d0
-    cycle_charge_plain(4 + 12 + 8 + 4);
-    return !charge_branch_byte(!(d < limit)); // bcc.s: outside the view
+    uint16_t limit = uint16_t(m68k_read8(s + extent_field) + base.value);
+    cycle_charge_plain(4 + 12); // moveq #0,d1; move.b extent(a0),d1
+    if (base.quick) cycle_charge_plain(4); // addq.w #base,d1
+    else cycle_charge_plain(8);            // addi.w #base,d1
+    cycle_charge_plain(4);                 // cmp.w d1,d0
+    return !bcc_s(d >= limit); // bcc.s: outside the view
 }
 
 void draw_slot(uint32_t piece_size, uint32_t s, bool half_step, uint32_t& pa, uint32_t& pb) {

@@ -35,7 +35,7 @@ constexpr M68kCallSet display_set = {display_addresses, 4};
 // One count: the label at (row, column), then the count's digits in the rows after it.
 void draw_count(rt::Imm16 row, rt::Imm16 column, uint32_t labels, uint32_t count,
                 uint16_t attribute) {
-    set_cursor(row, column);
+    set_cursor(std::move(row), std::move(column));
     uint32_t a0 = labels, a1 = 0;
     charge(12); // lea labels,a0
     charge_jsr_abs_l();

@@ -12,8 +12,8 @@ namespace text_step {
 
 // The text cursor set to (row, column).
 inline void set_cursor(rt::Imm16 row, rt::Imm16 column) {
-    rt::store_word(text::text_cursor_row, row);
-    rt::store_word(text::text_cursor_col, column);
+    rt::store_word(text::text_cursor_row, std::move(row));
+    rt::store_word(text::text_cursor_col, std::move(column));
 }
 
 // The bit of a work-RAM byte.
@@ -44,7 +44,7 @@ inline uint32_t table_long(uint32_t table, uint32_t index) {
 // copied there: rows - 1 and columns - 1 as text_copy_block_at_cursor takes them.
 inline void copy_table_block(rt::Imm16 row, rt::Imm16 column, uint32_t table, uint32_t index,
                              rt::Imm8 rows_1, rt::Imm8 columns_1) {
-    set_cursor(row, column);
+    set_cursor(std::move(row), std::move(column));
     uint32_t block = table_long(table, index);
     rt::charge(4 + 4); // moveq #rows,dn; moveq #columns,dn
     charge_jsr_abs_l();
@@ -54,7 +54,7 @@ inline void copy_table_block(rt::Imm16 row, rt::Imm16 column, uint32_t table, ui
 // The cursor at (row, column), then a block at a fixed address copied there.
 inline void copy_block(rt::Imm16 row, rt::Imm16 column, uint32_t block, rt::Imm8 rows_1,
                        rt::Imm8 columns_1) {
-    set_cursor(row, column);
+    set_cursor(std::move(row), std::move(column));
     rt::charge(4 + 4 + 12); // moveq #rows,d0; moveq #columns,d1; lea block,a0
     charge_jsr_abs_l();
     text_copy_block_at_cursor(rows_1.value, columns_1.value, block);
@@ -70,7 +70,7 @@ inline void convert_word(uint32_t address) {
 
 // The cursor at (row, column) and bcd_print_value in tile digits with the attribute.
 inline void print_digits_at(rt::Imm16 row, rt::Imm16 column, rt::Imm16 attribute) {
-    set_cursor(row, column);
+    set_cursor(std::move(row), std::move(column));
     uint32_t a1 = 0;
     rt::charge(4 + 8); // moveq #8,d0; move.w #attr,d1
     charge_jsr_abs_l();

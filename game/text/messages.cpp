@@ -11,8 +11,8 @@ using namespace text;
 namespace {
 
 void set_cursor(rt::Imm16 row, rt::Imm16 column) {
-    store_word(text_cursor_row, row);
-    store_word(text_cursor_col, column);
+    store_word(text_cursor_row, std::move(row));
+    store_word(text_cursor_col, std::move(column));
 }
 
 // Request bits set.

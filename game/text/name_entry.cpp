@@ -123,7 +123,7 @@ void update_player_status(uint32_t a0, uint32_t a1) {
         uint16_t timer = ram_read16(a1 + pr::entry_timer);
         ram_write16(a1 + pr::entry_timer, uint16_t(timer - 1));
         charge(16); // subq.w #1,$5A(a1); bcc.s
-        if (bne_s(timer != 0)) return cycle_charge_return();
+        if (bcc_s(rt::hs_w(timer, 1))) return cycle_charge_return();
     }
     charge_bsr_w();
     store_player_rankings(a1);
@@ -164,7 +164,7 @@ void step_name_letter(uint32_t a1, uint32_t& d0) {
     if (!beq_s((stick & 0x04) == 0)) {
         x -= 1;
         charge(4); // subq.b #1,d3
-        if (!charge_branch_byte(x >= 0)) {
+        if (!bpl_s(x >= 0)) {
             x = code_delete;
             charge(4); // moveq #30,d3
         }
@@ -172,7 +172,7 @@ void step_name_letter(uint32_t a1, uint32_t& d0) {
     } else {
         x += 1;
         charge(4 + 8); // addq.b #1,d3; cmpi.b #30,d3
-        if (!bls_s(x <= code_delete)) {
+        if (!ble_s(x <= code_delete)) {
             x = 0;
             charge(4); // moveq #0,d3
         }

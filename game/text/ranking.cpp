@@ -2,6 +2,8 @@
 // and five groups of three ranking lines, a few sprites and a colour script; a hold, a roll
 // of the text layer by one pixel a frame that prints further texts and lines into the columns
 // coming into view, a second hold and the wipe.
+#include <iterator>
+
 #include "game/core/core.h"
 #include "game/flow/flow.h"
 #include "game/objects/objects.h"
@@ -34,7 +36,7 @@ struct Group {
     uint32_t heading;
     bool starts;          // the group sets its first line index
     rt::Imm16 first;      // line indices: the first
-    uint16_t end;         // and one past the last
+    rt::Imm16 end;        // and one past the last
 };
 
 constexpr Group groups[5] = {
@@ -118,21 +120,23 @@ void ranking_screen() {
     charge(12); // lea title_text,a0
     charge_jsr_abs_l();
     text_print(title_text);
-    for (const Group& g : groups) {
+    // The five groups are written out one after the other, each with its own immediates.
+    rt::unrolled<std::size(groups)>([]<size_t I>() {
+        constexpr const Group& g = groups[I];
         set_cursor(7, g.column);
         charge(12); // lea heading,a0
         charge_jsr_abs_l();
         text_print(g.heading);
         store_word(ranking_rank_number, 0);
-        if (g.starts) store_word(ranking_line_index, g.first);
+        if constexpr (g.starts) store_word(ranking_line_index, g.first);
         for (;;) {
             charge_bsr_w();
             draw_ranking_line();
             uint16_t n = ram_read16(ranking_line_index);
             charge(20); // cmpi.w #end,abs
-            if (!bcs_s(n < g.end)) break;
+            if (!bcs_s(n < g.end.value)) break;
         }
-    }
+    });
     store_word(ranking_rank_number, 0);
     store_word(ranking_timer, 64);
     store_byte(ranking_done, 0);

@@ -108,7 +108,7 @@ void put_run(uint32_t& a1, uint16_t count, rt::Imm16 tile) {
     uint32_t d = uint16_t(count - 1);
     charge(4); // move.w d4,d7
     if (ble_s(int16_t(count) <= 0)) return;
-    do put_cell(a1, tile);
+    do put_cell(a1, std::move(tile));
     while (charge_dbcc(d));
 }
 

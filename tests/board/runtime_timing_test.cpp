@@ -3,6 +3,7 @@
 
 #include "board/board.h"
 #include "board/runtime.h"
+#include "game/routine.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -47,6 +48,15 @@ TEST(CycleCharges, BranchAndDbccTotals) {
         {"RTS", [] { cycle_charge_return(); }, 16},
         {"BSR.W", [] { charge_bsr_w(); }, 18},
         {"JSR (xxx).L", [] { charge_jsr_abs_l(); }, 20},
+        {"JMP (d8,PC,Xn)", [] { rt::charge_jmp_pc_index(); }, 14},
+        {"JSR (d8,PC,Xn)", [] { rt::charge_jsr_pc_index(); }, 22},
+        // The named branches charge by their own condition: BEQ.S and BNE.W for all of them.
+        {"BEQ.S taken", [] { beq_s(true); }, 10},
+        {"BEQ.S not taken", [] { beq_s(false); }, 8},
+        {"BNE.W taken", [] { bne_w(true); }, 10},
+        {"BNE.W not taken", [] { bne_w(false); }, 12},
+        {"Scc Dn set", [] { scc_d(true); }, 6},
+        {"Scc Dn cleared", [] { scc_d(false); }, 4},
     };
     for (const Row& r : rows) {
         h.mark();
@@ -127,6 +137,14 @@ TEST_F(FrameEndCheck, VariableFormsCheckWhereTheTableSays) {
         {"BSR.W", [] { charge_bsr_w(); }, 14},
         {"JSR (xxx).L", [] { charge_jsr_abs_l(); }, 16},
         {"BRA", [] { charge_bra(); }, 6},
+        {"JMP (d8,PC,Xn)", [] { rt::charge_jmp_pc_index(); }, 10},
+        {"JSR (d8,PC,Xn)", [] { rt::charge_jsr_pc_index(); }, 18},
+        {"BEQ.S taken", [] { beq_s(true); }, 6},
+        {"BEQ.S not taken", [] { beq_s(false); }, 0},
+        {"BNE.W taken", [] { bne_w(true); }, 6},
+        {"BNE.W not taken", [] { bne_w(false); }, 8},
+        {"Scc Dn set", [] { scc_d(true); }, 2},
+        {"Scc Dn cleared", [] { scc_d(false); }, 0},
     };
     for (const Row& r : rows) {
         EXPECT_FALSE(charge_ends_frame(-r.check_offset - 1, r.charge)) << r.what;

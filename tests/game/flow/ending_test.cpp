@@ -90,6 +90,48 @@ TEST_F(Ending, WinnerWaitWithoutAPresentPlayerOfRankOne) {
     }
 }
 
+// Step 24 of the script: btst #0,ending_winner_ready (20); bne.s to the end of the wait; then for
+// each player tst.w slot (16); beq.s to the next player; cmpi.w #1,slot+$3A (20); beq.s out,
+// waiting. A branch taken costs 10 and one not taken 8.
+TEST(EndingSteps, WinnerWaitTakesEachPathsTime) {
+    // move.w ending_step,d0; cmpi.w #36,d0; bhi.s (not taken); move.w table(pc,d0.w),d0;
+    // jmp table(pc,d0.w)
+    constexpr uint64_t dispatch = 16 + 8 + 8 + 14 + 14;
+    constexpr uint64_t rts = 16;
+    // move.w #0,ending_timer; addq.w #4,ending_step
+    constexpr uint64_t done = 20 + 20;
+    struct Case {
+        const char* what;
+        uint8_t ready;
+        uint16_t ids[3], ranks[3];
+        uint16_t step_after;
+        uint64_t cycles;
+    };
+    const Case cases[] = {
+        {"the signal came", 1, {4, 0, 0}, {1, 0, 0}, 28, dispatch + 20 + 10 + done + rts},
+        {"player 1 present and first", 0, {4, 0, 0}, {1, 0, 0}, 24,
+         dispatch + 20 + 8 + 16 + 8 + 20 + 10 + rts},
+        {"player 2 present and first", 0, {0, 8, 0}, {1, 1, 0}, 24,
+         dispatch + 20 + 8 + (16 + 10) + (16 + 8 + 20 + 10) + rts},
+        {"no present player first", 0, {4, 0, 0}, {2, 1, 1}, 28,
+         dispatch + 20 + 8 + (16 + 8 + 20 + 8) + (16 + 10) + (16 + 10) + done + rts},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.h.ram.w16(ending::ending_step, 24);
+        f.h.ram.w16(ending::ending_timer, 0x55);
+        f.h.ram.w8(ending::ending_winner_ready, c.ready);
+        for (uint32_t k = 0; k < 3; ++k) {
+            f.h.ram.w16(players::slot_address(k) + slot::handler_id, c.ids[k]);
+            f.h.ram.w16(players::slot_address(k) + player_ending::rank, c.ranks[k]);
+        }
+        f.h.mark();
+        run_ending_script();
+        EXPECT_EQ(f.h.cycles(), c.cycles) << c.what;
+        EXPECT_EQ(f.h.ram.r16(ending::ending_step), c.step_after) << c.what;
+    }
+}
+
 TEST(EndingSteps, OnePlayerResultCodeByScore) {
     struct Case {
         uint32_t score;

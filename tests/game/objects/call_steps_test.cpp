@@ -12,6 +12,39 @@ namespace {
 
 constexpr uint32_t obj = 0xFEC740;
 
+// Runs every case of a table of operand forms on a fresh harness (set up by `prepare`) and
+// checks that it takes its load_cycles more than the first case, whose operands are already in
+// their registers (load_cycles 0); `same` checks that its result is the first case's.
+template <typename Case, size_t N, typename Prepare, typename Run, typename Same>
+void expect_load_times(const Case (&cases)[N], Prepare prepare, Run run, Same same) {
+    ASSERT_EQ(cases[0].load_cycles, 0u);
+    uint64_t base = 0;
+    decltype(run(cases[0])) base_result{};
+    for (const Case& c : cases) {
+        SyntheticRom rom;
+        RoutineHarness h(rom);
+        prepare(h);
+        h.mark();
+        auto result = run(c);
+        if (&c == &cases[0]) {
+            base = h.cycles();
+            base_result = result;
+            continue;
+        }
+        EXPECT_EQ(h.cycles(), base + c.load_cycles) << c.what;
+        same(result, base_result, c.what);
+    }
+}
+
+// A spawn step on the whole register set, a0 the object.
+template <typename Case> uint32_t run_on_registers(const Case& c) {
+    M68kRegs r{};
+    r.a[0] = obj;
+    return c.step(r);
+}
+void same_slot(uint32_t a, uint32_t b, const char* what) { EXPECT_EQ(a, b) << what; }
+void no_set_up(const RoutineHarness&) {}
+
 // The velocity call's loads of the direction (d0) and the speed (d1), timed against the call
 // whose operands are both already in their registers: moveq #v,dn 4, move.w #v,dn 8 (a speed
 // above 127), move.b dm,dn 4, move.b d16(a0),dn 12, and nothing for a loaded operand. The
@@ -44,24 +77,17 @@ TEST(CallSteps, VelocityOperandFormsTakeTheirLoadTimes) {
          },
          12},
     };
-    uint64_t base = 0;
-    call_steps::Velocity base_v{};
-    for (const Case& c : cases) {
-        SyntheticRom rom;
-        RoutineHarness h(rom);
-        h.ram.w8(obj + 0x25, 0x40);
-        h.ram.w8(obj + 0x26, 0x60);
-        h.mark();
-        call_steps::Velocity v = c.step();
-        if (c.load_cycles == 0) {
-            base = h.cycles();
-            base_v = v;
-            continue;
-        }
-        EXPECT_EQ(h.cycles(), base + c.load_cycles) << c.what;
-        EXPECT_EQ(v.x, base_v.x) << c.what;
-        EXPECT_EQ(v.y, base_v.y) << c.what;
-    }
+    expect_load_times(
+        cases,
+        [](const RoutineHarness& h) {
+            h.ram.w8(obj + 0x25, 0x40);
+            h.ram.w8(obj + 0x26, 0x60);
+        },
+        [](const Case& c) { return c.step(); },
+        [](call_steps::Velocity v, call_steps::Velocity base, const char* what) {
+            EXPECT_EQ(v.x, base.x) << what;
+            EXPECT_EQ(v.y, base.y) << what;
+        });
 }
 
 // A speed that moveq cannot load (above 127) takes move.w #speed,d1: 8 more than the same speed
@@ -90,20 +116,7 @@ TEST(CallSteps, SpawnRecordFormsTakeTheirLoadTimes) {
         {"register",
          [](M68kRegs& r) { return register_steps::spawn_from_register(r, 0x120); }, 4},
     };
-    uint64_t base = 0;
-    for (const Case& c : cases) {
-        SyntheticRom rom;
-        RoutineHarness h(rom);
-        M68kRegs r{};
-        r.a[0] = obj;
-        h.mark();
-        c.step(r);
-        if (c.load_cycles == 0) {
-            base = h.cycles();
-            continue;
-        }
-        EXPECT_EQ(h.cycles(), base + c.load_cycles) << c.what;
-    }
+    expect_load_times(cases, no_set_up, run_on_registers<Case>, same_slot);
 }
 
 // The offsets of a spawn at an offset, timed against the call whose offsets are already in d2
@@ -132,20 +145,7 @@ TEST(CallSteps, SpawnOffsetLoadsTakeTheirTimes) {
          },
          4 + 4},
     };
-    uint64_t base = 0;
-    for (const Case& c : cases) {
-        SyntheticRom rom;
-        RoutineHarness h(rom);
-        M68kRegs r{};
-        r.a[0] = obj;
-        h.mark();
-        c.step(r);
-        if (c.load_cycles == 0) {
-            base = h.cycles();
-            continue;
-        }
-        EXPECT_EQ(h.cycles(), base + c.load_cycles) << c.what;
-    }
+    expect_load_times(cases, no_set_up, run_on_registers<Case>, same_slot);
 }
 
 } // namespace

@@ -51,16 +51,33 @@ TEST(FieldSteps, FormsWriteTheirFieldAndTakeTheirMoveTimes) {
     }
 }
 
-// JMP (d8,PC,Xn) 14 and JSR (d8,PC,Xn) 22: the jumps and calls through a PC-relative table.
-TEST(FieldSteps, TableJumpsTakeTheirControlTimes) {
-    SyntheticRom rom;
-    RoutineHarness h(rom);
-    h.mark();
-    rt::charge_jmp_pc_index();
-    EXPECT_EQ(h.cycles(), 14u);
-    h.mark();
-    rt::charge_jsr_pc_index();
-    EXPECT_EQ(h.cycles(), 22u);
+// tst.w $18(a0) (12); beq.s; movea.l $18(a0),a1 (16); move.b 6(a1),d0 (12); beq.s; cmpi.b #8,d0
+// (8); bcc.s: each beq.s and the bcc.s is taken (10) on the way out and falls through (8) on the
+// way on, so a hitter of class 1 to 7 passes all three branches untaken.
+TEST(FieldSteps, HitterTakesEachPathsTime) {
+    struct Case {
+        const char* what;
+        uint32_t partner;
+        uint8_t hit_class;
+        uint32_t result;
+        uint64_t cycles;
+    } cases[] = {
+        {"no partner", 0, 1, 0, 12 + 10},
+        {"class 0", other, 0, 0, 12 + 8 + 16 + 12 + 10},
+        {"class 8", other, 8, 0, 12 + 8 + 16 + 12 + 8 + 8 + 10},
+        {"class 0xFF", other, 0xFF, 0, 12 + 8 + 16 + 12 + 8 + 8 + 10},
+        {"class 1", other, 1, other, 12 + 8 + 16 + 12 + 8 + 8 + 8},
+        {"class 7", other, 7, other, 12 + 8 + 16 + 12 + 8 + 8 + 8},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom;
+        RoutineHarness h(rom);
+        h.ram.w32(obj + 0x18, c.partner);
+        h.ram.w8(other + 0x06, c.hit_class);
+        h.mark();
+        EXPECT_EQ(field_steps::hitter(obj), c.result) << c.what;
+        EXPECT_EQ(h.cycles(), c.cycles) << c.what;
+    }
 }
 
 } // namespace

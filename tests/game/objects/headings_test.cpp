@@ -42,17 +42,19 @@ SyntheticRom rebuild_rom() {
 }
 
 TEST(ObjectsHeadings, RebuildKeepsTheCappedSpeed) {
+    // The rebuilt direction is 0xA0: X from entry 0x28 of the speed byte's table and Y a quarter
+    // turn on, entry 0x38, each (table + 1) * 0x10000 + entry * 0x100, scaled by 2^(n - 6).
     struct Case {
         const char* name;
         uint8_t flags;
-        uint32_t speed_px; // size of the old velocity along x
-        uint32_t code;     // the speed byte the velocity is rebuilt with
+        uint32_t speed_px;     // size of the old velocity along x
+        uint32_t vel_x, vel_y; // the velocity rebuilt from the capped speed byte
     };
     const Case cases[] = {
-        {"bit 1: 0x70 becomes 0x69", 0x02, 8, 0x69},
-        {"bit 1: 0x60 stays", 0x02, 9 - 2, 0x60},
-        {"no bit 1: 0x70 stays", 0x00, 8, 0x70},
-        {"no bit 1: 0x80 becomes 0x76", 0x00, 9, 0x76},
+        {"bit 1: 0x70 becomes 0x69", 0x02, 8, 0x000A2800, 0x000A3800},     // table 9, n 6
+        {"bit 1: 0x60 stays", 0x02, 9 - 2, 0x00012800, 0x00013800},        // table 0, n 6
+        {"no bit 1: 0x70 stays", 0x00, 8, 0x00025000, 0x00027000},         // table 0, n 7
+        {"no bit 1: 0x80 becomes 0x76", 0x00, 9, 0x000E5000, 0x000E7000}, // table 6, n 7
     };
     for (const Case& c : cases) {
         SyntheticRom rom = rebuild_rom();
@@ -64,21 +66,22 @@ TEST(ObjectsHeadings, RebuildKeepsTheCappedSpeed) {
         h.ram.w32(obj + slot::vel_y, 0);
         uint32_t d[7] = {}, a1 = 0, a2 = 0, a3 = 0, x = 0;
         rebuild_velocity_from_heading(d[0], d[1], d[2], d[3], d[4], d[5], d[6], obj, a1, a2, a3, x);
-        uint32_t e0 = 0xA0, e1 = c.code, e2 = 0, e3 = 0, ea1 = 0, ex = 0;
-        velocity_from_direction(e0, e1, e2, e3, ea1, ex);
         EXPECT_EQ(h.ram.r8(obj + slot::heading), 0xA0) << c.name;
-        EXPECT_EQ(h.ram.r32(obj + slot::vel_x), e2) << c.name;
-        EXPECT_EQ(h.ram.r32(obj + slot::vel_y), e3) << c.name;
+        EXPECT_EQ(h.ram.r32(obj + slot::vel_x), c.vel_x) << c.name;
+        EXPECT_EQ(h.ram.r32(obj + slot::vel_y), c.vel_y) << c.name;
     }
 }
 
 // With flags bit 1 the cap takes codes of 0x69 and above: 0x68 (7.5 px: threshold 7 px and
 // eight steps of 1/16) stays, 0x69 stays 0x69 and 0x6A becomes 0x69.
 TEST(ObjectsHeadings, RebuildCapsFrom0x69) {
+    // Direction 0xA0 as above; speed byte 0x68 reads table 8, 0x69 table 9, both at n 6.
     const struct {
-        uint32_t vel_x; // 16.16
-        uint32_t code;
-    } cases[] = {{0x00078000, 0x68}, {0x00079000, 0x69}, {0x0007A000, 0x69}};
+        uint32_t vel_x;                  // 16.16
+        uint32_t rebuilt_x, rebuilt_y; // the velocity of the capped speed byte
+    } cases[] = {{0x00078000, 0x00092800, 0x00093800},  // 0x68
+                 {0x00079000, 0x000A2800, 0x000A3800},  // 0x69
+                 {0x0007A000, 0x000A2800, 0x000A3800}}; // 0x6A capped to 0x69
     for (const auto& c : cases) {
         SyntheticRom rom = rebuild_rom();
         RoutineHarness h(rom);
@@ -89,10 +92,8 @@ TEST(ObjectsHeadings, RebuildCapsFrom0x69) {
         h.ram.w32(obj + slot::vel_y, 0);
         uint32_t d[7] = {}, a1 = 0, a2 = 0, a3 = 0, x = 0;
         rebuild_velocity_from_heading(d[0], d[1], d[2], d[3], d[4], d[5], d[6], obj, a1, a2, a3, x);
-        uint32_t e0 = 0xA0, e1 = c.code, e2 = 0, e3 = 0, ea1 = 0, ex = 0;
-        velocity_from_direction(e0, e1, e2, e3, ea1, ex);
-        EXPECT_EQ(h.ram.r32(obj + slot::vel_x), e2) << std::hex << c.vel_x;
-        EXPECT_EQ(h.ram.r32(obj + slot::vel_y), e3) << std::hex << c.vel_x;
+        EXPECT_EQ(h.ram.r32(obj + slot::vel_x), c.rebuilt_x) << std::hex << c.vel_x;
+        EXPECT_EQ(h.ram.r32(obj + slot::vel_y), c.rebuilt_y) << std::hex << c.vel_x;
     }
 }
 

@@ -65,6 +65,71 @@ TEST(PlayfieldHits, PairTest) {
     }
 }
 
+// Each test of the box check branches on its own: beq.s out on a half-height of 0, bcs.s on the
+// order of the centres and bcc.s out when an axis does not overlap, then btst #2,$24(a0); bne.s
+// and btst #2,$24(a1); bne.s to the hit. A branch taken costs 10 and one not taken 8.
+TEST(PlayfieldHits, PairTestTakesEachPathsTime) {
+    // moveq #0,d7; move.w $C(a0),d0; add.w 4(a2),d0 and the same for d1; moveq #0,d2;
+    // move.b 1(a2),d2 and the same for d3
+    constexpr uint64_t entry = 4 + 2 * (12 + 12) + 2 * (4 + 12);
+    constexpr uint64_t heights = 8 + 8; // both beq.s not taken
+    // cmp.w d0,d1; bcs.s (not taken: B's centre is not above A's); sub.w; add.w; cmp.w
+    constexpr uint64_t b_lower = 4 + 8 + 4 + 4 + 4;
+    constexpr uint64_t b_above = 4 + 10 + 4 + 4 + 4; // the same with bcs.s taken
+    // move.w 8(a0),d0; add.w 2(a2),d0; moveq #0,d2; move.b (a2),d2 and the same for B
+    constexpr uint64_t x_loads = 2 * (12 + 12 + 4 + 8);
+    // move.b $24(a0),d0; move.b $24(a1),d1; eor.b d1,d0; andi.b #$80,d0
+    constexpr uint64_t levels = 12 + 12 + 4 + 8;
+    constexpr uint64_t rts = 16;
+    struct Case {
+        const char* what;
+        Box a, b;
+        uint16_t xa, ya, xb, yb;
+        uint8_t fa, fb;
+        uint32_t hit;
+        uint64_t cycles;
+    };
+    const Case cases[] = {
+        {"half-height 0 on A", {50, 0, 0, 0}, {4, 4, 0, 0}, 100, 100, 100, 100, 0, 0, 0,
+         entry + 10 + rts},
+        {"half-height 0 on B", {4, 4, 0, 0}, {50, 0, 0, 0}, 100, 100, 100, 100, 0, 0, 0,
+         entry + 8 + 10 + rts},
+        // bcc.s out taken
+        {"apart in y, B lower", {4, 4, 0, 0}, {4, 4, 0, 0}, 100, 100, 100, 108, 0, 0, 0,
+         entry + heights + b_lower + 10 + rts},
+        {"apart in y, B above", {4, 4, 0, 0}, {4, 4, 0, 0}, 100, 100, 100, 92, 0, 0, 0,
+         entry + heights + b_above + 10 + rts},
+        {"apart in x", {5, 4, 0, 0}, {5, 4, 0, 0}, 100, 100, 110, 100, 0, 0, 0,
+         entry + heights + b_lower + 8 + x_loads + b_lower + 10 + rts},
+        // both axes overlap (bcc.s not taken, 8 each); btst #2,$24(a0) 16; bne.s; moveq #1,d7
+        {"either level on A", {4, 4, 0, 0}, {4, 4, 0, 0}, 100, 100, 100, 100, 0x84, 0x00, 1,
+         entry + heights + b_lower + 8 + x_loads + b_lower + 8 + 16 + 10 + 4 + rts},
+        {"either level on B", {4, 4, 0, 0}, {4, 4, 0, 0}, 100, 100, 100, 100, 0x00, 0x84, 1,
+         entry + heights + b_lower + 8 + x_loads + b_lower + 8 + 16 + 8 + 16 + 10 + 4 + rts},
+        // seq d7: 6 when it sets the byte, 4 when it clears it
+        {"both on level 1", {4, 4, 0, 0}, {4, 4, 0, 0}, 100, 100, 100, 100, 0x80, 0x80, 1,
+         entry + heights + b_lower + 8 + x_loads + b_lower + 8 + 16 + 8 + 16 + 8 + levels + 6 +
+             rts},
+        {"levels differ", {4, 4, 0, 0}, {4, 4, 0, 0}, 100, 100, 100, 100, 0x80, 0x00, 0,
+         entry + heights + b_lower + 8 + x_loads + b_lower + 8 + 16 + 8 + 16 + 8 + levels + 4 +
+             rts},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom;
+        put_box(rom, 1, c.a);
+        put_box(rom, 2, c.b);
+        RoutineHarness h(rom, false);
+        const uint32_t a = 0xFEC620, b = 0xFED160;
+        live(h, a, 1, c.xa, c.ya, c.fa);
+        live(h, b, 2, c.xb, c.yb, c.fb);
+        uint32_t hit = 7;
+        h.mark();
+        test_object_pair_hit(a, b, 0x08AE20 + 8, 0x08AE20 + 16, hit);
+        EXPECT_EQ(hit, c.hit) << c.what;
+        EXPECT_EQ(h.cycles(), c.cycles) << c.what;
+    }
+}
+
 TEST(PlayfieldHits, PassRotation) {
     SyntheticRom rom;
     put_box(rom, 1, {8, 8, 0, 0});
