@@ -22,12 +22,12 @@ const M68kCallSet set_06A1B0 = {addresses_06A1B0, 3};
 
 // The effect frame step: the lifetime in the hit points, then the code cycle from `first` up to
 // `end` (the code after the last).
-void effect_step(uint32_t a0, Imm16 first, uint16_t end) {
+void effect_step(uint32_t a0, Imm16 first, Imm16 end) {
     uint8_t life = add8(a0, slot::hit_points, -1);
     if (!beq_s((life & 0x80) == 0)) free_slot(a0);
     uint16_t code = add16(a0, slot::sprite_code, 1);
     charge(12 + 8); // move.w $26(a0),d0; cmpi.w #end,d0
-    if (!bne_s((uint16_t(code - end) & 0x8000) != 0))
+    if (!bne_s((uint16_t(code - end.value) & 0x8000) != 0))
         put16(a0, slot::sprite_code, std::move(first));
     cycle_charge_return();
 }

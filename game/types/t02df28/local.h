@@ -53,11 +53,11 @@ inline uint32_t linked(uint32_t a0, uint32_t field) {
 
 // move.w field(a0),d0; cmpi.w #last,d0; bhi.s; the in-code jump table of a state word whose
 // values are multiples of 4 up to `last`: the state's index, or -1 for any other value.
-inline int state_index(M68kRegs& r, uint32_t field, uint16_t last) {
+inline int state_index(M68kRegs& r, uint32_t field, Imm16 last) {
     uint16_t s = object_read16(r.a[0], field);
     r.d[0] = rt::set_low_word(r.d[0], s);
     rt::charge(12 + 8); // move.w d16(a0),d0; cmpi.w #last,d0
-    if (bhi_s(s > last)) return -1;
+    if (bhi_s(s > last.value)) return -1;
     rt::charge(8); // andi.w #3,d0 / btst #1: the odd values fall through
     if (bne_s((s & 3) != 0)) return -1;
     rt::charge(14 + 22); // move.w jt(pc,d0.w),d0; jsr jt(pc,d0.w)
