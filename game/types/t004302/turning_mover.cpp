@@ -47,7 +47,7 @@ void start(uint32_t a0, Imm32 vel, Imm16 next) {
     cycle_charge_return();
 }
 
-void slide(uint32_t a0, uint16_t limit, bool priority) {
+void slide(uint32_t a0, Imm16 limit, bool priority) {
     call(turning_mover_animate, a0);
     uint16_t d = start_distance(a0);
     if (priority) {
@@ -56,7 +56,7 @@ void slide(uint32_t a0, uint16_t limit, bool priority) {
         if (!bcs_s(d < 16)) clear_bits(a0, slot::sprite_attr, 0x40);
     }
     charge(8); // cmpi.w #limit,d0
-    if (!bcs_s(d < limit)) {
+    if (!bcs_s(d < limit.value)) {
         put32(a0, slot::vel_x, 0);
         put16(a0, anim_word, 0);
         next_state(a0);

@@ -190,10 +190,10 @@ namespace walker {
 
 // The velocity of the heading's direction at the speed; its whole parts' low bytes into the
 // probe step bytes.
-void probe_step_at(M68kRegs& r, uint16_t speed) {
+void probe_step_at(M68kRegs& r, Imm16 speed) {
     uint32_t x = 0;
     r.d[0] = uint8_t((object_read8(r.a[0], slot::heading) + 16) & 0xE0);
-    r.d[1] = set_low_word(r.d[1], speed);
+    r.d[1] = set_low_word(r.d[1], speed.value);
     // moveq #0,d0; move.b $25(a0),d0; addi.b #$10,d0; andi.b #$E0,d0; move.w #speed,d1
     charge(4 + 12 + 8 + 8 + 8);
     charge_jsr_abs_l();

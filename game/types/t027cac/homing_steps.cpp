@@ -13,11 +13,11 @@ using namespace rt;
 
 namespace homing {
 
-bool count_up(uint32_t a0, uint32_t field, uint8_t limit) {
+bool count_up(uint32_t a0, uint32_t field, Imm8 limit) {
     uint8_t v = uint8_t(object_read8(a0, field) + 1);
     object_write8(a0, field, v);
     charge(16 + 16); // addq.b #1,field(a0); cmpi.b #limit,field(a0)
-    return !bcs_s(v < limit);
+    return !bcs_s(v < limit.value);
 }
 
 void set_state(uint32_t a0, Imm16 s) { put16(a0, slot::state, std::move(s)); }

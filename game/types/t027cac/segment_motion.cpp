@@ -12,8 +12,8 @@ using namespace rt;
 
 namespace segment {
 
-void add_state_byte(uint32_t a, uint8_t n) {
-    object_write8(a, state_byte, uint8_t(object_read8(a, state_byte) + n));
+void add_state_byte(uint32_t a, Imm8 n) {
+    object_write8(a, state_byte, uint8_t(object_read8(a, state_byte) + n.value));
     charge(20); // addi.b #n,$20(a0)
 }
 uint32_t head_of(M68kRegs& r) {

@@ -88,12 +88,12 @@ void generator_child_orbit_setup(M68kRegs& r) {
 }
 
 // One half of the orbit step: angle += 2, then the position from the centre along one axis.
-void orbit_axis(M68kRegs& r, uint32_t speed, bool x_axis) {
+void orbit_axis(M68kRegs& r, Imm32 speed, bool x_axis) {
     uint32_t a0 = r.a[0];
     uint8_t angle = uint8_t(object_read8(a0, orbit_angle) + 2);
     object_write8(a0, orbit_angle, angle);
     r.d[0] = set_low_byte(r.d[0], angle);
-    r.d[1] = set_low_word(r.d[1], speed);
+    r.d[1] = set_low_word(r.d[1], speed.value);
     charge(16 + 12 + 8); // addq.b #2,$11(a0); move.b $11(a0),d0; move.w #speed,d1
     uint32_t x = 0;
     charge_jsr_abs_l();

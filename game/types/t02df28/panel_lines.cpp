@@ -18,10 +18,10 @@ bool panel_gate_open() {
     return !bne_s(held);
 }
 
-bool line_reached(uint32_t line, uint16_t limit) {
+bool line_reached(uint32_t line, Imm16 limit) {
     uint16_t whole = ram_read16(wipe::line_fx_position + 4 * line);
     charge(20); // cmpi.w #limit,abs.l
-    return !bcs_s(whole < limit); // bcs.s
+    return !bcs_s(whole < limit.value); // bcs.s
 }
 
 // The state bytes of `count` lines from `first` := value.

@@ -85,7 +85,7 @@ void set_line_states(uint32_t first, uint32_t count, uint8_t value);
 void set_line_speeds(uint32_t first, uint32_t count, uint32_t value);
 // cmpi.w #limit,line_fx_position + 4 * line (its whole word); bcs.s: true when it is at the
 // limit or beyond.
-bool line_reached(uint32_t line, uint16_t limit);
+bool line_reached(uint32_t line, field_steps::Imm16 limit);
 // tst.w hud_jobs_hold; bne.s: true while the drawing routines may act.
 bool panel_gate_open();
 

@@ -21,8 +21,8 @@ constexpr uint16_t time_out_frames = 192;
 void set_state(uint32_t a0, Imm16 s) { put16(a0, slot::state, std::move(s)); }
 
 // moveq #n,d0; bsr load_scene_step_pointers.
-void load_step(M68kRegs& r, uint16_t n) {
-    r.d[0] = set_low_word(r.d[0], n);
+void load_step(M68kRegs& r, Imm16 n) {
+    r.d[0] = set_low_word(r.d[0], n.value);
     charge(4); // moveq #n,d0
     charge_bsr_w();
     load_scene_step_pointers(r.d[0]);
