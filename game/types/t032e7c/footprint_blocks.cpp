@@ -42,9 +42,9 @@ void object_0377C2_stamp(uint32_t a0) {
 }
 
 // Lifts the footprint and frees the slot when the terrain stream stands at `step`.
-void release(uint32_t a0, uint16_t step, uint16_t footprint) {
+void release(uint32_t a0, Imm16 step, uint16_t footprint) {
     charge(20); // cmpi.w #step,terrain_step; bne.s
-    if (bne_s(ram_read16(grid::terrain_step) != step)) return;
+    if (bne_s(ram_read16(grid::terrain_step) != step.value)) return;
     lift(a0, footprint);
     free_slot(a0);
 }
