@@ -2,6 +2,8 @@
 // (the object at their link). Passive until the camera reaches 992 in y; then every hit on any
 // piece counts on the owner, and the hit that finds the pool empty releases that piece, the
 // others following once the pool has wrapped.
+#include <utility>
+
 #include "game/types/t004302/local.h"
 
 namespace t43 {
@@ -36,8 +38,8 @@ void piece_setup(uint32_t a0, uint32_t colours, Imm16 state, Imm16 word) {
     object_write32(a0, slot::target_x, object_read32(a0, slot::x));
     object_write32(a0, slot::target_y, object_read32(a0, slot::y));
     charge(28 + 28); // move.l 8(a0),$38(a0); move.l $C(a0),$3C(a0)
-    set_state(a0, state);
-    put16(a0, piece_word, word);
+    set_state(a0, std::move(state));
+    put16(a0, piece_word, std::move(word));
     put16(a0, setup_word, 0x28);
     uint32_t owner = get32(a0, slot::link);
     object_write8(a0, slot::hit_points, object_read8(owner, slot::hit_points));

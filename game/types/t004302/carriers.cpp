@@ -118,7 +118,8 @@ void shed_child(uint32_t a0) {
     add16(c, slot::y, 16);
 }
 
-void release(uint32_t a0, const MainKind& k) {
+template <const MainKind& k>
+void release(uint32_t a0) {
     if (k.release == Release::state_14) set_state(a0, 0x14);
     else if (k.release == Release::state_add_4) next_state(a0, 4);
     else next_state(a0, 12);
@@ -131,7 +132,8 @@ void release(uint32_t a0, const MainKind& k) {
     }
 }
 
-void carrier_main(uint32_t a0, const MainKind& k) {
+template <const MainKind& k>
+void carrier_main(uint32_t a0) {
     if (k.only_drawn && !drawn(a0)) {
         cycle_charge_return();
         return;
@@ -170,7 +172,7 @@ void carrier_main(uint32_t a0, const MainKind& k) {
         cycle_charge_return();
         return;
     }
-    if (count_wrapped8(a0, slot::hit_points)) release(a0, k);
+    if (count_wrapped8(a0, slot::hit_points)) release<k>(a0);
     cycle_charge_return();
 }
 
@@ -224,7 +226,7 @@ constexpr MainKind shed_0046A8 = {true, true, false, true, Release::shed, 0, 0};
 
 // 0x004340: while drawn: eases to its target and takes hits with the score and sound 0x3C; when its
 // hit points run out, state 0x14, the effect 32 pixels down and the child 0x2920
-void ease_release_hit_004340(uint32_t a0) { carrier_main(a0, hit_004340); }
+void ease_release_hit_004340(uint32_t a0) { carrier_main<hit_004340>(a0); }
 // 0x0043AE: set-up of the carrier: the footprint, the draw key, sprite 0x180, its start as target,
 // state + 8, piece word 0, set-up word 0x30, its start hit points, the colours 0x4034 and the
 // companion (sprite 0x2E4, one pixel lower)
@@ -238,13 +240,13 @@ void ease_release_setup_004410(uint32_t a0) {
     carrier_setup<Setup{true, 0x181, 4, true, 0, 0x30, false, 0x2E4, true}>(a0);
 }
 // 0x00446E: as 0x004340, with a companion spawned now and then while the way is clear
-void ease_release_spawner_00446E(uint32_t a0) { carrier_main(a0, spawner_00446E); }
+void ease_release_spawner_00446E(uint32_t a0) { carrier_main<spawner_00446E>(a0); }
 // 0x0044E8: eases to its target; when its end countdown runs out, the footprint out, tile block
 // 0x14 and the slot cleared (state, sprite and flags 0)
 void ease_release_end_0044E8(uint32_t a0) { carrier_end(a0, {false, 0x14, false}); }
 // 0x00451C: eases to its target and takes hits without score or sound; when its hit points run out,
 // state + 4, the effect 32 pixels down and the child 0x2920
-void ease_release_quiet_00451C(uint32_t a0) { carrier_main(a0, quiet_00451C); }
+void ease_release_quiet_00451C(uint32_t a0) { carrier_main<quiet_00451C>(a0); }
 // 0x00456A: eases to its target; when its end countdown runs out, footprint 0x20 out and the slot
 // cleared (state, sprite and flags 0)
 void ease_release_end_00456A(uint32_t a0) { carrier_end(a0, {true, 0, false}); }
@@ -256,7 +258,7 @@ void ease_release_setup_004656(uint32_t a0) {
 }
 // 0x0046A8: while drawn and hits are not suspended: eases to its target and takes hits with the
 // score and sound 0x3C, shedding a child (0x25B0, else 0x3FB0) 16 pixels down on each
-void ease_release_shed_0046A8(uint32_t a0) { carrier_main(a0, shed_0046A8); }
+void ease_release_shed_0046A8(uint32_t a0) { carrier_main<shed_0046A8>(a0); }
 // 0x004702: suspends hits, then the set-up of the carrier: the footprint, the draw key, sprite
 // 0x181, its start as target, state + 12, piece word 4, set-up word 0x28, its start hit points and
 // the companion (sprite 0x2E6)
@@ -267,7 +269,7 @@ void ease_release_setup_004702(uint32_t a0) {
 // 0x004764: while drawn and hits are not suspended: eases to its target and takes hits with the
 // score and sound 0x3C; when its hit points run out, state + 12, the effect 40 pixels down and the
 // child 0x2930
-void ease_release_hit_004764(uint32_t a0) { carrier_main(a0, hit_004764); }
+void ease_release_hit_004764(uint32_t a0) { carrier_main<hit_004764>(a0); }
 // 0x0047D2: eases to its target; when its end countdown runs out, the footprint out, one more event
 // kill, tile block 0x1C and the slot cleared (state, sprite and flags 0)
 void ease_release_end_0047D2(uint32_t a0) { carrier_end(a0, {false, 0x1C, true}); }

@@ -1,6 +1,8 @@
 // The chasing enemy 0x004DAE: it shoots out of its spawn point for 24 frames, then hunts the
 // nearest player, steering toward an aim point renewed every 8 frames, bounces off walls, is
 // knocked by its hitters and, once destroyed, flies on for six frames and vanishes.
+#include <utility>
+
 #include "game/types/t004302/local.h"
 
 namespace t43 {
@@ -52,8 +54,8 @@ void animate_list_by_delay(uint32_t a0) {
 void chasing_enemy_setup(uint32_t a0, Imm8 direction) {
     set_state(a0, 0x18);
     put16(a0, phase, 23);
-    put8(a0, aim_heading, direction);
-    put8(a0, slot::heading, direction);
+    put8(a0, aim_heading, std::move(direction));
+    put8(a0, slot::heading, std::move(direction));
     hunting_speed(a0);
     clear_bits(a0, slot::flags, slot_flag::probe_grid);
     put8(a0, anim_delay, 3);
@@ -94,7 +96,7 @@ void hit_check(uint32_t a0) {
     uint8_t hp = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(hp - damage));
     charge(12 + 16); // move.b $11(a1),d0; sub.b d0,$11(a0)
-    if (charge_branch_byte(damage <= hp)) return; // bcc.s
+    if (bcc_s(hp >= damage)) return; // bcc.s
     put8(a0, slot::sprite_attr, 0x94);
     clear_bits(a0, slot::flags, slot_flag::hit_checks);
     set_state(a0, 0x14);

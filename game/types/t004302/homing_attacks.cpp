@@ -1,6 +1,8 @@
 // The homing enemy 0x068FC6, its attacks: stalking the nearest player in eight directions,
 // turning, firing an eight-way shot from an animation, dashing, recoiling, and circling the
 // player after three hits or while the withdraw flag is set.
+#include <utility>
+
 #include "game/types/t004302/homing_local.h"
 
 namespace t43 {
@@ -46,7 +48,7 @@ bool animate_and_fire(uint32_t a0) {
 
 void fire(uint32_t a0, Imm16 next, bool key_from_y_after) {
     call(homing_enemy_068FC6_hover, a0);
-    if (animate_and_fire(a0)) set_state(a0, next);
+    if (animate_and_fire(a0)) set_state(a0, std::move(next));
     call(homing_enemy_068FC6_take_hit, a0);
     if (key_from_y_after) key_from_y(a0);
     else key_clear(a0);
@@ -68,7 +70,7 @@ void homing_enemy_068FC6_check_player_ahead(uint32_t a0) {
     int e = int8_t(uint8_t(a - object_read8(a0, slot::heading)));
     uint8_t off = uint8_t(e < 0 ? -e : e); // -128 stays 0x80
     charge(12); // sub.b $25(a0),d0
-    if (!charge_branch_byte(e >= 0)) charge(4); // bpl.s; neg.b d0
+    if (!bpl_s(e >= 0)) charge(4); // bpl.s; neg.b d0
     charge(8); // cmpi.b #24,d0
     if (!bcs_s(off < 24)) return cycle_charge_return();
     put16(a0, anim_word, 0);

@@ -2,6 +2,8 @@
 // hover that places it on the anchor every frame, the damage step with its knock-back and
 // wreck, the animations by heading and the turn and glide states; and the handler with its
 // inline states, the anchor's keep-alive and the distance test.
+#include <utility>
+
 #include "game/routine.h"
 #include "game/types/t004302/homing_local.h"
 
@@ -62,8 +64,8 @@ void face(uint32_t a0, uint8_t d) {
     put8_reg(a0, aim_dir, d);
 }
 void face_immediate(uint32_t a0, Imm8 d) {
-    put8(a0, slot::heading, d);
-    put8(a0, aim_dir, d);
+    put8(a0, slot::heading, std::move(d));
+    put8(a0, aim_dir, std::move(d));
 }
 
 // The withdraw test of the set-ups: true when the enemy freed itself.
@@ -104,9 +106,9 @@ void hover(uint32_t a0, bool trail) {
                 int16_t hx = int16_t(uint32_t(dx) >> 16), hy = int16_t(uint32_t(dy) >> 16);
                 int sum = (hx < 0 ? -hx : hx) + (hy < 0 ? -hy : hy);
                 charge(4); // swap d2
-                if (!charge_branch_byte(hx >= 0)) charge(4); // bpl.s; neg.w d2
+                if (!bpl_s(hx >= 0)) charge(4); // bpl.s; neg.w d2
                 charge(4); // swap d3
-                if (!charge_branch_byte(hy >= 0)) charge(4); // bpl.s; neg.w d3
+                if (!bpl_s(hy >= 0)) charge(4); // bpl.s; neg.w d3
                 charge(4 + 8); // add.w d3,d2; cmpi.w #3,d2
                 if (!bcs_s(rt::lo_w(sum, 3))) {
                     uint32_t c = spawn(a0, 0x3690);
@@ -211,7 +213,7 @@ void homing_enemy_068FC6_take_hit(uint32_t a0) {
     uint8_t hp = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(hp - damage));
     charge(12 + 16); // move.b $11(a1),d0; sub.b d0,$11(a0)
-    if (charge_branch_byte(damage <= hp)) return cycle_charge_return(); // bcc.s
+    if (bcc_s(hp >= damage)) return cycle_charge_return(); // bcc.s
     // Destroyed: the wreck flies on in a copy of the slot in pool 0x70.
     set_bits(a0, slot::flags, slot_flag::probe_grid);
     set_state(a0, 0x54);

@@ -20,7 +20,7 @@ void take_hit_knockback(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, 
     object_write16(a0, slot::hit_cooldown, uint16_t(t - 1));
     charge(16); // subq.w #1,$4A(a0)
     bool hit = false;
-    if (!charge_branch_byte(t != 0)) { // bcc.s none
+    if (!bcc_s(t >= 1)) { // bcc.s none
         object_write16(a0, slot::hit_cooldown, 0);
         charge(16); // clr.w $4A(a0)
         uint32_t partner = object_read32(a0, slot::hit_partner);

@@ -3,6 +3,7 @@
 // both vanish. The companion is held by slot address only, so every write through it first
 // checks that the slot still holds the companion's type.
 #include <initializer_list>
+#include <utility>
 
 #include "game/types/t004302/local.h"
 
@@ -25,7 +26,7 @@ constexpr uint16_t record_x_up = 0x2970;
 
 template <int16_t offset>
 void marker_setup(uint32_t a0, rt::Imm16 record, bool lower, uint32_t camera) {
-    uint32_t c = spawn(a0, record);
+    uint32_t c = spawn(a0, std::move(record));
     if (c == 0) {
         cycle_charge_return();
         return;
@@ -107,7 +108,7 @@ void camera_marker_carry_069F78(uint32_t a0) {
     carry(a0, record_y, slot::y, d);
     int16_t left = int16_t(object_read16(a0, limit) - ram_read16(cam::camera_y));
     charge(12 + 16); // move.w $30(a0),d0; sub.w camera_y,d0
-    if (charge_branch_byte(left < 0)) marker_end(a0, record_y);
+    if (bmi_s(left < 0)) marker_end(a0, record_y); // bmi.s
     cycle_charge_return();
 }
 // 0x069FFE: carries the marker and its companion by the camera's x step while the camera moves

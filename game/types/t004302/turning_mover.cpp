@@ -2,6 +2,8 @@
 // animations and restarts there (or frees itself when started from state 0), and an orbiting
 // kind that flies a 2:1 figure around its start point. One animation releases children frame
 // by frame and is the only phase in which a hit ends the object.
+#include <utility>
+
 #include "game/types/t027cac/t027cac.h"
 #include "game/types/t004302/homing_local.h"
 #include "game/types/t004302/local.h"
@@ -40,12 +42,12 @@ void start(uint32_t a0, Imm32 vel, Imm16 next) {
     object_write32(a0, slot::target_x, object_read32(a0, slot::x));
     object_write32(a0, slot::target_y, object_read32(a0, slot::y));
     charge(28 + 28); // move.l 8(a0),$38(a0); move.l $C(a0),$3C(a0)
-    put32(a0, slot::vel_x, vel);
-    set_state(a0, next);
+    put32(a0, slot::vel_x, std::move(vel));
+    set_state(a0, std::move(next));
     cycle_charge_return();
 }
 
-void slide(uint32_t a0, uint16_t limit, bool priority) {
+void slide(uint32_t a0, Imm16 limit, bool priority) {
     call(turning_mover_animate, a0);
     uint16_t d = start_distance(a0);
     if (priority) {
@@ -54,7 +56,7 @@ void slide(uint32_t a0, uint16_t limit, bool priority) {
         if (!bcs_s(d < 16)) clear_bits(a0, slot::sprite_attr, 0x40);
     }
     charge(8); // cmpi.w #limit,d0
-    if (!bcs_s(d < limit)) {
+    if (!bcs_s(d < limit.value)) {
         put32(a0, slot::vel_x, 0);
         put16(a0, anim_word, 0);
         next_state(a0);
@@ -67,7 +69,7 @@ enum class PlayEnd { restart_animation, pause_15, back_12 };
 void play(uint32_t a0, uint32_t list, Imm16 code, PlayEnd end) {
     if (animate(a0, list, 7)) {
         put16(a0, slot::flash_code, 0);
-        put16(a0, slot::sprite_code, code);
+        put16(a0, slot::sprite_code, std::move(code));
         if (end == PlayEnd::pause_15) put8(a0, timer, 0x0F);
         else put16(a0, anim_word, 0);
         if (end == PlayEnd::back_12) next_state(a0, -12);

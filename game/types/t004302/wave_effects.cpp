@@ -128,7 +128,7 @@ void wave_generator_step_column_wave(uint32_t a0) {
         uint8_t speed = uint8_t(88 - 2 * distance);
         uint8_t phase = ram_read8(wave_row_phases + i);
         charge(4 + 8); // move.w d6,d0; subi.w #15,d0
-        if (!charge_branch_byte(int(i) >= 15)) charge(4); // bpl.s; neg.w d0
+        if (!bpl_s(int(i) - 15 >= 0)) charge(4); // bpl.s; neg.w d0
         // add.w d0,d0; moveq #88,d1; sub.b d0,d1; move.b 0(a3,d6.w),d0
         charge(4 + 4 + 4 + 14);
         Velocity v = velocity(loaded(phase), loaded(speed));

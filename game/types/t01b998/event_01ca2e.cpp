@@ -59,7 +59,7 @@ constexpr Point row[] = {{5288, 1480}, {5376, 1480}, {5464, 1480}};
 // 0x01CAAC: the row burst ends its frame; then the goal or the countdown.
 void timed_event_01CA2E_run(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (first_countdown_burst(r, row, 3)) return cycle_charge_return();
+    if (first_countdown_burst<row>(r)) return cycle_charge_return();
     charge(16); // tst.w event_goal_reached; beq.s
     if (!beq_s(ram_read16(flow::event_goal_reached) == 0)) {
         ram_write16(event_time_left, ram_read16(text::event_seconds));

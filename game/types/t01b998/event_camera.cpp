@@ -1,6 +1,8 @@
 // The timed events 0x01C57C and 0x01C33C, which start when the camera reaches their place:
 // the first with a companion, an arch burst and the camera held at either end, the second
 // with mirrored groups of objects around a release signal.
+#include <utility>
+
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"
@@ -20,7 +22,7 @@ void start_countdown(Imm16 state, uint32_t a0) {
     set_word(event_tick, 0x7FFF);
     request_seconds_display();
     set_word(flow::event_running, 0xFFFF);
-    put16(a0, event_state, state);
+    put16(a0, event_state, std::move(state));
 }
 
 void end_event(uint32_t a0) {
@@ -72,7 +74,7 @@ constexpr Point arch[] = {{2976, 1096}, {3000, 1120}, {3028, 1144},
 // 0x01C608: the arch burst, then the goal or the countdown.
 void timed_event_01C57C_run(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    first_countdown_burst(r, arch, 6);
+    first_countdown_burst<arch>(r);
     charge(16); // tst.w event_goal_reached; beq.s
     if (!beq_s(ram_read16(flow::event_goal_reached) == 0)) {
         set_word(text::event_seconds, 0xFFFF);
@@ -129,11 +131,11 @@ const M68kCallSet state_set_01C57C = {states_01C57C, 4};
 // The groups of three: records at x offsets 0, 24 and 48 to one side, y offsets 0, 16, -16.
 template <int16_t Side>
 void group_of_three(M68kRegs& r, rt::Imm16 record, rt::Imm16 last) {
-    spawn(r, record);
-    spawn_offset(r, record, 24 * Side, 16);
-    spawn_offset(r, record, 48 * Side, -16);
+    spawn(r, std::move(record));
+    spawn_offset(r, std::move(record), 24 * Side, 16);
+    spawn_offset(r, std::move(record), 48 * Side, -16);
     store_long(colour_switch_bits, 0);
-    spawn(r, last);
+    spawn(r, std::move(last));
 }
 
 // The two 0x2990 children and the music of both ends.

@@ -2,6 +2,7 @@
 // destroyed and sends out eleven configured reward objects, and 0x01C840, which starts on the
 // stage script's request and needs a goal count of 20.
 #include <initializer_list>
+#include <utility>
 
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
@@ -63,13 +64,18 @@ void timed_event_01BE6A_configure_child(M68kRegs& r, bool spawned) {
 
 constexpr Point formation[] = {{476, 960},  {500, 960},  {524, 960}, {548, 960}, {408, 1000},
                                {616, 1000}, {512, 1016}, {464, 1088}, {560, 1088}};
-constexpr rt::Imm16 reward_records[] = {0x2490, 0x2470, 0x2480, 0x24C0, 0x24D0, 0x24E0,
-                                       0x24A0, 0x24B0, 0x24F0, 0x2500, 0x2510};
+// One reward: move.w #record,d0; jsr spawn_child_object; bsr.w the configuration; rts.
+void reward_child(M68kRegs& r, rt::Imm16 record) {
+    bool spawned = spawn(r, std::move(record));
+    charge_bsr_w();
+    timed_event_01BE6A_configure_child(r, spawned);
+    cycle_charge_return();
+}
 
 // 0x01BEE4: the formation burst, then nine kills or the countdown.
 void timed_event_01BE6A_run(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    first_countdown_burst(r, formation, 9);
+    first_countdown_burst<formation>(r);
     if (!word_at_least(structure::event_kill_count, 9)) {
         if (!countdown_step()) return cycle_charge_return();
         set_word(flow::stage_event_word_2, 0xFFFF);
@@ -81,12 +87,17 @@ void timed_event_01BE6A_run(M68kRegs& r) {
     pay_all_players(r);
     ram_write16(event_time_left, ram_read16(text::event_seconds));
     charge(28); // move.w event_seconds,event_time_left
-    for (rt::Imm16 record : reward_records) {
-        bool spawned = spawn(r, record);
-        charge_bsr_w();
-        timed_event_01BE6A_configure_child(r, spawned);
-        cycle_charge_return();
-    }
+    reward_child(r, 0x2490);
+    reward_child(r, 0x2470);
+    reward_child(r, 0x2480);
+    reward_child(r, 0x24C0);
+    reward_child(r, 0x24D0);
+    reward_child(r, 0x24E0);
+    reward_child(r, 0x24A0);
+    reward_child(r, 0x24B0);
+    reward_child(r, 0x24F0);
+    reward_child(r, 0x2500);
+    reward_child(r, 0x2510);
     if (spawn_at<register_steps::PointLoad::ram_words>(r, 0x28D0, view_x(), view_y()))
         put16(r.a[1], 0x30, 112);
     set_word(flow::event_finished, 0xFFFF);

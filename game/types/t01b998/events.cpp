@@ -30,14 +30,13 @@ bool countdown_step() {
     return bmi_s(int16_t(ram_read16(text::event_seconds)) < 0);
 }
 
-bool first_countdown_burst(M68kRegs& r, const Point* points, uint32_t count) {
+bool first_countdown_burst_due(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(20); // cmpi.w #256,event_tick; bge.s
     if (bge_s(rt::ge_w(ram_read16(event_tick), 256))) return false;
     charge(16); // btst #7,2(a0); bne.s
     if (bne_s((object_read8(a0, event_flags) & 0x80) != 0)) return false;
     set_bits(a0, event_flags, 0x80);
-    for (uint32_t i = 0; i < count; ++i) spawn_at(r, 0x3EA0, points[i].x, points[i].y);
     return true;
 }
 
@@ -62,9 +61,9 @@ bool word_at_least(uint32_t address, int16_t v) {
 
 bool holds_record_type(uint32_t address, uint16_t record) {
     uint16_t type = data16(services::spawn_record_table + record + 6);
-    bool same = object_read16(address, slot::handler_id) == type;
+    bool other = object_read16(address, slot::handler_id) != type;
     charge(16 + 8); // move.w abs,d1; cmp.w (a1),d1
-    return !charge_branch_byte(!same); // bne.s
+    return !bne_s(other); // bne.s
 }
 
 } // namespace ev

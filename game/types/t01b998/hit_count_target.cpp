@@ -2,6 +2,8 @@
 // state, a destroyed state and a hit animation. Every counted hit spawns a 0x29C0 object,
 // scores and plays sound 0x3D; the hit that finds the hit points at 0 starts 17 destroyed runs,
 // after which the footprint goes and one more 0x29C0 object comes.
+#include <utility>
+
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"
 #include "game/types/t01b998/local.h"
@@ -48,7 +50,7 @@ template <int V> void hit_target_animate(M68kRegs& r) {
     charge(4 + 12); // moveq #0,d1; lea list,a1
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], a0, r.a[1], z);
-    if (!charge_branch_byte(z == 0)) { // bne.s: the list has not wrapped
+    if (!bne_s(z != 1)) { // bne.s: the list has not wrapped
         put16(a0, slot::flash_code, 0);
         clear_bits(a0, anim_running, 0x80);
     }
@@ -64,7 +66,7 @@ template <int V> void run_animation_if_running(M68kRegs& r) {
 
 // The 0x29C0 object's state, when the spawn found a slot.
 void spawn_marker(M68kRegs& r, Imm16 state) {
-    if (spawn(r, 0x29C0)) put16(r.a[1], slot::state, state);
+    if (spawn(r, 0x29C0)) put16(r.a[1], slot::state, std::move(state));
 }
 
 // 0x01F762, 0x01F860, 0x01F95E, 0x01FA60, 0x01FB62, 0x01FC58: set-up of a hit-count target variant
@@ -116,7 +118,7 @@ template <int V> void hit_target_count_hits(M68kRegs& r) {
     uint8_t points = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(points - 1));
     charge(16); // subq.b #1,$11(a0)
-    if (charge_branch_byte(points != 0)) return cycle_charge_return(); // bcc.s
+    if (bcc_s(points >= 1)) return cycle_charge_return(); // bcc.s
     put16(a0, slot::state, v.destroyed_state);
     put16(a0, destroyed_countdown, 16);
     if (v.two_last_spawns) {

@@ -1,6 +1,8 @@
 // The handler 0x01CD14 with its two behaviours: a breakable block that pays 1,000 points when
 // it falls, and a hidden counter of hits by id-164 objects that prints a block of six texts on
 // its 4,096th counted hit and clears them 512 calls later.
+#include <utility>
+
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"
 #include "game/types/t01b998/local.h"
@@ -32,7 +34,7 @@ void object_01CD14_take_hits(M68kRegs& r) {
     uint8_t points = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(points - 1));
     charge(16); // subq.b #1,$11(a0)
-    if (charge_branch_byte(points != 0)) return cycle_charge_return(); // bcc.s
+    if (bcc_s(points >= 1)) return cycle_charge_return(); // bcc.s
     r.d[0] = 0x1000;
     charge(12); // move.l #$1000,d0; jsr add_player_score
     charge_jsr_abs_l();
@@ -60,30 +62,29 @@ void object_01CD14_counter_setup(M68kRegs& r) {
     cycle_charge_return();
 }
 
-struct TextItem {
-    uint32_t source;
-    rt::Imm16 row, column;
-    bool tiles;
-};
-constexpr TextItem text_items[] = {
-    {0x06E41A, 6, 26, false}, {0x06E444, 6, 23, false}, {0x06E470, 24, 23, true},
-    {0x06E47A, 10, 20, false}, {0x072DE8, 8, 17, false}, {0x06E494, 2, 8, true},
-};
+// lea source,a0; jsr fill_ffa000_table; the cursor at row, column; lea $FFA000,a0; jsr the
+// printer (the tile printer where `tiles`).
+void print_text_item(M68kRegs& r, uint32_t source, rt::Imm16 row, rt::Imm16 column, bool tiles) {
+    r.a[0] = source;
+    charge(12); // lea source,a0; jsr fill_ffa000_table
+    charge_jsr_abs_l();
+    fill_ffa000_table(r.a[0]);
+    store_word(text::text_cursor_row, std::move(row));
+    store_word(text::text_cursor_col, std::move(column));
+    r.a[0] = core::text_unpack_buffer;
+    charge(12); // lea $FFA000,a0; jsr printer
+    charge_jsr_abs_l();
+    if (tiles) text_put_tiles_at_cursor(r.a[0], r.a[1]);
+    else text_print(r.a[0], r.a[1]);
+}
 
 void print_object_01CD76_texts(M68kRegs& r) {
-    for (const TextItem& t : text_items) {
-        r.a[0] = t.source;
-        charge(12); // lea source,a0; jsr fill_ffa000_table
-        charge_jsr_abs_l();
-        fill_ffa000_table(r.a[0]);
-        store_word(text::text_cursor_row, t.row);
-        store_word(text::text_cursor_col, t.column);
-        r.a[0] = core::text_unpack_buffer;
-        charge(12); // lea $FFA000,a0; jsr printer
-        charge_jsr_abs_l();
-        if (t.tiles) text_put_tiles_at_cursor(r.a[0], r.a[1]);
-        else text_print(r.a[0], r.a[1]);
-    }
+    print_text_item(r, 0x06E41A, 6, 26, false);
+    print_text_item(r, 0x06E444, 6, 23, false);
+    print_text_item(r, 0x06E470, 24, 23, true);
+    print_text_item(r, 0x06E47A, 10, 20, false);
+    print_text_item(r, 0x072DE8, 8, 17, false);
+    print_text_item(r, 0x06E494, 2, 8, true);
     cycle_charge_return();
 }
 

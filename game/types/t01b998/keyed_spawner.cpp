@@ -2,6 +2,10 @@
 // arrivals in mark_arrivals_a-c, and once a count reads exactly 11 spawn an object per
 // animation cycle or move to their final animation; a timed sequence spawns at two of its
 // frames, sets event_trigger at frame 29 and ends by setting the object moving.
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
 #include "game/routine.h"
 #include "game/types/t01b998/local.h"
 
@@ -51,9 +55,8 @@ constexpr Arrival arrivals[3] = {{slot::x, mark_a, mark_arrivals_a, 8, true},
 template <int N> void arrive_at_mark(M68kRegs& r) {
     const Arrival& m = arrivals[N];
     uint32_t a0 = r.a[0];
-    bool there = object_read16(a0, m.axis) == object_read16(a0, m.mark);
     charge(12 + 12); // move.w axis(a0),d0; cmp.w mark(a0),d0; bne.s
-    if (!beq_s(!there)) {
+    if (!bne_s(object_read16(a0, m.axis) != object_read16(a0, m.mark))) {
         put16(a0, slot::state, m.next_state);
         if (m.mark_a) {
             object_write32(a0, slot::vel_y, object_read32(a0, mark_velocity));
@@ -76,16 +79,18 @@ void keyed_spawner_to_mark_b(M68kRegs& r) { arrive_at_mark<1>(r); }
 void keyed_spawner_to_mark_c(M68kRegs& r) { arrive_at_mark<2>(r); }
 
 // The first of the records that gives an object, moved 40 down with its words +0x48/+0x4A.
-void spawn_first_of(M68kRegs& r, const rt::Imm16* records, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!spawn(r, records[i])) continue;
-        uint32_t a1 = r.a[1];
-        object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) + 40));
-        charge(20); // addi.w #40,$C(a1)
-        put16(a1, 0x48, 40);
-        put16(a1, 0x4A, 76);
-        return;
-    }
+// Each record is a move.w #record,d0 of its own, tried in turn until one gives an object.
+template <const auto& records>
+void spawn_first_of(M68kRegs& r) {
+    bool spawned = [&]<std::size_t... i>(std::index_sequence<i...>) {
+        return (spawn(r, records[i]) || ...);
+    }(std::make_index_sequence<std::size(records)>{});
+    if (!spawned) return;
+    uint32_t a1 = r.a[1];
+    object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) + 40));
+    charge(20); // addi.w #40,$C(a1)
+    put16(a1, 0x48, 40);
+    put16(a1, 0x4A, 76);
 }
 
 constexpr rt::Imm16 records_no_time[] = {0x25C0, 0x3FC0, 0x25B0, 0x3FB0};
@@ -101,8 +106,8 @@ void keyed_spawner_spawn_on_count_b(M68kRegs& r) {
     put16(a0, frame_timer, 4);
     charge(16); // tst.w event_time_left; bne.s
     if (!bne_s(ram_read16(event_time_left) != 0))
-        spawn_first_of(r, records_no_time, 4);
-    else spawn_first_of(r, records_time, 2);
+        spawn_first_of<records_no_time>(r);
+    else spawn_first_of<records_time>(r);
     cycle_charge_return();
 }
 
@@ -144,7 +149,7 @@ void keyed_spawner_sequence(M68kRegs& r) {
         charge(8); // cmpi.w #14,d0; bne.s
         if (bne_s(f != 14)) return cycle_charge_return();
     }
-    spawn_first_of(r, records_time, 2);
+    spawn_first_of<records_time>(r);
     cycle_charge_return();
 }
 

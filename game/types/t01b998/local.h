@@ -6,7 +6,10 @@
 // slot or the player slot; a2 a PlayerRecord; d0 a record offset, a sound id or a result.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 #include "game/core/core.h"
 #include "game/flow/flow.h"
@@ -75,14 +78,23 @@ void run_event(M68kRegs& r, uint32_t table, const M68kCallSet& set);
 bool countdown_step();
 
 // The first-countdown burst: once event_tick is below 256, and only once per event object,
-// record 0x3EA0 at each of the `count` positions. True in the call that spawned it.
+// record 0x3EA0 at each of the positions, each spawn with its own constants. True in the call
+// that spawned it.
 struct Point {
     Imm16 x, y;
 };
-bool first_countdown_burst(M68kRegs& r, const Point* points, uint32_t count);
+bool first_countdown_burst_due(M68kRegs& r);
+template <const auto& points>
+bool first_countdown_burst(M68kRegs& r) {
+    if (!first_countdown_burst_due(r)) return false;
+    [&]<std::size_t... i>(std::index_sequence<i...>) {
+        (spawn_at(r, 0x3EA0, points[i].x, points[i].y), ...);
+    }(std::make_index_sequence<std::size(points)>{});
+    return true;
+}
 
 // move.w #v,abs.l for the words of the block and the other owners' words.
-inline void set_word(uint32_t address, rt::Imm16 v) { rt::store_word(address, v); }
+inline void set_word(uint32_t address, rt::Imm16 v) { rt::store_word(address, std::move(v)); }
 // ori.w #$10,hud_job_request: the seconds display.
 void request_seconds_display();
 // move.w #$D700,hud_job_request: the event is decided; the HUD is redrawn.

@@ -150,7 +150,7 @@ void test_player_contact(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& a2) 
     if (beq_s(object_read16(a1, slot::handler_id) == 0)) return cycle_charge_return();
     uint8_t levels = uint8_t(object_read8(a0, slot::flags) ^ object_read8(a1, slot::flags));
     charge(12 + 12 + 4); // move.b $24(a0),d1; move.b $24(a1),d2; eor.b d2,d1; bmi.s
-    if (bne_s((levels & slot_flag::grid_level) != 0)) return cycle_charge_return();
+    if (bmi_s(int8_t(levels) < 0)) return cycle_charge_return(); // grid_level is bit 7
     for (uint32_t axis : {slot::y, slot::x}) {
         int16_t own = int16_t(object_read16(a0, axis));
         int16_t other = int16_t(object_read16(a1, axis));

@@ -160,7 +160,7 @@ void count_lifetime(uint32_t a0, bool rest_only) {
     set_bits(a0, draw_flags, 0x20);
     int16_t left = int16_t(object_read16(a0, lifetime) + 24);
     charge(12 + 8); // move.w $20(a0),d0; addi.w #24,d0
-    if (charge_branch_byte(left >= 0)) return; // bpl.s
+    if (bpl_s(left >= 0)) return; // bpl.s
     free_slot(a0);
 }
 

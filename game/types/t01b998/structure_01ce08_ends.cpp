@@ -2,6 +2,8 @@
 // leaves, the row built with final colours in aux_word, the fixed companions, the hand-over of
 // an empty root to its follow-up, the pieces that break on the root's tally and the palette
 // steps of the parts that leave.
+#include <utility>
+
 #include "game/objects/objects.h"
 #include "game/types/t01b998/structure_local.h"
 #include "game/types/t01b998/t01b998.h"
@@ -21,7 +23,7 @@ void count_kill() {
 // A piece leaves: its group, sprite 0, footprint out, hidden and freed.
 void remove_after_countdown(M68kRegs& r, Imm16 group, bool kill) {
     if (!countdown_ran_out(r)) return cycle_charge_return();
-    group_hi(r, group);
+    group_hi(r, std::move(group));
     object_write16(r.a[0], slot::sprite_code, 0);
     charge(16); // clr.w $26(a0)
     grid_remove(r);
@@ -35,7 +37,7 @@ void remove_after_countdown(M68kRegs& r, Imm16 group, bool kill) {
 // A part whose slot lives on: its group, sprite 0, the next state, footprint out.
 void end_body_after_countdown(M68kRegs& r, Imm16 group, uint16_t next, bool kill) {
     if (!countdown_ran_out(r)) return cycle_charge_return();
-    group_hi(r, group);
+    group_hi(r, std::move(group));
     object_write16(r.a[0], slot::sprite_code, 0);
     object_write16(r.a[0], slot::state, next);
     charge(16 + 16); // clr.w $26(a0); move.w #next,$20(a0)

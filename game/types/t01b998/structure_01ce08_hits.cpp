@@ -1,6 +1,8 @@
 // Structure 0x01CE08: the states in which parts take hits. Shot targets that report to the
 // root, delayed shot targets, the class-hit parts that count hitters of class 2 and 3 (with a
 // cooldown, or under the allowance byte +0x25), the tally set-up and the settle after a lift.
+#include <utility>
+
 #include "game/objects/objects.h"
 #include "game/text/text.h"
 #include "game/types/t01b998/structure_local.h"
@@ -22,7 +24,8 @@ struct ReportMember {
     bool bit_first;    // clears the bit before the palette group
 };
 
-void take_shots_report(M68kRegs& r, const ReportMember& m) {
+template <const ReportMember& m>
+void take_shots_report(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (m.suspendable) {
         bool held = ram_read16(structure::hits_suspended) != 0;
@@ -75,7 +78,7 @@ constexpr ReportMember report_members[] = {
 // 0x01E3C2, 0x01E478, 0x01E4A8, 0x01E4DC, 0x01E510, 0x01E608, 0x01E63E, 0x01E678: a piece takes
 // shots and reports them (one member of the table above per address)
 template <int N> void piece_take_shots_report(M68kRegs& r) {
-    take_shots_report(r, report_members[N]);
+    take_shots_report<report_members[N]>(r);
 }
 
 // --- shots after a delay ------------------------------------------------------------------
@@ -119,8 +122,8 @@ void knock_out(M68kRegs& r) {
 
 // The tail after the allowance was spent: d0 holds the partner's class and the carry of
 // cmpi.b #2,d0 the caller's below-2 condition.
-void class_hit_lose_point(M68kRegs& r, uint8_t hit_class, bool below_2) {
-    if (charge_branch_byte(below_2)) return cycle_charge_return(); // bcs.s
+void class_hit_lose_point(M68kRegs& r, uint8_t hit_class) {
+    if (bcs_s(hit_class < 2)) return cycle_charge_return(); // bcs.s
     charge(8);                                                     // cmpi.b #4,d0
     if (bcc_s(hit_class >= 4)) return cycle_charge_return();
     sound(r, 0x62);
@@ -135,7 +138,7 @@ void class_hit_lose_point(M68kRegs& r, uint8_t hit_class, bool below_2) {
     uint8_t points = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(points - 1));
     charge(16); // subq.b #1,$11(a0)
-    if (!charge_branch_byte(points != 0)) knock_out(r); // bcc.s
+    if (!bcc_s(points >= 1)) knock_out(r); // bcc.s
     cycle_charge_return();
 }
 
@@ -154,13 +157,13 @@ void structure_01CE08_tally_hit(M68kRegs& r) {
     r.d[0] = set_low_byte(r.d[0], hit_class);
     // subq.b #1,$25(a0); movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #2,d0
     charge(16 + 16 + 12 + 8);
-    class_hit_lose_point(r, hit_class, hit_class < 2);
+    class_hit_lose_point(r, hit_class);
 }
 
 // The tail of the cooldown class hits: a palette group, sound 0x3E, the next score step, and a
 // point less; the hit that finds none frees the slot.
 void class_hit_flash_and_free(M68kRegs& r, Imm16 hit_group, Imm16 gone_group) {
-    group_hi(r, hit_group);
+    group_hi(r, std::move(hit_group));
     sound(r, 0x3E);
     raise_score_step(r);
     uint32_t a0 = r.a[0];
@@ -171,7 +174,7 @@ void class_hit_flash_and_free(M68kRegs& r, Imm16 hit_group, Imm16 gone_group) {
         key_max(r);
         object_write16(a0, slot::handler_id, 0);
         charge(12); // clr.w (a0)
-        group_hi(r, gone_group);
+        group_hi(r, std::move(gone_group));
     }
     cycle_charge_return();
 }
@@ -194,7 +197,7 @@ void cooldown_class_hit(M68kRegs& r, Imm16 hit_group, Imm16 gone_group) {
     if (bcs_s(bits < 2)) return cycle_charge_return();
     object_write16(a0, slot::hit_cooldown, 15);
     charge(16); // move.w #15,$4A(a0)
-    class_hit_flash_and_free(r, hit_group, gone_group);
+    class_hit_flash_and_free(r, std::move(hit_group), std::move(gone_group));
 }
 
 // 0x01DAF6: colours 0x80D5 and 0x40D5.

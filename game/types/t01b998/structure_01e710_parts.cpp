@@ -44,7 +44,8 @@ struct HitMember {
     Imm16 group;    // colour code of the frame of destruction; 0: sprite 0x1A2 instead
 };
 
-void part_hit(M68kRegs& r, const HitMember& m) {
+template <const HitMember& m>
+void part_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool drawn = (object_read8(a0, slot::flags) & slot_flag::drawn) != 0;
     charge(16); // btst #0,$24(a0)
@@ -75,7 +76,7 @@ constexpr HitMember hit_members[] = {
 // 0x01EC2E, 0x01EC58, 0x01EC82, 0x01ECAC, 0x01ECD6, 0x01F040, 0x01F06A, 0x01F094, 0x01F0BE,
 // 0x01F392, 0x01F3BA, 0x01F3E2, 0x01F416: the hit states of the parts (one member of the table
 // above per address)
-template <int N> void part_hit_state(M68kRegs& r) { part_hit(r, hit_members[N]); }
+template <int N> void part_hit_state(M68kRegs& r) { part_hit<hit_members[N]>(r); }
 
 // --- destroyed parts --------------------------------------------------------------------------
 
@@ -97,7 +98,8 @@ struct DestroyedMember {
     uint16_t wait_state; // a root's fixed wait state; 0: a piece, state + 0x80
 };
 
-void part_destroyed(M68kRegs& r, const DestroyedMember& m) {
+template <const DestroyedMember& m>
+void part_destroyed(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     clear_permission(m.variant);
     if (m.variant != 2) {
@@ -150,7 +152,7 @@ constexpr DestroyedMember destroyed_members[] = {
 // 0x01ED00, 0x01ED42, 0x01ED84, 0x01EDC6, 0x01EE08, 0x01F0E8, 0x01F12A, 0x01F16C, 0x01F1AE,
 // 0x01F43E, 0x01F474, 0x01F4AA, 0x01F4EC: the destroyed-part states (one member of the table above
 // per address)
-template <int N> void part_destroyed_state(M68kRegs& r) { part_destroyed(r, destroyed_members[N]); }
+template <int N> void part_destroyed_state(M68kRegs& r) { part_destroyed<destroyed_members[N]>(r); }
 
 // --- down parts: rebuilds and the roots' waits ----------------------------------------------
 
@@ -181,7 +183,8 @@ struct RebuildMember {
     Imm16 group;       // list 1 colour code, 0 for none
 };
 
-void part_rebuild(M68kRegs& r, const RebuildMember& m) {
+template <const RebuildMember& m>
+void part_rebuild(M68kRegs& r) {
     if (beq_s(!permission(m.variant))) return cycle_charge_return();
     uint32_t a0 = r.a[0];
     if (m.bit == 0 && m.variant != 2) free_recorded_follow_up(r);
@@ -218,7 +221,7 @@ constexpr RebuildMember rebuild_members[] = {
 // 0x01EEE0, 0x01EF28, 0x01EF6E, 0x01EFB4, 0x01EFFA, 0x01F268, 0x01F2AC, 0x01F2FA, 0x01F346,
 // 0x01F57A, 0x01F5B0, 0x01F5EA, 0x01F624: the rebuild states of the down parts (one member of the
 // table above per address)
-template <int N> void part_rebuild_state(M68kRegs& r) { part_rebuild(r, rebuild_members[N]); }
+template <int N> void part_rebuild_state(M68kRegs& r) { part_rebuild<rebuild_members[N]>(r); }
 
 struct WaitMember {
     uint32_t variant;
@@ -230,7 +233,8 @@ struct WaitMember {
 
 // A destroyed root: rebuilt at once while its variant may rebuild; otherwise, once every part is
 // gone, it records a follow-up (variants 0 and 1) or signals structure_ready (variant 2).
-void parent_wait(M68kRegs& r, const WaitMember& m) {
+template <const WaitMember& m>
+void parent_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!beq_s(!permission(m.variant))) {
         object_write16(a0, slot::sprite_code, m.sprite);
@@ -278,7 +282,7 @@ constexpr WaitMember wait_members[] = {
 
 // 0x01EE66, 0x01F1F0, 0x01F522: the roots' waits while their parts are down (one member of the
 // table above per address)
-template <int N> void parent_wait_state(M68kRegs& r) { parent_wait(r, wait_members[N]); }
+template <int N> void parent_wait_state(M68kRegs& r) { parent_wait<wait_members[N]>(r); }
 
 } // namespace
 

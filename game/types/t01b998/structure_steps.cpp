@@ -66,7 +66,7 @@ bool countdown_ran_out(M68kRegs& r) {
     uint16_t before = object_read16(r.a[0], slot::countdown);
     object_write16(r.a[0], slot::countdown, uint16_t(before - 1));
     charge(16); // subq.w #1,$4C(a0)
-    return !charge_branch_byte(before != 0); // bcc.s: no borrow, not yet
+    return !bcc_s(before >= 1); // bcc.s: no borrow, not yet
 }
 
 void flash_attribute(M68kRegs& r) {
@@ -95,7 +95,7 @@ int land_shot(M68kRegs& r) {
     uint16_t cooldown = object_read16(a0, slot::hit_cooldown);
     object_write16(a0, slot::hit_cooldown, uint16_t(cooldown - 1));
     charge(16); // subq.w #1,$4A(a0)
-    if (charge_branch_byte(cooldown != 0)) return 0; // bcc.s
+    if (bcc_s(cooldown >= 1)) return 0; // bcc.s
     object_write16(a0, slot::hit_cooldown, 0);
     object_write16(a0, slot::flash_code, 0);
     charge(16 + 16); // clr.w $4A(a0); clr.w $22(a0)
@@ -117,7 +117,7 @@ int land_shot(M68kRegs& r) {
     uint8_t points = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(points - damage));
     charge(16 + 12 + 16); // movea.l $18(a0),a1; move.b $11(a1),d0; sub.b d0,$11(a0)
-    return charge_branch_byte(damage > points) ? 2 : 1; // bcs.s destroyed
+    return bcs_s(points < damage) ? 2 : 1; // bcs.s destroyed
 }
 
 } // namespace sx

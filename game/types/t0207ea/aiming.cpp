@@ -63,9 +63,9 @@ void facing_matches_target(uint32_t& d0, uint32_t a0, uint32_t& z) {
 }
 
 void count_group_event(uint32_t a0) {
-    bool stopped = (ram_read8(group_hit_count) & 0x80) != 0;
+    int8_t count = int8_t(ram_read8(group_hit_count));
     charge(16); // tst.b group_hit_count
-    if (!charge_branch_byte(stopped)) { // bmi.s
+    if (!bmi_s(count < 0)) { // bmi.s
         uint8_t n = uint8_t(ram_read8(group_hit_index) + 1);
         ram_write8(group_hit_index, n);
         charge(20 + 20); // addq.b #1,group_hit_index; cmpi.b #32,group_hit_index
@@ -92,12 +92,12 @@ void turn_toward_target_facing(uint32_t& d0, uint32_t& d1, uint32_t a0) {
             up = true;
         } else {
             charge(4); // tst.b d1
-            if (charge_branch_byte((diff & 0x80) == 0)) { // bpl.s: 8 to 15 turns down
+            if (bpl_s((diff & 0x80) == 0)) { // bpl.s: 8 to 15 turns down
                 up = false;
             } else { // -15 to -9 turns up, -8 to -1 down
                 up = (uint8_t(f - g - 1) & 0x0F) >= 8;
                 charge(4 + 8); // neg.b d1; cmpi.b #9,d1
-                charge_branch_byte(up); // bcc.s
+                bcc_s(uint8_t(-diff) >= 9); // bcc.s
             }
         }
         if (up) {
@@ -179,9 +179,8 @@ void restore_flash_attribute(uint32_t& d0, uint32_t a0) {
 
 void turret_take_hit(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, uint32_t& a2,
                      uint32_t& a3) {
-    bool none = object_read16(a0, slot::hit_partner) == 0;
     charge(12); // tst.w $18(a0)
-    if (charge_branch_byte(none)) return cycle_charge_return(); // beq.s
+    if (beq_s(object_read16(a0, slot::hit_partner) == 0)) return cycle_charge_return(); // beq.s
     a1 = object_read32(a0, slot::hit_partner);
     uint8_t h = object_read8(a1, slot::hit_class);
     d0 = set_low_byte(d0, h);
@@ -190,13 +189,13 @@ void turret_take_hit(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, uint
     uint8_t below = uint8_t(h - 8);
     d0 = set_low_byte(d0, below);
     charge(4); // subq.b #8,d0
-    if (charge_branch_byte((below & 0x80) == 0)) return cycle_charge_return(); // bpl.s
+    if (bpl_s((below & 0x80) == 0)) return cycle_charge_return(); // bpl.s
     uint8_t damage = object_read8(a1, slot::hit_points);
     uint8_t left = uint8_t(object_read8(a0, slot::hit_points) - damage);
     object_write8(a0, slot::hit_points, left);
     d1 = set_low_byte(d1, damage);
     charge(12 + 16); // move.b $11(a1),d1; sub.b d1,$11(a0)
-    if (!charge_branch_byte((left & 0x80) == 0)) { // bpl.s: survives
+    if (!bpl_s((left & 0x80) == 0)) { // bpl.s: survives
         call_steps::pay(a0);
         object_write8(a0, destroy_countdown, 0xF0);
         object_write8(a0, slot::flags, object_read8(a0, slot::flags) & ~slot_flag::hit_checks);

@@ -33,9 +33,8 @@ uint8_t clear_bit(uint32_t a, uint32_t field, rt::Imm8 bit) { // bclr: the old b
     return v;
 }
 bool attack_over(uint32_t link) {
-    bool over = object_read8(link, 0x34) == 0;
     charge(12); // tst.b $34(a1)
-    return charge_branch_byte(over); // beq.s
+    return beq_s(object_read8(link, 0x34) == 0); // beq.s
 }
 uint32_t link_of(M68kRegs& r) {
     r.a[1] = object_read32(r.a[0], slot::link);
@@ -366,7 +365,7 @@ void object_022DC4_expire(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool blocked = object_read8(a0, slot::mode_word + 1) != 0;
     charge(12); // tst.b $1F(a0)
-    if (!charge_branch_byte(!blocked)) { // bne.s
+    if (bne_s(blocked)) { // bne.s
         t207::free_slot(a0);
         return cycle_charge_return();
     }
@@ -398,7 +397,7 @@ void object_02126E_update(M68kRegs& r) {
     charge(4 + 4); // moveq #3,d1; and.w d0,d1
     if (bne_s((s & 3) != 0)) return cycle_charge_return(); // bne.s
     charge(14); // move.w 6(pc,d0.w),d0
-    t207::charge_jsr_pc_index(); // jsr 2(pc,d0.w)
+    rt::charge_jsr_pc_index(); // jsr 2(pc,d0.w)
     switch (s) {
     case 0: object_02126E_start_fan(r); break;
     case 4: object_02126E_start_carrier(r); break;

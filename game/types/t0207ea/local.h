@@ -31,11 +31,6 @@ using register_steps::grid_remove;
 
 constexpr uint32_t return_only = 0x001028; // a routine that only returns
 
-// JSR d8(PC,Xn): 22 cycles (checked at 18), charged as the branch helpers charge theirs.
-inline void charge_jsr_pc_index() { cycle_charge_fixed(22, 18); }
-// JMP d8(PC,Xn): 14 cycles (checked at 10).
-inline void charge_jmp_pc_index() { cycle_charge_fixed(14, 10); }
-
 // Table dispatch of a state, mode or step byte of the object: the long at table + offset names
 // the routine, run when the call site knows it. `byte_scale`: the byte is multiplied by 4 in
 // 8 bits (add.b d0,d0 twice), else as a word (lsl.w #2,d0).

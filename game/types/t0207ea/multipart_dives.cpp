@@ -24,9 +24,8 @@ bool player_at_point(M68kRegs& r) {
     charge_jsr_abs_l();
     hit_test_players(cx, cy, 64, 32, r.d[4], r.d[5], r.d[6], d7, r.a[1], r.a[2], x);
     charge(20); // movem.l (sp)+,d7
-    bool found = int16_t(uint16_t(r.d[5])) >= 0;
     charge(4); // tst.w d5
-    return !charge_branch_byte(!found); // bmi.s
+    return !bmi_s(int16_t(uint16_t(r.d[5])) < 0); // bmi.s
 }
 
 void drop_sequence(M68kRegs& r, uint32_t table, bool a) {
@@ -142,7 +141,7 @@ void multipart_enemy_armed_drop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool armed = object_read8(a0, drop_armed) != 0;
     charge(12); // tst.b $3C(a0)
-    if (charge_branch_byte(!armed)) { // bne.s
+    if (!bne_s(armed)) { // bne.s
         charge_bsr_w();
         multipart_enemy_drop(r);
         return cycle_charge_return();
@@ -201,7 +200,7 @@ void multipart_enemy_contact_animation(M68kRegs& r) {
         uint8_t repeats = object_read8(a0, contact_repeats);
         object_write8(a0, contact_repeats, uint8_t(repeats - 1));
         charge(16); // subq.b #1,$49(a0)
-        if (charge_branch_byte(repeats == 0)) break; // bcs.s
+        if (bcs_s(repeats < 1)) break; // bcs.s
     }
     put16(a0, step_timer, 0);
     put8(a0, path_index, 0);

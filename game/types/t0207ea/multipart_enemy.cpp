@@ -1,6 +1,7 @@
 // The multi-part enemy's handler: the state switch, then the trail record, the draw key and
 // the hit flash and hit check in every call; its set-up with the five parts.
 #include <initializer_list>
+#include <utility>
 
 #include "game/text/text.h"
 #include "game/types/t0207ea/multipart_local.h"
@@ -20,9 +21,9 @@ void run_state(M68kRegs& r) {
     int16_t s = int16_t(object_read16(a0, body_state));
     r.d[0] = set_low_word(r.d[0], uint16_t(s));
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #124,d0
-    if (charge_branch_byte(s < 0 || s > 124 || (s & 3) != 0)) return;
+    if (bhi_s(uint16_t(s) > 124) || (s & 3) != 0) return; // bhi.s
     charge(14); // move.w table(pc,d0.w),d0
-    t207::charge_jsr_pc_index(); // jsr table(pc,d0.w)
+    rt::charge_jsr_pc_index(); // jsr table(pc,d0.w)
     switch (s) {
     case 0: multipart_enemy_init(r); break;
     case 4: multipart_enemy_wait_for_start(r); break;
@@ -103,7 +104,8 @@ void hit_check(M68kRegs& r) {
 
 // spawn, then link := the body; a1 the part or 0.
 bool spawn_part(M68kRegs& r, rt::Imm16 record, bool offset) {
-    bool got = offset ? t207::spawn_offset(r, record, -16, 0) : t207::spawn(r, record);
+    bool got = offset ? t207::spawn_offset(r, std::move(record), -16, 0)
+                      : t207::spawn(r, std::move(record));
     if (got) put_address(r.a[1], slot::link, r.a[0]);
     return got;
 }
@@ -154,7 +156,7 @@ void multipart_enemy_init(M68kRegs& r) {
     auto follower = [&](Imm16 lag) {
         if (!spawn_part(r, part_record, false)) return;
         put16(r.a[1], body_state, 4);
-        put16(r.a[1], step_timer, lag);
+        put16(r.a[1], step_timer, std::move(lag));
         object_write8(r.a[1], slot::sprite_attr, object_read8(a0, slot::sprite_attr));
         charge(20); // move.b $14(a0),$14(a1)
     };

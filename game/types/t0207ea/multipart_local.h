@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "game/flow/flow.h"
 #include "game/players/player_record.h"
@@ -65,7 +66,7 @@ inline void signal(uint32_t a0, Imm8 bits) {
 }
 // move.w #sprite,$26(a0); bset #0,$4F(a0).
 inline void new_frame(uint32_t a0, Imm16 sprite) {
-    put16(a0, slot::sprite_code, sprite);
+    put16(a0, slot::sprite_code, std::move(sprite));
     signal(a0, 1);
 }
 // move.w d0,$26(a0): a frame computed or read into a register; bset #0,$4F(a0).
@@ -80,7 +81,7 @@ inline void new_frame_from_entry(uint32_t a0, uint32_t entry) {
     signal(a0, 1);
 }
 // addq.w #n,$30(a0) (addi.w above 8).
-inline void add_state(uint32_t a0, Imm16 n) { field_steps::add16(a0, body_state, n); }
+inline void add_state(uint32_t a0, Imm16 n) { field_steps::add16(a0, body_state, std::move(n)); }
 // The timed step of the states: true in the call where step_timer was 0.
 inline bool timer_fires(uint32_t a0) { return t207::count_wrapped(a0, step_timer); }
 

@@ -19,7 +19,7 @@ uint8_t subtract(uint32_t a0, uint8_t damage, uint8_t& before) {
 
 bool below_threshold(uint32_t a0, uint8_t left) {
     charge(12 + 12); // move.b $3D(a0),d0; cmp.b $11(a0),d0
-    return !charge_branch_byte(left >= object_read8(a0, phase_threshold)); // bls.s
+    return !bls_s(object_read8(a0, phase_threshold) <= left); // bls.s
 }
 
 void add_phase(uint32_t a0) {

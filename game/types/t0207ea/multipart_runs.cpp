@@ -1,5 +1,7 @@
 // The multi-part enemy's horizontal runs between its x bounds, the start of a spin launch, the
 // wait for the end of the stage script and the choice of the next attack.
+#include <utility>
+
 #include "game/types/t0207ea/multipart_local.h"
 
 using namespace rt;
@@ -82,9 +84,8 @@ void walk(M68kRegs& r, uint32_t table, bool loop) {
     }
     object_write16(a0, slot::vel_x, step);
     charge(12); // move.w d1,$28(a0)
-    bool phase0 = object_read16(a0, damage_phase) == 0;
     charge(12); // tst.w $3A(a0)
-    if (!charge_branch_byte(phase0)) { // beq.s
+    if (!beq_s(object_read16(a0, damage_phase) == 0)) { // beq.s
         uint16_t t = object_read16(a0, step_timer);
         if (loop) {
             object_write16(a0, step_timer, uint16_t(t + 1));
@@ -115,10 +116,10 @@ bool run_right(M68kRegs& r, rt::Imm16 left_limit_exclusive) {
 
 void start_walk(uint32_t a0, bool right, Imm16 right_state, Imm16 left_state, bool step_byte) {
     if (right) {
-        put16(a0, body_state, right_state);
+        put16(a0, body_state, std::move(right_state));
         put32(a0, slot::vel_x, 0x000A0000u);
     } else {
-        put16(a0, body_state, left_state);
+        put16(a0, body_state, std::move(left_state));
         put32(a0, slot::vel_x, 0xFFFE0000u);
     }
     put16(a0, step_timer, 10);
@@ -182,10 +183,14 @@ void multipart_enemy_aim_dive(M68kRegs& r) {
     put16(a0, body_state, 24);
     find_nearest(r);
     uint8_t d = angle_from_body(r, object_read16(r.a[1], slot::x), object_read16(r.a[1], slot::y));
-    charge(8 + 8); // cmpi.b #112,d0; bcs.s; cmpi.b #144,d0; bcs.s
-    if (d < 112) put16(a0, path_select, 4);
-    else if (d < 144) put16(a0, path_select, 2);
-    else put16(a0, path_select, 0);
+    charge(8); // cmpi.b #112,d0
+    if (bcs_s(d < 112)) {
+        put16(a0, path_select, 4);
+    } else {
+        charge(8); // cmpi.b #144,d0
+        if (bcs_s(d < 144)) put16(a0, path_select, 2);
+        else put16(a0, path_select, 0);
+    }
     cycle_charge_return();
 }
 

@@ -1,5 +1,7 @@
 // The multi-part enemy's spin attack of its last damage phase: the spin-up by a ROM script, the
 // launch, the rise to the top of its band, the swoop to the bottom and what follows it.
+#include <utility>
+
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t0207ea/multipart_local.h"
 
@@ -15,7 +17,7 @@ constexpr uint16_t spin_first = 725, spin_last = 728;
 // The x band of the spin: below 444 or at 580 and beyond the body stands on the edge.
 void keep_in_band(uint32_t a0) {
     auto stand_at = [a0](Imm16 edge) {
-        put16(a0, slot::x, edge);
+        put16(a0, slot::x, std::move(edge));
         put16(a0, slot::x + 2, 0);
         put32(a0, slot::vel_x, 0);
     };
@@ -47,7 +49,7 @@ bool player_low() {
 uint32_t multipart_enemy_step_action(M68kRegs& r, uint32_t selector, uint32_t script) {
     uint32_t a0 = r.a[0];
     charge(12 + 14); // move.w 4(a7),d0; move.w 6(pc,d0.w),d0
-    t207::charge_jmp_pc_index(); // jmp 2(pc,d0.w)
+    rt::charge_jmp_pc_index(); // jmp 2(pc,d0.w)
     if (selector != 0 && selector != 4 && selector != 8 && selector != 12) return 0;
     uint32_t s = 1;
     if (selector == 0 || selector == 8) {

@@ -72,7 +72,7 @@ void object_02100C_update(M68kRegs& r) {
     uint16_t s = object_read16(a0, part_state);
     charge(16 + 12 + 8); // movea.l $40(a0),a1; move.w $30(a0),d0; cmpi.w #16,d0
     charge(14); // move.w 6(pc,d0.w),d0
-    t207::charge_jmp_pc_index(); // jmp 2(pc,d0.w)
+    rt::charge_jmp_pc_index(); // jmp 2(pc,d0.w)
     switch (s) {
     case 0:
         t207::key_from_y(r);
@@ -89,8 +89,21 @@ void object_02100C_update(M68kRegs& r) {
 
 void object_02100C_follow(M68kRegs& r, uint32_t link) {
     uint16_t phase = object_read16(link, damage_phase);
-    charge(12 + 8 + 8 + 8); // move.w $3A(a1),d0; cmpi.w #4,d0; cmpi.w #8,d0; cmpi.w #12,d0
-    if (phase != 0 && phase != 4 && phase != 8 && phase != 12) return cycle_charge_return();
+    charge(12); // move.w $3A(a1),d0
+    bool known = beq_s(phase == 0);
+    if (!known) {
+        charge(8); // cmpi.w #4,d0
+        known = beq_s(phase == 4);
+    }
+    if (!known) {
+        charge(8); // cmpi.w #8,d0
+        known = beq_s(phase == 8);
+    }
+    if (!known) {
+        charge(8); // cmpi.w #12,d0
+        known = beq_s(phase == 12);
+    }
+    if (!known) return cycle_charge_return();
     charge_bsr_w();
     if (phase == 0) object_02100C_follow_phase0(r, link);
     else if (phase == 4) object_02100C_follow_phase4(r, link);

@@ -24,7 +24,7 @@ void count_players_below(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, 
         uint16_t diff = uint16_t(limit - ram_read16(a1 + slot::y));
         d0 = set_low_word(d0, diff);
         charge(4 + 12); // move.w d1,d0; sub.w $C(a1),d0
-        if (charge_branch_byte((diff & 0x8000) == 0)) continue; // bpl.s
+        if (bpl_s((diff & 0x8000) == 0)) continue; // bpl.s
         ++found;
         object_write16(a0, players_below, found);
         charge(16); // addq.w #1,$40(a0)

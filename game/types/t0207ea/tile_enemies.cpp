@@ -1,4 +1,6 @@
 // The seven tile-animating enemies: their handlers, set-ups and arming states.
+#include <utility>
+
 #include "game/types/t0207ea/tile_local.h"
 
 using namespace rt;
@@ -48,7 +50,7 @@ void draw_block(M68kRegs& r, rt::Imm16 block) {
 // Arming with a companion: the camera threshold, then the companion spawn; a full pool tries
 // again in the next run.
 bool arm_with_companion(M68kRegs& r, rt::Imm16 threshold, bool offset) {
-    if (!camera_reached(threshold)) return false;
+    if (!camera_reached(std::move(threshold))) return false;
     bool got = offset ? t207::spawn_offset(r, companion_record, 0, uint16_t(-12))
                       : t207::spawn(r, companion_record);
     if (!got) return false;

@@ -45,7 +45,7 @@ bool counted_hit(M68kRegs& r, bool& destroyed, uint8_t& damage, bool sprite_memb
     object_write8(a0, slot::hit_points, left);
     r.d[0] = set_low_byte(r.d[0], damage);
     charge(12 + 16); // move.b $11(a1),d0; sub.b d0,$11(a0)
-    destroyed = !charge_branch_byte((left & 0x80) == 0); // bpl.s
+    destroyed = !bpl_s((left & 0x80) == 0); // bpl.s
     return true;
 }
 
@@ -137,7 +137,7 @@ void tile_enemy_take_hits_021920(M68kRegs& r) {
         for (;;) {
             uint8_t less = uint8_t(stored - 2);
             charge(12 + 4); // move.b $38(a0),d0; subq.b #2,d0
-            if (charge_branch_byte((less & 0x80) != 0)) break; // bmi.s
+            if (bmi_s((less & 0x80) != 0)) break; // bmi.s
             stored = less;
             object_write8(a0, damage_taken, stored);
             uint16_t offset = uint16_t(object_read16(a0, damage_colour) + 4);

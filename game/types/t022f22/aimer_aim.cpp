@@ -2,6 +2,8 @@
 // stage-wide group_hit_index, each naming a player, with the facing window of the mode; and
 // the three sweeps over the players in a fixed order with their accepted facings, falling back
 // to the nearest player.
+#include <utility>
+
 #include "game/players/player_record.h"
 #include "game/types/t0207ea/t0207ea.h"
 #include "game/types/t022f22/aimer_local.h"
@@ -57,23 +59,21 @@ void object_022F22_aim_rotation(M68kRegs& r) {
         uint32_t k = (uint32_t(i % rotation_positions) * 4) & 0xFF;
         // move.b d1,d2; add.b d2,d2; add.b d2,d2; lea rotation_test_table,a1; movea.l (a1,d2.w),a1
         charge(4 + 4 + 4 + 12 + 18);
-        if (run_player_test(data32(rotation_test_table + k))) {
-            charge_branch_byte(false);
+        bool active = run_player_test(data32(rotation_test_table + k));
+        if (!beq_s(!active)) { // beq.s: the player is not in play
             put32_reg(a0, slot::link, data32(rotation_target_table + k));
             aim(r);
             uint8_t f = get8(a0, target_facing);
             uint8_t lo = data8(window_low_table + m), hi = data8(window_high_table + m);
             charge(12 + 4 + 14); // lea window_low_table,a2; move.b d0,d3; sub.b (a2,d6.w),d3
-            if (!charge_branch_byte(((f - lo) & 0x80) != 0)) { // bmi.s
+            if (!bmi_s(((f - lo) & 0x80) != 0)) { // bmi.s
                 charge(4 + 14); // move.b d0,d3; sub.b 12(a2,d6.w),d3
-                if (!charge_branch_byte(((f - hi) & 0x80) == 0)) { // bpl.s
+                if (!bpl_s(((f - hi) & 0x80) == 0)) { // bpl.s
                     passes = 0;
                     qualified = true;
                     charge(4); // moveq #0,d7
                 }
             }
-        } else {
-            charge_branch_byte(true);
         }
         i = uint8_t(i + 1);
         charge(4 + 8); // addq.b #1,d1; cmpi.b #12,d1
@@ -149,7 +149,7 @@ template <const Sweep& s> void sweep(M68kRegs& r) {
     auto try_player = [&](PlayerTest test, Imm32 player) {
         charge_bsr_w();
         if (!bne_s(test())) return false;
-        put32(a0, slot::link, player);
+        put32(a0, slot::link, std::move(player));
         charge_bsr_w();
         s.variant(r);
         uint8_t f = get8(a0, target_facing);

@@ -1,6 +1,8 @@
 // The two spawner-bound modes of the multi-mode aimer: a start-up delay, the set-up, the
 // rotating aim and linked shots, and the end as soon as a background spawner is destroyed.
 // They run no hit state: hits do not harm these guns.
+#include <utility>
+
 #include "game/types/t05e384/t05e384.h"
 #include "game/types/t022f22/aimer_local.h"
 #include "game/types/t022f22/local.h"
@@ -55,7 +57,7 @@ void object_022F22_restart_phase(M68kRegs& r) {
 }
 
 void set_delay(uint32_t a0, Imm8 n) {
-    put8(a0, wait, n);
+    put8(a0, wait, std::move(n));
     next(a0, phase);
     cycle_charge_return();
 }

@@ -20,13 +20,13 @@ uint8_t object_022F22_facing_step_toward_target(uint32_t a0) {
     uint8_t d = uint8_t(get8(a0, target_facing) - f);
     charge(4); // sub.b d0,d1
     if (!beq_s(d == 0)) { // beq.s
-        if (charge_branch_byte((d & 0x80) != 0)) { // bmi.s
+        if (bmi_s((d & 0x80) != 0)) { // bmi.s
             f = uint8_t(f - 1);
             charge(4); // subq.b #1,d0
         } else {
             f = uint8_t(f + 1);
             charge(4); // addq.b #1,d0
-            charge_branch_byte(true); // bra.s
+            charge_bra(); // bra.s
         }
     }
     cycle_charge_return();

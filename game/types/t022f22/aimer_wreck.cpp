@@ -1,6 +1,8 @@
 // The destruction mode of the multi-mode aimer: by the saved mode the wreck glides 16 frames
 // at +2 pixels a frame in y (and 0, +2 or -2 in x), blinks, stops, waits 12 frames and goes;
 // or it goes at once, counted as a lost child of a background spawner or not.
+#include <utility>
+
 #include "game/types/t05e384/t05e384.h"
 #include "game/types/t022f22/aimer_local.h"
 #include "game/types/t022f22/local.h"
@@ -43,8 +45,8 @@ void object_022F22_wreck_b(M68kRegs& r) { wreck(r, 0x02398A, wreck_b_set); }
 void object_022F22_wreck_c(M68kRegs& r) { wreck(r, 0x0239C0, wreck_c_set); }
 
 void wreck_start(uint32_t a0, Imm16 sprite, Imm32 vel_x) {
-    put16(a0, slot::sprite_code, sprite);
-    put32(a0, slot::vel_x, vel_x);
+    put16(a0, slot::sprite_code, std::move(sprite));
+    put32(a0, slot::vel_x, std::move(vel_x));
     put32(a0, slot::vel_y, 0x00020000);
     put8(a0, wait, 16);
     next(a0, step);

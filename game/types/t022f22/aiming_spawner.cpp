@@ -1,6 +1,8 @@
 // The aiming spawner 0x02480A: a stationary enemy with a footprint that plays its frame
 // sequence A, switches to sequence B once after it notices a hit, flashes, scores and is
 // immune for six runs after every survived hit, and is removed after a destroying one.
+#include <utility>
+
 #include "game/types/t0207ea/t0207ea.h"
 #include "game/types/t022f22/local.h"
 #include "game/types/t022f22/spawner_local.h"
@@ -78,7 +80,7 @@ void aiming_spawner_wait_or_switch(uint32_t a0) {
 
 // sprite_code := frame, then the pattern's wait.
 void frame_then(uint32_t a0, Imm16 frame, void (*wait_routine)(uint32_t)) {
-    put16(a0, slot::sprite_code, frame);
+    put16(a0, slot::sprite_code, std::move(frame));
     charge_bra();
     wait_routine(a0);
 }

@@ -1,6 +1,8 @@
 // The aiming spawner's fans: the nearest player as the target, the aim, and five shots of
 // record 0x2820, one along the aimed facing and two on each side of it; pattern B's shots carry
 // their own speeds and bytes and the end flag.
+#include <utility>
+
 #include "game/types/t0207ea/t0207ea.h"
 #include "game/types/t022f22/local.h"
 #include "game/types/t022f22/spawner_local.h"
@@ -86,8 +88,8 @@ template <int8_t k, int8_t angle_offset> void shot_a(M68kRegs& r) {
 template <int8_t k, int8_t angle_offset> void shot_b(M68kRegs& r, Imm8 speed, Imm8 byte) {
     uint32_t s = spawn(r, shot_record);
     if (s != 0) {
-        put8(s, shot_speed, speed);
-        put8(s, shot_byte, byte);
+        put8(s, shot_speed, std::move(speed));
+        put8(s, shot_byte, std::move(byte));
         r.d[1] = uint8_t(k);
         r.d[2] = uint8_t(angle_offset);
         charge(4 + 4); // moveq #k,d1; moveq #offset,d2

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "game/core/core.h"
 #include "game/objects/call_steps.h"
@@ -73,7 +74,7 @@ constexpr uint32_t pattern_wait = 0x31;
 constexpr uint32_t pattern_step = 0x3A;
 // move.b #n,$31(a0); addq.b #1,$3A(a0); rts: a pattern step that sets the wait and moves on.
 inline void set_wait(uint32_t a0, Imm8 n) {
-    put8(a0, pattern_wait, n);
+    put8(a0, pattern_wait, std::move(n));
     next(a0, pattern_step);
     cycle_charge_return();
 }
@@ -152,7 +153,7 @@ inline void store_boosted_velocity(M68kRegs& r, uint32_t a) {
     charge(16 + 16); // move.l d2,$28(a0); move.l d3,$2C(a0)
 }
 inline void set_boosted_velocity(M68kRegs& r, uint32_t a, uint8_t direction, Imm8 speed) {
-    boosted_velocity(r, direction, speed);
+    boosted_velocity(r, direction, std::move(speed));
     store_boosted_velocity(r, a);
 }
 

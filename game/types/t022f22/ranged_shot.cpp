@@ -53,7 +53,7 @@ void object_024256_fly(M68kRegs& r) {
         if (!ends) {
             uint8_t w = uint8_t(get8(a0, wait) - 16);
             charge(8); // subi.b #16,d0
-            if (!charge_branch_byte((w & 0x80) != 0)) key_from_y_offset(r, a0, -64); // bmi.s
+            if (!bmi_s((w & 0x80) != 0)) key_from_y_offset(r, a0, -64); // bmi.s
             else key_from_y(r, a0);
             return cycle_charge_return();
         }

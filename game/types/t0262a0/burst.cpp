@@ -6,6 +6,11 @@
 // The chain of a burst and the routine it selects (which may be a burst again) runs as a loop:
 // each burst is charged as the call of the next routine and, once the last one has returned,
 // its own return, so the native stack stays flat however long the table chains.
+#include <array>
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
 #include "game/core/core.h"
 #include "game/objects/objects.h"
 #include "game/types/t0262a0/local.h"
@@ -32,7 +37,7 @@ const M68kCallSet burst_state_set = {burst_state_addresses, 26};
 struct Burst {
     uint32_t address;
     Imm8 sound;
-    uint16_t record;
+    Imm16 record;
     uint8_t children;
 };
 constexpr Burst bursts[16] = {
@@ -44,18 +49,14 @@ constexpr Burst bursts[16] = {
     {0x02698A, 0x34, 0x2770, 3},
 };
 
-const Burst* find_burst(uint32_t address) {
-    for (const Burst& b : bursts)
-        if (b.address == address) return &b;
-    return nullptr;
-}
-
-// The burst's own work, up to the state advance.
-void burst_body(M68kRegs& r, const Burst& b) {
+// The burst's own work, up to the state advance: a routine per entry, its sound and record
+// immediates of its own.
+template <const Burst& b>
+void burst_body(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (b.sound.value) sound(r, b.sound);
     for (uint32_t i = 0; i < b.children; ++i) {
-        r.d[0] = set_low_word(r.d[0], b.record);
+        r.d[0] = set_low_word(r.d[0], b.record.value);
         charge(8); // move.w #record,d0
         uint32_t z = 0;
         charge_jsr_abs_l();
@@ -66,18 +67,32 @@ void burst_body(M68kRegs& r, const Burst& b) {
     add_state(a0, 0x40);
 }
 
+using BurstBody = void (*)(M68kRegs&);
+template <std::size_t... i>
+constexpr std::array<BurstBody, sizeof...(i)> burst_bodies_of(std::index_sequence<i...>) {
+    return {&burst_body<bursts[i]>...};
+}
+constexpr auto burst_bodies = burst_bodies_of(std::make_index_sequence<std::size(bursts)>{});
+
+// The body of the burst entered at `address`, or null when it is no burst.
+BurstBody find_burst(uint32_t address) {
+    for (std::size_t i = 0; i < std::size(bursts); ++i)
+        if (bursts[i].address == address) return burst_bodies[i];
+    return nullptr;
+}
+
 // The routine of the object's state and, while that is a burst, the routine of its new state.
 void run_state_chain(M68kRegs& r) {
     uint32_t chained = 0;
     for (;;) {
         uint32_t routine = state_routine(r, state_table);
         charge_jsr_ind();
-        const Burst* b = find_burst(routine);
-        if (!b) {
+        BurstBody body = find_burst(routine);
+        if (!body) {
             m68k_call_known(burst_state_set, routine, r);
             break;
         }
-        burst_body(r, *b);
+        body(r);
         ++chained;
     }
     for (; chained; --chained) cycle_charge_return(); // each burst's own return
@@ -87,7 +102,7 @@ void run_state_chain(M68kRegs& r) {
 // 0x026918, 0x02691E, 0x02693E, 0x026944, 0x026964, 0x02696A, 0x02698A: a burst entered by its
 // address: the same work, then its chain.
 template <uint32_t Address> void object_026676_burst(M68kRegs& r) {
-    burst_body(r, *find_burst(Address));
+    find_burst(Address)(r);
     run_state_chain(r);
     cycle_charge_return();
 }
@@ -109,7 +124,8 @@ void object_026676_animate_by_heading(M68kRegs& r) {
     // moveq #0,d0; move.b $25(a0),d0; addi.b #$10,d0; lsr.b #5,d0; lsl.w #2,d0; lea lists,a1;
     // movea.l 0(a1,d0.w),a1
     charge(4 + 12 + 8 + 16 + 10 + 12 + 18);
-    if (!charge_branch_byte(!animate(r, 1))) free_slot(a0); // bne.s keep
+    bool running = !animate(r, 1); // Z clear: the list goes on
+    if (!bne_s(running)) free_slot(a0); // bne.s keep
     cycle_charge_return();
 }
 

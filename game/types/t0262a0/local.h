@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "game/core/core.h"
 #include "game/objects/call_steps.h"
@@ -26,7 +27,7 @@ using register_steps::random;
 inline uint32_t d8(uint8_t h) { return uint8_t(h + 16) >> 5; }
 
 // addq.w #n,$20(a0) for n up to 8, addi.w #n,$20(a0) above.
-inline void add_state(uint32_t a0, Imm16 n) { field_steps::add16(a0, slot::state, n); }
+inline void add_state(uint32_t a0, Imm16 n) { field_steps::add16(a0, slot::state, std::move(n)); }
 
 // jsr animate_object with the list a1 (already loaded) and moveq #reload,d1 before it; true on
 // the call whose list restarted (Z set).

@@ -190,10 +190,10 @@ namespace walker {
 
 // The velocity of the heading's direction at the speed; its whole parts' low bytes into the
 // probe step bytes.
-void probe_step_at(M68kRegs& r, uint16_t speed) {
+void probe_step_at(M68kRegs& r, Imm16 speed) {
     uint32_t x = 0;
     r.d[0] = uint8_t((object_read8(r.a[0], slot::heading) + 16) & 0xE0);
-    r.d[1] = set_low_word(r.d[1], speed);
+    r.d[1] = set_low_word(r.d[1], speed.value);
     // moveq #0,d0; move.b $25(a0),d0; addi.b #$10,d0; andi.b #$E0,d0; move.w #speed,d1
     charge(4 + 12 + 8 + 8 + 8);
     charge_jsr_abs_l();
@@ -291,7 +291,7 @@ bool object_063FBA_pass_checkpoint(M68kRegs& r) {
     int16_t d = int16_t(object_read16(a0, pos) - old);
     uint16_t m = uint16_t(d);
     charge(12 + 12); // move.w pos(a0),d0; sub.w mark(a0),d0
-    if (!charge_branch_byte(d >= 0)) { // bpl.s
+    if (!bpl_s(d >= 0)) { // bpl.s
         m = uint16_t(-m);
         charge(4); // neg.w d0
     }
@@ -309,7 +309,7 @@ bool object_063FBA_pass_checkpoint(M68kRegs& r) {
     uint16_t now = object_read16(a0, mark);
     object_write16(a0, mark, uint16_t(d >= 0 ? now - back : now + back));
     charge(4); // subq.w #8,d0
-    if (charge_branch_byte(d < 0)) charge(16); // add.w d0,mark(a0)
+    if (bmi_s(d < 0)) charge(16); // bmi.s; add.w d0,mark(a0)
     else charge(16); // sub.w d0,mark(a0)
     cycle_charge_return();
     return true;

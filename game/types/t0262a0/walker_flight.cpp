@@ -1,6 +1,8 @@
 // The walker's flight after a hit and its end states: flying for its count, bouncing off
 // marked cells, deflected by other objects or carried off by one of class 12, then sliding to
 // rest, blinking and freeing its slot.
+#include <utility>
+
 #include "game/core/core.h"
 #include "game/objects/objects.h"
 #include "game/playfield/playfield.h"
@@ -48,7 +50,7 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, Imm16 s) {
             object_write8(a0, turn_timer, 7);
             charge(16 + 16 + 16); // clr.w $02(a0); clr.b $4B(a0); move.b #7,$4A(a0)
         }
-        set_state(a0, s);
+        set_state(a0, std::move(s));
         call(object_063FBA_set_knock_step, r);
     }
     if (!count_wrapped8(a0, contact_timer)) return;
@@ -85,7 +87,7 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, Imm16 s) {
     }
     object_write8(a0, contact_timer, 7);
     charge(16); // move.b #7,$4B(a0)
-    set_state(a0, s);
+    set_state(a0, std::move(s));
     uint32_t x = 0;
     charge_jsr_abs_l();
     bounce_heading_off_object(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1],
@@ -101,7 +103,7 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, Imm16 s) {
 void knocked_flight(M68kRegs& r, uint32_t lists, Imm16 s) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
-    object_063FBA_flight_step(r, lists, s);
+    object_063FBA_flight_step(r, lists, std::move(s));
     cycle_charge_return();
     if (count_wrapped8(a0, step_count)) {
         r.a[1] = object_read32(a0, look);

@@ -1,6 +1,8 @@
 // The walker's roaming, turning, pause and burst states: roaming that re-aims at the nearest
 // player at every checkpoint and stands when it runs into a marked cell, turning on the spot
 // toward a target heading, short pauses, and three-way bursts of children.
+#include <utility>
+
 #include "game/routine.h"
 #include "game/objects/objects.h"
 #include "game/types/t0262a0/walker_local.h"
@@ -178,11 +180,11 @@ void object_063FBA_turn_and_walk(M68kRegs& r) {
 }
 
 // True when the count reached the limit, with the count cleared.
-bool tick_reaches(uint32_t a0, uint8_t limit) {
+bool tick_reaches(uint32_t a0, Imm8 limit) {
     uint8_t t = uint8_t(object_read8(a0, tick_count) + 1);
     object_write8(a0, tick_count, t);
     charge(16 + 16); // addq.b #1,$31(a0); cmpi.b #limit,$31(a0)
-    if (bcs_s(t < limit)) return false; // bcs.s
+    if (bcs_s(t < limit.value)) return false; // bcs.s
     object_write8(a0, tick_count, 0);
     charge(16); // clr.b $31(a0)
     return true;
@@ -221,10 +223,10 @@ void object_063FBA_stand_and_go(M68kRegs& r) {
 
 // The bursts: at the limit, the next state, then three children toward D, D + 0x10 and
 // D - 0x10 from the record of D's eighth of a turn when three slots are free.
-void fire(M68kRegs& r, uint8_t limit, Imm16 next, uint32_t direction) {
+void fire(M68kRegs& r, Imm8 limit, Imm16 next, uint32_t direction) {
     uint32_t a0 = r.a[0];
-    if (!tick_reaches(a0, limit)) return cycle_charge_return();
-    set_state(a0, next);
+    if (!tick_reaches(a0, std::move(limit))) return cycle_charge_return();
+    set_state(a0, std::move(next));
     r.d[0] = set_low_word(r.d[0], burst_record);
     charge(8); // move.w #$3500,d0
     charge_jsr_abs_l();
@@ -242,7 +244,7 @@ void fire(M68kRegs& r, uint8_t limit, Imm16 next, uint32_t direction) {
         charge(4 + 4 + 8 + 8); // moveq #0,d0; move.b d2,d0; lsr.b #1,d0; addi.w #$3500,d0
         charge_jsr_abs_l();
         spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
-        if (charge_branch_byte(z != 0)) break; // beq.s done
+        if (beq_s(z == 1)) break; // beq.s done
         if (i == 1) charge(8); // ori.b #$10,d2: the second heading
         if (i == 2) charge(8); // subi.b #$20,d2: the third
         object_write8(r.a[1], slot::heading, h);

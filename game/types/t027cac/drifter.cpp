@@ -54,7 +54,7 @@ void drifter_move_y(M68kRegs& r) {
     uint16_t t = object_read16(a0, drifter_tick);
     object_write16(a0, drifter_tick, uint16_t(t - 1));
     charge(16); // subq.w #1,$30(a0)
-    if (!charge_branch_byte(t != 0)) { // bcc.s
+    if (!bcc_s(t >= 1)) { // bcc.s
         object_write16(a0, slot::handler_id, 0);
         charge(12); // clr.w (a0)
     }

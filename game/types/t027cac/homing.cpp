@@ -50,7 +50,7 @@ void run_hit_routine(M68kRegs& r) {
     m68k_call_known(hit_set, routine, r);
 }
 
-void free_when_beside_view(uint32_t a0, uint16_t limit) {
+void free_when_beside_view(uint32_t a0, Imm16 limit) {
     uint16_t d = uint16_t(ram_read16(cam::view_centre_x) - object_read16(a0, slot::x));
     charge(16 + 12); // move.w view_centre_x,d0; sub.w $08(a0),d0
     if (!beq_s((d & 0x8000) == 0)) {
@@ -58,7 +58,7 @@ void free_when_beside_view(uint32_t a0, uint16_t limit) {
         charge(4); // neg.w d0
     }
     charge(8); // cmpi.w #limit,d0
-    if (!bcs_s(d < limit)) free_slot(a0);
+    if (!bcs_s(d < limit.value)) free_slot(a0);
 }
 
 } // namespace homing

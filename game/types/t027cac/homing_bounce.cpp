@@ -99,8 +99,13 @@ template <const Variant& v> void bounce_and_catch_step(M68kRegs& r) {
         charge_bsr_w();
         set_step_from_heading(r);
     } else {
-        charge(4 + 8); // tst.b d0; cmpi.b #$40,d0
-        if (!charge_branch_byte(c == 0 || c == 0x40)) {
+        charge(4); // tst.b d0
+        bool passive = beq_s(c == 0);
+        if (!passive) {
+            charge(8); // cmpi.b #$40,d0
+            passive = beq_s(c == 0x40);
+        }
+        if (!passive) {
             uint32_t x = 0;
             charge_jsr_abs_l();
             rebuild_velocity_from_heading(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6],

@@ -185,7 +185,7 @@ void homing_enemy_take_hit(M68kRegs& r) {
     uint8_t hp = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(hp - damage));
     charge(16 + 12 + 16); // movea.l $18(a0),a1; move.b $11(a1),d0; sub.b d0,$11(a0)
-    if (!charge_branch_byte(damage <= hp)) destroy(r, p); // bcs.s destroy
+    if (bcs_s(hp < damage)) destroy(r, p); // bcs.s destroy
     else knock_back(r, p);
     cycle_charge_return();
 }

@@ -66,7 +66,7 @@ inline uint8_t octant_index(uint32_t d) { return uint8_t(((d + 0x10) & 0xFF) >> 
 
 using namespace family;
 // addq.b #1,field(a0); cmpi.b #limit; bcs: true when the new value reached the limit.
-bool count_up(uint32_t a0, uint32_t field, uint8_t limit);
+bool count_up(uint32_t a0, uint32_t field, Imm8 limit);
 void set_state(uint32_t a0, Imm16 s);
 void add_state(uint32_t a0, Imm16 n);
 // btst of a mask in a byte field.
@@ -123,6 +123,6 @@ void check_score_idle(M68kRegs& r);
 void run_state_routine(M68kRegs& r);
 void run_hit_routine(M68kRegs& r);
 // Frees the slot when its x lies `limit` or more from view_centre_x.
-void free_when_beside_view(uint32_t a0, uint16_t limit);
+void free_when_beside_view(uint32_t a0, Imm16 limit);
 
 } // namespace homing

@@ -1,6 +1,8 @@
 // The approach steps of the homing enemies: velocities from the heading or the aim, the grid
 // look-ahead, standing to face the heading, the 8-pixel travel mark, the near-player check and
 // the walk animation; with the field instructions and service calls the state routines share.
+#include <utility>
+
 #include "game/routine.h"
 #include "game/core/core.h"
 #include "game/objects/objects.h"
@@ -11,16 +13,16 @@ using namespace rt;
 
 namespace homing {
 
-bool count_up(uint32_t a0, uint32_t field, uint8_t limit) {
+bool count_up(uint32_t a0, uint32_t field, Imm8 limit) {
     uint8_t v = uint8_t(object_read8(a0, field) + 1);
     object_write8(a0, field, v);
     charge(16 + 16); // addq.b #1,field(a0); cmpi.b #limit,field(a0)
-    return !bcs_s(v < limit);
+    return !bcs_s(v < limit.value);
 }
 
-void set_state(uint32_t a0, Imm16 s) { put16(a0, slot::state, s); }
+void set_state(uint32_t a0, Imm16 s) { put16(a0, slot::state, std::move(s)); }
 
-void add_state(uint32_t a0, Imm16 n) { field_steps::add16(a0, slot::state, n); }
+void add_state(uint32_t a0, Imm16 n) { field_steps::add16(a0, slot::state, std::move(n)); }
 
 uint16_t facing_frame(uint32_t a0, uint8_t d) {
     uint32_t table = object_read32(a0, type_table);

@@ -2,6 +2,8 @@
 // table and path script of a new enemy, the facing picture, pauses that end in a move, legs of
 // the path script with the branch states run at once, and the watch for a near player, a
 // change of the linked object or a long time without scoring.
+#include <utility>
+
 #include "game/objects/objects.h"
 #include "game/text/text.h"
 #include "game/types/t027cac/homing_local.h"
@@ -31,8 +33,8 @@ constexpr uint32_t type_table_b = 0x07812A;
 
 void init_homing(M68kRegs& r, Imm32 table, Imm32 script, bool attr_bit5, bool flags) {
     uint32_t a0 = r.a[0];
-    put32(a0, type_table, table);
-    put32(a0, path_script, script);
+    put32(a0, type_table, std::move(table));
+    put32(a0, path_script, std::move(script));
     if (attr_bit5) or8(a0, slot::sprite_attr, 0x20);
     if (flags) put16(a0, type_flags, 0xE000);
     set_state(a0, 0xFC);

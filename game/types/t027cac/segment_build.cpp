@@ -2,6 +2,8 @@
 // seven segments of one kind and starts moving; and two heads that spawn six segments of two
 // kinds in alternation at once or free themselves. Each links its members into a ring. A
 // segment spawn that fails in spite of the free-slot test frees what the attempt spawned.
+#include <utility>
+
 #include "game/objects/objects.h"
 #include "game/types/t027cac/segment_local.h"
 
@@ -27,7 +29,7 @@ void free_partial_build(uint32_t head, uint32_t count, uint32_t extra) {
 
 // Links s behind p: the state byte, the ring links, the head, the index and the y word.
 void link_common(uint32_t head, uint32_t s, uint32_t p, Imm8 state) {
-    put8(s, state_byte, state);
+    put8(s, state_byte, std::move(state));
     object_write32(s, chain_prev, p);
     object_write32(p, chain_next, s);
     object_write32(s, chain_head, head);
@@ -40,7 +42,7 @@ void link_common(uint32_t head, uint32_t s, uint32_t p, Imm8 state) {
 }
 
 void link_new_segment(uint32_t head, uint32_t s, uint32_t p, Imm8 state) {
-    link_common(head, s, p, state);
+    link_common(head, s, p, std::move(state));
     object_write8(s, hit_delay, object_read8(head, hit_delay));
     charge(20); // move.b $4D(a0),$4D(a1)
     put8(s, slot::heading, 0x80);
@@ -57,13 +59,13 @@ void close_ring(uint32_t head, uint32_t tail) {
 
 void set_up_head(uint32_t a0, Imm8 rhythm, Imm8 heading, Imm8 delay, Imm8 history) {
     put_address(a0, chain_head, a0);
-    put8(a0, history_rhythm, rhythm);
-    put8(a0, slot::heading, heading);
+    put8(a0, history_rhythm, std::move(rhythm));
+    put8(a0, slot::heading, std::move(heading));
     put8(a0, head_mode, 6);
     put8(a0, segment_count, 8);
     put8(a0, slot::sprite_attr, 0x12);
-    put8(a0, hit_delay, delay);
-    for (uint32_t i = 0; i < 8; ++i) put8(a0, heading_history + i, history);
+    put8(a0, hit_delay, std::move(delay));
+    for (uint32_t i = 0; i < 8; ++i) put8(a0, heading_history + i, std::move(history));
 }
 
 // 0x029F0A: head set-up after a delay: spawns a companion and seven segments linked into a ring,
@@ -118,6 +120,25 @@ void build_segment_chain(M68kRegs& r) {
     cycle_charge_return();
 }
 
+// Member k (0 to 5) of an alternating chain: move.w #record,d0 and the spawn, then the link
+// behind p (the sixth as the tail, closing the ring); p becomes the member. False when the pool
+// was full: the members spawned so far and the head are freed.
+bool alternating_member(M68kRegs& r, uint32_t a0, uint32_t& p, uint32_t k, Imm16 record) {
+    uint32_t s = spawn(r, std::move(record));
+    if (s == 0) {
+        free_partial_build(a0, k, 0);
+        free_slot(a0);
+        return false;
+    }
+    charge_bsr_w();
+    if (k == 5) link_new_segment(a0, s, p, 0x18);
+    else link_new_segment(a0, s, p, 0x14);
+    cycle_charge_return();
+    if (k == 5) close_ring(a0, s);
+    p = s;
+    return true;
+}
+
 void build_alternating_chain(M68kRegs& r, Imm8 final_state) {
     uint32_t a0 = r.a[0];
     bool room = !bcs_s(free_slots(r, segment_record) < 3);
@@ -128,24 +149,15 @@ void build_alternating_chain(M68kRegs& r, Imm8 final_state) {
     }
     set_up_head(a0, 0x88, 0, 0x7F, 0);
     put8(a0, slot::hit_points, 7);
-    static constexpr rt::Imm16 records[6] = {alternate_record, segment_record, alternate_record,
-                                            segment_record,   alternate_record, segment_record};
     uint32_t p = a0;
-    for (uint32_t k = 0; k < 6; ++k) {
-        uint32_t s = spawn(r, records[k]);
-        if (s == 0) {
-            free_partial_build(a0, k, 0);
-            free_slot(a0);
-            return cycle_charge_return();
-        }
-        charge_bsr_w();
-        if (k == 5) link_new_segment(a0, s, p, 0x18);
-        else link_new_segment(a0, s, p, 0x14);
-        cycle_charge_return();
-        if (k == 5) close_ring(a0, s);
-        p = s;
-    }
-    put8(a0, state_byte, final_state);
+    bool built = alternating_member(r, a0, p, 0, alternate_record) &&
+                 alternating_member(r, a0, p, 1, segment_record) &&
+                 alternating_member(r, a0, p, 2, alternate_record) &&
+                 alternating_member(r, a0, p, 3, segment_record) &&
+                 alternating_member(r, a0, p, 4, alternate_record) &&
+                 alternating_member(r, a0, p, 5, segment_record);
+    if (!built) return cycle_charge_return();
+    put8(a0, state_byte, std::move(final_state));
     cycle_charge_return();
 }
 

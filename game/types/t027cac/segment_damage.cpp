@@ -1,6 +1,8 @@
 // The segmented enemy's damage: every member breaks away or vanishes when its head says so,
 // and otherwise, once its hit delay has run out, tests its range from the view and takes a hit
 // from a hitter of class 1-7, which sets the head's hit timer and may kill the member.
+#include <utility>
+
 #include "game/core/core.h"
 #include "game/objects/objects.h"
 #include "game/playfield/playfield.h"
@@ -32,14 +34,14 @@ void leave_chain(M68kRegs& r, Imm8 timer) {
     put8(a0, move_speed, 0x70);
     or8(a0, slot::flags, 0x60);
     add_state_byte(a0, 0x10);
-    put8(a0, state_timer, timer);
+    put8(a0, state_timer, std::move(timer));
 }
 
 void check_chain_in_range(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    charge(8); // cmpi.w #$E0,d0
-    if (charge_branch_byte(distance_to(object_read16(a0, slot::x), ram_read16(cam::view_centre_x)) <
-                           0xE0)) {
+    uint16_t dx = distance_to(object_read16(a0, slot::x), ram_read16(cam::view_centre_x));
+    charge(8); // cmpi.w #$E0,d0; bcs.s
+    if (bcs_s(dx < 0xE0)) {
         charge(8); // cmpi.w #$100,d0
         uint16_t y = object_read16(a0, slot::y);
         if (bcs_s(distance_to(y, ram_read16(cam::view_centre_y)) < 0x100))

@@ -49,7 +49,7 @@ inline uint8_t eighth(uint32_t d) { return uint8_t(((d + 16) & 0xFF) >> 5); }
 // ---------------------------------------------------------------------------------------------
 
 using namespace family;
-void add_state_byte(uint32_t a, uint8_t n);
+void add_state_byte(uint32_t a, Imm8 n);
 // The byte countdown that clears the byte when it ran out, so that it stays 0.
 using field_steps::count_held8;
 // movea.l $44(a0),a1: the member's head.

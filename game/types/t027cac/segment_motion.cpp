@@ -2,6 +2,8 @@
 // tail) that write the heading history and run their action steps, the followers that steer
 // toward the entry at their chain index and move half-way to the point behind their
 // neighbour; with the field instructions the chain's routines share.
+#include <utility>
+
 #include "game/core/core.h"
 #include "game/objects/objects.h"
 #include "game/types/t027cac/segment_local.h"
@@ -10,8 +12,8 @@ using namespace rt;
 
 namespace segment {
 
-void add_state_byte(uint32_t a, uint8_t n) {
-    object_write8(a, state_byte, uint8_t(object_read8(a, state_byte) + n));
+void add_state_byte(uint32_t a, Imm8 n) {
+    object_write8(a, state_byte, uint8_t(object_read8(a, state_byte) + n.value));
     charge(20); // addi.b #n,$20(a0)
 }
 uint32_t head_of(M68kRegs& r) {
@@ -110,8 +112,8 @@ void follow_head_path(M68kRegs& r, uint32_t script, Imm16 restart, Imm8 restart_
     // move.b d0,$25(a0); cmpi.b #$FF,d0
     charge(12 + 12 + 14 + 16 + 12 + 8);
     if (!bne_s(b != 0xFF)) {
-        put16(a0, slot::aux_word, restart);
-        put8(a0, slot::heading, restart_heading);
+        put16(a0, slot::aux_word, std::move(restart));
+        put8(a0, slot::heading, std::move(restart_heading));
     }
 }
 
@@ -279,10 +281,10 @@ void tail_animation_step(M68kRegs& r, uint32_t lists, Imm8 frame_time, Imm8 next
     charge(12 + 8 + 8 + 12); // move.b $50(a0),d0; addi.b #$10,d0; andi.w #$E0,d0; lsr.w #3,d0
     uint32_t list = data32(lists + 4u * e);
     charge(12 + 18); // lea lists,a1; movea.l 0(a1,d0.w),a1
-    if (animate(r, list, frame_time)) {
+    if (animate(r, list, std::move(frame_time))) {
         put16(a0, slot::flash_code, 0);
         put16(a0, slot::sprite_code, 0);
-        put8(a0, action_step, next);
+        put8(a0, action_step, std::move(next));
         if (fires) {
             r.d[0] = set_low_word(r.d[0], uint16_t(tail_shot_records + 0x10 * e));
             charge(8); // move.w #record,d0

@@ -1,5 +1,7 @@
 // The eight-way burst of the homing flyer and its direction family: 24 launch routines, three
 // for each eighth of a turn (delayed, straight and course).
+#include <utility>
+
 #include "game/core/core.h"
 #include "game/objects/objects.h"
 #include "game/types/t02b092/flyer_local.h"
@@ -18,19 +20,29 @@ constexpr uint32_t launch_delay = 0x30; // byte
 constexpr uint32_t end_timer = 0x36;    // word
 constexpr uint32_t course = 0x40;       // long
 
-// The seven pieces around the burst slot: state and whole-pixel offsets.
-struct Piece {
-    Imm16 state;
-    Imm16 dx, dy;
-};
-constexpr Piece pieces[7] = {{8, 6, -2},   {12, 8, -4},  {16, 6, -6}, {20, 0, -8},
-                             {24, -6, -6}, {28, -8, -4}, {32, -6, -2}};
-
 // addq.w / subq.w #n,field(a1); nothing for 0.
 void nudge(uint32_t a1, uint32_t field, Imm16 d) {
     if (d.value == 0) return;
     object_write16(a1, field, uint16_t(object_read16(a1, field) + d.value));
     charge(16); // addq.w #n,field(a1)
+}
+
+// A piece around the burst slot: move.w #$2D50,d0; jsr spawn_child_object; beq.w done; then
+// its launch delay, state and offsets. False when the pool was full (the burst is done).
+bool launch_piece(M68kRegs& r, Imm16 state, Imm16 dx, Imm16 dy) {
+    uint32_t z = 0;
+    r.d[0] = set_low_word(r.d[0], piece_record);
+    charge(8); // move.w #$2D50,d0
+    charge_jsr_abs_l();
+    spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    if (beq_w(z == 1)) return false; // beq.w done
+    uint32_t a1 = r.a[1];
+    object_write8(a1, launch_delay, 7);
+    object_write16(a1, slot::state, state.value);
+    charge(16 + 16); // move.b #7,$30(a1); move.w #s,$20(a1)
+    nudge(a1, slot::x, std::move(dx));
+    nudge(a1, slot::y, std::move(dy));
+    return true;
 }
 
 // 0x02BA20: the burst.
@@ -40,20 +52,10 @@ void flyer_burst(M68kRegs& r) {
     object_write16(a0, slot::state, 4);
     object_write16(a0, slot::y, uint16_t(object_read16(a0, slot::y) + 8));
     charge(16 + 16 + 16); // move.b #7,$30(a0); move.w #4,$20(a0); addq.w #8,$0C(a0)
-    for (const Piece& p : pieces) {
-        uint32_t z = 0;
-        r.d[0] = set_low_word(r.d[0], piece_record);
-        charge(8); // move.w #$2D50,d0
-        charge_jsr_abs_l();
-        spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
-        if (charge_branch_word(z != 0)) break; // beq.w done
-        uint32_t a1 = r.a[1];
-        object_write8(a1, launch_delay, 7);
-        object_write16(a1, slot::state, p.state.value);
-        charge(16 + 16); // move.b #7,$30(a1); move.w #s,$20(a1)
-        nudge(a1, slot::x, p.dx);
-        nudge(a1, slot::y, p.dy);
-    }
+    // The seven pieces around the burst slot: state and whole-pixel offsets.
+    launch_piece(r, 8, 6, -2) && launch_piece(r, 12, 8, -4) && launch_piece(r, 16, 6, -6) &&
+        launch_piece(r, 20, 0, -8) && launch_piece(r, 24, -6, -6) &&
+        launch_piece(r, 28, -8, -4) && launch_piece(r, 32, -6, -2);
     cycle_charge_return();
 }
 

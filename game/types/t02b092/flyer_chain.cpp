@@ -55,7 +55,8 @@ void flyer_chain_launch(M68kRegs& r) {
     charge(20); // ori.b #$60,$24(a0)
     uint32_t list = sector_list(r, launch_lists);
     bool restarted = animate(r, list, 1);
-    if (charge_branch_byte(!restarted)) { // bne.s done
+    bool running = !restarted; // Z clear: the list goes on
+    if (bne_s(running)) { // bne.s done
         cycle_charge_return();
         return;
     }

@@ -171,7 +171,7 @@ void flyer_homing_setup_1(M68kRegs& r) {
     charge(16 + 16 + 16); // move.b #6,$14(a0); move.w #31,$30(a0); move.w #7,$34(a0)
     uint8_t pick = 0;
     charge(4 + 4); // moveq #0,d1; tst.b d0
-    if (!charge_branch_byte(d < 0x80)) { // bpl.s
+    if (!bpl_s((d & 0x80) == 0)) { // bpl.s
         pick = 4;
         charge(4); // moveq #4,d1
     }

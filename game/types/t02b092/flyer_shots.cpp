@@ -111,9 +111,9 @@ void flyer_fragment_flight(M68kRegs& r) {
     // movea.l (a1,d0.w),a1
     charge(4 + 12 + 16 + 10 + 12 + 18);
     animate(r, data32(fragment_lists + (t << 2)), 3);
-    bool at_two = object_read8(a0, slot::anim_index) == 2;
     charge(16); // cmpi.b #2,$4F(a0)
-    if (!charge_branch_byte(!at_two) && count_wrapped(a0, count)) { // bne.s
+    bool other = object_read8(a0, slot::anim_index) != 2;
+    if (!bne_s(other) && count_wrapped(a0, count)) { // bne.s
         stop(a0);
         object_write16(a0, count, 7);
         object_write16(a0, slot::sprite_code, object_read16(a0, life));

@@ -1,6 +1,8 @@
 // The enemy generator's handler: a jump to the state routine named in the ROM state table,
 // and the handler's own short states (empty states, palette lists that end the object, the
 // tile-block painters, draw-key resets, a count-up, the gauges and the flash set-ups).
+#include <utility>
+
 #include "game/objects/call_steps.h"
 #include "game/objects/objects.h"
 #include "game/playfield/playfield.h"
@@ -166,7 +168,7 @@ void enemy_generator_update(M68kRegs& r) {
 namespace gen {
 
 bool spawn_record_in_state(M68kRegs& r, rt::Imm16 record, rt::Imm16 state) {
-    if (!spawn_record(r, record)) return false;
+    if (!spawn_record(r, std::move(record))) return false;
     object_write16(r.a[1], slot::state, state.value);
     charge(16); // move.w #state,$20(a1)
     return true;

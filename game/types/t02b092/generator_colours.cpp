@@ -2,6 +2,7 @@
 // group flashes, the gauge steps, and the clearable members and the lamp that free themselves
 // while generator_clear is set.
 #include <initializer_list>
+#include <utility>
 
 #include "game/objects/objects.h"
 #include "game/playfield/playfield.h"
@@ -65,7 +66,7 @@ void colour_step(M68kRegs& r, Variant v, uint32_t table, bool hi, Imm16 bound) {
     object_write16(a0, colour_delay, 1);
     charge(16); // move.w #1,$36(a0)
     apply_indexed(r, object_read16(a0, colour_index), table, hi);
-    if (advance_index(a0, colour_index, 4, bound)) {
+    if (advance_index(a0, colour_index, 4, std::move(bound))) {
         if (v == Variant::cycle) clear_word(a0, colour_index);
         else clear_handler(a0);
     }

@@ -28,7 +28,7 @@ void generator_place_spawn(M68kRegs& r) {
     uint16_t t = object_read16(a0, place_timer);
     object_write16(a0, place_timer, uint16_t(t - 1));
     charge(16); // subq.w #1,$30(a0)
-    if (charge_branch_byte(t != 0)) return cycle_charge_return(); // bcc.s
+    if (bcc_s(t >= 1)) return cycle_charge_return(); // bcc.s
     uint32_t x = 0;
     charge_jsr_abs_l();
     random_step(r.d[0], x);
@@ -103,7 +103,7 @@ void generator_place_spawn(M68kRegs& r) {
     }
     // Every try was blocked: mark the side.
     charge(4); // tst.w d3
-    charge_branch_byte(!positive); // bmi.s
+    bmi_s(step < 0); // bmi.s
     object_write8(a0, positive ? blocked_pos : blocked_neg, 0xFF); // st $32(a0) / st $33(a0)
     charge(16); // st.b side(a0)
     if (positive) charge_bra();

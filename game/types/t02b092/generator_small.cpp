@@ -20,16 +20,15 @@ template <uint16_t Holding, bool PhaseSet, uint16_t Next> void generator_pair_wa
     uint16_t h = object_read16(a0, hold_count);
     object_write16(a0, hold_count, uint16_t(h - 1));
     charge(16); // subq.w #1,$32(a0)
-    if (!charge_branch_byte(h == 0)) { // bcs.s out
+    if (!bcs_s(h < 1)) { // bcs.s out
         object_write16(a0, slot::state, Holding);
         charge(16); // move.w #holding,$20(a0)
         return cycle_charge_return();
     }
     object_write16(a0, hold_count, 0);
     charge(16); // clr.w $32(a0)
-    bool reported = object_read16(a0, report_count) == 2;
     charge(16); // cmpi.w #2,$34(a0)
-    if (charge_branch_byte(!reported)) return cycle_charge_return(); // bne.s
+    if (bne_s(object_read16(a0, report_count) != 2)) return cycle_charge_return(); // bne.s
     bool phase = (ram_read8(core::vblank_count + 1) & 0x02) != 0;
     charge(20); // btst #1,vblank_count+1
     if (bne_s(phase != PhaseSet)) return cycle_charge_return();
@@ -89,12 +88,12 @@ void generator_child_orbit_setup(M68kRegs& r) {
 }
 
 // One half of the orbit step: angle += 2, then the position from the centre along one axis.
-void orbit_axis(M68kRegs& r, uint32_t speed, bool x_axis) {
+void orbit_axis(M68kRegs& r, Imm32 speed, bool x_axis) {
     uint32_t a0 = r.a[0];
     uint8_t angle = uint8_t(object_read8(a0, orbit_angle) + 2);
     object_write8(a0, orbit_angle, angle);
     r.d[0] = set_low_byte(r.d[0], angle);
-    r.d[1] = set_low_word(r.d[1], speed);
+    r.d[1] = set_low_word(r.d[1], speed.value);
     charge(16 + 12 + 8); // addq.b #2,$11(a0); move.b $11(a0),d0; move.w #speed,d1
     uint32_t x = 0;
     charge_jsr_abs_l();
@@ -114,15 +113,13 @@ void generator_child_orbit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t c = object_read32(a0, orbit_centre);
     r.a[1] = c;
-    charge(16 + 8); // movea.l $30(a0),a1; tst.w (a1); beq
-    bool gone = object_read16(c, slot::handler_id) == 0;
-    if (!beq_s(!gone)) {
+    charge(16 + 8); // movea.l $30(a0),a1; tst.w (a1); beq.s
+    if (beq_s(object_read16(c, slot::handler_id) == 0)) {
         call_free_current_object(r);
         return cycle_charge_return();
     }
-    bool idle = object_read16(c, slot::state) == 0;
     charge(12); // tst.w $20(a1)
-    if (!beq_s(!idle)) { // beq
+    if (beq_s(object_read16(c, slot::state) == 0)) { // beq.s
         call_free_current_object(r);
         return cycle_charge_return();
     }

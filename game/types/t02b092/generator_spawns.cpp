@@ -123,7 +123,7 @@ bool spawn_member(M68kRegs& r, const Member& m, Formula record, Formula state, u
         uint32_t z = 0;
         charge_jsr_abs_l();
         spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-        came = !charge_branch_byte(z != 0); // beq.s
+        came = !beq_s(z == 1); // beq.s
     } else {
         r.d[0] = set_low_word(r.d[0], rec);
         charge(8); // move.w #record,d0
@@ -163,7 +163,7 @@ void group_spawn(M68kRegs& r, const Member& m) {
     uint16_t t = object_read16(a0, group_timer);
     object_write16(a0, group_timer, uint16_t(t - 1));
     charge(16); // subq.w #1,$36(a0)
-    if (charge_branch_byte(t != 0)) return cycle_charge_return(); // bcc.s
+    if (bcc_s(t >= 1)) return cycle_charge_return(); // bcc.s
     object_write16(a0, group_timer, 64);
     object_write8(a0, slot::cull_margin, 0x60);
     charge(16 + 16); // move.w #64,$36(a0); move.b #$60,$15(a0)
@@ -182,7 +182,7 @@ void group_spawn(M68kRegs& r, const Member& m) {
     uint8_t b = object_read8(a0, group_bursts);
     object_write8(a0, group_bursts, uint8_t(b - 1));
     charge(16); // subq.b #1,$11(a0)
-    if (charge_branch_word(b == 0)) return group_end(r, m, s); // bcs.w end
+    if (bcs_w(b < 1)) return group_end(r, m, s); // bcs.w end
     if (!spawn_record(r, 0x29C0)) return cycle_charge_return();
     if (m.first_state) {
         store_state(r, m, m.first_state, s);
@@ -311,9 +311,8 @@ void generator_group_spawn_02D878(M68kRegs& r) { group_spawn(r, member_02D878); 
 template <uint16_t Plain, uint16_t Linked, uint16_t FirstState, uint16_t Last>
 void group_spawn_counting_after(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool past = ram_read16(cam::camera_y) >= 1184;
     charge(20); // cmpi.w #1184,camera_y
-    if (!charge_branch_byte(!past)) { // bcc.s
+    if (bcc_s(ram_read16(cam::camera_y) >= 1184)) { // bcc.s
         call_free_current_object(r);
         return cycle_charge_return();
     }
@@ -336,7 +335,7 @@ void group_spawn_counting_after(M68kRegs& r) {
     uint8_t b = object_read8(a0, group_bursts);
     object_write8(a0, group_bursts, uint8_t(b - 1));
     charge(16); // subq.b #1,$11(a0)
-    if (charge_branch_byte(b != 0)) return cycle_charge_return(); // bcc.s
+    if (bcc_s(b >= 1)) return cycle_charge_return(); // bcc.s
     spawn_record(r, Last);
     field_steps::free_slot(a0);
     cycle_charge_return();

@@ -2,6 +2,8 @@
 // moves sideways on cues from the gun's frames and hands over to its follow-up object; the gun
 // rides on it, blinks, animates, fires at two of its frames and later bobs. Also the
 // byte-list animation step of the carrier's group.
+#include <utility>
+
 #include "game/types/t02df28/local.h"
 #include "game/types/t02df28/stage_local.h"
 #include "game/types/t02df28/t02df28.h"
@@ -11,10 +13,8 @@ using namespace t02df28;
 
 namespace stage {
 
-bool anim_byte_step(M68kRegs& r, const ByteAnimation& a) {
+void anim_byte_frame(M68kRegs& r, const ByteAnimation& a) {
     uint32_t a0 = r.a[0];
-    if (!count_wrapped(a0, anim_timer)) return false;
-    put16(a0, anim_timer, a.reload);
     uint32_t list = a.list;
     if (a.second_list != 0) {
         bool second = (object_read8(a0, gun_flags) & 2) != 0;
@@ -40,7 +40,6 @@ bool anim_byte_step(M68kRegs& r, const ByteAnimation& a) {
     r.d[0] = set_low_byte(r.d[0], b);
     object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, sprite_base) + b));
     charge(8 + 12 + 12); // andi.w #$FF,d0; add.w $32(a0),d0; move.w d0,$26(a0)
-    return true;
 }
 
 // A shot from record 0x25C0, else 0x3FC0: the new slot, or 0 when both pools are full.
@@ -64,18 +63,18 @@ constexpr uint32_t route = 0x38;       // word: the carrier's route, 1 or 2 move
 constexpr uint32_t blink_count = 0x36; // word: the gun's blink
 constexpr uint32_t bob_index = 0x38;   // word: the gun's bob
 
-void set_state(uint32_t a, Imm16 s) { put16(a, state_word, s); }
+void set_state(uint32_t a, Imm16 s) { put16(a, state_word, std::move(s)); }
 
 } // namespace
 
 // The gun's animation step, firing at frames 0x98C (to +x) and 0x98A (to -x).
 void object_02E7C0_anim_fire_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!anim_byte_step(r, gun_animation)) return cycle_charge_return();
+    if (!anim_byte_step<gun_animation>(r)) return cycle_charge_return();
     uint16_t frame = object_read16(a0, slot::sprite_code);
     charge(12 + 8); // move.w $26(a0),d0; cmpi.w #$98C,d0; beq.s
-    bool right = frame == 0x98C;
-    if (!bne_s(right)) {
+    bool right = beq_s(frame == 0x98C);
+    if (!right) {
         charge(8); // cmpi.w #$98A,d0
         if (!beq_s(frame == 0x98A)) return cycle_charge_return();
     }
@@ -118,12 +117,10 @@ void carrier_state(M68kRegs& r) {
     case 8 / 4:
     case 16 / 4: {
         bool first = s == 8 / 4;
-        bool cue = object_read16(gun, slot::sprite_code) == (first ? 0x97D : 0x983);
         charge(16); // cmpi.w #cue,$26(a1); bne.s
-        if (beq_s(!cue)) break;
-        bool moves = object_read16(a0, route) == (first ? 1 : 2);
+        if (bne_s(object_read16(gun, slot::sprite_code) != (first ? 0x97D : 0x983))) break;
         charge(16); // cmpi.w #n,$38(a0); bne.s
-        if (!beq_s(!moves)) {
+        if (!bne_s(object_read16(a0, route) != (first ? 1 : 2))) {
             if (first) put16(a0, slot::vel_x, 2);
             else put16(a0, slot::vel_x, 0xFFFE);
         }
@@ -198,9 +195,8 @@ void gun_state(M68kRegs& r) {
         do_nothing();
         break;
     case 4: {
-        bool even = (ram_read8(core::vblank_count + 1) & 1) == 0;
         charge(20); // btst #0,abs.l; bne.s
-        if (!beq_s(!even)) {
+        if (!bne_s((ram_read8(core::vblank_count + 1) & 1) != 0)) {
             object_write16(a0, bob_index, uint16_t(object_read16(a0, bob_index) + 2));
             charge(16); // addq.w #2,$38(a0)
         }

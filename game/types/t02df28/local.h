@@ -53,11 +53,11 @@ inline uint32_t linked(uint32_t a0, uint32_t field) {
 
 // move.w field(a0),d0; cmpi.w #last,d0; bhi.s; the in-code jump table of a state word whose
 // values are multiples of 4 up to `last`: the state's index, or -1 for any other value.
-inline int state_index(M68kRegs& r, uint32_t field, uint16_t last) {
+inline int state_index(M68kRegs& r, uint32_t field, Imm16 last) {
     uint16_t s = object_read16(r.a[0], field);
     r.d[0] = rt::set_low_word(r.d[0], s);
     rt::charge(12 + 8); // move.w d16(a0),d0; cmpi.w #last,d0
-    if (bhi_s(s > last)) return -1;
+    if (bhi_s(s > last.value)) return -1;
     rt::charge(8); // andi.w #3,d0 / btst #1: the odd values fall through
     if (bne_s((s & 3) != 0)) return -1;
     rt::charge(14 + 22); // move.w jt(pc,d0.w),d0; jsr jt(pc,d0.w)
@@ -110,9 +110,35 @@ struct MoverType {
     uint32_t emerge_frames, exit_frames; // ROM words by mover_frame
     field_steps::Imm16 follower_sprite;
 };
-// movers.cpp: the emerge step (state 0x10): two frames of four calls each, then the follower,
+// The emerge step (state 0x10): two frames of four calls each, then the follower,
 // the performance and sound 0x4B.
-void mover_emerge(M68kRegs& r, const MoverType& t);
+template <const MoverType& t>
+void mover_emerge(M68kRegs& r) {
+    using namespace t02df28;
+    uint32_t a0 = r.a[0];
+    // subq.b #1,$32(a0); bcc.s
+    if (!count_wrapped8(a0, mover_timer)) return cycle_charge_return();
+    uint8_t frame = object_read8(a0, mover_frame);
+    r.d[0] = frame;
+    r.a[1] = t.emerge_frames;
+    object_write16(a0, slot::sprite_code, rt::data16(t.emerge_frames + frame));
+    // moveq #0,d0; move.b $33(a0),d0; lea frames,a1; move.w (a1,d0.w),$26(a0)
+    rt::charge(4 + 12 + 12 + 22);
+    put8(a0, mover_timer, 3);
+    frame = uint8_t(frame + 2);
+    object_write8(a0, mover_frame, frame);
+    rt::charge(16 + 16); // addq.b #2,$33(a0); cmpi.b #4,$33(a0); bcs.s
+    if (bcs_s(frame < 4)) return cycle_charge_return();
+    if (uint32_t f = spawn(r, mover_record)) {
+        put16(f, mover_state, 0x20);
+        put16(f, slot::sprite_code, t.follower_sprite);
+        put_address(f, link, a0);
+    }
+    put16(a0, mover_state, 0x14);
+    put16(a0, action_offset, 2);
+    sound(r, 0x4B);
+    cycle_charge_return();
+}
 // The exit step (state 0x18): three frames of two calls each; the third frees the slot.
 void mover_exit(M68kRegs& r, const MoverType& t);
 // A placement state: move.w #x,$08(a0); move.w #y,$0C(a0); bra place.

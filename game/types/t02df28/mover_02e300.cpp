@@ -10,7 +10,7 @@ using namespace mover;
 
 namespace {
 
-const MoverType mover_02E300 = {
+constexpr MoverType mover_02E300 = {
     {0x02E51C, 0xB54, 0xE60}, 0x02E564, 0x02E426, 0x02E5C6, 0xB47,
 };
 
@@ -38,7 +38,7 @@ void scripted_mover_02E300_update(M68kRegs& r) {
     case 0x04 / 4: place_at(r, 0x14D0, 0x7B0, mover_place); break;
     case 0x08 / 4: place_at(r, 0x1560, 0x770, mover_place_mirrored); break;
     case 0x0C / 4: place_at(r, 0x1530, 0x7B0, mover_place_mirrored); break;
-    case 0x10 / 4: mover_emerge(r, mover_02E300); break;
+    case 0x10 / 4: mover_emerge<mover_02E300>(r); break;
     case 0x14 / 4:
     case 0x1C / 4: mover_perform(r, mover_02E300); break;
     case 0x18 / 4: mover_exit(r, mover_02E300); break;

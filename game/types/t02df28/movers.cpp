@@ -2,6 +2,8 @@
 // of four spots, waits for its door to open, emerges in two frames, performs its scripts with
 // a follower on it and leaves in three frames. Its door and its follower are objects of the
 // same type, in states of their own.
+#include <utility>
+
 #include "game/types/t02df28/local.h"
 #include "game/types/t02df28/t02df28.h"
 
@@ -9,31 +11,6 @@ using namespace rt;
 using namespace t02df28;
 
 namespace mover {
-
-void mover_emerge(M68kRegs& r, const MoverType& t) {
-    uint32_t a0 = r.a[0];
-    if (!count_wrapped8(a0, mover_timer)) return cycle_charge_return(); // subq.b #1,$32(a0); bcc.s
-    uint8_t frame = object_read8(a0, mover_frame);
-    r.d[0] = frame;
-    r.a[1] = t.emerge_frames;
-    object_write16(a0, slot::sprite_code, data16(t.emerge_frames + frame));
-    // moveq #0,d0; move.b $33(a0),d0; lea frames,a1; move.w (a1,d0.w),$26(a0)
-    charge(4 + 12 + 12 + 22);
-    put8(a0, mover_timer, 3);
-    frame = uint8_t(frame + 2);
-    object_write8(a0, mover_frame, frame);
-    charge(16 + 16); // addq.b #2,$33(a0); cmpi.b #4,$33(a0); bcs.s
-    if (bcs_s(frame < 4)) return cycle_charge_return();
-    if (uint32_t f = spawn(r, mover_record)) {
-        put16(f, mover_state, 0x20);
-        put16(f, slot::sprite_code, t.follower_sprite);
-        put_address(f, link, a0);
-    }
-    put16(a0, mover_state, 0x14);
-    put16(a0, action_offset, 2);
-    sound(r, 0x4B);
-    cycle_charge_return();
-}
 
 void mover_exit(M68kRegs& r, const MoverType& t) {
     uint32_t a0 = r.a[0];
@@ -54,8 +31,8 @@ void mover_exit(M68kRegs& r, const MoverType& t) {
 }
 
 void place_at(M68kRegs& r, Imm16 x, Imm16 y, void (*place)(M68kRegs& r)) {
-    put16(r.a[0], slot::x, x);
-    put16(r.a[0], slot::y, y);
+    put16(r.a[0], slot::x, std::move(x));
+    put16(r.a[0], slot::y, std::move(y));
     charge_bra();
     place(r);
 }
@@ -71,18 +48,18 @@ void mover_perform(M68kRegs& r, const MoverType& t) {
 void place_mover(M68kRegs& r, Imm16 dx, Imm16 dy, Imm16 wait_state, Imm16 emerging_sprite,
                  Imm16 third_record, Imm16 third_sprite) {
     uint32_t a0 = r.a[0];
-    if (uint32_t door = spawn_offset(r, mover_record, dx, dy)) {
+    if (uint32_t door = spawn_offset(r, mover_record, std::move(dx), std::move(dy))) {
         put16(door, mover_state, 0x28);
         put_address(door, link, a0);
         if (third_record.value != 0) {
-            uint32_t third = spawn(r, third_record);
-            if (third) put16(third, slot::sprite_code, third_sprite);
+            uint32_t third = spawn(r, std::move(third_record));
+            if (third) put16(third, slot::sprite_code, std::move(third_sprite));
         }
-        put16(a0, mover_state, wait_state);
+        put16(a0, mover_state, std::move(wait_state));
         charge_bra();
     } else {
         put16(a0, mover_state, 0x10); // no door: it emerges at once
-        put16(a0, slot::sprite_code, emerging_sprite);
+        put16(a0, slot::sprite_code, std::move(emerging_sprite));
     }
     put8(a0, mover_timer, 3);
     put8(a0, mover_frame, 0);
@@ -95,7 +72,7 @@ using namespace mover;
 
 namespace {
 
-const MoverType mover_02DF28 = {
+constexpr MoverType mover_02DF28 = {
     {0x02E160, 0x253, 0x480}, 0x02E1DA, 0x02E06C, 0x02E246, 0x3F0,
 };
 
@@ -117,9 +94,8 @@ void mover_follow(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = linked(a0, link);
     r.a[1] = p;
-    bool done = object_read8(p, mover_done) != 0;
     charge(12); // tst.b $39(a1); bne.s
-    if (!beq_s(!done)) {
+    if (bne_s(object_read8(p, mover_done) != 0)) {
         free_slot(a0);
         return cycle_charge_return();
     }
@@ -189,7 +165,7 @@ void scripted_mover_02DF28_update(M68kRegs& r) {
     case 0x04 / 4: place_at(r, 0x1C0, 0x2CC, mover_place); break;
     case 0x08 / 4: place_at(r, 0x290, 0x2A0, mover_place_mirrored); break;
     case 0x0C / 4: place_at(r, 0x240, 0x2CC, mover_place_mirrored); break;
-    case 0x10 / 4: mover_emerge(r, mover_02DF28); break;
+    case 0x10 / 4: mover_emerge<mover_02DF28>(r); break;
     case 0x14 / 4:
     case 0x1C / 4: mover_perform(r, mover_02DF28); break;
     case 0x18 / 4: mover_exit(r, mover_02DF28); break;

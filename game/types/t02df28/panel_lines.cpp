@@ -18,15 +18,15 @@ bool panel_gate_open() {
     return !bne_s(held);
 }
 
-bool line_reached(uint32_t line, uint16_t limit) {
+bool line_reached(uint32_t line, Imm16 limit) {
     uint16_t whole = ram_read16(wipe::line_fx_position + 4 * line);
     charge(20); // cmpi.w #limit,abs.l
-    return !bcs_s(whole < limit); // bcs.s
+    return !bcs_s(whole < limit.value); // bcs.s
 }
 
 // The state bytes of `count` lines from `first` := value.
-void set_line_states(uint32_t first, uint32_t count, uint8_t value) {
-    uint32_t d0 = count - 1;
+void set_line_states(uint32_t first, Imm32 count, uint8_t value) {
+    uint32_t d0 = count.value - 1;
     charge(12 + 4); // lea table,a1; moveq #count-1,d0
     uint32_t a = wipe::line_fx_state + first;
     do {
@@ -36,8 +36,8 @@ void set_line_states(uint32_t first, uint32_t count, uint8_t value) {
 }
 
 // The speed longs of `count` lines from `first` := value.
-void set_line_speeds(uint32_t first, uint32_t count, uint32_t value) {
-    uint32_t d0 = count - 1;
+void set_line_speeds(uint32_t first, Imm32 count, uint32_t value) {
+    uint32_t d0 = count.value - 1;
     charge(12 + 4); // lea table,a1; moveq #count-1,d0
     uint32_t a = wipe::line_fx_speed + 4 * first;
     do {
@@ -50,12 +50,12 @@ void set_line_speeds(uint32_t first, uint32_t count, uint32_t value) {
 namespace {
 
 // The speed longs of `count` lines from `first` += step.
-void add_line_speeds(uint32_t first, uint32_t count, uint32_t step) {
-    uint32_t d0 = count - 1;
+void add_line_speeds(uint32_t first, Imm32 count, Imm32 step) {
+    uint32_t d0 = count.value - 1;
     charge(12 + 4); // lea table,a1; moveq #count-1,d0
     uint32_t a = wipe::line_fx_speed + 4 * first;
     do {
-        ram_write32(a, ram_read32(a) + step);
+        ram_write32(a, ram_read32(a) + step.value);
         a += 4;
         charge(28); // addi.l #step,(a1)+
     } while (charge_dbcc(d0)); // dbf d0,loop

@@ -1,46 +1,33 @@
 // The five panel objects: each copy's handler runs the routine that its ROM state table names
-// for the panel's state, with the copy's own ROM data; the data and literals of the copies;
+// for the panel's state, with the copy's own ROM data and literals (panel_local.h holds them);
 // and the registrations of every copy's routine addresses.
+#include <type_traits>
+
 #include "game/types/t02df28/local.h"
 #include "game/types/t02df28/panel_local.h"
 #include "game/types/t02df28/t02df28.h"
 
 using namespace rt;
 
-namespace panel {
-
-const PanelCopy panel_copies[5] = {
-    // copy 1 (0x030752)
-    {0x030766, 0x0307B6, 0x0307C8, {0x030910, 0x03092C, 0x030948}, 0x03095C, 0x030AE4,
-     {0x030CAA, 0x030CC4}, {0x030CDE, 0x030CFA, 0x030D16}, 0x03110E,
-     {0x0312D4, 0x0312EE, 0x031308}, 0x33, 95, 127, 0},
-    // copy 2 (0x02FACC): the block item is its block text
-    {0x02FAE0, 0x02FB30, 0x02FB42, {0x02FC8A, 0x02FCA6, 0x02FCC2}, 0x02FCD6, 0x02FE90,
-     {0x03002C, 0x030046}, {0x030060, 0x03007C, 0x030098}, 0x030498,
-     {0x030660, 0x03067A, 0x030694}, 0x2F, 95, 127, 0x3180},
-    // copy 3 (0x02EDC2): the two display times exchanged
-    {0x02EDD6, 0x02EE26, 0x02EE38, {0x02EF80, 0x02EF9C, 0x02EFB8}, 0x02EFCC, 0x02F154,
-     {0x02F376, 0x02F390}, {0x02F3AA, 0x02F3C6, 0x02F3E2}, 0x02F7DA,
-     {0x02F9A2, 0x02F9BC, 0x02F9D6}, 0x2E, 127, 95, 0},
-    // copy 4 (0x0313FE)
-    {0x031412, 0x031462, 0x031474, {0x0315BC, 0x0315D8, 0x0315F4}, 0x031608, 0x031790,
-     {0x031956, 0x031970}, {0x03198A, 0x0319A6, 0x0319C2}, 0x031DBA,
-     {0x031F82, 0x031F9C, 0x031FB6}, 0x35, 95, 127, 0},
-    // copy 5 (0x0320AC)
-    {0x0320C0, 0x032110, 0x032122, {0x03226A, 0x032286, 0x0322A2}, 0x0322B6, 0x03243E,
-     {0x032604, 0x03261E}, {0x032638, 0x032654, 0x032670}, 0x032A68,
-     {0x032C32, 0x032C4C, 0x032C66}, 0x43, 95, 127, 0},
-};
-
-} // namespace panel
-
 using namespace panel;
 
 namespace {
 
 // A copy's routine of the copy's ROM data, as the thunk of one of its addresses.
-template <void (*Routine)(M68kRegs&, const PanelCopy&), int Copy> void on_copy(M68kRegs& r) {
-    Routine(r, panel_copies[Copy]);
+// The four routines that also take one of the copy's immediates are handed it here.
+template <auto Routine, int Copy> void on_copy(M68kRegs& r) {
+    constexpr const PanelCopy& c = panel_copies[Copy];
+    using WithWord = void (*)(M68kRegs&, const PanelCopy&, rt::Imm16);
+    using WithByte = void (*)(M68kRegs&, const PanelCopy&, rt::Imm8);
+    if constexpr (std::is_same_v<decltype(Routine), WithWord>) {
+        if constexpr (Routine == &panel_box_wipe_in) Routine(r, c, c.box_time);
+        else if constexpr (Routine == &panel_strip_wipe_in) Routine(r, c, c.strip_time);
+        else Routine(r, c, c.strip_end_spawn); // panel_strip_show
+    } else if constexpr (std::is_same_v<decltype(Routine), WithByte>) {
+        Routine(r, c, c.slide9_sound); // panel_slide9_start
+    } else {
+        Routine(r, c);
+    }
 }
 
 // The routines of copy 1's state table, sorted ascending.

@@ -114,7 +114,7 @@ void run_action_script(M68kRegs& r, const ActionScript& copy) {
         put8(a0, mover_frame, 0);
         return cycle_charge_return();
     }
-    if (!charge_branch_byte((command & 0x80) == 0)) put8(a0, move_count, 1); // bpl.s; move.b #1
+    if (!bpl_s((command & 0x80) == 0)) put8(a0, move_count, 1); // bpl.s; move.b #1
     charge(10); // btst #6,d1; beq.s
     if (!beq_s((command & 0x40) == 0)) {
         object_write8(a0, slot::spawn_param, uint8_t(object_read8(a0, slot::spawn_param) ^ 0x80));
@@ -134,7 +134,7 @@ void run_action_script(M68kRegs& r, const ActionScript& copy) {
             r.d[0] = set_low_word(r.d[0], record);
             charge_jsr_abs_l();
             spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-            if (charge_branch_byte(z != 0)) { // beq.s: no slot, the burst ends without a sound
+            if (beq_s(z == 1)) { // beq.s: no slot, the burst ends without a sound
                 full = true;
                 break;
             }

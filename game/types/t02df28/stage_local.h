@@ -20,8 +20,17 @@ struct ByteAnimation {
     uint32_t list, second_list;
     field_steps::Imm16 reload;
 };
-// carrier.cpp: one step; true when it showed a new frame (sprite_code := base + byte).
-bool anim_byte_step(M68kRegs& r, const ByteAnimation& a);
+// carrier.cpp: the frame of a step whose countdown ran out (sprite_code := base + byte).
+void anim_byte_frame(M68kRegs& r, const ByteAnimation& a);
+// One step, the countdown reloaded with the member's own immediate; true when it showed a new
+// frame.
+template <const ByteAnimation& a>
+bool anim_byte_step(M68kRegs& r) {
+    if (!field_steps::count_wrapped(r.a[0], anim_timer)) return false;
+    field_steps::put16(r.a[0], anim_timer, a.reload);
+    anim_byte_frame(r, a);
+    return true;
+}
 // A shot from record 0x25C0, else 0x3FC0: the new slot in a1, or 0 when both pools are full.
 uint32_t spawn_shot(M68kRegs& r);
 

@@ -1,6 +1,8 @@
 // Three small stage objects: the video-mode object 0x02E6BC, which sets the priority control,
 // flies up, spawns the three gun carriers and ends with the second priority setting and the
 // event trigger; the escort and strafer 0x02EB1A; and the preset animation 0x02ECD4.
+#include <utility>
+
 #include "game/playfield/playfield.h"
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t02df28/local.h"
@@ -20,20 +22,20 @@ constexpr uint32_t state_word = 0x30;
 constexpr uint32_t life_count = 0x38; // word: the video-mode object's life
 constexpr uint32_t wait_count = 0x44; // word: the escort's wait, the strafer's fire countdown
 
-void set_state(uint32_t a, Imm16 s) { put16(a, state_word, s); }
+void set_state(uint32_t a, Imm16 s) { put16(a, state_word, std::move(s)); }
 
 // move.w #v,priority_ctrl
-void write_priority(rt::Imm16 v) { store_word(dsw3_port, v); }
+void write_priority(rt::Imm16 v) { store_word(dsw3_port, std::move(v)); }
 
 } // namespace
 
 void video_mode_object_anim_step(M68kRegs& r) {
-    anim_byte_step(r, video_mode_animation);
+    anim_byte_step<video_mode_animation>(r);
     cycle_charge_return();
 }
 
 void object_02EB1A_anim_step(M68kRegs& r) {
-    anim_byte_step(r, escort_animation);
+    anim_byte_step<escort_animation>(r);
     cycle_charge_return();
 }
 
@@ -56,9 +58,8 @@ void video_mode_object_update(M68kRegs& r) {
     case 1: {
         charge_bsr_w();
         video_mode_object_anim_step(r);
-        bool passed = object_read16(a0, slot::y) < 976;
         charge(16); // cmpi.w #976,$0C(a0); bcc.s
-        if (!beq_s(!passed)) {
+        if (!bcc_s(object_read16(a0, slot::y) >= 976)) {
             for (uint16_t n = 0; n < 3; ++n) {
                 uint32_t carrier = spawn(r, 0x34B0); // not tested: writes to 0 are dropped
                 put16_reg(carrier, life_count, n);
@@ -124,9 +125,8 @@ void escort_state(M68kRegs& r) {
         break;
     }
     case 3: {
-        bool down = object_read16(a0, slot::y) >= 1248;
         charge(16); // cmpi.w #1248,$0C(a0); bcs.s
-        if (beq_s(!down)) break;
+        if (bcs_s(object_read16(a0, slot::y) < 1248)) break;
         uint32_t carrier = linked(a0, slot::link);
         uint32_t gun = linked(carrier, slot::link);
         r.a[1] = gun;
@@ -148,9 +148,8 @@ void escort_state(M68kRegs& r) {
     }
     case 5: {
         uint16_t centre = uint16_t(ram_read16(cam::camera_x) + 128);
-        bool arrived = centre >= object_read16(a0, slot::x);
         charge(16 + 8 + 12); // move.w camera_x,d0; addi.w #128,d0; cmp.w $08(a0),d0; bcs.s
-        if (beq_s(!arrived)) break;
+        if (bcs_s(centre < object_read16(a0, slot::x))) break;
         object_write32(a0, slot::vel_x, 0);
         charge(24); // clr.l $28(a0)
         put16(a0, wait_count, 0);
@@ -174,9 +173,8 @@ void escort_state(M68kRegs& r) {
         break;
     }
     case 7: {
-        bool off = object_read16(a0, slot::x) < 2816;
         charge(16); // cmpi.w #2816,$08(a0); bcc.s
-        if (!beq_s(!off)) free_slot(a0);
+        if (!bcc_s(object_read16(a0, slot::x) >= 2816)) free_slot(a0);
         break;
     }
     default:
@@ -213,7 +211,7 @@ template <uint32_t List, uint16_t Final> void preset_animate(M68kRegs& r) {
     charge(12 + 4); // lea List,a1; moveq #7,d1
     charge_jsr_abs_l();
     step_animation_list(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], z);
-    if (charge_branch_byte(z == 0)) return cycle_charge_return(); // bne.s
+    if (bne_s(z != 1)) return cycle_charge_return(); // bne.s
     put16(a0, slot::flash_code, 0);
     put16(a0, slot::sprite_code, Final);
     put16(a0, slot::state, 0);

@@ -79,7 +79,7 @@ void layer_boss_aimgun_turn(M68kRegs& r) {
 }
 
 // The shared body of the two fire routines, with the hold-fire sector first..last.
-void fire(M68kRegs& r, uint8_t first, uint8_t last) {
+void fire(M68kRegs& r, Imm8 first, Imm8 last) {
     uint32_t a0 = r.a[0];
     if (!on_target(a0)) {
         turn_one_step(r);
@@ -87,10 +87,10 @@ void fire(M68kRegs& r, uint8_t first, uint8_t last) {
     }
     uint8_t heading = object_read8(a0, slot::heading);
     charge(8); // cmpi.b #first,d0; bcs.s
-    bool below = bcs_s(heading < first);
+    bool below = bcs_s(heading < first.value);
     if (!below) {
         charge(8); // cmpi.b #last,d0; bhi.s
-        if (!bhi_s(heading > last)) {
+        if (!bhi_s(heading > last.value)) {
             put16(a0, slot::state, 0x0C);
             return cycle_charge_return();
         }

@@ -1,6 +1,8 @@
 // The layer boss's cannon, the hit part through which hits reach the boss: it watches for a
 // player in line, charges and fires upward, recoils with its neighbour part and returns, and
 // breaks up in three waves of blasts when the ending machine orders it.
+#include <utility>
+
 #include "game/routine.h"
 #include "game/players/player_record.h"
 #include "game/types/t032e7c/local.h"
@@ -60,7 +62,7 @@ bool layer_boss_companion_0343C6_check_forced(uint32_t t) {
 void layer_boss_companion_0343C6_check_player(uint32_t t, uint32_t p) {
     int16_t dy = int16_t(uint16_t(object_read16(t, slot::y) - object_read16(p, slot::y) - 0x60));
     charge(12 + 12 + 8); // move.w $0C(a0),d0; sub.w $0C(a1),d0; subi.w #$60,d0
-    if (charge_branch_byte(dy < 0)) return cycle_charge_return();
+    if (bmi_s(dy < 0)) return cycle_charge_return(); // bmi.s
     uint16_t dx = uint16_t(object_read16(t, slot::x) - 8 - object_read16(p, slot::x));
     charge(12 + 8 + 12); // move.w $08(a0),d0; subi.w #8,d0; sub.w $08(a1),d0
     if (bpl_s(int16_t(dx) >= 0)) return cycle_charge_return();
@@ -122,7 +124,7 @@ void arm_follower(uint32_t f) {
     put8(f, slot::owner_players, 0x0C);
     object_write32(f, follower_target, ram_read32(layer_boss_companion_0343C6_child));
     ram_write32(layer_boss_companion_0343C6_child, f);
-    charge(28 + 20); // move.l $2A70.w,$4C(a1); move.l a1,$FF2A70.l
+    charge(32 + 20); // move.l $FF2A70.l,$4C(a1); move.l a1,$FF2A70.l
 }
 
 // 0x034508: 17 frames of charge, then the shot and its follower.
@@ -171,7 +173,7 @@ void layer_boss_companion_0343C6_recoil(M68kRegs& r) {
     int32_t d = int32_t(object_read32(t, slot::y) - object_read32(a, slot::y) - 0x180000);
     // movea.l $4C(a0),a2; move.l $0C(a0),d0; sub.l $0C(a2),d0; subi.l #$180000,d0
     charge(16 + 16 + 18 + 16);
-    if (!charge_branch_byte(d < 0)) put16(t, slot::state, 20);
+    if (!bmi_s(d < 0)) put16(t, slot::state, 20); // bmi.s
     cycle_charge_return();
 }
 
@@ -184,9 +186,8 @@ void layer_boss_companion_0343C6_return(M68kRegs& r) {
     charge(16 + 16 + 16); // subq.w #1,$0C(a0); movea.l $48(a0),a1; subq.w #1,$0C(a1)
     uint32_t a = object_read32(t, anchor_part);
     uint32_t ay = object_read32(a, slot::y);
-    int32_t d = int32_t(object_read32(t, slot::y) - ay);
     charge(16 + 16 + 18); // movea.l $4C(a0),a2; move.l $0C(a2),d0; cmp.l $0C(a0),d0
-    if (!charge_branch_byte(d >= 0)) {
+    if (!ble_s(rt::le_l(ay, object_read32(t, slot::y)))) { // ble.s
         object_write32(t, slot::y, ay);
         object_write32(q, slot::y, ay);
         charge(16 + 16); // move.l d0,$0C(a0); move.l d0,$0C(a1)
@@ -197,8 +198,8 @@ void layer_boss_companion_0343C6_return(M68kRegs& r) {
 }
 
 void blast_pair(M68kRegs& r, rt::Imm16 dx, rt::Imm16 dy) {
-    spawn_offset(r, 0x3AD0, dx, dy);
-    spawn_offset(r, 0x3AC0, dx, dy);
+    spawn_offset(r, 0x3AD0, std::move(dx), std::move(dy));
+    spawn_offset(r, 0x3AC0, std::move(dx), std::move(dy));
 }
 
 // 0x034574: the first wave, one frame.
@@ -234,7 +235,7 @@ void layer_boss_companion_0343C6_break_3(M68kRegs& r) {
 void layer_boss_companion_0343C6_follow_boss(M68kRegs& r) {
     object_write16(r.a[0], slot::x, ram_read16(layer_boss_last_x));
     object_write16(r.a[0], slot::y, ram_read16(layer_boss_last_y));
-    charge(2 * 20); // move.w $2A9C.w,$08(a0); move.w $2A9E.w,$0C(a0)
+    charge(2 * 24); // move.w $FF2A9C.l,$08(a0); move.w $FF2A9E.l,$0C(a0)
     cycle_charge_return();
 }
 

@@ -2,6 +2,8 @@
 // (the master for a head, the segment before it otherwise), and the master's steps give every
 // segment its state: pose from ROM tables, swing, hang, rise, stiffen and carry, a push passed
 // from the tip to the head, and easing back. In some states the heads move the master itself.
+#include <utility>
+
 #include "game/types/t032e7c/composite_local.h"
 
 using namespace rt;
@@ -50,7 +52,7 @@ inline uint8_t level() {
 }
 
 inline void set_state(uint32_t a0, Imm16 v) {
-    put16(a0, part::state, v);
+    put16(a0, part::state, std::move(v));
 }
 
 // The velocity that covers an eighth of `distance` per frame: the 16-bit difference as the
@@ -207,7 +209,7 @@ void composite_boss_chain_follow_link(M68kRegs& r) {
 void swing_step(M68kRegs& r, uint32_t limits, bool rising, Imm16 turn_state) {
     uint32_t a0 = r.a[0];
     charge(12); // tst.w $32(a0); bne.s
-    if (!beq_s(object_read16(a0, segment_index) == 0)) {
+    if (bne_s(object_read16(a0, segment_index) != 0)) {
         charge_bsr_w();
         composite_boss_chain_follow_link(r);
         return cycle_charge_return();
@@ -217,11 +219,12 @@ void swing_step(M68kRegs& r, uint32_t limits, bool rising, Imm16 turn_state) {
     uint8_t limit = data8(limits + (level() >> 1));
     uint8_t d = uint8_t(limit - object_read8(a0, direction));
     charge(8 + 14 + 12); // lsr.b #1,d0; move.b table(pc,d0.w),d1; sub.b $34(a0),d1; bmi.s / bpl.s
-    if (!beq_s((d >= 0x80) == rising)) {
+    bool turns = rising ? bmi_s((d & 0x80) != 0) : bpl_s((d & 0x80) == 0);
+    if (!turns) {
         object_write8(a0, direction, uint8_t(object_read8(a0, direction) + (rising ? 2 : -2)));
         charge(16); // addq.b #2,$34(a0)
     } else {
-        set_state(a0, turn_state);
+        set_state(a0, std::move(turn_state));
     }
     cycle_charge_return();
 }
@@ -347,7 +350,7 @@ void segment_rise_limit(M68kRegs& r) {
     // move.b table(pc,d0.w),d1; ext.w d1; move.w $C(a1),d2; move.w d2,d3; sub.w $C(a0),d2;
     // cmp.w d1,d2; ble.s
     charge(14 + 4 + 12 + 4 + 12 + 4);
-    if (!bls_s(above <= p)) {
+    if (!ble_s(int16_t(above) <= int16_t(p))) {
         object_write16(a0, slot::y, uint16_t(ly - p));
         charge(4 + 12); // sub.w d1,d3; move.w d3,$0C(a0)
     }
@@ -447,7 +450,7 @@ void segment_ease_b(M68kRegs& r) {
 void segment_dispatch(M68kRegs& r, uint16_t v, bool side_b) {
     r.d[0] = set_low_word(r.d[0], v);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #44,d0; bhi.s
-    if (charge_branch_byte(v > 44 || (v & 3) != 0)) return;
+    if (bhi_s(v > 44) || (v & 3) != 0) return;
     charge(12); // tst.b $4E(a0); bne.s
     bne_s(side_b);
     call_through_table();

@@ -130,15 +130,15 @@ void composite_boss_master_turn_frame(uint32_t a0, uint8_t sector) {
     int8_t s = int8_t(sector);
     charge(12 + 4); // move.b $34(a0),d1; cmp.b d0,d1
     if (beq_s(f == s)) return cycle_charge_return();
-    if (!bhi_s(f > s)) {
+    if (!bgt_s(int8_t(f) > int8_t(s))) {
         charge(8); // cmpi.b #14,d1; bge.s
-        if (!bcc_s(f >= 14)) {
+        if (!bge_s(int8_t(f) >= 14)) {
             object_write8(a0, master::pose, uint8_t(f + 2));
             charge(16); // addq.b #2,$34(a0)
         }
     } else {
         charge(8); // cmpi.b #2,d1; ble.s
-        if (!bls_s(f <= 2)) {
+        if (!ble_s(int8_t(f) <= 2)) {
             object_write8(a0, master::pose, uint8_t(f - 2));
             charge(16); // subq.b #2,$34(a0)
         }

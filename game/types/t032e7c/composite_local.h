@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "game/types/t032e7c/local.h"
 
@@ -75,7 +76,7 @@ inline void announce_step(uint16_t index) {
 inline void set_step_and_pose(uint32_t a0, lb::Imm8 v) {
     ram_write8(composite_boss_step, v.value);
     rt::charge(20); // move.b #v,composite_boss_step
-    lb::put8(a0, master::pose, v);
+    lb::put8(a0, master::pose, std::move(v));
 }
 
 // The unit at composite_boss_unit_objs + offset.

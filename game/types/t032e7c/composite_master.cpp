@@ -1,5 +1,7 @@
 // The composite boss master 0x0363C8: its handler with the state dispatch and the hit step, its
 // state routines from set-up to the round end, and the three damage reactions.
+#include <utility>
+
 #include "game/flow/flow.h"
 #include "game/text/text.h"
 #include "game/types/t032e7c/composite_local.h"
@@ -19,7 +21,7 @@ constexpr uint32_t phase_palette = palette_ram + 0x1380;
 constexpr uint32_t unit_picks = 0x0365D8;   // ROM: word unit offset A, word goal x
 constexpr uint32_t second_units = 0x0365E8; // ROM: longs by unit offset A
 
-inline void add_state(uint32_t a0, Imm16 n) { field_steps::add16(a0, master::state, n); }
+inline void add_state(uint32_t a0, Imm16 n) { field_steps::add16(a0, master::state, std::move(n)); }
 
 // The face-player state's opening: aim, turn, turn the step, pick from list 0.
 void face_and_pick(M68kRegs& r) {
@@ -181,7 +183,7 @@ void composite_boss_master_start_traverse(M68kRegs& r) {
     composite_boss_master_fire_gun(r);
     bool signal = (ram_read8(composite_boss_flags) & 0x80) != 0;
     block_clear(composite_boss_flags, 0x80);                       // bclr #7,flags
-    if (!charge_branch_byte(signal)) return cycle_charge_return(); // beq.s
+    if (beq_s(!signal)) return cycle_charge_return(); // beq.s
     ram_write8(composite_boss_beat_counter, 0);
     charge(20); // clr.b composite_boss_beat_counter
     set_step_and_pose(a0, 12);
@@ -245,7 +247,7 @@ void composite_boss_master_drift(M68kRegs& r) {
     uint8_t beat = ram_read8(composite_boss_beat_counter);
     ram_write8(composite_boss_beat_counter, uint8_t(beat - 1));
     charge(20); // subq.b #1,composite_boss_beat_counter; bcc.s
-    if (!bne_s(beat != 0)) {
+    if (!bcc_s(beat >= 1)) {
         ram_write8(composite_boss_beat_counter, 7);
         charge(20); // move.b #7,composite_boss_beat_counter
     }
@@ -432,7 +434,7 @@ void composite_boss_master_update(M68kRegs& r) {
     uint16_t state = object_read16(a0, master::state);
     r.d[0] = set_low_word(r.d[0], state);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #$74,d0; bhi.s
-    if (!charge_branch_byte(state > 0x74 || (state & 3) != 0)) {
+    if (!bhi_s(state > 0x74) && (state & 3) == 0) {
         call_through_table();
         auto lead_in = [](int n) { for (int i = 0; i < n; ++i) charge_bra(); }; // bra.s
         switch (state) {

@@ -3,6 +3,8 @@
 // 0x036F0E that show the hit part's cue and fire in its firing poses. All of them copy the
 // master's colour and flash every frame and break away on a widening spiral once the master's
 // hit points are 0.
+#include <utility>
+
 #include "game/types/t032e7c/composite_local.h"
 
 using namespace rt;
@@ -48,7 +50,7 @@ constexpr uint32_t side_a_shots = 0x0370A6; // signed byte pairs by step - 4
 constexpr uint32_t side_b_shots = 0x0370B0;
 
 // addq.w #n,$30(a0) (addi.w above 8).
-inline void add_state(uint32_t a0, Imm16 n) { field_steps::add16(a0, part::state, n); }
+inline void add_state(uint32_t a0, Imm16 n) { field_steps::add16(a0, part::state, std::move(n)); }
 
 // The cue script entry at script + position; the position moves on by 2.
 uint16_t next_entry(uint32_t a0, uint32_t script) {
@@ -86,7 +88,7 @@ void apply_split(uint32_t a0, uint16_t w) {
 void hit_part_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     auto side_part = [&](Imm8 side) {
-        if (spawn_offset(r, 0x2C90, 0, 0)) put8(r.a[1], part::side, side);
+        if (spawn_offset(r, 0x2C90, 0, 0)) put8(r.a[1], part::side, std::move(side));
     };
     side_part(0x00);
     side_part(0xFF);
@@ -140,11 +142,11 @@ void cue_script(M68kRegs& r, uint32_t script, Imm8 end_pos, Imm16 end_add) {
     put8(a0, timer, 3);
     uint16_t w = next_entry(a0, script);
     if (!bne_s(w != 0)) {
-        put8(a0, script_pos, end_pos);
-        add_state(a0, end_add);
+        put8(a0, script_pos, std::move(end_pos));
+        add_state(a0, std::move(end_add));
         return cycle_charge_return();
     }
-    if (charge_branch_byte((w & 0x8000) != 0)) { // bmi.s
+    if (bmi_s((w & 0x8000) != 0)) { // bmi.s
         apply_split(a0, w);
     } else {
         object_write16(a0, cue, w);
@@ -168,7 +170,7 @@ void hit_part_script_loop(M68kRegs& r) {
     uint16_t w = next_entry(a0, script_60);
     if (!bne_s(w != 0) && !restart_entry(a0, script_60, w))
         return cycle_charge_return();
-    if (charge_branch_byte((w & 0x8000) != 0)) { // bmi.s
+    if (bmi_s((w & 0x8000) != 0)) { // bmi.s
         object_write16(a0, cue, uint16_t(0x8000 + (w & 0xFF)));
         charge(4 + 8 + 8 + 12); // move.w d0,d1; andi.w #$FF,d1; ori.w #$8000,d1; move.w d1,$34(a0)
         uint8_t s = ram_read8(composite_boss_step);
@@ -278,7 +280,7 @@ void hit_part_cue_rise(M68kRegs& r) {
 void hit_part_dispatch(M68kRegs& r, uint16_t v) {
     r.d[0] = set_low_word(r.d[0], v);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #100,d0; bhi.s
-    if (charge_branch_byte(v > 100 || (v & 3) != 0)) return;
+    if (bhi_s(v > 100) || (v & 3) != 0) return;
     call_through_table();
     auto lead_in = [](int n) { for (int i = 0; i < n; ++i) charge_bra(); }; // bra.s
     switch (v) {
@@ -362,7 +364,7 @@ void anchor_part_setup(M68kRegs& r) {
         if (!spawn_offset(r, 0x2CA0, 0, 0)) return;
         uint32_t head = r.a[1];
         put16(head, part::state, 0);
-        put8(head, part::side, side);
+        put8(head, part::side, std::move(side));
         put16(head, head_segment_index, 0);
         object_write32(head, slot::link, ram_read32(composite_boss_master_obj));
         charge(32); // move.l composite_boss_master_obj,$40(a1)
@@ -397,7 +399,7 @@ uint32_t composite_boss_part_036F0E_set_sprite(M68kRegs& r, uint16_t side_offset
     uint16_t s = uint16_t(ram_read8(composite_boss_step) - 4);
     // move.w $34(a1),d0; moveq #0,d1; move.b composite_boss_step,d1; subq.w #4,d1; tst.w d0; bmi.s
     charge(12 + 4 + 16 + 4 + 4);
-    if (!bne_s((f & 0x8000) != 0)) {
+    if (!bmi_s((f & 0x8000) != 0)) {
         object_write16(a0, slot::sprite_code, uint16_t(f + data16(table + s)));
         charge(14 + 4 + 12); // move.w 0(a2,d1.w),d2; add.w d2,d0; move.w d0,$26(a0)
         cycle_charge_return();
@@ -567,7 +569,7 @@ void composite_boss_part_036DC8_update(M68kRegs& r) {
     uint16_t v = object_read16(a0, part::state);
     r.d[0] = set_low_word(r.d[0], v);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #16,d0; bhi.s
-    if (!charge_branch_byte(v > 16 || (v & 3) != 0)) {
+    if (!bhi_s(v > 16) && (v & 3) == 0) {
         call_through_table();
         switch (v) {
         case 0:
@@ -618,7 +620,7 @@ void composite_boss_part_036F0E_update(M68kRegs& r) {
     composite_boss_part_key(r, m, 1);
     bool side_a = object_read8(a0, part::side) == 0;
     charge(12); // tst.b $4E(a0); bne.s
-    beq_s(!side_a);
+    bne_s(object_read8(a0, part::side) != 0);
     uint16_t firing = side_a ? 14 : 16;
     uint32_t shots = side_a ? side_a_shots : side_b_shots;
     charge(8 + 12 + 12); // move.w #firing,dn; lea side_shots,a3; lea side_sprites,a2

@@ -1,6 +1,8 @@
 // The composite boss units 0x035B40: the sequencer's intro (outer units, gauge, tile blocks,
 // the first selector), the units' states (idle, open, close, pose, launch, rise, landing,
 // destruction) with their animation clock and the sweep of group 4, and the followers.
+#include <utility>
+
 #include "game/routine.h"
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
@@ -35,8 +37,9 @@ inline void add_state(uint32_t a, Imm16 n) {
     else charge(20);         // addi.w #n,$30(a0)
 }
 
-inline void set_nibble(uint32_t a, uint8_t v) {
-    object_write8(a, slot::sprite_attr, uint8_t((object_read8(a, slot::sprite_attr) & 0xF0) | v));
+inline void set_nibble(uint32_t a, Imm8 v) {
+    uint8_t attr = object_read8(a, slot::sprite_attr);
+    object_write8(a, slot::sprite_attr, uint8_t((attr & 0xF0) | v.value));
     charge(20 + 20); // andi.b #$F0,$14(a0); ori.b #v,$14(a0)
 }
 
@@ -96,8 +99,8 @@ namespace cb {
 void composite_boss_sequencer_push_objects(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t lx = object_read16(a0, slot::x), ly = object_read16(a0, slot::y);
-    // move.w $08(a0),d4; move.w $0C(a0),d5; lea group4_first.w,a1; moveq #15,d7
-    charge(12 + 12 + 8 + 4);
+    // move.w $08(a0),d4; move.w $0C(a0),d5; lea $FEEF60.l,a1; moveq #15,d7
+    charge(12 + 12 + 12 + 4);
     uint32_t d7 = 15;
     // One slot; every way out of it goes on to the next slot's lea $60(a1),a1; dbf d7.
     auto visit = [&](uint32_t s) {
@@ -160,13 +163,13 @@ void composite_boss_unit_await_sprite(M68kRegs& r) {
     composite_boss_master_dead_check(r);
     composite_boss_step_timer(a0, 0);
     charge(16); // cmpi.w #$A7E,$26(a0); bne.s
-    if (beq_s(object_read16(a0, slot::sprite_code) == 0x0A7E)) add_state(a0, 4);
+    if (!bne_s(object_read16(a0, slot::sprite_code) != 0x0A7E)) add_state(a0, 4);
     cycle_charge_return();
 }
 
 // A spawn whose new slot gets `link` := the object.
 void spawn_linked(M68kRegs& r, rt::Imm16 record) {
-    if (spawn(r, record)) {
+    if (spawn(r, std::move(record))) {
         object_write32(r.a[1], slot::link, r.a[0]);
         charge(16); // move.l a0,$40(a1)
     }
@@ -217,17 +220,22 @@ void composite_boss_seq_await_script_end(M68kRegs& r) {
     cycle_charge_return();
 }
 
+// move.w d1,d0; addi.w #base,d0; jsr draw_tile_block_pf1: the block at base + the offset in d1.
+void draw_block_at(M68kRegs& r, Imm16 base) {
+    r.d[0] = set_low_word(r.d[0], uint16_t(r.d[1] + base.value));
+    charge(4 + 8); // move.w d1,d0; addi.w #base,d0
+    charge_jsr_abs_l();
+    draw_tile_block_pf1(r.d[0], r.a[3]);
+}
+
 void composite_boss_seq_block_steps(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, block_timer)) return cycle_charge_return();
     uint8_t n = object_read8(a0, block_offset);
-    charge(12); // move.b $39(a0),d1
-    for (uint16_t base : {uint16_t(0x298), uint16_t(0x2B8)}) {
-        r.d[0] = set_low_word(r.d[0], uint16_t(base + n));
-        charge(4 + 8); // move.w d1,d0; addi.w #base,d0
-        charge_jsr_abs_l();
-        draw_tile_block_pf1(r.d[0], r.a[3]);
-    }
+    r.d[1] = n;
+    charge(4 + 12); // moveq #0,d1; move.b $39(a0),d1
+    draw_block_at(r, 0x298);
+    draw_block_at(r, 0x2B8);
     n = uint8_t(n + 4);
     object_write8(a0, block_offset, n);
     charge(16); // addq.b #4,$39(a0)
@@ -312,8 +320,13 @@ void composite_boss_unit_rise(M68kRegs& r) {
     charge_bsr_w();
     composite_boss_sequencer_push_objects(r);
     uint16_t y = object_read16(a0, slot::y);
-    charge(12 + 8 + 8); // move.w $0C(a0),d0; cmpi.w #$6E0,d0; cmpi.w #$730,d0
-    if (y >= 0x6E0 && y < 0x730) {
+    charge(12 + 8); // move.w $0C(a0),d0; cmpi.w #$6E0,d0
+    bool in_band = !bcs_s(y < 0x6E0);
+    if (in_band) {
+        charge(8); // cmpi.w #$730,d0
+        in_band = !bcc_s(y >= 0x730);
+    }
+    if (in_band) {
         uint16_t at = uint16_t(((0x730 - y) & 0xFFF0) >> 3);
         object_write16(a0, slot::sprite_code, data16(unit_height_sprites + at));
         // move.w #$730,d1; sub.w d0,d1; andi.w #$FFF0,d1; lsr.w #3,d1;
@@ -376,7 +389,7 @@ void composite_boss_unit_close(M68kRegs& r) {
     composite_boss_master_dead_check(r);
     composite_boss_step_timer(a0, 8);
     charge(12); // tst.w $36(a0); bne.s
-    if (beq_s(object_read16(a0, anim_offset) == 0)) put16(a0, unit::state, 20);
+    if (!bne_s(object_read16(a0, anim_offset) != 0)) put16(a0, unit::state, 20);
     cycle_charge_return();
 }
 
@@ -414,8 +427,7 @@ void composite_boss_sequencer_lift_arm(M68kRegs& r) {
     composite_boss_master_dead_check(r);
     composite_boss_step_timer(a0, 0);
     charge(16); // cmpi.w #$A7E,$26(a0); bne.s
-    if (!beq_s(object_read16(a0, slot::sprite_code) == 0x0A7E))
-        return cycle_charge_return();
+    if (bne_s(object_read16(a0, slot::sprite_code) != 0x0A7E)) return cycle_charge_return();
     put16(a0, hold_timer, 128);
     add_state(a0, 4);
     composite_boss_sequencer_lift_hold(r);
@@ -434,7 +446,7 @@ void composite_boss_sequencer_restart(M68kRegs& r);
 // The unit dispatch (values 0-108; the intro's values 16-124 land here too).
 void unit_dispatch(M68kRegs& r, uint16_t v) {
     charge(8); // cmpi.w #108,d0; bhi.s
-    if (charge_branch_byte(v > 108 || (v & 3) != 0)) return;
+    if (bhi_s(v > 108) || (v & 3) != 0) return;
     call_through_table();
     auto lead_in = [](int n) { for (int i = 0; i < n; ++i) charge_bra(); }; // bra.s
     switch (v) {

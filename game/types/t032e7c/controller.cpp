@@ -120,9 +120,9 @@ void layer_boss_setup(M68kRegs& r) {
 void layer_boss_attack_pair_tick(M68kRegs&) {
     uint8_t flags = ram_read8(layer_boss_side_flags);
     charge(20); // btst #2,layer_boss_side_flags; beq.s
-    if (!bne_s((flags & 0x04) != 0)) return cycle_charge_return();
+    if (beq_s((flags & 0x04) == 0)) return cycle_charge_return();
     charge(20); // btst #3,layer_boss_side_flags; beq.s
-    if (!bne_s((flags & 0x08) != 0)) return cycle_charge_return();
+    if (beq_s((flags & 0x08) == 0)) return cycle_charge_return();
     if (!ram_count_below_zero(layer_boss_volley_timer)) return cycle_charge_return();
     uint32_t p = ram_read32(layer_boss_attacker_next);
     ram_write32(layer_boss_attacker_next, ram_read32(layer_boss_attacker_after));
@@ -133,9 +133,8 @@ void layer_boss_attack_pair_tick(M68kRegs&) {
     uint16_t h = uint16_t(int16_t(ram_read16(layer_boss_fire_interval)) >> 1);
     charge(16 + 8); // move.w layer_boss_fire_interval,d0; asr.w #1,d0
     uint16_t reload = h;
-    bool short_wait = rt::lt_w(ram_read16(layer_boss_state), 16);
     charge(20); // cmpi.w #16,state; bge.s
-    if (!beq_s(!short_wait)) {
+    if (!bge_s(rt::ge_w(ram_read16(layer_boss_state), 16))) {
         reload = uint16_t(h + uint16_t(int16_t(h) >> 1));
         charge(4 + 8 + 4); // move.w d0,d1; asr.w #1,d1; add.w d1,d0
     }
@@ -170,7 +169,7 @@ void load_scene_step_pointers(uint32_t d0) {
     charge(12 + 12); // lsl.w #3,d0; lea table,a1
     ram_write32(lboss::layer_boss_step_dx, data32(step_table + sign_extend16(offset)));
     ram_write32(lboss::layer_boss_step_dy, data32(step_table + 4 + sign_extend16(offset)));
-    charge(30 + 30); // move.l 0(a1,d0.w),$2A44.w; move.l 4(a1,d0.w),$2A48.w
+    charge(34 + 34); // move.l 0(a1,d0.w),$FF2A44.l; move.l 4(a1,d0.w),$FF2A48.l
     ram_write16(lboss::layer_boss_step_phase, 0);
     ram_write16(lboss::layer_boss_step_frames, 0);
     charge(2 * 20); // clr.w phase; clr.w frames

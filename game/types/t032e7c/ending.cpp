@@ -1,6 +1,8 @@
 // The layer boss's ending machine: hit points for the parts, counted hits through the side
 // parts and the hit part, replacement of destroyed side parts, the last stand, the defeat with
 // its blasts and the end of the round.
+#include <utility>
+
 #include "game/routine.h"
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
@@ -31,7 +33,7 @@ const M68kCallSet ending_set = {ending_addresses, 9};
 const uint32_t sides_done_addresses[] = {0x03379A, 0x03379C};
 const M68kCallSet sides_done_set = {sides_done_addresses, 2};
 
-void put_attr(uint32_t a, Imm8 v) { put8(a, slot::sprite_attr, v); }
+void put_attr(uint32_t a, Imm8 v) { put8(a, slot::sprite_attr, std::move(v)); }
 
 // The step variables are cleared: guns_ready, phase and index.
 void stop_steps() {
@@ -102,7 +104,7 @@ void layer_boss_side_damage(M68kRegs& r, rt::Imm16 record, uint8_t bit, uint32_t
     if (bne_s(((ram_read8(layer_boss_side_flags) >> bit) & 1) != 0)) return;
     put_attr(part, 0x2E);
     charge(12); // tst.b $11(a1); bmi.s
-    bool broken = bne_s((object_read8(part, slot::hit_points) & 0x80) != 0);
+    bool broken = bmi_s((object_read8(part, slot::hit_points) & 0x80) != 0);
     if (!broken) {
         if (!count_below_zero(part, hit_delay)) return;
         uint32_t hitter = take_hitter(r, part);
@@ -114,21 +116,20 @@ void layer_boss_side_damage(M68kRegs& r, rt::Imm16 record, uint8_t bit, uint32_t
         uint8_t hp = uint8_t(object_read8(part, slot::hit_points) - d);
         object_write8(part, slot::hit_points, hp);
         charge(16); // sub.b d0,$11(a1)
-        if (!charge_branch_byte((hp & 0x80) != 0)) { // bmi.s destroyed
+        if (!bmi_s((hp & 0x80) != 0)) { // bmi.s destroyed
             sound_word(r, 0x5F);
             return;
         }
     }
     put16(part, slot::state, 0x20);
-    if (spawn(r, record)) {
+    if (spawn(r, std::move(record))) {
         ram_write32(store, r.a[1]);
         ram_write16(layer_boss_break_count, uint16_t(ram_read16(layer_boss_break_count) + 1));
         ram_write8(layer_boss_side_flags, uint8_t(ram_read8(layer_boss_side_flags) | 1u << bit));
         // move.l a1,(a3); addq.w #1,layer_boss_break_count; bset d1,layer_boss_side_flags
         charge(12 + 20 + 20);
-        bool early = rt::lt_w(object_read16(a0, slot::state), 0x24);
         charge(16); // cmpi.w #$24,$20(a0); bge.s
-        if (!beq_s(!early)) {
+        if (!bge_s(rt::ge_w(object_read16(a0, slot::state), 0x24))) {
             put16(a0, slot::state, 0x24);
             store_word(layer_boss_step_phase, 0);
             store_word(layer_boss_step_index, 0);
@@ -224,7 +225,7 @@ void layer_boss_ending_hit_part(M68kRegs& r) {
     uint8_t hp = uint8_t(object_read8(h, slot::hit_points) - d);
     object_write8(h, slot::hit_points, hp);
     charge(16); // sub.b d0,$11(a1)
-    if (!charge_branch_byte((hp & 0x80) == 0)) { // bpl.s
+    if (!bpl_s((hp & 0x80) == 0)) { // bpl.s
         store_word(layer_boss_state, 12);
         put16(h, slot::state, 0x20);
         stop_steps();
@@ -262,8 +263,7 @@ void layer_boss_ending_last_stand(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t y = object_read16(a0, slot::y);
     charge(12 + 8); // move.w $0C(a0),d1; subi.w #$900,d1 (on a copy); bmi.s
-    bool low = int16_t(uint16_t(y - 0x900)) >= 0;
-    if (!beq_s(!low)) {
+    if (!bmi_s(int16_t(uint16_t(y - 0x900)) < 0)) {
         charge(16); // cmpi.w #$3C,$20(a0); bge.s
         if (!bge_s(rt::ge_w(object_read16(a0, slot::state), 0x3C))) {
             uint32_t x = 0;
@@ -305,7 +305,9 @@ void layer_boss_ending_last_stand(M68kRegs& r) {
 }
 
 // A blast of record 0x3AD0 at an offset from the controller.
-void blast(M68kRegs& r, rt::Imm16 dx, rt::Imm16 dy) { spawn_offset(r, 0x3AD0, dx, dy); }
+void blast(M68kRegs& r, rt::Imm16 dx, rt::Imm16 dy) {
+    spawn_offset(r, 0x3AD0, std::move(dx), std::move(dy));
+}
 
 // 0x033970: the defeat, one frame.
 void layer_boss_ending_defeat(M68kRegs& r) {

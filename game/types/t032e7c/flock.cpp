@@ -2,6 +2,8 @@
 // velocity is exactly 0, dives once toward the nearest player and cruises on; members 0x034DB0
 // that copy the leader's velocity and frame every frame and add a drift of their own. A screen
 // wipe makes both mark themselves and free their slots some frames later.
+#include <utility>
+
 #include "game/routine.h"
 #include "game/players/players.h"
 #include "game/playfield/playfield.h"
@@ -33,8 +35,15 @@ const uint32_t member_addresses[] = {0x034DBE, 0x034DF0, 0x034E32};
 const M68kCallSet member_set = {member_addresses, 3};
 
 // The four members, each a primary record and its fallback.
-constexpr rt::Imm16 member_records[4][2] = {
-    {0x33C0, 0x39C0}, {0x33D0, 0x39D0}, {0x33E0, 0x39E0}, {0x33F0, 0x39F0}};
+// A member: move.w #record,d0; jsr spawn_child_object, and when that pool is full the same
+// with the second record; the member linked to the leader (move.l a0,$4C(a1)). False when
+// both pools were full.
+bool spawn_member(M68kRegs& r, uint32_t a0, rt::Imm16 record, rt::Imm16 second) {
+    if (!spawn(r, std::move(record)) && !spawn(r, std::move(second))) return false;
+    object_write32(r.a[1], leader, a0);
+    charge(16); // move.l a0,$4C(a1)
+    return true;
+}
 
 bool wipe_running() {
     bool on = ram_read16(players::object_wipe) != 0;
@@ -65,11 +74,8 @@ void layer_boss_flock_leader_launch(M68kRegs& r) {
     charge(30 + 30); // move.l 0(a1,d0.w),$48(a0); move.l 4(a1,d0.w),$28(a0)
     put32(a0, slot::vel_y, 0x00030000);
     put16(a0, flock_state, 0x04);
-    for (const auto& pair : member_records) {
-        if (!spawn(r, pair[0]) && !spawn(r, pair[1])) break;
-        object_write32(r.a[1], leader, a0);
-        charge(16); // move.l a0,$4C(a1)
-    }
+    spawn_member(r, a0, 0x33C0, 0x39C0) && spawn_member(r, a0, 0x33D0, 0x39D0) &&
+        spawn_member(r, a0, 0x33E0, 0x39E0) && spawn_member(r, a0, 0x33F0, 0x39F0);
     cycle_charge_return();
 }
 
@@ -199,7 +205,7 @@ void layer_boss_companion_034C20_update(M68kRegs& r) {
     charge(12 + 4 + 8 + 8 + 12);
     uint16_t limit = uint16_t(ram_read16(cam::camera_y) - 192);
     charge(16 + 8 + 12); // move.w camera_y,d0; subi.w #192,d0; cmp.w $C(a0),d0; ble.s
-    if (!bge_s(rt::ge_w(object_read16(a0, slot::y), limit))) free_slot(a0);
+    if (!ble_s(rt::le_w(limit, object_read16(a0, slot::y)))) free_slot(a0);
     dispatch_offset(r, leader_states, object_read16(a0, flock_state), leader_set);
     cycle_charge_return();
 }

@@ -1,6 +1,8 @@
 // Blocks that stamp a footprint into the collision grid: 0x0377C2 keeps its footprint for good;
 // 0x0377E2 is four blocks in one, chosen by its starting state, three of which lift their
 // footprint and free themselves when the terrain stream reaches their step.
+#include <utility>
+
 #include "game/playfield/playfield.h"
 #include "game/types/t032e7c/local.h"
 
@@ -40,9 +42,9 @@ void object_0377C2_stamp(uint32_t a0) {
 }
 
 // Lifts the footprint and frees the slot when the terrain stream stands at `step`.
-void release(uint32_t a0, uint16_t step, uint16_t footprint) {
+void release(uint32_t a0, Imm16 step, uint16_t footprint) {
     charge(20); // cmpi.w #step,terrain_step; bne.s
-    if (bne_s(ram_read16(grid::terrain_step) != step)) return;
+    if (bne_s(ram_read16(grid::terrain_step) != step.value)) return;
     lift(a0, footprint);
     free_slot(a0);
 }
@@ -54,7 +56,7 @@ void object_0377E2_release_c(uint32_t a0) { release(a0, 24, 0x2B0); }
 // Stamps a lifting block's footprint and moves on to its release state.
 void stamp_and_wait(uint32_t a0, uint16_t footprint, Imm16 next) {
     stamp(a0, footprint);
-    put16(a0, slot::state, next);
+    put16(a0, slot::state, std::move(next));
 }
 
 } // namespace

@@ -65,11 +65,11 @@ void layer_boss_gunner_fire_once(M68kRegs& r) {
     uint16_t camera = ram_read16(cam::camera_x);
     int16_t left = int16_t(uint16_t(camera + 32 - x));
     charge(16 + 8 + 12); // move.w camera_x,d0; addi.w #32,d0; sub.w $08(a0),d0
-    bool outside = charge_branch_byte(left >= 0); // bpl.s
+    bool outside = bpl_s(left >= 0); // bpl.s
     if (!outside) {
         int16_t right = int16_t(uint16_t(camera + 224 - x));
         charge(16 + 8 + 12); // move.w camera_x,d0; addi.w #224,d0; sub.w $08(a0),d0
-        outside = charge_branch_byte(right < 0); // bmi.s
+        outside = bmi_s(right < 0); // bmi.s
     }
     if (outside) {
         store_word(layer_boss_volley_timer, 0);

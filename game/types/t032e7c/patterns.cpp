@@ -1,6 +1,8 @@
 // The layer boss controller's states: the entrance (wait for the end of the stage script, take
 // layer 2 over, move in to the view centre, start the parts) and the movement patterns that
 // choose steps by the limits reached, the step's age and timers.
+#include <utility>
+
 #include "game/routine.h"
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
@@ -16,11 +18,11 @@ constexpr uint32_t pattern_d_timer = 0x02; // word
 constexpr uint16_t time_out_frames = 192;
 
 // move.w #s,$20(a0).
-void set_state(uint32_t a0, Imm16 s) { put16(a0, slot::state, s); }
+void set_state(uint32_t a0, Imm16 s) { put16(a0, slot::state, std::move(s)); }
 
 // moveq #n,d0; bsr load_scene_step_pointers.
-void load_step(M68kRegs& r, uint16_t n) {
-    r.d[0] = set_low_word(r.d[0], n);
+void load_step(M68kRegs& r, Imm16 n) {
+    r.d[0] = set_low_word(r.d[0], n.value);
     charge(4); // moveq #n,d0
     charge_bsr_w();
     load_scene_step_pointers(r.d[0]);
@@ -142,9 +144,8 @@ void layer_boss_start_parts(M68kRegs& r) {
 
 // 0x0330DC: step 4 left of the centre, else step 12.
 void layer_boss_pick_centre_step(M68kRegs& r) {
-    bool left = from_centre(r) < 0;
-    // bge.s
-    if (!charge_branch_byte(!left)) load_step(r, 4);
+    int16_t d = from_centre(r);
+    if (!bge_s(d >= 0)) load_step(r, 4); // bge.s
     else load_step(r, 12);
     set_state(r.a[0], 32);
     cycle_charge_return();
@@ -164,8 +165,8 @@ template <uint16_t RightState, uint16_t RightStep, uint16_t LeftState, uint16_t 
           bool LongRest>
 void layer_boss_start_sweep(M68kRegs& r) {
     if (LongRest) store_word(layer_boss_rest_timer, 0x7FFF);
-    bool right = from_centre(r) >= 0;
-    if (!charge_branch_byte(!right)) { // bmi.s
+    int16_t d = from_centre(r);
+    if (!bmi_s(d < 0)) { // bmi.s
         set_state(r.a[0], RightState);
         load_step(r, RightStep);
     } else {
@@ -210,8 +211,8 @@ void layer_boss_sweep_b(M68kRegs& r) {
 // 0x0332DC: pattern D, 193 frames of steps 4 and 12.
 void layer_boss_start_sweep_d(M68kRegs& r) {
     put16(r.a[0], pattern_d_timer, 192);
-    bool left = from_centre(r) < 0;
-    if (!charge_branch_byte(!left)) { // bge.s
+    int16_t d = from_centre(r);
+    if (!bge_s(d >= 0)) { // bge.s
         set_state(r.a[0], 76);
         load_step(r, 4);
     } else {

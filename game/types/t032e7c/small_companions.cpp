@@ -48,7 +48,7 @@ void layer_boss_companion_034708_wait_contact(M68kRegs& r) {
     bool plain = beq_s(hit_class == 0); // beq.s
     if (!plain) {
         charge(8); // cmpi.b #5,d0; bne.s
-        if (!beq_s(hit_class == 5)) return cycle_charge_return();
+        if (bne_s(hit_class != 5)) return cycle_charge_return();
     }
     put16(a0, slot::state, 0x04);
     if (plain) put16(a0, countdown, 3);
@@ -103,7 +103,7 @@ void layer_boss_companion_03467C_update(M68kRegs& r) {
     if (!bne_s(object_read16(a0, trigger_done) != 0)) {
         uint16_t line = uint16_t(ram_read16(cam::camera_y) + 128);
         charge(16 + 8 + 12); // move.w camera_y,d0; addi.w #128,d0; cmp.w $C(a0),d0; ble.s
-        if (!bge_s(rt::ge_w(object_read16(a0, slot::y), line))) {
+        if (!ble_s(rt::le_w(line, object_read16(a0, slot::y)))) {
             put16(a0, trigger_done, 0xFFFF);
             store_word(structure::piece_flags, 0xFFFF); // piece_flags and shake_request
             spawn_offset(r, 0x3AD0, 0, -120);

@@ -37,7 +37,7 @@ void layer_boss_move_group(uint32_t velocity, uint32_t field, uint32_t a0) {
     move_one(held(layer_boss_gun_2), field, velocity);
     uint8_t flags = ram_read8(layer_boss_side_flags);
     charge(20); // btst #2,layer_boss_side_flags; bne.s
-    bool first_replaced = !beq_s((flags & 0x04) == 0);
+    bool first_replaced = bne_s((flags & 0x04) != 0);
     move_one(held(first_replaced ? layer_boss_side_1_replacement : layer_boss_side_1), field,
              velocity);
     charge(20); // btst #3,layer_boss_side_flags
@@ -64,9 +64,8 @@ void layer_boss_step_start_guns(M68kRegs&) {
     if (beq_s(step == 0)) return cycle_charge_return();
     store_word(layer_boss_step_phase, 4);
     uint32_t gun_1 = held(layer_boss_gun_1);
-    bool wrecked = rt::ge_w(object_read16(gun_1, slot::state), 32);
     charge(16); // cmpi.w #32,$20(a1); bge.s
-    if (bne_s(wrecked)) return cycle_charge_return();
+    if (bge_s(rt::ge_w(object_read16(gun_1, slot::state), 32))) return cycle_charge_return();
     give_guns(4, step);
     store_word(layer_boss_guns_ready, 0);
     cycle_charge_return();
@@ -103,14 +102,14 @@ bool move_axis(uint32_t a0, uint32_t velocity_address, uint32_t field, uint32_t 
     if (int32_t(v) < 0) {
         int16_t d = int16_t(ram_read16(min_address) - pos);
         charge(16 + 12); // move.w min,d1; sub.w field(a0),d1
-        if (!charge_branch_byte(d < 0)) { // bmi.s move
+        if (!bmi_s(d < 0)) { // bmi.s move
             end_step(min_bit);
             return false;
         }
     } else {
         int16_t d = int16_t(ram_read16(max_address) - pos);
         charge(16 + 12); // move.w max,d1; sub.w field(a0),d1
-        if (!charge_branch_byte(d >= 0)) { // bpl.s move
+        if (!bpl_s(d >= 0)) { // bpl.s move
             end_step(max_bit);
             return false;
         }
@@ -130,7 +129,7 @@ void layer_boss_step_move(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t cannon = held(layer_boss_hit_part);
     charge(12); // tst.w $40(a1); bne.s end
-    if (!beq_s(object_read16(cannon, cannon_fire_mark) == 0)) {
+    if (bne_s(object_read16(cannon, cannon_fire_mark) != 0)) {
         end_step(0xFF);
         return cycle_charge_return();
     }

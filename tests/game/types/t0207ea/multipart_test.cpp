@@ -250,11 +250,17 @@ TEST(MultipartEnemy, BandEdgesClampTheRunAndTheReturnRunTestsAt0x1D0ButPutsIt0x1
     }
 }
 
+// The angle's tests: cmpi.b #112,d0 8 and bcs.s, taken 10 or not 8; past 112 cmpi.b #144,d0 8
+// and its bcs.s. The frame's other cycles do not depend on the angle, so each case's frame
+// differs from the first case's by its compares' time less the first case's.
 TEST(MultipartEnemy, DivePathByTheAngleToTheNearestPlayer) {
     struct Case {
         uint8_t angle;
         uint16_t path;
-    } cases[] = {{111, 4}, {112, 2}, {143, 2}, {144, 0}, {0, 4}, {255, 0}};
+        uint64_t compares;
+    } cases[] = {{111, 4, 8 + 10},         {112, 2, 8 + 8 + 8 + 10}, {143, 2, 8 + 8 + 8 + 10},
+                 {144, 0, 8 + 8 + 8 + 8}, {0, 4, 8 + 10},            {255, 0, 8 + 8 + 8 + 8}};
+    uint64_t first = 0;
     for (const Case& c : cases) {
         BodyRom r;
         // A player level with the body and to its right: the direction is quadrant base 0 - 1.
@@ -262,7 +268,11 @@ TEST(MultipartEnemy, DivePathByTheAngleToTheNearestPlayer) {
         FamilyTest t(r);
         put_body(t.h.ram, 64);
         put_player(t.h.ram, 560, 0x600);
+        uint64_t before = t.h.cycles();
         t.frame(); // the attack choice fires at once and aims the dive (phase 0)
+        uint64_t spent = t.h.cycles() - before;
+        if (&c == &cases[0]) first = spent;
+        EXPECT_EQ(spent - first, c.compares - cases[0].compares) << int(c.angle);
         EXPECT_EQ(t.h.ram.r16(body + path_select), c.path) << int(c.angle);
         EXPECT_EQ(t.h.ram.r16(body + body_state), 24);
         EXPECT_EQ(t.h.ram.r16(body + step_timer), 8);

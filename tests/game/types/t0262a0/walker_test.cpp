@@ -294,17 +294,23 @@ TEST(Walker, WalkScriptBranchesOn0xC0And0xC4InTheSameFrame) {
     }
 }
 
+// A started game with the walker in state 0 at the view's centre, heading 0x40, its script at
+// script_a.
+void put_walking(RamView ram) {
+    start_game(ram);
+    put_view(ram);
+    put_walker(ram, 0);
+    ram.w8(own + slot::heading, 0x40);
+    ram.w32(own + script, script_a);
+}
+
 TEST(Walker, WalkScriptCountsCheckpointsAndReadsTheNextStepAfterTheLast) {
     for (uint8_t count : {0, 1, 15}) {
         SyntheticRom rom = walker_rom({{0, walk_script}});
         put_script(rom, script_a, {0x24, 0x82});
         RoutineHarness h(rom);
-        start_game(h.ram);
-        put_view(h.ram);
-        put_walker(h.ram, 0);
-        h.ram.w8(own + slot::heading, 0x40);
+        put_walking(h.ram);
         h.ram.w8(own + step_count, count);
-        h.ram.w32(own + script, script_a);
         for (int n = 0; n <= count; ++n) {
             ASSERT_EQ(h.ram.r16(own + slot::state), 0) << int(count) << " " << n;
             h.ram.w16(own + checkpoint_x, 0x0200 - 8); // one checkpoint every frame
@@ -484,11 +490,7 @@ TEST(Walker, WalkAndStopNearGoesOnWithItsScriptOutsideTheDistanceBand) {
         SyntheticRom rom = walker_rom({{0, walk_and_stop_near}});
         put_script(rom, script_a, {0x30, 0x21});
         RoutineHarness h(rom);
-        start_game(h.ram);
-        put_view(h.ram);
-        put_walker(h.ram, 0);
-        h.ram.w8(own + slot::heading, 0x40);
-        h.ram.w32(own + script, script_a);
+        put_walking(h.ram);
         h.ram.w16(own + checkpoint_x, 0x0200 - 8);
         h.ram.w8(players::active_players_mask, 1);
         h.ram.w16(0xFEC620 + slot::x, uint16_t(0x0200 + distance));

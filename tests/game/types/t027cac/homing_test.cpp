@@ -373,6 +373,29 @@ TEST(HomingBounce, ContactBytes) {
     }
 }
 
+// A passive contact byte (0 or 0x40) leaves the step at its tests: tst.b d0 4 and beq.s, taken
+// 10 for 0; for 0x40 the beq.s falls through (8), then cmpi.b #$40,d0 8 and beq.s taken 10.
+// The rest of the frame is the same for both.
+TEST(HomingBounce, APassiveContactChargesTheTestsItReaches) {
+    const uint32_t routines[] = {0x028E74, 0x028FC6};
+    for (uint32_t routine : routines) {
+        uint64_t spent[2] = {};
+        const uint8_t contacts[2] = {0x00, 0x40};
+        for (int k = 0; k < 2; ++k) {
+            SyntheticRom rom = homing_rom(routine);
+            RoutineHarness h(rom);
+            put_enemy(h.ram);
+            h.ram.w8(own + 0x30, 5);
+            h.ram.w8(own + 0x1F, contacts[k]);
+            h.ram.w8(own + 0x03, 0x33);
+            uint64_t before = h.cycles();
+            run_frame();
+            spent[k] = h.cycles() - before;
+        }
+        EXPECT_EQ(spent[1] - spent[0], (4 + 8 + 8 + 10) - (4 + 10)) << std::hex << routine;
+    }
+}
+
 // With every probe point outside the grid window the probe writes nothing: the result is the
 // quadrant flag that angle_to_point left, 1 when exactly one difference is negative.
 TEST(HomingStarts, OutsideProbeBlocksExactlyOnTheQuadrantFlag) {

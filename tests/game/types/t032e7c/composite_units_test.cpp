@@ -407,16 +407,18 @@ TEST(CompositeBossUnits, APushLooksAtGroupFoursSixteenSlotsOnly) {
     }
 }
 
-// The push's cycles: move.w $08(a0),d4 12; move.w $0C(a0),d5 12; lea group4_first.w,a1 8;
-// moveq #15,d7 4; per slot tst.w (a1) 8 and lea $60(a1),a1 8, a free slot's beq.s taken 10;
-// dbf d7 10 fifteen times and 14 at the end; rts 16. A live slot already launched adds the
+// The push's cycles: move.w $08(a0),d4 12; move.w $0C(a0),d5 12; lea $FEEF60.l,a1 12 (work
+// RAM is out of a short address's reach); moveq #15,d7 4; per slot tst.w (a1) 8 and
+// lea $60(a1),a1 8, a free slot's beq.s taken 10; dbf d7 10 fifteen times and 14 at the end;
+// rts 16. A live slot already launched adds the
 // beq.s not taken 8 (not 10), btst #0,$10(a1) 16 and a bne.s taken 10.
 TEST(CompositeBossUnits, APushTakesItsSlotLoopsTimes) {
     struct Case {
         bool launched_slot;
         uint64_t cycles;
     };
-    const uint64_t all_free = 12 + 12 + 8 + 4 + 16 * (8 + 10 + 8) + 15 * 10 + 14 + 16;
+    // 636 in all
+    const uint64_t all_free = 12 + 12 + 12 + 4 + 16 * (8 + 10 + 8) + 15 * 10 + 14 + 16;
     const Case cases[] = {{false, all_free}, {true, all_free - 10 + 8 + 16 + 10}};
     for (const Case& c : cases) {
         Units u;
