@@ -73,13 +73,11 @@ void large_enemy_04A534_place_on_arm(uint32_t a0) {
 // The frame 0-7 up while swinging down (bit 1), down otherwise; the second sprite set while
 // stopped at a flight limit (bit 2).
 void large_enemy_04A534_animate(uint32_t a0) {
-    if (test_bits(a0, bits, 0x02)) {
-        charge_branch_byte(false);
+    if (!beq_s(!test_bits(a0, bits, 0x02))) {
         uint8_t f = add8(a0, frame, 1);
         charge(16); // cmpi.b #8,$3B(a0)
         if (beq_s(f == 8)) put8(a0, frame, 0);
     } else {
-        charge_branch_byte(true);
         uint8_t f = object_read8(a0, frame);
         object_write8(a0, frame, uint8_t(f - 1));
         charge(16); // subq.b #1,$3B(a0)
@@ -102,13 +100,11 @@ void large_enemy_04A534_setup(uint32_t a0) {
     put16(a0, slot::sprite_code, 0x1050);
     put8(a0, angle, 0x80);
     initial_hit_points(a0, hit_point_table);
-    if (test_bits(a0, bits, 0x01)) {
-        charge_branch_byte(false);
+    if (!beq_s(!test_bits(a0, bits, 0x01))) {
         put8(a0, upper, 0x98);
         put8(a0, lower, 0x78);
         set_state(a0, 16);
     } else {
-        charge_branch_byte(true);
         set_bits(a0, bits, 0x02);
         put8(a0, upper, 0x88);
         put8(a0, lower, 0x68);
@@ -459,16 +455,13 @@ void large_enemy_04A534_update(uint32_t a0) {
 // (record 0x3AB0) when the bursting hand's count reaches its index, or is dropped once the
 // hand is not above it
 void object_04A9CE_update(uint32_t a0) {
-    if (!set_bits(a0, bits, 0x01)) {
-        charge_branch_byte(false);
+    if (!bne_s(set_bits(a0, bits, 0x01))) {
         key_from_y(a0);
         cycle_charge_return();
         return;
     }
-    charge_branch_byte(true);
     uint32_t hand = linked(a0);
-    if (test_bits(hand, bits, 0x80)) {
-        charge_branch_byte(false);
+    if (!beq_s(!test_bits(hand, bits, 0x80))) {
         uint8_t i = get8(a0, segment_index);
         charge(12); // cmp.b $3C(a1),d0
         if (beq_s(i == object_read8(hand, burst))) {
@@ -476,7 +469,6 @@ void object_04A9CE_update(uint32_t a0) {
             free_slot(a0);
         }
     } else {
-        charge_branch_byte(true);
         charge(12 + 12); // move.w $C(a1),d0; cmp.w $C(a0),d0
         if (!bcs_s(object_read16(hand, slot::y) < object_read16(a0, slot::y))) {
             add8(hand, segments, -1);

@@ -1,6 +1,7 @@
 // The arms' dropper with its three slowly turning shots (type 0x04ACAC) and the growing homing
 // shot (type 0x04AEC0), with the aiming step they share.
 #include <initializer_list>
+#include <utility>
 
 #include "game/objects/runners.h"
 #include "game/types/t048bf0/local.h"
@@ -84,7 +85,7 @@ void object_04ACAC_spawn_trio(uint32_t a0) {
         if (p == 0) return;
         put32_reg(p, slot::link, get32(a0, slot::link));
         put16(p, state_word, 16);
-        put16(p, timer, delay);
+        put16(p, timer, std::move(delay));
     };
     shot(0x20);
     shot(0x28);

@@ -1,6 +1,8 @@
 // The fight of the arena boss: hold, opening, the ring of small homing objects, the attack with
 // its drift, closing, the target choice and glide, the hit step with its three phases and the
 // break-up into debris.
+#include <utility>
+
 #include "game/types/t048bf0/local.h"
 
 namespace t48 {
@@ -52,9 +54,9 @@ void place_from_target(uint32_t a0) {
 // Up to `count` objects of `record` at the offsets of `table` by index (first, first - 4, ...
 // 0); byte +0x44 := the index; a full pool ends the series.
 void spawn_ring_objects(uint32_t a0, Imm16 record, uint32_t table, Imm8 first, bool debris) {
-    put8(a0, spawn_index, first);
+    put8(a0, spawn_index, std::move(first));
     for (;;) {
-        uint32_t p = spawn(a0, record);
+        uint32_t p = spawn(a0, std::move(record));
         if (p == 0) break;
         uint8_t i = get8(a0, spawn_index);
         put_address(p, slot::link, a0);

@@ -32,8 +32,7 @@ constexpr uint32_t fan_direction_step = 0x32; // byte of a fan shot (0x04AB9C)
 
 // One spin step through 0x1060-0x1065, forward with bit 0 of +0x4F set; true when it wrapped.
 bool spin_step(uint32_t a0) {
-    if (test_bits(a0, bits, 0x01)) {
-        charge_branch_byte(false);
+    if (!beq_s(!test_bits(a0, bits, 0x01))) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(16); // cmpi.w #$1066,$26(a0)
         if (!bcs_s(c < 0x1066)) {
@@ -41,7 +40,6 @@ bool spin_step(uint32_t a0) {
             return true;
         }
     } else {
-        charge_branch_byte(true);
         uint16_t c = add16(a0, slot::sprite_code, -1);
         charge(16); // cmpi.w #$1060,$26(a0)
         if (!bcc_s(c >= 0x1060)) {
@@ -57,8 +55,7 @@ bool spin_step(uint32_t a0) {
 void end_of_life(uint32_t a0) {
     put8(a0, slot::hit_points, 0);
     spawn_offset(a0, 0x2440, 0, 0);
-    if (!set_bits(a0, bits, 0x02)) {
-        charge_branch_byte(false);
+    if (!bne_s(set_bits(a0, bits, 0x02))) {
         put8_reg(a0, slot::hit_points, get8(a0, reserve));
         put8(a0, reserve, 0);
         put8(a0, slot::sprite_attr, 0x19);
@@ -67,7 +64,6 @@ void end_of_life(uint32_t a0) {
         put16(linked(a0, object_a), state_word, 16);
         put16(linked(a0, object_b), state_word, 80);
     } else {
-        charge_branch_byte(true);
         spawn(a0, 0x2710);
         clear_bits(a0, bits, 0x02);
         set_bits(a0, bits, 0x04);
@@ -144,11 +140,9 @@ void large_enemy_049E54_swing_entry(uint32_t a0) { enter(large_enemy_049E54_swin
 // 16: on bit 4 state + 4; on the partner arm's signal the hand B is aimed at the nearest
 // player (never below 0x68, or 0x98 for the second arm) and state 4. It spins meanwhile.
 void large_enemy_049E54_wait_signal(uint32_t a0) {
-    if (test_bits(a0, bits, 0x10)) {
-        charge_branch_byte(false);
+    if (!beq_s(!test_bits(a0, bits, 0x10))) {
         next_state(a0);
-    } else if (charge_branch_byte(true), test_bits(linked(a0, other_arm), bits, 0x08)) {
-        charge_branch_byte(false);
+    } else if (!beq_s(!test_bits(linked(a0, other_arm), bits, 0x08))) {
         uint32_t b = linked(a0, object_b);
         uint32_t p = nearest_player(a0);
         uint8_t d = angle_scaled(object_read16(b, slot::x), object_read16(b, slot::y),
@@ -164,8 +158,6 @@ void large_enemy_049E54_wait_signal(uint32_t a0) {
         put8_reg(linked(a0, object_b), attack_base, d);
         set_bits(a0, bits, 0x08);
         set_state(a0, 4);
-    } else {
-        charge_branch_byte(true);
     }
     charge_bsr_w();
     large_enemy_049E54_spin(a0);
@@ -311,11 +303,9 @@ void large_enemy_049E54_update(uint32_t a0) {
     // Handed-in damage first: taken even while the flash runs, thrown away while bit 2 holds.
     uint8_t handed = get8(a0, handed_damage);
     if (!beq_s(handed == 0)) {
-        if (test_bits(a0, bits, 0x04)) {
-            charge_branch_byte(false);
+        if (!beq_s(!test_bits(a0, bits, 0x04))) {
             put8(a0, handed_damage, 0);
         } else {
-            charge_branch_byte(true);
             pay(a0);
             put8(a0, flash, 0x10);
             put8(a0, handed_damage, 0);
@@ -328,12 +318,10 @@ void large_enemy_049E54_update(uint32_t a0) {
         cycle_charge_return();
         return;
     }
-    if (test_bits(a0, bits, 0x04)) {
-        charge_branch_byte(false);
+    if (!beq_s(!test_bits(a0, bits, 0x04))) {
         cycle_charge_return();
         return;
     }
-    charge_branch_byte(true);
     put8(a0, slot::sprite_attr, 0x19);
     charge(12); // tst.w $18(a0)
     if (bne_s(object_read16(a0, slot::hit_partner) != 0)) {

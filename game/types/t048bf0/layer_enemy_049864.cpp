@@ -4,6 +4,7 @@
 // phase in which it fires freely and takes the hits itself; its destruction hands the end of
 // the round to a round-end object 0x04A27E.
 #include <initializer_list>
+#include <utility>
 
 #include "game/objects/runners.h"
 #include "game/playfield/playfield.h"
@@ -205,16 +206,13 @@ void layer_enemy_049864_send_arms(uint32_t a0) {
     else add16(a0, pause, -1);
     if (count_wrapped(a0, timer)) {
         Turn t = next_turn(a0);
-        if (!test_bits(t.candidate, arm_bits, 0x02)) {
-            charge_branch_byte(false);
+        if (!bne_s(test_bits(t.candidate, arm_bits, 0x02))) {
             put16(t.candidate, state_word, 16);
             put16(a0, timer, 192);
-        } else if (charge_branch_byte(true), test_bits(t.other, arm_bits, 0x02)) {
-            charge_branch_byte(false);
+        } else if (!beq_s(!test_bits(t.other, arm_bits, 0x02))) {
             set_bits(a0, mode, 0x04);
             set_state(a0, 48);
         } else {
-            charge_branch_byte(true);
             put16(a0, timer, 192);
         }
     }
@@ -261,20 +259,15 @@ void layer_enemy_049864_rearm(uint32_t a0) {
 void layer_enemy_049864_send_arms_again(uint32_t a0) {
     if (count_wrapped(a0, timer)) {
         Turn t = next_turn(a0);
-        if (test_bits(t.candidate, arm_bits, 0x02)) {
-            charge_branch_byte(false);
+        if (!beq_s(!test_bits(t.candidate, arm_bits, 0x02))) {
             put16(t.candidate, state_word, 80);
             if (t.second) put16(a0, timer, 128);
             else put16(a0, timer, 192);
         } else {
-            charge_branch_byte(true);
             put16(a0, timer, 64);
-            if (!test_bits(t.other, arm_bits, 0x02)) {
-                charge_branch_byte(false);
+            if (!bne_s(test_bits(t.other, arm_bits, 0x02))) {
                 set_state(a0, 80);
                 set_bits(a0, mode, 0x02);
-            } else {
-                charge_branch_byte(true);
             }
         }
     }
@@ -322,7 +315,7 @@ void layer_enemy_049864_attack(uint32_t a0) {
                 auto shot = [a0](Imm8 d) {
                     uint32_t s = spawn(a0, 0x3D30);
                     if (s == 0) return false;
-                    put8(s, shot_direction, d);
+                    put8(s, shot_direction, std::move(d));
                     put_address(s, slot::link, a0);
                     return true;
                 };
@@ -338,11 +331,6 @@ void layer_enemy_049864_attack(uint32_t a0) {
 using namespace t48;
 
 M68K_ROUTINE(0x049864, layer_enemy_049864_update);
-
-namespace {
-// 96: do_nothing itself.
-void end_state(uint32_t) { do_nothing(); }
-} // namespace
 
 // 0x049864: the layer enemy's handler: its state routine, the attack while mode bit 5 is set,
 // the boss gauge, and a hit that goes to the arm in turn or, in the final phase, to the body
@@ -360,24 +348,19 @@ void layer_enemy_049864_update(uint32_t a0) {
         {72, layer_enemy_049864_attack_entry_a},  {76, layer_enemy_049864_attack_entry_b},
         {80, layer_enemy_049864_fire_freely},     {84, layer_enemy_049864_end_entry_a},
         {88, layer_enemy_049864_end_entry_a},     {92, layer_enemy_049864_end_entry_b},
-        {96, end_state},
+        {96, do_nothing},
     };
     run_state(a0, cases);
-    if (test_bits(a0, mode, 0x20)) {
-        charge_branch_byte(false);
+    if (!beq_s(!test_bits(a0, mode, 0x20))) {
         call(layer_enemy_049864_attack, a0);
-    } else {
-        charge_branch_byte(true);
     }
     uint32_t d0 = gauge_units(a0), d1 = 0, d2 = 0;
     charge_jsr_abs_l();
     update_boss_gauge(d0, d1, d2);
-    if (test_bits(a0, mode, 0x04)) {
-        charge_branch_byte(false);
+    if (!beq_s(!test_bits(a0, mode, 0x04))) {
         cycle_charge_return();
         return;
     }
-    charge_branch_byte(true);
     if (flash_step(a0, flash, 0x03)) {
         cycle_charge_return();
         return;
@@ -401,8 +384,7 @@ void layer_enemy_049864_update(uint32_t a0) {
     sound(0x5F);
     put8(a0, flash, 0x10);
     uint8_t damage = get8(p, slot::hit_points);
-    if (!test_bits(a0, mode, 0x02)) {
-        charge_branch_byte(false);
+    if (!bne_s(test_bits(a0, mode, 0x02))) {
         bool second = test_bits(a0, mode, 0x01);
         toggle_bits(a0, mode, 0x01);
         uint32_t target_arm = linked(a0, second ? arm_b : arm_a);
@@ -411,7 +393,6 @@ void layer_enemy_049864_update(uint32_t a0) {
         cycle_charge_return();
         return;
     }
-    charge_branch_byte(true);
     pay(a0);
     uint8_t before = object_read8(a0, slot::hit_points);
     add8_reg(a0, slot::hit_points, uint8_t(-damage)); // sub.b d0,$11(a0)

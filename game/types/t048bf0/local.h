@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "game/core/core.h"
 #include "game/flow/flow.h"
@@ -91,13 +92,13 @@ inline bool flash_step(uint32_t a, uint32_t field, Imm8 mask) {
     uint8_t f = get8(a, field);
     if (beq_s(f == 0)) return false;
     add8(a, field, -1);
-    toggle_bits(a, slot::sprite_attr, mask);
+    toggle_bits(a, slot::sprite_attr, std::move(mask));
     return true;
 }
 
 // The state word +0x30.
 constexpr uint32_t state_word = 0x30;
-inline void set_state(uint32_t a, Imm16 s) { put16(a, state_word, s); }
+inline void set_state(uint32_t a, Imm16 s) { put16(a, state_word, std::move(s)); }
 inline void next_state(uint32_t a) { add16(a, state_word, 4); }
 
 // movea.l field(a0),a1: a linked object.
@@ -108,9 +109,13 @@ inline uint32_t linked(uint32_t a, uint32_t field = slot::link) { return get32(a
 // ---------------------------------------------------------------------------------------------
 
 using StateRoutine = void (*)(uint32_t a0);
+// A case names a state routine on the object, or a routine that takes none (do_nothing).
 struct StateCase {
+    constexpr StateCase(Imm16 v, StateRoutine r) : value(std::move(v)), routine(r) {}
+    constexpr StateCase(Imm16 v, void (*r)()) : value(std::move(v)), bare_routine(r) {}
     Imm16 value;
-    StateRoutine routine;
+    StateRoutine routine = nullptr;
+    void (*bare_routine)() = nullptr;
 };
 
 // move.w $30(a0),d0, then cmpi.w #value,d0; beq.w for each case in turn; at the match
@@ -122,7 +127,8 @@ template <size_t N> bool run_state(uint32_t a0, const StateCase (&cases)[N]) {
         charge(8); // cmpi.w #value,d0
         if (beq_w(s == c.value.value)) {
             charge_bsr_w();
-            c.routine(a0);
+            if (c.routine) c.routine(a0);
+            else c.bare_routine();
             charge_bra();
             return true;
         }

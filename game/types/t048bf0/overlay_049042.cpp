@@ -161,22 +161,17 @@ void object_049042_update(uint32_t a0) {
     charge(8); // cmpi.w #$FFFF,d0
     if (beq_s(s == 0xFFFF)) {
         key_max(a0);
-        if (!test_bits(a0, marker_shown, 0x01)) {
-            charge_branch_byte(false);
+        if (!bne_s(test_bits(a0, marker_shown, 0x01))) {
             charge(12 + 8); // move.w $30(a1),d0; cmpi.w #32,d0
             if (!beq_s(object_read16(b, state_word) == 32)) {
                 cycle_charge_return();
                 return;
             }
             set_bits(a0, marker_shown, 0x01);
-        } else {
-            charge_branch_byte(true);
         }
-        if (test_bits(b, le048::bits, 0x01)) {
-            charge_branch_byte(false);
+        if (!beq_s(!test_bits(b, le048::bits, 0x01))) {
             put16(a0, slot::sprite_code, 0);
         } else {
-            charge_branch_byte(true);
             put16(a0, slot::sprite_code, 0xD3D);
             put16_reg(a0, slot::x, get16(b, slot::x));
             charge(12 + 8); // move.w $C(a1),d0; subi.w #40,d0
@@ -186,13 +181,11 @@ void object_049042_update(uint32_t a0) {
         cycle_charge_return();
         return;
     }
-    if (test_bits(b, le048::bits, 0x01)) {
-        charge_branch_byte(false);
+    if (!beq_s(!test_bits(b, le048::bits, 0x01))) {
         free_slot(a0);
         cycle_charge_return();
         return;
     }
-    charge_branch_byte(true);
     key_clear(a0);
     put16_reg(a0, slot::x, get16(b, slot::x));
     put16_reg(a0, slot::y, get16(b, slot::y));

@@ -2,6 +2,8 @@
 // in, homes on the nearest player and dies from a hit or a touch of a group-6 object (or,
 // without score, on its link's order); any other value is one of a set of which the first
 // hit or timed-out one starts the end of the round, 193 frames before bit 0 of round_flags.
+#include <utility>
+
 #include "game/objects/runners.h"
 #include "game/playfield/playfield.h"
 #include "game/types/t048bf0/local.h"
@@ -39,7 +41,7 @@ void toggle_frame(uint32_t a0) {
 // The countdown with a reload and a frame toggle at each run-out.
 void animate(uint32_t a0, Imm16 reload) {
     if (count_wrapped(a0, countdown)) {
-        put16(a0, countdown, reload);
+        put16(a0, countdown, std::move(reload));
         toggle_frame(a0);
     }
 }
@@ -49,7 +51,7 @@ void fly_off(uint32_t a0, Imm16 next) {
     charge(12); // move.b $25(a0),d0
     set_velocity(a0, loaded(object_read8(a0, slot::heading)), 0x64, true);
     put16(a0, countdown, 3);
-    set_state(a0, next);
+    set_state(a0, std::move(next));
 }
 
 } // namespace
@@ -127,11 +129,9 @@ void round_end_object_049222_appear(uint32_t a0) {
         put16(a0, countdown, 7);
         put8(a0, slot::hit_points, 0x10);
         set_state(a0, 8);
-    } else if (test_bits(a0, countdown + 1, 0x01)) {
-        charge_branch_byte(false);
+    } else if (!beq_s(!test_bits(a0, countdown + 1, 0x01))) {
         put16_reg(a0, slot::sprite_code, get16(a0, shown));
     } else {
-        charge_branch_byte(true);
         put16(a0, slot::sprite_code, 0);
     }
     cycle_charge_return();

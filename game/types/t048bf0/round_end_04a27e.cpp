@@ -27,8 +27,7 @@ constexpr uint32_t spin_bits = 0x4F;  // byte: bit 0 spins backward
 
 // One spin step through 0x1068-0x106A; true when the sprite wrapped.
 bool spin_step(uint32_t a0) {
-    if (test_bits(a0, spin_bits, 0x01)) {
-        charge_branch_byte(false);
+    if (!beq_s(!test_bits(a0, spin_bits, 0x01))) {
         uint16_t c = add16(a0, slot::sprite_code, -1);
         charge(16); // cmpi.w #$1068,$26(a0)
         if (!bcc_s(c >= 0x1068)) {
@@ -36,7 +35,6 @@ bool spin_step(uint32_t a0) {
             return true;
         }
     } else {
-        charge_branch_byte(true);
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(16); // cmpi.w #$106B,$26(a0)
         if (!bcs_s(c < 0x106B)) {

@@ -176,15 +176,12 @@ void object_04AB7C_update(uint32_t a0) {
 
 // 0x04AB64: takes its draw key from its link's y on its first run only
 void object_04AB64_update(uint32_t a0) {
-    if (!set_bits(a0, keyed_bits, 0x01)) {
-        charge_branch_byte(false);
+    if (!bne_s(set_bits(a0, keyed_bits, 0x01))) {
         uint32_t l = linked(a0);
         uint32_t d6 = 0, d7 = 0, x = 0;
         charge(4); // moveq #3,d0
         charge_jsr_abs_l();
         set_draw_key_from_object_y(3, d6, d7, a0, l, x);
-    } else {
-        charge_branch_byte(true);
     }
     cycle_charge_return();
 }

@@ -2,6 +2,8 @@
 // carrier linked to the player's slot with a step taken from the player's speed, and mark the
 // player as held. Two four-state types wait for their camera height and a player in play and
 // unfold first; two stateless twins blink and capture only at stage script steps 120 and 124.
+#include <utility>
+
 #include "game/routine.h"
 #include "game/flow/flow.h"
 #include "game/players/player_record.h"
@@ -34,7 +36,7 @@ uint32_t touching_player(uint32_t a0) {
 
 // The shared start of a capture: the carrier linked to the player (0 when no slot came).
 uint32_t start_capture(M68kRegs& r, rt::Imm16 record, uint32_t player) {
-    uint32_t a1 = spawn(r, record);
+    uint32_t a1 = spawn(r, std::move(record));
     if (a1 == 0) return 0;
     put_address(a1, slot::link, player);
     return a1;
@@ -46,10 +48,10 @@ void mark_held(uint32_t player) {
 }
 
 // camera_y >= height and some player slot with a non-zero hit class.
-bool ready(uint16_t height) {
+bool ready(rt::Imm16 height) {
     uint16_t y = ram_read16(cam::camera_y);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #height,d0
-    if (blt_s(rt::lt_w(y, height))) return false;
+    if (blt_s(rt::lt_w(y, height.value))) return false;
     for (uint32_t n = 0; n < player_slot_count; ++n) {
         charge(16); // tst.b player_slot+6
         if (!beq_s(ram_read8(object_slot_address(n) + slot::hit_class) == 0))
@@ -85,15 +87,29 @@ void twin(M68kRegs& r, rt::Imm16 threshold, rt::Imm16 record) {
         uint16_t cy = ram_read16(cam::camera_y);
         int16_t px = int16_t(object_read16(p, slot::x));
         int16_t ox = int16_t(object_read16(a0, slot::x));
-        // move.w camera_y,d0; cmpi.w #threshold,d0; move.w 8(a1),d1; cmp.w 8(a0),d1;
-        // btst #7,$25(a1)
-        charge(16 + 8 + 12 + 12 + 16);
-        bool blocked = rt::mi_w(cy, threshold.value) && rt::lt_w(ox, px) &&
-                       (object_read8(p, slot::heading) & 0x80) == 0;
-        uint16_t step = ram_read16(flow::stage_script_step);
-        charge(16 + 8 + 8); // move.w stage_script_step,d0; cmpi.w #120,d0; cmpi.w #124,d0
-        if (!bne_s(blocked) && !charge_branch_byte(step != 120 && step != 124)) {
-            uint32_t a1 = start_capture(r, record, p);
+        // The position rule: below the threshold, left of the player and the player's heading
+        // bit 7 clear, no capture.
+        bool blocked = false;
+        charge(16 + 8); // move.w camera_y,d0; cmpi.w #threshold,d0
+        if (!bpl_s(rt::pl_w(cy, threshold.value))) {
+            charge(12 + 12); // move.w 8(a1),d1; cmp.w 8(a0),d1
+            if (!ble_s(rt::le_w(uint16_t(px), uint16_t(ox)))) {
+                charge(16); // btst #7,$25(a1)
+                blocked = beq_s((object_read8(p, slot::heading) & 0x80) == 0);
+            }
+        }
+        bool scripted = false;
+        if (!blocked) {
+            uint16_t step = ram_read16(flow::stage_script_step);
+            charge(16 + 8); // move.w stage_script_step,d0; cmpi.w #120,d0
+            scripted = beq_s(step == 120);
+            if (!scripted) {
+                charge(8); // cmpi.w #124,d0
+                scripted = !bne_s(step != 124);
+            }
+        }
+        if (scripted) {
+            uint32_t a1 = start_capture(r, std::move(record), p);
             if (a1 != 0) {
                 mark_held(p);
                 copy32(a1, carrier_speed_x, p, slot::vel_x);
@@ -197,8 +213,11 @@ void object_05110A_wait(M68kRegs& r) {
     charge(8); // tst.w (a1)
     if (beq_s(object_read16(p, slot::handler_id) == 0)) return cycle_charge_return();
     uint8_t cls = object_read8(p, slot::hit_class);
-    charge(12 + 8 + 8); // move.b 6(a1),d0; cmpi.b #3,d0; cmpi.b #2,d0
-    if (charge_branch_byte(cls != 3 && cls != 2)) return cycle_charge_return();
+    charge(12 + 8); // move.b 6(a1),d0; cmpi.b #3,d0
+    if (!beq_s(cls == 3)) {
+        charge(8); // cmpi.b #2,d0
+        if (bne_s(cls != 2)) return cycle_charge_return();
+    }
     uint8_t heading = get8(p, slot::heading);
     if (beq_s((heading & 0x80) == 0)) return cycle_charge_return();
     put8_reg(p, slot::heading, uint8_t(heading + 0x80));

@@ -3,6 +3,8 @@
 // one of the player's own states and scores; after 65 runs of its countdown (or, on the drop
 // path, once the player has passed y 1136) it sets the player out at a fixed exit point with a
 // fixed speed and frees its own slot.
+#include <utility>
+
 #include "game/flow/flow.h"
 #include "game/players/player_record.h"
 #include "game/playfield/playfield.h"
@@ -23,7 +25,7 @@ uint32_t player(uint32_t a0) { return get32(a0, slot::link); }
 void pin(uint32_t p, uint32_t fixed_field, Imm16 value) {
     put32(p, slot::vel_x, 0);
     put32(p, slot::vel_y, 0);
-    put16(p, fixed_field, value);
+    put16(p, fixed_field, std::move(value));
 }
 
 void advance(uint32_t a0, uint32_t p, uint32_t moving_field) {
@@ -48,12 +50,12 @@ bool release_due(uint32_t a0) {
 
 // The whole position, fractions cleared (move.l #x,8(a1)), or the whole words only.
 void exit_position_whole(uint32_t p, Imm32 x, Imm32 y) {
-    put32(p, slot::x, x);
-    put32(p, slot::y, y);
+    put32(p, slot::x, std::move(x));
+    put32(p, slot::y, std::move(y));
 }
 void exit_position(uint32_t p, Imm16 x, Imm16 y) {
-    put16(p, slot::x, x);
-    put16(p, slot::y, y);
+    put16(p, slot::x, std::move(x));
+    put16(p, slot::y, std::move(y));
 }
 
 void leave_state(uint32_t p) {
@@ -85,7 +87,7 @@ void hand_over_at_arrival(M68kRegs& r, uint32_t p, Imm16 input, bool score_first
     if (spawn(r, 0x2CF0) == 0) return;
     put8(p, slot::hit_points, 0x20);
     put16(p, slot::state, 0x44);
-    put16(p, player_slot::input_word, input);
+    put16(p, player_slot::input_word, std::move(input));
     if (score_first) score_for_player(a0);
     sound(r, 0x62);
     if (!score_first) score_for_player(a0);
@@ -96,7 +98,7 @@ void hand_over_at_arrival(M68kRegs& r, uint32_t p, Imm16 input, bool score_first
 // set, 0x80 and the state bit 0x10 cleared).
 void set_out_moving(uint32_t p, Imm32 x, Imm32 y, bool carried_marks) {
     leave_state(p);
-    exit_position_whole(p, x, y);
+    exit_position_whole(p, std::move(x), std::move(y));
     lower_priority(p);
     set_bits(p, slot::flags, 0x40);
     if (carried_marks) {

@@ -44,7 +44,8 @@ struct ChaseStep {
     uint32_t back; // field of the group put back to list 1
 };
 
-void chase(M68kRegs& r, const ChaseStep& s, bool mask_back) {
+template <const ChaseStep& s>
+void chase(M68kRegs& r, bool mask_back) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped(a0, chase_timer)) return cycle_charge_return();
     put16(a0, chase_timer, 1);
@@ -151,14 +152,14 @@ constexpr ChaseStep step_d = {0x80, chase_g4, chase_g3};
 } // namespace
 
 // 0x050662: chase step: lights G1, puts G4 back and moves on to the next step
-void chase_step_a(M68kRegs& r) { chase(r, step_a, true); }
+void chase_step_a(M68kRegs& r) { chase<step_a>(r, true); }
 // 0x050694: chase step: lights G2 and puts G1 back
-void chase_step_b(M68kRegs& r) { chase(r, step_b, false); }
+void chase_step_b(M68kRegs& r) { chase<step_b>(r, false); }
 // 0x0506C2: chase step: lights G3 and puts G2 back; goes back to the first step when G4 has
 // bit 15 set
-void chase_step_c(M68kRegs& r) { chase(r, step_c, false); }
+void chase_step_c(M68kRegs& r) { chase<step_c>(r, false); }
 // 0x0506FE: chase step: lights G4, puts G3 back and goes back to the first step
-void chase_step_d(M68kRegs& r) { chase(r, step_d, false); }
+void chase_step_d(M68kRegs& r) { chase<step_d>(r, false); }
 
 M68K_ROUTINE(0x04F88E, cycle_group_pairs_a);
 M68K_ROUTINE(0x04F912, cycle_group_pairs_b);

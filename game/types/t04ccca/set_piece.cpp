@@ -27,7 +27,8 @@ struct Twin {
 constexpr Twin twin_a = {0x04EA4E, 0x04EB66, {0x801D, 0x801A, 0x8017}, 0x04EAEA, 0x6C, 0x04EBB6};
 constexpr Twin twin_b = {0x04EBF6, 0x04ED0E, {0x80FA, 0x80F7, 0x80F4}, 0x04EC92, 0x70, 0x04ED5E};
 
-void colours(M68kRegs& r, const Twin& t) {
+template <const Twin& t>
+void colours(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped(a0, colour_timer)) return cycle_charge_return();
     put16(a0, colour_timer, 3);
@@ -52,7 +53,8 @@ void colours(M68kRegs& r, const Twin& t) {
     cycle_charge_return();
 }
 
-void set_up(M68kRegs& r, const Twin& t, bool class_first) {
+template <const Twin& t>
+void set_up(M68kRegs& r, bool class_first) {
     uint32_t a0 = r.a[0];
     if (class_first) put8(a0, slot::hit_class, 0x0C);
     put8(a0, slot::hit_points, 2);
@@ -63,18 +65,21 @@ void set_up(M68kRegs& r, const Twin& t, bool class_first) {
     cycle_charge_return();
 }
 
-void hit(M68kRegs& r, const Twin& t) {
+template <const Twin& t>
+void hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
-    colours(r, t);
+    colours<t>(r);
     uint32_t p = partner(a0);
     if (p == 0) return cycle_charge_return();
     uint8_t allowance = get8(a0, slot::heading);
     if (beq_s(allowance == 0)) return cycle_charge_return();
     add8(a0, slot::heading, -1);
     uint8_t cls = object_read8(p, slot::hit_class);
-    charge(16 + 12 + 8 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #2,d0; cmpi.b #3,d0
-    if (charge_branch_byte(cls < 2 || cls > 3)) return cycle_charge_return();
+    charge(16 + 12 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #2,d0
+    if (bcs_s(cls < 2)) return cycle_charge_return();
+    charge(8); // cmpi.b #3,d0
+    if (bhi_s(cls > 3)) return cycle_charge_return();
     sound(r, 0x62);
     uint16_t taken = get16(a0, hits_taken);
     charge(4); // addq.w #3,d0
@@ -98,10 +103,11 @@ void hit(M68kRegs& r, const Twin& t) {
     cycle_charge_return();
 }
 
-void settle(M68kRegs& r, const Twin& t) {
+template <const Twin& t>
+void settle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
-    colours(r, t);
+    colours<t>(r);
     uint16_t y = get16(a0, slot::y);
     charge(12 + 4); // move.w $38(a0),d1; cmp.w d1,d0
     if (!beq_s(y == object_read16(a0, hits_taken))) add16(a0, slot::y, 1);
@@ -117,19 +123,19 @@ void settle(M68kRegs& r, const Twin& t) {
 
 // 0x04EA2E: cycling target A's set-up: three hits, hit class 0x0C, maximum draw key and its
 // set-up colours; moves on to the next state
-void set_piece_cycling_target_setup_a(M68kRegs& r) { set_up(r, twin_a, true); }
+void set_piece_cycling_target_setup_a(M68kRegs& r) { set_up<twin_a>(r, true); }
 // 0x04EA56: cycling target A alive: cycles its colours and takes hits of class 2 or 3 with a
 // rising score and two children; the last hit throws it 24 up and moves on
-void set_piece_cycling_target_hit_a(M68kRegs& r) { hit(r, twin_a); }
+void set_piece_cycling_target_hit_a(M68kRegs& r) { hit<twin_a>(r); }
 // 0x04EB84: cycling target A destroyed: cycles its colours, sinks back to its resting y and
 // plays its settle animation, then shows its ruin frame and moves on
-void set_piece_cycling_target_settle_a(M68kRegs& r) { settle(r, twin_a); }
+void set_piece_cycling_target_settle_a(M68kRegs& r) { settle<twin_a>(r); }
 // 0x04EBD6: cycling target B's set-up, like target A's with its own colours
-void set_piece_cycling_target_setup_b(M68kRegs& r) { set_up(r, twin_b, false); }
+void set_piece_cycling_target_setup_b(M68kRegs& r) { set_up<twin_b>(r, false); }
 // 0x04EBFE: cycling target B alive, like target A with its own groups, records and child word
-void set_piece_cycling_target_hit_b(M68kRegs& r) { hit(r, twin_b); }
+void set_piece_cycling_target_hit_b(M68kRegs& r) { hit<twin_b>(r); }
 // 0x04ED2C: cycling target B destroyed, like target A with its own settle animation
-void set_piece_cycling_target_settle_b(M68kRegs& r) { settle(r, twin_b); }
+void set_piece_cycling_target_settle_b(M68kRegs& r) { settle<twin_b>(r); }
 
 // 0x04EE0E: hit class 0x0C, then the controller's fixed pair of colour groups.
 void set_piece_palette_set_up(M68kRegs& r) {

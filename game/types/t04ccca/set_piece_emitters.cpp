@@ -32,14 +32,15 @@ constexpr Variant variant_3 = {0x04F16E, 0x288, 12, -10, 12, 0x0C};
 constexpr Variant variant_4 = {0x04F27C, 0x289, -12, -12, 20, 0x1C};
 
 // move.w $50(a0),d0; ori.w #list,d0; jsr apply_palette_group_hi / _lo.
-void own_group(M68kRegs& r, uint16_t list_bits, bool high) {
-    uint16_t g = uint16_t(get16(r.a[0], group_word) | list_bits);
+void own_group(M68kRegs& r, Imm16 list_bits, bool high) {
+    uint16_t g = uint16_t(get16(r.a[0], group_word) | list_bits.value);
     charge(8); // ori.w #list,d0
     if (high) group_hi_in_d0(r, g);
     else group_lo_in_d0(r, g);
 }
 
-void place_companion(M68kRegs& r, const Variant& v) {
+template <const Variant& v>
+void place_companion(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t a1 = spawn(r, companion_record);
     if (a1 == 0) return;
@@ -50,14 +51,16 @@ void place_companion(M68kRegs& r, const Variant& v) {
 }
 
 // The child of a finished pass: +0x48 := 0x20, y + 32, +0x4A := the variant's word.
-void mark_child(uint32_t a1, const Variant& v) {
+template <const Variant& v>
+void mark_child(uint32_t a1) {
     put16(a1, child_word_48, 0x20);
     add16(a1, slot::y, 32);
     put16(a1, slot::hit_cooldown, v.child_word);
 }
 
 // Frame time 1 - (count >> 4) after the decrement, then one step of the list.
-bool animation_pass(M68kRegs& r, const Variant& v) {
+template <const Variant& v>
+bool animation_pass(M68kRegs& r) {
     uint16_t count = add16(r.a[0], run_count, -1);
     charge(4 + 12 + 14 + 4); // moveq #1,d1; move.w $30(a0),d0; lsr.w #4,d0; sub.w d0,d1
     return step_list_d1(r, v.list, uint16_t(1 - (count >> 4)));
@@ -69,7 +72,7 @@ void refresh_run_count(M68kRegs& r) {
     put16_reg(r.a[0], run_count, uint16_t((rnd & 0x0F) - 8 + 24));
 }
 
-void emitter_step(M68kRegs& r, const Variant& v, void (*anim)(M68kRegs&)) {
+template <const Variant& v> void emitter_step(M68kRegs& r, void (*anim)(M68kRegs&)) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
     anim(r);
@@ -95,7 +98,8 @@ void emitter_step(M68kRegs& r, const Variant& v, void (*anim)(M68kRegs&)) {
     cycle_charge_return();
 }
 
-void plain_animation(M68kRegs& r, const Variant& v, bool flashing) {
+template <const Variant& v>
+void plain_animation(M68kRegs& r, bool flashing) {
     uint32_t a0 = r.a[0];
     uint16_t count = get16(a0, run_count);
     if (beq_s(count == 0)) {
@@ -108,14 +112,15 @@ void plain_animation(M68kRegs& r, const Variant& v, bool flashing) {
         charge_bsr_w();
         set_piece_colour_flip(r);
     }
-    if (animation_pass(r, v)) {
+    if (animation_pass<v>(r)) {
         uint32_t a1 = spawn(r, 0x2590);
-        if (a1 != 0) mark_child(a1, v);
+        if (a1 != 0) mark_child<v>(a1);
     }
     cycle_charge_return();
 }
 
-void cycling_animation(M68kRegs& r, const Variant& v) {
+template <const Variant& v>
+void cycling_animation(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t count = get16(a0, run_count);
     if (beq_s(count == 0)) {
@@ -123,19 +128,21 @@ void cycling_animation(M68kRegs& r, const Variant& v) {
         put16(a0, slot::flash_code, 0);
         return cycle_charge_return();
     }
-    if (animation_pass(r, v)) {
+    if (animation_pass<v>(r)) {
         uint8_t f = get8(a0, flags_byte);
         object_write8(a0, flags_byte, uint8_t(f ^ 0x01));
         charge(20); // bchg #0,$10(a0)
-        own_group(r, (f & 0x01) == 0 ? 0x8000 : 0x4000, true);
+        if ((f & 0x01) == 0) own_group(r, 0x8000, true);
+        else own_group(r, 0x4000, true);
         uint32_t a1 = spawn(r, 0x3FB0);
         if (a1 == 0) a1 = spawn(r, 0x25B0);
-        if (a1 != 0) mark_child(a1, v);
+        if (a1 != 0) mark_child<v>(a1);
     }
     cycle_charge_return();
 }
 
-void set_up(M68kRegs& r, const Variant& v, bool coloured) {
+template <const Variant& v>
+void set_up(M68kRegs& r, bool coloured) {
     uint32_t a0 = r.a[0];
     if (!coloured) put8(a0, slot::hit_class, 0x0F);
     else own_group(r, 0x4000, true);
@@ -143,7 +150,7 @@ void set_up(M68kRegs& r, const Variant& v, bool coloured) {
     key_from_y(r, a0);
     if (&v == &variant_2 && !beq_s(!test_bits(a0, flags_byte, 0x01)))
         own_group(r, 0x4000, false);
-    place_companion(r, v);
+    place_companion<v>(r);
     cycle_charge_return();
 }
 
@@ -157,37 +164,38 @@ void set_piece_colour_flip(M68kRegs& r) {
     uint8_t f = get8(a0, flags_byte);
     object_write8(a0, flags_byte, uint8_t(f ^ 0x02));
     charge(20); // bchg #1,$10(a0)
-    own_group(r, (f & 0x02) != 0 ? 0x8000 : 0x4000, false);
+    if ((f & 0x02) != 0) own_group(r, 0x8000, false);
+    else own_group(r, 0x4000, false);
     cycle_charge_return();
 }
 
-void set_piece_emitter_anim_1(M68kRegs& r) { plain_animation(r, variant_1, false); }
-void set_piece_emitter_anim_2(M68kRegs& r) { plain_animation(r, variant_2, true); }
-void set_piece_emitter_anim_3(M68kRegs& r) { cycling_animation(r, variant_3); }
-void set_piece_emitter_anim_4(M68kRegs& r) { cycling_animation(r, variant_4); }
+void set_piece_emitter_anim_1(M68kRegs& r) { plain_animation<variant_1>(r, false); }
+void set_piece_emitter_anim_2(M68kRegs& r) { plain_animation<variant_2>(r, true); }
+void set_piece_emitter_anim_3(M68kRegs& r) { cycling_animation<variant_3>(r); }
+void set_piece_emitter_anim_4(M68kRegs& r) { cycling_animation<variant_4>(r); }
 
 // 0x04F2A4: emitter 1's set-up: hit class 0x0F, draw key from y, its companion placed at
 // x + 12, y - 10; moves on to the next state
-void set_piece_emitter_setup_1(M68kRegs& r) { set_up(r, variant_1, false); }
+void set_piece_emitter_setup_1(M68kRegs& r) { set_up<variant_1>(r, false); }
 // 0x04F392: emitter 2's set-up: like emitter 1's, with its own group shown when byte +0x10
 // bit 0 is set and the companion at x - 12, y - 12
-void set_piece_emitter_setup_2(M68kRegs& r) { set_up(r, variant_2, false); }
+void set_piece_emitter_setup_2(M68kRegs& r) { set_up<variant_2>(r, false); }
 // 0x04F4F2: emitter 3's set-up: its own group in the high bank, draw key from y, the
 // companion at x + 12, y - 10; moves on to the next state
-void set_piece_emitter_setup_3(M68kRegs& r) { set_up(r, variant_3, true); }
+void set_piece_emitter_setup_3(M68kRegs& r) { set_up<variant_3>(r, true); }
 // 0x04F626: emitter 4's set-up: like emitter 3's with the companion at x - 12, y - 12
-void set_piece_emitter_setup_4(M68kRegs& r) { set_up(r, variant_4, true); }
+void set_piece_emitter_setup_4(M68kRegs& r) { set_up<variant_4>(r, true); }
 
 // 0x04F2D8: emitter 1 alive: animates; a hit at most every 8 runs sounds, scores and starts a
 // run of 16 to 31 steps; the last hit spawns a final child and leads to state 0x0C
-void set_piece_emitter_step_1(M68kRegs& r) { emitter_step(r, variant_1, set_piece_emitter_anim_1); }
+void set_piece_emitter_step_1(M68kRegs& r) { emitter_step<variant_1>(r, set_piece_emitter_anim_1); }
 // 0x04F3E2: emitter 2 alive, like emitter 1 with its flashing animation and state 0x1C at the
 // end
-void set_piece_emitter_step_2(M68kRegs& r) { emitter_step(r, variant_2, set_piece_emitter_anim_2); }
+void set_piece_emitter_step_2(M68kRegs& r) { emitter_step<variant_2>(r, set_piece_emitter_anim_2); }
 // 0x04F52E: emitter 3 alive, like emitter 1 with its colour-changing animation
-void set_piece_emitter_step_3(M68kRegs& r) { emitter_step(r, variant_3, set_piece_emitter_anim_3); }
+void set_piece_emitter_step_3(M68kRegs& r) { emitter_step<variant_3>(r, set_piece_emitter_anim_3); }
 // 0x04F662: emitter 4 alive, like emitter 3 with state 0x1C at the end
-void set_piece_emitter_step_4(M68kRegs& r) { emitter_step(r, variant_4, set_piece_emitter_anim_4); }
+void set_piece_emitter_step_4(M68kRegs& r) { emitter_step<variant_4>(r, set_piece_emitter_anim_4); }
 
 M68K_ROUTINE(0x04F2A4, set_piece_emitter_setup_1);
 M68K_ROUTINE(0x04F2D8, set_piece_emitter_step_1);

@@ -18,7 +18,8 @@ constexpr uint32_t spawner_lock = 0x30; // word
 constexpr uint32_t running = 0x30;     // word, animator
 constexpr uint32_t direction = 0x32;   // word, animator
 
-void hit_spawner(M68kRegs& r, Imm16 record, bool scoring) {
+template <uint16_t record>
+void hit_spawner(M68kRegs& r, bool scoring) {
     uint32_t a0 = r.a[0];
     if (scoring) put8(a0, slot::hit_class, 0xFF);
     if (!count_wrapped(a0, spawner_lock)) return cycle_charge_return();
@@ -26,8 +27,10 @@ void hit_spawner(M68kRegs& r, Imm16 record, bool scoring) {
     uint32_t p = partner(a0);
     if (p == 0) return cycle_charge_return();
     uint8_t cls = object_read8(p, slot::hit_class);
-    charge(16 + 12 + 8 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #2,d0; cmpi.b #3,d0
-    if (charge_branch_byte(cls < 2 || cls > 3)) return cycle_charge_return();
+    charge(16 + 12 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #2,d0
+    if (bcs_s(cls < 2)) return cycle_charge_return();
+    charge(8); // cmpi.b #3,d0
+    if (bhi_s(cls > 3)) return cycle_charge_return();
     if (scoring) {
         charge(8); // move.w #$50,d0
         charge_jsr_abs_l();
@@ -72,11 +75,12 @@ void set_piece_score_target_step(M68kRegs& r) {
     if (p == 0) return cycle_charge_return();
     uint8_t cls = object_read8(p, slot::hit_class);
     uint8_t flags = object_read8(p, slot::flags);
-    // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #8,d0; andi.b #3,d0; cmpi.b #1,d0;
-    // tst.b $24(a1)
-    charge(16 + 12 + 8 + 8 + 8 + 12);
-    if (charge_branch_byte(cls >= 8 || (cls & 3) == 1 || (flags & 0x80) == 0))
-        return cycle_charge_return();
+    charge(16 + 12 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #8,d0
+    if (bcc_s(cls >= 8)) return cycle_charge_return();
+    charge(8 + 8); // andi.b #3,d0; cmpi.b #1,d0
+    if (beq_s((cls & 3) == 1)) return cycle_charge_return();
+    charge(12); // tst.b $24(a1)
+    if (bpl_s(int8_t(flags) >= 0)) return cycle_charge_return();
     put8(a0, hit_lock, 0x0F);
     sound(r, 0x3E);
     object_write16(a0, slot::sprite_code, object_read16(a0, hit_sprite));
@@ -90,12 +94,12 @@ void set_piece_score_target_step(M68kRegs& r) {
 
 // 0x04EE24: hit spawner: a hit of class 2 or 3 at most every 32 steps spawns record 0x3290
 // linked to the hitter while that pool keeps 8 slots free
-void set_piece_hit_spawner_a(M68kRegs& r) { hit_spawner(r, 0x3290, false); }
+void set_piece_hit_spawner_a(M68kRegs& r) { hit_spawner<0x3290>(r, false); }
 // 0x04EE7A: hit spawner like set_piece_hit_spawner_a with record 0x3280
-void set_piece_hit_spawner_b(M68kRegs& r) { hit_spawner(r, 0x3280, false); }
+void set_piece_hit_spawner_b(M68kRegs& r) { hit_spawner<0x3280>(r, false); }
 // 0x04EED0: hit spawner like set_piece_hit_spawner_a with record 0x3270 that also scores 50
 // points for each hit it takes
-void set_piece_scoring_hit_spawner(M68kRegs& r) { hit_spawner(r, 0x3270, true); }
+void set_piece_scoring_hit_spawner(M68kRegs& r) { hit_spawner<0x3270>(r, true); }
 
 // 0x04EF32: hit animator's set-up: sprite attributes 0x1A, hit class 0xFF, its draw key
 // stepped down by 0x30; moves to state 0x28
@@ -138,11 +142,16 @@ void set_piece_hit_animator_step(M68kRegs& r) {
     uint32_t p = partner(a0);
     if (p == 0) return cycle_charge_return();
     uint8_t cls = object_read8(p, slot::hit_class);
-    // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #8,d0; andi.b #3,d0; cmpi.b #2,d0
-    charge(16 + 12 + 8 + 8 + 8);
-    if (charge_branch_byte(cls >= 8 || (cls & 3) < 2)) return cycle_charge_return();
-    uint16_t record = (cls & 3) == 3 ? 0x31F0 : 0x31E0;
+    charge(16 + 12 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #8,d0
+    if (bcc_s(cls >= 8)) return cycle_charge_return();
+    charge(8 + 8); // andi.b #3,d0; cmpi.b #2,d0
+    if (bcs_s((cls & 3) < 2)) return cycle_charge_return();
+    uint16_t record = 0x31E0;
     charge(8 + 8); // move.w #$31E0,d1; cmpi.b #3,d0
+    if (!bne_s((cls & 3) != 3)) {
+        record = 0x31F0;
+        charge(8); // move.w #$31F0,d1
+    }
     put16(a0, direction, 0);
     uint8_t heading = object_read8(p, slot::heading);
     charge(12 + 8); // move.b $25(a1),d0; addi.b #$40,d0

@@ -3,6 +3,8 @@
 // 0x04F770 per run. This file holds the handler, its small set-up states, the one-shot
 // animations, the text line and the random fork; the colour states, the spawn waves, the
 // timed spawners and the line-scroll wave have their own files.
+#include <utility>
+
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"
 #include "game/types/t04ccca/local.h"
@@ -21,7 +23,7 @@ void random_heading(M68kRegs& r) {
 }
 
 void one_shot(M68kRegs& r, uint32_t list, Imm8 time) {
-    if (animate(r, list, time)) free_slot(r.a[0]);
+    if (animate(r, list, std::move(time))) free_slot(r.a[0]);
     cycle_charge_return();
 }
 
@@ -36,10 +38,10 @@ void one_shot_with_sound(M68kRegs& r, uint32_t list) {
 }
 
 void chase_groups(uint32_t a0, Imm16 g1, Imm16 g2, Imm16 g3, Imm16 g4) {
-    put16(a0, chase_g1, g1);
-    put16(a0, chase_g2, g2);
-    put16(a0, chase_g3, g3);
-    put16(a0, chase_g4, g4);
+    put16(a0, chase_g1, std::move(g1));
+    put16(a0, chase_g2, std::move(g2));
+    put16(a0, chase_g3, std::move(g3));
+    put16(a0, chase_g4, std::move(g4));
     set_state(a0, 0x80);
 }
 // The same with the four group words of the ROM record in a1, read through (a1)+.

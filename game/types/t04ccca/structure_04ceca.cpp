@@ -4,6 +4,8 @@
 // block stands and drop an object, and one destroyed routine of a parent lives here; the
 // blocks' own routines are in structure_04ceca_pieces.cpp. A piece whose spawn finds no slot
 // is left out: nothing is written through it and its mask bit stays.
+#include <utility>
+
 #include "game/types/t04ccca/local.h"
 
 using namespace sp;
@@ -50,7 +52,7 @@ void free_and_drop(M68kRegs& r, Imm16 drop_state) {
     charge(16); // cmpi.b #$FF,$25(a0)
     if (beq_s(object_read8(a0, slot::heading) == 0xFF)) return cycle_charge_return();
     uint32_t a1 = spawn(r, 0x2CF0);
-    if (a1 != 0) put16(a1, slot::state, drop_state);
+    if (a1 != 0) put16(a1, slot::state, std::move(drop_state));
     cycle_charge_return();
 }
 

@@ -97,7 +97,9 @@ bool signal_set(const RebuildSet& set) {
 
 // The rise of a block: the given state, two hit points, its mask bit, the report, the
 // parent's words, the colours and the draw key (`piece`: the step's piece, whose bit is set).
-template <uint8_t piece> void rise(M68kRegs& r, const Step& s, bool by_wait) {
+template <const Step* steps, size_t I> void rise(M68kRegs& r, bool by_wait) {
+    constexpr const Step& s = steps[I];
+    constexpr uint8_t piece = s.piece;
     uint32_t a0 = r.a[0];
     put16(a0, slot::sprite_code, s.set->risen_code);
     if (by_wait) set_state(a0, s.set->parent_risen);
@@ -123,7 +125,7 @@ template <size_t I> void structure_04CECA_parent_wait_step(M68kRegs& r) {
     const Step& s = wait_steps[I];
     uint32_t a0 = r.a[0];
     if (signal_set(*s.set)) {
-        rise<wait_steps[I].piece>(r, s, true);
+        rise<wait_steps, I>(r, true);
         return cycle_charge_return();
     }
     uint8_t mask = get8(a0, live_block_mask);
@@ -154,7 +156,7 @@ template <size_t I> void structure_04CECA_piece_rebuild_step(M68kRegs& r) {
         if (holds_record_type(d, dropped_record)) free_slot(d);
         put32(a0, dropped, 0);
     }
-    rise<rebuild_steps[I].piece>(r, s, false);
+    rise<rebuild_steps, I>(r, false);
     cycle_charge_return();
 }
 

@@ -5,6 +5,8 @@
 // routines live here, the other configurations' in structure_04dbbe_pieces.cpp. A piece whose
 // spawn finds no slot is left out: nothing is written through it and its mask bit stays, so
 // the parent waits until it is removed by other means.
+#include <utility>
+
 #include "game/types/t04ccca/local.h"
 
 using namespace sp;
@@ -44,12 +46,12 @@ constexpr Diagonal diagonal_04E1AA = {0x2D00, {{16, 16}, {32, 32}}, Footprint::f
 void link_to_self(M68kRegs& r, Imm8 mask) {
     uint32_t a0 = r.a[0];
     put_address(a0, slot::link, a0); // move.l a0,$40(a0)
-    put8(a0, live_block_mask, mask);
+    put8(a0, live_block_mask, std::move(mask));
     notify(r);
 }
 
-void stamp(M68kRegs& r, uint32_t a, const Diagonal& d) {
-    if (d.footprint == Footprint::type_own) grid_add(a);
+template <const Diagonal& d> void stamp(M68kRegs& r, uint32_t a) {
+    if constexpr (d.footprint == Footprint::type_own) grid_add(a);
     else footprint_stamp(r, a, d.footprint_id);
 }
 
@@ -62,25 +64,30 @@ void place_piece(uint32_t a0, uint32_t a1, Imm16 dx, bool y_too, Imm16 dy) {
     charge(12 + 8 + 12); // move.w $C(a0),d0; addi.w #dy,d0; move.w d0,$C(a1)
 }
 
-void build_diagonal(M68kRegs& r, const Diagonal& d) {
+// Piece K (0 or 1) of a diagonal, each its own run of instructions.
+template <const Diagonal& d, int K> void diagonal_piece(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint32_t a1 = spawn_piece(r, d.record);
+    if (a1 == 0) return;
+    place_piece(a0, a1, d.pieces[K].dx, true, d.pieces[K].dy);
+    copy_field(a0, a1, slot::sprite_code);
+    put16(a1, slot::state, d.states[K + 1]);
+    copy_field(a0, a1, slot::flash_source);
+    stamp<d>(r, a1);
+    key_from_y(r, a1);
+}
+
+template <const Diagonal& d> void build_diagonal(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     link_to_self(r, 7);
     set_state(a0, d.states[0]);
     uint16_t code = get16(a0, slot::sprite_code);
     charge(8 + 8 + 8); // subi.w #$292,d0; lsr.w #1,d0; addi.w #$538,d0
     put16_reg(a0, slot::flash_source, uint16_t(0x538 + (uint16_t(code - 0x292) >> 1)));
-    stamp(r, a0, d);
+    stamp<d>(r, a0);
     key_from_y(r, a0);
-    for (int k = 0; k < 2; ++k) {
-        uint32_t a1 = spawn_piece(r, d.record);
-        if (a1 == 0) continue;
-        place_piece(a0, a1, d.pieces[k].dx, true, d.pieces[k].dy);
-        copy_field(a0, a1, slot::sprite_code);
-        put16(a1, slot::state, d.states[k + 1]);
-        copy_field(a0, a1, slot::flash_source);
-        stamp(r, a1, d);
-        key_from_y(r, a1);
-    }
+    diagonal_piece<d, 0>(r);
+    diagonal_piece<d, 1>(r);
     palette_list_hi(r, d.colours);
     cycle_charge_return();
 }
@@ -151,17 +158,17 @@ void structure_04DBBE_build_wide_pair(M68kRegs& r) {
 
 // 0x04DE2E: builds a diagonal of three blocks towards larger x and y with the type's own
 // footprint, in states 0x40-0x48
-void structure_04DBBE_build_diagonal_04DE2E(M68kRegs& r) { build_diagonal(r, diagonal_04DE2E); }
+void structure_04DBBE_build_diagonal_04DE2E(M68kRegs& r) { build_diagonal<diagonal_04DE2E>(r); }
 // 0x04DF0C: builds a diagonal of three blocks towards smaller x and larger y with the type's
 // own footprint, in states 0x4C-0x54
-void structure_04DBBE_build_diagonal_04DF0C(M68kRegs& r) { build_diagonal(r, diagonal_04DF0C); }
+void structure_04DBBE_build_diagonal_04DF0C(M68kRegs& r) { build_diagonal<diagonal_04DF0C>(r); }
 // 0x04DFE0: builds a diagonal towards smaller x and larger y with footprint 0xD0, in states
 // 0x68-0x70
-void structure_04DBBE_build_diagonal_04DFE0(M68kRegs& r) { build_diagonal(r, diagonal_04DFE0); }
+void structure_04DBBE_build_diagonal_04DFE0(M68kRegs& r) { build_diagonal<diagonal_04DFE0>(r); }
 // 0x04E0CA: builds a diagonal towards larger x and y with footprint 0xC0, in states 0x74-0x7C
-void structure_04DBBE_build_diagonal_04E0CA(M68kRegs& r) { build_diagonal(r, diagonal_04E0CA); }
+void structure_04DBBE_build_diagonal_04E0CA(M68kRegs& r) { build_diagonal<diagonal_04E0CA>(r); }
 // 0x04E1AA: builds a diagonal towards larger x and y with footprint 0xC0, in states 0x80-0x88
-void structure_04DBBE_build_diagonal_04E1AA(M68kRegs& r) { build_diagonal(r, diagonal_04E1AA); }
+void structure_04DBBE_build_diagonal_04E1AA(M68kRegs& r) { build_diagonal<diagonal_04E1AA>(r); }
 
 // 0x04DD8E: the pair's parent block: once the camera is at y 0x420 or more, a destroying hit
 // clears its bit of the mask and notifies the parent

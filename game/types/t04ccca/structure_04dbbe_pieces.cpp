@@ -3,6 +3,8 @@
 // parent), the destroyed routines (on the second call list 2 and out of the collision grid; a
 // piece hides and frees itself, the parent waits with sprite code 0 in its end state) and the
 // parents' end routines that free the parent once no block stands and drop a follow-up object.
+#include <utility>
+
 #include "game/types/t04ccca/local.h"
 
 using namespace sp;
@@ -27,8 +29,8 @@ constexpr HitStep hit_steps[] = {
 };
 
 void apply(M68kRegs& r, Bank bank, Imm16 group) {
-    if (bank == Bank::hi) group_hi(r, group);
-    else if (bank == Bank::lo) group_lo(r, group);
+    if (bank == Bank::hi) group_hi(r, std::move(group));
+    else if (bank == Bank::lo) group_lo(r, std::move(group));
 }
 
 template <size_t I> void structure_04DBBE_piece_hit_step(M68kRegs& r) {
@@ -75,7 +77,7 @@ constexpr RemoveStep remove_steps[] = {
 
 void remove_footprint(M68kRegs& r, Imm16 footprint) {
     if (footprint.value == type_footprint) grid_remove(r.a[0]);
-    else footprint_clear(r, r.a[0], footprint);
+    else footprint_clear(r, r.a[0], std::move(footprint));
 }
 
 template <size_t I> void structure_04DBBE_piece_remove_step(M68kRegs& r) {

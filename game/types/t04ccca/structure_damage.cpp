@@ -1,6 +1,8 @@
 // The damage routines of the structures' blocks: a hit every fourth call at most, from a
 // partner of a class other than 0 and 4; score, sound 0x30, a flash and the damage; the hit
 // that borrows from the hit points destroys the block, each structure in its own way.
+#include <utility>
+
 #include "game/text/text.h"
 #include "game/types/t04ccca/local.h"
 
@@ -60,7 +62,7 @@ bool structure_04CECA_take_hit(M68kRegs& r) {
 }
 
 uint32_t spawn_piece(M68kRegs& r, rt::Imm16 record) {
-    uint32_t a1 = spawn(r, record);
+    uint32_t a1 = spawn(r, std::move(record));
     if (a1 == 0) return 0;
     put_address(a1, slot::link, r.a[0]); // move.l a0,$40(a1)
     return a1;

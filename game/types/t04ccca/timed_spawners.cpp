@@ -76,7 +76,8 @@ constexpr Band band_a = {576, 7, true, 4, 0x0508C6, false, 224, false};
 constexpr Band band_b = {1056, 32, false, 5, 0x050940, true, 1216, false};
 constexpr Band band_c = {1408, 32, true, 0, 0x0509AC, false, 1280, true};
 
-void band_spawner(M68kRegs& r, const Band& b) {
+template <const Band& b>
+void band_spawner(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t cy = ram_read16(cam::camera_y);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #limit,d0
@@ -170,13 +171,13 @@ void sp::launcher_spawn_step(M68kRegs& r) {
 
 // 0x050860: band spawner A: while camera_y is below 576, every eighth run a child of record
 // 0x30D0 whose state follows the band of camera_y
-void band_spawner_a(M68kRegs& r) { band_spawner(r, band_a); }
+void band_spawner_a(M68kRegs& r) { band_spawner<band_a>(r); }
 // 0x0508DE: band spawner B: while camera_y is below 1056, every 33rd run a child whose state
 // follows the band of camera_x
-void band_spawner_b(M68kRegs& r) { band_spawner(r, band_b); }
+void band_spawner_b(M68kRegs& r) { band_spawner<band_b>(r); }
 // 0x050950: band spawner C: while camera_y is below 1408, every 33rd run a child whose state
 // follows the band of camera_y, with flags bits 5 and 6 set
-void band_spawner_c(M68kRegs& r) { band_spawner(r, band_c); }
+void band_spawner_c(M68kRegs& r) { band_spawner<band_c>(r); }
 
 void spawn_below_view(M68kRegs& r) { spawn_at_edge(r, 160); }
 void spawn_above_view(M68kRegs& r) { spawn_at_edge(r, -160); }

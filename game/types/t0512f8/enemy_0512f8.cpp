@@ -1,5 +1,7 @@
 // The enemy type 0x0512F8: its handler, the score targets and their plain variants, and the
 // body with its two parts and their sub-objects. The releasers are in enemy_0512f8_releaser.cpp.
+#include <utility>
+
 #include "game/flow/flow.h"
 #include "game/objects/runners.h"
 #include "game/types/t0512f8/enemy_local.h"
@@ -52,7 +54,7 @@ bool count_contact(M68kRegs& r) {
     add8(a0, contacts_left, -1);
     uint8_t c = get8(h, slot::hit_class);
     charge(8 + 8); // andi.b #$FE,d0; cmpi.b #2,d0
-    if (charge_branch_byte(c != 2 && c != 3)) return false;
+    if (bne_s((c & 0xFE) != 2)) return false;
     sound(r, 0x62);
     pay_by_index<hp::IndexLoad::field_addq>(r, uint16_t(object_read16(a0, contacts) + 3));
     return true;
@@ -174,7 +176,7 @@ bool periodic_release(M68kRegs& r) {
 // A sub-object hung below the body or a part; false when the pool is full.
 bool hang_sub_object(M68kRegs& r, rt::Imm16 dx, rt::Imm16 dy) {
     uint32_t a0 = r.a[0];
-    if (!spawn_offset(r, part_record, dx, dy)) return false;
+    if (!spawn_offset(r, part_record, std::move(dx), std::move(dy))) return false;
     uint32_t a1 = r.a[1];
     put8(a1, slot::cull_margin, 0);
     put16(a1, slot::state, 0x50);
@@ -184,11 +186,31 @@ bool hang_sub_object(M68kRegs& r, rt::Imm16 dx, rt::Imm16 dy) {
     return true;
 }
 
+// One part of the body: its hit points, place, sprite, state and release state; false when the
+// pool is full.
+bool body_part(M68kRegs& r, Imm16 x, Imm16 sprite, Imm16 state, Imm16 release) {
+    uint32_t a0 = r.a[0];
+    if (!spawn(r, part_record)) return false;
+    uint32_t a1 = r.a[1];
+    object_write8(a1, slot::hit_points, object_read8(a0, slot::hit_points));
+    charge(20); // move.b $11(a0),$11(a1)
+    put16(a1, slot::x, std::move(x));
+    put16(a1, slot::y, 728);
+    put16(a1, slot::sprite_code, std::move(sprite));
+    put16(a1, slot::state, std::move(state));
+    object_write32(a1, slot::link, a0);
+    charge(16); // move.l a0,$40(a1)
+    put8(a1, slot::sprite_attr, 0x1F);
+    put16(a1, release_state, std::move(release));
+    put8(a1, slot::hit_class, 0x0F);
+    exchange();
+    key_clear(r, a1);
+    exchange();
+    return true;
+}
+
 // 0x05175E: object_0512F8_body_setup.
 void body_setup(M68kRegs& r) {
-    static constexpr struct {
-        Imm16 x, sprite, state, release;
-    } parts[2] = {{3001, 0x0AB1, 0x30, 0x180}, {3143, 0x0AB2, 0x40, 0x188}};
     uint32_t a0 = r.a[0];
     put8(a0, slot::cull_margin, 0);
     put8(a0, body_bits, 7);
@@ -198,24 +220,7 @@ void body_setup(M68kRegs& r) {
     put16(a0, release_state, 0x184);
     put8(a0, slot::hit_class, 0x0F);
     key_clear(r, a0);
-    for (const auto& p : parts) {
-        if (!spawn(r, part_record)) break;
-        uint32_t a1 = r.a[1];
-        object_write8(a1, slot::hit_points, object_read8(a0, slot::hit_points));
-        charge(20); // move.b $11(a0),$11(a1)
-        put16(a1, slot::x, p.x);
-        put16(a1, slot::y, 728);
-        put16(a1, slot::sprite_code, p.sprite);
-        put16(a1, slot::state, p.state);
-        object_write32(a1, slot::link, a0);
-        charge(16); // move.l a0,$40(a1)
-        put8(a1, slot::sprite_attr, 0x1F);
-        put16(a1, release_state, p.release);
-        put8(a1, slot::hit_class, 0x0F);
-        exchange();
-        key_clear(r, a1);
-        exchange();
-    }
+    if (body_part(r, 3001, 0x0AB1, 0x30, 0x180)) body_part(r, 3143, 0x0AB2, 0x40, 0x188);
     done();
 }
 

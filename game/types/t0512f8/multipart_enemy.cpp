@@ -2,6 +2,8 @@
 // the parent's mask and report to it, a nine-part set whose pieces mark the shared done bits
 // and kill counts, and a cycling block that breaks, hides and comes back 48 pixels further
 // along y. Also the shared wait that frees an object once its mask byte is empty.
+#include <utility>
+
 #include "game/objects/runners.h"
 #include "game/objects/handler_steps.h"
 #include "game/types/t0512f8/t0512f8.h"
@@ -135,18 +137,18 @@ template <uint16_t Y, bool Last> void block_reappear(M68kRegs& r) {
 void start_parent(M68kRegs& r, Imm8 mask) {
     uint32_t a0 = r.a[0];
     field_steps::put_address(a0, slot::link, a0);
-    put8(a0, member_mask, mask);
+    put8(a0, member_mask, std::move(mask));
     notify(r);
 }
 
 // A member spawned from the part record, linked to the parent a0 with the parent's sprite, at
 // the parent's x + dx; 0 when the pool is full (its steps are then skipped).
-uint32_t spawn_member(M68kRegs& r, uint16_t dx) {
+uint32_t spawn_member(M68kRegs& r, Imm16 dx) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, part_record)) return 0;
     uint32_t a1 = r.a[1];
     object_write32(a1, slot::link, a0);
-    object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx));
+    object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx.value));
     object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
     object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
     charge(16 + 12 + 8 + 12); // move.l a0,$40(a1); move.w 8(a0),d0; addi.w #dx,d0; move.w d0,8(a1)
@@ -162,16 +164,21 @@ void place_member(M68kRegs& r, uint32_t a1) {
     exchange();
 }
 
+// One of the three parts: dx from the parent and its state.
+void three_part(M68kRegs& r, Imm16 dx, uint16_t state) {
+    uint32_t a1 = spawn_member(r, std::move(dx));
+    if (a1 == 0) return;
+    put16_reg(a1, slot::state, state);
+    place_member(r, a1);
+}
+
 // multipart_enemy_0523BE_spawn_three_parts: three parts 24 pixels apart.
 void spawn_three_parts(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     key_from_y(r, a0);
-    for (uint16_t k = 1; k <= 3; ++k) {
-        uint32_t a1 = spawn_member(r, uint16_t(24 * k));
-        if (a1 == 0) continue;
-        put16_reg(a1, slot::state, uint16_t(0x20 + 4 * k));
-        place_member(r, a1);
-    }
+    three_part(r, 24, 0x24);
+    three_part(r, 48, 0x28);
+    three_part(r, 72, 0x2C);
     done();
 }
 
@@ -188,13 +195,17 @@ void setup_three(M68kRegs& r) {
     done();
 }
 
+// One member of the five: dx from the parent, its state and palette word.
+void member_of_five(M68kRegs& r, Imm16 dx, Imm16 state, Imm16 palette) {
+    uint32_t a1 = spawn_member(r, std::move(dx));
+    if (a1 == 0) return;
+    put16(a1, slot::state, std::move(state));
+    put16(a1, palette_word, std::move(palette));
+    place_member(r, a1);
+}
+
 // 0x052700: multipart_enemy_0523BE_setup_five.
 void setup_five(M68kRegs& r) {
-    static constexpr struct {
-        uint16_t dx;
-        Imm16 state, palette;
-    } parts[5] = {{24, 0x5C, 0x145}, {72, 0x60, 0x14A}, {96, 0x64, 0x150},
-                  {144, 0x68, 0x155}, {168, 0x6C, 0x15A}};
     uint32_t a0 = r.a[0];
     start_parent(r, 0x3F);
     set_state(a0, 0x58);
@@ -202,13 +213,11 @@ void setup_five(M68kRegs& r) {
     put16(a0, palette_word, 0x140);
     grid_add(a0);
     key_from_y(r, a0);
-    for (const auto& p : parts) {
-        uint32_t a1 = spawn_member(r, p.dx);
-        if (a1 == 0) continue;
-        put16(a1, slot::state, p.state);
-        put16(a1, palette_word, p.palette);
-        place_member(r, a1);
-    }
+    member_of_five(r, 24, 0x5C, 0x145);
+    member_of_five(r, 72, 0x60, 0x14A);
+    member_of_five(r, 96, 0x64, 0x150);
+    member_of_five(r, 144, 0x68, 0x155);
+    member_of_five(r, 168, 0x6C, 0x15A);
     palette_list_hi(r, five_part_colours);
     done();
 }

@@ -49,7 +49,8 @@ template <int K, bool Parent> void go_down(M68kRegs& r) {
 
 // A parent arms: the armed frame, its armed state (or, once cleared, its state - 0x130), 2 hit
 // points, its own bit, the published mask.
-void arm_parent(M68kRegs& r, const Kind& k, bool from_cleared) {
+template <size_t K> void arm_parent(M68kRegs& r, bool from_cleared) {
+    constexpr const Kind& k = kinds[K];
     uint32_t a0 = r.a[0];
     put16(a0, slot::sprite_code, k.armed_frame);
     if (from_cleared) add_state(a0, -0x130);
@@ -68,7 +69,7 @@ template <int K> void parent_idle(M68kRegs& r) {
     const Kind& k = kinds[K];
     uint32_t a0 = r.a[0];
     if (!beq_s(!kind_bit_set(k))) {
-        arm_parent(r, k, false);
+        arm_parent<K>(r, false);
         return done();
     }
     if (!beq_s(get8(a0, parts_mask) == 0)) return done();
@@ -100,7 +101,7 @@ template <int K> void parent_cleared(M68kRegs& r) {
         charge(12); // clr.w (a1)
         put32(a0, follow_up, 0);
     }
-    arm_parent(r, k, true);
+    arm_parent<K>(r, true);
     done();
 }
 

@@ -160,8 +160,11 @@ template <const Facing& F> void walk(M68kRegs& r) {
     if (!restarted) return done();
     uint16_t x = get16(a0, slot::x);
     charge(8); // cmpi.w #limit,d0
-    bool wrap = F.step > 0 ? x >= 2672 : x < 2480;
-    if (!charge_branch_byte(!wrap)) put16(a0, slot::x, F.step > 0 ? 2352 : 2768); // bcs.s / bcc.s
+    if constexpr (F.step > 0) {
+        if (!bcs_s(x < 2672)) put16(a0, slot::x, 2352);
+    } else {
+        if (!bcc_s(x >= 2480)) put16(a0, slot::x, 2768);
+    }
     add16(a0, slot::x, F.step);
     add_state(a0, 4);
     put16(a0, look_timer, 15);

@@ -63,7 +63,7 @@ bool accepted_hit(M68kRegs& r) {
     add8(a0, hit_allowance, -1);
     uint8_t c = get8(a1, slot::hit_class);
     rt::charge(4 + 8); // subq.b #2,d0; cmpi.b #1,d0
-    return !charge_branch_byte(c < 2 || c > 3);
+    return !bhi_s(uint8_t(c - 2) > 1);
 }
 
 // Destroyed: out of the hit checks, 24 pixels up, the rest y kept for the settle.

@@ -2,6 +2,8 @@
 // segments that flash and fall to hits one by one, clear their bit of the parent's piece mask
 // and vanish, and a parent that waits hidden for an empty mask, frees itself and, in three
 // kinds, leaves a follow-up object behind.
+#include <utility>
+
 #include "game/objects/runners.h"
 #include "game/types/t054130/local.h"
 
@@ -102,6 +104,38 @@ constexpr Build builds[5] = {
     {0x03, 1, 0x3660, 32, {0, 0, 0}, 0x30, false, true, 0x057F72},
     {0x0F, 3, 0x3660, 32, {0, 0, 0}, 0x20, false, true, 0x05807C}};
 
+// Piece I (from 1) of build B, each its own run of instructions.
+template <int B, uint16_t I> void build_piece(M68kRegs& r, uint32_t a0, uint16_t s) {
+    constexpr const Build& b = builds[B];
+    r.a[0] = a0;
+    if (!spawn(r, b.record)) return;
+    uint32_t a1 = r.a[1];
+    field_steps::put_address(a1, slot::link, a0);
+    object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + I * b.distance));
+    rt::charge(12 + 8 + 12); // move.w $C(a0),d0; addi.w #i*distance,d0; move.w d0,$C(a1)
+    object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
+    object_write16(a1, flash_frame, object_read16(a0, flash_frame));
+    rt::charge(20 + 20); // move.w $26(a0),$26(a1); move.w $30(a0),$30(a1)
+    if constexpr (b.both_bytes) {
+        object_write16(a1, slot::spawn_param, object_read16(a0, slot::spawn_param));
+        rt::charge(20); // move.w $10(a0),$10(a1)
+    } else {
+        object_write8(a1, slot::hit_points, object_read8(a0, slot::hit_points));
+        rt::charge(20); // move.b $11(a0),$11(a1)
+    }
+    if constexpr (b.piece_states[I - 1].value != 0) set_state(a1, b.piece_states[I - 1]);
+    else put16_reg(a1, slot::state, uint16_t((s + 4 + I) * 4));
+    if constexpr (!b.footprints) set_bits(a1, slot::flags, slot_flag::grid_level);
+    else grid_add(a1);
+    exchange();
+    key_from_y(r, a1);
+    exchange();
+}
+template <int B, uint16_t... I>
+void build_pieces(M68kRegs& r, uint32_t a0, uint16_t s, std::integer_sequence<uint16_t, I...>) {
+    (build_piece<B, I + 1>(r, a0, s), ...);
+}
+
 // The build routines; the object register comes back unchanged.
 template <int B> void build(M68kRegs& r) {
     const Build& b = builds[B];
@@ -119,32 +153,7 @@ template <int B> void build(M68kRegs& r) {
         grid_add(a0);
     }
     key_from_y(r, a0);
-    for (uint16_t i = 1; i <= b.pieces; ++i) {
-        r.a[0] = a0;
-        if (!spawn(r, b.record)) continue;
-        uint32_t a1 = r.a[1];
-        field_steps::put_address(a1, slot::link, a0);
-        object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + i * b.distance));
-        rt::charge(12 + 8 + 12); // move.w $C(a0),d0; addi.w #i*distance,d0; move.w d0,$C(a1)
-        object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
-        object_write16(a1, flash_frame, object_read16(a0, flash_frame));
-        rt::charge(20 + 20); // move.w $26(a0),$26(a1); move.w $30(a0),$30(a1)
-        if (b.both_bytes) {
-            object_write16(a1, slot::spawn_param, object_read16(a0, slot::spawn_param));
-            rt::charge(20); // move.w $10(a0),$10(a1)
-        } else {
-            object_write8(a1, slot::hit_points, object_read8(a0, slot::hit_points));
-            rt::charge(20); // move.b $11(a0),$11(a1)
-        }
-        Imm16 ps = b.piece_states[i - 1];
-        if (ps.value != 0) set_state(a1, ps);
-        else put16_reg(a1, slot::state, uint16_t((s + 4 + i) * 4));
-        if (!b.footprints) set_bits(a1, slot::flags, slot_flag::grid_level);
-        else grid_add(a1);
-        exchange();
-        key_from_y(r, a1);
-        exchange();
-    }
+    build_pieces<B>(r, a0, s, std::make_integer_sequence<uint16_t, builds[B].pieces>{});
     r.a[0] = a0;
     if (b.footprints) set_state(a0, b.next);
     palette_list_hi(r, b.palette_list);

@@ -3,6 +3,8 @@
 // countdown pods among them stop the stage countdown when destroyed (two of them also count
 // toward destroyed_piece_count), and the timed one blows itself up once the countdown has run
 // out. Also the delayed self-removal that follows them.
+#include <utility>
+
 #include "game/objects/runners.h"
 #include "game/types/t004302/t004302.h"
 #include "game/types/t054130/local.h"
@@ -52,7 +54,7 @@ enum class Pod { scoring, cancel_counted, cancel, timed };
 template <Pod Kind, int Reaction> void take_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     auto destroyed = [&](rt::Imm16 record) {
-        spawn(r, record);
+        spawn(r, std::move(record));
         put16(a0, slot::hit_cooldown, 7);
         add_state_byte(a0, 4);
         put16(a0, slot::flash_code, 0);

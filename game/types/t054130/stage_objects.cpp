@@ -60,8 +60,10 @@ void fixed_take_hit(M68kRegs& r) {
     if (!take_damage(a0, a1)) return done();
     put16(a0, slot::hit_cooldown, 15);
     spawn_offset(r, 0x3F60, 16, 16);
-    constexpr rt::Imm16 cluster[4][2] = {{0, 32}, {0, 0}, {64, 32}, {64, 0}};
-    for (const auto& at : cluster) spawn_offset(r, 0x2710, at[0], at[1]);
+    spawn_offset(r, 0x2710, 0, 32);
+    spawn_offset(r, 0x2710, 0, 0);
+    spawn_offset(r, 0x2710, 64, 32);
+    spawn_offset(r, 0x2710, 64, 0);
     r.a[1] = get32(a0, slot::link);
     free_slot(r.a[1]);
     add_state_byte(a0, 4);

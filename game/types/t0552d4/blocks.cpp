@@ -1,6 +1,8 @@
 // The block formations of the largest structure: the two builders, the block hit states, the
 // timed spawn after a destruction, the formation's end and the states that hide and free an
 // object.
+#include <utility>
+
 #include "game/flow/flow.h"
 #include "game/objects/runners.h"
 #include "game/types/t0552d4/local.h"
@@ -29,7 +31,8 @@ constexpr Placement formation_b[] = {
 constexpr uint32_t formation_b_colours = 0x055914; // ROM palette word list
 
 // The fields every member of a formation gets: its place, first state and timer, grid level 1.
-void place(uint32_t a, const Placement& p) {
+template <const Placement* rows, size_t K> void place(uint32_t a) {
+    constexpr const Placement& p = rows[K];
     put16(a, slot::state, p.state);
     put16(a, slot::x, p.x);
     put16(a, slot::y, p.y);
@@ -39,6 +42,28 @@ void place(uint32_t a, const Placement& p) {
 
 // 0x055616 and 0x055782: the object becomes the formation's parent and spawns its blocks. A
 // block that finds no slot is left out, with nothing written for it.
+// Block K of a formation (K from 1), each its own run of instructions.
+template <const Placement* rows, size_t K> void formation_block(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    if (!spawn(r, block_record)) return;
+    uint32_t a1 = r.a[1];
+    object_write32(a1, slot::link, a0);
+    charge(16); // move.l a0,$40(a1)
+    place<rows, K>(a1);
+    if constexpr (K == 1) {
+        object_write8(a0, slot::hit_points, object_read8(a1, slot::hit_points));
+        charge(20); // move.b $11(a1),$11(a0)
+    }
+    exchange();
+    stamp(r, a1, block_footprint);
+    key_from_y(r, a1);
+    exchange();
+}
+template <const Placement* rows, size_t... K>
+void formation_blocks(M68kRegs& r, std::index_sequence<K...>) {
+    (formation_block<rows, K + 1>(r), ...);
+}
+
 template <const Placement* rows, size_t count, bool colours> void build_formation(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     ram_write16(t0552d4::block_kill_count, 0);
@@ -46,24 +71,10 @@ template <const Placement* rows, size_t count, bool colours> void build_formatio
     put_address(a0, slot::link, a0);
     put8(a0, member_mask, 0x3F);
     notify(r);
-    place(a0, rows[0]);
+    place<rows, 0>(a0);
     stamp(r, a0, block_footprint);
     key_from_y(r, a0);
-    for (size_t k = 1; k < count; ++k) {
-        if (!spawn(r, block_record)) continue;
-        uint32_t a1 = r.a[1];
-        object_write32(a1, slot::link, a0);
-        charge(16); // move.l a0,$40(a1)
-        place(a1, rows[k]);
-        if (k == 1) {
-            object_write8(a0, slot::hit_points, object_read8(a1, slot::hit_points));
-            charge(20); // move.b $11(a1),$11(a0)
-        }
-        exchange();
-        stamp(r, a1, block_footprint);
-        key_from_y(r, a1);
-        exchange();
-    }
+    formation_blocks<rows>(r, std::make_index_sequence<count - 1>{});
     if (colours) palette_list_lo(r, formation_b_colours);
     done();
 }

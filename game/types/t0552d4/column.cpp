@@ -24,6 +24,30 @@ constexpr ColumnMember column_members[] = {
     {false, 0x80}, {true, 0x84}, {false, 0x88}, {true, 0x90}, {false, 0x94},
 };
 
+// Member N (1-4) of the column, each its own run of instructions.
+template <uint16_t N> void column_member(M68kRegs& r, uint32_t a0) {
+    if (!spawn(r, member_record)) return;
+    uint32_t a1 = r.a[1];
+    object_write32(a1, slot::link, a0);
+    charge(16); // move.l a0,$40(a1)
+    if constexpr (column_members[N].shifted) {
+        object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + 0x30));
+        charge(12 + 8 + 12); // move.w 8(a0),d0; addi.w #$30,d0; move.w d0,8(a1)
+    }
+    object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 0x20 * N));
+    object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
+    // move.w $C(a0),d0; addi.w #$20*n,d0; move.w d0,$C(a1); move.w $26(a0),$26(a1)
+    charge(12 + 8 + 12 + 20);
+    put16(a1, slot::state, column_members[N].state);
+    object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
+    charge(20); // move.w $30(a0),$30(a1)
+    if constexpr (N >= 2) put8(a1, slot::cull_margin, 0x7F);
+    exchange();
+    stamp(r, a1, column_footprint);
+    key_from_y(r, a1);
+    exchange();
+}
+
 // 0x056C60.
 void setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -37,28 +61,10 @@ void setup(M68kRegs& r) {
     set_bits(a0, slot::notify_event, in_order_flag);
     key_from_y(r, a0);
     stamp(r, a0, column_footprint);
-    for (uint16_t n = 1; n <= 4; ++n) {
-        if (!spawn(r, member_record)) continue;
-        uint32_t a1 = r.a[1];
-        object_write32(a1, slot::link, a0);
-        charge(16); // move.l a0,$40(a1)
-        if (column_members[n].shifted) {
-            object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + 0x30));
-            charge(12 + 8 + 12); // move.w 8(a0),d0; addi.w #$30,d0; move.w d0,8(a1)
-        }
-        object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 0x20 * n));
-        object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
-        // move.w $C(a0),d0; addi.w #$20*n,d0; move.w d0,$C(a1); move.w $26(a0),$26(a1)
-        charge(12 + 8 + 12 + 20);
-        put16(a1, slot::state, column_members[n].state);
-        object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
-        charge(20); // move.w $30(a0),$30(a1)
-        if (n >= 2) put8(a1, slot::cull_margin, 0x7F);
-        exchange();
-        stamp(r, a1, column_footprint);
-        key_from_y(r, a1);
-        exchange();
-    }
+    column_member<1>(r, a0);
+    column_member<2>(r, a0);
+    column_member<3>(r, a0);
+    column_member<4>(r, a0);
     palette_list_hi(r, 0x056DC6);
     palette_list_hi(r, 0x056DCE);
     done();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "game/objects/handler_steps.h"
 #include "game/types/t0552d4/t0552d4.h"
@@ -27,12 +28,12 @@ constexpr uint16_t block_footprint = 0x10;
 
 // register_steps::load_footprint; jsr grid_stamp_footprint / grid_clear_footprint on the slot a.
 inline void stamp(M68kRegs& r, uint32_t a, Imm16 footprint) {
-    load_footprint(r, footprint);
+    load_footprint(r, std::move(footprint));
     charge_jsr_abs_l();
     grid_stamp_footprint(r.d[0], a);
 }
 inline void unstamp(M68kRegs& r, uint32_t a, Imm16 footprint) {
-    load_footprint(r, footprint);
+    load_footprint(r, std::move(footprint));
     charge_jsr_abs_l();
     grid_clear_footprint(r.d[0], a);
 }

@@ -2,6 +2,8 @@
 // in a row with their footprints, the take-hit colour states, the colour steps that leave a
 // member waiting, the first member's wait with its all-gone object, and the revivals that bring
 // the members back once their group's bit of the shared piece flags is set again.
+#include <utility>
+
 #include "game/objects/runners.h"
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t0552d4/local.h"
@@ -51,7 +53,7 @@ void spawn_member(M68kRegs& r, Imm16 dx, Imm16 state) {
     object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
     charge(16 + 12 + 8 + 12); // move.l a0,$40(a1); move.w 8(a0),d0; addi.w #dx,d0; move.w d0,8(a1)
     charge(20 + 20);          // move.w $26(a0),$26(a1); move.w $30(a0),$30(a1)
-    put16(a1, slot::state, state);
+    put16(a1, slot::state, std::move(state));
     exchange();
     stamp(r, a1, row_footprint);
     key_from_y(r, a1);
@@ -111,7 +113,7 @@ void revive_fields(uint32_t a, bool from_down, Imm16 state) {
     if (from_down)
         add_state(a, -0x180);
     else
-        set_state(a, state);
+        set_state(a, std::move(state));
     put8(a, slot::hit_points, 7);
 }
 

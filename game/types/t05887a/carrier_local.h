@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "game/objects/handler_steps.h"
 #include "game/types/t05887a/t05887a.h"
@@ -73,13 +74,13 @@ inline void velocity(M68kRegs& r, uint8_t dir, Imm8 speed, bool boosted = false)
 }
 // The velocity of direction `dir` and speed byte `speed` into vel_x and vel_y.
 inline void set_velocity(M68kRegs& r, uint8_t dir, Imm8 speed, bool boosted = false) {
-    velocity(r, dir, speed, boosted);
+    velocity(r, dir, std::move(speed), boosted);
     put32_reg(r.a[0], slot::vel_x, r.d[2]);
     put32_reg(r.a[0], slot::vel_y, r.d[3]);
 }
 // The whole-pixel parts of that velocity as the probe offsets +0x1C and +0x1D.
 inline void set_probe(M68kRegs& r, uint8_t dir, Imm8 speed) {
-    velocity(r, dir, speed);
+    velocity(r, dir, std::move(speed));
     object_write8(r.a[0], probe_x, uint8_t(r.d[2] >> 16));
     object_write8(r.a[0], probe_y, uint8_t(r.d[3] >> 16));
     rt::charge(4 + 12 + 4 + 12); // swap d2; move.b d2,$1C(a0); swap d3; move.b d3,$1D(a0)

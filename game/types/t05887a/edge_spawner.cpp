@@ -32,6 +32,34 @@ void to_centre(uint32_t a0, uint32_t field, uint32_t centre) {
     charge(24); // move.w view_centre,field(a0)
 }
 
+// The tries past the edge e; the other edge is asked for after four blocked tries.
+template <const Edge& e> void try_edge(M68kRegs& r, bool near) {
+    uint32_t a0 = r.a[0];
+    // The probe's result starts blocked: a first try outside the grid window counts as
+    // blocked, a later one keeps the outcome of the try before.
+    r.d[5] = 0xFFFF;
+    r.d[4] = tries - 1;
+    charge(12 + 4); // move.l #$FFFF,d5; moveq #3,d4
+    do {
+        int16_t offset = int16_t((random(r) & 0xFF) - 128);
+        charge(8 + 8); // andi.w #$FF,d0; subi.w #$80,d0
+        add16_reg(a0, e.along, uint16_t(offset));
+        add16(a0, e.out, e.step);
+        charge(12 + 12); // move.w 8(a0),d0; move.w $C(a0),d1
+        charge_jsr_abs_l();
+        grid_test_at_object(object_read16(a0, slot::x), object_read16(a0, slot::y), a0, r.d[5]);
+        charge(4); // tst.b d5
+        if (beq_s((r.d[5] & 0xFF) == 0)) {
+            if (!spawn(r, child_record)) return done();
+            set_bits(r.a[1], child_bits, 0x10);
+            put16(r.a[1], slot::state, child_state);
+            return done();
+        }
+    } while (charge_dbcc(r.d[4]));
+    put8(a0, near ? far_request : near_request, 0xFF);
+    done();
+}
+
 // 0x05CB70.
 void edge_spawner(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -63,30 +91,12 @@ void edge_spawner(M68kRegs& r) {
     put16(a0, near_request, 0); // both requests
     charge(16); // tst.b side_spawn_mode
     bool sideways = bne_s(ram_read8(flow::side_spawn_mode) != 0);
-    const Edge& e = sideways ? (near ? left : right) : (near ? top : bottom);
-    // The probe's result starts blocked: a first try outside the grid window counts as
-    // blocked, a later one keeps the outcome of the try before.
-    r.d[5] = 0xFFFF;
-    r.d[4] = tries - 1;
-    charge(12 + 4); // move.l #$FFFF,d5; moveq #3,d4
-    do {
-        int16_t offset = int16_t((random(r) & 0xFF) - 128);
-        charge(8 + 8); // andi.w #$FF,d0; subi.w #$80,d0
-        add16_reg(a0, e.along, uint16_t(offset));
-        add16(a0, e.out, e.step);
-        charge(12 + 12); // move.w 8(a0),d0; move.w $C(a0),d1
-        charge_jsr_abs_l();
-        grid_test_at_object(object_read16(a0, slot::x), object_read16(a0, slot::y), a0, r.d[5]);
-        charge(4); // tst.b d5
-        if (beq_s((r.d[5] & 0xFF) == 0)) {
-            if (!spawn(r, child_record)) return done();
-            set_bits(r.a[1], child_bits, 0x10);
-            put16(r.a[1], slot::state, child_state);
-            return done();
-        }
-    } while (charge_dbcc(r.d[4]));
-    put8(a0, near ? far_request : near_request, 0xFF);
-    done();
+    if (sideways) {
+        if (near) return try_edge<left>(r, near);
+        return try_edge<right>(r, near);
+    }
+    if (near) return try_edge<top>(r, near);
+    try_edge<bottom>(r, near);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 // record 0x2590; the hit that finds no hit point left breaks the target (a child of record
 // 0x2720), and eight updates later the target frees itself and its partner and sends its
 // display piece to its last state.
+#include <utility>
+
 #include "game/types/t05887a/set_piece_local.h"
 
 using namespace rt;
@@ -23,7 +25,7 @@ void make_partner(uint32_t a0, uint32_t a1, Imm16 sprite) {
     set_bits(a1, slot::spawn_param, 0x20);
     copy8(a1, slot::cull_margin, a0, slot::cull_margin);
     add16(a1, slot::y, -16);
-    put16(a1, slot::sprite_code, sprite);
+    put16(a1, slot::sprite_code, std::move(sprite));
     put_address(a0, partner_object, a1);
 }
 

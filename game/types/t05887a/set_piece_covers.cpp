@@ -3,7 +3,8 @@
 // greater than its hit points, then steps its sprite by 2 and, two updates later, by 1 and goes
 // to state 0. The first two of the three chains drive a published stage object: after the
 // animation its count word := 0x7FFF, at the end its sprite := its base code + 15 and its state
-// := 0. A published long is written through only while it names an object of the stage type.
+// := 0. The published long is written through whatever it holds: the stage object stores its
+// own slot there, and a long of 0 addresses the program ROM, where the writes do nothing.
 #include "game/types/t05887a/set_piece_local.h"
 
 using namespace rt;
@@ -13,12 +14,6 @@ namespace {
 
 constexpr uint16_t standing_sprite = 0x0DFC, flash_sprite = 0x0DFD;
 
-// The published stage object of the chain's long, or 0 when the long names none (or no long).
-uint32_t published_object(uint32_t published) {
-    if (published == 0) return 0;
-    uint32_t a1 = read_object_long(published);
-    return field_steps::holds_handler(a1, published_handler) ? a1 : 0;
-}
 
 // 0x05898A, 0x058A44, 0x05982A: the animation, then the standing sprite and the next state.
 template <uint32_t List, uint32_t Published> void cover_open(M68kRegs& r) {
@@ -27,7 +22,7 @@ template <uint32_t List, uint32_t Published> void cover_open(M68kRegs& r) {
     if (beq_s(!wrapped)) return done();
     put16(a0, slot::flash_code, 0);
     put16(a0, slot::sprite_code, standing_sprite);
-    if (uint32_t a1 = published_object(Published)) put16(a1, count_word, 0x7FFF);
+    if constexpr (Published != 0) put16(read_object_long(Published), count_word, 0x7FFF);
     add_state(a0, 4);
     done();
 }
@@ -59,7 +54,8 @@ void cover_take_hit(M68kRegs& r) {
 template <uint32_t Published> void cover_end(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped(a0, slot::countdown)) return done();
-    if (uint32_t a1 = published_object(Published)) {
+    if constexpr (Published != 0) {
+        uint32_t a1 = read_object_long(Published);
         object_write16(a1, slot::sprite_code, uint16_t(object_read16(a1, slot::flash_source) + 15));
         rt::charge(12 + 8 + 12); // move.w $30(a1),d0; addi.w #15,d0; move.w d0,$26(a1)
         set_state(a1, 0);

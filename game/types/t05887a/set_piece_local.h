@@ -28,8 +28,6 @@ constexpr uint32_t hit_anim_count = slot::flash_source; // word: breakable targe
 using stage_object::published_object_a;
 using stage_object::published_object_b;
 
-// The stage object type whose objects publish themselves, by its handler.
-constexpr uint32_t published_handler = 0x05BFFC;
 
 // A stored object address read from a RAM long into a1.
 inline uint32_t read_object_long(uint32_t address) {

@@ -1,6 +1,8 @@
 // The score targets of the set piece 0x05887A, which pay a rising score (index 2, 3, then 4)
 // for each hit of a player's shot and show their hit sprite for 16 updates, and the pair set-up,
 // which suspends the hit targets and places two linked objects of record 0x3CF0.
+#include <utility>
+
 #include "game/types/t05887a/set_piece_local.h"
 
 using namespace rt;
@@ -48,6 +50,17 @@ void score_target_take_hit(M68kRegs& r) {
     done();
 }
 
+// One object of the pair, linked to this piece, with its sprite and hit class 0x0C.
+void place_pair_object(M68kRegs& r, Imm16 state, Imm16 x) {
+    uint32_t a0 = r.a[0];
+    uint32_t a1 = spawn_untested(r, 0x3CF0);
+    put16(a1, slot::state, std::move(state));
+    copy16(a1, slot::sprite_code, a0, slot::sprite_code);
+    put16(a1, slot::x, std::move(x));
+    put_address(a1, slot::link, a0);
+    put8(a1, slot::hit_class, 0x0C);
+}
+
 // 0x058B92: hits suspended, state 0xD0, and two objects of record 0x3CF0 at x 5289 (state 0xC0)
 // and 5463 (state 0xE0), linked to this piece, with its sprite and hit class 0x0C. The spawns
 // are not tested: a missing object's writes are dropped.
@@ -56,17 +69,8 @@ void pair_setup(M68kRegs& r) {
     store_word(structure::hits_suspended, 0xFFFF);
     set_state(a0, 0xD0);
     put8(a0, slot::hit_class, 0x0C);
-    struct Placed {
-        Imm16 state, x;
-    };
-    for (Placed p : {Placed{0xC0, 5289}, Placed{0xE0, 5463}}) {
-        uint32_t a1 = spawn_untested(r, 0x3CF0);
-        put16(a1, slot::state, p.state);
-        copy16(a1, slot::sprite_code, a0, slot::sprite_code);
-        put16(a1, slot::x, p.x);
-        put_address(a1, slot::link, a0);
-        put8(a1, slot::hit_class, 0x0C);
-    }
+    place_pair_object(r, 0xC0, 5289);
+    place_pair_object(r, 0xE0, 5463);
     done();
 }
 

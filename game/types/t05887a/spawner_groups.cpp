@@ -3,6 +3,8 @@
 // slots), plays a first animation and gives the child its first signal, holds for 32 updates
 // and gives the second signal, then plays a second animation and waits again. A signal is
 // written only while the child's serial still matches the one kept at the release.
+#include <utility>
+
 #include "game/routine.h"
 #include "game/types/t05887a/stage_local.h"
 
@@ -30,9 +32,9 @@ constexpr uint16_t after_hold = 0x1005;
 constexpr uint16_t after_second = 0x100B;
 
 // The child's state word and heading.
-void child_state(M68kRegs& r, Imm16 s) { put16(r.a[1], slot::state, s); }
-void child_heading(M68kRegs& r, Imm8 h) { put8(r.a[1], slot::heading, h); }
-void child_sprite(M68kRegs& r, Imm16 c) { put16(r.a[1], slot::sprite_code, c); }
+void child_state(M68kRegs& r, Imm16 s) { put16(r.a[1], slot::state, std::move(s)); }
+void child_heading(M68kRegs& r, Imm8 h) { put8(r.a[1], slot::heading, std::move(h)); }
+void child_sprite(M68kRegs& r, Imm16 c) { put16(r.a[1], slot::sprite_code, std::move(c)); }
 
 // The 0x3B50 child at its release: state 0, bit 4 of +0x4C.
 void arm_flyer(M68kRegs& r) {

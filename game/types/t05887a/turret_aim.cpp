@@ -98,10 +98,10 @@ void take_carrier_hits(M68kRegs& r) {
     if (!count_byte_held(a0, count)) return;
     uint32_t c = linked_carrier(r);
     if (c == 0) return;
+    rt::charge(12); // tst.w $18(a1)
+    if (beq_s(object_read16(c, slot::hit_partner) == 0)) return;
     uint32_t h = get32(c, slot::hit_partner);
     r.a[2] = h;
-    rt::charge(12); // tst.w $18(a1)
-    if (beq_s((h >> 16) == 0)) return;
     uint8_t cls = get8(h, slot::hit_class);
     if (beq_s(cls == 0)) return;
     rt::charge(8); // cmpi.b #8,d0

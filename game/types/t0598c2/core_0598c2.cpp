@@ -5,6 +5,8 @@
 //
 // A core whose shuttle could not be made (no free slot, shuttle_slot 0) writes nothing through
 // the missing shuttle and takes it as arrived at once, so it goes on with its stages.
+#include <utility>
+
 #include "game/types/t0598c2/local.h"
 
 using namespace rt;
@@ -59,7 +61,7 @@ template <const Side& side> void build_core(M68kRegs& r) {
 // The marker of a fallen stage, kept by the shuttle; true when a slot was found.
 bool leave_marker(M68kRegs& r, rt::Imm16 record) {
     uint32_t a0 = r.a[0];
-    if (!spawn(r, record)) return false;
+    if (!spawn(r, std::move(record))) return false;
     uint32_t marker = r.a[1];
     uint32_t s = get32(a0, shuttle_slot);
     if (s != 0) put_address(s, shuttle_slot, marker);

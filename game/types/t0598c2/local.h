@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "game/flow/flow.h"
 #include "game/types/t004302/t004302.h"
@@ -71,7 +72,7 @@ inline void join_group(uint32_t a0, uint32_t a1) {
 inline void found_group(M68kRegs& r, Imm8 bits) {
     uint32_t a0 = r.a[0];
     put_address(a0, slot::link, a0);
-    put8(a0, member_bits, bits);
+    put8(a0, member_bits, std::move(bits));
     notify(r);
 }
 
@@ -83,12 +84,12 @@ inline void flash_from_sprite(uint32_t a0) {
 
 // register_steps::load_footprint; jsr grid_stamp_footprint / grid_clear_footprint on the slot a.
 inline void stamp(M68kRegs& r, uint32_t a, Imm16 footprint) {
-    load_footprint(r, footprint);
+    load_footprint(r, std::move(footprint));
     charge_jsr_abs_l();
     grid_stamp_footprint(r.d[0], a);
 }
 inline void unstamp(M68kRegs& r, uint32_t a, Imm16 footprint) {
-    load_footprint(r, footprint);
+    load_footprint(r, std::move(footprint));
     charge_jsr_abs_l();
     grid_clear_footprint(r.d[0], a);
 }

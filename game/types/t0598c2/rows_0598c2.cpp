@@ -1,6 +1,8 @@
 // The row and long column groups of the composite enemy 0x0598C2: their builders, the wake-up
 // states of waiting members, the member states that cycle the sprite attribute while they take
 // hits, and the timed steps that move a member on.
+#include <utility>
+
 #include "game/types/t0598c2/local.h"
 
 using namespace rt;
@@ -66,7 +68,7 @@ uint32_t long_column_piece(M68kRegs& r, int dy, Imm16 state) {
     // move.l a0,$40(a1); move.w $C(a0),d0; addi.w #dy,d0; move.w d0,$C(a1)
     charge(16 + 12 + 8 + 12);
     charge(20 + 20); // move.w $30(a0),$30(a1); move.w $26(a0),$26(a1)
-    put16(a1, slot::state, state);
+    put16(a1, slot::state, std::move(state));
     return a1;
 }
 

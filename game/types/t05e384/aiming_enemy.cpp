@@ -46,10 +46,10 @@ void aiming_enemy_check_arc(uint32_t a0) {
     // Sign tests of the two differences: v outside 5 to 11 for every byte value.
     uint8_t v = get8(a0, target_facing);
     charge(4 + 8); // move.b d0,d1; subi.b #12,d1
-    bool outside = charge_branch_byte((uint8_t(v - 12) & 0x80) == 0); // bpl.s outside
+    bool outside = bpl_s(int8_t(v - 12) >= 0);
     if (!outside) {
         charge(4 + 8); // move.b d0,d1; subi.b #5,d1
-        outside = charge_branch_byte((uint8_t(v - 5) & 0x80) != 0); // bmi.s outside
+        outside = bmi_s(int8_t(v - 5) < 0);
     }
     if (outside) {
         put8(a0, outside_arc_flag, 1);

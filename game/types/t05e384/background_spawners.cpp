@@ -4,6 +4,8 @@
 // attached child, breaks up over 15 calls, releases two final children, swaps two tile blocks
 // and signals the stage script once two completions are counted. The deferred spawn turns into
 // a spawn once a spawner is destroyed.
+#include <utility>
+
 #include "game/routine.h"
 #include "game/core/core.h"
 #include "game/types/t05e384/target_local.h"
@@ -62,7 +64,7 @@ void spawner_periodic_spawn(uint32_t a0, rt::Imm16 record) {
     uint16_t t = uint16_t((object_read16(a0, spawn_timer) + 1) & 0x1F);
     object_write16(a0, spawn_timer, t);
     charge(12 + 4 + 8 + 12); // move.w $42(a0),d0; addq.w #1,d0; andi.w #$1F,d0; move.w d0,$42(a0)
-    if (!bne_s(t != 0)) spawn(a0, record);
+    if (!bne_s(t != 0)) spawn(a0, std::move(record));
     cycle_charge_return();
 }
 
@@ -71,7 +73,8 @@ void immunity_step(uint32_t a0) {
     tick_hit_immunity(a0);
 }
 
-void take_hits(uint32_t a0, const Twin& t) {
+template <const Twin& t>
+void take_hits(uint32_t a0) {
     charge(16); // tst.l $18(a0)
     if (beq_s(object_read32(a0, slot::hit_partner) == 0)) return;
     uint32_t p = get32(a0, slot::hit_partner);
@@ -104,7 +107,7 @@ void take_hits(uint32_t a0, const Twin& t) {
 
 // One debris child of record `record`: 18 further in y and `dx` in x; false on a full pool.
 bool debris(uint32_t a0, rt::Imm16 record, int dx) {
-    uint32_t c = spawn(a0, record);
+    uint32_t c = spawn(a0, std::move(record));
     if (c == 0) return false;
     object_write16(c, slot::y, uint16_t(object_read16(c, slot::y) + 18));
     object_write16(c, slot::x, uint16_t(object_read16(c, slot::x) + dx));
@@ -112,9 +115,10 @@ bool debris(uint32_t a0, rt::Imm16 record, int dx) {
     return true;
 }
 
-void break_up(uint32_t a0, const Twin& t) {
+template <const Twin& t>
+void break_up(uint32_t a0) {
     uint16_t timer = add16(a0, break_up_timer, -1);
-    if (beq_s((timer & 0x8000) == 0)) return cycle_charge_return();
+    if (bpl_s(int16_t(timer) >= 0)) return cycle_charge_return();
     put16(a0, break_up_timer, 4);
     uint16_t n = add16(a0, break_up_step, 1);
     charge(12 + 8); // move.w $32(a0),d0; cmpi.w #3,d0
@@ -212,12 +216,12 @@ void spawner_05E384_attach_child(uint32_t a0) {
 // 0x05E426: ticks the hit immunity and takes hits: a one-call flash, or the break-up when destroyed
 void spawner_05E384_take_hits(uint32_t a0) {
     immunity_step(a0);
-    take_hits(a0, first_twin);
+    take_hits<first_twin>(a0);
     cycle_charge_return();
 }
 
 // 0x05E488: break-up: every 5 calls a pair of debris further out, then the two final children
-void spawner_05E384_break_up(uint32_t a0) { break_up(a0, first_twin); }
+void spawner_05E384_break_up(uint32_t a0) { break_up<first_twin>(a0); }
 // 0x05E500: erases the spawner's tile block
 void spawner_05E384_erase_block(uint32_t a0) { erase_block(a0, first_twin.erased); }
 // 0x05E50C: draws the tile block of the destroyed spawner
@@ -261,12 +265,12 @@ void spawner_05E564_attach_child(uint32_t a0) {
 
 // 0x05E5C8: takes hits: a one-call flash, or the break-up when destroyed
 void spawner_05E564_take_hits(uint32_t a0) {
-    take_hits(a0, second_twin);
+    take_hits<second_twin>(a0);
     cycle_charge_return();
 }
 
 // 0x05E622: break-up: every 5 calls a pair of debris further out, then the two final children
-void spawner_05E564_break_up(uint32_t a0) { break_up(a0, second_twin); }
+void spawner_05E564_break_up(uint32_t a0) { break_up<second_twin>(a0); }
 // 0x05E69A: erases the spawner's tile block
 void spawner_05E564_erase_block(uint32_t a0) { erase_block(a0, second_twin.erased); }
 // 0x05E6A6: draws the tile block of the destroyed spawner

@@ -1,6 +1,8 @@
 // Colour-script highlights over a few palette groups: the pulse of two groups through lists 3,
 // 2 and 1, the chase over four pairs of a group list, the run along four groups once or for
 // ever, and the four-group ring over the script words.
+#include <utility>
+
 #include "game/types/t05e384/colour_local.h"
 
 namespace t5e {
@@ -32,8 +34,8 @@ void lit(uint32_t a0, uint32_t n) {
 }
 
 void pulse(uint32_t a0, Imm16 list_bits) {
-    field_hi(a0, script_timer, list_bits);
-    field_hi(a0, script_phase, list_bits);
+    field_hi(a0, script_timer, std::move(list_bits));
+    field_hi(a0, script_phase, std::move(list_bits));
     cycle_charge_return();
 }
 
@@ -51,7 +53,7 @@ void list_chase(uint32_t a0, uint32_t table, const M68kCallSet& set) {
 template <bool masked = false>
 void ring_step(uint32_t a0, Imm16 next, uint32_t lit_field, uint32_t restored_field) {
     if (!count_reloaded(a0, script_step_timer, 1)) return cycle_charge_return();
-    set_state(a0, next);
+    set_state(a0, std::move(next));
     field_hi(a0, lit_field, 0x8000);
     if constexpr (masked) {
         uint16_t group = uint16_t((object_read16(a0, restored_field) & 0x0FFF) | 0x4000);

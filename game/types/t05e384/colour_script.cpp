@@ -1,6 +1,8 @@
 // The colour-script object 0x061172: the handler that runs the state routine its ROM table
 // names, and the short states that live inside it (waits, delays, pins, list applications,
 // animations and the ends).
+#include <utility>
+
 #include "game/types/t05e384/colour_local.h"
 
 namespace t5e {
@@ -23,8 +25,8 @@ const uint32_t state_addresses[] = {
 const M68kCallSet state_set = {state_addresses, 64};
 
 void blink_setup(uint32_t a0, Imm16 group, Imm16 length) {
-    put16(a0, script_timer, group);
-    put16(a0, script_phase, length);
+    put16(a0, script_timer, std::move(group));
+    put16(a0, script_phase, std::move(length));
     set_state(a0, 0x144);
     cycle_charge_return();
 }

@@ -1,5 +1,7 @@
 // Colour-script states that release other objects: the room check, the blinks that turn into
 // a child, the timed spawners, the random-interval spawners and the table emitter.
+#include <utility>
+
 #include "game/types/t05e384/colour_local.h"
 
 namespace t5e {
@@ -31,7 +33,7 @@ void blink_then_spawn(uint32_t a0, Imm16 child_state, bool child_mark) {
     free_slot(a0);
     uint32_t c = spawn(a0, blink_child);
     if (c != 0) {
-        put16(c, slot::state, child_state);
+        put16(c, slot::state, std::move(child_state));
         if (child_mark) set_bits(c, slot::sprite_attr, 0x20);
     }
     cycle_charge_return();
@@ -42,9 +44,9 @@ void blink_then_spawn(uint32_t a0, Imm16 child_state, bool child_mark) {
 void timed_spawner(uint32_t a0, Imm8 reload, Imm16 record, Imm8 minimum,
                    void (*setup)(uint32_t child)) {
     if (!count_wrapped8(a0, script_timer)) return cycle_charge_return();
-    put8(a0, script_timer, reload);
-    if (!free_slots_at_least(record, minimum)) return cycle_charge_return();
-    uint32_t c = spawn(a0, record);
+    put8(a0, script_timer, std::move(reload));
+    if (!free_slots_at_least(std::move(record), std::move(minimum))) return cycle_charge_return();
+    uint32_t c = spawn(a0, std::move(record));
     if (c == 0) return cycle_charge_return();
     setup(c);
     charge(16); // subq.b #1,$11(a0); bcc.s
@@ -55,7 +57,7 @@ void timed_spawner(uint32_t a0, Imm8 reload, Imm16 record, Imm8 minimum,
 }
 
 void stream_setup(uint32_t c, Imm8 heading) {
-    put8(c, slot::heading, heading);
+    put8(c, slot::heading, std::move(heading));
     put8(c, script_timer, 0x50);
     put8(c, slot::sprite_attr, 0x40);
 }
@@ -78,8 +80,8 @@ void interval_spawner(uint32_t a0, Imm16 record) {
     uint16_t r = random();
     put16_reg(a0, script_timer, uint16_t((r & 0x1F) + 0x40));
     charge(8 + 8); // andi.w #$1F,d0; addi.w #$40,d0
-    if (!free_slots_at_least(record, 13)) return cycle_charge_return();
-    spawn(a0, record);
+    if (!free_slots_at_least(std::move(record), 13)) return cycle_charge_return();
+    spawn(a0, std::move(record));
     cycle_charge_return();
 }
 

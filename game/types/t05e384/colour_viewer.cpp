@@ -1,5 +1,7 @@
 // The colour-script sprite viewer: the third player's stick steps a tile code and its buttons
 // two sizes, at the rate of the object's bit pattern, shown as numbers on the text layer.
+#include <utility>
+
 #include "game/types/t05e384/colour_local.h"
 
 namespace t5e {
@@ -14,7 +16,7 @@ const uint32_t button_addresses[] = {0x061184, 0x061948, 0x061954, 0x061960};
 const M68kCallSet button_set = {button_addresses, 4};
 
 void step_code(uint32_t a0, Imm16 v) {
-    add16(a0, script_timer, v);
+    add16(a0, script_timer, std::move(v));
     cycle_charge_return();
 }
 void step_size(uint32_t a0, uint32_t field) {
@@ -28,7 +30,7 @@ void at_least_one(uint32_t a0, uint32_t field) {
 }
 
 void print_at(rt::Imm16 row, uint16_t value, rt::Imm8 format) {
-    store_word(text::text_cursor_row, row);
+    store_word(text::text_cursor_row, std::move(row));
     store_word(text::text_cursor_col, 16);
     ram_write32(text::bcd_print_value_b, value);
     charge(4 + 12 + 20); // moveq #0,d0; move.w field(a0),d0; move.l d0,value

@@ -2,6 +2,8 @@
 // sound 0x57 every 16 runs, takes hits with a one-run flash for a limited life and then frees
 // itself and its pieces. Its three variants differ in place, direction, piece layout, the
 // colour-switch pattern they start and the mover they launch.
+#include <utility>
+
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t05e384/target_local.h"
 
@@ -33,7 +35,7 @@ struct Piece {
     rt::Imm16 record;
     int16_t key_delta;
 };
-const Piece pieces[6] = {{0x2F70, -2}, {0x2F80, -3}, {0x2FC0, -1},
+constexpr Piece pieces[6] = {{0x2F70, -2}, {0x2F80, -3}, {0x2FC0, -1},
                          {0x2FD0, -1}, {0x2FE0, -1}, {0x2FF0, -1}};
 
 const uint32_t variant_addresses[] = {0x05F2AC, 0x05F2CE, 0x05F2F0};
@@ -85,38 +87,46 @@ void object_05F26A_place_piece(uint32_t a0, uint32_t p, uint32_t q) {
     cycle_charge_return();
 }
 
+// One pass of the set-up's run over the pieces, piece K: move.w #record,d0; moveq #0,d2;
+// moveq #0,d3; jsr spawn_child_object_offset; and when a slot came its speed, place, draw key
+// and offset.
+template <int K> void object_05F26A_spawn_piece(uint32_t a0, uint32_t& q) {
+    uint32_t p = spawn_offset(a0, pieces[K].record, 0, 0);
+    uint16_t offset = 0;
+    if (p != 0) {
+        object_write32(p, slot::vel_x, object_read32(a0, slot::vel_x));
+        charge(28); // move.l $28(a0),$28(a1)
+        charge_bsr_w();
+        object_05F26A_place_piece(a0, p, q);
+        uint32_t d0 = uint16_t(pieces[K].key_delta), d6 = 0, d7 = 0, x = 0;
+        charge(8); // move.w #key_delta,d0
+        charge_jsr_abs_l();
+        set_draw_key_from_object_key(d0, d6, d7, a0, p, x);
+        offset = uint16_t(p - a0);
+        charge(4 + 8); // move.l a1,d0; sub.l a0,d0
+    }
+    q += 4;
+    put16_reg(a0, piece_offsets + 2 * K, offset);
+}
+template <int... K>
+void object_05F26A_spawn_each(uint32_t a0, uint32_t& q, std::integer_sequence<int, K...>) {
+    (object_05F26A_spawn_piece<K>(a0, q), ...);
+}
+
 void object_05F26A_spawn_pieces(uint32_t a0, uint32_t placements) {
     key_from_y(a0);
     uint32_t q = placements;
     charge(12); // lea placements,a2
-    for (int k = 0; k < 6; ++k) {
-        uint32_t p = spawn_offset<call_steps::OffsetLoad::zero_offsets>(
-            a0, pieces[k].record.value, 0, 0);
-        uint16_t offset = 0;
-        if (p != 0) {
-            object_write32(p, slot::vel_x, object_read32(a0, slot::vel_x));
-            charge(28); // move.l $28(a0),$28(a1)
-            charge_bsr_w();
-            object_05F26A_place_piece(a0, p, q);
-            uint32_t d0 = uint16_t(pieces[k].key_delta), d6 = 0, d7 = 0, x = 0;
-            charge(8); // move.w #key_delta,d0
-            charge_jsr_abs_l();
-            set_draw_key_from_object_key(d0, d6, d7, a0, p, x);
-            offset = uint16_t(p - a0);
-            charge(4 + 8); // move.l a1,d0; sub.l a0,d0
-        }
-        q += 4;
-        put16_reg(a0, piece_offsets + 2 * k, offset);
-    }
+    object_05F26A_spawn_each(a0, q, std::make_integer_sequence<int, 6>{});
     cycle_charge_return();
 }
 
 // The mover launch of a set-up: record `record` at the absolute point (x, y), linked to the body.
 void launch_mover(uint32_t a0, Imm16 record, Imm16 x, Imm16 y) {
-    uint32_t m = spawn(a0, record);
+    uint32_t m = spawn(a0, std::move(record));
     if (m != 0) {
-        put16(m, slot::x, x);
-        put16(m, slot::y, y);
+        put16(m, slot::x, std::move(x));
+        put16(m, slot::y, std::move(y));
         put8(m, mover_start_delay, 0x18);
         object_write32(m, slot::link, a0);
         charge(16); // move.l a0,$40(a1)
@@ -143,8 +153,11 @@ struct SetUp {
     uint32_t placements;
     rt::Imm16 pattern;
 };
+constexpr SetUp set_up_1 = {1952, 1224, 0x20, true, 0xFFFF0000, 0x05F5F2, 4};
+constexpr SetUp set_up_2 = {1632, 1144, 0x24, false, 0x00010000, 0x05F60A, 8};
+constexpr SetUp set_up_3 = {1632, 1224, 0x28, false, 0x00010000, 0x05F60A, 12};
 
-void set_up(uint32_t a0, const SetUp& s, bool own_start) {
+template <const SetUp& s> void set_up(uint32_t a0, bool own_start) {
     set_bits(a0, slot::flags, slot_flag::hit_checks);
     put8(a0, sub_state, 1);
     put8(a0, alt_sprite_attr, 0x3F);
@@ -269,7 +282,7 @@ void object_05F26A_variant_3(uint32_t a0) {
 // 0x05F3A4: set-up of variant 1: places the body and its pieces moving left, starts the colour
 // switch and launches its mover
 void object_05F26A_set_up_1(uint32_t a0) {
-    set_up(a0, {1952, 1224, 0x20, true, 0xFFFF0000, 0x05F5F2, 4}, false);
+    set_up<set_up_1>(a0, false);
     charge_bsr_w();
     object_05F26A_spawn_mover_1(a0);
     cycle_charge_return();
@@ -277,7 +290,7 @@ void object_05F26A_set_up_1(uint32_t a0) {
 // 0x05F404: set-up of variant 2: places the body and its pieces moving right, starts the colour
 // switch and launches its mover
 void object_05F26A_set_up_2(uint32_t a0) {
-    set_up(a0, {1632, 1144, 0x24, false, 0x00010000, 0x05F60A, 8}, false);
+    set_up<set_up_2>(a0, false);
     charge_bsr_w();
     object_05F26A_spawn_mover_2(a0);
     cycle_charge_return();
@@ -285,7 +298,7 @@ void object_05F26A_set_up_2(uint32_t a0) {
 // 0x05F46A: set-up of variant 3: places the body and its pieces moving right and starts the colour
 // switch
 void object_05F26A_set_up_3(uint32_t a0) {
-    set_up(a0, {1632, 1224, 0x28, false, 0x00010000, 0x05F60A, 12}, true);
+    set_up<set_up_3>(a0, true);
     cycle_charge_return();
 }
 

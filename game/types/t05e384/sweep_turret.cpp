@@ -2,6 +2,8 @@
 // byte, mode, step). Its idle steps sweep the facing between 4 and 12 and look out for an active
 // player whose facing from the muzzle lies in that range; its attack steps turn onto that
 // facing one step at a time and fire a shot of record 0x2FA0 with sound 0x47.
+#include <utility>
+
 #include "game/types/t05e384/target_local.h"
 
 namespace t5e {
@@ -77,7 +79,7 @@ bool test_player(uint32_t a0, uint8_t i) {
 }
 
 void pause_for(uint32_t a0, Imm8 length) {
-    put8(a0, pause_timer, length);
+    put8(a0, pause_timer, std::move(length));
     add8(a0, sub_step, 1);
     cycle_charge_return();
 }

@@ -1,6 +1,8 @@
 // The twin movers 0x05F7DE: an animated object that waits its start delay, slides left or
 // right for 64 runs and frees itself, and that goes at once when the object it is linked to
 // is gone. The state byte picks the left or the right state for the object's life.
+#include <utility>
+
 #include "game/types/t05e384/target_local.h"
 
 namespace t5e {
@@ -21,7 +23,7 @@ const M68kCallSet right_set = {right_addresses, 2};
 
 void start_sliding(uint32_t a0, Imm32 velocity) {
     if (count_to_zero8(a0, start_delay)) {
-        put32(a0, slot::vel_x, velocity);
+        put32(a0, slot::vel_x, std::move(velocity));
         put8(a0, start_delay, 0x40);
         add8(a0, sub_state, 1);
     }

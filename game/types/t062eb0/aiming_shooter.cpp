@@ -3,6 +3,8 @@
 // of four objects right after its spawn. A hit counts the kill in the event's goal word (from
 // the 20th kill on each pays a bonus), scatters five debris pieces, and the wreck arcs away,
 // drifts, stands and frees itself.
+#include <utility>
+
 #include "game/routine.h"
 #include "game/objects/runners.h"
 #include "game/players/players.h"
@@ -41,7 +43,7 @@ uint8_t clamp_heading(uint32_t a0, uint8_t direction) {
         if (!bcc_s(d >= 46)) {
             d = 46;
             charge(4); // moveq #46,d0
-            charge_branch_byte(true); // bra.s
+            charge_bra();
         } else {
             charge(8); // cmpi.w #82,d0
             if (!bls_s(d <= 82)) {
@@ -54,7 +56,7 @@ uint8_t clamp_heading(uint32_t a0, uint8_t direction) {
         if (!bcc_s(d >= 174)) {
             d = 174;
             charge(8); // move.w #174,d0
-            charge_branch_byte(true); // bra.s
+            charge_bra();
         } else {
             charge(8); // cmpi.w #210,d0
             if (!bls_s(d <= 210)) {
@@ -72,7 +74,7 @@ uint8_t clamp_heading(uint32_t a0, uint8_t direction) {
 uint8_t sprite_by_heading(uint32_t a0) {
     uint8_t h = get8(a0, slot::heading);
     // Each leaf stores its sprite code and returns.
-    auto show = [a0](Imm16 code) { put16(a0, slot::sprite_code, code); };
+    auto show = [a0](Imm16 code) { put16(a0, slot::sprite_code, std::move(code)); };
     auto below = [h](uint8_t limit) {
         charge(8); // cmpi.b #limit,d0
         return !bcc_s(h >= limit);
@@ -287,7 +289,7 @@ void wall_bounce(M68kRegs& r) {
     if (beq_s(wall == 0)) return done();
     if (!beq_s(!test_bits(a0, slot::heading, 0x80))) {
         put8(a0, slot::heading, 0xC0);
-        charge_branch_byte(true); // bra.s
+        charge_bra();
     } else {
         put8(a0, slot::heading, 0x40);
     }

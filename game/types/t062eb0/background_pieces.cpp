@@ -231,7 +231,7 @@ bool take_counted_hit(M68kRegs& r, uint32_t hitter, Damage damage) {
     }
     // Destroyed when the result has bit 7 set: a sign test, which differs from a signed
     // compare of the two bytes when the subtraction overflows.
-    return charge_branch_byte((left & 0x80) != 0); // bmi.s destroyed
+    return bmi_s(int8_t(left) < 0); // destroyed
 }
 
 void free_child(uint32_t a0, uint32_t field, uint16_t record) {

@@ -169,9 +169,7 @@ void take_hits_065FCE(M68kRegs& r) {
     set_word(flow::blocker_destroyed_flag, 0xFFFF);
     spawn_offset(r, 0x2440, 0, 18);
     charge(16); // cmpi.w #$32D0,$20(a0)
-    bool first_kind = object_read16(a0, setup_record) == 0x32D0;
-    charge_branch_byte(!first_kind); // bne.s
-    if (first_kind) spawn_offset(r, 0x29A0, 0, 16);
+    if (!bne_s(object_read16(a0, setup_record) != 0x32D0)) spawn_offset(r, 0x29A0, 0, 16);
     else spawn_offset(r, handover_record, 0, 16);
     done();
 }

@@ -2,6 +2,8 @@
 // flights: orbits, figure eights, the swoop, the chain of loops, the ring and the bob. Every
 // circling flight pulls the flyer a quarter (or a sixteenth) of the way toward a point that
 // runs round a fixed centre; the flyer is never hurt, a touch only sounds it.
+#include <utility>
+
 #include "game/types/t062eb0/flyer_local.h"
 
 using namespace rt;
@@ -40,7 +42,7 @@ void pull(uint32_t a0, uint8_t direction, Imm8 speed, uint16_t cx, uint16_t cy) 
 // The same with the heading as the direction.
 template <int K> void pull_heading(uint32_t a0, Imm8 speed, uint16_t cx, uint16_t cy) {
     charge(12); // move.b $25(a0),d0
-    pull<K>(a0, object_read8(a0, slot::heading), speed, cx, cy);
+    pull<K>(a0, object_read8(a0, slot::heading), std::move(speed), cx, cy);
 }
 
 // The camera test of the routines that end the flight: true (slot freed) once the camera has
@@ -53,10 +55,10 @@ bool camera_frees(uint32_t a0, rt::Imm16 limit = camera_limit) {
 }
 
 uint8_t step_heading(uint32_t a0, Imm8 step) {
-    return add8(a0, slot::heading, step);
+    return add8(a0, slot::heading, std::move(step));
 }
 void set_heading(uint32_t a0, Imm8 h) {
-    put8(a0, slot::heading, h);
+    put8(a0, slot::heading, std::move(h));
 }
 void set_heading_reg(uint32_t a0, uint8_t h) {
     put8_reg(a0, slot::heading, h);
@@ -72,7 +74,7 @@ void hit(M68kRegs& r) {
 
 // move.w #whole,x(a0)/y(a0): the whole-part word only.
 void set_whole(uint32_t a0, uint32_t field, Imm16 v) {
-    put16(a0, field, v);
+    put16(a0, field, std::move(v));
 }
 
 // The whole-part word of y, compared unsigned with a line (bcc/bcs).

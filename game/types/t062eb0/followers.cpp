@@ -41,7 +41,7 @@ void object_0673C4_update(uint32_t a0) {
     if (!bmi_s(int32_t(object_read32(a0, slot::vel_y)) < 0)) {
         charge(16 + 8 + 12); // move.w camera_y,d0; addi.w #320,d0; sub.w $C(a0),d0
         int16_t d = int16_t(ram_read16(cam::camera_y) + 320 - object_read16(a0, slot::y));
-        if (charge_branch_byte(d < 0)) free_slot(a0);
+        if (bmi_s(d < 0)) free_slot(a0);
     }
     key_from_y(r, a0);
     cycle_charge_return();
@@ -58,7 +58,7 @@ void object_067452_update(uint32_t a0) {
     int16_t d = int16_t(object_read16(r.a[1], slot::y) - object_read16(a0, slot::y));
     int16_t offset = int16_t((d >> 4) & 0xFFFE);
     charge(12 + 12 + 14 + 8); // move.w $C(a1),d0; sub.w $C(a0),d0; asr.w #4,d0; andi.w #$FFFE,d0
-    if (!charge_branch_byte(offset >= 0)) {
+    if (!bpl_s(offset >= 0)) {
         offset = 0;
         charge(4); // moveq #0,d0
     }

@@ -44,7 +44,7 @@ void approach(M68kRegs& r) {
     step_masked(a0, 2);
     charge(16 + 8 + 12); // move.w view_centre_x,d0; addi.w #72,d0; sub.w 8(a0),d0
     int16_t d = int16_t(ram_read16(cam::view_centre_x) + 72 - object_read16(a0, slot::x));
-    if (charge_branch_byte(d < 0)) return done();
+    if (bmi_s(d < 0)) return done();
     set_state(a0, 16);
     put16(a0, step, 0);
     put16(a0, delay, 1);

@@ -4,6 +4,8 @@
 // 6.0 and braking to 1.0), has the pair at the destination open, releases the players with a
 // short forced walk and hands control back to the stage script. The three player slots and
 // their records are written whether the player is present or not.
+#include <utility>
+
 #include "game/routine.h"
 #include "game/core/core.h"
 #include "game/objects/runners.h"
@@ -50,15 +52,15 @@ void players_or8(uint32_t field, uint8_t bits) {
 }
 void players_put16(uint32_t field, rt::Imm16 v) {
     for (uint32_t n = 0; n < 3; ++n)
-        store_word(player(n) + field, v);
+        store_word(player(n) + field, std::move(v));
 }
 void forced_words(rt::Imm16 v) {
     for (uint32_t n = 0; n < 3; ++n)
-        store_word(forced_word(n), v);
+        store_word(forced_word(n), std::move(v));
 }
 void records_put16(uint32_t field, rt::Imm16 v) {
     for (uint32_t n = 0; n < 3; ++n)
-        store_word(players::record_address(n) + field, v);
+        store_word(players::record_address(n) + field, std::move(v));
 }
 void players_held() {
     players_put16(slot::state, held_player_state);
@@ -124,7 +126,7 @@ void steer_player(uint32_t a0, uint32_t n, uint32_t entry) {
     uint16_t target = data16(entry);
     int16_t d = int16_t(target - ram_read16(player(n) + slot::x));
     charge(16 + 16); // move.w entry,d0; sub.w player_x,d0
-    if (charge_branch_byte(d < 0)) return store_word(forced_word(n), 7);
+    if (bmi_s(d < 0)) return store_word(forced_word(n), 7);
     charge(8); // cmpi.w #1,d0
     if (bhi_s(d > 1)) return store_word(forced_word(n), 3);
     ram_write8(player(n) + slot::sprite_attr,

@@ -2,6 +2,8 @@
 // 31 children, pauses, sinks out of view releasing a child every update and frees itself. Its
 // set-up spawns a chain of five segments, four of which replay its y velocity from the history
 // that it records every update, and holds the homing enemies away while it is in play.
+#include <utility>
+
 #include "game/objects/runners.h"
 #include "game/types/t027cac/t027cac.h"
 #include "game/types/t062eb0/stage_steps.h"
@@ -26,7 +28,7 @@ constexpr uint16_t sink_child_record = 0x25C0;
 // The animation step: true when the delay ran out and the frame moved on (four frames).
 bool animation_step(uint32_t a0, Imm16 reload) {
     if (!count_below_zero(a0, delay)) return false;
-    put16(a0, delay, reload);
+    put16(a0, delay, std::move(reload));
     object_write16(a0, step, uint16_t((object_read16(a0, step) + 2) & 6));
     charge(12 + 4 + 8 + 12); // move.w $30(a0),d0; addq.w #2,d0; andi.w #6,d0; move.w d0,$30(a0)
     return true;
@@ -41,7 +43,7 @@ int16_t below_view_line(uint32_t a0, rt::Imm16 offset) {
 // A child of `record` 48 below the head, with its words +0x48 and +0x4A.
 void place_released_child(M68kRegs& r);
 void release_child(M68kRegs& r, rt::Imm16 record) {
-    if (spawn(r, record)) place_released_child(r);
+    if (spawn(r, std::move(record))) place_released_child(r);
 }
 // The same with the record already read into d0.
 void release_child_in_d0(M68kRegs& r, uint16_t record) {
@@ -57,7 +59,7 @@ void place_released_child(M68kRegs& r) {
 
 // One segment of the chain, or false with the slots of this call's earlier segments freed.
 bool spawn_segment(M68kRegs& r, rt::Imm16 record, const uint32_t* spawned, uint32_t count) {
-    if (spawn(r, record)) return true;
+    if (spawn(r, std::move(record))) return true;
     for (uint32_t k = 0; k < count; ++k)
         free_slot(spawned[k]);
     if (count > 0) put32(r.a[0], first_segment, 0);
@@ -113,7 +115,7 @@ void setup(M68kRegs& r) {
 void rise(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     animation_step(a0, 7);
-    if (!charge_branch_byte(below_view_line(a0, 208) < 0)) set_state(a0, 8);
+    if (!bmi_s(below_view_line(a0, 208) < 0)) set_state(a0, 8);
     done();
 }
 
@@ -166,7 +168,7 @@ void sink(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     add32(a0, slot::vel_y, 0x600);
     if (!animation_step(a0, 7)) return done();
-    if (!charge_branch_byte(below_view_line(a0, 336) < 0)) return done();
+    if (!bmi_s(below_view_line(a0, 336) < 0)) return done();
     set_state(a0, 24);
     r.a[1] = get32(a0, first_segment);
     free_slot(r.a[1]);
@@ -180,7 +182,7 @@ void sink(M68kRegs& r) {
 // releasing its child of this update
 void sink_dropping(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (charge_branch_byte(below_view_line(a0, 384) < 0)) free_slot(a0);
+    if (bmi_s(below_view_line(a0, 384) < 0)) free_slot(a0);
     release_child(r, sink_child_record);
     done();
 }

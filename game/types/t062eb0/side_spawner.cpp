@@ -55,7 +55,7 @@ void spawn_step(M68kRegs& r) {
     r.d[4] = set_low_byte(r.d[4], heading);
     // The right side takes addi.w #288,d1 and move.b #$C0,d4, in the same times.
     charge(16 + 8 + 8); // move.w camera_x,d1; subi.w #32,d1; move.b #$40,d4
-    if (left) charge_branch_byte(true); // bra.s
+    if (left) charge_bra();
     uint16_t y = uint16_t(ram_read16(cam::camera_y) + data16(height_table + i));
     charge(16 + 12 + 14); // move.w camera_y,d2; lea height_table,a1; add.w (a1,d0.w),d2
     if (!spawn_at<register_steps::PointLoad::registers>(r, 0x3610, x, y)) return done();

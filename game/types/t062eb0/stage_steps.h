@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
@@ -33,7 +34,7 @@ using register_steps::spawn_at;
 
 // move.w #v,abs.l (clr.w and st abs.l alike).
 inline void set_word(uint32_t address, rt::Imm16 v) {
-    rt::store_word(address, v);
+    rt::store_word(address, std::move(v));
 }
 // Bits set in a RAM word.
 inline void or_word(uint32_t address, rt::Imm16 bits) {

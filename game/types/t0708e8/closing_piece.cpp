@@ -114,7 +114,7 @@ void animate_blocks(M68kRegs& r) {
     uint16_t w = data16(block_list + sign_extend16(object_read16(a0, list_index)));
     r.a[1] = block_list;
     charge(12 + 12 + 14); // move.w $34(a0),d0; lea list,a1; move.w (a1,d0.w),d0
-    if (!charge_branch_byte((w & 0x8000) != 0)) { // bmi.s
+    if (!bmi_s(int16_t(w) < 0)) {
         add16(a0, list_index, 2);
         draw_block_in_d0(r, w);
         return done();

@@ -6,6 +6,8 @@
 // 0x11E0, drives off signalling event_trigger and frees itself and both companions 320 pixels
 // right of the camera. A start whose second companion finds no slot frees the first, so a
 // retry leaves no orphan behind.
+#include <utility>
+
 #include "game/routine.h"
 #include "game/playfield/playfield.h"
 #include "game/types/t01b998/t01b998.h"
@@ -40,13 +42,13 @@ void link_carrier(uint32_t a0, uint32_t a1) {
 }
 
 // move.w #state,$30(a0).
-void set_state_30(uint32_t a0, Imm16 s) { put16(a0, state_30, s); }
+void set_state_30(uint32_t a0, Imm16 s) { put16(a0, state_30, std::move(s)); }
 
 // The 0x3C40 child 48 pixels ahead; on success the next state.
 void leave_marker(M68kRegs& r, Imm16 next) {
     if (!spawn_offset(r, marker_record, 48, 0)) return;
     link_carrier(r.a[0], r.a[1]);
-    set_state_30(r.a[0], next);
+    set_state_30(r.a[0], std::move(next));
 }
 
 // subi.l / addi.l #v,$28(a0): the new speed.
@@ -117,7 +119,7 @@ void reverse(M68kRegs& r) {
 void settle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     int32_t v = change_speed(a0, 0x400);
-    if (!charge_branch_byte(v < 0)) {
+    if (!bmi_s(v < 0)) {
         put32(a0, slot::vel_x, 0);
         set_state_30(a0, 24);
         put16(a0, step_countdown, 12);
@@ -192,7 +194,7 @@ void step_down(M68kRegs& r) {
 void depart(M68kRegs& r) {
     int32_t v = change_speed(r.a[0], 0x800);
     charge(16 + 16); // move.l $28(a0),d0; subi.l #$20000,d0; bmi.s
-    if (!charge_branch_byte(v - 0x20000 < 0)) {
+    if (!bmi_s(int32_t(uint32_t(v) - 0x20000) < 0)) {
         set_state_30(r.a[0], 40);
         store_word(timed_event::event_trigger, 0xFFFF);
     }

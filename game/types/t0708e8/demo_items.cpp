@@ -4,6 +4,8 @@
 // ball button itself and frees itself. The burst object answers each request with four shot
 // presses ten calls apart; the box frame object redraws the item box's frame and places a
 // sprite under it in every second call while its own sprite code is 0.
+#include <utility>
+
 #include "game/routine.h"
 #include "game/types/t0708e8/launch_demo_local.h"
 
@@ -42,7 +44,7 @@ constexpr uint16_t box_child_sprite = 0x1321;
 
 constexpr uint16_t no_input = 0xFFFF;
 
-void force(rt::Imm16 word) { store_word(core::forced_input_words, word); }
+void force(rt::Imm16 word) { store_word(core::forced_input_words, std::move(word)); }
 
 // subq.w #1,field(a0); bpl.s: true when the count has turned negative.
 bool counted_out(uint32_t a0, uint32_t field) {

@@ -27,7 +27,7 @@ bool script_state_is(rt::Imm16 state) {
 // subq.w #1,$32(a0); bpl.s: true when the count has turned negative.
 bool counted_out(uint32_t a0) {
     uint16_t v = add16(a0, countdown, -1);
-    return !beq_s((v & 0x8000) == 0);
+    return !bpl_s(int16_t(v) >= 0);
 }
 
 void draw_demo_message_box_small() {
@@ -47,8 +47,12 @@ void draw_demo_message_box_large() {
 }
 
 void clear_demo_message_lines() {
-    static constexpr rt::Imm16 columns[] = {21, 19, 17, 15, 13, 10};
-    for (rt::Imm16 column : columns) print_big_at(3, column, clear_list);
+    print_big_at(3, 21, clear_list);
+    print_big_at(3, 19, clear_list);
+    print_big_at(3, 17, clear_list);
+    print_big_at(3, 15, clear_list);
+    print_big_at(3, 13, clear_list);
+    print_big_at(3, 10, clear_list);
     cycle_charge_return();
 }
 
@@ -58,30 +62,27 @@ void call(void (*step)()) {
     step();
 }
 
-struct Line {
-    rt::Imm16 row, column;
-    uint32_t list;
-};
-
 void message_1() {
     call(draw_demo_message_box_small);
-    for (Line l : {Line{4, 20, 0x0726E0}, Line{9, 18, 0x0726F4}})
-        print_big_at(l.row, l.column, l.list);
+    print_big_at(4, 20, 0x0726E0);
+    print_big_at(9, 18, 0x0726F4);
 }
 void message_2() {
     call(draw_demo_message_box_small);
-    for (Line l : {Line{4, 20, 0x072792}, Line{15, 18, 0x0727A6}})
-        print_big_at(l.row, l.column, l.list);
+    print_big_at(4, 20, 0x072792);
+    print_big_at(15, 18, 0x0727A6);
 }
 void message_3() {
     call(draw_demo_message_box_large);
-    for (Line l : {Line{4, 20, 0x07270A}, Line{5, 18, 0x07271E}, Line{6, 16, 0x072738}})
-        print_big_at(l.row, l.column, l.list);
+    print_big_at(4, 20, 0x07270A);
+    print_big_at(5, 18, 0x07271E);
+    print_big_at(6, 16, 0x072738);
 }
 void message_4() {
     call(draw_demo_message_box_large);
-    for (Line l : {Line{11, 20, 0x072752}, Line{4, 18, 0x07275E}, Line{4, 16, 0x072778}})
-        print_big_at(l.row, l.column, l.list);
+    print_big_at(11, 20, 0x072752);
+    print_big_at(4, 18, 0x07275E);
+    print_big_at(4, 16, 0x072778);
 }
 
 // 0x072958: the panel published.

@@ -3,6 +3,8 @@
 // run out and for the message panel to reach given states. It publishes itself in
 // demo_script_slot, draws nothing, never frees itself and ends pressing and releasing the shot
 // button in alternate calls with direction 1 held.
+#include <utility>
+
 #include "game/routine.h"
 #include "game/types/t0708e8/launch_demo_local.h"
 
@@ -26,7 +28,7 @@ constexpr uint16_t shot_again = 0xFF11;
 constexpr uint16_t walk_and_shoot = 0x0011;
 
 // move.w #word,forced_input_words: player 1's forced-input word.
-void force(rt::Imm16 word) { store_word(core::forced_input_words, word); }
+void force(rt::Imm16 word) { store_word(core::forced_input_words, std::move(word)); }
 
 // The message panel's state word, through the address demo_message_b_slot holds.
 uint16_t panel_state() {

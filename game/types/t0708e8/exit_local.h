@@ -42,7 +42,7 @@ inline bool present(uint32_t a1) {
 // btst #3,$4E(a1); bne.s: true while the player is in play.
 inline bool in_play(uint32_t a1) {
     rt::charge(16); // btst #3,$4E(a1)
-    return !charge_branch_byte(
+    return !bne_s(
         (object_read8(a1, player_slot::player_state_bits) & player_state_bit::out_of_play) != 0);
 }
 

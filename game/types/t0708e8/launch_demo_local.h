@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "game/core/core.h"
 #include "game/flow/flow.h"
@@ -83,7 +84,7 @@ inline void print_big(uint32_t list) {
 }
 // The cursor set, then a text printed there.
 inline void print_big_at(rt::Imm16 row, rt::Imm16 column, uint32_t list) {
-    set_cursor(row, column);
+    set_cursor(std::move(row), std::move(column));
     print_big(list);
 }
 

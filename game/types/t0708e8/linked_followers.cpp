@@ -3,6 +3,8 @@
 // counts its sprite code up to 4584 and back down to 4581, then ends; 0x0750D0 plays its
 // sprite-code lists, moving to the next list when the followed object's word +0x30 reaches 8
 // and later 36. None checks that the followed object is still alive.
+#include <utility>
+
 #include "game/routine.h"
 #include "game/types/t0708e8/exit_local.h"
 
@@ -26,7 +28,7 @@ uint32_t followed_object(uint32_t a0) { return get32(a0, followed); }
 // subq.w #1,field(a0); bpl.s; move.w #reload,field(a0): true when the step runs.
 bool count_down(uint32_t a0, uint32_t field, Imm16 reload) {
     if (!count_below_zero(a0, field)) return false;
-    put16(a0, field, reload);
+    put16(a0, field, std::move(reload));
     return true;
 }
 

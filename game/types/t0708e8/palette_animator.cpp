@@ -51,7 +51,10 @@ void setup(M68kRegs& r) {
     put16(a0, pulse_timers + 2, 12);
     put16(a0, pulse_timers + 4, 24);
     put16(a0, pulse_timers + 6, 36);
-    for (uint32_t k = 0; k < 4; ++k) put32(a0, pulse_steps + 4 * k, start_steps[k]);
+    put32(a0, pulse_steps, start_steps[0]);
+    put32(a0, pulse_steps + 4, start_steps[1]);
+    put32(a0, pulse_steps + 8, start_steps[2]);
+    put32(a0, pulse_steps + 12, start_steps[3]);
     set_state(a0, 4);
     put16(a0, slot::sprite_code, 0x0FB0);
     done();

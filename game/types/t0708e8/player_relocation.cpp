@@ -3,6 +3,8 @@
 // level 1 with a clear byte +0x06, put on level 0 with sprite attribute bit 5; 0x07734A any
 // player, turned to heading 0xE0); each ends in the first call in which camera_y has reached
 // the bottom of its box.
+#include <utility>
+
 #include "game/playfield/playfield.h"
 #include "game/types/t0708e8/exit_local.h"
 
@@ -29,8 +31,8 @@ uint32_t player_in_box(const Box& b) {
 
 // move.w #x,8(a1); move.w #y,$C(a1).
 void place(uint32_t a1, Imm16 x, Imm16 y) {
-    put16(a1, slot::x, x);
-    put16(a1, slot::y, y);
+    put16(a1, slot::x, std::move(x));
+    put16(a1, slot::y, std::move(y));
 }
 
 // move.w camera_y,d0; subi.w #end,d0; bmi.s; clr.w (a0); rts.

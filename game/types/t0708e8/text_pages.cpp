@@ -3,6 +3,8 @@
 // apart, closes the box with a second stepwise fill, sets text_pages_done and frees its slot;
 // from state 16 it shows two pages of small text in the same place and then closes the box the
 // same way. It never writes its draw key.
+#include <utility>
+
 #include "game/text/text.h"
 #include "game/types/t0708e8/exit_local.h"
 
@@ -29,7 +31,7 @@ using call_steps::set_cursor;
 
 // One line: the cursor, lea string,a0; jsr the printer.
 void print_line(M68kRegs& r, rt::Imm16 col, uint32_t string, bool small) {
-    set_cursor(text_row, col);
+    set_cursor(text_row, std::move(col));
     r.a[0] = string;
     charge(12); // lea string,a0
     charge_jsr_abs_l();
@@ -37,17 +39,22 @@ void print_line(M68kRegs& r, rt::Imm16 col, uint32_t string, bool small) {
     else text_print_big(r.a[0], r.a[1]);
 }
 
-// The eight lines of a small page at columns 18 down to 4, or the five lines of a large page
-// at columns 17 down to 5; the object register is kept around the prints.
-template <size_t N> void print_page(M68kRegs& r, const uint32_t (&strings)[N], bool small) {
+// The columns of the lines: a small page's eight at 18 down to 4, a large page's five at 17
+// down to 5. Each line of a page is its own run of instructions with its own column.
+constexpr rt::Imm16 small_columns[8] = {18, 16, 14, 12, 10, 8, 6, 4};
+constexpr rt::Imm16 large_columns[5] = {17, 14, 11, 8, 5};
+
+template <bool Small, size_t... I>
+void print_lines(M68kRegs& r, const uint32_t (&strings)[sizeof...(I)], std::index_sequence<I...>) {
+    if constexpr (Small) (print_line(r, small_columns[I], strings[I], true), ...);
+    else (print_line(r, large_columns[I], strings[I], false), ...);
+}
+
+// The lines of a page; the object register is kept around the prints.
+template <bool Small, size_t N> void print_page(M68kRegs& r, const uint32_t (&strings)[N]) {
     uint32_t a0 = r.a[0];
     charge(12); // move.l a0,-(sp)
-    static constexpr rt::Imm16 small_columns[8] = {18, 16, 14, 12, 10, 8, 6, 4};
-    static constexpr rt::Imm16 large_columns[5] = {17, 14, 11, 8, 5};
-    for (size_t i = 0; i < N; ++i) {
-        rt::Imm16 col = small ? small_columns[i] : large_columns[i];
-        print_line(r, col, strings[i], small);
-    }
+    print_lines<Small>(r, strings, std::make_index_sequence<N>{});
     r.a[0] = a0;
     charge(12); // movea.l (sp)+,a0
 }
@@ -61,9 +68,9 @@ void fill_step(M68kRegs& r, uint32_t list, Imm16 end_state, Imm16 end_timer) {
     uint16_t w = data16(list + sign_extend16(object_read16(a0, fill_index)));
     r.d[2] = set_low_word(r.d[2], w);
     charge(12 + 12 + 14); // move.w $32(a0),d0; lea list,a1; move.w (a1,d0.w),d2
-    if (charge_branch_byte((w & 0x8000) != 0)) { // bmi.s
-        set_state(a0, end_state);
-        put16(a0, page_timer, end_timer);
+    if (bmi_s(int16_t(w) < 0)) {
+        set_state(a0, std::move(end_state));
+        put16(a0, page_timer, std::move(end_timer));
         return done();
     }
     add16(a0, fill_index, 2);
@@ -131,7 +138,7 @@ template <const uint32_t (&Lines)[8], uint16_t Next, uint16_t Timer> void small_
     if (waited(r.a[0])) {
         set_state(r.a[0], Next);
         put16(r.a[0], page_timer, Timer);
-        print_page(r, Lines, true);
+        print_page<true>(r, Lines);
     }
     done();
 }
@@ -141,7 +148,7 @@ void big_page(M68kRegs& r) {
         set_state(r.a[0], Next);
         put16(r.a[0], page_timer, 224);
         if (ClearIndex) put16(r.a[0], fill_index, 0);
-        print_page(r, Lines, false);
+        print_page<false>(r, Lines);
     }
     done();
 }

@@ -8,6 +8,8 @@
 // the withdrawal at 4 pixels a call. Past the withdrawal line they free the companion and
 // themselves, set stage_event_word and leave an effect. A set-up or arm step whose later spawn
 // finds no slot frees what it spawned earlier in that call and tries again in the next.
+#include <utility>
+
 #include "game/routine.h"
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t0708e8/launch_demo_local.h"
@@ -54,7 +56,7 @@ constexpr Twin twin_b = {0x070D24, -25, {0x1450, 0x1422, 0x13F8}, 0x3DC, true, 7
 constexpr uint32_t child_long(uint32_t n) { return launch::launcher_child_slots + 4 * n; }
 
 // move.w #v,$28(a1): the high word of vel_x.
-void slide_at(uint32_t a, Imm16 v) { put16(a, slot::vel_x, v); }
+void slide_at(uint32_t a, Imm16 v) { put16(a, slot::vel_x, std::move(v)); }
 
 // The three children and their linked objects, in the order child, link, child, link, ...:
 // the high word of vel_x := v, or (whole) the long := 0.
@@ -64,7 +66,7 @@ void children_velocity(Imm16 v, bool whole) {
         uint32_t linked = get32(child, slot::link);
         for (uint32_t a : {child, linked}) {
             if (whole) put32(a, slot::vel_x, 0);
-            else slide_at(a, v);
+            else slide_at(a, std::move(v));
         }
     }
 }
@@ -86,19 +88,26 @@ void undo_setup(uint32_t escort, uint32_t made) {
     }
 }
 
+// Stage child N at its fixed point, its long set; on a full pool what the set-up made is
+// freed and false comes back.
+template <const Twin& T, uint32_t N> bool twin_child(M68kRegs& r, uint32_t escort) {
+    if (!spawn_at(r, child_record, T.child_x[N], T.child_y)) {
+        undo_setup(escort, N);
+        return false;
+    }
+    store_address(child_long(N), r.a[1]);
+    return true;
+}
+
 // The escort, then the three stage children at their fixed points.
 template <const Twin& T> void twin_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!spawn_offset(r, escort_record, T.escort_dx, -5)) return done();
     uint32_t escort = r.a[1];
     put_address(escort, leader, a0);
-    for (uint32_t n = 0; n < 3; ++n) {
-        if (!spawn_at(r, child_record, T.child_x[n], T.child_y)) {
-            undo_setup(escort, n);
-            return done();
-        }
-        store_address(child_long(n), r.a[1]);
-    }
+    if (!twin_child<T, 0>(r, escort) || !twin_child<T, 1>(r, escort) ||
+        !twin_child<T, 2>(r, escort))
+        return done();
     if (T.mirrored) set_bits(a0, slot::spawn_param, 0x80);
     put8(a0, slot::hit_points, full_hit_points);
     put16(a0, state_30, 4);
@@ -142,7 +151,7 @@ template <const Twin& T> void twin_arm(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     int16_t below_line = int16_t(read16(cam::camera_y) - T.camera_line);
     charge(16 + 8); // move.w camera_y,d0; subi.w #camera_line,d0
-    if (!charge_branch_byte(below_line >= 0)) {
+    if (!bpl_s(below_line >= 0)) {
         r.d[0] = rt::set_low_word(r.d[0], uint16_t(T.player_line));
         charge(8); // move.w #player_line,d0
         charge_bsr_w();

@@ -59,6 +59,54 @@ TEST_F(CapturePointTest, TheTwinsCaptureOnlyAtScriptSteps120And124AndNoHeldPlaye
     }
 }
 
+// The twin's rules are a chain of compares, each with its own branch, charged only on the
+// paths that reach it: move.w camera_y,d0; cmpi.w #$438,d0; bpl.s, then move.w 8(a1),d1;
+// cmp.w 8(a0),d1; ble.s, then btst #7,$25(a1); beq.s (no capture), and the script rule
+// move.w stage_script_step,d0; cmpi.w #120,d0; beq.s; cmpi.w #124,d0; bne.s. Against the first
+// row of its group (a branch taken 10, not taken 8):
+TEST_F(CapturePointTest, TheTwinsRulesAreChargedOnlyOnThePathsThatReachThem) {
+    struct Case {
+        const char* what;
+        uint16_t camera_y, player_x;
+        uint8_t heading;
+        uint16_t step;
+        bool base;
+        int64_t extra;
+        bool captured;
+    };
+    const Case cases[] = {
+        {"above the height, step 116", 0x0500, 0, 0x00, 116, true, 0, false},
+        // bpl.s not taken; the x compare; ble.s taken
+        {"below, not left of the player", 0x0400, 0, 0x00, 116, false, -10 + 8 + 12 + 12 + 10,
+         false},
+        // bpl.s not taken; the x compare; ble.s not taken; btst; beq.s taken; no script rule
+        {"below, left, heading clear", 0x0400, 16, 0x00, 116, false,
+         -10 + 8 + 12 + 12 + 8 + 16 + 10 - (16 + 8 + 8 + 8 + 10), false},
+        // as above with beq.s not taken, then the script rule
+        {"below, left, heading set", 0x0400, 16, 0x80, 116, false,
+         -10 + 8 + 12 + 12 + 8 + 16 + 8, false},
+        {"step 120", 0x0500, 0, 0x00, 120, true, 0, true},
+        // beq.s not taken; cmpi.w #124,d0; bne.s not taken in place of beq.s taken
+        {"step 124", 0x0500, 0, 0x00, 124, false, 8 + 8 + 8 - 10, true},
+    };
+    uint64_t base = 0;
+    for (const Case& c : cases) {
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        place_twin(h.ram, 0);
+        h.ram.w16(cam::camera_y, c.camera_y);
+        h.ram.w16(player + slot::x, c.player_x);
+        h.ram.w8(player + slot::heading, c.heading);
+        h.ram.w16(flow::stage_script_step, c.step);
+        h.mark();
+        run_on(object_050DD4_update, own);
+        uint64_t cycles = h.cycles();
+        if (c.base) base = cycles;
+        EXPECT_EQ(int64_t(cycles - base), c.extra) << c.what;
+        EXPECT_EQ(children(pool_count) == 1, c.captured) << c.what;
+    }
+}
+
 TEST_F(CapturePointTest, TheHigherPointTurnsBackShotsBelowItsHeightOnly) {
     struct Case {
         uint16_t camera_y;
@@ -82,6 +130,38 @@ TEST_F(CapturePointTest, TheHigherPointTurnsBackShotsBelowItsHeightOnly) {
         EXPECT_EQ(h.ram.r8(second + slot::heading), c.turned ? 0x10 : c.heading) << c.camera_y;
         EXPECT_EQ(h.ram.r32(second + slot::vel_x), c.turned ? 0xFFFE0000u : 0x00020000u);
         EXPECT_EQ(sounds(), c.turned ? std::vector<uint8_t>{0x5F} : std::vector<uint8_t>{});
+    }
+}
+
+// The shot's class is tested by cmpi.b #3,d0; beq.s and then cmpi.b #2,d0; bne.s, each
+// charged only on the paths that reach it; a class 3 or 2 shot goes on to move.b $25(a1),d0
+// and the heading's beq.s. Against a class 3 shot of heading 0x10 (beq.s taken 10 twice):
+TEST_F(CapturePointTest, TheHigherPointTestsTheShotsClassAgainstThreeThenTwo) {
+    struct Case {
+        uint8_t cls;
+        int64_t extra;
+    };
+    const Case cases[] = {{3, 0},
+                          {1, 8 + 8 + 10 - (10 + 12 + 10)},
+                          {2, 8 + 8 + 8 + 12 + 10 - (10 + 12 + 10)}};
+    uint64_t base = 0;
+    for (const Case& c : cases) {
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        plant_state(rom, 0x0510FA, 4, 0x051130);
+        place(h.ram, own, 0x0134, 4);
+        place(h.ram, second, 0x0200);
+        h.ram.w8(second + slot::hit_class, c.cls);
+        h.ram.w8(second + slot::heading, 0x10);
+        h.ram.w32(own + slot::hit_partner, second);
+        h.ram.w16(cam::camera_y, 1383);
+        h.mark();
+        run_on(object_05110A_update, own);
+        uint64_t cycles = h.cycles();
+        if (c.cls == 3) base = cycles;
+        EXPECT_EQ(int64_t(cycles - base), c.extra) << int(c.cls);
+        EXPECT_EQ(h.ram.r8(second + slot::heading), 0x10);
     }
 }
 

@@ -61,6 +61,21 @@ inline void place(RamView ram, uint32_t slot_address, uint16_t handler_id, uint1
     ram.w16(slot_address + slot::state, state);
 }
 
+// A block of a structure at own in `state`, drawn, linked to its parent: itself for the first
+// block, else the second object (in `parent_state`), which links to itself; the parent's live
+// block mask is `mask`. Returns the parent.
+inline uint32_t place_block(RamView ram, uint16_t type, uint16_t state, bool first_block,
+                            uint16_t parent_state, uint8_t mask) {
+    uint32_t parent = first_block ? own : second;
+    place(ram, own, type, state);
+    if (!first_block) place(ram, second, type, parent_state);
+    ram.w32(own + slot::link, parent);
+    ram.w32(parent + slot::link, parent);
+    ram.w8(parent + slot::published_state, mask);
+    ram.w8(own + slot::flags, slot_flag::drawn);
+    return parent;
+}
+
 // Live children of a pool of `count` slots (whose sprite code is `record`, any when 0).
 inline uint32_t children(uint16_t count, uint16_t record = 0) {
     return family_test::live_children(pool_first, count, record);

@@ -137,4 +137,46 @@ TEST_F(SetPieceTargetTest, TheHitAnimatorWithNoHitPointsEndsOnItsFirstHit) {
     EXPECT_EQ(children(pool_count, 0x2440), 1u);
 }
 
+// Each of the partner's tests is its own compare and branch, charged only on the paths that
+// reach it. Rows of one routine differ only in the partner, so the cycles of one run differ by
+// the tests and branches between their exits: a bcs.s / bcc.s taken 10, not taken 8, each
+// further compare 8 (andi.b #3,d0 8, tst.b $24(a1) 12), and for class 3 of the hit animator
+// the bne.s not taken with move.w #$31F0,d1 in place of the bne.s taken.
+TEST_F(SetPieceTargetTest, EachPartnerTestIsChargedOnlyOnThePathsThatReachIt) {
+    struct Case {
+        const char* what;
+        uint32_t routine;
+        uint16_t state;
+        uint8_t cls, flags;
+        bool base;     // the row the next rows are measured against
+        int64_t extra; // cycles of the run beyond those of the last base row
+    };
+    const Case cases[] = {
+        {"spawner class 1", 0x04EE24, 0x20, 1, 0x80, true, 0},
+        {"spawner class 4", 0x04EE24, 0x20, 4, 0x80, false, 8 + 8 + 10 - 10},
+        {"score target class 8", 0x04ED9E, 0x44, 8, 0x80, true, 0},
+        {"score target class 1", 0x04ED9E, 0x44, 1, 0x80, false, 8 + 8 + 8 + 10 - 10},
+        {"score target unflagged", 0x04ED9E, 0x44, 2, 0x00, false, 8 + 8 + 8 + 8 + 12 + 10 - 10},
+        {"animator class 8", 0x04EF4E, 0x28, 8, 0x80, true, 0},
+        {"animator class 1", 0x04EF4E, 0x28, 1, 0x80, false, 8 + 8 + 8 + 10 - 10},
+        {"animator class 2", 0x04EF4E, 0x28, 2, 0x80, true, 0},
+        {"animator class 3", 0x04EF4E, 0x28, 3, 0x80, false, 8 + 8 - 10},
+    };
+    uint64_t base = 0;
+    for (const Case& c : cases) {
+        SyntheticRom rom = piece_rom();
+        plant_state(rom, table, c.state, c.routine);
+        RoutineHarness h(rom);
+        place(h.ram, own, piece_type, c.state);
+        h.ram.w8(own + slot::hit_points, 1);
+        hit_by(h.ram, own, hitter, c.cls, 0);
+        h.ram.w8(hitter + slot::flags, c.flags);
+        h.mark();
+        run();
+        uint64_t cycles = h.cycles();
+        if (c.base) base = cycles;
+        EXPECT_EQ(int64_t(cycles - base), c.extra) << c.what;
+    }
+}
+
 } // namespace

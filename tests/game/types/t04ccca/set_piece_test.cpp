@@ -153,4 +153,25 @@ TEST_F(SetPieceTest, TheLauncherRunsAtBothItsAddresses) {
     }
 }
 
+
+// The partner's class is tested by cmpi.b #2,d0; bcs.s and then cmpi.b #3,d0; bhi.s: a class
+// 4 partner costs the second compare and branch more than a class 1 partner, refused by the
+// first.
+TEST_F(SetPieceTest, TheCyclingTargetTestsTheClassAgainstTwoThenThree) {
+    uint64_t cycles[2] = {};
+    const uint8_t classes[2] = {1, 4};
+    for (int k = 0; k < 2; ++k) {
+        SyntheticRom rom = piece_rom();
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place_target(rom, h.ram);
+        h.ram.w8(own + slot::heading, 5);
+        hit_by(h.ram, own, hitter, classes[k], 1);
+        h.mark();
+        run();
+        cycles[k] = h.cycles();
+        EXPECT_EQ(h.ram.r8(own + slot::hit_points), 2) << int(classes[k]);
+    }
+    EXPECT_EQ(cycles[1], cycles[0] + 8 + 8 + 10 - 10); // bcs.s not taken; cmpi.b #3; bhi.s
+}
 } // namespace

@@ -128,13 +128,7 @@ TEST_F(Structure04CECATest, EachStandingStepFellsItsPieceWithItsGroupAndItsMaskB
         plant_state(rom, table, 0xE0, c.routine);
         RoutineHarness h(rom);
         start_game(h.ram);
-        uint32_t parent = c.piece == 0 ? own : second;
-        place(h.ram, own, column_type, 0xE0);
-        if (c.piece != 0) place(h.ram, second, column_type, 0x50);
-        h.ram.w32(own + slot::link, parent);
-        h.ram.w32(parent + slot::link, parent);
-        h.ram.w8(parent + slot::published_state, 0x0F);
-        h.ram.w8(own + slot::flags, slot_flag::drawn);
+        uint32_t parent = place_block(h.ram, column_type, 0xE0, c.piece == 0, 0x50, 0x0F);
         h.ram.w8(own + 0x48, 0x55);
         hit_by(h.ram, own, hitter, 1, 0x10);
         run(own);

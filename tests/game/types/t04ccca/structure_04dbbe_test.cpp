@@ -191,13 +191,7 @@ TEST_F(Structure04DBBETest, EachHitRoutineFellsItsBlockWithItsGroupAndItsMaskBit
         plant_state(rom, table, 0x44, c.routine);
         RoutineHarness h(rom);
         start_game(h.ram);
-        uint32_t parent = c.bit == 0 ? own : second;
-        place(h.ram, own, structure_type, 0x44);
-        if (c.bit != 0) place(h.ram, second, structure_type, 0x40);
-        h.ram.w32(own + slot::link, parent);
-        h.ram.w32(parent + slot::link, parent);
-        h.ram.w8(parent + slot::published_state, 7);
-        h.ram.w8(own + slot::flags, slot_flag::drawn);
+        uint32_t parent = place_block(h.ram, structure_type, 0x44, c.bit == 0, 0x40, 7);
         hit_by(h.ram, own, hitter, 1, 1);
         run(own);
         EXPECT_EQ(h.ram.r16(own + slot::state), 0xC4) << std::hex << c.routine;

@@ -1,7 +1,6 @@
 // The covers of the set piece 0x05887A on a planted state table: the animation played once, the
 // hits counted once in four updates with their flash, damage equal to the hit points survived,
-// the destruction and the end step, and the published stage object driven only while its long
-// names an object of the stage type.
+// the destruction and the end step, and the published stage object driven through its long.
 #include "tests/game/types/t05887a/set_piece_fixture.h"
 
 using namespace set_piece_test;
@@ -119,28 +118,47 @@ TEST(SetPieceCover, HarmlessPartnersNeverDestroy) {
     }
 }
 
-// The published long is written through only while it names an object whose handler id leads
-// to 0x05BFFC: a freed slot, a slot of another type and a long of 0 are left alone.
-TEST(SetPieceCover, PublishedObjectIsDrivenOnlyWhileItIsAStageObject) {
+// The published long is written through whatever it holds: a slot of the stage type, of
+// another type or a freed one takes the writes; a long of 0 addresses the program ROM and
+// nothing changes. Against the chain without a long, the animation state costs movea.l
+// published,a1; move.w #$7FFF,$34(a1) more, and the end state movea.l published,a1;
+// move.w $30(a1),d0; addi.w #15,d0; move.w d0,$26(a1); move.w #0,$20(a1) more.
+TEST(SetPieceCover, PublishedLongIsWrittenThroughWhateverItHolds) {
+    constexpr uint64_t open_extra = 20 + 16;
+    constexpr uint64_t end_extra = 20 + 12 + 8 + 12 + 16;
     struct Case {
         uint16_t type;
-        bool published;
-    } cases[] = {{0, true}, {other_type, true}, {stage_type, false}};
+        bool published; // the long names the stage slot (else it holds 0)
+    } cases[] = {{stage_type, true}, {other_type, true}, {0, true}, {stage_type, false}};
     for (const Case& c : cases) {
-        FamilyRom rom = cover_rom(chains[0]);
-        FamilyTest t(rom);
-        publish(c.published ? stage_object::published_object_a : 0, c.type);
-        t.h.ram.w32(stage_object::published_object_a, c.published ? stage_slot : 0);
-        put_object(object, 0x10);
-        run(object, 5);
-        EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x14);
-        EXPECT_EQ(t.h.ram.r16(stage_slot + 0x34), 5) << c.type;
-        t.h.ram.w16(object + slot::state, 0x18);
-        t.h.ram.w16(object + slot::countdown, 0);
-        run(object);
-        EXPECT_EQ(t.h.ram.r16(object + slot::state), 0);
-        EXPECT_EQ(t.h.ram.r16(stage_slot + slot::state), 0x0C) << c.type;
-        EXPECT_EQ(t.h.ram.r16(stage_slot + slot::sprite_code), 0x1234);
+        uint64_t open_cycles[2], end_cycles[2];
+        for (int with_long = 0; with_long < 2; ++with_long) {
+            const Chain& chain = with_long ? chains[0] : chains[2];
+            FamilyRom rom = cover_rom(chain);
+            FamilyTest t(rom);
+            publish(0, c.type);
+            t.h.ram.w32(stage_object::published_object_a, c.published ? stage_slot : 0);
+            put_object(object, 0x10);
+            run(object, 4);
+            t.h.mark();
+            run(object);
+            open_cycles[with_long] = t.h.cycles();
+            EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x14);
+            t.h.ram.w16(object + slot::state, 0x18);
+            t.h.ram.w16(object + slot::countdown, 0);
+            t.h.mark();
+            run(object);
+            end_cycles[with_long] = t.h.cycles();
+            EXPECT_EQ(t.h.ram.r16(object + slot::state), 0);
+            if (!with_long) continue;
+            bool written = c.published;
+            EXPECT_EQ(t.h.ram.r16(stage_slot + 0x34), written ? 0x7FFF : 5) << c.type;
+            EXPECT_EQ(t.h.ram.r16(stage_slot + slot::state), written ? 0 : 0x0C) << c.type;
+            EXPECT_EQ(t.h.ram.r16(stage_slot + slot::sprite_code), written ? 0x130F : 0x1234);
+            EXPECT_EQ(t.h.ram.r16(stage_slot + slot::handler_id), c.type);
+        }
+        EXPECT_EQ(open_cycles[1], open_cycles[0] + open_extra) << c.type << " " << c.published;
+        EXPECT_EQ(end_cycles[1], end_cycles[0] + end_extra) << c.type << " " << c.published;
     }
 }
 

@@ -108,6 +108,26 @@ TEST(Turret05D94C, CarrierHitsCostTheTurretItsHitPoints) {
     }
 }
 
+// The carrier's hit partner is tested (tst.w $18(a1)) before it is read: a carrier without a
+// hitter leaves at the test, one with a hitter of class 0 goes on through beq.s not taken,
+// movea.l $18(a1),a2 and move.b 6(a2),d0 to leave at the class test.
+TEST(Turret05D94C, TheCarriersHitterIsTestedBeforeItIsRead) {
+    uint64_t cycles[2] = {};
+    for (int linked = 0; linked < 2; ++linked) {
+        FamilyRom rom = turret_rom();
+        FamilyTest t(rom);
+        aiming_pair(t, 2);
+        no_players();
+        if (linked) link_hitter(carrier, 0x00, 1);
+        else unlink_hitter(carrier);
+        t.h.mark();
+        update(turret);
+        cycles[linked] = t.h.cycles();
+        EXPECT_EQ(t.h.ram.r16(turret + slot::state), 0x40);
+    }
+    EXPECT_EQ(cycles[1], cycles[0] + 8 + 16 + 12);
+}
+
 // A hitter of class 4-7 knocks the turret loose with hit points left: the carrier leaves at
 // once, the turret heads away from the hitter and moves into pool 0x70 set for the slide; the
 // follow that ends the run acts on the slot it has left. (Class 3 costs hit points, above.)
