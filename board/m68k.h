@@ -112,7 +112,7 @@ inline void cycle_charge(uint32_t n, uint32_t k_plain, uint32_t k_extra) {
 }
 
 // RTS: 16 cycles, checked at 12.
-inline void cycle_charge_return() { cycle_charge_fixed(16, 12); }
+inline void cycle_charge_return() { cycle_charge_fixed(16, 12); } // rts
 
 // Bcc.S: 10 taken (check at 6), 8 not taken (check at 0). Returns `taken`. Routines name the
 // branch instead (beq_s and the others below).
@@ -190,10 +190,10 @@ inline bool charge_dbcc(uint32_t& counter, bool condition = false) {
 }
 
 // Common call forms, charged by the caller before it calls.
-inline void charge_bsr_w() { cycle_charge_fixed(18, 14); }
-inline void charge_bsr_s() { cycle_charge_fixed(18, 14); }
-inline void charge_jsr_abs_l() { cycle_charge_fixed(20, 16); }
-inline void charge_bra() { cycle_charge_fixed(10, 6); }
+inline void charge_bsr_w() { cycle_charge_fixed(18, 14); } // bsr.w label
+inline void charge_bsr_s() { cycle_charge_fixed(18, 14); } // bsr.s label
+inline void charge_jsr_abs_l() { cycle_charge_fixed(20, 16); } // jsr label.l
+inline void charge_bra() { cycle_charge_fixed(10, 6); } // bra.s label
 
 // The most common form: an instruction of n cycles whose last bus cycle ends it (check at n - 4).
 inline void cycle_charge_plain(uint32_t n) { cycle_charge_fixed(n, n > 4 ? n - 4 : 0); }

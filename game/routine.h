@@ -86,12 +86,12 @@ template <size_t N, typename Step> constexpr void unrolled(Step step) {
 // Calls, jumps and returns that board/m68k.h has no helper for, charged on their own as the
 // branch helpers are: JSR (An) 16 (checked at 12), JSR (d8,PC,Xn) 22 (at 18), JMP (An) 8 (at
 // 4), JMP (d8,PC,Xn) 14 (at 10), JMP (xxx).L 12 (at 8), RTE 20 (at 16).
-inline void charge_jsr_ind() { cycle_charge_fixed(16, 12); }
-inline void charge_jsr_pc_index() { cycle_charge_fixed(22, 18); }
-inline void charge_jmp_ind() { cycle_charge_fixed(8, 4); }
-inline void charge_jmp_pc_index() { cycle_charge_fixed(14, 10); }
-inline void charge_jmp_abs_l() { cycle_charge_fixed(12, 8); }
-inline void charge_rte() { cycle_charge_fixed(20, 16); }
+inline void charge_jsr_ind() { cycle_charge_fixed(16, 12); } // jsr (a0)
+inline void charge_jsr_pc_index() { cycle_charge_fixed(22, 18); } // jsr 2(pc,d0.w)
+inline void charge_jmp_ind() { cycle_charge_fixed(8, 4); } // jmp (a0)
+inline void charge_jmp_pc_index() { cycle_charge_fixed(14, 10); } // jmp 2(pc,d0.w)
+inline void charge_jmp_abs_l() { cycle_charge_fixed(12, 8); } // jmp label.l
+inline void charge_rte() { cycle_charge_fixed(20, 16); } // rte
 
 // A read-modify-write of a word that the vertical blank also changes (a credit word: read,
 // change, write back) charges its first instructions with this and the last one with

@@ -662,8 +662,14 @@ def instructions(comment):
     return found
 
 
-def classify(comment, expression):
-    """('timed' | 'wrong' | 'untimed' | 'unnamed', details)."""
+# The headers whose one-line helpers are the call, jump and return charges themselves: there a
+# charge that names only a call, a jump or a return is timed as that instruction.
+CONTROL_HELPER_HEADERS = ("board/m68k.h", "game/routine.h")
+
+
+def classify(comment, expression, control_helpers=False):
+    """('timed' | 'wrong' | 'untimed' | 'unnamed', details). With `control_helpers`, a charge
+    that names only branches, calls or returns is timed as them (their helpers' own charge)."""
     if comment is None:
         return "unnamed", "no comment"
     named = instructions(comment)
@@ -697,6 +703,8 @@ def classify(comment, expression):
             plain.append((text, times))
     if impossible:
         return "wrong", impossible
+    if not plain and control_helpers and every and all(t is not None for _, t in every):
+        plain = every
     if not plain:
         return "unnamed", "only branches, calls or returns: " + comment
     terms = charge_terms(expression)
@@ -1251,7 +1259,7 @@ def main():
         if only and not (path == only or path.startswith(only + os.sep)):
             continue
         for number, expression, comment in charges_of(lines):
-            kind, details = classify(comment, expression)
+            kind, details = classify(comment, expression, path in CONTROL_HELPER_HEADERS)
             groups[kind].append((path, number, expression, details))
         found.extend((path,) + f for f in rule_faults(path, lines, addresses))
     if unreadable:
