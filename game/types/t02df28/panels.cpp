@@ -1,8 +1,6 @@
 // The five panel objects: each copy's handler runs the routine that its ROM state table names
 // for the panel's state, with the copy's own ROM data and literals (panel_local.h holds them);
 // and the registrations of every copy's routine addresses.
-#include <type_traits>
-
 #include "game/types/t02df28/local.h"
 #include "game/types/t02df28/panel_local.h"
 #include "game/types/t02df28/t02df28.h"
@@ -14,20 +12,28 @@ using namespace panel;
 namespace {
 
 // A copy's routine of the copy's ROM data, as the thunk of one of its addresses.
-// The four routines that also take one of the copy's immediates are handed it here.
+// The four routines that also take one of the copy's immediates are handed it here: the
+// member each one takes, by the routine.
+template <auto Routine> struct CopyImmediate {};
+template <> struct CopyImmediate<&panel_box_wipe_in> {
+    static constexpr auto member = &PanelCopy::box_time;
+};
+template <> struct CopyImmediate<&panel_strip_wipe_in> {
+    static constexpr auto member = &PanelCopy::strip_time;
+};
+template <> struct CopyImmediate<&panel_strip_show> {
+    static constexpr auto member = &PanelCopy::strip_end_spawn;
+};
+template <> struct CopyImmediate<&panel_slide9_start> {
+    static constexpr auto member = &PanelCopy::slide9_sound;
+};
+
 template <auto Routine, int Copy> void on_copy(M68kRegs& r) {
     constexpr const PanelCopy& c = panel_copies[Copy];
-    using WithWord = void (*)(M68kRegs&, const PanelCopy&, rt::Imm16);
-    using WithByte = void (*)(M68kRegs&, const PanelCopy&, rt::Imm8);
-    if constexpr (std::is_same_v<decltype(Routine), WithWord>) {
-        if constexpr (Routine == &panel_box_wipe_in) Routine(r, c, c.box_time);
-        else if constexpr (Routine == &panel_strip_wipe_in) Routine(r, c, c.strip_time);
-        else Routine(r, c, c.strip_end_spawn); // panel_strip_show
-    } else if constexpr (std::is_same_v<decltype(Routine), WithByte>) {
-        Routine(r, c, c.slide9_sound); // panel_slide9_start
-    } else {
+    if constexpr (requires { CopyImmediate<Routine>::member; })
+        Routine(r, c, c.*CopyImmediate<Routine>::member);
+    else
         Routine(r, c);
-    }
 }
 
 // The routines of copy 1's state table, sorted ascending.
