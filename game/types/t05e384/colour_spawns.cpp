@@ -49,10 +49,10 @@ void timed_spawner(uint32_t a0, Imm8 reload, Imm16 record, Imm8 minimum,
     uint32_t c = spawn(a0, std::move(record));
     if (c == 0) return cycle_charge_return();
     setup(c);
-    charge(16); // subq.b #1,$11(a0); bcc.s
     uint8_t n = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(n - 1));
-    if (!bne_s(n != 0)) free_slot(a0);
+    charge(16); // subq.b #1,$11(a0); bcc.s
+    if (!bcc_s(rt::hs_b(n, 1))) free_slot(a0);
     cycle_charge_return();
 }
 

@@ -208,7 +208,7 @@ uint32_t counted_hitter(M68kRegs& r, Rule rule, const Flash* flash) {
     if (p == 0) return 0;
     int8_t c = int8_t(get8(p, slot::hit_class));
     charge(8); // cmpi.b #limit,d0; bgt.s
-    if (bhi_s(c > (rule == Rule::up_to_1 ? 1 : 3))) return 0;
+    if (bgt_s(c > (rule == Rule::up_to_1 ? 1 : 3))) return 0;
     if (rule == Rule::odd_up_to_3) {
         charge(10); // btst #0,d0; beq.s
         if (beq_s((c & 1) == 0)) return 0;

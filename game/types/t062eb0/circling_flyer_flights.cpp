@@ -118,7 +118,7 @@ template <bool Plus> void sway(M68kRegs& r) {
     uint16_t x = x_of(a0), ref = get16(a0, phase);
     uint16_t d = Plus ? uint16_t(x - ref) : uint16_t(ref - x);
     charge(4); // sub.w d1,d0; bmi.s
-    if (bne_s((d & 0x8000) != 0)) return done();
+    if (bmi_s((d & 0x8000) != 0)) return done();
     charge(12); // cmp.w $32(a0),d0; bcs.s
     if (bcs_s(d < object_read16(a0, sway_distance))) return done();
     put32(a0, slot::vel_x, Plus ? 0xFFFF0000 : 0x00010000);

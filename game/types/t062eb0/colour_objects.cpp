@@ -58,7 +58,7 @@ template <int Channel> void channel_step(M68kRegs& r, uint32_t index, uint32_t s
     uint8_t t = object_read8(a0, timer);
     object_write8(a0, timer, uint8_t(t - 1));
     charge(16); // subq.b #1,timer(a0); bcc.s
-    if (bne_s(t != 0)) return;
+    if (bcc_s(rt::hs_b(t, 1))) return;
     uint8_t i = get8(a0, index);
     charge(12 + 14); // lea steps,a1; move.b (a1,d0.w),d1
     uint8_t delay = data8(steps + i);

@@ -79,12 +79,16 @@ template <bool Left> void run(uint32_t a0) {
         }
     }
     uint16_t camera = camera_x_word();
-    if constexpr (Left) charge(8 + 12); // subi.w #32,d0; sub.w 8(a0),d0; bmi.s
-    else charge(8 + 12);                // addi.w #288,d0; sub.w 8(a0),d0; bpl.s
     uint16_t x = object_read16(a0, slot::x);
-    bool out =
-        Left ? int16_t(uint16_t(camera - 32 - x)) >= 0 : int16_t(uint16_t(camera + 288 - x)) < 0;
-    if (!beq_s(!out)) {
+    bool stays;
+    if constexpr (Left) {
+        charge(8 + 12); // subi.w #32,d0; sub.w 8(a0),d0; bmi.s
+        stays = bmi_s(int16_t(uint16_t(camera - 32 - x)) < 0);
+    } else {
+        charge(8 + 12); // addi.w #288,d0; sub.w 8(a0),d0; bpl.s
+        stays = bpl_s(int16_t(uint16_t(camera + 288 - x)) >= 0);
+    }
+    if (!stays) {
         free_slot(a0);
         set_word(structure::event_trigger, Left ? 0 : 0xFFFF);
     }

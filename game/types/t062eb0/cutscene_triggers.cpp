@@ -40,7 +40,7 @@ void wait_first_hit(M68kRegs& r) {
     uint8_t c = get8(h, slot::hit_class);
     if (beq_s(c == 0)) return done();
     charge(4); // subq.b #8,d0; bpl.s
-    if (beq_s((uint8_t(c - 8) & 0x80) == 0)) return done();
+    if (bpl_s((uint8_t(c - 8) & 0x80) == 0)) return done();
     set_state(a0, 8);
     put16(a0, step_counter, 0);
     done();

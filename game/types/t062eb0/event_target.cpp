@@ -70,7 +70,7 @@ void watch(M68kRegs& r) {
             put8(p, probe_result, 1);
             uint8_t h = uint8_t(get8(p, slot::heading) + 0x40);
             charge(8); // addi.b #$40,d0; bpl.s
-            if (!beq_s((h & 0x80) == 0)) {
+            if (!bpl_s((h & 0x80) == 0)) {
                 free_slot(p);
                 sound(r, 0x62);
                 uint32_t trigger = colour_script::colour_script_trigger;
@@ -161,12 +161,13 @@ template <bool Open> void companion_frame_step(M68kRegs& r) {
     if (!count_below_zero(a0, frame_timer)) return done();
     put16(a0, frame_timer, 2);
     int16_t code = int16_t(add16(a0, slot::sprite_code, Open ? 1 : -1));
-    charge(16); // cmpi.w #limit,$26(a0); blt.s / bgt.s
     if (Open) {
+        charge(16); // cmpi.w #limit,$26(a0); blt.s
         if (blt_s(code < int16_t(open_code))) return done();
         put16(a0, hold_timer, 16);
         set_state(a0, 12);
     } else {
+        charge(16); // cmpi.w #limit,$26(a0); bgt.s
         if (bgt_s(code > int16_t(closed_code))) return done();
         put16(a0, open_request, 0);
         set_state(a0, 4);

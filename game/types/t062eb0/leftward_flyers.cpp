@@ -94,7 +94,7 @@ void release_burst_child(M68kRegs& r) {
 void drop_children(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16); // cmpi.w #4,$30(a0); blt.s
-    if (!bcs_s(object_read16(a0, step) < 4)) release_burst_child(r);
+    if (!blt_s(int16_t(object_read16(a0, step)) < 4)) release_burst_child(r);
     if (!count_below_zero(a0, delay)) return done();
     put16(a0, delay, 3);
     uint16_t n = add16(a0, step, 2);

@@ -58,7 +58,7 @@ void oneshot_animate(M68kRegs& r) {
     uint16_t code = table_word(oneshot_sprite_list, index);
     object_write16(a0, slot::sprite_code, code);
     charge(12); // move.w d0,$26(a0); bpl.s
-    if (beq_s((code & 0x8000) == 0)) return done();
+    if (bpl_s((code & 0x8000) == 0)) return done();
     put16(a0, slot::sprite_code, 0x08FF);
     set_bits(a0, slot::spawn_param, 0x20);
     put16(a0, frame_timer, 6);

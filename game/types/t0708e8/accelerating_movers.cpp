@@ -86,8 +86,8 @@ void release_b(M68kRegs& r) {
     put32(a1, slot::vel_x, 0xFFFF8000);
     uint16_t alt = uint16_t(~object_read16(a0, alternation));
     object_write16(a0, alternation, alt);
-    charge(16); // not.w $36(a0); bne.s
     int16_t d = 16;
+    charge(16); // not.w $36(a0); bne.s
     if (!bne_s(alt != 0)) {
         put32(a1, slot::vel_x, 0xFFFE0000);
         d = 112;

@@ -33,7 +33,7 @@ void cycle_colours(uint32_t a0, uint32_t script, uint32_t table) {
     uint8_t left = object_read8(a0, delay);
     object_write8(a0, delay, uint8_t(left - 1));
     charge(16); // subq.b #1,$31(a0); bcc.s
-    if (bne_s(left != 0)) return done();
+    if (bcc_s(rt::hs_b(left, 1))) return done();
     uint8_t index = object_read8(a0, script_index);
     uint8_t d = data8(script + index);
     object_write8(a0, delay, d);

@@ -96,7 +96,7 @@ void drive(M68kRegs& r) {
 void brake(M68kRegs& r) {
     int32_t v = change_speed(r.a[0], -0x2000);
     charge(24); // cmpi.l #$10000,$28(a0); bgt.s
-    if (!bhi_s(v > 0x10000)) leave_marker(r, 12);
+    if (!bgt_s(v > 0x10000)) leave_marker(r, 12);
     done();
 }
 
@@ -165,7 +165,7 @@ void release(M68kRegs& r) {
         put16(a0, extra_done, 0xFFFF);
         int16_t seconds = int16_t(ram_read16(timed_event::event_time_left));
         charge(20); // cmpi.w #3,event_time_left; blt.s
-        if (!bcs_s(seconds < 3) && spawn_offset(r, extra_record, -16, 8)) {
+        if (!blt_s(seconds < 3) && spawn_offset(r, extra_record, -16, 8)) {
             place_release(r.a[1]);
             return done();
         }
