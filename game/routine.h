@@ -44,24 +44,17 @@ inline void charge(uint32_t n) { cycle_charge_plain(n); }
 // lives in a namespace of its own, so that a call with one finds no helper by
 // argument-dependent lookup in place of a family's own step of the same name.
 namespace operand {
-#ifdef VORLANE_IMM_STRICT
-#define VORLANE_IMM_CONST const
-#else
-#define VORLANE_IMM_CONST
-#endif
 template <typename T>
 struct Imm {
-    VORLANE_IMM_CONST T value;
-    VORLANE_IMM_CONST bool quick; // addq / subq #1..8 (the quick forms have no #0)
-    VORLANE_IMM_CONST bool moveq; // moveq #-128..127 loads it into a data register
+    const T value;
+    const bool quick; // addq / subq #1..8 (the quick forms have no #0)
+    const bool moveq; // moveq #-128..127 loads it into a data register
     consteval Imm(long long v)
         : value(T(v)), quick(v != 0 && v >= -8 && v <= 8), moveq(v >= -128 && v <= 127) {}
-#ifdef VORLANE_IMM_STRICT
     // A copy is made at compile time only: an Imm read from a table at a run-time index, or
     // from a variable, does not compile. A helper hands its own Imm on with std::move.
     consteval Imm(const Imm& o) : value(o.value), quick(o.quick), moveq(o.moveq) {}
     constexpr Imm(Imm&& o) : value(o.value), quick(o.quick), moveq(o.moveq) {}
-#endif
     // An immediate of another width (a table of long immediates stored as a byte or a word):
     // still an immediate, its bits cut to this width.
     template <typename U>

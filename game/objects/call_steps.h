@@ -127,19 +127,6 @@ template <OffsetLoad Load>
 inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx = 0, rt::Imm16 dy = 0) {
     return spawn_offset(a0, std::move(record), std::move(dx), std::move(dy));
 }
-#ifndef VORLANE_IMM_STRICT
-// Until every caller hands an immediate record: the record as a plain word. Leaves with the
-// VORLANE_IMM_STRICT switch.
-template <OffsetLoad Load>
-    requires(Load == OffsetLoad::zero_offsets)
-inline uint32_t spawn_offset(uint32_t a0, uint16_t record, uint16_t, uint16_t) {
-    uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-    rt::charge(8 + 4 + 4); // move.w #record,d0; moveq #0,d2; moveq #0,d3
-    charge_jsr_abs_l();
-    spawn_child_object_offset(d0, d1, 0, 0, a0, a1, a2, a3, z);
-    return beq_s(z == 1) ? 0 : a1;
-}
-#endif
 
 // move.w #record,d0 (8); jsr count_free_spawn_slots; cmpi.b #n,d0 (8); bcs.s: true when at least
 // `threshold` slots are free (the low byte of the count, unsigned).
@@ -668,21 +655,9 @@ inline void group_lo_in_d0(M68kRegs& r, uint16_t group) {
 // An immediate group word with bits set in it: a new immediate made when the program is
 // compiled, its forms chosen from the combined word (a table of group numbers whose words carry
 // the list bits of the step).
-#ifdef VORLANE_IMM_STRICT
 template <uint16_t Bits> consteval rt::Imm16 group_with_bits(rt::Imm16 group) {
     return rt::Imm16(uint16_t(group.value | Bits));
 }
-#else
-// Until every caller hands a constant: the same from a copy, its forms chosen anew from the
-// combined word. Leaves with the VORLANE_IMM_STRICT switch.
-template <uint16_t Bits> constexpr rt::Imm16 group_with_bits(rt::Imm16 group) {
-    rt::Imm16 g(group);
-    g.value = uint16_t(g.value | Bits);
-    g.quick = g.value != 0 && g.value <= 8;
-    g.moveq = g.value <= 127;
-    return g;
-}
-#endif
 // How a palette list call loads its list into a1.
 enum class ListLoad {
     address,   // lea list,a1
