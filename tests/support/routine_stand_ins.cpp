@@ -96,11 +96,37 @@ void protect(unsigned char* at, size_t n, int mode) {
     }
 }
 
+// True when [at, at + n) shares a page with the first bytes of the cut's own code, which runs
+// while the page it writes is not executable.
+bool shares_page_with_cut_code(unsigned char* at, size_t n) {
+    uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    uintptr_t from = uintptr_t(at) & ~(page - 1);
+    uintptr_t to = (uintptr_t(at) + n + page - 1) & ~(page - 1);
+    const uintptr_t own[] = {uintptr_t(&protect), uintptr_t(&cut_native_function),
+                             uintptr_t(&restore_native_function)};
+    for (uintptr_t code : own) {
+        uintptr_t first = code & ~(page - 1);
+        uintptr_t last = (code + 1024 + page - 1) & ~(page - 1);
+        if (first < to && from < last) return true;
+    }
+    return false;
+}
+
+// Writes `length` bytes over the code at `at`. The pages are writable only while they are
+// written, and not executable then: code is never writable and executable at once.
+void write_code(unsigned char* at, const unsigned char* bytes, size_t length) {
+    protect(at, length, PROT_READ | PROT_WRITE);
+    memcpy(at, bytes, length);
+    protect(at, length, PROT_READ | PROT_EXEC);
+}
+
 } // namespace
 
 const char* cut_native_function(void* function, size_t room) {
 #if defined(__x86_64__)
     auto* at = static_cast<unsigned char*>(function);
+    if (shares_page_with_cut_code(at, room < 5 ? room : 5))
+        return "the function shares a page of code with the cut itself";
     unsigned char code[5];
     size_t length;
     if (room == 0) return "the function has no room for a return";
@@ -124,10 +150,8 @@ const char* cut_native_function(void* function, size_t room) {
     restore_native_function();
     cut_at = at;
     cut_length = length;
-    protect(cut_at, cut_length, PROT_READ | PROT_WRITE | PROT_EXEC);
     memcpy(cut_saved, cut_at, cut_length);
-    memcpy(cut_at, code, cut_length);
-    protect(cut_at, cut_length, PROT_READ | PROT_EXEC);
+    write_code(cut_at, code, cut_length);
     return nullptr;
 #else
     (void)function;
@@ -138,9 +162,7 @@ const char* cut_native_function(void* function, size_t room) {
 
 void restore_native_function() {
     if (!cut_at) return;
-    protect(cut_at, cut_length, PROT_READ | PROT_WRITE | PROT_EXEC);
-    memcpy(cut_at, cut_saved, cut_length);
-    protect(cut_at, cut_length, PROT_READ | PROT_EXEC);
+    write_code(cut_at, cut_saved, cut_length);
     cut_at = nullptr;
 }
 
