@@ -98,16 +98,14 @@ void make_there(const fs::path& file, There there);
 // Whether what stood at the output is there as it was.
 void expect_left_as_it_was(const fs::path& file, There there);
 
-// Runs `body` in a child process, its standard error into `said`; its exit code. The alarm
-// that ends a child that would wait for good is far beyond any run on a busy machine.
-template <class Body> int in_child(const fs::path& said, Body body, unsigned seconds = 600) {
-    return run_in_bounded_child(
-        [&] {
-            int out = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            if (out < 0 || dup2(out, 2) < 0) return 100;
-            return body();
-        },
-        seconds);
+// Runs `body` in a child process, its standard error into `said`; its exit code. A child that
+// waits to open a fifo nobody opens is ended (run_in_bounded_child); no clock ends it.
+template <class Body> int in_child(const fs::path& said, Body body) {
+    return run_in_bounded_child([&] {
+        int out = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (out < 0 || dup2(out, 2) < 0) return 100;
+        return body();
+    });
 }
 
 // Files may grow to `bytes` at most, in this process and the programs it starts, as on a disk
