@@ -169,13 +169,13 @@ TEST_F(RoundEndObjectTest, HomingKindHitPaysAndPlaysItsSound) {
 // with beq.w not taken (8 + 12), cmpi.w #20,d0 8, beq.w taken 10, bsr.w 18; subq.w #1,$32(a0)
 // 16, bcc.s taken 10; bsr.w 18; lea, lea, moveq 12 + 12 + 4; per free slot tst.w (a1) 8, beq.s
 // taken 10, lea $60(a1),a1 8, and dbf 10 (14 on the last); rts 16; rts 16; bra.w 10; tst.w
-// $18(a0) 12, bne.s not taken 8; rts 16. A live slot that was not drawn adds beq.s not taken
-// (8 instead of 10), btst #0,$24(a1) 16 and beq.s taken 10.
+// $18(a0) 12, beq.s taken 10 (no partner, the way out); rts 16. A live slot that was not drawn
+// adds beq.s not taken (8 instead of 10), btst #0,$24(a1) 16 and beq.s taken 10.
 TEST_F(RoundEndObjectTest, CoastingHomersTouchTestWalksGroupSix) {
     constexpr uint64_t before = 12 + 10 + 16 + 16 + 10 + 12 + 5 * (8 + 12) + 8 + 10 + 18 + 16 +
                                 10 + 18;
     constexpr uint64_t walk = 12 + 12 + 4 + 32 * (8 + 10 + 8) + 31 * 10 + 14 + 16;
-    constexpr uint64_t after = 16 + 10 + 12 + 8 + 16;
+    constexpr uint64_t after = 16 + 10 + 12 + 10 + 16;
     struct Case {
         const char* what;
         bool live_undrawn;
