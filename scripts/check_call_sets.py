@@ -14,6 +14,7 @@ import os
 import pathlib
 import re
 import sys
+from check_root import root_fault
 
 LIST = re.compile(r"\buint32_t\s+(\w+)\s*\[\s*(\w*)\s*\]\s*=\s*\{([^}]*)\}\s*;", re.S)
 # Every definition of a call set: `M68kCallSet name = ...` or `M68kCallSet name{...}`.
@@ -153,24 +154,9 @@ def check_file(path, rel, names, faults):
     return sets
 
 
-def root_fault(root, needed):
-    """Why ROOT cannot be the tree to check, or None."""
-    if root.startswith("-"):
-        return f"{root} stands where the tree's folder belongs"
-    if not os.path.isdir(root):
-        return f"{root} is not a folder"
-    try:
-        os.listdir(root)
-    except OSError as e:
-        return f"cannot read {root}: {e.strerror}"
-    if not os.path.isdir(os.path.join(root, needed)):
-        return f"{root} holds no {needed}/ folder"
-    return None
-
-
 def main():
     top = sys.argv[1] if len(sys.argv) > 1 else str(pathlib.Path(__file__).parent.parent)
-    fault = root_fault(top, "game")
+    fault = root_fault(top, ("game",))
     if fault:
         print(f"vorlane: check_call_sets.py: {fault}", file=sys.stderr)
         return 2

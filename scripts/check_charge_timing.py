@@ -59,6 +59,7 @@ Usage: check_charge_timing.py ROOT [--only FOLDER] [--list] [--at-least N] [--co
 import os
 import re
 import sys
+from check_root import root_fault
 
 CHARGE_CALL = re.compile(
     r"\b(?:rt::)?(charge|cycle_charge_plain|charge_without_check|cycle_charge_fixed)\(")
@@ -1209,28 +1210,13 @@ RULE_LABELS = {
 }
 
 
-def root_fault(root):
-    """Why ROOT cannot be the tree to check, or None."""
-    if root.startswith("-"):
-        return "%s stands where the tree's folder belongs" % root
-    if not os.path.isdir(root):
-        return "%s is not a folder" % root
-    try:
-        os.listdir(root)
-    except OSError as e:
-        return "cannot read %s: %s" % (root, e.strerror)
-    if not any(os.path.isdir(os.path.join(root, top)) for top in SOURCE_TOPS):
-        return "%s holds none of the folders game, board, sound" % root
-    return None
-
-
 def main():
     args = sys.argv[1:]
     if not args:
         print(__doc__)
         return 2
     root = args[0]
-    fault = root_fault(root)
+    fault = root_fault(root, SOURCE_TOPS)
     if fault:
         print("vorlane: check_charge_timing.py: %s" % fault, file=sys.stderr)
         return 2

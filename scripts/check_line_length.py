@@ -9,6 +9,7 @@ Usage: check_line_length.py ROOT
 """
 import os
 import sys
+from check_root import root_fault
 
 LIMIT = 100
 SUFFIXES = (".cpp", ".h", ".py", ".sh", ".cmake")
@@ -26,19 +27,6 @@ def files(root):
         for name in sorted(names):
             if name.endswith(SUFFIXES) or name == "CMakeLists.txt":
                 yield os.path.join(folder, name)
-
-
-def root_fault(root):
-    """Why ROOT cannot be the tree to check, or None."""
-    if root.startswith("-"):
-        return "%s stands where the tree's folder belongs" % root
-    if not os.path.isdir(root):
-        return "%s is not a folder" % root
-    try:
-        os.listdir(root)
-    except OSError as e:
-        return "cannot read %s: %s" % (root, e.strerror)
-    return None
 
 
 def main():

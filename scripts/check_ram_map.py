@@ -19,6 +19,7 @@ Usage: check_ram_map.py [source root]    (default: the folder above this script)
 import os
 import re
 import sys
+from check_root import root_fault
 
 SUFFIXES = (".h", ".hpp", ".cpp", ".inc")
 HEADER_SUFFIXES = (".h", ".hpp", ".inc")
@@ -161,21 +162,6 @@ def check(root, space):
         print(f"{space.label}: {plural(len(in_source), 'address', 'addresses')} defined in "
               "source files: define each in the header of the subsystem that owns it.")
     return len(found), len(repeated) + len(in_source)
-
-
-def root_fault(root, needed):
-    """Why ROOT cannot be the tree to check, or None."""
-    if root.startswith("-"):
-        return f"{root} stands where the tree's folder belongs"
-    if not os.path.isdir(root):
-        return f"{root} is not a folder"
-    try:
-        os.listdir(root)
-    except OSError as e:
-        return f"cannot read {root}: {e.strerror}"
-    if not any(os.path.isdir(os.path.join(root, folder)) for folder in needed):
-        return f"{root} holds none of the folders {', '.join(needed)}"
-    return None
 
 
 def main():

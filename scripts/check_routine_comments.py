@@ -28,29 +28,15 @@ leaves "<what it does>" to be written where the routine had no comment.
 import os
 import re
 import sys
+from check_root import root_fault
 
 folders = ['game', 'board']
-
-
-def root_fault(root):
-    """Why ROOT cannot be the tree to check, or None."""
-    if root.startswith('-'):
-        return "%s stands where the tree's folder belongs" % root
-    if not os.path.isdir(root):
-        return '%s is not a folder' % root
-    try:
-        os.listdir(root)
-    except OSError as e:
-        return 'cannot read %s: %s' % (root, e.strerror)
-    if not os.path.isdir(os.path.join(root, 'game')):
-        return '%s holds no game/ folder' % root
-    return None
 
 
 # The tree is the first argument unless that is --fix (then the folder above this script).
 root = (sys.argv[1] if len(sys.argv) > 1 and sys.argv[1] != '--fix'
         else os.path.join(os.path.dirname(__file__), '..'))
-root_problem = root_fault(root)
+root_problem = root_fault(root, ("game",))
 if root_problem:
     print('vorlane: check_routine_comments.py: %s' % root_problem, file=sys.stderr)
     sys.exit(2)
