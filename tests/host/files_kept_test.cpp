@@ -35,13 +35,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 uint32_t le32(const std::string& b, size_t at) {
     return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 |
            uint32_t(uint8_t(b[at + 3])) << 24;
@@ -127,7 +120,7 @@ TEST_F(FatalStop, FinishesTheRecordingSavesTheSettingsAndRemovesTheLiveLog) {
             return run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", settings,
                                   "--record", recording, roms});
         });
-        std::string text = read_all(said);
+        std::string text = file_text(said);
         EXPECT_EQ(code, 3) << text; // both programs' stops end alike
         if (c.sound_program) {
             EXPECT_NE(text.find("h6280 AOT: unreached phys="), std::string::npos) << text;
@@ -139,8 +132,8 @@ TEST_F(FatalStop, FinishesTheRecordingSavesTheSettingsAndRemovesTheLiveLog) {
         unsigned long long recorded = std::stoull(text.substr(at + 17));
         EXPECT_GE(recorded, 1u);
         // The settings hold the toggle made since the menu last closed.
-        EXPECT_NE(read_all(settings).find("fullscreen = on"), std::string::npos)
-            << read_all(settings);
+        EXPECT_NE(file_text(settings).find("fullscreen = on"), std::string::npos)
+            << file_text(settings);
         EXPECT_FALSE(fs::exists(base_folder() + "/replays/_active.tmp"));
         ASSERT_TRUE(fs::exists(recording));
         // No temporary of the recording is left beside it.
@@ -156,7 +149,7 @@ TEST_F(FatalStop, FinishesTheRecordingSavesTheSettingsAndRemovesTheLiveLog) {
                                          "default=noprint_wrappers=1:nokey=1", recording});
         EXPECT_EQ(frames, std::to_string(recorded) + "\n");
         if (std::string(c.recording).find(".avi") != std::string::npos) {
-            std::string avi = read_all(recording);
+            std::string avi = file_text(recording);
             ASSERT_GE(avi.size(), 326u);
             EXPECT_EQ(le32(avi, 4), avi.size() - 8);
             EXPECT_EQ(le32(avi, 48), uint32_t(recorded)); // the header's frame count
@@ -212,7 +205,7 @@ TEST_F(LiveLogFile, ALinkAtTheLogsNameIsNeverFollowed) {
         else write_text(active, "an old log\n");
         std::string said = start();
         EXPECT_EQ(replay_live_file_open(), !c.link);
-        EXPECT_EQ(read_all(victim), "the player's file\n");
+        EXPECT_EQ(file_text(victim), "the player's file\n");
         if (c.link) {
             EXPECT_EQ(said, "vorlane: cannot open " + active +
                                 ": Too many levels of symbolic links; "
@@ -246,10 +239,10 @@ TEST_F(LiveLogFile, ASecondRunningCopyKeepsNoReplay) {
         if (c.held) {
             EXPECT_EQ(said, "vorlane: " + active + " is in use by another running copy; this game "
                                                    "keeps no replay\n");
-            EXPECT_EQ(read_all(active), "-1 DSW 7FFF\n5 INPUTS FFFE\n"); // untouched
+            EXPECT_EQ(file_text(active), "-1 DSW 7FFF\n5 INPUTS FFFE\n"); // untouched
         } else {
             EXPECT_EQ(said, "");
-            EXPECT_EQ(read_all(active).substr(0, 12), "-1 DSW 7EFF\n"); // this copy's own log
+            EXPECT_EQ(file_text(active).substr(0, 12), "-1 DSW 7EFF\n"); // this copy's own log
         }
         replay_discard_live();
         close(other);
@@ -299,10 +292,10 @@ TEST(ReplayFileKind, InputsFromAFifoEndTheStartUpWithItsReason) {
                               "--inputs", fifo, "--frames", "1", roms});
     });
     EXPECT_EQ(code, 1);
-    EXPECT_NE(read_all(said).find("vorlane: cannot read " + fifo +
+    EXPECT_NE(file_text(said).find("vorlane: cannot read " + fifo +
                                   ": replay file is not a regular file\n"),
               std::string::npos)
-        << read_all(said);
+        << file_text(said);
 }
 
 TEST(ReplayListNewest, ThirtyReplaysListTheTwentyNewest) {
@@ -358,7 +351,7 @@ TEST(ShotSave, AFailedSaveLeavesThePictureThatWasThere) {
             if (e.path().filename() != "t.ini") left.push_back(e.path().filename());
         if (c.disk_full) {
             EXPECT_NE(code, 0);
-            EXPECT_EQ(read_all(shot), "the picture the player had");
+            EXPECT_EQ(file_text(shot), "the picture the player had");
         } else {
             EXPECT_EQ(code, 0);
             Bmp bmp;

@@ -9,17 +9,6 @@
 #include "platform/directory.h"
 #include "tests/support/temp_folder.h"
 
-namespace {
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-} // namespace
-
 // With a file at the new name both stay as they were and the rename is refused; without one
 // the file moves.
 TEST(RenameNoReplace, AFileAtTheNewNameIsNeverReplaced) {
@@ -35,10 +24,10 @@ TEST(RenameNoReplace, AFileAtTheNewNameIsNeverReplaced) {
         std::ofstream(from, std::ios::binary) << "new\n";
         if (c.taken) std::ofstream(to, std::ios::binary) << "old\n";
         EXPECT_EQ(rename_no_replace(from.c_str(), to.c_str()), !c.taken);
-        EXPECT_EQ(read_all(to), c.taken ? "old\n" : "new\n");
+        EXPECT_EQ(file_text(to), c.taken ? "old\n" : "new\n");
         EXPECT_EQ(std::ifstream(from).good(), c.taken);
         if (c.taken) {
-            EXPECT_EQ(read_all(from), "new\n");
+            EXPECT_EQ(file_text(from), "new\n");
         }
     }
 }

@@ -24,13 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void write_text(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
@@ -83,7 +76,7 @@ TEST(FileReplace, TheLongestNameIsWrittenAndOneMoreIsRefused) {
         errno = 0;
         EXPECT_EQ(write_file_replace(target.c_str(), "data", 4), c.written);
         if (c.written) {
-            EXPECT_EQ(read_all(target), "data");
+            EXPECT_EQ(file_text(target), "data");
             EXPECT_EQ(names_in(tmp.path), std::vector<std::string>{std::string(c.length, 'n')});
             fs::remove(target);
         } else {
@@ -102,9 +95,9 @@ TEST(FileReplace, ALinkAtTheOldTemporaryNameIsNeverWrittenThrough) {
     std::string planted = target + "." + std::to_string(getpid()) + ".tmp";
     fs::create_symlink(victim, planted);
     ASSERT_TRUE(write_file_replace(target.c_str(), "new", 3));
-    EXPECT_EQ(read_all(victim), "the player's file");
+    EXPECT_EQ(file_text(victim), "the player's file");
     EXPECT_FALSE(fs::is_symlink(target));
-    EXPECT_EQ(read_all(target), "new");
+    EXPECT_EQ(file_text(target), "new");
     EXPECT_TRUE(fs::is_symlink(planted)); // left as it was
 }
 
@@ -130,7 +123,7 @@ TEST(FileReplace, AFullDiskLeavesTheOldFileAndNoTemporary) {
             return write_file_replace(target.c_str(), data.data(), data.size()) ? 0 : 1;
         });
         EXPECT_EQ(code, c.full ? 1 : 0);
-        EXPECT_EQ(read_all(target), c.full ? "old" : std::string(5000, 'x'));
+        EXPECT_EQ(file_text(target), c.full ? "old" : std::string(5000, 'x'));
         EXPECT_EQ(names_in(tmp.path), std::vector<std::string>{"list.txt"});
     }
 }

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 std::string temp_root() {
@@ -11,6 +13,13 @@ std::string temp_root() {
     std::string root = base && *base ? base : "/tmp";
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     return root;
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 TempFolder::TempFolder(const char* stem) {

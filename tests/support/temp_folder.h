@@ -7,6 +7,9 @@
 // The folder temporary files go to: $TMPDIR, else /tmp.
 std::string temp_root();
 
+// The whole content of the file at `path` (empty when it cannot be read).
+std::string file_text(const std::string& path);
+
 struct TempFolder {
     // A fresh folder "<temp root>/<stem>_XXXXXX"; `path` stays empty (and the test fails) when
     // it cannot be made.

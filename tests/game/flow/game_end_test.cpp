@@ -21,6 +21,7 @@
 #include "host/menu.h"
 #include "tests/host/program_support.h"
 #include "tests/support/readable_set.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -100,13 +101,6 @@ std::set<std::string> kept_replays() {
     return names;
 }
 
-std::string read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 using GameEnd = ProgramRunTest;
 
 TEST_F(GameEnd, TheGameOverPageKeepsOrDiscardsTheReplayAndTheTopScoreIsKept) {
@@ -156,7 +150,7 @@ TEST_F(GameEnd, TheGameOverPageKeepsOrDiscardsTheReplayAndTheTopScoreIsKept) {
         EXPECT_EQ(ram_read8(players::joined_players_mask), 0u);
         EXPECT_EQ(added().size(), c.replays);
         EXPECT_STREQ(host.message_text, c.message);
-        EXPECT_EQ(read_all(top_score_path), std::string("\x00\x12\x34\x50", 4));
+        EXPECT_EQ(file_text(top_score_path), std::string("\x00\x12\x34\x50", 4));
     }
 }
 
