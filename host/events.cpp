@@ -6,6 +6,13 @@
 #include "host/program.h"
 #include "host/replays.h"
 
+int hotkey_binding(int32_t code) {
+    for (int k = key_menu; k <= key_quit; ++k)
+        for (int32_t c : host.settings.keys[k].scancodes)
+            if (c != 0 && c == code) return k;
+    return -1;
+}
+
 namespace {
 
 void open_menu_now() {
@@ -30,10 +37,7 @@ void apply_fullscreen() {
 
 void hotkey(SDL_Scancode code) {
     HostState& h = host;
-    int binding = -1;
-    for (int k = key_menu; k <= key_quit && binding < 0; ++k)
-        for (int32_t c : h.settings.keys[k].scancodes)
-            if (c != 0 && c == code) binding = k;
+    int binding = hotkey_binding(code);
     char text[64];
     switch (binding) {
     case key_menu: open_menu_now(); break;

@@ -145,6 +145,9 @@ const char* parse_command_line(int argc, char** argv, HostOptions& options);
 const char* derive_paths(HostState& h, const char* program_folder);
 // Copies a text, cut to 63 characters, into the message bar for 120 frames.
 void show_message(const char* text);
+// The hotkey (key_menu .. key_quit) that the key `code` is bound to, the first in that order
+// when it is bound to several; -1 when it is bound to none.
+int hotkey_binding(int32_t code);
 // Names a file that could not be written on standard error, with the reason `errno` gives.
 void report_write_failure(const char* path);
 // The file the record hotkey records into: "vorlane-YYYYMMDD-HHMMSS.<extension>" in `folder`

@@ -10,15 +10,6 @@ namespace {
 
 int recording_height() { return host.settings.recording == 1 ? 1440 : 1080; }
 
-// Whether `code` is the quit hotkey: of the hotkeys it is bound to, quit is the first, as the
-// window's key handling takes it.
-bool is_quit_key(int32_t code) {
-    for (int k = key_menu; k <= key_quit; ++k)
-        for (int32_t c : host.settings.keys[k].scancodes)
-            if (c != 0 && c == code) return k == key_quit;
-    return false;
-}
-
 // While the recorder waits on ffmpeg: whether the program is quitting, or the player closed the
 // window, pressed the quit key, or the program was told to end (SDL makes the interrupt and
 // terminate signals a quit). The window's events are looked at and left for the frame loop.
@@ -30,7 +21,8 @@ bool quit_while_waiting(void*) {
     if (host.menu_open) return false;
     int n = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
     for (int i = 0; i < n; i++)
-        if (!events[i].key.repeat && is_quit_key(events[i].key.keysym.scancode)) return true;
+        if (!events[i].key.repeat && hotkey_binding(events[i].key.keysym.scancode) == key_quit)
+            return true;
     return false;
 }
 
