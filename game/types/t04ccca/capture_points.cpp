@@ -30,7 +30,7 @@ uint32_t touching_player(uint32_t a0) {
     if (bcc_s(id >= 16)) return 0;
     int16_t cooldown = int16_t(object_read16(p, slot::hit_cooldown));
     charge(12 + 8); // move.w $4A(a1),d0; cmpi.w #$7000,d0
-    if (bcc_s(cooldown >= 0x7000)) return 0;
+    if (bge_s(cooldown >= 0x7000)) return 0;
     return p;
 }
 
@@ -47,17 +47,22 @@ void mark_held(uint32_t player) {
     put16(player, slot::mode_word, 0);
 }
 
-// camera_y >= height and some player slot with a non-zero hit class.
-bool ready(rt::Imm16 height) {
-    uint16_t y = ram_read16(cam::camera_y);
-    charge(16 + 8); // move.w camera_y,d0; cmpi.w #height,d0
-    if (blt_s(rt::lt_w(y, height.value))) return false;
+// Some player slot with a non-zero hit class.
+bool player_in_play() {
     for (uint32_t n = 0; n < player_slot_count; ++n) {
         charge(16); // tst.b player_slot+6
         if (!beq_s(ram_read8(object_slot_address(n) + slot::hit_class) == 0))
             return true;
     }
     return false;
+}
+
+// camera_y >= height and some player slot with a non-zero hit class.
+bool ready(rt::Imm16 height) {
+    uint16_t y = ram_read16(cam::camera_y);
+    charge(16 + 8); // move.w camera_y,d0; cmpi.w #height,d0
+    if (blt_s(rt::lt_w(y, height.value))) return false;
+    return player_in_play();
 }
 
 void unfold(M68kRegs& r, rt::Imm16 limit, bool key) {
@@ -202,7 +207,7 @@ void object_05110A_wait(M68kRegs& r) {
     uint16_t y = ram_read16(cam::camera_y);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #1384,d0
     if (!blt_s(rt::lt_w(y, 1384))) {
-        if (ready(1384)) {
+        if (player_in_play()) {
             set_state(a0, 8);
             put16(a0, frame_timer, 3);
         }

@@ -165,6 +165,42 @@ TEST_F(CapturePointTest, TheHigherPointTestsTheShotsClassAgainstThreeThenTwo) {
     }
 }
 
+// The higher point's wait compares the camera once (move.w camera_y,d0; cmpi.w #1384,d0;
+// blt.s) and at or above the height goes straight to the players' tst.b player_slot+6; beq.s.
+// Against a run below the height with no partner (blt.s taken 10, move.l $18(a0),a1 16,
+// beq.s taken 10):
+TEST_F(CapturePointTest, TheHigherPointsWaitComparesTheCameraOnce) {
+    struct Case {
+        const char* what;
+        uint16_t camera_y;
+        uint8_t player_class;
+        int64_t extra;
+        uint16_t state;
+    };
+    const Case cases[] = {
+        {"below, no partner", 1383, 1, 0, 4},
+        // blt.s not taken; tst.b; beq.s not taken; move.w #8,$20(a0); move.w #3,$30(a0)
+        {"at the height, player 1 in play", 1384, 1, 8 + 16 + 8 + 16 + 16 - (10 + 16 + 10), 8},
+        // blt.s not taken; three tst.b with beq.s taken
+        {"at the height, nobody in play", 1384, 0, 8 + 3 * (16 + 10) - (10 + 16 + 10), 4},
+    };
+    uint64_t base = 0;
+    for (const Case& c : cases) {
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        plant_state(rom, 0x0510FA, 4, 0x051130);
+        place(h.ram, own, 0x0134, 4);
+        h.ram.w8(player + slot::hit_class, c.player_class);
+        h.ram.w16(cam::camera_y, c.camera_y);
+        h.mark();
+        run_on(object_05110A_update, own);
+        uint64_t cycles = h.cycles();
+        if (c.extra == 0) base = cycles;
+        EXPECT_EQ(int64_t(cycles - base), c.extra) << c.what;
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state) << c.what;
+    }
+}
+
 // The four-state points on their state tables: which point, its table and one routine.
 struct Point {
     void (*update)(M68kRegs&);
