@@ -132,8 +132,13 @@ void cycling_animation(M68kRegs& r) {
         uint8_t f = get8(a0, flags_byte);
         object_write8(a0, flags_byte, uint8_t(f ^ 0x01));
         charge(20); // bchg #0,$10(a0)
-        if ((f & 0x01) == 0) own_group(r, 0x8000, true);
-        else own_group(r, 0x4000, true);
+        // The bit clear before the flip: list 0x8000, then bra.s past the other list.
+        if (!bne_s((f & 0x01) != 0)) {
+            own_group(r, 0x8000, true);
+            charge_bra(); // bra.s past the other list
+        } else {
+            own_group(r, 0x4000, true);
+        }
         uint32_t a1 = spawn(r, 0x3FB0);
         if (a1 == 0) a1 = spawn(r, 0x25B0);
         if (a1 != 0) mark_child<v>(a1);
@@ -164,8 +169,13 @@ void set_piece_colour_flip(M68kRegs& r) {
     uint8_t f = get8(a0, flags_byte);
     object_write8(a0, flags_byte, uint8_t(f ^ 0x02));
     charge(20); // bchg #1,$10(a0)
-    if ((f & 0x02) != 0) own_group(r, 0x8000, false);
-    else own_group(r, 0x4000, false);
+    // The bit set before the flip: list 0x8000, then bra.s past the other list.
+    if (!beq_s((f & 0x02) == 0)) {
+        own_group(r, 0x8000, false);
+        charge_bra(); // bra.s past the other list
+    } else {
+        own_group(r, 0x4000, false);
+    }
     cycle_charge_return();
 }
 

@@ -143,4 +143,41 @@ TEST_F(SetPieceEmitterTest, EmitterColoursWhileItAnimates) {
     }
 }
 
+// Each flip of a phase bit is followed by its branch: the list 0x8000 falls through the branch
+// (not taken 8) and goes on with a bra.s past the other list (10), the list 0x4000 is the branch
+// taken (10). Variant 2's flash tests its bit 1 with beq.s (bit set before the flip: list
+// 0x8000), variant 3's pass its bit 0 with bne.s (bit clear before the flip: list 0x8000). The
+// run measured is the one that flips: variant 2's first, variant 3's third (its first pass).
+TEST_F(SetPieceEmitterTest, EachPhaseFlipChargesTheBranchOfTheListItPicks) {
+    struct Case {
+        int variant;
+        uint8_t flags;
+        int measured_run;
+        bool list_8000;
+    };
+    const Case cases[] = {{2, 0x01, 1, false}, {2, 0x03, 1, true},
+                          {3, 0x01, 3, false}, {3, 0x00, 3, true}};
+    uint64_t list_4000 = 0;
+    for (const Case& c : cases) {
+        const EmitterVariant& v = emitter_variants[c.variant - 2];
+        SyntheticRom rom = emitter_rom(v);
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place(h.ram, own, piece_type, 0x08);
+        h.ram.w8(own + 0x10, c.flags);
+        h.ram.w16(own + 0x50, emitter_group);
+        h.ram.w16(own + 0x30, 20);
+        h.ram.w16(own + slot::hit_cooldown, 0x40); // the lock counts: no hit looked at
+        run(own, c.measured_run - 1);
+        clear_emitter_window();
+        h.mark();
+        run();
+        uint64_t cycles = h.cycles();
+        SCOPED_TRACE(c.variant * 10 + c.flags);
+        EXPECT_EQ(emitter_shows(v), c.list_8000 ? 2u : 1u);
+        if (!c.list_8000) list_4000 = cycles;
+        else EXPECT_EQ(int64_t(cycles - list_4000), 8 + 10 - 10);
+    }
+}
+
 } // namespace
