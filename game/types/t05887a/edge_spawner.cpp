@@ -60,6 +60,16 @@ template <const Edge& e> void try_edge(M68kRegs& r, bool near) {
     done();
 }
 
+// The code of the near or the far edge: both requests cleared, then left or right while the
+// stage script asks for enemies beside the view, else top or bottom.
+template <bool Near> void attempt(M68kRegs& r) {
+    put16(r.a[0], near_request, 0); // both requests
+    charge(16); // tst.b side_spawn_mode
+    if (bne_s(ram_read8(flow::side_spawn_mode) != 0))
+        return try_edge<Near ? left : right>(r, Near);
+    try_edge<Near ? top : bottom>(r, Near);
+}
+
 // 0x05CB70.
 void edge_spawner(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -75,28 +85,16 @@ void edge_spawner(M68kRegs& r) {
     charge(8); // cmpi.b #free_slots_needed,d0
     if (bcs_s((free_spawn_slots(r, child_record) & 0xFF) < free_slots_needed))
         return done();
-    bool near;
+    // Each choice branches straight to its edge's code, which clears both requests first;
+    // the far edge of the frame bit is reached through a bra.s.
     charge(12); // tst.b $32(a0)
-    if (!beq_s(object_read8(a0, near_request) == 0)) {
-        near = true;
-    } else {
-        charge(12); // tst.b $33(a0)
-        if (!beq_s(object_read8(a0, far_request) == 0)) {
-            near = false;
-        } else {
-            charge(16 + 8); // move.w vblank_count,d0; andi.w #2,d0
-            near = beq_s((ram_read16(core::vblank_count) & 2) == 0);
-        }
-    }
-    put16(a0, near_request, 0); // both requests
-    charge(16); // tst.b side_spawn_mode
-    bool sideways = bne_s(ram_read8(flow::side_spawn_mode) != 0);
-    if (sideways) {
-        if (near) return try_edge<left>(r, near);
-        return try_edge<right>(r, near);
-    }
-    if (near) return try_edge<top>(r, near);
-    try_edge<bottom>(r, near);
+    if (!beq_s(object_read8(a0, near_request) == 0)) return attempt<true>(r);
+    charge(12); // tst.b $33(a0)
+    if (!beq_s(object_read8(a0, far_request) == 0)) return attempt<false>(r);
+    charge(16 + 8); // move.w vblank_count,d0; andi.w #2,d0
+    if (beq_s((ram_read16(core::vblank_count) & 2) == 0)) return attempt<true>(r);
+    charge_bra(); // bra.s to the far edge
+    attempt<false>(r);
 }
 
 } // namespace

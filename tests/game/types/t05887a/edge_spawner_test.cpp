@@ -116,6 +116,39 @@ TEST(EdgeSpawner05BFFC, ChoosesTheEdgeAndReleasesOnAFreeCell) {
     }
 }
 
+// Each choice of the edge branches straight to that edge's code: tst.b $32(a0); beq.s, then
+// tst.b $33(a0); beq.s, then move.w vblank_count,d0; andi.w #2,d0; beq.s to the near edge,
+// the far edge of the frame bit reached through a bra.s. Against the request of the same edge
+// (its beq.s not taken 8), the same tries following:
+TEST(EdgeSpawner05BFFC, TheFrameBitsEdgeCostsItsTestsAndTheFarOnesBra) {
+    struct Case {
+        const char* what;
+        uint8_t near, far;
+        uint16_t vblank;
+        int64_t extra;
+    } cases[] = {
+        {"near request", 0xFF, 0, 0, 0},
+        // beq.s taken; tst.b $33(a0); beq.s taken; move.w; andi.w; beq.s taken
+        {"near by the frame bit", 0, 0, 0, 10 + 12 + 10 + 16 + 8 + 10 - 8},
+        {"far request", 0, 0xFF, 2, 0},
+        // beq.s taken; move.w; andi.w; beq.s not taken; bra.s
+        {"far by the frame bit", 0, 0, 2, 10 + 16 + 8 + 8 + 10 - 8},
+    };
+    uint64_t base = 0;
+    for (const Case& c : cases) {
+        Spawner s;
+        FamilyTest t(s.rom);
+        put_spawner(t.h.ram, c.near, c.far);
+        t.h.ram.w16(core::vblank_count, c.vblank);
+        t.h.mark();
+        run();
+        uint64_t cycles = t.h.cycles();
+        if (c.extra == 0) base = cycles;
+        EXPECT_EQ(int64_t(cycles - base), c.extra) << c.what;
+        EXPECT_EQ(children(record), 1u) << c.what;
+    }
+}
+
 // Four blocked tries step further out each time and send the next attempt to the other edge,
 // whatever bit 1 of vblank_count says.
 TEST(EdgeSpawner05BFFC, FourBlockedTriesTurnToTheOtherEdge) {
