@@ -167,7 +167,7 @@ void rank_two_players(uint32_t d0, uint32_t d1, uint32_t a0) {
         set_rank(0, 2);
         set_rank(1, 2);
         charge(6); // cmp.l d1,d0
-        if (!beq_s(!(d1 > d0))) {
+        if (!bcc_s(d0 >= d1)) {
             set_rank(1, 1);
             set_result(a0, 1, results::passed);
             return cycle_charge_return();
@@ -179,10 +179,10 @@ void rank_two_players(uint32_t d0, uint32_t d1, uint32_t a0) {
         return cycle_charge_return();
     }
     charge(6); // cmp.l d1,d0
-    if (!beq_s(!(d0 > d1))) {
+    if (!bls_s(d0 <= d1)) {
         set_result(a0, 0, results::passed);
         set_result(a0, 1, results::failed);
-    } else if (!beq_s(!(d1 > d0))) {
+    } else if (!beq_s(d0 == d1)) {
         set_result(a0, 1, results::passed);
         set_result(a0, 0, results::failed);
     }
@@ -201,9 +201,11 @@ void rank_three_players(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t a0) {
             charge(4); // moveq #1,d4
             for (uint32_t q = 0; q < 3; ++q) {
                 if (q == p) continue;
-                bool counted = v[q] > v[p] || (q < p && v[q] == v[p]);
+                // A lower-numbered player counts when at or above this one (bhi.s past the
+                // count), a higher-numbered one only when above it (bcc.s past the count).
                 charge(6); // cmp.l d1,d0
-                if (!beq_s(!counted)) {
+                bool skipped = q < p ? bhi_s(v[p] > v[q]) : bcc_s(v[p] >= v[q]);
+                if (!skipped) {
                     ++rank;
                     charge(4); // addq.b #1,d4
                 }
