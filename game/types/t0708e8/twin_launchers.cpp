@@ -282,9 +282,12 @@ bool all_players_below(int16_t line) {
         charge(4); // addq.w #1,d2
     }
     charge(4); // tst.w d2
-    bool all = below != 0 && below == live;
+    if (beq_s(below == 0)) {
+        cycle_charge_return();
+        return false;
+    }
     charge(4); // cmp.w d1,d2
-    beq_s(!all);
+    bool all = !bne_s(below != live);
     cycle_charge_return();
     return all;
 }

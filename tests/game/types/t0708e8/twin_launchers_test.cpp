@@ -120,6 +120,39 @@ TEST(TwinLaunchers, PlayersAreBelowOnlyWhenEveryLivePlayerIsAndOneIs) {
     }
 }
 
+// The counts are tested in turn: tst.w d2; beq.s (no player below: false), then cmp.w d1,d2;
+// bne.s (a live player not below: false). Against player 1 alone and below (both branches
+// not taken 8). Player 1 not below skips its count (bmi.s not taken 8 in place of 10 and the
+// addq.w #1,d2 4); a live player 2 adds its addq.w #1,d1; move.w d0,d3; sub.w $C(a1),d3 and
+// bmi.s not taken in place of the beq.s taken 10 of an empty slot.
+TEST(TwinLaunchers, ThePlayerCountsAreEachTestedByTheirOwnBranch) {
+    struct Case {
+        const char* what;
+        uint16_t ids[2], ys[2];
+        int64_t extra;
+    };
+    const Case cases[] = {
+        {"player 1 below", {4, 0}, {577, 0}, 0},
+        {"player 1 above", {4, 0}, {576, 0}, -(10 + 4) + 8 + 10 - (8 + 4 + 8)},
+        {"player 2 above", {4, 8}, {577, 500}, -10 + 8 + 4 + 4 + 12 + 8 + 10 - 8},
+    };
+    int64_t base = 0;
+    for (const Case& c : cases) {
+        FamilyRom r = twin_rom();
+        FamilyTest t(r);
+        for (uint32_t n = 0; n < 2; ++n) {
+            ram_write16(player_1 + 0x60 * n, c.ids[n]);
+            ram_write16(player_1 + 0x60 * n + slot::y, c.ys[n]);
+        }
+        t.h.mark();
+        bool below = all_players_below(576);
+        int64_t cycles = int64_t(t.h.cycles());
+        EXPECT_EQ(below, c.extra == 0) << c.what;
+        if (c.extra == 0) base = cycles;
+        EXPECT_EQ(cycles - base, c.extra) << c.what;
+    }
+}
+
 TEST(TwinLaunchers, ArmWaitsForTheCameraOrThePlayersThenSlidesTheGroup) {
     struct Case {
         Twin twin;
