@@ -147,17 +147,21 @@ void gather_players(M68kRegs& r) {
     players_and8(slot::sprite_attr, 0x5F);
     put16(a0, counter, 0);
     put16(a0, arrived, 0);
-    bool three = ram_read8(core::three_player_cabinet) != 0;
-    charge(16); // tst.b three_player_cabinet
-    const uint32_t entries[3] = {target_x_table + (three ? 4u : 0u),
-                                 target_x_table + (three ? 6u : 2u), target_x_table + 8};
     for (uint32_t n = 0; n < 3; ++n) {
         charge(16); // tst.w player_slot
         if (beq_s(ram_read16(player(n)) == 0)) continue;
         add16(a0, counter, 1);
+        // Players 1 and 2 test the cabinet: beq.s to the two-player entry; the three-player
+        // call is followed by a bra.s past the other.
+        bool three = false;
+        if (n < 2) {
+            charge(16); // tst.b three_player_cabinet
+            three = !beq_s(ram_read8(core::three_player_cabinet) == 0);
+        }
         charge_bsr_w();
-        steer_player(a0, n, entries[n]);
+        steer_player(a0, n, target_x_table + 2 * n + (n == 2 || three ? 4 : 0));
         cycle_charge_return();
+        if (three) charge_bra(); // bra.s past the two-player call
     }
     uint16_t present = get16(a0, counter);
     if (beq_s(present == 0)) return done();

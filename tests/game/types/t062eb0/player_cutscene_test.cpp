@@ -183,6 +183,32 @@ TEST(PlayerCutscene, GathersThePresentPlayersThenAsksThePairToClose) {
     EXPECT_EQ(word(object + slot::state), wait_closing);
 }
 
+// Players 1 and 2 each test the cabinet after their presence: tst.b three_player_cabinet;
+// beq.s taken (10) to the two-player point, not taken (8) to the three-player one, whose call
+// is followed by a bra.s (10). Player 1 alone, at its point either way, against the two-player
+// cabinet:
+TEST(PlayerCutscene, EachOfTheFirstTwoPlayersTestsTheCabinet) {
+    struct Case {
+        uint8_t cabinet;
+        uint16_t x;
+        int64_t extra;
+    } cases[] = {{0x00, 1000, 0}, {0xFF, 900, 8 + 10 - 10}};
+    int64_t base = 0;
+    for (const Case& c : cases) {
+        FamilyRom rom = carrier_rom();
+        FamilyTest t(rom);
+        put_object(object, gather);
+        t.h.ram.w8(core::three_player_cabinet, c.cabinet);
+        put_player(0, c.x, 1720);
+        t.h.mark();
+        run(1);
+        int64_t cycles = int64_t(t.h.cycles());
+        if (c.extra == 0) base = cycles;
+        EXPECT_EQ(cycles - base, c.extra) << int(c.cabinet);
+        EXPECT_EQ(word(object + slot::state), wait_closing) << int(c.cabinet);
+    }
+}
+
 // From the closing signal the camera moves at 1.0 until it is at 1568; then group 0 follows it.
 TEST(PlayerCutscene, MovesTheCameraOnWhileThePairCloses) {
     FamilyRom rom = carrier_rom();
