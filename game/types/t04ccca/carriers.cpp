@@ -176,7 +176,7 @@ void object_050F08_descend(M68kRegs& r) {
     advance(a0, p, slot::y);
     int16_t y = int16_t(get16(p, slot::y));
     charge(8); // cmpi.w #$45C,d0
-    if (!bls_s(y <= 0x45C)) {
+    if (!ble_s(y <= 0x45C)) {
         put16(p, slot::y, 0x45C);
         set_state(a0, 4);
     }

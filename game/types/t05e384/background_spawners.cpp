@@ -80,7 +80,7 @@ void take_hits(uint32_t a0) {
     uint32_t p = get32(a0, slot::hit_partner);
     int8_t k = int8_t(get8(p, slot::hit_class));
     charge(8); // cmpi.b #7,d0
-    if (bhi_s(k > 7)) return;
+    if (bgt_s(k > 7)) return;
     put16(a0, below::hit_immunity, 4);
     uint8_t hp = uint8_t(object_read8(a0, slot::hit_points) - object_read8(p, slot::hit_points));
     object_write8(a0, slot::hit_points, hp);

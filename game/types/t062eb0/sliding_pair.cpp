@@ -46,7 +46,7 @@ void left_start(M68kRegs& r) {
 // 0x066C6C: stops once at or below x 4304 and reports the pair fully open
 void left_slide_out(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (bhi_s(whole_x(a0) > 4304)) return done();
+    if (bgt_s(whole_x(a0) > 4304)) return done();
     set_state(a0, 8);
     put32(a0, slot::vel_x, 0);
     set_word(cutscene::slid_open, 0xFFFF);
@@ -68,7 +68,7 @@ void left_slide_back(M68kRegs& r) {
     if (!countdown_out(a0)) return done();
     set_word(cutscene::sliding_back, 0xFFFF);
     put32(a0, slot::vel_x, slide_right);
-    if (bcs_s(whole_x(a0) < 4336)) return done();
+    if (blt_s(whole_x(a0) < 4336)) return done();
     set_word(cutscene::close_request, 0);
     put16(a0, slot::x, 4336);
     put32(a0, slot::vel_x, 0);
@@ -89,7 +89,7 @@ void right_start(M68kRegs& r) {
 // 0x066D18: stops once at or past x 4400
 void right_slide_out(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (bcs_s(whole_x(a0) < 4400)) return done();
+    if (blt_s(whole_x(a0) < 4400)) return done();
     set_state(a0, 8);
     put32(a0, slot::vel_x, 0);
     done();
@@ -100,7 +100,7 @@ void right_slide_back(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!countdown_out(a0)) return done();
     put32(a0, slot::vel_x, slide_left);
-    if (bhi_s(whole_x(a0) > 4368)) return done();
+    if (bgt_s(whole_x(a0) > 4368)) return done();
     put16(a0, slot::x, 4368);
     put32(a0, slot::vel_x, 0);
     set_state(a0, 0x10);
@@ -143,12 +143,12 @@ void object_066BF4_update(uint32_t a0) {
     int16_t y = int16_t(object_read16(a0, slot::y));
     uint16_t code = 3484;
     charge(12 + 8 + 8); // move.w $C(a0),d0; move.w #3484,d1; cmpi.w #3456,d0
-    if (!bcs_s(y < 3456)) {
+    if (!blt_s(y < 3456)) {
         code = 3485;
         charge(8); // move.w #3485,d1
     }
     charge(8); // cmpi.w #3504,d0
-    if (!bcs_s(y < 3504)) {
+    if (!blt_s(y < 3504)) {
         code = 0;
         charge(4); // moveq #0,d1
     }

@@ -103,7 +103,7 @@ void brake(M68kRegs& r) {
 // 0x074ED6: counted_spawner_c_halt_074ED6.
 void halt(M68kRegs& r) {
     int32_t v = change_speed(r.a[0], -0x800);
-    if (!bhi_s(v > 0)) leave_marker(r, 16);
+    if (!bgt_s(v > 0)) leave_marker(r, 16);
     done();
 }
 
