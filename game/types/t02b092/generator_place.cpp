@@ -47,8 +47,6 @@ void generator_place_spawn(M68kRegs& r) {
     if (bcs_w(rt::lo_b(r.d[0], 6))) return cycle_charge_return(); // bcs.w
 
     // Axis and side.
-    bool sideways = ram_read8(placement_sideways) != 0;
-    charge(16); // tst.b placement_sideways
     bool positive;
     bool pos_marked = object_read8(a0, blocked_pos) != 0;
     charge(12); // tst.b $32(a0)
@@ -65,6 +63,10 @@ void generator_place_spawn(M68kRegs& r) {
             beq_s(!positive); // beq.s
         }
     }
+    // The axis: beq.s to the vertical step; the sideways step goes on with a bra.s past it.
+    charge(16); // tst.b placement_sideways
+    bool sideways = !beq_s(ram_read8(placement_sideways) == 0);
+    if (sideways) charge_bra(); // bra.s past the vertical step
     uint32_t along = sideways ? slot::x : slot::y;
     uint32_t across = sideways ? slot::y : slot::x;
     int16_t step = sideways ? (positive ? 160 : -160) : (positive ? 176 : -192);

@@ -123,6 +123,32 @@ TEST(EnemyGeneratorPlacement, SidewaysFirstTryLiesBesideTheView) {
     EXPECT_EQ(h.ram.r16(pool_slot(7) + slot::y), uint16_t(cy + int16_t((s2 & 0xFF) - 0x80)));
 }
 
+// The axis is tested after the side, with its own branch: tst.b placement_sideways; beq.s
+// taken (10) to the vertical step, not taken (8) to the sideways one, which goes on with a
+// bra.s (10). On the positive side, the first try free either way, against the vertical axis:
+TEST(EnemyGeneratorPlacement, TheAxisTestHasItsOwnBranch) {
+    struct Case {
+        uint8_t sideways;
+        int64_t extra;
+    } cases[] = {{0, 0}, {1, 8 + 10 - 10}};
+    int64_t base = 0;
+    for (const Case& c : cases) {
+        Placement p;
+        RoutineHarness h(p.rom);
+        set_view(h.ram);
+        put_generator(h.ram, 0);
+        h.ram.w8(placement_sideways, c.sideways);
+        h.ram.w8(0xFEC001, 0x02);
+        h.ram.w16(core::random_seed, 0x0777);
+        h.mark();
+        run_generator(own);
+        int64_t cycles = int64_t(h.cycles());
+        ASSERT_EQ(live_in_pool(8), 1u) << int(c.sideways);
+        if (c.extra == 0) base = cycles;
+        EXPECT_EQ(cycles - base, c.extra) << int(c.sideways);
+    }
+}
+
 TEST(EnemyGeneratorPlacement, FourBlockedTriesMarkTheSideAndTheNextAttemptTakesTheOther) {
     Placement p;
     RoutineHarness h(p.rom);
