@@ -29,8 +29,9 @@ bool entry_due(uint32_t routine, uint32_t& entry) {
     uint16_t position = trigger & 0x3FFF;
     uint16_t camera = ram_read16(x_axis ? cam::camera_x : cam::camera_y);
     charge(8 + 16); // andi.w #$3FFF,d0; cmp.w camera,d0
-    bool due = routine == trigger_x_falling ? position >= camera : position <= camera;
-    return !beq_s(!due);
+    // Not yet due: bcs.s for a falling trigger, bhi.s for the others.
+    bool waits = routine == trigger_x_falling ? bcs_s(position < camera) : bhi_s(position > camera);
+    return !waits;
 }
 
 // The spawn of spawn_placement_entry up to its pointer step. True when the pointer moved on,

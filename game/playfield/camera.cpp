@@ -30,8 +30,9 @@ void move_x(uint32_t hold, uint32_t request, uint32_t cap, uint32_t limit, bool 
     int16_t camera = int16_t(ram_read16(cam::camera_x));
     int16_t bound = int16_t(ram_read16(limit));
     cycle_charge_plain(32); // move.w camera_x,d0; cmp.w limit,d0
-    bool refused = left ? camera < bound : bound < camera;
-    if (!beq_s(!refused)) {
+    // Kept within the limit: bge.s to the left, ble.s to the right.
+    bool kept = left ? bge_s(camera >= bound) : ble_s(camera <= bound);
+    if (!kept) {
         ram_write32(cam::scroll_x, fallback);
         cycle_charge_plain(20); // move.l d2,scroll_x
     }

@@ -69,8 +69,10 @@ void carry(uint32_t a0, uint16_t record, uint32_t field, uint16_t d) {
 void marker_carry_x(uint32_t a0, uint16_t record, int direction) {
     uint16_t d = ram_read16(cam::camera_step_x);
     charge(16 + 4); // move.w camera_step_x,d0; tst.w d0
-    bool wrong = direction < 0 ? int16_t(d) > 0 : int16_t(d) < 0;
-    if (bne_s(wrong)) {
+    // A step against the marker's direction ends it: bgt.s when decreasing, bmi.s when
+    // increasing.
+    bool wrong = direction < 0 ? bgt_s(int16_t(d) > 0) : bmi_s(int16_t(d) < 0);
+    if (wrong) {
         marker_end(a0, record);
         cycle_charge_return();
         return;
