@@ -60,8 +60,9 @@ object_*, slot_*, read*/write*, m68k_*, data*, rom_read*, bus_*) that touch the 
 the way the instruction does (a move reads its source and writes its destination, clr writes,
 cmp and tst read, the others read a source and read and write a destination), are paired with
 it: for `$28(a0)` an address of one variable plus 0x28 (numbers and constants of the tree),
-for `(a0)`, `(a0)+` and `-(a0)` one variable alone, for an absolute operand its address. Such
-an access must not be narrower than the instruction, and a write that begins at the operand
+for `(a0)`, `(a0)+` and `-(a0)` one variable alone or with the address of a table it indexes
+(and for a long its second word 2 past it), for an absolute operand its address. Such an
+access must not be narrower than the instruction, and a write that begins at the operand
 must have its width:
 
     write32(a0 + 0x28, d0); charge(12); // move.w d0,$28(a0)
@@ -1151,7 +1152,7 @@ def operand_address(constants, path, op):
     an absolute one, or None where the operand does not give its address plainly."""
     m = mode(op)
     if m in ("ind", "post", "pre"):
-        return "register", 0
+        return "register", None  # where the register points: see register_points
     if m == "d16":
         found = re.match(r"^(-?)(\$[0-9a-f]+|\d+)\((?:a[0-7n]|sp)\)$", op.strip().lower())
         if not found:
@@ -1201,6 +1202,13 @@ def code_accesses(constants, path, code):
         found.append((helper, ACCESS_HELPERS[helper], writes,
                       variables[0][1] if variables else None, offset))
     return found
+
+
+def register_points(offset):
+    """Whether an access at a variable plus `offset` is where an address register points, as
+    (a0), (a0)+ or -(a0) address it: the variable alone, or with the address of a table the
+    variable indexes (a small offset is a field's displacement, another instruction's)."""
+    return offset == 0 or not -0x8000 <= offset <= 0x7FFF
 
 
 def overlaps(start, width, other, other_width):
@@ -1263,8 +1271,11 @@ def access_faults(constants, path, lines, codes, number, named):
     for access in code_accesses(constants, path, "\n".join(codes[w - 1] for w in window)):
         helper, access_width, writes, base, offset = access
         for kind, value, done in operands:
+            if value is None and (register_points(offset) or width == 32 and
+                                  access_width == 16 and register_points(offset - 2)):
+                value = offset  # (the second word of a long lies 2 past where it points)
             if (kind == "register") == (base is not None) and writes in done and \
-                    overlaps(offset, access_width, value, width):
+                    value is not None and overlaps(offset, access_width, value, width):
                 matched.append((access, value))
                 break
     faults = []

@@ -194,4 +194,7 @@ void access_steps(uint32_t a0, uint32_t a1, uint32_t d0) {
     write16(a1, uint16_t(d0 >> 16));
     write16(a1 + 2, uint16_t(d0));
     charge(12); // move.l d0,(a1)
+    write32(boss_child + 4 * d0, a1); charge(8); // move.w a1,(a2)+
+    write16(boss_child + 4 * d0, uint16_t(a1)); charge(8); // move.w a1,(a2)+
+    d0 = object_read8(a0, 0x44); charge(8); // move.w (a0),d1
 }
