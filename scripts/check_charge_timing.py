@@ -2,9 +2,7 @@
 """Checks every cycle charge of the translated game against the instructions its comment names.
 
 To check one folder of a tree: check_charge_timing.py TREE --only game/types/t032e7c (the
-folder below TREE; headers are read from the whole tree). From another worktree:
-    git -C /work/wt/h83check show h83check:scripts/check_charge_timing.py > /tmp/x.py
-    python3 /tmp/x.py . --only game/objects
+folder below TREE; headers and constants are read from the whole tree).
 
 A charge is `charge(n)`, `rt::charge(n)`, `cycle_charge_plain(n)`, `charge_without_check(n)` or
 `cycle_charge_fixed(n, k)` in a hand-written source file below game/, board/ or sound/. Its
@@ -51,8 +49,32 @@ tst, btst) in one comment need a branch or Scc between them. A `.w` absolute ope
 sign-extends (0x000000-0x007FFF, 0xFF8000-0xFFFFFF): `$hhhh.w` must be the address that the
 code around the charge names, and `name.w` a name whose header address it reaches. Forms the
 68000 does not have (a byte operation on an address register, moveq to memory, an immediate or
-PC-relative destination, addq #9, ...) are refused, not timed. Each such fault is listed with
-the rule summary's counts, and fails the check.
+PC-relative destination, addq #9, ...) are refused, not timed.
+
+The width a comment names is read against the accesses the code makes. Where a charge's comment
+names exactly one instruction with a memory operand, and that is a sized move, clr, add, sub,
+and, or, eor, cmp, tst, neg or not (or their a, i and q forms), the accesses of its statement
+(the charge's line and the code lines above it, up to the previous charge, branch or loop
+charge or the edge of the block) through the access helpers (ACCESS_HELPERS below: ram_*,
+object_*, slot_*, read*/write*, m68k_*, data*, rom_read*, bus_*) that touch the operand, in
+the way the instruction does (a move reads its source and writes its destination, clr writes,
+cmp and tst read, the others read a source and read and write a destination), are paired with
+it: for `$28(a0)` an address of one variable plus 0x28 (numbers and constants of the tree),
+for `(a0)`, `(a0)+` and `-(a0)` one variable alone or with the address of a table it indexes
+(and for a long its second word 2 past it), for an absolute operand its address. Such an
+access must not be narrower than the instruction, and a write that begins at the operand
+must have its width:
+
+    write32(a0 + 0x28, d0); charge(12); // move.w d0,$28(a0)
+
+is refused (the code writes a long: move.l d0,$28(a0), 16). A long carried out as two word
+accesses at the operand and 2 past it passes only where a comment of the statement, or
+directly above it, says so ("two word"). A wider read (the code reads once what several
+instructions read: tst.w $18(a0), then movea.l $18(a0),a1) and a wider write that begins before
+the operand (a byte stored within the word or long the code read) are no fault; an operand
+with an index or a displacement the code does not give as a constant is paired with nothing.
+
+Each such fault is listed with the rule summary's counts, and fails the check.
 
 Usage: check_charge_timing.py ROOT [--only FOLDER] [--list] [--at-least N] [--complete]
 """
@@ -1028,6 +1050,264 @@ def word_address_faults(named, code_text, addresses):
     return faults
 
 
+# The access helpers of the tree, by the width of the access each makes, which charge nothing of
+# their own (the steps of game/objects, store_word and the like charge their instruction
+# themselves and are no access of a charge's statement). object_* and slot_* take a slot
+# address and a field; the others an address. A bus_read16 or bus_write16 with a mask argument
+# is a byte access at a word address, of no fixed width.
+ACCESS_HELPERS = {"%s%d" % (base, width): width
+                  for base in ("ram_read", "ram_write", "object_read", "object_write",
+                               "slot_read", "slot_write", "read", "write", "m68k_read",
+                               "m68k_write", "m68k_data_read", "data", "rom_read", "bus_read",
+                               "bus_write")
+                  for width in (8, 16, 32)}
+FIELD_ACCESS = ("object_", "slot_")
+ACCESS_CALL = re.compile(r"(?<![\w.>])(?:rt::|::)?(%s)\(" % "|".join(
+    sorted(ACCESS_HELPERS, key=len, reverse=True)))
+MEMORY_MODES = {"ind", "post", "pre", "d16", "d8x", "absw", "absl", "pcd", "pcx"}
+# The sized instructions whose memory operand the access rule reads against the code.
+SIZED_DATA = {"move", "movea", "clr", "add", "adda", "addi", "addq", "sub", "suba", "subi",
+              "subq", "and", "andi", "or", "ori", "eor", "eori", "cmp", "cmpa", "cmpi", "tst",
+              "neg", "not"}
+ACCESS_WIDTHS = {"b": 8, "w": 16, "l": 32}
+WIDTH_NAMES = {8: "byte", 16: "word", 32: "long"}
+# The comment by which the code says that it carries a long out as its two word accesses.
+TWO_WORDS = re.compile(r"\btwo word", re.I)
+
+CONSTANT = re.compile(r"\b(?:constexpr|const)\s+(?:u?int(?:8|16|32)_t|int|unsigned|size_t)\s+"
+                      r"([A-Za-z_]\w*)\s*=\s*([^;{}]+);")
+NAMESPACE_OPEN = re.compile(r"^namespace\s+(\w+)\s*\{")
+NAMESPACE_CLOSE = re.compile(r"^\}\s*//\s*namespace\b")
+
+
+def tree_constants(root):
+    """name -> {(path, namespace, expression)} of each integer constant of the tree's sources."""
+    found = {}
+    for top in SOURCE_TOPS + ("host",):
+        for folder, _, files in os.walk(os.path.join(root, top)):
+            for name in files:
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                path = os.path.join(folder, name)
+                spaces = []
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    for line in f:
+                        stripped = line.strip()
+                        m = NAMESPACE_OPEN.match(stripped)
+                        if m:
+                            spaces.append(m.group(1))
+                        elif NAMESPACE_CLOSE.match(stripped) and spaces:
+                            spaces.pop()
+                        for m in CONSTANT.finditer(line.split("//")[0]):
+                            found.setdefault(m.group(1), set()).add(
+                                (os.path.relpath(path, root), spaces[-1] if spaces else "",
+                                 m.group(2).strip()))
+    return found
+
+
+def sum_terms(expression):
+    """The (sign, text) terms of a sum at its top level."""
+    out, current, depth, sign = [], "", 0, 1
+    for ch in expression.strip():
+        depth += {"(": 1, "[": 1, ")": -1, "]": -1}.get(ch, 0)
+        if ch in "+-" and depth == 0 and current.strip():
+            out.append((sign, current.strip()))
+            current, sign = "", 1 if ch == "+" else -1
+        else:
+            current += ch
+    if current.strip():
+        out.append((sign, current.strip()))
+    return out
+
+
+def constant_value(constants, text, path, depth=0):
+    """The value of a sum of numbers and constant names as seen from the file `path`, or None
+    when a term is no number and no name of one value there."""
+    total = 0
+    for sign, term in sum_terms(text):
+        m = re.match(r"^(0[xX][0-9A-Fa-f]+|\d+)[uU]?[lL]*$", term)
+        if m:
+            total += sign * int(m.group(1), 0)
+            continue
+        if depth > 4 or not re.match(r"^[A-Za-z_][\w:]*$", term):
+            return None
+        parts = term.split("::")
+        rows = [r for r in constants.get(parts[-1], ())
+                if r[0] == path or r[0].endswith(".h")]  # what the file can see
+        if len(parts) > 1:
+            rows = [r for r in rows if r[1] == parts[-2]]
+        else:  # the file's own, then its folder's headers', then the tree's
+            rows = ([r for r in rows if r[0] == path] or
+                    [r for r in rows if os.path.dirname(r[0]) == os.path.dirname(path)] or
+                    rows)
+        values = {constant_value(constants, r[2], r[0], depth + 1) for r in rows}
+        if len(values) != 1 or None in values:
+            return None
+        total += sign * next(iter(values))
+    return total
+
+
+def operand_address(constants, path, op):
+    """('register', offset) of a register-relative memory operand or ('absolute', address) of
+    an absolute one, or None where the operand does not give its address plainly."""
+    m = mode(op)
+    if m in ("ind", "post", "pre"):
+        return "register", None  # where the register points: see register_points
+    if m == "d16":
+        found = re.match(r"^(-?)(\$[0-9a-f]+|\d+)\((?:a[0-7n]|sp)\)$", op.strip().lower())
+        if not found:
+            return None
+        sign, d = found.groups()
+        return "register", (-1 if sign else 1) * (int(d[1:], 16) if d.startswith("$") else int(d))
+    if m in ("absw", "absl"):
+        text = re.sub(r"\.[wl]$", "", op.strip(), flags=re.I)
+        value = constant_value(constants, re.sub(r"\$([0-9a-fA-F]+)", r"0x\1", text), path)
+        if value is None:
+            return None
+        if m == "absw" and value <= 0xFFFF:
+            value = value if value <= 0x7FFF else 0xFF0000 | value
+        return "absolute", value & 0xFFFFFF
+    return None
+
+
+def code_accesses(constants, path, code):
+    """(helper, width, writes, base, offset) of each access of the code with a fixed width:
+    `base` the one term of its address that is no constant (None for an absolute address),
+    `offset` the constant rest; an address with more than one such term is left out."""
+    found = []
+    for m in ACCESS_CALL.finditer(code):
+        argument, _ = call_argument(code, m.end() - 1)
+        if argument is None:
+            continue
+        helper, args = m.group(1), top_arguments(argument)
+        writes = "write" in helper
+        if helper.startswith("bus_") and helper.endswith("16") and \
+                len(args) > (2 if writes else 1):
+            continue  # a masked bus access
+        if helper.startswith(FIELD_ACCESS):
+            if len(args) < 2:
+                continue
+            address = sum_terms(args[0]) + sum_terms(args[1])
+        else:
+            address = sum_terms(args[0])
+        offset, variables = 0, []
+        for sign, term in address:
+            value = constant_value(constants, term, path)
+            if value is None:
+                variables.append((sign, " ".join(term.split())))
+            else:
+                offset += sign * value
+        if len(variables) > 1 or variables and variables[0][0] != 1 or not address:
+            continue
+        found.append((helper, ACCESS_HELPERS[helper], writes,
+                      variables[0][1] if variables else None, offset))
+    return found
+
+
+def register_points(offset):
+    """Whether an access at a variable plus `offset` is where an address register points, as
+    (a0), (a0)+ or -(a0) address it: the variable alone, or with the address of a table the
+    variable indexes (a small offset is a field's displacement, another instruction's)."""
+    return offset == 0 or not -0x8000 <= offset <= 0x7FFF
+
+
+def overlaps(start, width, other, other_width):
+    return start < other + other_width // 8 and other < start + width // 8
+
+
+def statement_lines(lines, codes, number):
+    """The line of a charge and the code lines above it up to the previous charge, branch or
+    loop charge, or the edge of its block."""
+    window = [number]
+    k = number - 1
+    while k >= 1:
+        stripped = lines[k - 1].strip()
+        if stripped and not stripped.startswith("//"):
+            code = codes[k - 1]
+            if CHARGE_CALL.search(code) or "{" in code or "}" in code or \
+                    BRANCH_HELPER.search(code) or DBCC_HELPER.search(code):
+                break
+            window.append(k)
+        k -= 1
+    return sorted(window)
+
+
+def access_faults(constants, path, lines, codes, number, named):
+    """The faults of a charge whose comment names one sized instruction with a memory operand,
+    against the accesses of its statement that touch that operand: an access narrower than the
+    instruction, a long carried out as two word accesses where no comment of the statement
+    says so, and a wider write that begins at the operand. A wider read is the code reading
+    once what several instructions read (tst.w $18(a0), then movea.l $18(a0),a1), and a wider
+    write that begins before the operand stores the operand's bytes within the whole it read:
+    neither is a fault. Where the pairing is not clear, none."""
+    touching = [item for item in named
+                if any(mode_of_or_none(op) in MEMORY_MODES for op in item[3])]
+    if len(touching) != 1:
+        return []
+    _, name, size, ops, _ = touching[0]
+    if name not in SIZED_DATA or size not in ACCESS_WIDTHS:
+        return []
+    text = "%s.%s %s" % (name, size, ",".join(ops))
+    width = ACCESS_WIDTHS[size]
+    operands = []  # (kind, address, what the instruction does there: reads, writes)
+    for index, op in enumerate(ops):
+        address = operand_address(constants, path, op) \
+            if mode_of_or_none(op) in MEMORY_MODES else None
+        if address is None:
+            continue
+        if name in ("move", "movea"):
+            done = {index == 1}
+        elif name == "clr":
+            done = {True}
+        elif name in ("cmp", "cmpa", "cmpi", "tst") or index < len(ops) - 1:
+            done = {False}
+        else:
+            done = {False, True}  # read, changed and written back
+        operands.append(address + (done,))
+    if not operands:
+        return []
+    window = statement_lines(lines, codes, number)
+    matched = []  # (access, the start of the operand it touches)
+    for access in code_accesses(constants, path, "\n".join(codes[w - 1] for w in window)):
+        helper, access_width, writes, base, offset = access
+        for kind, value, done in operands:
+            if value is None and (register_points(offset) or width == 32 and
+                                  access_width == 16 and register_points(offset - 2)):
+                value = offset  # (the second word of a long lies 2 past where it points)
+            if (kind == "register") == (base is not None) and writes in done and \
+                    value is not None and overlaps(offset, access_width, value, width):
+                matched.append((access, value))
+                break
+    faults = []
+    halves = []
+    for writes in (False, True) if width == 32 else ():
+        words = sorted(a[4] for a, _ in matched if a[2] == writes and a[1] == 16)
+        if len(words) == 2 and words[1] == words[0] + 2:
+            matched = [(a, v) for a, v in matched if a[2] != writes or a[1] != 16]
+            halves.append("writes" if writes else "reads")
+    above = window[0] - 1  # the comment lines directly above the statement
+    while above >= 1 and lines[above - 1].strip().startswith("//"):
+        above -= 1
+    said = any(TWO_WORDS.search(comment_of(lines[k - 1]) or "")
+               for k in range(above + 1, number + 1))
+    if halves and not said:
+        faults.append("%s is carried out as two word %s, which no comment there says" % (
+            text, " and ".join(halves)))
+    for (helper, access_width, writes, base, offset), start in matched:
+        if access_width < width or writes and access_width > width and offset == start:
+            faults.append("%s names a %s, but the code %s a %s there (%s)" % (
+                text, WIDTH_NAMES[width], "writes" if writes else "reads",
+                WIDTH_NAMES[access_width], helper))
+    return faults
+
+
+def mode_of_or_none(op):
+    try:
+        return mode(op)
+    except Untimed:
+        return None
+
+
 def next_code_line(lines, number):
     """The number of the first line after line `number` that holds code, or None."""
     k = number
@@ -1039,7 +1319,7 @@ def next_code_line(lines, number):
     return None
 
 
-def rule_faults(path, lines, addresses):
+def rule_faults(path, lines, addresses, constants):
     """(rule, line, message) of each fault of the rules on branches, comments and operands."""
     faults = []
     codes = [line.split("//")[0] if comment_of(line) is not None else line for line in lines]
@@ -1181,6 +1461,9 @@ def rule_faults(path, lines, addresses):
         for fault in word_address_faults(named, "\n".join(codes[w - 1] for w in around),
                                          addresses):
             faults.append(("word address", number, fault))
+        # The width the comment names against the accesses the code makes at its operand.
+        for fault in access_faults(constants, path, lines, codes, number, named):
+            faults.append(("access width", number, fault))
 
     # A helper line's own comment names its branch.
     for number, calls in helpers.items():
@@ -1199,7 +1482,7 @@ def rule_faults(path, lines, addresses):
 
 
 RULES = ("branch condition", "bare branch charge", "branch comment", "uncharged branch",
-         "two tests", "word address")
+         "two tests", "word address", "access width")
 RULE_LABELS = {
     "branch condition": "branch conditions that are not their mnemonic's",
     "bare branch charge": "branch charges that name no branch",
@@ -1207,6 +1490,7 @@ RULE_LABELS = {
     "uncharged branch": "branches named that no helper charges",
     "two tests": "tests with no branch before the next test",
     "word address": ".w operands that are not the address touched",
+    "access width": "sized instructions that the code carries out in another width",
 }
 
 
@@ -1238,6 +1522,7 @@ def main():
               file=sys.stderr)
         return 2
     addresses = header_addresses(root)
+    constants = tree_constants(root)
     groups = {"timed": [], "wrong": [], "untimed": [], "unnamed": []}
     found = []
     unreadable = []
@@ -1247,7 +1532,7 @@ def main():
         for number, expression, comment in charges_of(lines):
             kind, details = classify(comment, expression, path in CONTROL_HELPER_HEADERS)
             groups[kind].append((path, number, expression, details))
-        found.extend((path,) + f for f in rule_faults(path, lines, addresses))
+        found.extend((path,) + f for f in rule_faults(path, lines, addresses, constants))
     if unreadable:
         for folder in unreadable:
             print("vorlane: check_charge_timing.py: cannot read %s" % folder, file=sys.stderr)

@@ -82,9 +82,7 @@ void init_ranking_table() {
     cycle_charge_fixed(8, 4); // move.w #83,d0
     uint32_t i = 0;
     do {
-        uint32_t v = rom_read32(ranking_defaults + 4 * i);
-        ram_write16(ranking_table + 4 * i, uint16_t(v >> 16));
-        ram_write16(ranking_table + 4 * i + 2, uint16_t(v));
+        ram_write32(ranking_table + 4 * i, rom_read32(ranking_defaults + 4 * i));
         cycle_charge_fixed(20, 16); // move.l (a0)+,(a1)+
         ++i;
     } while (charge_dbcc(counter));

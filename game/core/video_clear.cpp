@@ -46,6 +46,7 @@ void copy_1k_block(uint32_t& a0, uint32_t& a1) {
     uint32_t counter = 255;
     cycle_charge_fixed(8, 4); // move.w #255,d0
     do {
+        // The long as its two word accesses, high word first: the bus moves a word at a time.
         bus_write16(a1, bus_read16(a0));
         bus_write16(a1 + 2, bus_read16(a0 + 2));
         a0 += 4;

@@ -173,3 +173,28 @@ void signed_steps(uint32_t d0, uint32_t d1) {
     if (blt_s(uint16_t(d0) < d1)) return;
     if (blt_s(int16_t(d0) < int16_t(d1))) return;
 }
+
+// The width a comment names, against the access the code makes at its operand.
+void access_steps(uint32_t a0, uint32_t a1, uint32_t d0) {
+    write32(a0 + 0x28, d0); charge(12); // move.w d0,$28(a0)
+    write32(a0 + 0x28, d0); charge(16); // move.l d0,$28(a0)
+    write32(a0 + 0x30, d0); charge(12); // move.w d0,$28(a0)
+    d0 = object_read8(a0, 0x20);
+    charge(16); // cmpi.w #1,$20(a0)
+    d0 = object_read32(a0, 0x18);
+    charge(12); // tst.w $18(a0)
+    ram_write32(high_word, d0);
+    charge(16); // move.w d0,high_word
+    ram_write16(high_word, uint16_t(d0));
+    charge(16); // move.b d0,high_word+1
+    write16(a1, uint16_t(d0 >> 16));
+    write16(a1 + 2, uint16_t(d0));
+    charge(12); // move.l d0,(a1)
+    // The long as two word writes, high word first.
+    write16(a1, uint16_t(d0 >> 16));
+    write16(a1 + 2, uint16_t(d0));
+    charge(12); // move.l d0,(a1)
+    write32(boss_child + 4 * d0, a1); charge(8); // move.w a1,(a2)+
+    write16(boss_child + 4 * d0, uint16_t(a1)); charge(8); // move.w a1,(a2)+
+    d0 = object_read8(a0, 0x44); charge(8); // move.w (a0),d1
+}
