@@ -111,7 +111,7 @@ template <int V> void hit_target_count_hits(M68kRegs& r) {
     if (bne_s(z != 0)) return cycle_charge_return();
     spawn_marker(r, v.hit_child_state);
     call_steps::pay(a0);
-    sound(r, 0x3D);
+    ev::sound(r, 0x3D);
     set_bits(a0, anim_running, 0x80);
     put16(a0, slot::anim_timer, 0); // clr.w $4E(a0): timer and index
     put16(a0, slot::countdown, 0);

@@ -13,35 +13,16 @@
 
 #include "game/core/core.h"
 #include "game/flow/flow.h"
-#include "game/objects/call_steps.h"
-#include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
+#include "game/objects/steps.h"
 #include "game/routine.h"
 #include "game/types/t01b998/t01b998.h"
 
 namespace ev {
 
-using field_steps::put8;
-using field_steps::put16;
-using field_steps::put32;
-using field_steps::Imm8;
-using field_steps::Imm16;
-using field_steps::Imm32;
-using field_steps::put8_reg;
-using field_steps::put16_reg;
-using field_steps::put32_reg;
-using field_steps::put_address;
-using field_steps::set_bits;
-using field_steps::clear_bits;
-using field_steps::count_wrapped;
-using field_steps::count_below_zero;
-using register_steps::spawn;
-using register_steps::dispatch;
-using register_steps::spawn_offset;
-using register_steps::spawn_at;
-using field_steps::free_slot;
-
+using namespace field_steps;
+using namespace register_steps;
 
 // moveq #id,d0; jsr request_sound.
 inline void sound(M68kRegs& r, rt::Imm16 id) {

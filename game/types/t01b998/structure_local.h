@@ -6,11 +6,14 @@
 
 #include <cstdint>
 
-#include "game/objects/call_steps.h"
 #include "game/objects/object_slot.h"
+#include "game/objects/steps.h"
 #include "game/routine.h"
 
 namespace sx {
+
+using namespace field_steps;
+using namespace register_steps;
 
 // ROM data that both structures read.
 constexpr uint32_t flash_table = 0x01E0DE; // four words; the low byte of each is an attribute
@@ -23,21 +26,6 @@ constexpr uint32_t companion_mark = 0x36; // word
 constexpr uint32_t score_step = 0x38;     // word: score index, or the y to settle back to
 constexpr uint32_t piece_mask = 0x44;     // byte of a root
 constexpr uint32_t parent_hit_byte = 0x48; // byte (0x01E710 roots)
-
-// The handlers: move.w $20(a0),d0; lea table,a1; movea.l (a1,d0.w),a1; jmp (a1). The state
-// routine's return ends the handler; an address outside the set returns at once.
-using register_steps::jump;
-
-// jsr to the services, each charged as the call and run on the register set.
-using register_steps::key_max;
-using register_steps::key_from_y;
-using register_steps::grid_add;
-using register_steps::grid_remove;
-using register_steps::notify;
-using register_steps::notify_hit;
-using register_steps::group_hi;
-using register_steps::palette_list_hi;
-using register_steps::sound;
 
 // move.w field(a0),d0; jsr apply_palette_group_hi: the group word a part keeps.
 void call_palette_of_field(M68kRegs& r, uint32_t field);

@@ -8,26 +8,16 @@
 #include <cstdint>
 
 #include "game/core/core.h"
-#include "game/objects/call_steps.h"
-#include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
+#include "game/objects/steps.h"
 #include "game/routine.h"
 #include "game/types/t0207ea/t0207ea.h"
 
 namespace t207 {
 
-using field_steps::free_slot;
-using field_steps::count_wrapped;
-using field_steps::count_wrapped8;
-using field_steps::count_below_zero;
-using field_steps::record_type;
-using register_steps::spawn;
-using register_steps::spawn_offset;
-using register_steps::sound;
-using register_steps::key_from_y;
-using register_steps::grid_add;
-using register_steps::grid_remove;
+using namespace field_steps;
+using namespace register_steps;
 
 constexpr uint32_t return_only = 0x001028; // a routine that only returns
 

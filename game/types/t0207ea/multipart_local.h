@@ -12,20 +12,8 @@
 
 namespace body {
 
-using field_steps::put8;
-using field_steps::put16;
-using field_steps::put32;
-using field_steps::Imm8;
-using field_steps::Imm16;
-using field_steps::Imm32;
-using field_steps::put8_reg;
-using field_steps::put16_reg;
-using field_steps::put32_reg;
-using field_steps::put_address;
-using field_steps::copy8;
-using field_steps::copy16;
-using field_steps::copy32;
-using register_steps::find_nearest;
+using namespace field_steps;
+using namespace register_steps;
 
 constexpr uint32_t body_state = 0x30;       // word: 0-124 in steps of 4
 constexpr uint32_t step_timer = 0x32;       // word: fires when it was 0

@@ -13,8 +13,6 @@ struct Flash {
     uint32_t hit;
 };
 
-using register_steps::copy_colours;
-
 void call_tick(M68kRegs& r) {
     charge_jsr_abs_l();
     tick_hit_immunity(r.a[0]);

@@ -11,7 +11,8 @@
 
 namespace tile {
 
-using field_steps::put16;
+using namespace field_steps;
+using namespace register_steps;
 
 constexpr uint32_t step_countdown = 0x32; // word: runs before the next animation step
 constexpr uint32_t step_index = 0x34;     // word: steps taken, or the tile list offset

@@ -10,43 +10,19 @@
 #include <utility>
 
 #include "game/core/core.h"
-#include "game/objects/call_steps.h"
-#include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
+#include "game/objects/steps.h"
 #include "game/routine.h"
 #include "game/text/text.h"
 #include "game/types/t022f22/t022f22.h"
 
 namespace t22 {
 
-using field_steps::get8;
-using field_steps::get16;
-using field_steps::get32;
-using field_steps::add8;
-using field_steps::clear_bits;
-using field_steps::copy8;
-using field_steps::free_slot;
-using field_steps::put16;
-using field_steps::put32;
-using field_steps::put8;
-using field_steps::Imm8;
-using field_steps::Imm16;
-using field_steps::Imm32;
-using field_steps::put8_reg;
-using field_steps::put16_reg;
-using field_steps::put32_reg;
-using field_steps::set_bits;
-using field_steps::stop;
-using register_steps::spawn;
-using register_steps::sound;
-using register_steps::key_from_y;
-using register_steps::key_clear;
-using call_steps::pay;
-using call_steps::grid_add;
-using call_steps::grid_remove;
-
 using namespace rt;
+using namespace field_steps;
+using namespace call_steps;
+using namespace register_steps;
 
 constexpr uint32_t return_only = 0x001028; // a routine that only returns
 
@@ -63,8 +39,6 @@ inline bool test_bit(uint32_t a, uint32_t field, Imm8 mask) {
     charge(16); // btst #n,field(a0)
     return !beq_s((object_read8(a, field) & mask.value) == 0);
 }
-
-using field_steps::count_to_zero8;
 
 // addq.b #1,field(a0) (8 bits).
 inline void next(uint32_t a, uint32_t field) { add8(a, field, 1); }

@@ -6,7 +6,6 @@
 #include "game/types/t022f22/local.h"
 
 using namespace t22;
-using field_steps::holds_record_type;
 
 namespace {
 

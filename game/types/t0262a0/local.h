@@ -7,21 +7,15 @@
 #include <utility>
 
 #include "game/core/core.h"
-#include "game/objects/call_steps.h"
-#include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
+#include "game/objects/steps.h"
 #include "game/routine.h"
 
 namespace t0262a0 {
 
-using field_steps::Imm16;
-using field_steps::free_slot;
-using field_steps::count_wrapped;
-using field_steps::count_wrapped8;
-using field_steps::set_state;
-using field_steps::stop;
-using register_steps::random;
+using namespace field_steps;
+using namespace register_steps;
 
 // The 8-way direction of a heading byte, 0-7.
 inline uint32_t d8(uint8_t h) { return uint8_t(h + 16) >> 5; }
@@ -39,9 +33,6 @@ inline bool animate(M68kRegs& r, rt::Imm8 reload) {
     animate_object(r.d[0], r.d[1], r.a[0], r.a[1], z);
     return z != 0;
 }
-
-// moveq #id,d0; jsr request_sound.
-using register_steps::sound;
 
 // The table dispatch of a handler: move.w $20(a0),d0; lea table,a1; movea.l 0(a1,d0.w),a1;
 // the routine's address in a1, returned.

@@ -9,6 +9,9 @@
 
 namespace walker {
 
+using namespace field_steps;
+using namespace register_steps;
+
 // Fields of the walker's slot.
 constexpr uint32_t probe_cell_low = 0x1F;  // byte: non-zero when the way ahead is blocked
 constexpr uint32_t step_count = 0x30;      // byte
@@ -38,11 +41,7 @@ constexpr uint32_t look_timing = 0x66;     // word
 constexpr uint32_t speed_class_table = 0x02718C; // ROM bytes by anim_index / 2
 constexpr uint32_t burst_record = 0x3500;        // spawn records 0x3500-0x3570
 
-using t0262a0::Imm16;
-using t0262a0::count_wrapped8;
 using t0262a0::d8;
-using t0262a0::free_slot;
-using t0262a0::set_state;
 
 // The shared steps, each called with a bsr and ending in its return.
 void step_from_heading(M68kRegs& r);
@@ -74,8 +73,6 @@ inline bool walk(M68kRegs& r) {
     return object_063FBA_pass_checkpoint(r);
 }
 
-using register_steps::find_nearest;
-using register_steps::store_velocity;
 // The direction from the walker to the object a1 (x and y words), plain or scaled.
 inline uint8_t angle_to(M68kRegs& r, bool scaled) {
     return register_steps::angle_to_slot(r, r.a[1], scaled);

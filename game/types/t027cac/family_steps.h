@@ -7,29 +7,13 @@
 #include <cstdint>
 
 #include "board/m68k.h"
-#include "game/objects/call_steps.h"
-#include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
+#include "game/objects/steps.h"
 
 namespace family {
 
-using field_steps::put8;
-using field_steps::put16;
-using field_steps::put32;
-using field_steps::Imm8;
-using field_steps::Imm16;
-using field_steps::Imm32;
-using field_steps::put8_reg;
-using field_steps::put16_reg;
-using field_steps::put32_reg;
-using field_steps::put_address;
-using field_steps::copy8;
-using field_steps::copy16;
-using field_steps::count_wrapped8;
-using field_steps::free_slot;
-using field_steps::stop;
-using register_steps::store_velocity;
-using register_steps::store_step;
+using namespace field_steps;
+using namespace register_steps;
 
 // ori.b/andi.b #mask,field(a0).
 void or8(uint32_t a, uint32_t field, Imm8 mask);

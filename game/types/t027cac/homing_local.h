@@ -67,10 +67,7 @@ inline uint8_t octant_index(uint32_t d) { return uint8_t(((d + 0x10) & 0xFF) >> 
 using namespace family;
 // addq.b #1,field(a0); cmpi.b #limit; bcs: true when the new value reached the limit.
 bool count_up(uint32_t a0, uint32_t field, Imm8 limit);
-void set_state(uint32_t a0, Imm16 s);
 void add_state(uint32_t a0, Imm16 n);
-// btst of a mask in a byte field.
-using field_steps::test_bits;
 // The facing frame of direction d: the type table's word +0x60 plus its 8-way index.
 uint16_t facing_frame(uint32_t a0, uint8_t d);
 
@@ -78,9 +75,6 @@ uint16_t facing_frame(uint32_t a0, uint8_t d);
 // Services with the family's registers (homing_steps.cpp).
 // ---------------------------------------------------------------------------------------------
 
-// random_step into d0; the new word.
-using register_steps::random;
-using register_steps::find_nearest;
 // angle_to_point from the enemy's whole position to (x, y); the direction (d0), the quadrant
 // flag left in d5.
 uint8_t angle_from_enemy(M68kRegs& r, uint16_t x, uint16_t y);
@@ -89,8 +83,6 @@ uint8_t aim_at_player_or_away(M68kRegs& r);
 // spawn_child_object of the shot record of direction d (0x3E00 kind with type_flags bit 4,
 // which also receives shot_param); true when a shot came (a1).
 bool spawn_shot(M68kRegs& r, uint8_t d, bool param_kind);
-// move.w #id,d0; jsr request_sound.
-using register_steps::sound_word;
 
 // ---------------------------------------------------------------------------------------------
 // Approach steps (homing_steps.cpp).

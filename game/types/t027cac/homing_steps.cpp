@@ -20,8 +20,6 @@ bool count_up(uint32_t a0, uint32_t field, Imm8 limit) {
     return !bcs_s(v < limit.value);
 }
 
-void set_state(uint32_t a0, Imm16 s) { put16(a0, slot::state, std::move(s)); }
-
 void add_state(uint32_t a0, Imm16 n) { field_steps::add16(a0, slot::state, std::move(n)); }
 
 uint16_t facing_frame(uint32_t a0, uint8_t d) {

@@ -6,22 +6,15 @@
 #include <cstdint>
 
 #include "game/flow/flow.h"
-#include "game/objects/call_steps.h"
-#include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
+#include "game/objects/steps.h"
 #include "game/players/players.h"
 #include "game/routine.h"
 
 namespace flyer {
 
-using field_steps::free_slot;
-using field_steps::count_wrapped;
-using field_steps::count_wrapped8;
-using field_steps::next_state;
-using field_steps::set_state;
-using field_steps::stop;
-using field_steps::set_bits;
-using field_steps::clear_bits;
+using namespace field_steps;
+using namespace register_steps;
 
 using flow::round_index;   // non-zero object_wipe frees every flyer
 using players::object_wipe;
@@ -40,8 +33,6 @@ inline void load_heading(M68kRegs& r) {
 // d2/d3. store_velocity puts them into vel_x/vel_y; store_step puts the low bytes of
 // their whole parts into step_xy. The forms with a speed load it with move.w #speed,d1 first.
 void call_velocity(M68kRegs& r, bool boosted);
-using register_steps::store_velocity;
-using register_steps::store_step;
 void set_velocity(M68kRegs& r, rt::Imm16 speed, bool boosted);
 void set_probe_offsets(M68kRegs& r, rt::Imm16 speed, bool boosted);
 

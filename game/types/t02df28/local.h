@@ -8,35 +8,15 @@
 #include <cstdint>
 
 #include "game/core/core.h"
-#include "game/objects/call_steps.h"
-#include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
+#include "game/objects/steps.h"
 #include "game/routine.h"
 
 namespace t02df28 {
 
-using field_steps::put8;
-using field_steps::put16;
-using field_steps::put32;
-using field_steps::Imm8;
-using field_steps::Imm16;
-using field_steps::Imm32;
-using field_steps::put8_reg;
-using field_steps::put16_reg;
-using field_steps::put32_reg;
-using field_steps::count_wrapped;
-using field_steps::free_slot;
-using field_steps::get32;
-using field_steps::count_wrapped8;
-using field_steps::put_address;
-using field_steps::next_state;
-using register_steps::spawn;
-using register_steps::spawn_offset;
-using register_steps::sound;
-using register_steps::key_from_y;
-using register_steps::key_max;
-using register_steps::key_clear;
+using namespace field_steps;
+using namespace register_steps;
 
 // Fields that the family writes into an object it throws (a burst object or a shot), for the
 // thrown object's own type to read: two parameter words and the object that threw it.

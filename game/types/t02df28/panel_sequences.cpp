@@ -31,14 +31,12 @@ constexpr Area picture = {3, 47, 26, 9};
 constexpr Area slide8_picture = {3, 48, 26, 8};
 constexpr Area block_text_column = {6, 60, 20, 4};
 
-using call_steps::set_cursor;
-
 // The text services hand back a0 changed: the object register is kept on the stack around
 // them (move.l a0,-(sp) ... movea.l (sp)+,a0).
 // The fill with the tile word already in d2.
 template <const Area& a>
 void fill_d2(M68kRegs& r) {
-    set_cursor(a.row, a.col);
+    call_steps::set_cursor(a.row, a.col);
     r.d[0] = uint32_t(a.rows - 1);
     r.d[1] = uint32_t(a.cols - 1);
     charge(4 + 4 + 12); // moveq #rows-1,d0; moveq #cols-1,d1; move.l a0,-(sp)
@@ -56,7 +54,7 @@ void fill(M68kRegs& r, Imm16 tile) {
 
 template <const Area& a>
 void frame(M68kRegs& r) {
-    set_cursor(a.row, a.col);
+    call_steps::set_cursor(a.row, a.col);
     r.d[0] = uint32_t(a.rows - 1);
     r.d[1] = uint32_t(a.cols - 1);
     charge(4 + 4); // moveq #rows-1,d0; moveq #cols-1,d1
@@ -65,7 +63,7 @@ void frame(M68kRegs& r) {
 }
 
 void print(M68kRegs& r, rt::Imm16 row, rt::Imm16 col, uint32_t text, bool font_b) {
-    set_cursor(std::move(row), std::move(col));
+    call_steps::set_cursor(std::move(row), std::move(col));
     uint32_t a0 = text, a1 = r.a[1];
     charge(12 + 12); // move.l a0,-(sp); lea text,a0
     charge_jsr_abs_l();

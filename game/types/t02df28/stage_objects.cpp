@@ -22,7 +22,7 @@ constexpr uint32_t state_word = 0x30;
 constexpr uint32_t life_count = 0x38; // word: the video-mode object's life
 constexpr uint32_t wait_count = 0x44; // word: the escort's wait, the strafer's fire countdown
 
-void set_state(uint32_t a, Imm16 s) { put16(a, state_word, std::move(s)); }
+void set_state_word(uint32_t a, Imm16 s) { put16(a, state_word, std::move(s)); }
 
 // move.w #v,priority_ctrl
 void write_priority(rt::Imm16 v) { store_word(dsw3_port, std::move(v)); }
@@ -50,7 +50,7 @@ void video_mode_object_update(M68kRegs& r) {
         put32(a0, slot::y, 0x05200000);
         put16(a0, sprite_base, 0x995);
         put16(a0, anim_timer, 0);
-        set_state(a0, 4);
+        set_state_word(a0, 4);
         put16(a0, slot::vel_y, 0xFFFE);
         put16(a0, life_count, 768);
         cycle_charge_return();
@@ -64,7 +64,7 @@ void video_mode_object_update(M68kRegs& r) {
                 uint32_t carrier = spawn(r, 0x34B0); // not tested: writes to 0 are dropped
                 put16_reg(carrier, life_count, n);
             }
-            set_state(a0, 8);
+            set_state_word(a0, 8);
         }
         cycle_charge_return();
         break;
@@ -103,13 +103,13 @@ void escort_state(M68kRegs& r) {
         put16(a0, wait_count, 31);
         put16(a0, sprite_base, 0x99A);
         put16(a0, anim_timer, 0);
-        set_state(a0, 4);
+        set_state_word(a0, 4);
         break;
     }
     case 1:
         if (!count_wrapped(a0, wait_count)) break;
         put16(a0, wait_count, 31);
-        set_state(a0, 8);
+        set_state_word(a0, 8);
         break;
     case 2: {
         if (!count_wrapped(a0, wait_count)) break;
@@ -121,7 +121,7 @@ void escort_state(M68kRegs& r) {
         put16(gun, slot::vel_y, 2);
         put16(gun, state_word, 12);
         put16(gun, slot::sprite_code, 0x98F);
-        set_state(a0, 12);
+        set_state_word(a0, 12);
         break;
     }
     case 3: {
@@ -143,7 +143,7 @@ void escort_state(M68kRegs& r) {
         put32(a0, slot::vel_x, 0xFFFC0000);
         put16(a0, sprite_base, 0x99A);
         put16(a0, anim_timer, 0);
-        set_state(a0, 20);
+        set_state_word(a0, 20);
         break;
     }
     case 5: {
@@ -153,7 +153,7 @@ void escort_state(M68kRegs& r) {
         object_write32(a0, slot::vel_x, 0);
         charge(24); // clr.l $28(a0)
         put16(a0, wait_count, 0);
-        set_state(a0, 24);
+        set_state_word(a0, 24);
         break;
     }
     case 6: {
@@ -169,7 +169,7 @@ void escort_state(M68kRegs& r) {
             break;
         }
         put32(a0, slot::vel_x, 0xFFFC0000); // both pools full: the strafer leaves
-        set_state(a0, 28);
+        set_state_word(a0, 28);
         break;
     }
     case 7: {

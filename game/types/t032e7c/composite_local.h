@@ -12,8 +12,8 @@
 namespace cb {
 
 using namespace cboss;
-
-using field_steps::count_wrapped8;
+using namespace field_steps;
+using namespace register_steps;
 
 // Fields of the master's slot.
 namespace master {

@@ -8,40 +8,17 @@
 #include <initializer_list>
 
 #include "game/core/core.h"
-#include "game/objects/call_steps.h"
-#include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
+#include "game/objects/steps.h"
 #include "game/routine.h"
 #include "game/types/t032e7c/t032e7c.h"
 
 namespace lb {
 
-using field_steps::put8;
-using field_steps::put16;
-using field_steps::put32;
-using field_steps::Imm8;
-using field_steps::Imm16;
-using field_steps::Imm32;
-using field_steps::put8_reg;
-using field_steps::put16_reg;
-using field_steps::put32_reg;
-using field_steps::put_address;
-using field_steps::set_bits;
-using field_steps::clear_bits;
-using field_steps::count_wrapped;
-using field_steps::count_below_zero;
-using register_steps::spawn;
-using register_steps::spawn_in_d0;
-using register_steps::dispatch_offset;
-using register_steps::sound_word;
-using register_steps::spawn_offset;
-using register_steps::key_from_y;
-using register_steps::key_max;
-using register_steps::key_clear;
-using field_steps::free_slot;
-
 using namespace lboss;
+using namespace field_steps;
+using namespace register_steps;
 
 // subq.w #1,abs.l; bpl.s on a word of the block.
 inline bool ram_count_below_zero(uint32_t address) {

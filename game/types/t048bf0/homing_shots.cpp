@@ -296,7 +296,7 @@ void object_04AEC0_update(uint32_t a0) {
         charge(12 + 8); // move.w $30(a0),d0; cmpi.w #20,d0
         if (beq_s(object_read16(a0, state_word) == 20)) {
             put8(a0, frame_timer, 3);
-            set_state(a0, 32);
+            t48::set_state(a0, 32);
         }
     }
     cycle_charge_return();

@@ -330,7 +330,7 @@ void large_enemy_049E54_update(uint32_t a0) {
         if (!bcs_s(object_read16(l, state_word) < 32)) {
             uint32_t p = hitter(a0);
             if (p != 0) {
-                sound(0x5F);
+                t48::sound(0x5F);
                 put8(a0, flash, 0x10);
                 pay(a0);
                 if (take_damage(a0, get8(p, slot::hit_points))) end_of_life(a0);

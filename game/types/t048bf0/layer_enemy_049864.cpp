@@ -381,7 +381,7 @@ void layer_enemy_049864_update(uint32_t a0) {
         cycle_charge_return();
         return;
     }
-    sound(0x5F);
+    t48::sound(0x5F);
     put8(a0, flash, 0x10);
     uint8_t damage = get8(p, slot::hit_points);
     if (!bne_s(test_bits(a0, mode, 0x02))) {

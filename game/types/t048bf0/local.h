@@ -12,10 +12,9 @@
 
 #include "game/core/core.h"
 #include "game/flow/flow.h"
-#include "game/objects/call_steps.h"
-#include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
+#include "game/objects/steps.h"
 #include "game/routine.h"
 #include "game/text/text.h"
 #include "game/types/t01b998/t01b998.h"
@@ -23,47 +22,10 @@
 
 namespace t48 {
 
-using field_steps::get8;
-using field_steps::get16;
-using field_steps::get32;
-using field_steps::add8;
-using field_steps::add16;
-using field_steps::put8;
-using field_steps::put16;
-using field_steps::put32;
-using field_steps::Imm8;
-using field_steps::Imm16;
-using field_steps::Imm32;
-using field_steps::put8_reg;
-using field_steps::put16_reg;
-using field_steps::put32_reg;
-using field_steps::add8_reg;
-using field_steps::put_address;
-using field_steps::copy8;
-using field_steps::count_wrapped;
-using field_steps::free_slot;
-using field_steps::test_bits;
-using field_steps::count_wrapped8;
-using field_steps::stop;
-using field_steps::hitter;
-using call_steps::call;
-using call_steps::spawn;
-using call_steps::spawn_offset;
-using call_steps::random;
-using call_steps::pay;
-using call_steps::key_from_y;
-using call_steps::key_max;
-using call_steps::key_clear;
-using call_steps::Velocity;
-using call_steps::velocity;
-using call_steps::loaded;
-using call_steps::in_register;
-using call_steps::from_field;
-using call_steps::set_velocity;
-using call_steps::nearest_player;
-
 using namespace rt;
 using namespace bosses;
+using namespace field_steps;
+using namespace call_steps;
 
 // ---------------------------------------------------------------------------------------------
 // Field access.

@@ -167,7 +167,7 @@ void object_049042_update(uint32_t a0) {
                 cycle_charge_return();
                 return;
             }
-            set_bits(a0, marker_shown, 0x01);
+            t48::set_bits(a0, marker_shown, 0x01);
         }
         if (!beq_s(!test_bits(b, le048::bits, 0x01))) {
             put16(a0, slot::sprite_code, 0);
@@ -203,7 +203,7 @@ void object_049042_update(uint32_t a0) {
     charge(12); // tst.w $30(a0)
     if (beq_s(object_read16(a0, state_word) == 0)) {
         put16(a0, fan_timer, 3);
-        set_state(a0, 4);
+        t48::set_state(a0, 4);
     } else {
         run_state(a0, cases);
     }

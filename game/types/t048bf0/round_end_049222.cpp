@@ -285,7 +285,7 @@ void round_end_object_049222_update(uint32_t a0) {
         charge(12 + 8); // move.w $30(a0),d0; cmpi.w #16,d0
         if (!beq_s(object_read16(a0, state_word) == 16)) {
             stop(a0);
-            set_state(a0, 16);
+            t48::set_state(a0, 16);
             put16(a0, slot::sprite_code, 0x0D3E);
             put16(a0, countdown, 5);
         }

@@ -215,7 +215,7 @@ void round_end_object_04A27E_update(uint32_t a0) {
     charge(12); // tst.w $30(a0)
     if (beq_s(object_read16(a0, state_word) == 0)) {
         key_from_y_minus_32(a0);
-        next_state(a0);
+        t48::next_state(a0);
         cycle_charge_return();
         return;
     }

@@ -231,7 +231,7 @@ void object_05110A_wait(M68kRegs& r) {
     charge(8);      // move.w #$10,d0
     charge_jsr_abs_l();
     add_player_score(0x10, a0);
-    sound(r, 0x5F);
+    sp::sound(r, 0x5F);
     cycle_charge_return();
 }
 

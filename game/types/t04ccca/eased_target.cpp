@@ -72,7 +72,7 @@ void object_04CCCA_active(M68kRegs& r) {
     if (bne_s(z != 0)) return cycle_charge_return();
     put32(a0, slot::vel_y, 0xFFFC0000u);
     call_steps::pay(a0);
-    sound(r, 0x3C);
+    sp::sound(r, 0x3C);
     uint8_t hp = get8(a0, slot::hit_points);
     add8(a0, slot::hit_points, -1);
     if (!beq_s(hp == 0)) return cycle_charge_return();

@@ -10,10 +10,9 @@
 #include <cstdint>
 
 #include "game/core/core.h"
-#include "game/objects/call_steps.h"
-#include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
+#include "game/objects/steps.h"
 #include "game/playfield/playfield.h"
 #include "game/routine.h"
 #include "game/types/t04ccca/t04ccca.h"
@@ -21,56 +20,9 @@
 namespace sp {
 
 using namespace rt;
-
-using field_steps::get8;
-using field_steps::get16;
-using field_steps::get32;
-using field_steps::add8;
-using field_steps::add16;
-using field_steps::add32;
-using field_steps::put8;
-using field_steps::put16;
-using field_steps::put32;
-using field_steps::Imm8;
-using field_steps::Imm16;
-using field_steps::Imm32;
-using field_steps::put8_reg;
-using field_steps::put16_reg;
-using field_steps::put32_reg;
-using field_steps::add16_reg;
-using field_steps::add32_reg;
-using field_steps::put_address;
-using field_steps::copy16;
-using field_steps::copy32;
-using field_steps::set_bits;
-using field_steps::clear_bits;
-using field_steps::count_wrapped;
-using field_steps::free_slot;
-using field_steps::holds_record_type;
-using field_steps::test_bits;
-using field_steps::count_wrapped8;
-using field_steps::set_state;
-using field_steps::next_state;
-using register_steps::spawn;
-using register_steps::spawn_from_register;
-using register_steps::spawn_in_d0;
-using register_steps::dispatch;
-using register_steps::group_hi;
-using register_steps::group_lo;
-using register_steps::group_hi_in_d0;
-using register_steps::group_lo_in_d0;
-using register_steps::group_with_bits;
-using register_steps::palette_list_hi;
-using register_steps::palette_list_lo;
-using register_steps::notify;
-using register_steps::notify_hit;
-using register_steps::spawn_offset;
-using register_steps::free_spawn_slots;
-using register_steps::random;
-using register_steps::key_from_y;
-using register_steps::key_max;
-using call_steps::grid_add;
-using call_steps::grid_remove;
+using namespace field_steps;
+using namespace call_steps;
+using namespace register_steps;
 
 // The state word +0x20.
 inline uint16_t state_of(uint32_t a) { return get16(a, slot::state); }
@@ -95,9 +47,6 @@ inline uint32_t spawn_offset_loaded(M68kRegs& r, uint16_t record, int16_t dx, in
     return bne_s(z != 0) ? 0 : r.a[1];
 }
 
-// jsr apply_palette_group_lo / _hi with the group word the caller has put in d0 (and charged).
-using register_steps::group_hi_in_d0;
-using register_steps::group_lo_in_d0;
 // jsr apply_palette_group_list_lo with the list the caller has put in a1 (and charged).
 inline void palette_list_lo_a1(M68kRegs& r, uint32_t list) {
     r.a[1] = list;
@@ -143,7 +92,6 @@ namespace sp {
 // destroyed the block.
 bool structure_04DBBE_take_hit(M68kRegs& r);
 bool structure_04CECA_take_hit(M68kRegs& r);
-
 
 // The piece of a set-up: `spawn_child_object` from `record` next to the parent; when a slot
 // came, its link := the parent and the returned slot; 0 when the pool was full (nothing is then

@@ -81,8 +81,8 @@ template <const Variant& v> void emitter_step(M68kRegs& r, void (*anim)(M68kRegs
         return cycle_charge_return();
     }
     put16(a0, slot::hit_cooldown, 0);
-    if (partner(a0) == 0) return cycle_charge_return();
-    sound(r, 0x40);
+    if (sp::partner(a0) == 0) return cycle_charge_return();
+    sp::sound(r, 0x40);
     call_steps::pay(a0);
     put16(a0, slot::hit_cooldown, 7);
     uint8_t hp = get8(a0, slot::hit_points);

@@ -8,8 +8,6 @@
 
 namespace sp {
 
-using register_steps::result;
-
 namespace {
 
 // The shared steps: true when the damage borrowed (the block falls in this call).

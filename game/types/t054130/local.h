@@ -8,11 +8,12 @@
 #include <utility>
 
 #include "game/flow/flow.h"
-#include "game/objects/handler_steps.h"
+#include "game/objects/steps.h"
 #include "game/types/t054130/t054130.h"
 
 namespace pods {
 
+using namespace field_steps;
 using namespace hp;
 
 constexpr uint32_t state_byte = 0x21;  // byte: offset into the handler's state table
@@ -35,8 +36,5 @@ inline void dispatch_byte(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
     rt::charge_jsr_ind(); // jsr (a1)
     m68k_call_known(set, target, r);
 }
-
-// subq.b #1,field(a0); bcc.s / subq.w: the counting-down step of the family's routines.
-using field_steps::count_wrapped;
 
 } // namespace pods

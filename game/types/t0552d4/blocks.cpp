@@ -82,8 +82,8 @@ template <const Placement* rows, size_t count, bool colours> void build_formatio
 // 0x055960 and 0x055982-0x0559F2: a destroyed block clears its bit in the mask (of the parent,
 // or of the object itself for bit 0) and loads its palette group.
 template <uint32_t bit, uint16_t group> void block_hit(M68kRegs& r) {
-    if (destroyed_by(structure_0552D4_take_block_hit, r)) {
-        uint32_t owner = bit == 0 ? r.a[0] : parent_of(r);
+    if (register_steps::destroyed_by(structure_0552D4_take_block_hit, r)) {
+        uint32_t owner = bit == 0 ? r.a[0] : register_steps::parent_of(r);
         clear_member_bit<bit>(r, owner);
         palette_lo(r, group);
     }
@@ -92,7 +92,7 @@ template <uint32_t bit, uint16_t group> void block_hit(M68kRegs& r) {
 
 // 0x055762: a block whose destruction leaves the mask alone.
 void lone_block_hit(M68kRegs& r) {
-    destroyed_by(structure_0552D4_take_block_hit, r);
+    register_steps::destroyed_by(structure_0552D4_take_block_hit, r);
     done();
 }
 

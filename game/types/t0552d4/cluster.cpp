@@ -27,8 +27,8 @@ void setup(M68kRegs& r) {
 
 // 0x055B84, 0x055B98 and 0x055BB0: a destroyed member clears its bit, then reports the hit.
 template <uint32_t bit> void member_hit(M68kRegs& r) {
-    if (destroyed_by(structure_0552D4_take_block_hit, r)) {
-        uint32_t owner = bit == 0 ? r.a[0] : parent_of(r);
+    if (register_steps::destroyed_by(structure_0552D4_take_block_hit, r)) {
+        uint32_t owner = bit == 0 ? r.a[0] : register_steps::parent_of(r);
         clear_member_bit<bit>(r, owner);
         notify_hit(r);
     }
@@ -39,7 +39,7 @@ template <uint32_t bit> void member_hit(M68kRegs& r) {
 // spawns its effect and moves on.
 template <uint32_t bit, bool own> void member_event(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t owner = own ? a0 : parent_of(r);
+    uint32_t owner = own ? a0 : register_steps::parent_of(r);
     if (!beq_s(!test_bits(owner, event_bits, uint8_t(1u << bit)))) {
         stamp(r, a0, block_footprint);
         spawn(r, event_record);
@@ -75,7 +75,7 @@ void parent_end(M68kRegs& r) {
 template <uint32_t bit> void piece_end(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_wrapped(a0, slot::countdown)) {
-        clear_member_bit<bit>(r, parent_of(r));
+        clear_member_bit<bit>(r, register_steps::parent_of(r));
         key_max(r, a0);
         free_slot(a0);
     }

@@ -73,12 +73,12 @@ void setup(M68kRegs& r) {
 // The take-hit colour states of members 0-3: a destroyed member loads its list-3 colour, clears
 // its bit, reports, and clears the in-order flag unless exactly the members above it still stand.
 template <uint32_t n, uint16_t group, uint8_t in_order_mask> void take_hit_colour(M68kRegs& r) {
-    if (destroyed_by(structure_0552D4_take_hit, r)) {
+    if (register_steps::destroyed_by(structure_0552D4_take_hit, r)) {
         palette_hi(r, group);
-        uint32_t first = n == 0 ? r.a[0] : parent_of(r);
+        uint32_t first = n == 0 ? r.a[0] : register_steps::parent_of(r);
         clear_member_bit<n>(r, first);
         notify_hit(r);
-        first = n == 0 ? r.a[0] : parent_of(r);
+        first = n == 0 ? r.a[0] : register_steps::parent_of(r);
         charge(8); // cmpi.b #in_order_mask,d0
         if (!beq_s(get8(first, member_mask) == in_order_mask))
             clear_bits(first, slot::notify_event, in_order_flag);
@@ -89,12 +89,12 @@ template <uint32_t n, uint16_t group, uint8_t in_order_mask> void take_hit_colou
 // 0x056F1A: member 4 falling last with the flag still set spawns two objects at its place; the
 // second looks the other way in four frames of every sixteen.
 void last_take_hit_colour(M68kRegs& r) {
-    if (destroyed_by(structure_0552D4_take_hit, r)) {
+    if (register_steps::destroyed_by(structure_0552D4_take_hit, r)) {
         palette_hi(r, 0xC055);
-        uint32_t first = parent_of(r);
+        uint32_t first = register_steps::parent_of(r);
         clear_member_bit<4>(r, first);
         notify_hit(r);
-        first = parent_of(r);
+        first = register_steps::parent_of(r);
         if (beq_s(get8(first, member_mask) == 0) &&
             !beq_s(!test_bits(first, slot::notify_event, in_order_flag))) {
             spawn(r, prize_record);

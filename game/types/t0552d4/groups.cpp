@@ -53,12 +53,12 @@ void row_setup(M68kRegs& r) {
 // The take-hit colour states: a destroyed piece loads its list-3 colour, counts as a destroyed
 // piece, clears its member bit and reports to the first member.
 template <uint32_t bit, uint16_t group> void member_take_hit(M68kRegs& r) {
-    if (destroyed_by(structure_0552D4_take_hit, r)) {
+    if (register_steps::destroyed_by(structure_0552D4_take_hit, r)) {
         palette_hi(r, group);
         uint32_t count = family_004302::destroyed_piece_count;
         ram_write16(count, uint16_t(ram_read16(count) + 1));
         charge(20); // addq.w #1,abs.l
-        uint32_t owner = bit == 0 ? r.a[0] : parent_of(r);
+        uint32_t owner = bit == 0 ? r.a[0] : register_steps::parent_of(r);
         clear_member_bit<bit>(r, owner);
         notify_hit(r);
     }

@@ -6,15 +6,13 @@
 #include <cstdint>
 #include <utility>
 
-#include "game/objects/handler_steps.h"
+#include "game/objects/steps.h"
 #include "game/types/t0552d4/t0552d4.h"
 
 namespace big {
 
+using namespace field_steps;
 using namespace hp;
-using register_steps::parent_of;
-using register_steps::load_footprint;
-using register_steps::destroyed_by;
 
 // Per-type fields of the structure's slots.
 constexpr uint32_t attr_step = 0x32;   // word: attribute cycle counter of the blocks
@@ -28,12 +26,12 @@ constexpr uint16_t block_footprint = 0x10;
 
 // register_steps::load_footprint; jsr grid_stamp_footprint / grid_clear_footprint on the slot a.
 inline void stamp(M68kRegs& r, uint32_t a, Imm16 footprint) {
-    load_footprint(r, std::move(footprint));
+    register_steps::load_footprint(r, std::move(footprint));
     charge_jsr_abs_l();
     grid_stamp_footprint(r.d[0], a);
 }
 inline void unstamp(M68kRegs& r, uint32_t a, Imm16 footprint) {
-    load_footprint(r, std::move(footprint));
+    register_steps::load_footprint(r, std::move(footprint));
     charge_jsr_abs_l();
     grid_clear_footprint(r.d[0], a);
 }

@@ -16,7 +16,7 @@ constexpr uint32_t no_successor = 0x25; // byte: 0xFF suppresses the successor
 
 // structure_0552D4_pair_hit_colour: a destroying hit loads the colour and is reported.
 template <uint16_t group> void hit_colour(M68kRegs& r) {
-    if (destroyed_by(structure_0552D4_take_hit, r)) {
+    if (register_steps::destroyed_by(structure_0552D4_take_hit, r)) {
         palette_hi(r, group);
         notify_hit(r);
     }

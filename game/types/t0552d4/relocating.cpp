@@ -45,7 +45,7 @@ template <uint32_t at, bool key_first> void delayed_hit(M68kRegs& r) {
     if (count_wrapped(a0, slot::countdown)) {
         put16(a0, slot::countdown, 0);
         put16(a0, slot::sprite_code, vulnerable_sprite);
-        if (destroyed_by(structure_0552D4_take_hit, r)) notify_hit(r);
+        if (register_steps::destroyed_by(structure_0552D4_take_hit, r)) notify_hit(r);
     }
     done();
 }

@@ -80,9 +80,9 @@ template <const Group& g> void setup(M68kRegs& r) {
 // The take-hit colour states: a destroyed member loads its list-3 colour, clears its bit and
 // reports to the first member.
 template <const Group& g, uint32_t n> void take_hit_colour(M68kRegs& r) {
-    if (destroyed_by(structure_0552D4_take_hit, r)) {
+    if (register_steps::destroyed_by(structure_0552D4_take_hit, r)) {
         palette_hi(r, uint16_t(0xC000 | member_colour(g, n)));
-        uint32_t owner = n == 0 ? r.a[0] : parent_of(r);
+        uint32_t owner = n == 0 ? r.a[0] : register_steps::parent_of(r);
         clear_member_bit<n>(r, owner);
         notify_hit(r);
     }
@@ -171,7 +171,7 @@ template <const Group& g, uint32_t n> void member_revive(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (group_flag_set<g>()) {
         revive_fields(a0, true, 0);
-        set_bits(parent_of(r), member_mask, uint8_t(1u << n));
+        set_bits(register_steps::parent_of(r), member_mask, uint8_t(1u << n));
         notify(r);
         uint32_t first = r.a[1];
         put8(first, slot::heading, 0);

@@ -51,9 +51,9 @@ template <uint16_t s0, uint32_t list> void row_setup(M68kRegs& r) {
 // destroyed member loads its list-3 colour, clears its bit and reports to the first member.
 template <uint32_t bit, uint16_t group> void member_take_hit(M68kRegs& r) {
     if (bit == 0 && !drawn(r.a[0])) return done();
-    if (destroyed_by(structure_0552D4_take_hit, r)) {
+    if (register_steps::destroyed_by(structure_0552D4_take_hit, r)) {
         palette_hi(r, group);
-        uint32_t owner = bit == 0 ? r.a[0] : parent_of(r);
+        uint32_t owner = bit == 0 ? r.a[0] : register_steps::parent_of(r);
         clear_member_bit<bit>(r, owner);
         notify_hit(r);
     }

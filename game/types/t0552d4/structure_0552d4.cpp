@@ -6,7 +6,6 @@
 
 using namespace rt;
 using namespace big;
-using register_steps::result;
 
 namespace {
 
@@ -51,7 +50,7 @@ void destroy(M68kRegs& r) {
 
 bool structure_0552D4_take_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_wrapped(a0, slot::hit_cooldown)) return result(r, false);
+    if (!count_wrapped(a0, slot::hit_cooldown)) return register_steps::result(r, false);
     put16(a0, slot::hit_cooldown, 0);
     put16(a0, slot::flash_code, 0);
     if (!beq_s(get16(a0, slot::aux_word) == 0)) {
@@ -63,36 +62,36 @@ bool structure_0552D4_take_hit(M68kRegs& r) {
         put8(a0, slot::owner_players, 0x0C);
         put16(a0, slot::hit_cooldown, 3);
         destroy(r);
-        return result(r, true);
+        return register_steps::result(r, true);
     }
     uint32_t h = partner(r);
-    if (h == 0 || beq_s(get8(h, slot::hit_class) == 0)) return result(r, false);
+    if (h == 0 || beq_s(get8(h, slot::hit_class) == 0)) return register_steps::result(r, false);
     pay(r);
     sound(r, 0x30);
     put16(a0, slot::hit_cooldown, 3);
     object_write16(a0, slot::flash_code, object_read16(a0, slot::flash_source));
     charge(20); // move.w $30(a0),$22(a0)
     r.a[1] = get32(a0, slot::hit_partner);
-    if (!take_damage(a0, r.a[1])) return result(r, false);
+    if (!take_damage(a0, r.a[1])) return register_steps::result(r, false);
     destroy(r);
-    return result(r, true);
+    return register_steps::result(r, true);
 }
 
 bool structure_0552D4_take_block_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     cycle_attribute(r);
-    if (!count_wrapped(a0, slot::hit_cooldown)) return result(r, false);
+    if (!count_wrapped(a0, slot::hit_cooldown)) return register_steps::result(r, false);
     put16(a0, slot::hit_cooldown, 0);
     put16(a0, slot::flash_code, 0);
     put16(a0, slot::sprite_code, 0x0E08);
     uint32_t h = partner(r);
-    if (h == 0 || beq_s(get8(h, slot::hit_class) == 0)) return result(r, false);
+    if (h == 0 || beq_s(get8(h, slot::hit_class) == 0)) return register_steps::result(r, false);
     pay(r);
     sound(r, 0x30);
     put16(a0, slot::hit_cooldown, 3);
     put16(a0, slot::flash_code, 0x0E09);
     r.a[1] = get32(a0, slot::hit_partner);
-    if (!take_damage(a0, r.a[1])) return result(r, false);
+    if (!take_damage(a0, r.a[1])) return register_steps::result(r, false);
     sound(r, 0x3E);
     unstamp(r, a0, block_footprint);
     add_state(a0, 0x20);
@@ -105,7 +104,7 @@ bool structure_0552D4_take_block_hit(M68kRegs& r) {
     charge(20 + 16); // addq.w #1,abs.l; move.w abs.l,d0
     charge_jsr_abs_l();
     award_piece_hit_score(r.d[0], r.d[3], a0, r.a[1]);
-    return result(r, true);
+    return register_steps::result(r, true);
 }
 
 // 0x0552D4: largest structure (the parent and all its pieces): runs the routine of its state

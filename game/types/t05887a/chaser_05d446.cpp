@@ -10,8 +10,6 @@
 
 using namespace rt;
 using namespace stage;
-using register_steps::angle_to_slot;
-using register_steps::find_nearest;
 
 namespace {
 
@@ -159,8 +157,8 @@ void wait_for_player(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!step_list(r, 3)) return done();
     charge(8); // cmpi.w #192,d0
-    if (bcc_s(find_nearest(r) >= 192)) return done();
-    set_heading_and_aim(a0, angle_to_slot(r, r.a[1], true));
+    if (bcc_s(register_steps::find_nearest(r) >= 192)) return done();
+    set_heading_and_aim(a0, register_steps::angle_to_slot(r, r.a[1], true));
     set_state(a0, 0x10);
     done();
 }
@@ -188,7 +186,7 @@ void re_aim(M68kRegs& r) {
     object_write8(a0, speed, uint8_t(base_speed + d));
     charge(8 + 12); // addi.b #base_speed,d0; move.b d0,$47(a0)
     put16(a0, rhythm, start_rhythm);
-    find_nearest(r);
+    register_steps::find_nearest(r);
     uint32_t p = r.a[1];
     uint16_t px = object_read16(p, slot::x), py = object_read16(p, slot::y);
     charge(2 * 12); // move.w 8(a1),d4; move.w $C(a1),d5

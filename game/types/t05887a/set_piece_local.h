@@ -8,14 +8,12 @@
 #include "game/flow/flow.h"
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t05887a/t05887a.h"
-#include "game/objects/handler_steps.h"
+#include "game/objects/steps.h"
 
 namespace set_piece {
 
+using namespace field_steps;
 using namespace hp;
-using field_steps::put_address;
-using field_steps::copy16;
-using field_steps::copy8;
 
 // Fields of the set piece's objects.
 constexpr uint32_t hit_allowance = slot::heading; // byte: contacts a hit target still accepts
@@ -27,7 +25,6 @@ constexpr uint32_t hit_anim_count = slot::flash_source; // word: breakable targe
 // The two published stage objects that the covers drive.
 using stage_object::published_object_a;
 using stage_object::published_object_b;
-
 
 // A stored object address read from a RAM long into a1.
 inline uint32_t read_object_long(uint32_t address) {

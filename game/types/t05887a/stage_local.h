@@ -9,11 +9,12 @@
 #include <cstdint>
 
 #include "game/flow/flow.h"
-#include "game/objects/handler_steps.h"
+#include "game/objects/steps.h"
 #include "game/types/t05887a/t05887a.h"
 
 namespace stage {
 
+using namespace field_steps;
 using namespace hp;
 
 // Fields of the type's objects (their use depends on the kind of object).

@@ -72,7 +72,7 @@ bool leave_marker(M68kRegs& r, rt::Imm16 record) {
 // report, and (stages 0 to 3) a marker. The left form's stage 3 reports only when its marker was
 // made.
 template <uint32_t stage, uint16_t marker, bool report_with_marker> void stage_hits(M68kRegs& r) {
-    if (!destroyed_by(composite_enemy_0598C2_take_hit, r)) return done();
+    if (!register_steps::destroyed_by(composite_enemy_0598C2_take_hit, r)) return done();
     clear_bits(r.a[0], member_bits, uint8_t(1u << stage));
     if (report_with_marker) {
         if (leave_marker(r, marker)) notify_hit(r);

@@ -6,7 +6,6 @@
 
 using namespace rt;
 using namespace composite;
-using register_steps::result;
 
 namespace {
 
@@ -35,7 +34,7 @@ const M68kCallSet state_set = {state_addresses, state_count};
 // destroys the member: the sprite 2 on, sound 0x3F, the state 0x80 on and the timer 1.
 template <uint32_t cooldown, bool restores> bool take_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!count_wrapped(a0, cooldown)) return result(r, false);
+    if (!count_wrapped(a0, cooldown)) return register_steps::result(r, false);
     put16(a0, cooldown, 0);
     put16(a0, slot::flash_code, 0);
     if (restores) {
@@ -43,20 +42,20 @@ template <uint32_t cooldown, bool restores> bool take_hit(M68kRegs& r) {
         charge(12 + 4 + 12); // move.w $30(a0),d0; subq.w #1,d0; move.w d0,$26(a0)
     }
     uint32_t h = partner(r);
-    if (h == 0 || beq_s(get8(h, slot::hit_class) == 0)) return result(r, false);
+    if (h == 0 || beq_s(get8(h, slot::hit_class) == 0)) return register_steps::result(r, false);
     pay(r);
     sound(r, 0x30);
     put16(a0, cooldown, 3);
     object_write16(a0, slot::flash_code, object_read16(a0, slot::flash_source));
     charge(20); // move.w $30(a0),$22(a0)
     r.a[1] = get32(a0, slot::hit_partner);
-    if (!take_damage(a0, r.a[1])) return result(r, false);
+    if (!take_damage(a0, r.a[1])) return register_steps::result(r, false);
     put16(a0, slot::flash_code, 0);
     add16(a0, slot::sprite_code, 2);
     sound(r, 0x3F);
     add_state(a0, 0x80);
     put16(a0, state_timer, 1);
-    return result(r, true);
+    return register_steps::result(r, true);
 }
 
 // 0x059A90: run as a state, the damage step, its result not looked at.

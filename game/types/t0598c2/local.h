@@ -9,19 +9,14 @@
 
 #include "game/flow/flow.h"
 #include "game/types/t004302/t004302.h"
-#include "game/objects/handler_steps.h"
+#include "game/objects/steps.h"
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t0598c2/t0598c2.h"
 
 namespace composite {
 
+using namespace field_steps;
 using namespace hp;
-using register_steps::parent_of;
-using register_steps::load_footprint;
-using register_steps::destroyed_by;
-using register_steps::ease_x;
-using register_steps::ease_y;
-using register_steps::link_timer_hit;
 
 // Per-type fields of the composite enemies' slots.
 constexpr uint32_t attr_step = 0x32;              // word: attribute cycle counter
@@ -38,7 +33,6 @@ constexpr uint32_t destroyed_member_bits = slot::countdown; // byte of a parent
 void composite_enemy_wait_group_cleared(M68kRegs& r);
 void composite_enemy_end_after_timer(M68kRegs& r);
 
-
 // 0x05AB8C's state := 0, called by some of its states (bsr).
 void composite_enemy_05AB8C_reset_state(M68kRegs& r);
 
@@ -46,7 +40,7 @@ void composite_enemy_05AB8C_reset_state(M68kRegs& r);
 // destroyed bits where `record` says so); the owner is the member itself for bit 0, else its
 // parent. Then the report to the parent.
 template <uint32_t bit, bool record> inline void report_destroyed(M68kRegs& r) {
-    uint32_t owner = bit == 0 ? r.a[0] : parent_of(r);
+    uint32_t owner = bit == 0 ? r.a[0] : register_steps::parent_of(r);
     clear_bits(owner, member_bits, uint8_t(1u << bit));
     if (record) set_bits(owner, destroyed_member_bits, uint8_t(1u << bit));
     notify_hit(r);
@@ -55,7 +49,7 @@ template <uint32_t bit, bool record> inline void report_destroyed(M68kRegs& r) {
 // A member state of a group: the damage step on every call and, when it destroys the member,
 // the member's report.
 template <bool (*step)(M68kRegs&), uint32_t bit, bool record> void member_hit(M68kRegs& r) {
-    if (destroyed_by(step, r)) report_destroyed<bit, record>(r);
+    if (register_steps::destroyed_by(step, r)) report_destroyed<bit, record>(r);
     done();
 }
 
@@ -84,12 +78,12 @@ inline void flash_from_sprite(uint32_t a0) {
 
 // register_steps::load_footprint; jsr grid_stamp_footprint / grid_clear_footprint on the slot a.
 inline void stamp(M68kRegs& r, uint32_t a, Imm16 footprint) {
-    load_footprint(r, std::move(footprint));
+    register_steps::load_footprint(r, std::move(footprint));
     charge_jsr_abs_l();
     grid_stamp_footprint(r.d[0], a);
 }
 inline void unstamp(M68kRegs& r, uint32_t a, Imm16 footprint) {
-    load_footprint(r, std::move(footprint));
+    register_steps::load_footprint(r, std::move(footprint));
     charge_jsr_abs_l();
     grid_clear_footprint(r.d[0], a);
 }

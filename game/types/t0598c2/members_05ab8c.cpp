@@ -82,11 +82,11 @@ void member_revive(M68kRegs& r) {
         add_state(a0, -0xE0);
     put8(a0, slot::hit_points, 2);
     if (bit == 0) put8(a0, slot::heading, 0);
-    uint32_t owner = bit == 0 ? a0 : parent_of(r);
+    uint32_t owner = bit == 0 ? a0 : register_steps::parent_of(r);
     set_bits(owner, member_bits, uint8_t(1u << bit));
     clear_bits(owner, destroyed_member_bits, uint8_t(1u << bit));
     notify(r);
-    uint32_t parent = bit == 0 ? a0 : parent_of(r);
+    uint32_t parent = bit == 0 ? a0 : register_steps::parent_of(r);
     if (bit != 0) put8(parent, slot::heading, 0);
     put16(parent, hit_tally, 0);
     key_from_y(r, a0);

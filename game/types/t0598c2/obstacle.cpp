@@ -156,8 +156,8 @@ void knockback_setup(M68kRegs& r) {
 template <int16_t debris_dy> void knockback_hits(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!word_set(flow::event_goal_reached)) {
-        ease_x(r);
-        ease_y(r);
+        register_steps::ease_x(r);
+        register_steps::ease_y(r);
         if (beq_s(get16(a0, slot::hit_cooldown) == 0)) unflash_main_piece(r);
         if (word_set(structure::hits_suspended)) {
             unflash_main_piece(r);
@@ -180,7 +180,7 @@ void fixed_hits(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!word_set(flow::event_goal_reached)) {
         if (word_set(structure::hits_suspended)) return done();
-        if (!link_timer_hit(r)) return done();
+        if (!register_steps::link_timer_hit(r)) return done();
         pay_amount(r, 0x00000008);
         sound(r, 0x3D);
         flash_main_piece(r);
@@ -220,8 +220,8 @@ template <uint16_t footprint> void fixed_removal(M68kRegs& r) {
 // 0x05D206, 0x05D35C and 0x05D412: the same while easing home, and the second piece freed.
 template <uint16_t footprint> void knockback_removal(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    ease_x(r);
-    ease_y(r);
+    register_steps::ease_x(r);
+    register_steps::ease_y(r);
     if (!count_wrapped(a0, slot::hit_cooldown)) return done();
     hand_over_main_piece(r);
     free_slot(get32(a0, second_piece));

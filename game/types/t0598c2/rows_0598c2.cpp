@@ -106,7 +106,7 @@ void wake_on_own_count(M68kRegs& r) {
 // 0x05A458 and 0x05A47A: wake once the parent's wake count reaches `least` (unsigned).
 template <uint16_t least> void wake_on_parent_count(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t parent = parent_of(r);
+    uint32_t parent = register_steps::parent_of(r);
     charge(8); // cmpi.w #least,d0
     if (bcs_s(get16(parent, group_wake_count) < least)) return done();
     wake(a0);
@@ -116,7 +116,7 @@ template <uint16_t least> void wake_on_parent_count(M68kRegs& r) {
 // 0x05A49C: wakes once member 2 of the group is gone.
 void wake_after_member_2(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t parent = parent_of(r);
+    uint32_t parent = register_steps::parent_of(r);
     if (bne_s(test_bits(parent, member_bits, 0x04))) return done();
     wake(a0);
     done();
@@ -136,7 +136,8 @@ template <uint32_t bit> void cycling_member(M68kRegs& r) {
     charge(12 + 8 + 12); // move.w $32(a0),d0; andi.w #6,d0; lea attr_table,a1
     object_write8(a0, slot::sprite_attr, data8(attr_table + (step & 6) + 1));
     charge(22); // move.b 1(a1,d0.w),$14(a0)
-    if (destroyed_by(composite_enemy_0598C2_take_hit, r)) report_destroyed<bit, false>(r);
+    if (register_steps::destroyed_by(composite_enemy_0598C2_take_hit, r))
+        report_destroyed<bit, false>(r);
     done();
 }
 

@@ -7,11 +7,6 @@
 
 namespace t5e {
 
-using call_steps::nearest_player;
-using call_steps::rebuild_velocity;
-using call_steps::set_step;
-using field_steps::stop;
-
 namespace seeker {
 constexpr uint32_t move_speed = 0x30;    // byte: speed byte of the velocity steps
 constexpr uint32_t step_timer = 0x31;    // byte: countdown of the current state
@@ -46,7 +41,6 @@ inline bool probe_contact(uint32_t a0) {
     return !beq_s(get8(a0, seeker::probe_result) == 0);
 }
 
-
 // jsr heading_from_velocity on a wall contact: the heading turns through the rebound table of
 // the terrain met, and the enemy keeps the velocity it had (the rebound's own velocity from the
 // new heading is put back at once).
@@ -62,11 +56,6 @@ inline uint8_t rounded_heading(uint32_t a0) {
     charge(12 + 8 + 8); // move.b $25(a0),d0; addi.b #$10,d0; andi.b #$F8,d0
     return uint8_t((object_read8(a0, slot::heading) + 0x10) & 0xF8);
 }
-
-// The direction from the object to another object (whole positions), jsr angle_to_point.
-using call_steps::angle;
-using call_steps::angle_to;
-
 
 // moveq #$70,d0; jsr move_object_to_pool.
 inline void move_to_flight_pool(uint32_t a0) {

@@ -10,11 +10,10 @@
 
 #include "board/registry.h"
 #include "game/core/core.h"
-#include "game/objects/call_steps.h"
-#include "game/objects/field_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
 #include "game/objects/runners.h"
+#include "game/objects/steps.h"
 #include "game/playfield/playfield.h"
 #include "game/routine.h"
 #include "game/text/text.h"
@@ -22,59 +21,9 @@
 
 namespace t5e {
 
-using field_steps::add16;
-using field_steps::add32;
-using field_steps::add8;
-using field_steps::clear_bits;
-using field_steps::count_wrapped;
-using field_steps::count_reloaded;
-using field_steps::count_wrapped8;
-using field_steps::free_slot;
-using field_steps::get16;
-using field_steps::get32;
-using field_steps::get8;
-using field_steps::magnitude;
-using field_steps::next_state;
-using field_steps::partner;
-using field_steps::put16;
-using field_steps::put32;
-using field_steps::put8;
-using field_steps::Imm8;
-using field_steps::Imm16;
-using field_steps::Imm32;
-using field_steps::put8_reg;
-using field_steps::put16_reg;
-using field_steps::put32_reg;
-using field_steps::add16_reg;
-using field_steps::put_address;
-using field_steps::set_bits;
-using field_steps::set_state;
-using call_steps::animate;
-using call_steps::call;
-using call_steps::dispatch;
-using call_steps::dispatch_offset;
-using call_steps::free_slots_at_least;
-using call_steps::grid_add;
-using call_steps::grid_remove;
-using call_steps::jump_offset;
-using call_steps::key_from_y;
-using call_steps::key_max;
-using call_steps::pay;
-using call_steps::random;
-using call_steps::set_velocity;
-using call_steps::sound;
-using call_steps::spawn;
-using call_steps::spawn_in_d0;
-using call_steps::spawn_offset;
-using call_steps::Step;
-using call_steps::Velocity;
-using call_steps::velocity;
-using call_steps::loaded;
-using call_steps::in_register;
-using call_steps::from_field;
-
 using namespace rt;
-
+using namespace field_steps;
+using namespace call_steps;
 
 // ---------------------------------------------------------------------------------------------
 // Services.

@@ -12,9 +12,6 @@
 
 namespace t5e {
 
-using field_steps::count_to_zero8;
-using field_steps::holds_record_type;
-
 namespace target {
 constexpr uint32_t state_byte = 0x21;      // byte: the low byte of the state word
 constexpr uint32_t pause_timer = 0x31;     // byte: calls left in a pause
@@ -56,15 +53,12 @@ inline void call_by_byte(uint32_t a0, uint32_t table, uint32_t field, const M68k
     dispatch_offset(a0, table, offset, set);
 }
 
-
-
 // jsr tick_hit_timer.
 inline void hit_timer_step(uint32_t a0) {
     uint32_t z = 0;
     charge_jsr_abs_l();
     tick_hit_timer(a0, z);
 }
-
 
 // move.b 6(a1),d0; beq.s; subq.b #8,d0; bpl.s: a hitter class that deals damage (1 to 7 and
 // 0x88 to 0xFF).

@@ -49,7 +49,7 @@ void take_hits_065AD2(M68kRegs& r) {
     uint32_t p = counted_hitter(r, Rule::odd_up_to_3, &flash_065AD2);
     if (p == 0) return done();
     if (!take_counted_hit(r, p, Damage::one)) {
-        copy_colours(r, flash_065AD2.hit, flash_065AD2.destination);
+        register_steps::copy_colours(r, flash_065AD2.hit, flash_065AD2.destination);
         return done();
     }
     spawn(r, debris);
@@ -58,7 +58,7 @@ void take_hits_065AD2(M68kRegs& r) {
     set_state(a0, 12);
     put16(a0, slot::sprite_code, 0);
     spawn(r, 0x29A0);
-    copy_colours(r, flash_065AD2.normal, flash_065AD2.destination);
+    register_steps::copy_colours(r, flash_065AD2.normal, flash_065AD2.destination);
     done();
 }
 
@@ -100,7 +100,7 @@ void take_hits_065CEA(M68kRegs& r) {
     uint32_t p = counted_hitter(r, Rule::up_to_1, &flash_065CEA);
     if (p == 0) return done();
     if (!take_counted_hit(r, p, Damage::partner)) {
-        copy_colours(r, flash_065CEA.hit, flash_065CEA.destination);
+        register_steps::copy_colours(r, flash_065CEA.hit, flash_065CEA.destination);
         return done();
     }
     pay(r);
@@ -169,7 +169,7 @@ const M68kCallSet set_065CEA = m68k_call_set(addresses_065CEA);
 void run(uint32_t a0, uint32_t table, const M68kCallSet& set) {
     M68kRegs r{};
     r.a[0] = a0;
-    dispatch_on(r, slot::state, table, set);
+    register_steps::dispatch_on(r, slot::state, table, set);
     done();
 }
 
@@ -201,7 +201,7 @@ void background_piece_finish(M68kRegs& r) {
 uint32_t counted_hitter(M68kRegs& r, Rule rule, const Flash* flash) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, hit_flash_countdown)) {
-        if (flash) copy_colours(r, flash->normal, flash->destination);
+        if (flash) register_steps::copy_colours(r, flash->normal, flash->destination);
         return 0;
     }
     uint32_t p = partner(r);

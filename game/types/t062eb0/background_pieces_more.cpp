@@ -50,7 +50,7 @@ void remove_065E04(M68kRegs& r) {
     grid_remove(a0);
     erase_block(r, 0x100);
     spawn_offset(r, debris, 0, 64);
-    if (!spawn_at(r, handover_record, 0x12A0, 0x0180)) return done();
+    if (!register_steps::spawn_at(r, handover_record, 0x12A0, 0x0180)) return done();
     put_address(a0, linked_object, r.a[1]);
     report_done();
     set_state(a0, 12);
@@ -74,7 +74,7 @@ void release_065EA8(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (beq_s(ram_word(flow::stage_event_word_2) == 0)) return done();
     set_word(flow::stage_event_word_2, 0);
-    if (!spawn_at(r, release_child, 0x1100, 0x0340)) return done();
+    if (!register_steps::spawn_at(r, release_child, 0x1100, 0x0340)) return done();
     put_address(a0, first_child, r.a[1]);
     set_state(a0, 8);
     done();
@@ -87,7 +87,7 @@ void take_hits_065EA8(M68kRegs& r) {
     uint32_t p = counted_hitter(r, Rule::up_to_1, &flash_065EA8);
     if (p == 0) return done();
     if (!take_counted_hit(r, p, Damage::partner)) {
-        copy_colours(r, flash_065EA8.hit, flash_065EA8.destination);
+        register_steps::copy_colours(r, flash_065EA8.hit, flash_065EA8.destination);
         return done();
     }
     spawn(r, debris);
@@ -95,7 +95,7 @@ void take_hits_065EA8(M68kRegs& r) {
     set_state(a0, 12);
     put16(a0, slot::sprite_code, 0);
     erase_block(r, 0x104);
-    spawn_at(r, 0x2980, 0x1100, 0x0340);
+    register_steps::spawn_at(r, 0x2980, 0x1100, 0x0340);
     done();
 }
 
@@ -137,7 +137,7 @@ void setup_065FCE(M68kRegs& r) {
     charge(12 + 8); // move.w $20(a0),d0; addi.w #$10,d0
     spawn_record_in_d0(r);
     grid_add(a0);
-    copy_colours(r, 0x05E72E, 0x381980);
+    register_steps::copy_colours(r, 0x05E72E, 0x381980);
     done();
 }
 
@@ -184,7 +184,7 @@ const M68kCallSet set_065FCE = m68k_call_set(addresses_065FCE);
 void run(uint32_t a0, uint32_t field, uint32_t table, const M68kCallSet& set) {
     M68kRegs r{};
     r.a[0] = a0;
-    dispatch_on(r, field, table, set);
+    register_steps::dispatch_on(r, field, table, set);
     done();
 }
 

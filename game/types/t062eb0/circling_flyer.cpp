@@ -26,7 +26,7 @@ template <int K>
 void pull(uint32_t a0, uint8_t direction, Imm8 speed, uint16_t cx, uint16_t cy) {
     static_assert(K == 2 || K == 4);
     charge(8); // move.b #speed,d1 (every pull's speed is above 127)
-    Velocity v = velocity_of_loaded(direction, speed.value);
+    call_steps::Velocity v = velocity_of_loaded(direction, speed.value);
     uint32_t vx = v.x + (uint32_t(cx) << 16) - object_read32(a0, slot::x);
     uint32_t vy = v.y + (uint32_t(cy) << 16) - object_read32(a0, slot::y);
     object_write32(a0, slot::vel_x, uint32_t(int32_t(vx) >> K));
@@ -285,7 +285,7 @@ void ring_setup(M68kRegs& r) {
     put8(a0, slot::cull_margin, 0x40);
     set_bits(a0, slot::flags, slot_flag::hit_checks);
     charge(12 + 8); // move.b $11(a0),d0; move.b #$B0,d1
-    Velocity v = velocity_of_loaded(object_read8(a0, angle), 0xB0);
+    call_steps::Velocity v = velocity_of_loaded(object_read8(a0, angle), 0xB0);
     object_write32(a0, slot::x, v.x + (uint32_t(0xD20) << 16));
     object_write32(a0, slot::y, v.y + (uint32_t(0x428) << 16));
     charge(2 * (16 + 16)); // addi.l #$D200000,d2; move.l d2,8(a0)
@@ -324,7 +324,7 @@ void bob(M68kRegs& r) {
     object_write8(a0, angle, a);
     charge(12 + 16); // move.b $37(a0),d0; add.b d0,$11(a0)
     charge(12 + 12); // move.b $11(a0),d0; move.b $33(a0),d1
-    Velocity v = velocity_of_loaded(a, object_read8(a0, bob_speed + 1));
+    call_steps::Velocity v = velocity_of_loaded(a, object_read8(a0, bob_speed + 1));
     uint32_t vy = v.y + object_read32(a0, bob_centre) - object_read32(a0, slot::y);
     object_write32(a0, slot::vel_y, uint32_t(int32_t(vy) >> 4));
     // add.l $34(a0),d3; sub.l $C(a0),d3; asr.l #4,d3; move.l d3,$2C(a0)

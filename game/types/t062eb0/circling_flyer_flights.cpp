@@ -40,7 +40,7 @@ template <Shuttle Kind> void x_shuttle(M68kRegs& r) {
     uint8_t speed = uint8_t((fast ? 104 : 96) - get8(a0, touch_countdown));
     charge(4 + 4); // moveq #base,d1; sub.b d0,d1
     charge(4);     // moveq #direction,d0
-    Velocity v = velocity_of_loaded(direction, speed, true);
+    call_steps::Velocity v = velocity_of_loaded(direction, speed, true);
     object_write32(a0, slot::vel_x, v.x);
     charge(16); // move.l d2,$28(a0)
     uint16_t x = x_of(a0);
@@ -78,7 +78,7 @@ template <bool Up> void y_shuttle(M68kRegs& r) {
     sprite_by_height(a0);
     put8(a0, slot::heading, direction);
     charge(4 + 4); // moveq #direction,d0; moveq #speed,d1
-    Velocity v = velocity_of_loaded(direction, Up ? 104 : 68, true);
+    call_steps::Velocity v = velocity_of_loaded(direction, Up ? 104 : 68, true);
     object_write32(a0, slot::vel_y, v.y);
     charge(16); // move.l d3,$2C(a0)
     uint16_t y = y_of(a0);
@@ -130,7 +130,7 @@ template <bool Plus> void sway(M68kRegs& r) {
 void rise_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(4 + 4); // moveq #-128,d0; moveq #$60,d1
-    Velocity v = velocity_of_loaded(0x80, 0x60, true);
+    call_steps::Velocity v = velocity_of_loaded(0x80, 0x60, true);
     object_write32(a0, slot::vel_y, v.y);
     charge(16); // move.l d3,$2C(a0)
     uint16_t pick = uint16_t(random(r) & 4);

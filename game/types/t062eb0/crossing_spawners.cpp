@@ -64,7 +64,7 @@ const M68kCallSet left_set = m68k_call_set(left_addresses);
 template <bool Left> void run(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
-    dispatch_on(r, spawner_state, Left ? left_state_table : right_state_table,
+    register_steps::dispatch_on(r, spawner_state, Left ? left_state_table : right_state_table,
                 Left ? left_set : right_set);
     if (count_below_zero(a0, burst_period)) {
         put16(a0, burst_period, 64);

@@ -38,7 +38,7 @@ void companion_write16(uint32_t a0, uint32_t field, Imm16 v) {
 // points; a full pool tries again
 void place_companion(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!spawn_at(r, 0x3330, 0x0C00, 0x0450)) return done();
+    if (!register_steps::spawn_at(r, 0x3330, 0x0C00, 0x0450)) return done();
     object_write32(a0, companion, r.a[1]);
     charge(16); // move.l a1,$4C(a0)
     set_word(flow::event_goal_reached, 0);
@@ -206,7 +206,7 @@ const M68kCallSet companion_set = m68k_call_set(companion_addresses);
 void object_065842_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
-    dispatch_on(r, slot::state, target_state_table, target_set);
+    register_steps::dispatch_on(r, slot::state, target_state_table, target_set);
     done();
 }
 
@@ -214,7 +214,7 @@ void object_065842_update(uint32_t a0) {
 void object_0659C8_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
-    dispatch_on(r, slot::state, companion_state_table, companion_set);
+    register_steps::dispatch_on(r, slot::state, companion_state_table, companion_set);
     done();
 }
 

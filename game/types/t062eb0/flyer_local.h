@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "game/objects/call_steps.h"
 #include "game/types/t062eb0/stage_local.h"
 
 namespace flyer {
@@ -32,8 +31,8 @@ void animate_b(M68kRegs& r);
 // The X and Y velocity longs of a direction byte in d0 and a speed byte in d1
 // (velocity_from_direction, or the boosted form); the caller charges the loads of both bytes,
 // whose forms differ from call to call.
-using call_steps::Velocity;
-inline Velocity velocity_of_loaded(uint8_t direction, uint8_t speed, bool boosted = false) {
+inline call_steps::Velocity velocity_of_loaded(uint8_t direction, uint8_t speed,
+                                               bool boosted = false) {
     return call_steps::velocity(call_steps::loaded(direction), call_steps::loaded(speed),
                                 boosted);
 }

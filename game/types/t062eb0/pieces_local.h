@@ -11,7 +11,6 @@
 namespace pieces {
 
 using namespace stage;
-using field_steps::holds_record_type;
 
 // Fields of the pieces.
 constexpr uint32_t break_index = 0x30;         // word: offset into break_offset_table; then
@@ -40,9 +39,6 @@ struct Flash {
 void background_piece_setup(M68kRegs& r);
 // background_piece_finish (0x065C70).
 void background_piece_finish(M68kRegs& r);
-
-// The copy of a colour list to palette RAM.
-using register_steps::copy_colours;
 
 // The first steps of a target state: the countdown, then a partner that passes the rule.
 // Returns the partner (in a1) whose hit counts, or 0 when the call ends here (after the normal

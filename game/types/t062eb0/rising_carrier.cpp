@@ -108,7 +108,7 @@ const M68kCallSet carrier_set = m68k_call_set(carrier_addresses);
 void object_064D32_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
-    dispatch_on(r, carrier_state, carrier_state_table, carrier_set);
+    register_steps::dispatch_on(r, carrier_state, carrier_state_table, carrier_set);
     key_from_y(r, a0);
     done();
 }

@@ -91,7 +91,7 @@ const M68kCallSet frames_set = {frames_addresses, 3};
 void object_066FAC_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
-    dispatch_on(r, own_state, flicker_table, flicker_set);
+    register_steps::dispatch_on(r, own_state, flicker_table, flicker_set);
     key_clear(r, a0);
     cycle_charge_return();
 }
@@ -100,7 +100,7 @@ void object_066FAC_update(uint32_t a0) {
 void object_067014_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
-    jump_on(r, own_state, frames_table, frames_set);
+    register_steps::jump_on(r, own_state, frames_table, frames_set);
 }
 
 M68K_ROUTINE(0x066FAC, object_066FAC_update);

@@ -58,7 +58,8 @@ void spawn_step(M68kRegs& r) {
     if (left) charge_bra();
     uint16_t y = uint16_t(ram_read16(cam::camera_y) + data16(height_table + i));
     charge(16 + 12 + 14); // move.w camera_y,d2; lea height_table,a1; add.w (a1,d0.w),d2
-    if (!spawn_at<register_steps::PointLoad::registers>(r, 0x3610, x, y)) return done();
+    if (!register_steps::spawn_at<register_steps::PointLoad::registers>(r, 0x3610, x, y))
+        return done();
     uint32_t a1 = r.a[1];
     ram_write32(last_spawned_object, a1);
     object_write8(a1, slot::heading, heading);

@@ -84,7 +84,7 @@ const M68kCallSet oneshot_set = m68k_call_set(oneshot_addresses);
 void object_064C70_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
-    dispatch_on(r, dropper_state, dropper_state_table, dropper_set);
+    register_steps::dispatch_on(r, dropper_state, dropper_state_table, dropper_set);
     uint16_t code = uint16_t((object_read16(a0, slot::sprite_code) + 1) & 0x0DD3);
     object_write16(a0, slot::sprite_code, code);
     charge(12 + 4 + 8 + 12); // move.w $26(a0),d0; addq.w #1,d0; andi.w #$DD3,d0; move.w d0,$26(a0)
@@ -96,7 +96,7 @@ void object_064C70_update(uint32_t a0) {
 void object_064C04_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
-    dispatch_on(r, slot::state, oneshot_state_table, oneshot_set);
+    register_steps::dispatch_on(r, slot::state, oneshot_state_table, oneshot_set);
     key_from_y(r, a0);
     done();
 }

@@ -117,7 +117,7 @@ void arm_trigger(M68kRegs& r) {
 
 // The first 0x3880 object at (4896, 575): state 12, sprite 0x128A, remembered as event object A.
 bool spawn_first(M68kRegs& r) {
-    if (!spawn_at(r, final_record, 4896, 575)) return false;
+    if (!register_steps::spawn_at(r, final_record, 4896, 575)) return false;
     uint32_t a1 = r.a[1];
     object_write16(a1, slot::state, 12);
     object_write16(a1, slot::sprite_code, 0x128A);
@@ -140,7 +140,7 @@ void spawn_pair(M68kRegs& r) {
     if (beq_s(ram_word(flow::pair_spawn_request) == 0)) return done();
     if (!spawn_first(r)) return done();
     uint32_t first = r.a[1];
-    if (!spawn_at(r, final_record, 4768, 400)) {
+    if (!register_steps::spawn_at(r, final_record, 4768, 400)) {
         free_slot(first);
         store_long(flow::event_object_a, 0);
         return done();
@@ -178,7 +178,7 @@ void trigger_wait(M68kRegs& r) {
 // pool tries again
 void trigger_spawn_child(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!spawn_at(r, trigger_record, 4896, 512)) return done();
+    if (!register_steps::spawn_at(r, trigger_record, 4896, 512)) return done();
     object_write32(a0, trigger_child, r.a[1]);
     charge(16); // move.l a1,$30(a0)
     set_state(a0, 12);

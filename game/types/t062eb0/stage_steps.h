@@ -13,24 +13,19 @@
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"
-#include "game/objects/handler_steps.h"
+#include "game/objects/steps.h"
 #include "game/types/t062eb0/t062eb0.h"
 
 namespace stage {
+
+using namespace field_steps;
+using namespace hp;
 
 // Fields of other types that the family's spawners write into a new object after its spawn
 // (what the values do belongs to the new object's type).
 constexpr uint32_t spawned_param_1 = 0x48; // word
 constexpr uint32_t spawned_param_2 = 0x4A; // word
 constexpr uint32_t spawned_leader = 0x4C;  // long: the object (or long) the new one follows
-
-using namespace hp;
-using field_steps::add32;
-using field_steps::count_below_zero;
-using field_steps::ram_word;
-using register_steps::dispatch_on;
-using register_steps::jump_on;
-using register_steps::spawn_at;
 
 // move.w #v,abs.l (clr.w and st abs.l alike).
 inline void set_word(uint32_t address, rt::Imm16 v) {

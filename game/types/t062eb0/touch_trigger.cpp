@@ -131,7 +131,7 @@ void player_touch_trigger_update(uint32_t a0) {
 void object_062F9E_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
-    dispatch_on(r, carrier_state, carrier_state_table, carrier_set);
+    register_steps::dispatch_on(r, carrier_state, carrier_state_table, carrier_set);
     key_clear(r, a0);
     done();
 }

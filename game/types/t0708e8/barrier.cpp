@@ -164,7 +164,7 @@ void launcher_c_free_when_passed(uint32_t a0) {
 void launcher_c_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
-    dispatch_on(r, state_30, state_table, state_set);
+    register_steps::dispatch_on(r, state_30, state_table, state_set);
     charge_bsr_w();
     launcher_c_free_when_passed(a0);
     cycle_charge_return();

@@ -236,7 +236,7 @@ const M68kCallSet marker_set = {marker_addresses, 2};
 void collectible_074B2E_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
-    dispatch_on(r, state_30, collectible_table, collectible_set);
+    register_steps::dispatch_on(r, state_30, collectible_table, collectible_set);
     key_max(r, a0);
     done();
 }

@@ -228,7 +228,7 @@ const M68kCallSet state_set = {state_addresses, 11};
 void counted_spawner_c_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
-    dispatch_on(r, state_30, state_table, state_set);
+    register_steps::dispatch_on(r, state_30, state_table, state_set);
     r.a[1] = get32(a0, rear); // tst.l $48(a0)
     if (!beq_s(r.a[1] == 0)) { // beq.s
         object_write32(r.a[1], slot::vel_x, object_read32(a0, slot::vel_x));

@@ -12,17 +12,14 @@
 
 #include "game/objects/runners.h"
 #include "game/players/player_record.h"
-#include "game/objects/handler_steps.h"
+#include "game/objects/steps.h"
 #include "game/types/t0708e8/t0708e8.h"
 
 namespace exit_steps {
 
+using namespace field_steps;
+using namespace call_steps;
 using namespace hp;
-using call_steps::run_state_on;
-using field_steps::add32;
-using field_steps::count_below_zero;
-using field_steps::ram_word;
-using register_steps::dispatch_on;
 
 // The state word of the types whose table is indexed by +0x30.
 constexpr uint32_t state_30 = 0x30;

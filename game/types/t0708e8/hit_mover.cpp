@@ -171,7 +171,7 @@ const M68kCallSet state_set = {state_addresses, 9};
 void object_072E2E_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
-    dispatch_on(r, slot::state, state_table, state_set);
+    register_steps::dispatch_on(r, slot::state, state_table, state_set);
     uint16_t state = object_read16(a0, slot::state);
     uint32_t list = data32(frame_table + sign_extend16(state));
     charge(12 + 12 + 18); // move.w $20(a0),d0; lea frame_table,a1; movea.l 0(a1,d0.w),a1

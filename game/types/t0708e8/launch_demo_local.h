@@ -17,18 +17,14 @@
 #include "game/players/player_record.h"
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"
-#include "game/objects/handler_steps.h"
+#include "game/objects/steps.h"
 #include "game/types/t0708e8/t0708e8.h"
 
 namespace launch_demo {
 
+using namespace field_steps;
+using namespace call_steps;
 using namespace hp;
-using call_steps::run_state_on;
-using call_steps::set_cursor;
-using field_steps::put_address;
-using field_steps::ram_word;
-using register_steps::dispatch_on;
-using register_steps::spawn_at;
 
 // The state word of the types whose table is indexed by +0x30.
 constexpr uint32_t state_30 = 0x30;

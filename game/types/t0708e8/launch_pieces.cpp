@@ -95,10 +95,10 @@ template <const Hatch& H> void hatch_open(M68kRegs& r) {
     for (uint32_t n = 0; n < 3; ++n)
         put16(ram_object(launch::launcher_child_slots + 4 * n), slot::state, 8);
     spawn_untested(r, H.first_record);
-    if (!spawn_at(r, 0x3C00, H.x, H.y)) return done();
+    if (!register_steps::spawn_at(r, 0x3C00, H.x, H.y)) return done();
     put8(r.a[1], slot::heading, H.heading);
     put_address(a0, opening_a, r.a[1]);
-    if (!spawn_at(r, 0x3C10, H.x, H.y)) return done();
+    if (!register_steps::spawn_at(r, 0x3C10, H.x, H.y)) return done();
     put8(r.a[1], slot::heading, H.heading);
     put_address(a0, opening_b, r.a[1]);
     grid_remove(a0);

@@ -141,7 +141,7 @@ void object_075054_update(uint32_t a0) {
     r.d[0] = set_low_word(r.d[0], x);
     object_write16(a0, slot::x, x);
     charge(12 + 8 + 12); // move.w $08(a1),d0; addi.w #48,d0; move.w d0,$08(a0)
-    dispatch_on(r, state_30, count_table, count_set);
+    register_steps::dispatch_on(r, state_30, count_table, count_set);
     done();
 }
 
@@ -149,7 +149,7 @@ void object_075054_update(uint32_t a0) {
 void object_0750D0_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
-    dispatch_on(r, state_30, player_table, player_set);
+    register_steps::dispatch_on(r, state_30, player_table, player_set);
     uint32_t list = data32(list_table + sign_extend16(object_read16(a0, state_30)));
     uint16_t code = data16(list + sign_extend16(object_read16(a0, frame_offset)));
     r.a[1] = list;

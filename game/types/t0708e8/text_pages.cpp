@@ -27,8 +27,6 @@ constexpr uint32_t small_line(uint32_t k) { return 0x0756F6 + 50 * k; }
 // The wait: subq.w #1,$30(a0); bpl.s: true once the timer has turned negative.
 bool waited(uint32_t a0) { return count_below_zero(a0, page_timer); }
 
-using call_steps::set_cursor;
-
 // One line: the cursor, lea string,a0; jsr the printer.
 void print_line(M68kRegs& r, rt::Imm16 col, uint32_t string, bool small) {
     set_cursor(text_row, std::move(col));

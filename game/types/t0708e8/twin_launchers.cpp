@@ -91,7 +91,7 @@ void undo_setup(uint32_t escort, uint32_t made) {
 // Stage child N at its fixed point, its long set; on a full pool what the set-up made is
 // freed and false comes back.
 template <const Twin& T, uint32_t N> bool twin_child(M68kRegs& r, uint32_t escort) {
-    if (!spawn_at(r, child_record, T.child_x[N], T.child_y)) {
+    if (!register_steps::spawn_at(r, child_record, T.child_x[N], T.child_y)) {
         undo_setup(escort, N);
         return false;
     }
@@ -261,7 +261,7 @@ const M68kCallSet b_set = {b_addresses, 6};
 void twin_update(uint32_t a0, uint32_t table, const M68kCallSet& set) {
     M68kRegs r{};
     r.a[0] = a0;
-    dispatch_on(r, state_30, table, set);
+    register_steps::dispatch_on(r, state_30, table, set);
     key_from_y(r, a0);
     done();
 }
