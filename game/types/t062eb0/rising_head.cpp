@@ -120,7 +120,7 @@ void rise(M68kRegs& r) {
 }
 
 // 0x067280: brakes by 0x800 until the velocity is exactly 0
-void brake_to_rest(M68kRegs& r) {
+void object_06716A_stop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     animation_step(a0, 7);
     if (!bne_s(add32(a0, slot::vel_y, 0x800) != 0)) {
@@ -230,7 +230,7 @@ void object_06716A_update(uint32_t a0) {
 M68K_ROUTINE(0x06716A, object_06716A_update);
 M68K_ROUTINE(0x06718C, setup);
 M68K_ROUTINE(0x067252, rise);
-M68K_ROUTINE(0x067280, brake_to_rest);
+M68K_ROUTINE(0x067280, object_06716A_stop);
 M68K_ROUTINE(0x0672B2, drop_children);
 M68K_ROUTINE(0x067306, pause);
 M68K_ROUTINE(0x06732A, sink);
