@@ -33,16 +33,16 @@ uint32_t spawn_at_view(rt::Imm16 record) {
 }
 
 // A word of the object set to a value.
-void put_word(uint32_t object, uint32_t field, uint16_t value) {
-    rt::write16(object + field, value);
+void put_word(uint32_t object, uint32_t field, rt::Imm16 value) {
+    rt::write16(object + field, value.value);
     charge(16); // move.w #value,d16(a1)
 }
 
 // A group actor: the shared record, its sprite code, bit 6 of the attribute byte cleared and
 // bit 5 set, its address kept in the player's actor variable.
-uint32_t spawn_group_actor(uint16_t code, uint32_t variable) {
+uint32_t spawn_group_actor(rt::Imm16 code, uint32_t variable) {
     uint32_t a1 = spawn_at_view(actor_spawn_record);
-    put_word(a1, slot::sprite_code, code);
+    put_word(a1, slot::sprite_code, std::move(code));
     rt::write8(a1 + slot::sprite_attr, uint8_t(rt::read8(a1 + slot::sprite_attr) & ~0x40));
     charge(20); // bclr #6,$14(a1)
     rt::write8(a1 + slot::sprite_attr, uint8_t(rt::read8(a1 + slot::sprite_attr) | 0x20));
@@ -58,8 +58,8 @@ uint32_t spawn_group_actor_2() { return spawn_group_actor(0x0DBA, scene_actor_2)
 uint32_t spawn_group_actor_3() { return spawn_group_actor(0x0DBB, scene_actor_3); }
 
 // The placing steps: x word first, then y word 119.
-void place_at(uint32_t object, uint16_t x) {
-    put_word(object, slot::x, x);
+void place_at(uint32_t object, rt::Imm16 x) {
+    put_word(object, slot::x, std::move(x));
     put_word(object, slot::y, actor_y);
     cycle_charge_return();
 }
@@ -113,17 +113,18 @@ void place_group_actors_2_3(M68kRegs& r) {
 }
 // 0x06C828: group placement for all three players: actors 1, 2 and 3 from left to right
 void place_group_actors_all(M68kRegs& r) {
-    const struct {
+    // Three passes written out, each with its own move.w #x.
+    static constexpr struct {
         Spawner spawn;
-        uint16_t x;
+        rt::Imm16 x;
     } actors[] = {{spawn_group_actor_2, 0x0058}, {spawn_group_actor_1, 0x0010},
                   {spawn_group_actor_3, 0x00A0}};
-    for (const auto& a : actors) {
+    rt::unrolled<3>([&]<size_t I>() {
         charge_bsr_w();
-        r.a[1] = a.spawn();
-        put_word(r.a[1], slot::x, a.x);
+        r.a[1] = actors[I].spawn();
+        put_word(r.a[1], slot::x, actors[I].x);
         put_word(r.a[1], slot::y, actor_y);
-    }
+    });
     cycle_charge_return();
 }
 
@@ -234,17 +235,18 @@ void erase_tile_block_pf2(uint32_t d0, uint32_t& a3) {
 }
 
 void spawn_scene_4_wings() {
-    const struct {
-        uint16_t x;
+    // Two passes written out, each with its own move.w #x.
+    static constexpr struct {
+        rt::Imm16 x;
         uint32_t variable;
     } wings[] = {{0x0000, scene_4_wing_left}, {0x0080, scene_4_wing_right}};
-    for (const auto& w : wings) {
+    rt::unrolled<2>([]<size_t I>() {
         uint32_t a1 = spawn_at_view(wing_spawn_record);
-        put_word(a1, slot::x, w.x);
+        put_word(a1, slot::x, wings[I].x);
         put_word(a1, slot::y, 0x0078);
-        ram_write32(w.variable, a1);
+        ram_write32(wings[I].variable, a1);
         charge(20); // move.l a1,scene_4_wing_left
-    }
+    });
     cycle_charge_return();
 }
 

@@ -33,12 +33,14 @@ constexpr uint16_t first_second_frames = 64;
 
 void round_loop_thunk(M68kRegs& regs) { run_round_loop_from_play(regs); }
 
-// A counted player: joined, and its record not in the name entry.
-bool counted(uint32_t i) {
+// A counted player: joined, and its record not in the name entry. Each player has its own
+// test, with its bit number in the btst and its record's address.
+template <uint32_t I> bool counted() {
+    static_assert(I < players::player_count);
     uint8_t joined = read8(players::joined_players_mask);
     charge(20); // btst #i,abs.l
-    if (beq_s((joined & players::mask_bit(i)) == 0)) return false;
-    uint8_t flags = read8(players::record_address(i) + player_record::flags);
+    if (beq_s((joined & players::mask_bit(I)) == 0)) return false;
+    uint8_t flags = read8(players::record_address(I) + player_record::flags);
     charge(20); // btst #4,abs.l
     return !bne_s((flags & player_flag::name_entry) != 0);
 }
@@ -127,35 +129,38 @@ void run_walk_in(M68kRegs& r) {
 
 void round_transition_wait_step(uint32_t& z) {
     store_word(flow::walk_in_arrived_count, 0);
-    for (uint32_t i = 0; i < players::player_count; ++i) {
-        if (!counted(i)) continue;
-        uint16_t y = read16(players::slot_address(i) + slot::y);
+    // The players' passes are written out one by one.
+    rt::unrolled<players::player_count>([]<size_t I>() {
+        if (!counted<I>()) return;
+        uint16_t y = read16(players::slot_address(I) + slot::y);
         charge(8 + 16); // move.w #$860,d0; sub.w abs.l,d0
-        if (bpl_s(int16_t(uint16_t(walk_in::arrival_y - y)) >= 0)) continue;
+        if (bpl_s(int16_t(uint16_t(walk_in::arrival_y - y)) >= 0)) return;
         ram_write16(flow::walk_in_arrived_count,
                     uint16_t(ram_read16(flow::walk_in_arrived_count) + 1));
         charge(20); // addq.w #1,abs.l
-    }
+    });
     z = 0;
     if (beq_s(test_word(flow::walk_in_arrived_count) == 0))
         return cycle_charge_return();
     uint16_t m = 0;
     charge(4); // moveq #0,d1
-    for (uint32_t i = 0; i < players::player_count; ++i) {
-        if (!counted(i)) continue;
+    rt::unrolled<players::player_count>([&]<size_t I>() {
+        if (!counted<I>()) return;
         ++m;
         charge(4); // addq.w #1,d1
-    }
+    });
     charge(16); // cmp.w walk_in_arrived_count,d1
     z = m == ram_read16(flow::walk_in_arrived_count);
     cycle_charge_return();
 }
 
 void round_transition_finish() {
-    for (uint32_t i = 0; i < players::player_count; ++i) {
-        uint32_t a0 = players::slot_address(i);
+    // The players' passes are written out, each with its own move.b #4*i.
+    rt::unrolled<players::player_count>([]<size_t I>() {
+        constexpr rt::Imm8 owner = 4 * I;
+        uint32_t a0 = players::slot_address(I);
         charge(12); // lea slot,a0
-        write8(a0 + slot::owner_players, uint8_t(4 * i));
+        write8(a0 + slot::owner_players, owner.value);
         charge(16); // move.b #4*i,7(a0)
         write8(a0 + slot::sprite_attr, uint8_t(read8(a0 + slot::sprite_attr) & ~0x20));
         charge(20); // bclr #5,$14(a0)
@@ -167,7 +172,7 @@ void round_transition_finish() {
         charge(24); // move.l #$30000,$2C(a0)
         write16(a0 + player_slot::contact_timer, 580);
         charge(16); // move.w #580,$4A(a0)
-    }
+    });
     for (uint32_t i = 0; i < 3; ++i) store_word(core::forced_input_words + 2 * i, 0);
     store_word(players::player_entry_hold, 0);
     spawn_at_view(walk_in::end_object_record);

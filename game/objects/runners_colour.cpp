@@ -58,11 +58,11 @@ uint32_t read_offset(uint32_t a0, uint32_t field) {
     return v;
 }
 
-void sparse_hi(uint32_t list, uint32_t bank_offset) {
+void sparse_hi(uint32_t list, rt::Imm8 bank_offset) {
     cycle_charge_fixed(12, 8); // lea list,a0
     cycle_charge_plain(4);     // moveq #offset,d0
     charge_bsr_w();
-    apply_palette_sparse_hi(bank_offset, list);
+    apply_palette_sparse_hi(bank_offset.value, list);
 }
 
 } // namespace

@@ -71,8 +71,8 @@ uint16_t read_margin(uint32_t a0) {
 }
 
 // btst #n,flags(a0); the branch taken when the bit is `when`.
-bool flag_branch(uint32_t a0, uint8_t bit, bool when) {
-    bool set = (object_read8(a0, slot::flags) & bit) != 0;
+bool flag_branch(uint32_t a0, rt::Imm8 bit, bool when) {
+    bool set = (object_read8(a0, slot::flags) & bit.value) != 0;
     cycle_charge_plain(16); // btst #n,$24(a0)
     return beq_s(set == when);
 }

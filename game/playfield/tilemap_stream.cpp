@@ -7,11 +7,11 @@
 namespace {
 
 // 32 tiles 16 pixels apart along one axis.
-void strip(uint32_t map, uint32_t dest1, uint32_t dest2, bool column, int fixed_delta) {
+void strip(uint32_t map, uint32_t dest1, uint32_t dest2, bool column, rt::Imm16 fixed_delta) {
     ram_write8(tms::strip_tile_count, 32);
     cycle_charge_plain(20); // move.b #32,strip_tile_count
     uint16_t sy = ram_read16(tms::stream_y), sx = ram_read16(tms::stream_x);
-    uint16_t fixed = uint16_t((column ? sy : sx) + fixed_delta);
+    uint16_t fixed = uint16_t((column ? sy : sx) + fixed_delta.value);
     uint16_t running = uint16_t((column ? sx : sy) - 128);
     // move.w stream_y,d0; addi.w #delta,d0; move.w stream_x,d1; subi.w #128,d1 (x and y
     // swapped for a row)

@@ -34,7 +34,7 @@ constexpr M68kCallSet display_set = {display_addresses, 4};
 
 // One count: the label at (row, column), then the count's digits in the rows after it.
 void draw_count(rt::Imm16 row, rt::Imm16 column, uint32_t labels, uint32_t count,
-                uint16_t attribute) {
+                rt::Imm16 attribute) {
     set_cursor(std::move(row), std::move(column));
     uint32_t a0 = labels, a1 = 0;
     charge(12); // lea labels,a0
@@ -46,7 +46,7 @@ void draw_count(rt::Imm16 row, rt::Imm16 column, uint32_t labels, uint32_t count
     charge(20); // move.l d0,bcd_print_value
     charge(4 + 8); // moveq #8,d0; move.w #attr,d1
     charge_jsr_abs_l();
-    print_bcd_digits(8, attribute, a1);
+    print_bcd_digits(8, attribute.value, a1);
 }
 
 void draw_counts(uint32_t labels) {

@@ -54,9 +54,9 @@ void pay_all_players(M68kRegs& r) {
     add_score_all_players(r.d[0]);
 }
 
-bool word_at_least(uint32_t address, int16_t v) {
+bool word_at_least(uint32_t address, Imm16 v) {
     charge(20); // cmpi.w #v,address; blt.s
-    return !blt_s(rt::lt_w(ram_read16(address), v));
+    return !blt_s(rt::lt_w(ram_read16(address), v.value));
 }
 
 bool holds_record_type(uint32_t address, uint16_t record) {

@@ -83,7 +83,7 @@ void decide_display();
 // move.l #$00050000,d0; jsr add_score_all_players.
 void pay_all_players(M68kRegs& r);
 // cmpi.w #v,abs.l; blt.s: true when the signed word is at least v.
-bool word_at_least(uint32_t address, int16_t v);
+bool word_at_least(uint32_t address, rt::Imm16 v);
 // The slot at `address` still runs the type that record `record` spawns.
 bool holds_record_type(uint32_t address, uint16_t record);
 

@@ -2,8 +2,7 @@
 // place its pieces and the objects that go with some structures, and the state that spawns a
 // pair of companions once hits are no longer suspended. A spawn that finds its pool full
 // leaves that object out: nothing is written through the missing slot, no footprint stamped.
-#include <initializer_list>
-#include <utility>
+#include <cstddef>
 
 #include "game/objects/objects.h"
 #include "game/types/t01b998/structure_local.h"
@@ -21,18 +20,18 @@ enum BuildFlags : uint32_t {
 };
 
 // Root set-up: its own link, the mask, a notification of itself, the state and flash code.
-void root_setup(M68kRegs& r, uint8_t mask, uint16_t state, uint16_t flash, uint32_t flags) {
+void root_setup(M68kRegs& r, Imm8 mask, Imm16 state, Imm16 flash, uint32_t flags) {
     uint32_t a0 = r.a[0];
     object_write32(a0, slot::link, a0);
-    object_write8(a0, piece_mask, mask);
+    object_write8(a0, piece_mask, mask.value);
     charge(16 + 16); // move.l a0,$40(a0); move.b #mask,$44(a0)
     notify(r);
     if (flags & four_mark) {
         ram_write8(structure::structure_piece_mask, 15);
         charge(20); // move.b #15,structure_piece_mask
     }
-    object_write16(a0, slot::state, state);
-    object_write16(a0, slot::flash_source, flash);
+    object_write16(a0, slot::state, state.value);
+    object_write16(a0, slot::flash_source, flash.value);
     charge(16 + 16); // move.w #state,$20(a0); move.w #flash,$30(a0)
     if (flags & column) {
         object_write16(a0, slot::hit_count_x16, 0x2002);
@@ -51,19 +50,19 @@ void root_setup(M68kRegs& r, uint8_t mask, uint16_t state, uint16_t flash, uint3
 }
 
 // One piece from record 0x2400 at the root's x (rows) or y (columns) plus `offset`.
-void piece_setup(M68kRegs& r, uint16_t offset, uint16_t state, uint32_t flags) {
+void piece_setup(M68kRegs& r, Imm16 offset, Imm16 state, uint32_t flags) {
     if (!spawn_record(r, 0x2400)) return;
     uint32_t a0 = r.a[0], a1 = r.a[1];
     object_write32(a1, slot::link, a0);
     uint32_t axis = (flags & column) ? slot::y : slot::x;
-    object_write16(a1, axis, uint16_t(object_read16(a0, axis) + offset));
+    object_write16(a1, axis, uint16_t(object_read16(a0, axis) + offset.value));
     // move.l a0,$40(a1); move.w axis(a0),d0; addi.w #offset,d0; move.w d0,axis(a1)
     charge(16 + 12 + 8 + 12);
     if (!(flags & column)) {
         object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
         charge(20); // move.w $26(a0),$26(a1)
     }
-    object_write16(a1, slot::state, state);
+    object_write16(a1, slot::state, state.value);
     object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
     charge(16 + 20); // move.w #state,$20(a1); move.w $30(a0),$30(a1)
     if (flags & four_mark) {
@@ -78,29 +77,36 @@ void piece_setup(M68kRegs& r, uint16_t offset, uint16_t state, uint32_t flags) {
 }
 
 // An object from record 0x29C0 at a fixed place, linked to the root.
-void place_extra(M68kRegs& r, uint8_t hit_points, uint16_t state, uint16_t x, uint16_t y) {
+void place_extra(M68kRegs& r, Imm8 hit_points, Imm16 state, Imm16 x, Imm16 y) {
     if (!spawn_record(r, 0x29C0)) return;
     uint32_t a1 = r.a[1];
     object_write32(a1, slot::link, r.a[0]);
-    object_write8(a1, slot::hit_points, hit_points);
-    object_write16(a1, slot::state, state);
-    object_write16(a1, slot::x, x);
-    object_write16(a1, slot::y, y);
+    object_write8(a1, slot::hit_points, hit_points.value);
+    object_write16(a1, slot::state, state.value);
+    object_write16(a1, slot::x, x.value);
+    object_write16(a1, slot::y, y.value);
     charge(16 + 16 + 16); // move.l a0,$40(a1); move.b #hp,$11(a1); move.w #state,$20(a1)
     charge(16 + 16); // move.w #x,8(a1); move.w #y,$C(a1)
 }
 
 struct RowBuild {
-    uint8_t mask;
-    uint16_t state, flash;
-    uint16_t piece_states[3]; // 0 ends the list
+    Imm8 mask;
+    Imm16 state, flash;
+    Imm16 piece_states[3]; // 0 ends the list
     uint32_t palette_list;
     uint32_t flags;
 };
 
-void row_pieces(M68kRegs& r, const RowBuild& b) {
-    for (uint32_t k = 0; k < 3 && b.piece_states[k]; ++k)
-        piece_setup(r, uint16_t(24 * (k + 1)), b.piece_states[k], b.flags);
+// The pieces at x + 24, + 48 and + 72, each written out with its own offset and state.
+template <const RowBuild& B> void row_pieces(M68kRegs& r) {
+    unrolled<3>([&]<size_t I>() {
+        if constexpr (B.piece_states[I].value != 0)
+            piece_setup(r, Imm16(24 * (I + 1)), B.piece_states[I], B.flags);
+    });
+}
+
+template <const RowBuild& B> void root_setup(M68kRegs& r) {
+    root_setup(r, B.mask, B.state, B.flash, B.flags);
 }
 
 constexpr RowBuild build_01CF8A = {7, 0x64, 0x1A9, {0x68, 0x6C, 0}, 0x01D776, 0};
@@ -112,8 +118,8 @@ constexpr RowBuild build_01D850 = {15, 0x34, 0x1A7, {0x80, 0x84, 0x88}, 0x01D946
 
 // 0x01CF8A, 0x01D032, 0x01D0DA: rows of three and of four without extras.
 template <const RowBuild& B> void structure_01CE08_build_row(M68kRegs& r) {
-    root_setup(r, B.mask, B.state, B.flash, B.flags);
-    row_pieces(r, B);
+    root_setup<B>(r);
+    row_pieces<B>(r);
     palette_list_hi(r, B.palette_list);
     cycle_charge_return();
 }
@@ -121,9 +127,9 @@ template <const RowBuild& B> void structure_01CE08_build_row(M68kRegs& r) {
 // 0x01D6AC, 0x01D77E: a row of three with a 0x29C0 object placed before the pieces.
 template <const RowBuild& B, uint16_t ExtraState, uint16_t ExtraX>
 void structure_01CE08_build_row_extra(M68kRegs& r) {
-    root_setup(r, B.mask, B.state, B.flash, B.flags);
+    root_setup<B>(r);
     place_extra(r, 4, ExtraState, ExtraX, 704);
-    row_pieces(r, B);
+    row_pieces<B>(r);
     palette_list_hi(r, B.palette_list);
     cycle_charge_return();
 }
@@ -131,36 +137,38 @@ void structure_01CE08_build_row_extra(M68kRegs& r) {
 // 0x01D2E6: a row of four, with four 0x2C50 objects above it unless bit 0 of spawn_param is
 // set; the bit is cleared either way.
 void structure_01CE08_build_row_of_four_with_row(M68kRegs& r) {
-    const RowBuild& b = build_01D2E6;
-    root_setup(r, b.mask, b.state, b.flash, b.flags);
+    constexpr const RowBuild& b = build_01D2E6;
+    root_setup<b>(r);
     uint32_t a0 = r.a[0];
     bool marked = (object_read8(a0, slot::spawn_param) & 1) != 0;
     charge(16); // btst #0,$10(a0)
     if (!bne_s(marked)) {
-        for (uint16_t x : {464, 496, 528, 560}) {
-            if (!spawn_record(r, 0x2C50)) continue;
+        // Four spawns written out, each with its own move.w #x,8(a1).
+        static constexpr Imm16 xs[] = {464, 496, 528, 560};
+        unrolled<4>([&]<size_t I>() {
+            if (!spawn_record(r, 0x2C50)) return;
             uint32_t a1 = r.a[1];
             object_write16(a1, slot::sprite_code, 0x37C);
             object_write16(a1, slot::state, 0x104);
             object_write32(a1, slot::link, a0);
             object_write16(a1, slot::y, uint16_t(object_read16(a1, slot::y) - 48));
-            object_write16(a1, slot::x, x);
+            object_write16(a1, slot::x, xs[I].value);
             charge(16 + 16 + 16); // move.w #$37C,$26(a1); move.w #$104,$20(a1); move.l a0,$40(a1)
             charge(20 + 16); // subi.w #48,$C(a1); move.w #x,8(a1)
-        }
+        });
     }
     object_write8(a0, slot::spawn_param, object_read8(a0, slot::spawn_param) & 0xFE);
     charge(20); // bclr #0,$10(a0)
-    row_pieces(r, b);
+    row_pieces<b>(r);
     palette_list_hi(r, b.palette_list);
     cycle_charge_return();
 }
 
 // 0x01D850: a row of four, then one 0x29C0 object where the spawn puts it.
 void structure_01CE08_build_row_of_four_extra(M68kRegs& r) {
-    const RowBuild& b = build_01D850;
-    root_setup(r, b.mask, b.state, b.flash, b.flags);
-    row_pieces(r, b);
+    constexpr const RowBuild& b = build_01D850;
+    root_setup<b>(r);
+    row_pieces<b>(r);
     palette_list_hi(r, b.palette_list);
     if (spawn_record(r, 0x29C0)) {
         object_write16(r.a[1], slot::state, 0x84);
@@ -173,18 +181,20 @@ void structure_01CE08_build_row_of_four_extra(M68kRegs& r) {
 // 0x01D9B4: a root and one piece 96 pixels to its right, with two 0x29C0 objects.
 void structure_01CE08_build_row_of_two(M68kRegs& r) {
     root_setup(r, 3, 0x8C, 0x1A8, 0);
-    for (auto [state, x] : {std::pair<uint16_t, uint16_t>{0x130, 364}, {0x134, 660}}) {
-        if (!spawn_record(r, 0x29C0)) continue;
+    // Two spawns written out, each with its own move.w #state and move.w #x.
+    static constexpr Imm16 states[] = {0x130, 0x134}, xs[] = {364, 660};
+    unrolled<2>([&]<size_t I>() {
+        if (!spawn_record(r, 0x29C0)) return;
         uint32_t a1 = r.a[1];
         object_write32(a1, slot::link, r.a[0]);
         object_write8(a1, slot::hit_points, 8);
-        object_write16(a1, slot::state, state);
-        object_write16(a1, slot::x, x);
+        object_write16(a1, slot::state, states[I].value);
+        object_write16(a1, slot::x, xs[I].value);
         object_write16(a1, slot::y, 1376);
         object_write8(a1, slot::cull_margin, 0);
         charge(16 + 16 + 16); // move.l a0,$40(a1); move.b #8,$11(a1); move.w #state,$20(a1)
         charge(16 + 16 + 16); // move.w #x,8(a1); move.w #1376,$C(a1); clr.b $15(a1)
-    }
+    });
     piece_setup(r, 96, 0x90, 0);
     palette_list_hi(r, 0x01DA80);
     call_palette_sparse(r, 0x01DA88, 0);

@@ -35,11 +35,11 @@ void remove_after_countdown(M68kRegs& r, Imm16 group, bool kill) {
 }
 
 // A part whose slot lives on: its group, sprite 0, the next state, footprint out.
-void end_body_after_countdown(M68kRegs& r, Imm16 group, uint16_t next, bool kill) {
+void end_body_after_countdown(M68kRegs& r, Imm16 group, Imm16 next, bool kill) {
     if (!countdown_ran_out(r)) return cycle_charge_return();
     group_hi(r, std::move(group));
     object_write16(r.a[0], slot::sprite_code, 0);
-    object_write16(r.a[0], slot::state, next);
+    object_write16(r.a[0], slot::state, next.value);
     charge(16 + 16); // clr.w $26(a0); move.w #next,$20(a0)
     grid_remove(r);
     if (kill) count_kill();
@@ -47,15 +47,16 @@ void end_body_after_countdown(M68kRegs& r, Imm16 group, uint16_t next, bool kill
 }
 
 // Clears the part's piece bit itself: a root (bit 0) moves to state 0, a piece is freed.
-void clear_piece_bit_after_countdown(M68kRegs& r, uint32_t bit, bool flash) {
+void clear_piece_bit_after_countdown(M68kRegs& r, Imm8 bit, bool flash) {
     if (flash) flash_attribute(r);
     if (!countdown_ran_out(r)) return cycle_charge_return();
     if (!flash) call_palette_of_field(r, slot::aux_word);
-    clear_piece_bit(r, bit);
+    const bool root = bit.value == 0;
+    clear_piece_bit(r, std::move(bit));
     object_write16(r.a[0], slot::sprite_code, 0);
     charge(16); // clr.w $26(a0)
     grid_remove(r);
-    if (bit == 0) {
+    if (root) {
         object_write16(r.a[0], slot::state, 0);
         charge(16); // clr.w $20(a0)
     } else {
@@ -81,22 +82,22 @@ template <uint16_t Group, uint16_t Next, bool Kill> void end_body_step(M68kRegs&
 // 0x01DC4E, 0x01DC74, 0x01DCA0, 0x01E0E6, 0x01E11A, 0x01E154: when the countdown runs out, the part
 // clears its own piece bit (with or without the flash attribute): a root moves to state 0, a piece
 // is freed
-template <uint32_t Bit, bool Flash> void clear_bit_step(M68kRegs& r) {
+template <uint8_t Bit, bool Flash> void clear_bit_step(M68kRegs& r) {
     clear_piece_bit_after_countdown(r, Bit, Flash);
 }
 
 // --- the row with final colours ---------------------------------------------------------------
 
 // One piece of the row: x + dx, state, the root's sprite and flash codes, its final colour.
-void row_piece(M68kRegs& r, uint16_t dx, uint16_t state, uint16_t final_group) {
+void row_piece(M68kRegs& r, Imm16 dx, Imm16 state, Imm16 final_group) {
     if (!spawn_record(r, 0x2400)) return; // a full pool leaves this piece out
     uint32_t a0 = r.a[0], a1 = r.a[1];
     object_write32(a1, slot::link, a0);
-    object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx));
-    object_write16(a1, slot::state, state);
+    object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx.value));
+    object_write16(a1, slot::state, state.value);
     object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
     object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
-    object_write16(a1, slot::aux_word, final_group);
+    object_write16(a1, slot::aux_word, final_group.value);
     // move.l a0,$40(a1); move.w 8(a0),d0; addi.w #dx,d0; move.w d0,8(a1); move.w #state,$20(a1);
     // move.w $26(a0),$26(a1); move.w flash(a0),flash(a1); move.w #group,aux(a1)
     charge(16 + 12 + 8 + 12 + 16 + 20 + 20 + 16);
@@ -122,21 +123,21 @@ void build_three_piece_row(M68kRegs& r) {
 // --- companions, hand-over and breaking pieces ----------------------------------------------
 
 // 0x01DE58, 0x01DEA4: a companion at a fixed place; retried every frame until a slot comes.
-void spawn_fixed_companion(M68kRegs& r, uint16_t x, uint16_t companion_state, uint16_t next) {
+void spawn_fixed_companion(M68kRegs& r, Imm16 x, Imm16 companion_state, Imm16 next) {
     if (!spawn_record(r, 0x29C0)) return cycle_charge_return();
     uint32_t a0 = r.a[0], a1 = r.a[1];
     object_write8(a1, slot::flags, object_read8(a1, slot::flags) | 0x02);
     object_write32(a1, slot::link, a0);
-    object_write16(a1, slot::x, x);
+    object_write16(a1, slot::x, x.value);
     object_write16(a1, slot::y, 522);
     object_write16(a1, slot::sprite_code, 739);
-    object_write16(a1, slot::state, companion_state);
+    object_write16(a1, slot::state, companion_state.value);
     object_write16(a1, companion_mark, 0x8888);
     // bset #1,$24(a1); move.l a0,$40(a1); move.w #x,8(a1); move.w #522,$C(a1);
     // move.w #739,$26(a1); move.w #state,$20(a1); move.w #$8888,$36(a1)
     charge(20 + 16 + 16 + 16 + 16 + 16 + 16);
     object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x02);
-    object_write16(a0, slot::state, next);
+    object_write16(a0, slot::state, next.value);
     object_write8(a0, slot::heading, 0);
     object_write16(a0, slot::sprite_code, 87);
     // bset #1,$24(a0); move.w #next,$20(a0); clr.b $25(a0); move.w #87,$26(a0)
@@ -153,7 +154,7 @@ void spawn_fixed_companion_01DEA4(M68kRegs& r) { spawn_fixed_companion(r, 628, 0
 
 // A root whose mask is empty frees itself and, unless its allowance byte is 0xFF, leaves a
 // follow-up from the root's place; the follow-up may take the root's own slot.
-void hand_over_when_pieces_gone(M68kRegs& r, uint16_t follow_up_state) {
+void hand_over_when_pieces_gone(M68kRegs& r, Imm16 follow_up_state) {
     uint32_t a0 = r.a[0];
     bool standing = object_read8(a0, piece_mask) != 0;
     charge(12); // tst.b $44(a0)
@@ -164,7 +165,7 @@ void hand_over_when_pieces_gone(M68kRegs& r, uint16_t follow_up_state) {
     charge(12 + 16); // clr.w (a0); cmpi.b #$FF,$25(a0)
     if (bne_s(none)) return cycle_charge_return();
     if (spawn_record(r, 0x29C0)) {
-        object_write16(r.a[1], slot::state, follow_up_state);
+        object_write16(r.a[1], slot::state, follow_up_state.value);
         charge(16); // move.w #state,$20(a1)
     }
     cycle_charge_return();
@@ -176,10 +177,10 @@ template <uint16_t State> void hand_over_step(M68kRegs& r) { hand_over_when_piec
 
 // 0x01E18E (own tally non-zero), 0x01E1D4 and 0x01E220 (the root's tally at least 2 or 3):
 // a part shows itself and breaks.
-void break_on_parent_tally(M68kRegs& r, uint16_t threshold) {
+void break_on_parent_tally(M68kRegs& r, Imm16 threshold) {
     uint32_t a0 = r.a[0];
     uint16_t tally;
-    if (threshold == 0) {
+    if (threshold.value == 0) {
         tally = object_read16(a0, hit_tally);
         charge(12); // tst.w $34(a0)
         if (beq_s(tally == 0)) return cycle_charge_return();
@@ -187,7 +188,7 @@ void break_on_parent_tally(M68kRegs& r, uint16_t threshold) {
         r.a[1] = object_read32(a0, slot::link);
         tally = object_read16(r.a[1], hit_tally);
         charge(16 + 16); // movea.l $40(a0),a1; cmpi.w #n,$34(a1)
-        if (bcs_s(tally < threshold)) return cycle_charge_return();
+        if (bcs_s(tally < threshold.value)) return cycle_charge_return();
     }
     spawn_record(r, 0x3A60);
     object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) - 0x50));

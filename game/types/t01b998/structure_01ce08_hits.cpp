@@ -19,7 +19,7 @@ struct ReportMember {
     bool suspendable;  // skips the damage check while hits_suspended is set
     Imm16 group;       // palette group word of the frame of destruction
     uint32_t sparse;   // sparse colour list, or 0
-    uint32_t bit;      // piece bit: 0 the own mask, 1-3 the root's
+    Imm8 bit;          // piece bit: 0 the own mask, 1-3 the root's
     bool copy_mask;    // the new mask goes to structure_piece_mask
     bool bit_first;    // clears the bit before the palette group
 };
@@ -43,7 +43,7 @@ void take_shots_report(M68kRegs& r) {
     if (!m.bit_first) clear_piece_bit(r, m.bit);
     if (m.copy_mask) {
         uint32_t root = a0;
-        if (m.bit != 0) {
+        if (m.bit.value != 0) {
             root = r.a[1] = object_read32(a0, slot::link);
             charge(16); // movea.l $40(a0),a1
         }
@@ -83,10 +83,10 @@ template <int N> void piece_take_shots_report(M68kRegs& r) {
 
 // --- shots after a delay ------------------------------------------------------------------
 
-void wait_then_take_shots(M68kRegs& r, uint16_t sprite) {
+void wait_then_take_shots(M68kRegs& r, Imm16 sprite) {
     if (!countdown_ran_out(r)) return cycle_charge_return();
     object_write16(r.a[0], slot::countdown, 0);
-    object_write16(r.a[0], slot::sprite_code, sprite);
+    object_write16(r.a[0], slot::sprite_code, sprite.value);
     charge(16 + 16); // clr.w $4C(a0); move.w #sprite,$26(a0)
     charge_bsr_w();
     if (!beq_s(!take_shot_damage(r))) notify_hit(r);

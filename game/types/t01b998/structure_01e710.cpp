@@ -35,10 +35,10 @@ void structure_01E710_show_stored_palette(M68kRegs& r) {
 }
 
 // The root's own set-up: link to itself, the mask, a notification of itself.
-void link_root(M68kRegs& r, uint8_t mask) {
+void link_root(M68kRegs& r, Imm8 mask) {
     uint32_t a0 = r.a[0];
     object_write32(a0, slot::link, a0);
-    object_write8(a0, piece_mask, mask);
+    object_write8(a0, piece_mask, mask.value);
     charge(16 + 16); // move.l a0,$40(a0); move.b #mask,$44(a0)
     notify(r);
 }
@@ -50,43 +50,45 @@ void stamp_row_part(M68kRegs& r, uint32_t part) {
     grid_stamp_footprint(r.d[0], part);
 }
 
-// Variants 0 and 1: a column of `pieces` pieces 16 pixels apart below the root.
-void build_column(M68kRegs& r, uint8_t mask, uint16_t flash, uint16_t state, uint32_t pieces,
-                  uint32_t palette_list) {
+// Variants 0 and 1: a column of `Pieces` pieces 16 pixels apart below the root. The pieces are
+// written out one by one, each with its own addi.w #dy and move.w #state.
+template <uint8_t Mask, uint16_t Flash, uint16_t State, size_t Pieces>
+void build_column(M68kRegs& r, uint32_t palette_list) {
     uint32_t a0 = r.a[0];
-    link_root(r, mask);
-    object_write16(a0, slot::flash_source, flash);
-    object_write16(a0, slot::state, state);
+    link_root(r, Mask);
+    object_write16(a0, slot::flash_source, Flash);
+    object_write16(a0, slot::state, State);
     object_write16(a0, rebuilds_left, 5);
     charge(16 + 16 + 16); // move.w #flash,$30(a0); move.w #state,$20(a0); move.w #5,2(a0)
     grid_add(r);
     key_from_y(r);
-    for (uint32_t k = 1; k <= pieces; ++k) {
-        if (!spawn_record(r, 0x2430)) continue;
+    unrolled<Pieces>([&]<size_t I>() {
+        constexpr Imm16 dy = 16 * (I + 1), state = State + 4 * (I + 1);
+        if (!spawn_record(r, 0x2430)) return;
         uint32_t a1 = r.a[1];
         object_write32(a1, slot::link, a0);
-        object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 16 * k));
+        object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + dy.value));
         object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
-        object_write16(a1, slot::state, uint16_t(state + 4 * k));
+        object_write16(a1, slot::state, state.value);
         object_write16(a1, rebuilds_left, object_read16(a0, rebuilds_left));
         object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
         charge(16 + 12 + 8); // move.l a0,$40(a1); move.w $C(a0),d0; addi.w #dy,d0
         charge(12 + 20 + 16); // move.w d0,$C(a1); move.w $26(a0),$26(a1); move.w #state,$20(a1)
         charge(20 + 20); // move.w 2(a0),2(a1); move.w $30(a0),$30(a1)
         place_new_part(r, true);
-    }
+    });
     palette_list_hi(r, palette_list);
     cycle_charge_return();
 }
 
 // 0x01E8CE: variant 0, a root and four pieces.
 void structure_01E710_build_column_of_five(M68kRegs& r) {
-    build_column(r, 0x1F, 0x017C, 0x60, 4, 0x01EA06);
+    build_column<0x1F, 0x017C, 0x60, 4>(r, 0x01EA06);
 }
 
 // 0x01EA12: variant 1, a root and three pieces.
 void structure_01E710_build_column_of_four(M68kRegs& r) {
-    build_column(r, 0x0F, 0x017D, 0x74, 3, 0x01EB18);
+    build_column<0x0F, 0x017D, 0x74, 3>(r, 0x01EB18);
 }
 
 // 0x01EB22: variant 2, a root and three pieces 24 pixels apart to its right, each with its own
@@ -100,15 +102,18 @@ void structure_01E710_build_row_of_four(M68kRegs& r) {
     charge(16 + 16 + 16); // move.w #$84,$20(a0); move.w #$178,$30(a0); move.w #5,2(a0)
     stamp_row_part(r, a0);
     key_from_y(r);
-    for (uint32_t k = 1; k <= 3; ++k) {
-        if (!spawn_record(r, 0x2420)) continue;
+    // The three pieces written out, each with its own dx, sprite, flash and state immediates.
+    unrolled<3>([&]<size_t I>() {
+        constexpr uint16_t k = I + 1;
+        constexpr Imm16 dx = 24 * k, sprite = 0x019E + k, flash = 0x0178 + k, state = 0x84 + 4 * k;
+        if (!spawn_record(r, 0x2420)) return;
         uint32_t a1 = r.a[1];
         object_write32(a1, slot::link, a0);
-        object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + 24 * k));
-        object_write16(a1, slot::sprite_code, uint16_t(0x019E + k));
-        object_write16(a1, slot::flash_source, uint16_t(0x0178 + k));
+        object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx.value));
+        object_write16(a1, slot::sprite_code, sprite.value);
+        object_write16(a1, slot::flash_source, flash.value);
         object_write16(a1, rebuilds_left, object_read16(a0, rebuilds_left));
-        object_write16(a1, slot::state, uint16_t(0x84 + 4 * k));
+        object_write16(a1, slot::state, state.value);
         charge(16 + 12 + 8); // move.l a0,$40(a1); move.w 8(a0),d0; addi.w #dx,d0
         charge(12 + 16 + 16); // move.w d0,8(a1); move.w #sprite,$26(a1); move.w #flash,$30(a1)
         charge(20 + 16); // move.w 2(a0),2(a1); move.w #state,$20(a1)
@@ -117,7 +122,7 @@ void structure_01E710_build_row_of_four(M68kRegs& r) {
         charge_jsr_abs_l();
         set_draw_key_from_y(r.d[6], r.d[7], a1);
         charge(6); // exg a0,a1
-    }
+    });
     cycle_charge_return();
 }
 

@@ -40,7 +40,7 @@ bool structure_01E710_take_hit(M68kRegs& r) {
 }
 
 struct HitMember {
-    uint32_t bit;   // 0 the root's own bit, k piece k
+    Imm8 bit;       // 0 the root's own bit, k piece k
     Imm16 group;    // colour code of the frame of destruction; 0: sprite 0x1A2 instead
 };
 
@@ -50,7 +50,7 @@ void part_hit(M68kRegs& r) {
     bool drawn = (object_read8(a0, slot::flags) & slot_flag::drawn) != 0;
     charge(16); // btst #0,$24(a0)
     if (beq_s(!drawn)) return cycle_charge_return();
-    if (m.bit == 0) {
+    if (m.bit.value == 0) {
         object_write8(a0, parent_hit_byte, 0);
         charge(16); // clr.b $48(a0)
     }
@@ -80,20 +80,20 @@ template <int N> void part_hit_state(M68kRegs& r) { part_hit<hit_members[N]>(r);
 
 // --- destroyed parts --------------------------------------------------------------------------
 
-void clear_permission(uint32_t variant) {
+void clear_permission(Imm8 variant) {
     ram_write8(structure::piece_flags,
-               uint8_t(ram_read8(structure::piece_flags) & ~(1u << variant)));
+               uint8_t(ram_read8(structure::piece_flags) & ~(1u << (variant.value & 7))));
     charge(24); // bclr #variant,piece_flags
 }
 
-bool permission(uint32_t variant) {
-    bool set = (ram_read8(structure::piece_flags) >> variant) & 1;
+bool permission(Imm8 variant) {
+    bool set = (ram_read8(structure::piece_flags) >> (variant.value & 7)) & 1;
     charge(20); // btst #variant,piece_flags
     return set;
 }
 
 struct DestroyedMember {
-    uint32_t variant;
+    Imm8 variant;
     Imm16 group;         // list 2 colour code (variants 0 and 1)
     uint16_t wait_state; // a root's fixed wait state; 0: a piece, state + 0x80
 };
@@ -102,7 +102,7 @@ template <const DestroyedMember& m>
 void part_destroyed(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     clear_permission(m.variant);
-    if (m.variant != 2) {
+    if (m.variant.value != 2) {
         group_hi(r, m.group);
     } else {
         object_write16(a0, slot::sprite_code, 0);
@@ -115,7 +115,7 @@ void part_destroyed(M68kRegs& r) {
         object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 0x80));
         charge(20); // addi.w #$80,$20(a0)
     }
-    if (m.variant != 2) {
+    if (m.variant.value != 2) {
         grid_remove(r);
     } else {
         r.d[0] = row_footprint;
@@ -128,8 +128,8 @@ void part_destroyed(M68kRegs& r) {
     charge(16); // subq.w #1,$02(a0)
     if (bne_s(left != 0)) return cycle_charge_return();
     // Released for good: a wreck picture and the release effect.
-    if (m.variant != 2) {
-        object_write16(a0, slot::sprite_code, m.variant == 0 ? 0xFBC : 0xFBD);
+    if (m.variant.value != 2) {
+        object_write16(a0, slot::sprite_code, m.variant.value == 0 ? 0xFBC : 0xFBD);
         object_write16(a0, slot::flash_source, uint16_t(m.group.value - 0x4000));
         object_write16(a0, slot::state, 0x20);
         charge(16 + 16 + 16); // move.w #sprite,$26(a0); move.w #flash,$30(a0); move.w #$20,$20(a0)
@@ -177,8 +177,8 @@ void free_recorded_follow_up(M68kRegs& r) {
 }
 
 struct RebuildMember {
-    uint32_t variant;
-    uint32_t bit;      // bit of the root's mask set again
+    Imm8 variant;
+    Imm8 bit;          // bit of the root's mask set again
     uint16_t sprite;
     Imm16 group;       // list 1 colour code, 0 for none
 };
@@ -187,8 +187,8 @@ template <const RebuildMember& m>
 void part_rebuild(M68kRegs& r) {
     if (beq_s(!permission(m.variant))) return cycle_charge_return();
     uint32_t a0 = r.a[0];
-    if (m.bit == 0 && m.variant != 2) free_recorded_follow_up(r);
-    if (m.variant == 0) {
+    if (m.bit.value == 0 && m.variant.value != 2) free_recorded_follow_up(r);
+    if (m.variant.value == 0) {
         object_write16(a0, slot::hit_count_x16, 0);
         object_write16(a0, piece_mask, 0);
         charge(16 + 16); // clr.w $46(a0); clr.w $44(a0)
@@ -197,7 +197,8 @@ void part_rebuild(M68kRegs& r) {
     object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) - 0x100));
     object_write8(a0, slot::hit_points, 2);
     r.a[1] = object_read32(a0, slot::link);
-    object_write8(r.a[1], piece_mask, uint8_t(object_read8(r.a[1], piece_mask) | (1u << m.bit)));
+    const uint8_t bit = uint8_t(1u << (m.bit.value & 7));
+    object_write8(r.a[1], piece_mask, uint8_t(object_read8(r.a[1], piece_mask) | bit));
     // move.w #sprite,$26(a0); subi.w #$100,$20(a0); move.b #2,$11(a0); movea.l $40(a0),a1;
     // bset #bit,$44(a1)
     charge(16 + 20 + 16 + 16 + 20);
@@ -224,7 +225,7 @@ constexpr RebuildMember rebuild_members[] = {
 template <int N> void part_rebuild_state(M68kRegs& r) { part_rebuild<rebuild_members[N]>(r); }
 
 struct WaitMember {
-    uint32_t variant;
+    Imm8 variant;
     uint16_t sprite, standing; // the immediate rebuild
     Imm16 group;
     uint16_t total_loss;              // state when every part is gone
@@ -254,7 +255,7 @@ void parent_wait(M68kRegs& r) {
     bool standing = object_read8(a0, piece_mask) != 0;
     charge(12); // tst.b $44(a0)
     if (bne_s(standing)) return cycle_charge_return();
-    if (m.variant == 2) {
+    if (m.variant.value == 2) {
         ram_write8(structure::structure_ready, 0xFF); // st structure_ready
         object_write16(a0, slot::state, m.total_loss);
         charge(20 + 16); // st.b structure_ready; move.w #state,$20(a0)

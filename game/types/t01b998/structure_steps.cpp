@@ -18,12 +18,12 @@ void call_palette_of_field(M68kRegs& r, uint32_t field) {
     apply_palette_group_hi(group);
 }
 
-void call_palette_sparse(M68kRegs& r, uint32_t list, uint16_t mode) {
-    r.d[0] = mode;
+void call_palette_sparse(M68kRegs& r, uint32_t list, Imm8 mode) {
+    r.d[0] = mode.value;
     r.a[1] = list;
     charge(4 + 12); // moveq #mode,d0; lea list,a1
     charge_jsr_abs_l();
-    apply_palette_sparse_hi(mode, list);
+    apply_palette_sparse_hi(mode.value, list);
 }
 
 void call_award_by_index(M68kRegs& r) {
@@ -40,12 +40,24 @@ uint16_t raise_score_step(M68kRegs& r) {
     return step;
 }
 
-bool spawn_offset(M68kRegs& r, uint16_t record, uint16_t dx, uint16_t dy) {
+bool spawn_offset(M68kRegs& r, Imm16 record, Imm16 dx, Imm16 dy) {
     uint32_t z = 0;
-    r.d[2] = uint32_t(int32_t(int16_t(dx)));
-    r.d[3] = uint32_t(int32_t(int16_t(dy)));
-    r.d[0] = set_low_word(r.d[0], record);
-    charge(4 + 4 + 8); // moveq #dx,d2; moveq #dy,d3; move.w #record,d0
+    if (dx.moveq) {
+        r.d[2] = uint32_t(int32_t(int16_t(dx.value)));
+        charge(4); // moveq #dx,d2
+    } else {
+        r.d[2] = set_low_word(r.d[2], dx.value);
+        charge(8); // move.w #dx,d2
+    }
+    if (dy.moveq) {
+        r.d[3] = uint32_t(int32_t(int16_t(dy.value)));
+        charge(4); // moveq #dy,d3
+    } else {
+        r.d[3] = set_low_word(r.d[3], dy.value);
+        charge(8); // move.w #dy,d3
+    }
+    r.d[0] = set_low_word(r.d[0], record.value);
+    charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return !bne_s(z != 0);
@@ -80,13 +92,14 @@ void flash_attribute(M68kRegs& r) {
     charge(22); // move.b 1(a1,d0.w),$14(a0)
 }
 
-void clear_piece_bit(M68kRegs& r, uint32_t bit) {
+void clear_piece_bit(M68kRegs& r, Imm8 bit) {
     uint32_t root = r.a[0];
-    if (bit != 0) {
+    if (bit.value != 0) {
         root = r.a[1] = object_read32(r.a[0], slot::link);
         charge(16); // movea.l $40(a0),a1
     }
-    object_write8(root, piece_mask, uint8_t(object_read8(root, piece_mask) & ~(1u << bit)));
+    uint8_t mask = uint8_t(~(1u << (bit.value & 7)));
+    object_write8(root, piece_mask, uint8_t(object_read8(root, piece_mask) & mask));
     charge(20); // bclr #bit,$44(an)
 }
 

@@ -129,10 +129,12 @@ void set_sprite_facing(uint32_t d0, uint32_t& d1, uint32_t a0) {
 }
 
 namespace {
-void step_facing(uint32_t& d0, uint32_t& d1, uint32_t a0, int step) {
+// The step is the quick immediate of addq.b / subq.b (1..8 either way).
+template <int Step> void step_facing(uint32_t& d0, uint32_t& d1, uint32_t a0) {
+    static_assert(Step != 0 && Step >= -8 && Step <= 8, "addq.b / subq.b #1..8");
     charge_bsr_w();
     count_group_event(a0);
-    uint8_t f = uint8_t((object_read8(a0, facing_copy) + step) & 0x0F);
+    uint8_t f = uint8_t((object_read8(a0, facing_copy) + Step) & 0x0F);
     d0 = set_low_byte(d0, f);
     object_write8(a0, facing_copy, f);
     object_write8(a0, facing, f);
@@ -144,8 +146,8 @@ void step_facing(uint32_t& d0, uint32_t& d1, uint32_t a0, int step) {
 }
 } // namespace
 
-void step_facing_down(uint32_t& d0, uint32_t& d1, uint32_t a0) { step_facing(d0, d1, a0, -1); }
-void step_facing_up(uint32_t& d0, uint32_t& d1, uint32_t a0) { step_facing(d0, d1, a0, 1); }
+void step_facing_down(uint32_t& d0, uint32_t& d1, uint32_t a0) { step_facing<-1>(d0, d1, a0); }
+void step_facing_up(uint32_t& d0, uint32_t& d1, uint32_t a0) { step_facing<1>(d0, d1, a0); }
 
 void tick_hit_timer(uint32_t a0, uint32_t& z) {
     uint8_t t = object_read8(a0, hit_timer);

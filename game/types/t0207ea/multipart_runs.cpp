@@ -36,7 +36,7 @@ void attack_by_phase(M68kRegs& r) {
 
 // The walk shared by the run and the return run: `loop` wraps the frames, tests the left bound
 // at 0x1D0 and clamps to 0x1C0, and lengthens the frames outside phase 0.
-void walk(M68kRegs& r, uint32_t table, bool loop) {
+template <bool loop> void walk(M68kRegs& r, uint32_t table) {
     uint32_t a0 = r.a[0];
     uint8_t sig = object_read8(a0, part_signals);
     object_write8(a0, part_signals, sig & ~0x02);
@@ -66,7 +66,7 @@ void walk(M68kRegs& r, uint32_t table, bool loop) {
     charge(12 + 8 + 4 + 4 + 12);
     // move.w (a1,d0.w),$32(a0); move.w 2(a1,d0.w),d1; move.w 8(a0),d2; add.w d1,d2
     charge(22 + 14 + 12 + 4);
-    uint16_t left_test = loop ? 0x1D0 : 0x1B0;
+    constexpr uint16_t left_test = loop ? 0x1D0 : 0x1B0; // the cmpi.w immediate
     charge(8); // cmpi.w #left_test,d2
     bool left = nx < left_test, right = nx >= 0x240;
     if (!beq_s(!left)) {
@@ -130,8 +130,8 @@ void start_walk(uint32_t a0, bool right, Imm16 right_state, Imm16 left_state, bo
 
 } // namespace
 
-void multipart_enemy_walk_cycle(M68kRegs& r, uint32_t table) { walk(r, table, false); }
-void multipart_enemy_walk_loop(M68kRegs& r, uint32_t table) { walk(r, table, true); }
+void multipart_enemy_walk_cycle(M68kRegs& r, uint32_t table) { walk<false>(r, table); }
+void multipart_enemy_walk_loop(M68kRegs& r, uint32_t table) { walk<true>(r, table); }
 
 void multipart_enemy_start_dash(M68kRegs& r) {
     uint32_t a0 = r.a[0], x = 0;

@@ -29,8 +29,9 @@ const M68kCallSet body_motion_set = {body_motion_addresses, 5};
 const uint32_t tail_motion_addresses[] = {0x02A704, 0x02AAC4, 0x02ABF8};
 const M68kCallSet tail_motion_set = {tail_motion_addresses, 3};
 
-// The routine at table + 4 x index, the mode byte already in d0.
-void call_entry(M68kRegs& r, uint32_t table, uint32_t index, const M68kCallSet& set) {
+// The routine at table + 4 x (mode & mask), the mode byte already in d0.
+void call_entry(M68kRegs& r, uint32_t table, uint8_t mode, Imm16 mask, const M68kCallSet& set) {
+    const uint32_t index = mode & mask.value;
     r.d[0] = set_low_word(r.d[0], 4 * index);
     uint32_t routine = data32(table + 4 * index);
     r.a[1] = routine;
@@ -109,9 +110,9 @@ void segment_head_mode_state(M68kRegs& r) {
     count_held8(a0, chain_hit_timer);
     and8(a0, slot::sprite_attr, 0xFE);
     charge(12); // move.b $53(a0),d0
-    call_entry(r, head_motion_table, object_read8(a0, head_mode) & 7, head_motion_set);
+    call_entry(r, head_motion_table, object_read8(a0, head_mode), 7, head_motion_set);
     charge(12); // move.b $53(a0),d0
-    call_entry(r, head_anim_table, object_read8(a0, head_mode) & 7, anim_set);
+    call_entry(r, head_anim_table, object_read8(a0, head_mode), 7, anim_set);
     charge_bsr_w();
     if (segmented_enemy_take_hit(r)) and8(a0, head_mode, 0xFB);
     cycle_charge_return();
@@ -121,7 +122,7 @@ void segment_head_mode_state(M68kRegs& r) {
 void segment_body_mode_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     and8(a0, slot::sprite_attr, 0xFE);
-    call_entry(r, body_motion_table, mode_of_head(r) & 0x0F, body_motion_set);
+    call_entry(r, body_motion_table, mode_of_head(r), 0x0F, body_motion_set);
     charge_bsr_w();
     segmented_enemy_take_hit(r);
     cycle_charge_return();
@@ -132,10 +133,10 @@ void segment_body_mode_state(M68kRegs& r) {
 void segment_tail_mode_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     and8(a0, slot::sprite_attr, 0xFE);
-    call_entry(r, tail_motion_table, mode_of_head(r) & 7, tail_motion_set);
+    call_entry(r, tail_motion_table, mode_of_head(r), 7, tail_motion_set);
     charge(12); // tst.b $51(a0)
     if (beq_s(object_read8(a0, action_step) == 0))
-        call_entry(r, tail_anim_table, mode_of_head(r) & 7, anim_set);
+        call_entry(r, tail_anim_table, mode_of_head(r), 7, anim_set);
     charge_bsr_w();
     if (segmented_enemy_take_hit(r)) {
         uint32_t head = head_of(r);

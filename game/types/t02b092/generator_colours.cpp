@@ -191,11 +191,12 @@ void generator_lamp_setup_02CCEC(M68kRegs& r) {
 
 constexpr uint32_t lamp_tables[4] = {0x02CDB8, 0x02CE4C, 0x02CEE0, 0x02CF74};
 
-// Channel k of the lamp.
-void generator_lamp_channel(M68kRegs& r, uint32_t k) {
+// Channel K of the lamp: one step per channel, each with its own btst #K.
+template <uint32_t K> void generator_lamp_channel(M68kRegs& r) {
+    static_assert(K < 4);
     uint32_t a0 = r.a[0];
     r.a[1] = object_read32(a0, slot::link);
-    bool set = (object_read8(r.a[1], slot::published_state) >> k) & 1;
+    bool set = (object_read8(r.a[1], slot::published_state) >> K) & 1;
     charge(16 + 16); // movea.l $40(a0),a1; btst #k,$44(a1)
     beq_s(!set); // beq.s
     uint16_t p = object_read16(a0, set ? lamp_blink_b : lamp_blink_a);
@@ -204,8 +205,8 @@ void generator_lamp_channel(M68kRegs& r, uint32_t k) {
     if (set) charge_bra();
     charge(10); // btst #8,d0
     if (beq_s((p & 0x0100) == 0)) return cycle_charge_return(); // beq.s
-    uint32_t field = lamp_index + 2 * k;
-    apply_indexed(r, object_read16(a0, field), lamp_tables[k], false);
+    constexpr uint32_t field = lamp_index + 2 * K;
+    apply_indexed(r, object_read16(a0, field), lamp_tables[K], false);
     if (advance_index(a0, field, 4, 16)) clear_word(a0, field);
     cycle_charge_return();
 }
@@ -219,10 +220,10 @@ void generator_lamp_update_02CD30(M68kRegs& r) {
         object_write16(a0, field, uint16_t(p << 1 | p >> 15));
         charge(16); // rol.w $4A(a0) (then rol.w $48(a0))
     }
-    for (uint32_t k = 0; k < 4; ++k) {
+    unrolled<4>([&]<size_t K>() {
         charge_bsr_w();
-        generator_lamp_channel(r, k);
-    }
+        generator_lamp_channel<K>(r);
+    });
     cycle_charge_return();
 }
 

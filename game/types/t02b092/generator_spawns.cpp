@@ -99,43 +99,53 @@ struct Member {
 // The record step of the computed members: the low byte shifted left by 2 within the byte.
 constexpr uint16_t record_step(uint16_t v) { return uint16_t((v & 0xFF00) + ((v << 2) & 0xFF)); }
 
-// A member's value: with formulas computed into d0, else an immediate.
-uint16_t value(M68kRegs& r, const Member& m, Formula f, uint16_t s) {
-    uint16_t v = f(s, m.formulas);
-    if (m.formulas) r.d[0] = set_low_word(r.d[0], v);
+// A member's value computed into d0 (a member with formulas): its formula's instructions.
+uint16_t computed(M68kRegs& r, Formula f, uint16_t s) {
+    uint16_t v = f(s, true);
+    r.d[0] = set_low_word(r.d[0], v);
     return v;
 }
 
-// The state of the new slot in a1: move.w d0,$20(a1) after its formula, or move.w #state,$20(a1).
-void store_state(M68kRegs& r, const Member& m, Formula f, uint16_t s) {
-    uint16_t state = value(r, m, f, s);
-    object_write16(r.a[1], slot::state, state);
-    if (m.formulas) charge(12); // move.w d0,$20(a1)
-    else charge(16);            // move.w #state,$20(a1)
+// The state of the new slot in a1: move.w d0,$20(a1) after its formula, or move.w #state,$20(a1)
+// with the fixed value of a member without formulas as its immediate.
+template <const Member& M, Formula F> void store_state(M68kRegs& r, uint16_t s) {
+    if constexpr (M.formulas) {
+        object_write16(r.a[1], slot::state, computed(r, F, s));
+        charge(12); // move.w d0,$20(a1)
+    } else {
+        constexpr Imm16 state = F(0, false);
+        object_write16(r.a[1], slot::state, state.value);
+        charge(16); // move.w #state,$20(a1)
+    }
 }
 
 // A spawn of the member's record (computed into d0 with formulas, else move.w #record,d0) in
-// the given state, or in the record's own state when `state` is null.
-bool spawn_member(M68kRegs& r, const Member& m, Formula record, Formula state, uint16_t s) {
-    uint16_t rec = value(r, m, record, s);
+// the given state, or in the record's own state when `State` is null.
+template <const Member& M, Formula Record, Formula State>
+bool spawn_member(M68kRegs& r, uint16_t s) {
     bool came;
-    if (m.formulas) {
+    if constexpr (M.formulas) {
+        computed(r, Record, s);
         uint32_t z = 0;
         charge_jsr_abs_l();
         spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
         came = !beq_s(z == 1); // beq.s
     } else {
-        r.d[0] = set_low_word(r.d[0], rec);
+        constexpr Imm16 record = Record(0, false);
+        r.d[0] = set_low_word(r.d[0], record.value);
         charge(8); // move.w #record,d0
-        came = register_steps::spawn_in_d0(r, rec) != 0;
+        came = register_steps::spawn_in_d0(r, record.value) != 0;
     }
-    if (came && state) store_state(r, m, state, s);
+    if constexpr (State != nullptr) {
+        if (came) store_state<M, State>(r, s);
+    }
     return came;
 }
 
 // The end: the end record, then the slot freed.
-void group_end(M68kRegs& r, const Member& m, uint16_t s) {
-    bool came = spawn_member(r, m, m.end_record, m.end_state, s);
+template <const Member& M> void group_end(M68kRegs& r, uint16_t s) {
+    constexpr const Member& m = M;
+    bool came = spawn_member<M, M.end_record, M.end_state>(r, s);
     if (m.free_on_failure && !came) {
         call_free_current_object(r);
         return cycle_charge_return();
@@ -144,7 +154,8 @@ void group_end(M68kRegs& r, const Member& m, uint16_t s) {
     cycle_charge_return();
 }
 
-void group_spawn(M68kRegs& r, const Member& m) {
+template <const Member& M> void group_spawn(M68kRegs& r) {
+    constexpr const Member& m = M;
     uint32_t a0 = r.a[0];
     uint16_t s = object_read16(a0, slot::state);
     switch (m.gate) {
@@ -153,7 +164,7 @@ void group_spawn(M68kRegs& r, const Member& m) {
     case Gate::big_enemy: {
         bool low = ram_read8(big_enemy_hit_points) < 15;
         charge(20); // cmpi.b #15,big_enemy_hit_points
-        if (bne_w(low)) return group_end(r, m, s);
+        if (bne_w(low)) return group_end<M>(r, s);
         break;
     }
     case Gate::clear:
@@ -177,15 +188,15 @@ void group_spawn(M68kRegs& r, const Member& m) {
         uint32_t flag = m.extra == ExtraEnd::structure_ready ? structure_ready : group_end_flag;
         bool set = ram_read8(flag) != 0;
         charge(16); // tst.b flag
-        if (bne_w(set)) return group_end(r, m, s); // bne.w end
+        if (bne_w(set)) return group_end<M>(r, s); // bne.w end
     }
     uint8_t b = object_read8(a0, group_bursts);
     object_write8(a0, group_bursts, uint8_t(b - 1));
     charge(16); // subq.b #1,$11(a0)
-    if (bcs_w(b < 1)) return group_end(r, m, s); // bcs.w end
+    if (bcs_w(b < 1)) return group_end<M>(r, s); // bcs.w end
     if (!spawn_record(r, 0x29C0)) return cycle_charge_return();
-    if (m.first_state) {
-        store_state(r, m, m.first_state, s);
+    if constexpr (M.first_state != nullptr) {
+        store_state<M, M.first_state>(r, s);
     } else {
         object_write16(r.a[1], slot::state, m.first_state_fixed);
         charge(16); // move.w #state,$20(a1)
@@ -208,12 +219,18 @@ void group_spawn(M68kRegs& r, const Member& m) {
         break;
     }
     }
-    spawn_member(r, m, set ? m.set_record : m.clear_record, set ? m.set_state : m.clear_state, s);
+    if constexpr (M.second == Second::always) {
+        spawn_member<M, M.set_record, M.set_state>(r, s);
+    } else if (set) {
+        spawn_member<M, M.set_record, M.set_state>(r, s);
+    } else {
+        spawn_member<M, M.clear_record, M.clear_state>(r, s);
+    }
     cycle_charge_return();
 }
 
 // Fixed values as formulas of S.
-template <uint16_t V> uint16_t fixed(uint16_t, bool charged) {
+template <uint16_t V> constexpr uint16_t fixed(uint16_t, bool charged) {
     if (charged) charge(8); // move.w #value,d0
     return V;
 }
@@ -290,22 +307,22 @@ constexpr Member member_02D878 = {
 
 // 0x02D546: each burst an enemy in state 12, then record 0x30C0 in state 0x10C or record
 // 0x2880 by the link byte; after the last burst record 0x3380, and the slot is freed
-void generator_group_spawn_02D546(M68kRegs& r) { group_spawn(r, member_02D546); }
+void generator_group_spawn_02D546(M68kRegs& r) { group_spawn<member_02D546>(r); }
 // 0x02D5B6: the same with states 16 and 0x110, record 0x2890 and end record 0x3390
-void generator_group_spawn_02D5B6(M68kRegs& r) { group_spawn(r, member_02D5B6); }
+void generator_group_spawn_02D5B6(M68kRegs& r) { group_spawn<member_02D5B6>(r); }
 // 0x02D626: each burst an enemy in state 0x24 and record 0x30C0 in state 0x114; the big
 // enemy's hit points below 15 or structure_ready end it with record 0x3380 in state 0x28
-void generator_group_spawn_02D626(M68kRegs& r) { group_spawn(r, member_02D626); }
+void generator_group_spawn_02D626(M68kRegs& r) { group_spawn<member_02D626>(r); }
 // 0x02D6A0: the same with states 0x28 and 0x118, ending with record 0x3390 in state 0x2C
-void generator_group_spawn_02D6A0(M68kRegs& r) { group_spawn(r, member_02D6A0); }
+void generator_group_spawn_02D6A0(M68kRegs& r) { group_spawn<member_02D6A0>(r); }
 // 0x02D71A: records and states computed from the spawner's own state, the second spawn chosen
 // by the link byte; a clear frees it
-void generator_group_spawn_02D71A(M68kRegs& r) { group_spawn(r, member_02D71A); }
+void generator_group_spawn_02D71A(M68kRegs& r) { group_spawn<member_02D71A>(r); }
 // 0x02D7C8: records and states computed from the spawner's own state, the second spawn chosen
 // by bit 0 of the link byte; group_end_flag ends it
-void generator_group_spawn_02D7C8(M68kRegs& r) { group_spawn(r, member_02D7C8); }
+void generator_group_spawn_02D7C8(M68kRegs& r) { group_spawn<member_02D7C8>(r); }
 // 0x02D878: the same choosing by bit 1 of the link byte
-void generator_group_spawn_02D878(M68kRegs& r) { group_spawn(r, member_02D878); }
+void generator_group_spawn_02D878(M68kRegs& r) { group_spawn<member_02D878>(r); }
 
 // The two members that spawn the burst first and count afterwards.
 template <uint16_t Plain, uint16_t Linked, uint16_t FirstState, uint16_t Last>

@@ -25,23 +25,23 @@ bool line_reached(uint32_t line, Imm16 limit) {
 }
 
 // The state bytes of `count` lines from `first` := value.
-void set_line_states(uint32_t first, Imm32 count, uint8_t value) {
+void set_line_states(uint32_t first, Imm32 count, Imm8 value) {
     uint32_t d0 = count.value - 1;
     charge(12 + 4); // lea table,a1; moveq #count-1,d0
     uint32_t a = wipe::line_fx_state + first;
     do {
-        ram_write8(a++, value);
+        ram_write8(a++, value.value);
         charge(12); // move.b #v,(a1)+
     } while (charge_dbcc(d0)); // dbf d0,loop
 }
 
 // The speed longs of `count` lines from `first` := value.
-void set_line_speeds(uint32_t first, Imm32 count, uint32_t value) {
+void set_line_speeds(uint32_t first, Imm32 count, Imm32 value) {
     uint32_t d0 = count.value - 1;
     charge(12 + 4); // lea table,a1; moveq #count-1,d0
     uint32_t a = wipe::line_fx_speed + 4 * first;
     do {
-        ram_write32(a, value);
+        ram_write32(a, value.value);
         a += 4;
         charge(20); // move.l #v,(a1)+
     } while (charge_dbcc(d0)); // dbf d0,loop

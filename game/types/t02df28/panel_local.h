@@ -81,8 +81,8 @@ void panel_strip_blank(M68kRegs& r);
 
 // panel_lines.cpp: the line wipe's tables for `count` lines from `first`: every state byte
 // or every speed long := value; speeds += step.
-void set_line_states(uint32_t first, field_steps::Imm32 count, uint8_t value);
-void set_line_speeds(uint32_t first, field_steps::Imm32 count, uint32_t value);
+void set_line_states(uint32_t first, field_steps::Imm32 count, field_steps::Imm8 value);
+void set_line_speeds(uint32_t first, field_steps::Imm32 count, field_steps::Imm32 value);
 // cmpi.w #limit,line_fx_position + 4 * line (its whole word); bcs.s: true when it is at the
 // limit or beyond.
 bool line_reached(uint32_t line, field_steps::Imm16 limit);

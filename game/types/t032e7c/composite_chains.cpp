@@ -271,7 +271,7 @@ void composite_boss_chain_measure_link(M68kRegs& r) {
 
 // 4: the pose of the level and the master's cycle: place on the link, drag the link, or drag
 // it unless this is the head, by the master's cycle mode.
-void segment_pose_with(M68kRegs& r, uint32_t tables, uint8_t drag_bit, uint8_t unless_bit) {
+void segment_pose_with(M68kRegs& r, uint32_t tables, Imm8 drag_bit, Imm8 unless_bit) {
     uint32_t a0 = r.a[0];
     uint32_t l = link_of(r, a0);
     uint8_t s = level();
@@ -285,13 +285,13 @@ void segment_pose_with(M68kRegs& r, uint32_t tables, uint8_t drag_bit, uint8_t u
     // moveq #0,d1; move.b $32(a3),d1; lsl.w #4,d1; add.w d1,d0; move.b $36(a3),d2
     charge(4 + 12 + 14 + 4 + 12);
     charge(10);                   // btst #n,d2; bne.s
-    if (bne_s((mode & drag_bit) != 0)) {
+    if (bne_s((mode & drag_bit.value) != 0)) {
         charge_bsr_w();
         composite_boss_chain_place_link(at, a0, l, table);
         return cycle_charge_return();
     }
     charge(10); // btst #n,d2
-    if (bne_s((mode & unless_bit) != 0)) {
+    if (bne_s((mode & unless_bit.value) != 0)) {
         charge_bsr_w();
         composite_boss_chain_place_link_unless_root(at, i, a0, l, table);
         return cycle_charge_return();
@@ -309,14 +309,14 @@ void segment_pose_b(M68kRegs& r) {
 }
 
 // 16: under the link (a head beside the master), at most the table's distance below it.
-void segment_hang_with(M68kRegs& r, int16_t head_dx) {
+void segment_hang_with(M68kRegs& r, Imm16 head_dx) {
     uint32_t a0 = r.a[0];
     uint32_t l = link_of(r, a0);
     uint16_t x = object_read16(l, slot::x);
     uint16_t i = idx(a0);
     charge(12 + 4); // move.w 8(a1),d1; tst.w d0; bne.s
     if (!bne_s(i != 0)) {
-        x = uint16_t(x + head_dx);
+        x = uint16_t(x + head_dx.value);
         charge(8); // addi.w #dx,d1
     }
     object_write16(a0, slot::x, x);

@@ -101,7 +101,7 @@ void composite_boss_master_pick_pattern(M68kRegs& r, uint16_t selector) {
     uint16_t index = data16(move_steps + sign_extend16(entry));
     r.d[0] = set_low_word(r.d[0], index);
     charge(14 + 16); // move.w steps(pc,d1.w),d0; cmp.w composite_boss_step_index,d0; beq.s
-    if (!beq_s(index == ram_read16(composite_boss_step_index))) announce_step(index);
+    if (!beq_s(index == ram_read16(composite_boss_step_index))) announce_step_reg(index);
     object_write16(a0, master::state, data16(move_states + sign_extend16(entry)));
     charge(14 + 12); // move.w states(pc,d1.w),d0; move.w d0,$30(a0)
     cycle_charge_return();

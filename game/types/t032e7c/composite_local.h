@@ -56,19 +56,26 @@ constexpr uint32_t flags = 0x4F;         // byte: part_flags, bit 7 break-away s
 } // namespace part
 
 // bset #n,abs.w / bclr #n,abs.w on a byte of the block.
-inline void block_set(uint32_t address, uint8_t mask) {
-    ram_write8(address, uint8_t(ram_read8(address) | mask));
+// The mask is the bit's value.
+inline void block_set(uint32_t address, lb::Imm8 mask) {
+    ram_write8(address, uint8_t(ram_read8(address) | mask.value));
     rt::charge(20); // bset #n,address.w
 }
-inline void block_clear(uint32_t address, uint8_t mask) {
-    ram_write8(address, uint8_t(ram_read8(address) & ~mask));
+inline void block_clear(uint32_t address, lb::Imm8 mask) {
+    ram_write8(address, uint8_t(ram_read8(address) & ~mask.value));
     rt::charge(20); // bclr #n,address.w
 }
 
 // move.w #index,composite_boss_step_index; bset #0,composite_boss_flags.
-inline void announce_step(uint16_t index) {
-    ram_write16(composite_boss_step_index, index);
+inline void announce_step(lb::Imm16 index) {
+    ram_write16(composite_boss_step_index, index.value);
     rt::charge(20); // move.w #index,composite_boss_step_index
+    block_set(composite_boss_flags, 0x01);
+}
+// move.w d0,composite_boss_step_index; bset #0,composite_boss_flags: an index read at run time.
+inline void announce_step_reg(uint16_t index) {
+    ram_write16(composite_boss_step_index, index);
+    rt::charge(16); // move.w d0,composite_boss_step_index
     block_set(composite_boss_flags, 0x01);
 }
 

@@ -36,14 +36,24 @@ const M68kCallSet state_set = {state_addresses, 21};
 
 // movea.l #source,a0; movea.l #destination,a1; jsr copy_long_list (the object register kept
 // on the stack around it).
-void copy_colours(M68kRegs& r, uint32_t source, uint32_t destination) {
+void copy_colours(M68kRegs& r, Imm32 source, Imm32 destination) {
     uint32_t a0 = r.a[0];
-    r.a[0] = source;
-    r.a[1] = destination;
+    r.a[0] = source.value;
+    r.a[1] = destination.value;
     charge(12 + 12 + 12); // move.l a0,-(sp); movea.l #source,a0; movea.l #destination,a1
     charge_jsr_abs_l();
     copy_long_list(r.d[0], r.a[0], r.a[1]);
     r.a[0] = a0;
+    charge(12); // movea.l (sp)+,a0
+}
+// The same with the source list read from a table into a0 (charged by the caller): only the
+// save of the object register and movea.l #destination,a1 before the call.
+void copy_colours_from_a0(M68kRegs& r, uint32_t object, Imm32 destination) {
+    r.a[1] = destination.value;
+    charge(12 + 12); // move.l a0,-(sp); movea.l #destination,a1
+    charge_jsr_abs_l();
+    copy_long_list(r.d[0], r.a[0], r.a[1]);
+    r.a[0] = object;
     charge(12); // movea.l (sp)+,a0
 }
 
@@ -153,9 +163,10 @@ void layer_boss_colour_cycle(M68kRegs& r) {
     // move.w layer_boss_colour_index,d0; addq.w #4,d0; andi.w #$C,d0;
     // move.w d0,layer_boss_colour_index
     charge(16 + 4 + 8 + 16);
-    uint32_t list = data32(colour_lists + i);
+    uint32_t object = r.a[0];
+    r.a[0] = data32(colour_lists + i);
     charge(12 + 18); // lea table,a1; movea.l (a1,d0.w),a0
-    copy_colours(r, list, cycle_palette);
+    copy_colours_from_a0(r, object, cycle_palette);
     cycle_charge_return();
 }
 

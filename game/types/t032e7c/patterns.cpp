@@ -37,17 +37,18 @@ int16_t from_centre(M68kRegs& r) {
 }
 
 // bclr #n,layer_boss_bound_hits; bne.s: test and clear one limit bit.
-bool take_limit(uint8_t bit) {
+bool take_limit(Imm8 bit) {
+    const uint32_t n = bit.value & 7u;
     uint8_t v = ram_read8(layer_boss_bound_hits);
-    ram_write8(layer_boss_bound_hits, uint8_t(v & ~(1u << bit)));
+    ram_write8(layer_boss_bound_hits, uint8_t(v & ~(1u << n)));
     charge(24); // bclr #n,layer_boss_bound_hits
-    return !beq_s(((v >> bit) & 1) == 0);
+    return !beq_s(((v >> n) & 1) == 0);
 }
 
 // btst #n,layer_boss_bound_hits; beq.s: test only.
-bool see_limit(uint8_t bit) {
+bool see_limit(Imm8 bit) {
     charge(20); // btst #n,layer_boss_bound_hits
-    return !beq_s(((ram_read8(layer_boss_bound_hits) >> bit) & 1) == 0);
+    return !beq_s(((ram_read8(layer_boss_bound_hits) >> (bit.value & 7u)) & 1) == 0);
 }
 
 // cmpi.w #192,layer_boss_step_frames; bcc.s.

@@ -84,18 +84,19 @@ void layer_boss_step_wait_guns(M68kRegs& r) {
 }
 
 // Ends the running step, marking a limit bit (none for 0xFF).
-void end_step(uint8_t bit) {
+void end_step(Imm8 bit) {
     store_word(layer_boss_step_phase, 12);
     store_word(layer_boss_step_index, 0);
-    if (bit != 0xFF) {
-        ram_write8(layer_boss_bound_hits, uint8_t(ram_read8(layer_boss_bound_hits) | 1u << bit));
+    if (bit.value != 0xFF) {
+        const uint8_t mask = uint8_t(1u << (bit.value & 7u));
+        ram_write8(layer_boss_bound_hits, uint8_t(ram_read8(layer_boss_bound_hits) | mask));
         charge(24); // bset #n,layer_boss_bound_hits
     }
 }
 
 // One axis of a move: false when the step ended at a limit of that axis.
 bool move_axis(uint32_t a0, uint32_t velocity_address, uint32_t field, uint32_t min_address,
-               uint32_t max_address, uint8_t min_bit, uint8_t max_bit, uint32_t scroll,
+               uint32_t max_address, Imm8 min_bit, Imm8 max_bit, uint32_t scroll,
                uint32_t job_scroll) {
     uint32_t v = ram_read32(velocity_address);
     uint16_t pos = object_read16(a0, field);
@@ -103,14 +104,14 @@ bool move_axis(uint32_t a0, uint32_t velocity_address, uint32_t field, uint32_t 
         int16_t d = int16_t(ram_read16(min_address) - pos);
         charge(16 + 12); // move.w min,d1; sub.w field(a0),d1
         if (!bmi_s(d < 0)) { // bmi.s move
-            end_step(min_bit);
+            end_step(std::move(min_bit));
             return false;
         }
     } else {
         int16_t d = int16_t(ram_read16(max_address) - pos);
         charge(16 + 12); // move.w max,d1; sub.w field(a0),d1
         if (!bpl_s(d >= 0)) { // bpl.s move
-            end_step(max_bit);
+            end_step(std::move(max_bit));
             return false;
         }
     }

@@ -98,10 +98,10 @@ void first_bit() {
 }
 // The end of a bit's step, whichever way the step was left: on to the next bit while d7 <
 // bits.
-bool next_bit(uint32_t& n, uint32_t bits) {
+bool next_bit(uint32_t& n, Imm16 bits) {
     ++n;
     charge(4 + 8); // addq.w #1,d7; cmpi.w #bits,d7
-    return bcs_s(n < bits);
+    return bcs_s(n < bits.value);
 }
 
 // The per-bit step of a display: lit with 0x20 runs to go, or back to rest.
@@ -123,8 +123,8 @@ void show_light(M68kRegs& r, uint32_t n, uint32_t bank, uint32_t groups) {
     cycle_charge_return();
 }
 
-void display(M68kRegs& r, uint32_t bank_address, uint32_t bits,
-             void (*step)(M68kRegs&, uint32_t, uint32_t)) {
+template <uint16_t Bits>
+void display(M68kRegs& r, uint32_t bank_address, void (*step)(M68kRegs&, uint32_t, uint32_t)) {
     uint32_t a0 = r.a[0];
     uint32_t before = seen_bits(a0);
     uint32_t bank = ram_read32(bank_address);
@@ -143,7 +143,7 @@ void display(M68kRegs& r, uint32_t bank_address, uint32_t bits,
     uint32_t n = 0;
     first_bit();
     do time_bit(n);
-    while (next_bit(n, bits));
+    while (next_bit(n, Bits));
     ram_write32(bank_address, bank);
     charge(20); // move.l d0,bank
     uint32_t changed = bank ^ before;
@@ -157,7 +157,7 @@ void display(M68kRegs& r, uint32_t bank_address, uint32_t bits,
     n = 0;
     first_bit();
     do show_bit(n);
-    while (next_bit(n, bits));
+    while (next_bit(n, Bits));
     store_seen(a0, ram_read32(bank_address));
     cycle_charge_return();
 }
@@ -171,9 +171,9 @@ template <uint16_t ListBits> void switch_group(M68kRegs& r, uint16_t w) {
     else group_hi_in_d0(r, uint16_t(w | ListBits));
 }
 
-void rest_groups(M68kRegs& r, uint32_t groups, uint32_t n) {
+void rest_groups(M68kRegs& r, uint32_t groups, Imm8 n) {
     charge(12 + 4); // lea groups,a1; moveq #n-1,d7
-    uint32_t k = 0, d7 = n - 1;
+    uint32_t k = 0, d7 = uint32_t(n.value) - 1;
     do {
         charge(8 + 8); // move.w (a1)+,d0; ori.w #$4000,d0
         group_lo_in_d0(r, uint16_t(data16(groups + 2 * k) | 0x4000));
@@ -205,13 +205,13 @@ void track_light_points_a(M68kRegs& r) { detect(r, tracker_a); }
 void show_point_lights_b(M68kRegs& r) {
     object_write16(r.a[0], slot::y, ram_read16(cam::view_centre_y));
     charge(24); // move.w view_centre_y,$C(a0)
-    display(r, point_light_bits_b, 16, show_point_light_b);
+    display<16>(r, point_light_bits_b, show_point_light_b);
 }
 
 // 0x05032C: display of point_light_bits_a: lights each newly set bit's group for 33 runs and
 // then clears the bit
 void show_point_lights_a(M68kRegs& r) {
-    display(r, point_light_bits_a, 18, show_point_light_a);
+    display<18>(r, point_light_bits_a, show_point_light_a);
 }
 
 // 0x04FF9A: puts the 16 groups of point_light_bits_b back to rest, clears the bank and moves

@@ -29,7 +29,8 @@ struct Ring {
 };
 
 // A ring's child offsets: the new heading and the velocity of a speed code S + (random & 0x1F).
-void ring_offsets(M68kRegs& r, const Ring& g, int16_t& dx, int16_t& dy) {
+// The ring is a template argument: its speed base is the addi.b immediate.
+template <const Ring& g> void ring_offsets(M68kRegs& r, int16_t& dx, int16_t& dy) {
     uint32_t a0 = r.a[0];
     uint8_t speed = uint8_t(g.speed_base + (random(r) & 0x1F));
     charge(8 + 8); // andi.w #$1F,d0; addi.b #speed_base,d0
@@ -129,7 +130,7 @@ void ring_spawner_a(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!field_steps::count_reloaded(a0, timer, ring_a.reload)) return cycle_charge_return();
     int16_t dx = 0, dy = 0;
-    ring_offsets(r, ring_a, dx, dy);
+    ring_offsets<ring_a>(r, dx, dy);
     uint16_t index = get16(a0, ring_record);
     uint16_t record = uint16_t(0x2700 + (index & 0x70));
     charge(8 + 8); // andi.w #$70,d0; addi.w #$2700,d0
@@ -145,7 +146,7 @@ void ring_spawner_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!field_steps::count_reloaded(a0, timer, ring_b.reload)) return cycle_charge_return();
     int16_t dx = 0, dy = 0;
-    ring_offsets(r, ring_b, dx, dy);
+    ring_offsets<ring_b>(r, dx, dy);
     charge(8); // move.w #$2F60,d0
     uint32_t a1 = spawn_offset_loaded(r, 0x2F60, dx, dy);
     if (a1 != 0) put16(a1, slot::state, 0x3C);

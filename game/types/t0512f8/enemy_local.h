@@ -26,8 +26,8 @@ inline void tiles_pf2(M68kRegs& r, rt::Imm16 block) {
 }
 
 // moveq #shape,d0; jsr grid_stamp_shape / grid_clear_shape.
-inline void shape(M68kRegs& r, uint16_t index, bool stamp) {
-    r.d[0] = index;
+inline void shape(M68kRegs& r, rt::Imm8 index, bool stamp) {
+    r.d[0] = uint32_t(int32_t(int8_t(index.value)));
     rt::charge(4); // moveq #shape,d0
     charge_jsr_abs_l();
     if (stamp) grid_stamp_shape(r.d[0], r.a[0]);

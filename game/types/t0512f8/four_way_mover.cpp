@@ -129,10 +129,10 @@ uint8_t quarter_towards_player(M68kRegs& r) {
     return d;
 }
 
-void velocity(M68kRegs& r, uint8_t d, uint8_t speed) {
+void velocity(M68kRegs& r, uint8_t d, Imm16 speed) {
     uint32_t x = 0;
     r.d[0] = set_low_byte(r.d[0], d);
-    r.d[1] = set_low_word(r.d[1], speed);
+    r.d[1] = set_low_word(r.d[1], speed.value);
     charge(8); // move.w #speed,d1
     charge_jsr_abs_l();
     velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);

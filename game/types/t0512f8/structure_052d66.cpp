@@ -54,7 +54,10 @@ bool check_hit(M68kRegs& r) {
 
 // One piece of the build: spawned from the structure's piece record, placed 24k pixels below
 // the parent and given the parent's values; a full pool skips its steps.
-void build_piece(M68kRegs& r, uint16_t k, uint16_t record, uint16_t s, uint32_t list) {
+// Each piece is its own run of instructions, with its own addi.w #dy and addi.w #n.
+template <uint16_t K> void build_piece(M68kRegs& r, uint16_t record, uint16_t s, uint32_t list) {
+    static_assert(K >= 1 && K <= 3);
+    constexpr uint16_t k = K;
     uint32_t a0 = r.a[0];
     uint32_t z = 0;
     r.d[0] = set_low_word(r.d[0], record);
@@ -98,13 +101,13 @@ void build(M68kRegs& r) {
     charge(4 + 4 + 10 + 12); // move.w d0,d1; subq.w #4,d1; lsr.w #2,d1; lea record_table,a1
     charge(4 + 14 + 8); // moveq #0,d2; move.b (a1,d1.w),d2; addi.w #$2DB0,d2
     charge(12 + 18); // lea list_table,a2; movea.l (a2,d0.w),a2
-    build_piece(r, 1, record, s, list);
-    build_piece(r, 2, record, s, list);
+    build_piece<1>(r, record, s, list);
+    build_piece<2>(r, record, s, list);
     uint8_t mask = data8(mask_table + index);
     object_write8(a0, parts_mask, mask);
     // lea mask_table,a1; move.b (a1,d1.w),d3; move.b d3,$44(a0); cmpi.b #7,d3
     charge(12 + 14 + 12 + 8);
-    if (!beq_s(mask == 0x07)) build_piece(r, 3, record, s, list);
+    if (!beq_s(mask == 0x07)) build_piece<3>(r, record, s, list);
     object_write16(a0, colour_group, data16(list) & 0x0FFF);
     charge(8 + 8 + 12); // move.w (a2),d0; andi.w #$FFF,d0; move.w d0,$34(a0)
     palette_list_hi<register_steps::ListLoad::register_>(r, list);

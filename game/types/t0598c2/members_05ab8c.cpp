@@ -23,14 +23,14 @@ template <uint32_t at, uint32_t bit> void member_hit_at(M68kRegs& r) {
 }
 
 // bclr #bit,piece_flags / btst #bit,piece_flags.
-void clear_revival_flag(int bit) {
+void clear_revival_flag(Imm8 bit) {
     uint8_t v = ram_read8(structure::piece_flags);
-    ram_write8(structure::piece_flags, uint8_t(v & ~(1u << bit)));
+    ram_write8(structure::piece_flags, uint8_t(v & ~(1u << (bit.value & 7))));
     charge(24); // bclr #bit,piece_flags
 }
-bool revival_flag(int bit) {
+bool revival_flag(Imm8 bit) {
     charge(20); // btst #bit,piece_flags
-    return (ram_read8(structure::piece_flags) >> bit & 1) != 0;
+    return (ram_read8(structure::piece_flags) >> (bit.value & 7) & 1) != 0;
 }
 
 enum class Lift { footprint, type_footprint };
@@ -50,7 +50,7 @@ void member_expire(M68kRegs& r) {
             grid_remove(a0);
     };
     if (footprint_first) give_up();
-    if (flag != no_flag) clear_revival_flag(flag);
+    if constexpr (flag != no_flag) clear_revival_flag(flag);
     if (by_reset) {
         charge_bsr_w();
         composite_enemy_05AB8C_reset_state(r);

@@ -57,12 +57,12 @@ template <uint16_t companion_sprite> void build_row(M68kRegs& r) {
 
 // One piece of the long column, `dy` pixels below the parent, with its sprite and flash sprite
 // (its hit points stay those of its record).
-uint32_t long_column_piece(M68kRegs& r, int dy, Imm16 state) {
+uint32_t long_column_piece(M68kRegs& r, Imm16 dy, Imm16 state) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, piece_record)) return 0;
     uint32_t a1 = r.a[1];
     object_write32(a1, slot::link, a0);
-    object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + dy));
+    object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + dy.value));
     object_write16(a1, slot::flash_source, object_read16(a0, slot::flash_source));
     object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
     // move.l a0,$40(a1); move.w $C(a0),d0; addi.w #dy,d0; move.w d0,$C(a1)

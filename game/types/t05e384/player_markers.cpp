@@ -2,6 +2,8 @@
 // animated sprite 56 below the object it goes with, for a lifetime, gone early when that object
 // drops out of play. The player markers follow players 1 to 3 with their own sprite ranges; the
 // follower follows the object its creator names, with a range from a ROM table.
+#include <type_traits>
+
 #include "game/routine.h"
 #include "game/players/player_record.h"
 #include "game/types/t05e384/target_local.h"
@@ -19,10 +21,19 @@ constexpr uint32_t marker_frame_ranges = 0x062E48;  // ROM: first code word, end
 constexpr uint32_t status_flags = 0x4E;      // byte of the followed object: bit 3 out of play
 
 // The marker step on the followed object `f` (in a1) with the frame timer at `timer` and the
-// codes `first` up to before `end`: immediates of the player markers, or the two words at a2 of
-// the follower (`from_table`).
-template <bool from_table>
-void marker_step(uint32_t a0, uint32_t f, uint32_t timer, uint16_t first, uint16_t end) {
+// codes `first` up to before `end`: immediates of the player markers (Code Imm16), or the two
+// words at a2 of the follower (Code uint16_t, read from the table at run time).
+template <typename Code>
+void marker_step(uint32_t a0, uint32_t f, uint32_t timer, Code first_code, Code end_code) {
+    constexpr bool from_table = !std::is_same_v<Code, Imm16>;
+    uint16_t first, end;
+    if constexpr (from_table) {
+        first = first_code;
+        end = end_code;
+    } else {
+        first = first_code.value;
+        end = end_code.value;
+    }
     charge(16); // btst #3,$4E(a1)
     if (!beq_s((object_read8(f, status_flags) & 0x08) == 0)) {
         free_slot(a0);
@@ -54,10 +65,9 @@ void marker_step(uint32_t a0, uint32_t f, uint32_t timer, uint16_t first, uint16
     cycle_charge_return();
 }
 
-void player_marker(uint32_t a0, uint32_t index, uint16_t first) {
+template <uint16_t First> void player_marker(uint32_t a0, uint32_t index) {
     charge(12); // lea player_slot,a1
-    marker_step<false>(a0, players::slot_address(index), marker_frame_timer, first,
-                       uint16_t(first + 6));
+    marker_step<Imm16>(a0, players::slot_address(index), marker_frame_timer, First, First + 6);
 }
 
 } // namespace
@@ -65,13 +75,13 @@ void player_marker(uint32_t a0, uint32_t index, uint16_t first) {
 } // namespace t5e
 
 // 0x062D70: marker of player 1: follows 56 below the player, animated, for its lifetime
-void player_marker_1_update(uint32_t a0) { t5e::player_marker(a0, 0, 0x7E0); }
+void player_marker_1_update(uint32_t a0) { t5e::player_marker<0x7E0>(a0, 0); }
 M68K_ROUTINE(0x062D70, player_marker_1_update);
 // 0x062DB8: marker of player 2: follows 56 below the player, animated, for its lifetime
-void player_marker_2_update(uint32_t a0) { t5e::player_marker(a0, 1, 0x7E6); }
+void player_marker_2_update(uint32_t a0) { t5e::player_marker<0x7E6>(a0, 1); }
 M68K_ROUTINE(0x062DB8, player_marker_2_update);
 // 0x062E00: marker of player 3: follows 56 below the player, animated, for its lifetime
-void player_marker_3_update(uint32_t a0) { t5e::player_marker(a0, 2, 0x7EC); }
+void player_marker_3_update(uint32_t a0) { t5e::player_marker<0x7EC>(a0, 2); }
 M68K_ROUTINE(0x062E00, player_marker_3_update);
 
 // 0x062E54: follower marker: follows 56 below the object its creator named, animated, for its
@@ -81,6 +91,7 @@ void follower_marker_update(uint32_t a0) {
     uint32_t f = get32(a0, followed_object);
     uint32_t range = marker_frame_ranges + sign_extend16(get16(a0, frame_range_offset));
     charge(12 + 8); // lea marker_frame_ranges,a2; adda.w d0,a2
-    marker_step<true>(a0, f, follower_marker_frame_timer, data16(range), data16(range + 2));
+    marker_step<uint16_t>(a0, f, follower_marker_frame_timer, data16(range),
+                          data16(range + 2));
 }
 M68K_ROUTINE(0x062E54, follower_marker_update);

@@ -46,7 +46,7 @@ void release_065AD2(M68kRegs& r) {
 // debris and 0x29A0 and goes to its removal
 void take_hits_065AD2(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t p = counted_hitter(r, Rule::odd_up_to_3, &flash_065AD2);
+    uint32_t p = counted_hitter<Rule::odd_up_to_3>(r, &flash_065AD2);
     if (p == 0) return done();
     if (!take_counted_hit(r, p, Damage::one)) {
         register_steps::copy_colours(r, flash_065AD2.hit, flash_065AD2.destination);
@@ -97,7 +97,7 @@ void release_065CEA(M68kRegs& r) {
 // the debris and breaks up
 void take_hits_065CEA(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t p = counted_hitter(r, Rule::up_to_1, &flash_065CEA);
+    uint32_t p = counted_hitter<Rule::up_to_1>(r, &flash_065CEA);
     if (p == 0) return done();
     if (!take_counted_hit(r, p, Damage::partner)) {
         register_steps::copy_colours(r, flash_065CEA.hit, flash_065CEA.destination);
@@ -198,7 +198,7 @@ void background_piece_finish(M68kRegs& r) {
     done();
 }
 
-uint32_t counted_hitter(M68kRegs& r, Rule rule, const Flash* flash) {
+template <Rule R> uint32_t counted_hitter(M68kRegs& r, const Flash* flash) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, hit_flash_countdown)) {
         if (flash) register_steps::copy_colours(r, flash->normal, flash->destination);
@@ -207,15 +207,18 @@ uint32_t counted_hitter(M68kRegs& r, Rule rule, const Flash* flash) {
     uint32_t p = partner(r);
     if (p == 0) return 0;
     int8_t c = int8_t(get8(p, slot::hit_class));
+    constexpr int8_t limit = R == Rule::up_to_1 ? 1 : 3; // the cmpi.b immediate
     charge(8); // cmpi.b #limit,d0; bgt.s
-    if (bgt_s(c > (rule == Rule::up_to_1 ? 1 : 3))) return 0;
-    if (rule == Rule::odd_up_to_3) {
+    if (bgt_s(c > limit)) return 0;
+    if constexpr (R == Rule::odd_up_to_3) {
         charge(10); // btst #0,d0; beq.s
         if (beq_s((c & 1) == 0)) return 0;
     }
     r.a[1] = p;
     return p;
 }
+template uint32_t counted_hitter<Rule::up_to_1>(M68kRegs& r, const Flash* flash);
+template uint32_t counted_hitter<Rule::odd_up_to_3>(M68kRegs& r, const Flash* flash);
 
 bool take_counted_hit(M68kRegs& r, uint32_t hitter, Damage damage) {
     uint32_t a0 = r.a[0];

@@ -84,7 +84,7 @@ void release_065EA8(M68kRegs& r) {
 // erases its tile block, places 0x2980 and breaks up
 void take_hits_065EA8(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t p = counted_hitter(r, Rule::up_to_1, &flash_065EA8);
+    uint32_t p = counted_hitter<Rule::up_to_1>(r, &flash_065EA8);
     if (p == 0) return done();
     if (!take_counted_hit(r, p, Damage::partner)) {
         register_steps::copy_colours(r, flash_065EA8.hit, flash_065EA8.destination);
@@ -158,7 +158,7 @@ void release_065FCE(M68kRegs& r) {
 void take_hits_065FCE(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, slot::sprite_attr, 0x17);
-    uint32_t p = counted_hitter(r, Rule::up_to_1, nullptr);
+    uint32_t p = counted_hitter<Rule::up_to_1>(r, nullptr);
     if (p == 0) return done();
     put8(a0, slot::sprite_attr, 0x16);
     sound(r, 0x30);

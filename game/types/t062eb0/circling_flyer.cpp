@@ -21,14 +21,15 @@ constexpr uint32_t fall_speed = 0x00028000;  // +2.5
 constexpr uint32_t climb_speed = 0xFFFD8000; // -2.5
 
 // The pull: vel := (V(d, s) + centre - position) >> K on both axes, the same four
-// instructions for x (d2, 8(a0), $28(a0)) and y (d3, $C(a0), $2C(a0)).
+// instructions for x (d2, 8(a0), $28(a0)) and y (d3, $C(a0), $2C(a0)). The centre's whole
+// words are the high words of the addi.l immediates.
 template <int K>
-void pull(uint32_t a0, uint8_t direction, Imm8 speed, uint16_t cx, uint16_t cy) {
+void pull(uint32_t a0, uint8_t direction, Imm8 speed, Imm16 cx, Imm16 cy) {
     static_assert(K == 2 || K == 4);
     charge(8); // move.b #speed,d1 (every pull's speed is above 127)
     call_steps::Velocity v = velocity_of_loaded(direction, speed.value);
-    uint32_t vx = v.x + (uint32_t(cx) << 16) - object_read32(a0, slot::x);
-    uint32_t vy = v.y + (uint32_t(cy) << 16) - object_read32(a0, slot::y);
+    uint32_t vx = v.x + (uint32_t(cx.value) << 16) - object_read32(a0, slot::x);
+    uint32_t vy = v.y + (uint32_t(cy.value) << 16) - object_read32(a0, slot::y);
     object_write32(a0, slot::vel_x, uint32_t(int32_t(vx) >> K));
     object_write32(a0, slot::vel_y, uint32_t(int32_t(vy) >> K));
     if constexpr (K == 2) {
@@ -40,9 +41,9 @@ void pull(uint32_t a0, uint8_t direction, Imm8 speed, uint16_t cx, uint16_t cy) 
     }
 }
 // The same with the heading as the direction.
-template <int K> void pull_heading(uint32_t a0, Imm8 speed, uint16_t cx, uint16_t cy) {
+template <int K> void pull_heading(uint32_t a0, Imm8 speed, Imm16 cx, Imm16 cy) {
     charge(12); // move.b $25(a0),d0
-    pull<K>(a0, object_read8(a0, slot::heading), std::move(speed), cx, cy);
+    pull<K>(a0, object_read8(a0, slot::heading), std::move(speed), std::move(cx), std::move(cy));
 }
 
 // The camera test of the routines that end the flight: true (slot freed) once the camera has

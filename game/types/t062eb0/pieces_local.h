@@ -43,7 +43,8 @@ void background_piece_finish(M68kRegs& r);
 // The first steps of a target state: the countdown, then a partner that passes the rule.
 // Returns the partner (in a1) whose hit counts, or 0 when the call ends here (after the normal
 // colours while the countdown is not negative).
-uint32_t counted_hitter(M68kRegs& r, Rule rule, const Flash* flash);
+// The rule is a template argument: it chooses the cmpi.b immediate and whether a btst follows.
+template <Rule R> uint32_t counted_hitter(M68kRegs& r, const Flash* flash);
 // hit_flash_countdown := 4 and the damage of a counted hit, an 8-bit subtraction: true when
 // the piece is destroyed, the signed hit points less the signed damage being below 0 (so 0
 // and 128-255 fall at the first hit of 1, and 12 less 144 leaves 124).

@@ -38,15 +38,15 @@ uint32_t forced_word(uint32_t n) {
 }
 
 // andi.b / ori.b / move.w #v to a field of all three player slots (absolute addresses).
-void players_and8(uint32_t field, uint8_t mask) {
+void players_and8(uint32_t field, rt::Imm8 mask) {
     for (uint32_t n = 0; n < 3; ++n)
-        ram_write8(player(n) + field, uint8_t(ram_read8(player(n) + field) & mask));
+        ram_write8(player(n) + field, uint8_t(ram_read8(player(n) + field) & mask.value));
     // andi.b #mask,player_1_field; andi.b #mask,player_2_field; andi.b #mask,player_3_field
     charge(24 + 24 + 24);
 }
-void players_or8(uint32_t field, uint8_t bits) {
+void players_or8(uint32_t field, rt::Imm8 bits) {
     for (uint32_t n = 0; n < 3; ++n)
-        ram_write8(player(n) + field, uint8_t(ram_read8(player(n) + field) | bits));
+        ram_write8(player(n) + field, uint8_t(ram_read8(player(n) + field) | bits.value));
     // ori.b #bits,player_1_field; ori.b #bits,player_2_field; ori.b #bits,player_3_field
     charge(24 + 24 + 24);
 }

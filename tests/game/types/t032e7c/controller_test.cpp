@@ -128,6 +128,29 @@ TEST_F(LayerBossTest, ColourCycleStepsEveryThirteenFrames) {
     EXPECT_EQ(steps, want);
 }
 
+// A colour step's cycles over a frame without one: bpl.s falls through (8, not 10); move.w
+// #12,abs.l 20; move.w abs.l,d0 16, addq.w 4, andi.w 8, move.w d0,abs.l 16; lea table,a1 12,
+// movea.l (a1,d0.w),a0 18 (the list's address, read into a0); move.l a0,-(sp) 12, movea.l
+// #palette,a1 12, jsr 20; the copy of one long (moveq 4; move.b 8, bne.s 8, andi.w 8, lsl.w 10,
+// adda.w 8, move.l 20, bra 10; move.b 8, bne.s taken 10; rts 16); movea.l (sp)+,a0 12.
+TEST_F(LayerBossTest, AColourStepTakesItsListFromTheTableInA0) {
+    uint64_t frame[2] = {};
+    for (uint16_t timer : {uint16_t(1), uint16_t(0)}) {
+        SyntheticRom rom = boss_rom();
+        RoutineHarness h(rom);
+        h.ram.w16(own + slot::handler_id, 0x40);
+        run<layer_boss_update>(own);
+        h.ram.w16(layer_boss_colour_timer, timer);
+        uint64_t before = h.cycles();
+        run<layer_boss_update>(own);
+        frame[timer] = h.cycles() - before;
+        EXPECT_EQ(h.ram.r16(layer_boss_colour_index), timer == 0 ? 8 : 4) << timer;
+    }
+    uint64_t copy = 4 + (8 + 8 + 8 + 10 + 8 + 20 + 10) + (8 + 10) + 16;
+    EXPECT_EQ(frame[0] - frame[1],
+              uint64_t(8 - 10 + 20 + 16 + 4 + 8 + 16 + 12 + 18 + 12 + 12 + 20 + copy + 12));
+}
+
 // A controller in an empty state, the ending machine in an empty state and the steps parked,
 // so that the frame tail's attack tick alone acts.
 struct AttackCase {
