@@ -133,7 +133,7 @@ void part_destroyed(M68kRegs& r) {
         object_write16(a0, slot::flash_source, uint16_t(m.group.value - 0x4000));
         object_write16(a0, slot::state, 0x20);
         charge(16 + 16 + 16); // move.w #sprite,$26(a0); move.w #flash,$30(a0); move.w #$20,$20(a0)
-        spawn_offset(r, 0x2740, 0, 32);
+        sx::spawn_offset(r, 0x2740, 0, 32);
     } else {
         object_write16(a0, slot::sprite_code, 0xFBA);
         object_write16(a0, slot::state, 0);
