@@ -47,14 +47,7 @@ std::string run_output(const std::vector<std::string>& args) {
         for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
         command += "'" + q + "' ";
     }
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-    return out;
+    return command_output(command);
 }
 
 // Sends the child's standard error to a file, so that the parent can read what it said.

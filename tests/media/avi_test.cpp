@@ -37,7 +37,7 @@ TEST(AviRecording, FfprobeReadsFormatCountsAndFirstFrame) {
     EXPECT_EQ(probe(file, "a:0", "codec_name,sample_rate,channels"),
               "codec_name=pcm_s16le\nsample_rate=55937\nchannels=2\n");
 
-    std::string frame0 = run("ffmpeg -v error -i " + quoted(file) +
+    std::string frame0 = command_output("ffmpeg -v error -i " + quoted(file) +
                              " -frames:v 1 -f rawvideo -pix_fmt bgr24 -");
     ASSERT_EQ(frame0.size(), 240u * 320 * 3);
     std::string expected;

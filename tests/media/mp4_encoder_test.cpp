@@ -45,12 +45,13 @@ TEST(Mp4Recording, FfmpegEncodesVideoAndToneWithQuotedPath) {
     std::string q;
     for (char c : path) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     std::string args = " -v error -select_streams ";
-    EXPECT_EQ(run("ffprobe" + args +
-                  "v:0 -show_entries stream=codec_name,pix_fmt,width,height,r_frame_rate "
-                  "-of default=noprint_wrappers=1 '" + q + "'"),
+    EXPECT_EQ(command_output("ffprobe" + args +
+                             "v:0 -show_entries stream=codec_name,pix_fmt,width,height,"
+                             "r_frame_rate -of default=noprint_wrappers=1 '" + q + "'"),
               "codec_name=h264\nwidth=810\nheight=1080\npix_fmt=yuv420p\nr_frame_rate=58/1\n");
-    EXPECT_EQ(run("ffprobe" + args + "a:0 -show_entries stream=codec_name,sample_rate,channels "
-                  "-of default=noprint_wrappers=1 '" + q + "'"),
+    EXPECT_EQ(command_output("ffprobe" + args +
+                             "a:0 -show_entries stream=codec_name,sample_rate,channels "
+                             "-of default=noprint_wrappers=1 '" + q + "'"),
               "codec_name=aac\nsample_rate=48000\nchannels=2\n");
 }
 

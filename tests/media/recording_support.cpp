@@ -12,23 +12,12 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-    return out;
-}
-
 std::string quoted(const fs::path& p) {
     return std::string("'").append(p.string()).append("'");
 }
 
 std::string probe(const fs::path& file, const char* stream, const char* entries) {
-    return run("ffprobe -v error -count_frames -select_streams " + std::string(stream) +
+    return command_output("ffprobe -v error -count_frames -select_streams " + std::string(stream) +
                " -show_entries stream=" + entries + " -of default=noprint_wrappers=1 " +
                quoted(file));
 }

@@ -16,6 +16,7 @@
 
 #include "media/recorder.h"
 #include "tests/support/bounded_child.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +33,6 @@ struct RecordingFolder {
 constexpr RecordingLimits patient_limits = {60000, recording_limits.avi_bytes,
                                             recording_limits.quit_ms};
 
-std::string run(const std::string& command);
 std::string quoted(const fs::path& p);
 // ffprobe's "key=value" lines of the entries of one stream, with every frame counted.
 std::string probe(const fs::path& file, const char* stream, const char* entries);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <spawn.h>
+#include <stdio.h>
 #include <sys/wait.h>
 
 #include <string>
@@ -26,4 +27,16 @@ inline int run_program(const std::vector<std::string>& args, const std::string& 
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The standard output of a shell command line (empty when the shell could not be started).
+inline std::string command_output(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+    return out;
 }
