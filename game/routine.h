@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <utility> // std::move (a helper hands its own Imm on), std::index_sequence
 
+#include "board/condition_codes.h"
 #include "board/m68k.h"
 
 namespace rt {

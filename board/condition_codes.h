@@ -1,0 +1,147 @@
+// The condition codes a test leaves for the branch after it, as values that only a branch, DBcc
+// or Scc helper can read.
+//
+// A step that ends with a test and leaves the branch to its caller (btst, tst, cmp, a routine's
+// Z word) returns one of these instead of a bool. The C++ cannot act on it with a plain `if`:
+// it has no conversion to bool and no public member. Only the helpers named by a 68000
+// mnemonic read it, and each reads the flag of its mnemonic:
+// - eq/ne: Z; mi/pl: N; cs/cc: C; vs/vc: V;
+// - hi/ls: C and Z; ge/lt: N and V; gt/le: N, V and Z.
+// So `if (bne_s(test_bits(...)))` takes the branch when the bit is set, and a sign test handed to
+// beq, or a Z word handed the wrong way round, takes the other path, which a test sees.
+//
+// Two kinds:
+// - ZFlag: only Z is known (btst, a routine's Z word). The eq and ne helpers take it; any other
+//   mnemonic does not compile.
+// - Flags: N, Z, V and C as the instruction leaves them (tst, move, cmp, arithmetic). Every
+//   mnemonic takes it.
+//
+// Producers: z_flag (a Z word or a computed Z), btst_flag, tst_b/w/l, cmp_b/w/l, flags_nz.
+// A decision of the port that is no branch of the board's program (a guard of its own) is a
+// plain `if` on a plain value, with a comment saying so where it stands.
+#pragma once
+
+#include <cstdint>
+
+#include "board/m68k.h"
+
+class ZFlag;
+class Flags;
+
+namespace rt {
+constexpr ZFlag z_flag(bool z_set);
+constexpr Flags flags_nzvc(bool n, bool z, bool v, bool c);
+} // namespace rt
+
+// Z alone.
+class ZFlag {
+    bool z_;
+    constexpr explicit ZFlag(bool z) : z_(z) {}
+    friend constexpr ZFlag rt::z_flag(bool z_set);
+    friend bool beq_s(ZFlag f);
+    friend bool bne_s(ZFlag f);
+    friend bool beq_w(ZFlag f);
+    friend bool bne_w(ZFlag f);
+    friend bool charge_dbeq(uint32_t& counter, ZFlag f);
+    friend bool charge_dbne(uint32_t& counter, ZFlag f);
+    friend bool seq_d(ZFlag f);
+    friend bool sne_d(ZFlag f);
+};
+
+// N, Z, V and C.
+class Flags {
+    bool n_, z_, v_, c_;
+    constexpr Flags(bool n, bool z, bool v, bool c) : n_(n), z_(z), v_(v), c_(c) {}
+    friend constexpr Flags rt::flags_nzvc(bool n, bool z, bool v, bool c);
+    friend struct FlagsReader;
+};
+
+// The branch helpers' reading of Flags; nothing else may read them.
+struct FlagsReader {
+    static constexpr bool eq(Flags f) { return f.z_; }
+    static constexpr bool mi(Flags f) { return f.n_; }
+    static constexpr bool cs(Flags f) { return f.c_; }
+    static constexpr bool vs(Flags f) { return f.v_; }
+    static constexpr bool hi(Flags f) { return !f.c_ && !f.z_; }
+    static constexpr bool ge(Flags f) { return f.n_ == f.v_; }
+    static constexpr bool gt(Flags f) { return f.n_ == f.v_ && !f.z_; }
+};
+
+namespace rt {
+
+// The Z flag as a routine leaves it in its Z word (1 when Z is set), or as the code computes it.
+constexpr ZFlag z_flag(bool z_set) { return ZFlag(z_set); }
+inline ZFlag z_word(uint32_t z) { return z_flag(z != 0); }
+
+// btst: Z is set when the bit tested is clear. `bits` is the value ANDed with the bit's mask.
+inline ZFlag btst_flag(uint32_t bits) { return z_flag(bits == 0); }
+
+constexpr Flags flags_nzvc(bool n, bool z, bool v, bool c) { return Flags(n, z, v, c); }
+
+// tst, move and the logic operations: N and Z of the result, V and C cleared.
+inline Flags tst_b(uint32_t x) { return flags_nzvc((x & 0x80u) != 0, uint8_t(x) == 0, false, false); }
+inline Flags tst_w(uint32_t x) {
+    return flags_nzvc((x & 0x8000u) != 0, uint16_t(x) == 0, false, false);
+}
+inline Flags tst_l(uint32_t x) { return flags_nzvc((x & 0x80000000u) != 0, x == 0, false, false); }
+
+// cmp b,a (and sub b,a for the flags): the flags of a - b.
+inline Flags cmp_b(uint32_t a, uint32_t b) {
+    uint8_t x = uint8_t(a), y = uint8_t(b), d = uint8_t(x - y);
+    return flags_nzvc((d & 0x80u) != 0, d == 0, ((x ^ y) & (x ^ d) & 0x80u) != 0, y > x);
+}
+inline Flags cmp_w(uint32_t a, uint32_t b) {
+    uint16_t x = uint16_t(a), y = uint16_t(b), d = uint16_t(x - y);
+    return flags_nzvc((d & 0x8000u) != 0, d == 0, ((x ^ y) & (x ^ d) & 0x8000u) != 0, y > x);
+}
+inline Flags cmp_l(uint32_t a, uint32_t b) {
+    uint32_t d = a - b;
+    return flags_nzvc((d & 0x80000000u) != 0, d == 0, ((a ^ b) & (a ^ d) & 0x80000000u) != 0, b > a);
+}
+
+} // namespace rt
+
+// Bcc.S and Bcc.W on a Z flag.
+inline bool beq_s(ZFlag f) { return charge_branch_byte(f.z_); }
+inline bool bne_s(ZFlag f) { return charge_branch_byte(!f.z_); }
+inline bool beq_w(ZFlag f) { return charge_branch_word(f.z_); }
+inline bool bne_w(ZFlag f) { return charge_branch_word(!f.z_); }
+
+// Bcc.S and Bcc.W on the full flags, each reading the flags of its mnemonic.
+inline bool beq_s(Flags f) { return charge_branch_byte(FlagsReader::eq(f)); }
+inline bool bne_s(Flags f) { return charge_branch_byte(!FlagsReader::eq(f)); }
+inline bool bmi_s(Flags f) { return charge_branch_byte(FlagsReader::mi(f)); }
+inline bool bpl_s(Flags f) { return charge_branch_byte(!FlagsReader::mi(f)); }
+inline bool bcs_s(Flags f) { return charge_branch_byte(FlagsReader::cs(f)); }
+inline bool bcc_s(Flags f) { return charge_branch_byte(!FlagsReader::cs(f)); }
+inline bool bvs_s(Flags f) { return charge_branch_byte(FlagsReader::vs(f)); }
+inline bool bvc_s(Flags f) { return charge_branch_byte(!FlagsReader::vs(f)); }
+inline bool bhi_s(Flags f) { return charge_branch_byte(FlagsReader::hi(f)); }
+inline bool bls_s(Flags f) { return charge_branch_byte(!FlagsReader::hi(f)); }
+inline bool bge_s(Flags f) { return charge_branch_byte(FlagsReader::ge(f)); }
+inline bool blt_s(Flags f) { return charge_branch_byte(!FlagsReader::ge(f)); }
+inline bool bgt_s(Flags f) { return charge_branch_byte(FlagsReader::gt(f)); }
+inline bool ble_s(Flags f) { return charge_branch_byte(!FlagsReader::gt(f)); }
+inline bool beq_w(Flags f) { return charge_branch_word(FlagsReader::eq(f)); }
+inline bool bne_w(Flags f) { return charge_branch_word(!FlagsReader::eq(f)); }
+inline bool bmi_w(Flags f) { return charge_branch_word(FlagsReader::mi(f)); }
+inline bool bpl_w(Flags f) { return charge_branch_word(!FlagsReader::mi(f)); }
+inline bool bcs_w(Flags f) { return charge_branch_word(FlagsReader::cs(f)); }
+inline bool bcc_w(Flags f) { return charge_branch_word(!FlagsReader::cs(f)); }
+inline bool bvs_w(Flags f) { return charge_branch_word(FlagsReader::vs(f)); }
+inline bool bvc_w(Flags f) { return charge_branch_word(!FlagsReader::vs(f)); }
+inline bool bhi_w(Flags f) { return charge_branch_word(FlagsReader::hi(f)); }
+inline bool bls_w(Flags f) { return charge_branch_word(!FlagsReader::hi(f)); }
+inline bool bge_w(Flags f) { return charge_branch_word(FlagsReader::ge(f)); }
+inline bool blt_w(Flags f) { return charge_branch_word(!FlagsReader::ge(f)); }
+inline bool bgt_w(Flags f) { return charge_branch_word(FlagsReader::gt(f)); }
+inline bool ble_w(Flags f) { return charge_branch_word(!FlagsReader::gt(f)); }
+
+// DBEQ / DBNE on a Z flag: the loop ends early when the condition holds (12 cycles), else the
+// counter steps as DBF's does.
+inline bool charge_dbeq(uint32_t& counter, ZFlag f) { return charge_dbcc(counter, f.z_); }
+inline bool charge_dbne(uint32_t& counter, ZFlag f) { return charge_dbcc(counter, !f.z_); }
+
+// SEQ / SNE to a data register on a Z flag: 6 cycles when set, 4 when cleared.
+inline bool seq_d(ZFlag f) { return scc_d(f.z_); }
+inline bool sne_d(ZFlag f) { return scc_d(!f.z_); }
