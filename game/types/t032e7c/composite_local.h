@@ -55,15 +55,15 @@ constexpr uint32_t side = 0x4E;          // byte: part_side, 0 or 0xFF
 constexpr uint32_t flags = 0x4F;         // byte: part_flags, bit 7 break-away set up
 } // namespace part
 
-// bset #n,abs.w / bclr #n,abs.w on a byte of the block.
-// The mask is the bit's value.
+// bset #n,abs.l / bclr #n,abs.l on a byte of the block (the block is reached as abs.l, as
+// every other work-RAM variable is). The mask is the bit's value.
 inline void block_set(uint32_t address, lb::Imm8 mask) {
     ram_write8(address, uint8_t(ram_read8(address) | mask.value));
-    rt::charge(20); // bset #n,address.w
+    rt::charge(24); // bset #n,address.l
 }
 inline void block_clear(uint32_t address, lb::Imm8 mask) {
     ram_write8(address, uint8_t(ram_read8(address) & ~mask.value));
-    rt::charge(20); // bclr #n,address.w
+    rt::charge(24); // bclr #n,address.l
 }
 
 // move.w #index,composite_boss_step_index; bset #0,composite_boss_flags.
@@ -89,7 +89,7 @@ inline void set_step_and_pose(uint32_t a0, lb::Imm8 v) {
 // The unit at composite_boss_unit_objs + offset.
 inline uint32_t unit_at(uint16_t offset) {
     uint32_t u = ram_read32(composite_boss_unit_objs + sign_extend16(offset));
-    rt::charge(8 + 18); // lea composite_boss_unit_objs.w,a1; movea.l 0(a1,d0.w),a1
+    rt::charge(12 + 18); // lea composite_boss_unit_objs,a1; movea.l 0(a1,d0.w),a1
     return u;
 }
 

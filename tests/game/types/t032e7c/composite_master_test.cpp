@@ -256,7 +256,7 @@ TEST(CompositeBossMaster, TheDeathBlastWithAFullPoolStillAdvances) {
 }
 
 // A pick whose index differs stores it from d0 and raises the bit: the beq.s falls through (8
-// instead of 10), then move.w d0,abs.l 16 and bset #0,abs.w 20.
+// instead of 10), then move.w d0,abs.l 16 and bset #0,abs.l 24.
 TEST(CompositeBossMaster, TheMovePickRaisesTheBitOnlyForANewStepIndex) {
     uint64_t same_index_cycles = 0;
     for (uint16_t current : {uint16_t(6), uint16_t(8)}) {
@@ -274,7 +274,7 @@ TEST(CompositeBossMaster, TheMovePickRaisesTheBitOnlyForANewStepIndex) {
         EXPECT_EQ(h.ram.r16(composite_boss_step_index), 6);
         EXPECT_EQ(h.ram.r8(composite_boss_flags) & 1, current == 6 ? 0 : 1) << current;
         if (current == 6) same_index_cycles = h.cycles();
-        else EXPECT_EQ(h.cycles() - same_index_cycles, uint64_t(8 - 10 + 16 + 20));
+        else EXPECT_EQ(h.cycles() - same_index_cycles, uint64_t(8 - 10 + 16 + 24));
     }
 }
 
