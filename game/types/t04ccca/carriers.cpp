@@ -242,9 +242,9 @@ void object_051026_descend(M68kRegs& r) {
     uint32_t p = player(a0);
     pin(p, slot::x, 0x128D);
     advance(a0, p, slot::y);
-    uint16_t d = uint16_t(object_read16(p, slot::y) - 1200);
+    Flags d = rt::cmp_w(object_read16(p, slot::y), 1200);
     charge(12 + 8); // move.w $C(a1),d0; subi.w #1200,d0
-    if (bmi_s(int16_t(d) < 0)) return cycle_charge_return();
+    if (bmi_s(d)) return cycle_charge_return(); // bmi.s
     put16(p, slot::y, 1200);
     put16(p, slot::state, 0x0B);
     put8(p, slot::hit_points, 0x20);

@@ -155,6 +155,26 @@ TEST_F(PlayerCarrierTest, TheDescentClampsAtTheStopAndTheLastStopSetsScriptStep1
     EXPECT_EQ(h.ram.r16(own + 0x30), 0x40);
 }
 
+// The last descent arrives in the run whose step lands exactly on y 1200; a step that ends one
+// pixel short keeps carrying.
+TEST_F(PlayerCarrierTest, TheLastDescentArrivesOnTheRunThatLandsOnY1200) {
+    struct Case {
+        uint16_t from, y, state, script_step;
+    };
+    const Case cases[] = {{1196, 1200, 4, 120}, {1195, 1199, 0, 0}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = family_rom();
+        plant_state(rom, 0x05101E, 0, 0x051034);
+        RoutineHarness h(rom);
+        place_carrier(h.ram, 0, 0x00040000);
+        h.ram.w16(player + slot::y, c.from);
+        run_on(object_051026_update, own);
+        EXPECT_EQ(h.ram.r16(player + slot::y), c.y) << c.from;
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state) << c.from;
+        EXPECT_EQ(h.ram.r16(flow::stage_script_step), c.script_step) << c.from;
+    }
+}
+
 TEST_F(PlayerCarrierTest, EveryExitLowersThePriorityAndSetsTheHeading) {
     struct Case {
         uint32_t table, routine;
