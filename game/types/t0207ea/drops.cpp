@@ -241,17 +241,12 @@ void object_02126E_column_rise(M68kRegs& r) { // state 32
     object_write16(a0, slot::y, y);
     charge(16 + 16); // subq.w #8,$C(a0); cmpi.w #$5E0,$C(a0)
     if (bcc_s(y >= column_top_y)) return;
-    uint32_t head = object_read32(a0, column_head);
-    uint16_t own_type = object_read16(a0, slot::handler_id);
-    charge(8); // move.w (a0),d1
     t207::free_slot(a0);
+    uint32_t head = object_read32(a0, column_head);
     charge(16); // move.l $44(a0),d0
-    if (beq_s(head == 0)) return;
-    // The head is freed only while its slot still holds this type and this base as its link.
-    charge(4 + 8); // movea.l d0,a1; cmp.w (a1),d1
-    if (bne_s(object_read16(head, slot::handler_id) != own_type)) return; // bne.s
-    charge(18); // cmpa.l $40(a1),a0
-    if (bne_s(object_read32(head, slot::link) != a0)) return; // bne.s
+    if (beq_s(rt::tst_l(head))) return; // beq.s
+    // The slot +0x44 names is freed whatever it holds now.
+    charge(4); // movea.l d0,a1
     t207::free_slot(head);
 }
 

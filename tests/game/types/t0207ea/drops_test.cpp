@@ -106,6 +106,47 @@ TEST(MultipartColumn, TheBaseWaitsForTheSignalAndRisesOrLeavesWhenTheAttackEnds)
     }
 }
 
+// The rise's last step: the base frees its own slot and whatever slot +0x44 names, whatever that
+// slot holds now; with +0x44 0 nothing else is freed. The run through the drop's handler:
+// move.w $30(a0),d0 12, cmpi.w #52,d0 8, bhi.s 8, moveq 4, and.w 4, bne.s 8, move.w 6(pc,d0.w),d0
+// 14, jsr 2(pc,d0.w) 22; move.w #$39C,d1 8, bsr.w 18, the picture's subq.b 16, bcc.s taken 10
+// and rts 16; subq.b #1,$36(a0) 16, bcc.s 8, move.b #1,$36(a0) 16, bset #1,$4F(a0) 20,
+// subq.w #8,$C(a0) 16, cmpi.w #$5E0,$C(a0) 16, bcc.s 8, clr.w (a0) 12, move.l $44(a0),d0 16;
+// then beq.s taken 10, or beq.s 8, movea.l d0,a1 4 and clr.w (a1) 12; the two rts 16 each.
+TEST(MultipartColumn, TheRiseEndsByFreeingTheBaseAndTheSlotItNames) {
+    constexpr uint32_t other = own_slot(3);
+    constexpr uint64_t to_the_head = 12 + 8 + 8 + 4 + 4 + 8 + 14 + 22 + 8 + 18 + 16 + 10 + 16 +
+                                     16 + 8 + 16 + 20 + 16 + 16 + 8 + 12 + 16;
+    struct Case {
+        uint32_t head;
+        bool other_freed;
+        uint64_t cycles;
+    } cases[] = {
+        {other, true, to_the_head + 8 + 4 + 12 + 16 + 16}, // another object's slot: freed
+        {0, false, to_the_head + 10 + 16 + 16},             // none: nothing else freed
+    };
+    for (const Case& c : cases) {
+        ColumnRom r;
+        FamilyTest t(r);
+        put_enemy(t.h.ram, 1, 0);
+        put_base(t.h.ram, 32);
+        t.h.ram.w8(base_slot + 0x32, 1);         // the picture's countdown runs on
+        t.h.ram.w8(base_slot + 0x36, 0);         // the pulse runs out
+        t.h.ram.w16(base_slot + slot::y, top_y + 7); // the step takes it above the top
+        t.h.ram.w32(base_slot + 0x44, c.head);
+        t.h.ram.w16(other + slot::handler_id, multipart_type); // not the base's head
+        t.h.ram.w32(other + slot::link, enemy);
+        M68kRegs regs{};
+        regs.a[0] = base_slot;
+        t.h.mark();
+        object_02126E_update(regs);
+        SCOPED_TRACE(c.other_freed);
+        EXPECT_EQ(t.h.cycles(), c.cycles);
+        EXPECT_EQ(t.h.ram.r16(base_slot), 0);
+        EXPECT_EQ(t.h.ram.r16(other), c.other_freed ? 0 : multipart_type);
+    }
+}
+
 TEST(MultipartColumn, TheBasePulsesEverySecondCallAndStepsItsPictureEveryFifth) {
     ColumnRom r;
     FamilyTest t(r);

@@ -307,7 +307,9 @@ TEST(MultipartDrops, TheFanReleasesShotsAtBaseMinus32Minus16AndZero) {
     }
 }
 
-TEST(MultipartDrops, TheRiseFreesItsHeadOnlyWhileTheHeadIsStillItsOwn) {
+// The slot the base's +0x44 names is freed whatever it holds now: its own head, another type,
+// or a head of the type linked to another base.
+TEST(MultipartDrops, TheRiseFreesTheSlotItsHeadWordNamesWhateverItHolds) {
     BodyRom r;
     FamilyTest t(r);
     const uint32_t base = own_slot(0), head = child_slot(5); // the head is not walked here
@@ -322,7 +324,7 @@ TEST(MultipartDrops, TheRiseFreesItsHeadOnlyWhileTheHeadIsStillItsOwn) {
         t.h.ram.w32(head + slot::link, k == 2 ? own_slot(9) : base);
         t.frame(); // the pulse countdown starts at 0: y goes to 0x5DF, below the top
         EXPECT_EQ(t.h.ram.r16(base), 0) << k;
-        EXPECT_EQ(t.h.ram.r16(head) == 0, k == 0) << k;
+        EXPECT_EQ(t.h.ram.r16(head), 0) << k;
     }
 }
 
