@@ -171,9 +171,13 @@ void grid_cell_at_point(uint32_t x, uint32_t y, uint32_t origin_x, uint32_t orig
                         uint32_t ring_base, uint32_t& result) {
     uint16_t dx = uint16_t(x - origin_x);
     uint16_t dy = uint16_t(y - origin_y);
-    // move.w d0,d2; sub.w d4,d2; cmpi.w #512,d2 (and the same for y)
-    cycle_charge_plain(2 * (4 + 4 + 8));
-    if (bcc_s(dx >= 512) || bcc_s(dy >= 512)) {
+    cycle_charge_plain(4 + 4 + 8); // move.w d0,d2; sub.w d4,d2; cmpi.w #512,d2
+    bool beyond = bcc_s(rt::cmp_w(dx, 512)); // bcc.s
+    if (!beyond) {
+        cycle_charge_plain(4 + 4 + 8); // move.w dn,dn; sub.w dn,dn; cmpi.w #512,dn (y)
+        beyond = bcc_s(rt::cmp_w(dy, 512)); // bcc.s
+    }
+    if (beyond) {
         cycle_charge_return();
         return;
     }

@@ -208,9 +208,13 @@ void test_object_pair_hit(uint32_t a, uint32_t b, uint32_t entry_a, uint32_t ent
     cycle_charge_plain(2 * (12 + 12));
     uint16_t ha = *m68k_data_pointer(entry_a + 1);
     uint16_t hb = *m68k_data_pointer(entry_b + 1);
-    // moveq #0,d2; move.b 1(a2),d2 (and the same with a3 into d3)
-    cycle_charge_plain(2 * (4 + 12));
-    if (beq_s(ha == 0) || beq_s(hb == 0)) {
+    cycle_charge_plain(4 + 12); // moveq #0,d2; move.b 1(a2),d2
+    bool flat = beq_s(rt::tst_b(ha)); // beq.s
+    if (!flat) {
+        cycle_charge_plain(4 + 12); // moveq #0,d3; move.b 1(a3),d3
+        flat = beq_s(rt::tst_b(hb)); // beq.s
+    }
+    if (flat) {
         cycle_charge_return();
         return;
     }

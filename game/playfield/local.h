@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "board/condition_codes.h"
 #include "board/m68k.h"
 #include "game/objects/object_slot.h"
 

@@ -67,7 +67,7 @@ void pass(Rule rule, uint32_t origin_x, uint32_t origin_y, uint32_t counter, uin
             break;
         case Rule::group_2:
             cycle_charge_plain(10); // btst #7,d0
-            if (!beq_s((word & 0x80) == 0)) {
+            if (!beq_s(rt::btst_flag(word & 0x80))) {
                 slot_write16(s, slot::mode_word, word);
                 cycle_charge_plain(12); // move.w d0,$1E(a0)
                 charge_bra();
@@ -121,8 +121,14 @@ void probe(bool offsets, uint32_t origin_x, uint32_t origin_y, uint32_t s, uint3
         // move.b $1C(a0),d4; ext.w d4; add.w d4,d2 (and the same with $1D(a0) for y)
         cycle_charge_plain(2 * (12 + 4 + 4));
     }
-    cycle_charge_plain(2 * (4 + 8)); // sub.w dn,dn; cmpi.w #512,dn (per axis)
-    if (bcc_s(px >= 512) || bcc_s(py >= 512)) {
+    cycle_charge_plain(4 + 4); // sub.w dn,dn; sub.w dn,dn
+    cycle_charge_plain(8);     // cmpi.w #512,dn (x)
+    bool outside = bcc_s(rt::cmp_w(px, 512)); // bcc.s
+    if (!outside) {
+        cycle_charge_plain(8); // cmpi.w #512,dn (y)
+        outside = bcc_s(rt::cmp_w(py, 512)); // bcc.s
+    }
+    if (outside) {
         charge_bsr_w();
         apply_velocity(s);
         cycle_charge_return();

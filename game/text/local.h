@@ -16,11 +16,11 @@ inline void set_cursor(rt::Imm16 row, rt::Imm16 column) {
     rt::store_word(text::text_cursor_col, std::move(column));
 }
 
-// The bit of a work-RAM byte.
-inline bool test_bit(uint32_t byte_address, rt::Imm8 bit) {
-    bool set = (ram_read8(byte_address) >> bit.value & 1) != 0;
+// The bit of a work-RAM byte, its Z for the branch after it.
+inline ZFlag test_bit(uint32_t byte_address, rt::Imm8 bit) {
+    ZFlag z = rt::btst_flag(ram_read8(byte_address) & (1u << bit.value));
     rt::charge(20); // btst #bit,abs.l
-    return set;
+    return z;
 }
 
 // Bits of a work-RAM byte set or kept.

@@ -147,7 +147,7 @@ template <const Area& a> void update_area() {
     }
     charge(16); // tst.w handler_id
     if (!beq_s(ram_read16(slot) == 0)) {
-        if (!beq_s(!test_bit(request_byte_3, i))) {
+        if (!beq_s(test_bit(request_byte_3, i))) {
             copy_block(a.first_row, 37, result_block(i), 9, 1);
             return;
         }
@@ -160,7 +160,7 @@ template <const Area& a> void update_area() {
     uint8_t dropout = ram_read8(core::dropout_message_bits);
     ram_write8(core::dropout_message_bits, uint8_t(dropout & ~bit));
     charge(24); // bclr #i,abs
-    if (!beq_s((dropout & bit) == 0)) store_word(message_timer(i), 192);
+    if (!beq_s(rt::btst_flag(dropout & bit))) store_word(message_timer(i), 192);
     if (a.shared_right_clear) {
         charge_bsr_w();
         clear_status_right();
@@ -171,18 +171,16 @@ template <const Area& a> void update_area() {
         charge_jsr_abs_l();
         text_fill_at_cursor(9, 1, 0x0020, a0);
     }
-    bool game_over = test_bit(request_byte_3, 3);
-    uint16_t timer = ram_read16(message_timer(i));
-    if (!beq_s(!game_over)) {
+    // Game over goes straight to the message (bne.s); else a running message timer does.
+    bool show = bne_s(test_bit(request_byte_3, 3)); // bne.s
+    if (!show) {
         charge(16); // tst.w message_timer
-    } else {
-        charge(16); // tst.w message_timer
-        beq_s(timer == 0);
+        show = !beq_s(rt::tst_w(ram_read16(message_timer(i)))); // beq.s
     }
-    if (game_over || timer != 0) {
+    if (show) {
         charge_bsr_w();
         draw_message(uint16_t(a.first_row + 1), dropout_block(i), 7);
-        timer = ram_read16(message_timer(i));
+        uint16_t timer = ram_read16(message_timer(i));
         charge(16); // move.w message_timer,d0
         if (!beq_s(timer == 0)) {
             ram_write16(message_timer(i), uint16_t(timer - 1));
@@ -206,7 +204,7 @@ template <const Area& a> void update_area() {
         return;
     }
     charge(20); // btst #7,dip_low_inverted
-    if (!beq_s((ram_read8(core::dip_low_inverted) & 0x80) == 0)) {
+    if (!beq_s(rt::btst_flag(ram_read8(core::dip_low_inverted) & 0x80))) {
         charge(4 + 4); // move.w d0,d1; subq.w #2,d1
         if (!bpl_s(int16_t(uint16_t(w - 2)) >= 0)) {
             message_when(blink_phase_slow, a.first_row, short_credit_block(i), 9);

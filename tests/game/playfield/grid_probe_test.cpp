@@ -18,6 +18,13 @@ void fill_named_grid(const RoutineHarness& h) {
     }
 }
 
+// The ring at its base and the window's origin at (ox, oy).
+void grid_at(const RoutineHarness& h) {
+    h.ram.w16(grid::grid_ring_offset, 0);
+    h.ram.w16(grid::grid_origin_x, ox);
+    h.ram.w16(grid::grid_origin_y, oy);
+}
+
 uint32_t probe(int16_t ring_offset, uint16_t rel_x, uint16_t rel_y, uint32_t start = 0xABCD0000) {
     uint32_t result = start;
     grid_probe_cell(rel_x, rel_y, ox, oy, obj, 0xFFC000 + uint32_t(int32_t(ring_offset)), result);
@@ -166,9 +173,7 @@ TEST(PlayfieldGrid, PointTestWindow) {
     for (const Case& c : cases) {
         SyntheticRom rom;
         RoutineHarness h(rom, false);
-        h.ram.w16(grid::grid_ring_offset, 0);
-        h.ram.w16(grid::grid_origin_x, ox);
-        h.ram.w16(grid::grid_origin_y, oy);
+        grid_at(h);
         h.ram.w16(0xFFC000, 0x0011);
         h.ram.w16(0xFFC000 + 4 * 63, 0x0022);
         h.ram.w16(0xFFC000 + 4 * 65, 0x1033);
@@ -176,6 +181,35 @@ TEST(PlayfieldGrid, PointTestWindow) {
         grid_test_at_object(c.x, c.y, obj, result);
         EXPECT_EQ(result, c.want) << c.x << "," << c.y;
         EXPECT_EQ(h.ram.r8(obj + slot::flags), 0);
+    }
+}
+
+// A point outside the window costs only the tests that run: lea ring,a1 12, move.w
+// grid_ring_offset,d2 16, adda.w d2,a1 8, move.w grid_origin_x,dn and grid_origin_y,dn 16 each,
+// bsr.w 18; per axis tested move.w d0,d2 4, sub.w d4,d2 4, cmpi.w #512,d2 8 and its bcc.s (10
+// taken, 8 not); the two rts 16 each. An x outside ends before y is tested.
+TEST(PlayfieldGrid, APointOutsideTheWindowCostsOnlyTheTestsThatRun) {
+    constexpr uint64_t entry = 12 + 16 + 8 + 16 + 16 + 18;
+    constexpr uint64_t axis = 4 + 4 + 8;
+    struct Case {
+        uint16_t x, y;
+        uint64_t cycles;
+    };
+    const Case cases[] = {
+        {ox + 512, oy + 1, entry + axis + 10 + 16 + 16},
+        {ox - 1, oy + 1, entry + axis + 10 + 16 + 16},
+        {ox + 1, oy + 512, entry + axis + 8 + axis + 10 + 16 + 16},
+        {ox + 1, uint16_t(oy - 1), entry + axis + 8 + axis + 10 + 16 + 16},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom;
+        RoutineHarness h(rom, false);
+        grid_at(h);
+        uint32_t result = 0x5555;
+        h.mark();
+        grid_test_at_object(c.x, c.y, obj, result);
+        EXPECT_EQ(result, 0x5555u) << c.x << "," << c.y;
+        EXPECT_EQ(h.cycles(), c.cycles) << c.x << "," << c.y;
     }
 }
 

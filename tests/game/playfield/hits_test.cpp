@@ -70,9 +70,10 @@ TEST(PlayfieldHits, PairTest) {
 // and btst #2,$24(a1); bne.s to the hit. A branch taken costs 10 and one not taken 8.
 TEST(PlayfieldHits, PairTestTakesEachPathsTime) {
     // moveq #0,d7; move.w $C(a0),d0; add.w 4(a2),d0 and the same for d1; moveq #0,d2;
-    // move.b 1(a2),d2 and the same for d3
-    constexpr uint64_t entry = 4 + 2 * (12 + 12) + 2 * (4 + 12);
-    constexpr uint64_t heights = 8 + 8; // both beq.s not taken
+    // move.b 1(a2),d2
+    constexpr uint64_t entry = 4 + 2 * (12 + 12) + (4 + 12);
+    constexpr uint64_t b_height = 4 + 12; // moveq #0,d3; move.b 1(a3),d3, after A's beq.s
+    constexpr uint64_t heights = 8 + b_height + 8; // both beq.s not taken
     // cmp.w d0,d1; bcs.s (not taken: B's centre is not above A's); sub.w; add.w; cmp.w
     constexpr uint64_t b_lower = 4 + 8 + 4 + 4 + 4;
     constexpr uint64_t b_above = 4 + 10 + 4 + 4 + 4; // the same with bcs.s taken
@@ -93,7 +94,7 @@ TEST(PlayfieldHits, PairTestTakesEachPathsTime) {
         {"half-height 0 on A", {50, 0, 0, 0}, {4, 4, 0, 0}, 100, 100, 100, 100, 0, 0, 0,
          entry + 10 + rts},
         {"half-height 0 on B", {4, 4, 0, 0}, {50, 0, 0, 0}, 100, 100, 100, 100, 0, 0, 0,
-         entry + 8 + 10 + rts},
+         entry + 8 + b_height + 10 + rts},
         // bcc.s out taken
         {"apart in y, B lower", {4, 4, 0, 0}, {4, 4, 0, 0}, 100, 100, 100, 108, 0, 0, 0,
          entry + heights + b_lower + 10 + rts},

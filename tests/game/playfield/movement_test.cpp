@@ -125,6 +125,42 @@ TEST(PlayfieldMovement, ProbeOffsetsAndCentre) {
     }
 }
 
+// A probe point outside the window costs only the tests that run, then the move: move.l
+// 8(a0),d2 16, add.l $28(a0),d2 18, swap d2 4 and the same for y; the grid probe's offsets
+// move.b $1C(a0),d4 12, ext.w d4 4, add.w d4,d2 4 per axis; sub.w dn,dn 4 per axis; cmpi.w
+// #512,dn 8 and its bcc.s (10 taken, 8 not) per axis tested; bsr.w 18 to apply_velocity
+// (move.l 16, add.l 24 per axis, rts 16); the rts 16. An x outside ends before y is tested.
+TEST(PlayfieldMovement, AProbeOutsideTheWindowCostsOnlyTheTestsThatRun) {
+    constexpr uint64_t next = 2 * (16 + 18 + 4);
+    constexpr uint64_t offsets = 2 * (12 + 4 + 4);
+    constexpr uint64_t moved = 18 + 2 * (16 + 24) + 16;
+    struct Case {
+        bool centre;
+        uint16_t x, y; // window position; no velocity
+        uint64_t cycles;
+    };
+    const Case cases[] = {
+        {true, 600, 100, next + 2 * 4 + 8 + 10 + moved + 16},
+        {true, 100, 600, next + 2 * 4 + 8 + 8 + 8 + 10 + moved + 16},
+        {false, 600, 100, next + offsets + 2 * 4 + 8 + 10 + moved + 16},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom;
+        RoutineHarness h(rom, false);
+        const uint32_t s = 0xFEC740;
+        h.ram.w32(s + slot::x, uint32_t(ox + c.x) << 16);
+        h.ram.w32(s + slot::y, uint32_t(oy + c.y) << 16);
+        uint32_t result = 0x1234;
+        h.mark();
+        if (c.centre)
+            move_object_probe_centre(ox, oy, s, 0xFFC000, result);
+        else
+            move_object_probe_grid(ox, oy, s, 0xFFC000, result);
+        EXPECT_EQ(result, 0x1234u) << c.x << "," << c.y;
+        EXPECT_EQ(h.cycles(), c.cycles) << c.centre << " " << c.x << "," << c.y;
+    }
+}
+
 struct PlayerCase {
     const char* what;
     uint8_t flags, hit_class;

@@ -205,3 +205,24 @@ TEST(TextStatusLine, DropOutMessageTimer) {
     EXPECT_EQ(h.ram.r16(text::player_message_timers), 0u);
     EXPECT_TRUE(fixed_block_at(2, 37, 8, 2, dropout_tag(0)));
 }
+
+// With the drop-out message up, game over goes straight to the message from its test (btst
+// #3 20, bne.s taken 10); without it the message timer is tested first (btst 20, bne.s 8,
+// tst.w message_timer 16, beq.s 8). The rest of the two runs is the same.
+TEST(TextStatusLine, GameOverSkipsTheMessageTimerTest) {
+    uint64_t cycles[2] = {};
+    for (bool game_over : {true, false}) {
+        SyntheticRom rom = status_rom();
+        RoutineHarness h(rom, false);
+        fill_cells(0x7777);
+        absent(h, 0);
+        h.ram.w16(text::player_message_timers, 5);
+        h.ram.w8(text::hud_job_request + 3, game_over ? 0x08 : 0x00);
+        h.mark();
+        update_status_p1();
+        cycles[game_over ? 0 : 1] = h.cycles();
+        EXPECT_EQ(h.ram.r16(text::player_message_timers), 4u) << game_over;
+        EXPECT_TRUE(fixed_block_at(2, 37, 8, 2, dropout_tag(0))) << game_over;
+    }
+    EXPECT_EQ(cycles[1] - cycles[0], uint64_t((20 + 8 + 16 + 8) - (20 + 10)));
+}
