@@ -171,7 +171,7 @@ void init_ranking_table() {
     if (!beq_s((low & 0x40) == 0)) poke(0x300000, 0x0090);
     // 15: coin ratios.
     charge(20); // btst #7,dip_low_inverted
-    if (!beq_s((low & 0x80) == 0)) {
+    if (!beq_s(rt::btst_flag(low & 0x80))) {
         for (uint32_t i = 0; i < 4; ++i) {
             ram_write16(coin_ratio + 2 * i, 1);
             charge(20); // move.w #1,coin_ratio

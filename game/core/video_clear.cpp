@@ -79,7 +79,7 @@ void copy_long_list(uint32_t& d0, uint32_t& a0, uint32_t& a1) {
     for (;;) {
         uint8_t skip = read8(a0);
         charge(8); // move.b (a0),d1
-        if (bne_s((skip & 0x80) != 0)) break;
+        if (bmi_s(rt::tst_b(skip))) break; // bmi.s
         charge(8); // andi.w #$7F,d1
         cycle_charge_fixed(10, 4); // lsl.w #2,d1
         a1 += 4u * skip;

@@ -119,15 +119,16 @@ void results_judgement_step(uint32_t a0) {
     ram_write8(a0 + results::seq::roll_index, 0);
     ram_write8(a0 + results::seq::roll_passes, passes - 1);
     charge(16 + 16); // clr.b $32(a0); subq.b #1,$33(a0)
-    // A list that opens with its zero long has nothing to roll: the roll is over at once
-    // rather than reading on past the end of the list.
-    if (beq_s(passes == 0)) {
+    // The borrow of the decrement: no pass was left, the roll is over.
+    if (bcs_s(rt::cmp_b(passes, 1))) { // bcs.s
         judge(a0);
         cycle_charge_return();
         return;
     }
     uint32_t first = rt::data32(results::roll_table);
     charge(12); // move.l (a1),d1
+    // The port's own guard, no branch of the board's: a list that opens with its zero long has
+    // nothing to roll, so the roll is over at once rather than reading on past its end.
     if (first == 0) {
         judge(a0);
         cycle_charge_return();

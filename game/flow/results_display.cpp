@@ -263,7 +263,7 @@ bool take_signal() {
     uint8_t flags = ram_read8(display_flags);
     ram_write8(display_flags, uint8_t(flags & 0x7F));
     charge(24); // bclr #7,results_display_flags
-    return !beq_s((flags & 0x80) == 0);
+    return !beq_s(rt::btst_flag(flags & 0x80));
 }
 
 // Counter +0x32 down; true in the call in which it was 0 (it is then set to 1 again).

@@ -63,7 +63,7 @@ void warp_box_object_update(uint32_t a0) {
     charge(4); // tst.w d5
     if (bmi_s(int16_t(uint16_t(d5)) < 0)) return cycle_charge_return();
     charge(16); // btst #7,$24(a1)
-    if (bne_s((rt::read8(a1 + slot::flags) & 0x80) != 0)) return cycle_charge_return();
+    if (bne_s(rt::btst_flag(rt::read8(a1 + slot::flags) & 0x80))) return cycle_charge_return();
     charge(16); // btst #1,$4E(a1)
     uint8_t state_bits = rt::read8(a1 + player_slot::player_state_bits);
     if (bne_s((state_bits & player_state_bit::timed_out) != 0))

@@ -248,7 +248,7 @@ void walk_in_steer(uint32_t d0, uint32_t a0) {
     if (!beq_s((input & 0x04) == 0)) {
         h = uint8_t(h - 0x20);
         charge(8); // subi.b #$20,d2
-        if (!beq_s((h & 0x80) == 0)) {
+        if (!bpl_s(rt::tst_b(h))) { // bpl.s
             h = heading_minus_x;
             charge(4); // moveq #-$20,d2
         }
@@ -297,7 +297,7 @@ void walk_in_follow_path(uint32_t a0, uint32_t& d0) {
         if (beq_s((d0 & walk_in::path_minus_x) == 0)) return cycle_charge_return();
         uint8_t h = read8(a0 + slot::heading);
         charge(12); // tst.b $25(a0)
-        if (beq_s((h & 0x80) == 0)) return cycle_charge_return();
+        if (bpl_s(rt::tst_b(h))) return cycle_charge_return(); // bpl.s
         set_heading(a0, heading_minus_x);
         uint32_t row3 = 0x30 + (whole_y(a0) & 0xF);
         charge(8 + 14 + 4); // andi.w #$F,d2; move.b $30(a1,d2.w),d3; ext.w d3
@@ -326,7 +326,7 @@ void walk_in_follow_path(uint32_t a0, uint32_t& d0) {
 void walk_in_branch_minus_x(uint32_t, uint32_t d3, uint32_t a0, uint32_t& d0) {
     uint8_t h = read8(a0 + slot::heading);
     charge(12); // tst.b $25(a0)
-    if (beq_s((h & 0x80) == 0)) {
+    if (bpl_s(rt::tst_b(h))) { // bpl.s
         d0 &= ~uint32_t(walk_in::path_minus_x);
         charge(14); // bclr #11,d0
         set_heading(a0, 0);

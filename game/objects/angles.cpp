@@ -19,12 +19,13 @@ void first_difference(uint32_t& d0, uint32_t& d1, uint32_t origin_first, uint32_
     d1 = set_low_word(d1, d1 + 0x200);
     d3 = set_low_word(d3, d3 + 0x200);
     charge(8 + 8 + 8 + 8); // addi.w #$200,d0; addi.w #$200,d2; addi.w #$200,d1; addi.w #$200,d3
-    uint16_t diff = uint16_t(tf - of);
     d4 = set_low_word(d4, tf < of ? 1 : 0);
-    charge(4 + 4); // sub.w dn,dn; cmp.w dn,dn
+    charge(4);      // cmp.w dn,dn
     scc_d(tf < of); // scs d4
-    charge(8); // andi.w #1,d4
-    if (!beq_s((diff & 0x8000) == 0)) {
+    charge(8);      // andi.w #1,d4
+    uint16_t diff = uint16_t(tf - of);
+    charge(4); // sub.w dn,dn
+    if (!bpl_s(rt::tst_w(diff))) { // bpl.s
         diff = uint16_t(-diff);
         charge(4); // neg.w d0
     }
@@ -81,7 +82,7 @@ void direction_from_deltas(uint32_t& d0, uint32_t& d1, uint32_t& d3, uint32_t d4
     uint16_t second_below = ts < os ? 1 : 0;
     uint16_t d2v = uint16_t(ts - os);
     charge(4); // sub.w d3,d1
-    if (!beq_s((d2v & 0x8000) == 0)) {
+    if (!bpl_s(rt::tst_w(d2v))) { // bpl.s
         d2v = uint16_t(-d2v);
         charge(4); // neg.w d1
     }

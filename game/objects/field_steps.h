@@ -190,7 +190,7 @@ inline bool count_below_zero(uint32_t a, uint32_t field) {
 
 // The magnitude of a 16-bit difference (after the sub.w: bpl.s; neg.w dn, 4).
 inline uint16_t magnitude(uint16_t d) {
-    if (!beq_s((d & 0x8000) == 0)) {
+    if (!bpl_s(rt::tst_w(d))) { // bpl.s
         rt::charge(4); // neg.w dn
         return uint16_t(-d);
     }
@@ -251,9 +251,11 @@ inline uint16_t record_type(uint16_t record) {
 // still holds the type that spawn record `record` made (a stored object address is checked
 // before it is written through; address 0 never holds it).
 inline bool holds_record_type(uint32_t address, uint16_t record) {
-    bool same = address != 0 && object_read16(address, slot::handler_id) == record_type(record);
+    // Address 0 is the port's own guard: no slot lives there, so it is taken as unequal.
+    ZFlag same = rt::z_flag(address != 0 &&
+                            object_read16(address, slot::handler_id) == record_type(record));
     rt::charge(16 + 8); // move.w record_type,d1; cmp.w (a1),d1
-    return !beq_s(!same);
+    return !bne_s(same);
 }
 
 // move.w (a1),d0 (8); lea object_handler_table,a2 (12); cmpi.l #handler,(a2,d0.w) (26); bne.s:
@@ -261,6 +263,7 @@ inline bool holds_record_type(uint32_t address, uint16_t record) {
 // `handler` (a stored object address is checked before it is written through; address 0 never
 // holds one).
 inline bool holds_handler(uint32_t address, Imm32 handler) {
+    // Address 0 and handler id 0 are the port's own guards: neither holds a handler.
     bool same = false;
     if (address != 0) {
         uint16_t id = object_read16(address, slot::handler_id);
@@ -269,7 +272,7 @@ inline bool holds_handler(uint32_t address, Imm32 handler) {
     }
     // move.w (a1),d0; lea object_handler_table,a2; cmpi.l #handler,(a2,d0.w)
     rt::charge(8 + 12 + 26);
-    return !beq_s(!same);
+    return !bne_s(rt::z_flag(same));
 }
 
 // tst.w abs.l / move.w abs.l,d0 (16): a word of work RAM.

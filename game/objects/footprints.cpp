@@ -18,7 +18,7 @@ bool first_cell(uint32_t a0, uint16_t dx, uint16_t dy, uint32_t& cell) {
         grid::collision_grid + uint32_t(int32_t(int16_t(ram_read16(grid::grid_ring_offset))));
     charge(12 + 16 + 8); // lea grid,a1; move.w ring_offset,d1; adda.w d1,a1
     charge(16);          // btst #7,$24(a0)
-    if (!beq_s((rt::read8(a0 + slot::flags) & 0x80) == 0)) {
+    if (!beq_s(rt::btst_flag(rt::read8(a0 + slot::flags) & 0x80))) {
         base += 2;
         charge(8); // addq.l #2,a1
     }

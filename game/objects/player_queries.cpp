@@ -17,7 +17,7 @@ uint32_t player_slot_of(uint32_t n) { return object_table + 0x60 * (n - 1); } //
 
 // bpl.s; neg.w dn: the magnitude of a word difference.
 uint16_t magnitude(uint16_t d) {
-    if (beq_s((d & 0x8000) == 0)) return d;
+    if (bpl_s(rt::tst_w(d))) return d; // bpl.s
     charge(4); // neg.w dn
     return uint16_t(-d);
 }
@@ -147,7 +147,7 @@ void rect_overlap(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t& 
     x = (uint32_t(uint16_t(d1)) + uint16_t(d3)) > 0xFFFF;
     d6 = set_low_word(d6, bottom);
     charge(4 + 4 + 12); // move.w d1,d6; add.w d3,d6; cmp.w $C(a1),d6
-    if (bne_s((uint16_t(bottom - uint16_t(py)) & 0x8000) != 0)) {
+    if (bmi_s(rt::cmp_w(bottom, uint16_t(py)))) { // bmi.s
         cycle_charge_return();
         return;
     }
@@ -163,7 +163,7 @@ void rect_overlap(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t& 
     x = (uint32_t(uint16_t(d0)) + uint16_t(d2)) > 0xFFFF;
     d7 = set_low_word(d7, right);
     charge(4 + 4 + 12); // move.w d0,d7; add.w d2,d7; cmp.w 8(a1),d7
-    if (!bne_s((uint16_t(right - uint16_t(px)) & 0x8000) != 0)) {
+    if (!bmi_s(rt::cmp_w(right, uint16_t(px)))) { // bmi.s
         d4 = 0xFF;
         charge(6 + 14); // st d4; andi.l #$FF,d4
     }

@@ -55,7 +55,7 @@ void player_turn_and_fire_step(uint32_t a0) {
     charge(12 + 8 + 4); // move.b $31(a0),d0; andi.w #$F,d0; add.w d0,d0
     uint16_t d = read16(players::stick_direction_table + 2 * n);
     charge(12 + 14); // lea stick_direction_table,a1; move.w 0(a1,d0.w),d1
-    if (!bne_s((d & 0x8000) != 0)) {
+    if (!bmi_s(rt::tst_w(d))) { // bmi.s
         write16(a0 + player_slot::direction, d);
         charge(12); // move.w d1,$36(a0)
     }

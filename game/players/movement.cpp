@@ -87,7 +87,7 @@ void player_move_by_stick(uint32_t a0) {
     charge(12 + 8 + 4); // move.b $31(a0),d0; andi.w #$F,d0; add.w d0,d0
     uint16_t d = read16(players::stick_direction_table + 2 * n);
     charge(12 + 14); // lea stick_direction_table,a1; move.w 0(a1,d0.w),d1
-    if (!bne_s((d & 0x8000) != 0)) {
+    if (!bmi_s(rt::tst_w(d))) { // bmi.s
         write16(a0 + player_slot::direction, d);
         charge(12); // move.w d1,$36(a0)
     }
@@ -205,13 +205,13 @@ void player_check_hit(uint32_t a0) {
     write8(a0 + slot::flags, uint8_t((read8(a0 + slot::flags) & ~0x40) | 0x04));
     charge(20 + 20); // bclr #6,$24(a0); bset #2,$24(a0)
     charge(12);      // tst.b 6(a1)
-    if (!beq_s((hc & 0x80) == 0)) {
+    if (!bpl_s(rt::tst_b(hc))) { // bpl.s
         write8(a0 + player_slot::player_state_bits,
                uint8_t(read8(a0 + player_slot::player_state_bits) | 0x10));
         charge(20); // bset #4,$4E(a0)
         uint8_t h = object_read8(p, slot::heading);
         charge(12); // tst.b $25(a1)
-        if (bne_s((h & 0x80) != 0)) {
+        if (bmi_s(rt::tst_b(h))) { // bmi.s
             write16(a0 + player_slot::burst_count, 0xFFFC);
             charge(16); // move.w #$FFFC,$40(a0)
         } else {

@@ -198,7 +198,7 @@ void debris_b_update(uint32_t a0) {
         if (!beq_s(partner == 0)) {
             uint8_t k = object_read8(partner, slot::hit_class);
             charge(4 + 12); // movea.l d0,a1; move.b 6(a1),d0
-            if (!bne_s((k & 0x80) != 0)) {
+            if (!bmi_s(rt::tst_b(k))) { // bmi.s
                 charge(8); // cmpi.b #$13,d0
                 burst = !beq_s(k == 0x13);
             }

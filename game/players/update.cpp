@@ -111,7 +111,7 @@ void apply_forced_input(uint32_t a0, uint32_t a2) {
     charge(24); // clr.l $18(a0)
     uint32_t presses = a0 + player_slot::input_word + 1;
     charge(10); // btst #15,d0
-    if (beq_s((w & 0x8000) == 0)) {
+    if (beq_s(rt::btst_flag(w & 0x8000))) {
         uint8_t stick = read8(players::forced_stick_table + (w & 0x0F));
         // move.w d0,d1; andi.w #$F,d1; lea table,a3; move.b 0(a3,d1.w),d1
         charge(4 + 8 + 12 + 14);
@@ -128,7 +128,7 @@ void apply_forced_input(uint32_t a0, uint32_t a2) {
     write8(presses, 0);
     charge(16); // clr.b $31(a0)
     charge(10); // btst #7,d0
-    if (!bne_s((w & 0x80) != 0)) {
+    if (!bne_s(rt::btst_flag(w & 0x80))) {
         write8(presses, uint8_t(w & 0x30));
         charge(8 + 12); // andi.b #$30,d0; move.b d0,$31(a0)
     }

@@ -76,10 +76,10 @@ void spawn_effect(uint32_t a0) {
     spawn_shot(a0, record, found);
 }
 
-// The probe word after the branch on the side: the branch taken stores the left one (x -12),
-// the other path the right one (x +12) and a bra.s past the first.
-void store_probe(uint32_t a1, bool left) {
-    if (bne_s(left)) {
+// The probe word after the bpl.s on the side's sign: the branch taken stores the left one
+// (x -12), the other path the right one (x +12) and a bra.s past the first.
+void store_probe(uint32_t a1, Flags side) {
+    if (bpl_s(side)) { // bpl.s
         object_write16(a1, slot::step_xy, probe_left);
         charge(16); // move.w #$F4E8,$1C(a1)
         return;
@@ -92,7 +92,7 @@ void store_probe(uint32_t a1, bool left) {
 // Probe offsets by the heading byte: x -12 while its bit 7 is clear, +12 otherwise; y -24.
 void probe_by_heading(uint32_t a1, uint8_t heading) {
     charge(4); // tst.b d1
-    store_probe(a1, (heading & 0x80) == 0); // bpl.s
+    store_probe(a1, rt::tst_b(heading)); // bpl.s
 }
 
 // The fire pose of the burst weapons, after a shot that leaves two shots in the burst.
@@ -256,7 +256,7 @@ void fire_aimed_burst(uint32_t a0) {
     charge(16); // move.w #$10,$46(a1)
     int32_t vel_x = int32_t(object_read32(a1, slot::vel_x));
     charge(16); // tst.l $28(a1)
-    store_probe(a1, vel_x >= 0); // bpl.s
+    store_probe(a1, rt::tst_l(uint32_t(vel_x))); // bpl.s
     spawn_effect(a0);
     burst_fire_pose(a0);
     cycle_charge_return();

@@ -19,7 +19,7 @@ void move_x(uint32_t hold, uint32_t request, uint32_t cap, uint32_t limit, bool 
     uint32_t capped = ram_read32(cap);
     cycle_charge_plain(20); // move.l cap,d1
     cycle_charge_plain(6);  // cmp.l d1,d0
-    if (!bne_s(((step - capped) & 0x80000000u) != 0)) {
+    if (!bmi_s(rt::cmp_l(step, capped))) { // bmi.s
         step = capped;
         cycle_charge_plain(4); // move.l d1,d0
     }
@@ -57,7 +57,7 @@ void update_camera() {
     uint32_t d = ram_read32(cam::scroll_request_right) - ram_read32(cam::scroll_request_left);
     cycle_charge_plain(20 + 22); // move.l right,d0; sub.l left,d0
     if (!beq_s(d == 0)) {
-        if (bne_s((d & 0x80000000u) != 0))
+        if (bmi_s(rt::tst_l(d))) // bmi.s
             move_x(cam::scroll_hold_left, cam::scroll_request_left, cam::scroll_step_limits + 4,
                    cam::scroll_limit_left, true);
         else
@@ -73,14 +73,14 @@ void update_camera() {
         cycle_charge_plain(20); // move.l scroll_request,d0
         uint32_t capped = ram_read32(cam::scroll_step_limits + 8);
         cycle_charge_plain(20 + 6); // move.l step_limit_y,d1; cmp.l d1,d0
-        if (!bne_s(((step - capped) & 0x80000000u) != 0)) {
+        if (!bmi_s(rt::cmp_l(step, capped))) { // bmi.s
             step = capped;
             cycle_charge_plain(4); // move.l d1,d0
         }
         uint32_t sy = ram_read32(cam::scroll_y) + step;
         ram_write32(cam::scroll_y, sy);
         cycle_charge_plain(28); // add.l d0,scroll_y
-        if (!beq_s((sy & 0x80000000u) == 0)) {
+        if (!bpl_s(rt::tst_l(sy))) { // bpl.s
             ram_write32(cam::scroll_y, 0);
             cycle_charge_plain(28); // clr.l scroll_y
         }

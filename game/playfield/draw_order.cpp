@@ -33,7 +33,7 @@ void sort_draw_order() {
         cycle_charge_plain(12); // move.w $12(a1),d0
         d = uint16_t(d - m68k_read16(b + slot::draw_key));
         cycle_charge_plain(12); // sub.w $12(a2),d0
-        if (!beq_s((d & 0x8000) == 0)) {
+        if (!bpl_s(rt::tst_w(d))) { // bpl.s
             uint32_t t = a;
             a = b;
             b = t;

@@ -201,7 +201,7 @@ void line_fx_move(uint32_t position, uint32_t target, uint32_t source, uint32_t 
     do {
         uint32_t at = target + 128 * row;
         cycle_charge_plain(20); // btst #7,flags
-        if (!beq_s((ram_read8(wipe::hud_mode_flags) & 0x80) == 0)) {
+        if (!beq_s(rt::btst_flag(ram_read8(wipe::hud_mode_flags) & 0x80))) {
             uint32_t mask = m68k_read32(mask_address);
             carried = mask;
             cycle_charge_plain(12 + 6); // move.l (a6),d1; btst d3,d1

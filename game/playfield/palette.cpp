@@ -84,7 +84,7 @@ uint8_t glow_component(uint32_t d) {
     velocity_from_direction(d0, d1, d2, d3, a1, x);
     uint8_t c = uint8_t(d2 >> 16);
     cycle_charge_plain(4 + 4); // swap d2; tst.b d2
-    if (!beq_s((c & 0x80) == 0)) {
+    if (!bpl_s(rt::tst_b(c))) { // bpl.s
         c = uint8_t(-c);
         cycle_charge_plain(4); // neg.b d2
     }
@@ -144,7 +144,7 @@ void apply_palette_sparse_hi(uint32_t slot_offset, uint32_t list) {
     for (;;) {
         uint16_t k = m68k_data_read16(list);
         cycle_charge_plain(8); // move.w (a0)+,d0
-        if (bne_s((k & 0x8000) != 0)) break;
+        if (bmi_s(rt::tst_w(k))) break; // bmi.s
         list += 2;
         // a list without its end word runs the stage on past its RAM: through the bus
         m68k_write32(stage, 0);

@@ -109,7 +109,7 @@ bool within_view(uint32_t centre, uint32_t s, uint32_t field, uint32_t extent_fi
                  rt::Imm16 base) {
     uint16_t d = uint16_t(ram_read16(centre) - m68k_read16(s + field));
     cycle_charge_plain(16 + 12); // move.w centre,d0; sub.w field(a0),d0
-    if (!beq_s((d & 0x8000) == 0)) {
+    if (!bpl_s(rt::tst_w(d))) { // bpl.s
         d = uint16_t(-d);
         cycle_charge_plain(4); // neg.w d0
     }

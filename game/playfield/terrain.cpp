@@ -207,7 +207,7 @@ void stream_terrain_step() {
     ram_write8(flow::auto_scroll_mode, uint8_t(mode & 0x7F));
     cycle_charge_plain(24); // bclr #7,auto_scroll_mode
     bool alt = false;
-    if (!beq_s((mode & 0x80) == 0)) {
+    if (!beq_s(rt::btst_flag(mode & 0x80))) {
         ram_write16(grid::terrain_step, uint16_t(ram_read16(grid::terrain_step) + 4));
         cycle_charge_plain(20); // addq.w #4,terrain_step
         cycle_charge_plain(16); // tst.w terrain_stream_alt

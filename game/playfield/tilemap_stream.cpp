@@ -137,7 +137,7 @@ void stream_changed_strips(uint32_t map, uint32_t dest1, uint32_t dest2) {
         uint16_t d = uint16_t(prev - now);
         cycle_charge_plain(4); // sub.w d0,d1
         charge_bsr_w();
-        if (beq_s((d & 0x8000) == 0))
+        if (bpl_s(rt::tst_w(d))) // bpl.s
             draw_column_strip_low(map, dest1, dest2);
         else
             draw_column_strip_high(map, dest1, dest2);
@@ -151,7 +151,7 @@ void stream_changed_strips(uint32_t map, uint32_t dest1, uint32_t dest2) {
         uint16_t d = uint16_t(prev - now);
         cycle_charge_plain(4); // sub.w d0,d1
         charge_bsr_w();
-        if (beq_s((d & 0x8000) == 0))
+        if (bpl_s(rt::tst_w(d))) // bpl.s
             draw_row_strip_low(map, dest1, dest2);
         else
             draw_row_strip_high(map, dest1, dest2);

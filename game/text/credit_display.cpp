@@ -82,7 +82,7 @@ void draw_credit_display() {
     uint32_t offset = 4;
     charge(4); // moveq #4,d0
     charge(20); // btst #7,abs
-    if (!beq_s((ram_read8(core::dip_low_inverted) & 0x80) == 0)) {
+    if (!beq_s(rt::btst_flag(ram_read8(core::dip_low_inverted) & 0x80))) {
         write16(text_column_scroll + 8, 0xFFFC); // column 4
         charge(20); // move.w #$FFFC,text_column_scroll+8
         offset = 8;

@@ -39,7 +39,7 @@ void tick_blink(uint32_t timer, uint32_t phase, rt::Imm8 reload) {
     uint8_t t = ram_read8(timer);
     ram_write8(timer, uint8_t(t - 1));
     charge(20); // subq.b #1,timer
-    if (bne_s(t != 0)) return;
+    if (bcc_s(rt::cmp_b(t, 1))) return; // bcc.s: no borrow, the timer was not 0
     ram_write8(timer, reload.value);
     charge(20); // move.b #reload,timer
     ram_write8(phase, uint8_t(~ram_read8(phase)));

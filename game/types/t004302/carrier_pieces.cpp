@@ -81,7 +81,7 @@ void ease_release_piece_hit_0049CA(uint32_t a0) {
     }
     uint32_t owner = get32(a0, slot::link); // the owner is trusted: the group spawned it
     charge(16);                             // btst #7,$11(a1)
-    if (!beq_s((object_read8(owner, slot::hit_points) & 0x80) == 0)) {
+    if (!beq_s(rt::btst_flag(object_read8(owner, slot::hit_points) & 0x80))) {
         piece_release(a0);
         cycle_charge_return();
         return;

@@ -71,17 +71,19 @@ void marker_carry_x(uint32_t a0, uint16_t record, int direction) {
     charge(16 + 4); // move.w camera_step_x,d0; tst.w d0
     // A step against the marker's direction ends it: bgt.s when decreasing, bmi.s when
     // increasing.
-    bool wrong = direction < 0 ? bgt_s(int16_t(d) > 0) : bmi_s(int16_t(d) < 0);
+    Flags step = rt::tst_w(d);
+    bool wrong = direction < 0 ? bgt_s(step) : bmi_s(step);
     if (wrong) {
         marker_end(a0, record);
         cycle_charge_return();
         return;
     }
     carry(a0, record, slot::x, d);
-    int16_t left = int16_t(object_read16(a0, limit) - ram_read16(cam::camera_x));
+    Flags left = rt::cmp_w(object_read16(a0, limit), ram_read16(cam::camera_x));
     charge(12 + 16); // move.w $30(a0),d0; sub.w camera_x,d0
-    bool ends = direction < 0 ? left >= 0 : left < 0;
-    if (bne_s(ends)) marker_end(a0, record);
+    // The limit passed ends it: bpl.s when decreasing, bmi.s when increasing.
+    bool ends = direction < 0 ? bpl_s(left) : bmi_s(left);
+    if (ends) marker_end(a0, record);
     cycle_charge_return();
 }
 

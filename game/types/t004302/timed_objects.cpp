@@ -24,10 +24,10 @@ const M68kCallSet set_06A1B0 = {addresses_06A1B0, 3};
 // `end` (the code after the last).
 void effect_step(uint32_t a0, Imm16 first, Imm16 end) {
     uint8_t life = add8(a0, slot::hit_points, -1);
-    if (!beq_s((life & 0x80) == 0)) free_slot(a0);
+    if (!bpl_s(rt::tst_b(life))) free_slot(a0); // bpl.s
     uint16_t code = add16(a0, slot::sprite_code, 1);
     charge(12 + 8); // move.w $26(a0),d0; cmpi.w #end,d0
-    if (!bne_s((uint16_t(code - end.value) & 0x8000) != 0))
+    if (!bmi_s(rt::cmp_w(code, end.value))) // bmi.s
         put16(a0, slot::sprite_code, std::move(first));
     cycle_charge_return();
 }
@@ -98,7 +98,7 @@ void object_06A140_update(uint32_t a0) {
         put16(a0, anim_timer, 2);
         uint16_t i = add16(a0, anim_index, 2);
         charge(16); // cmpi.w #6,$34(a0)
-        if (!bne_s((uint16_t(i - 6) & 0x8000) != 0)) put16(a0, anim_index, 0);
+        if (!bmi_s(rt::cmp_w(i, 6))) put16(a0, anim_index, 0); // bmi.s
     }
     uint16_t i = get16(a0, anim_index);
     object_write16(a0, slot::sprite_code, data16(mover_codes + i));
@@ -116,7 +116,7 @@ void object_06A1B0_update(uint32_t a0) {
         put16(a0, anim_timer, 2);
         uint16_t code = add16(a0, slot::sprite_code, 1);
         charge(16); // cmpi.w #$D66,$26(a0)
-        if (!bne_s((uint16_t(code - 0x0D66) & 0x8000) != 0))
+        if (!bmi_s(rt::cmp_w(code, 0x0D66))) // bmi.s
             put16(a0, slot::sprite_code, 0x0D63);
     }
     cycle_charge_return();

@@ -35,7 +35,7 @@ bool first_countdown_burst_due(M68kRegs& r) {
     charge(20); // cmpi.w #256,event_tick; bge.s
     if (bge_s(rt::ge_w(ram_read16(event_tick), 256))) return false;
     charge(16); // btst #7,2(a0); bne.s
-    if (bne_s((object_read8(a0, event_flags) & 0x80) != 0)) return false;
+    if (bne_s(rt::btst_flag(object_read8(a0, event_flags) & 0x80))) return false;
     set_bits(a0, event_flags, 0x80);
     return true;
 }

@@ -59,7 +59,7 @@ template <int V> void hit_target_animate(M68kRegs& r) {
 
 template <int V> void run_animation_if_running(M68kRegs& r) {
     charge(16); // btst #7,$44(a0); beq.s
-    if (beq_s((object_read8(r.a[0], anim_running) & 0x80) == 0)) return;
+    if (beq_s(rt::btst_flag(object_read8(r.a[0], anim_running) & 0x80))) return;
     charge_bsr_w();
     hit_target_animate<V>(r);
 }

@@ -147,16 +147,16 @@ void pickup_second_arc(M68kRegs& r) {
 // holds: the handler id is not 436, or (rest_only) the item rests.
 void count_lifetime(uint32_t a0, bool rest_only) {
     if (!count_below_zero(a0, lifetime)) return;
-    bool may_expire;
     if (rest_only) {
         // The phase byte less 12 is not negative: the sign of the byte difference decides.
-        may_expire = rt::pl_b(object_read8(a0, phase), 12);
+        Flags rests = rt::cmp_b(object_read8(a0, phase), 12);
         charge(16); // cmpi.b #12,$11(a0)
+        if (bmi_s(rests)) return; // bmi.s
     } else {
-        may_expire = object_read16(a0, slot::handler_id) != turned_weapon_id;
+        Flags id = rt::cmp_w(object_read16(a0, slot::handler_id), turned_weapon_id);
         charge(12); // cmpi.w #436,(a0)
+        if (beq_s(id)) return; // beq.s
     }
-    if (beq_s(!may_expire)) return;
     set_bits(a0, draw_flags, 0x20);
     int16_t left = int16_t(object_read16(a0, lifetime) + 24);
     charge(12 + 8); // move.w $20(a0),d0; addi.w #24,d0

@@ -111,7 +111,7 @@ void multipart_enemy_follow_path(M68kRegs& r) {
         return cycle_charge_return();
     }
     charge(10); // btst #15,d1
-    if (!beq_s((w & 0x8000) == 0)) {
+    if (!beq_s(rt::btst_flag(w & 0x8000))) {
         put16(a0, path_select, 0);
         charge_bsr_w();
         multipart_enemy_start_run(r);
@@ -173,7 +173,7 @@ void multipart_enemy_wait_for_child(M68kRegs& r) {
     // move.w (a1),d1; moveq #0,d0; move.b d1,d0; move.w d0,$32(a0); addq.w #4,$38(a0)
     charge(8 + 4 + 4 + 12 + 16);
     charge(10); // btst #15,d1
-    if (beq_s((w & 0x8000) == 0)) return cycle_charge_return();
+    if (beq_s(rt::btst_flag(w & 0x8000))) return cycle_charge_return();
     start_return_run(r);
     cycle_charge_return();
 }

@@ -153,7 +153,7 @@ inline uint32_t hurting_partner(M68kRegs& r, uint32_t a0) {
     uint8_t below = uint8_t(c - 8);
     r.d[0] = set_low_byte(r.d[0], below);
     charge(4); // subq.b #8,d0
-    if (beq_s((below & 0x80) == 0)) return 0;
+    if (bpl_s(rt::tst_b(below))) return 0; // bpl.s
     return p;
 }
 
@@ -165,7 +165,7 @@ inline bool take_damage(M68kRegs& r, uint32_t a0, uint32_t partner) {
     uint8_t left = uint8_t(object_read8(a0, slot::hit_points) - damage);
     object_write8(a0, slot::hit_points, left);
     charge(16); // sub.b d1,$11(a0)
-    return !beq_s((left & 0x80) == 0);
+    return !bpl_s(rt::tst_b(left)); // bpl.s
 }
 
 } // namespace t22

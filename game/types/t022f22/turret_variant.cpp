@@ -91,7 +91,7 @@ void turret_025210_set_up(M68kRegs& r) {
         next(a0, phase);
     }
     charge(16); // tst.b turret_phase
-    if (!bne_s((ram_read8(turret_phase_high) & 0x80) != 0)) {
+    if (!bmi_s(rt::tst_b(ram_read8(turret_phase_high)))) { // bmi.s
         uint16_t p = ram_read16(core::vblank_count) & 3;
         r.d[0] = set_low_word(r.d[0], p);
         ram_write16(turret::turret_phase, p);

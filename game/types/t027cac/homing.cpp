@@ -53,7 +53,7 @@ void run_hit_routine(M68kRegs& r) {
 void free_when_beside_view(uint32_t a0, Imm16 limit) {
     uint16_t d = uint16_t(ram_read16(cam::view_centre_x) - object_read16(a0, slot::x));
     charge(16 + 12); // move.w view_centre_x,d0; sub.w $08(a0),d0
-    if (!beq_s((d & 0x8000) == 0)) {
+    if (!bpl_s(rt::tst_w(d))) { // bpl.s
         d = uint16_t(-d);
         charge(4); // neg.w d0
     }

@@ -40,7 +40,7 @@ bool contact_break_off(M68kRegs& r) {
 uint8_t byte_distance(uint8_t a, uint8_t h) {
     uint8_t d = uint8_t(a - h);
     charge(12); // sub.b $25(a0),d0
-    if (!bcs_s(d < 0x80)) {
+    if (!bpl_s(rt::cmp_b(a, h))) { // bpl.s
         d = uint8_t(-d);
         charge(4); // neg.b d0
     }
@@ -139,7 +139,7 @@ void walk_legs_then_aim_to_fire(M68kRegs& r) {
     if (bcs_s(free_slots(r, shot_records_param) < 8)) return cycle_charge_return();
     uint16_t d = find_nearest(r);
     charge(4); // tst.w d1
-    if (!beq_s((d & 0x8000) == 0)) {
+    if (!bpl_s(rt::tst_w(d))) { // bpl.s
         d = uint16_t(-d);
         charge(4); // neg.w d1
     }
@@ -206,7 +206,7 @@ void walk_leg_then_aim_or_next_pair(M68kRegs& r) {
     if (!advance_travel_mark(r)) return cycle_charge_return();
     uint16_t d = find_nearest(r);
     charge(4); // tst.w d1
-    if (!beq_s((d & 0x8000) == 0)) {
+    if (!bpl_s(rt::tst_w(d))) { // bpl.s
         d = uint16_t(-d);
         charge(4); // neg.w d1
     }

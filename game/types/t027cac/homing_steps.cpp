@@ -138,7 +138,7 @@ bool advance_travel_mark(M68kRegs& r) {
     uint16_t d = uint16_t(object_read16(a0, pos) - object_read16(a0, mark));
     charge(12 + 12); // move.w pos(a0),d0; sub.w mark(a0),d0
     uint16_t size = d;
-    if (!beq_s((d & 0x8000) == 0)) {
+    if (!bpl_s(rt::tst_w(d))) { // bpl.s
         size = uint16_t(-d);
         charge(4); // neg.w d1
     }
@@ -154,7 +154,7 @@ bool advance_travel_mark(M68kRegs& r) {
     charge(20); // move.w other(a0),mark(a0)
     uint16_t m = object_read16(a0, mark);
     charge(4); // tst.w d0
-    if (!beq_s((d & 0x8000) == 0)) {
+    if (!bpl_s(rt::tst_w(d))) { // bpl.s
         object_write16(a0, mark, uint16_t(m - 8));
     } else {
         object_write16(a0, mark, uint16_t(m + 8));

@@ -18,7 +18,7 @@ namespace {
 uint16_t distance_to(uint16_t pos, uint16_t centre) {
     uint16_t d = uint16_t(pos - centre);
     charge(12 + 16); // move.w pos(a0),d0; sub.w centre,d0
-    if (!beq_s((d & 0x8000) == 0)) {
+    if (!bpl_s(rt::tst_w(d))) { // bpl.s
         d = uint16_t(-d);
         charge(4); // neg.w d0
     }

@@ -181,9 +181,9 @@ void composite_boss_master_start_traverse(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
     composite_boss_master_fire_gun(r);
-    bool signal = (ram_read8(composite_boss_flags) & 0x80) != 0;
-    block_clear(composite_boss_flags, 0x80);                       // bclr #7,flags
-    if (beq_s(!signal)) return cycle_charge_return(); // beq.s
+    ZFlag signal = rt::btst_flag(ram_read8(composite_boss_flags) & 0x80);
+    block_clear(composite_boss_flags, 0x80);           // bclr #7,flags
+    if (beq_s(signal)) return cycle_charge_return(); // beq.s
     ram_write8(composite_boss_beat_counter, 0);
     charge(20); // clr.b composite_boss_beat_counter
     set_step_and_pose(a0, 12);

@@ -439,7 +439,7 @@ void composite_boss_part_scatter(M68kRegs& r, uint32_t turns, bool clear_hits) {
     uint8_t f = object_read8(a0, part::flags);
     object_write8(a0, part::flags, uint8_t(f | 0x80));
     charge(20); // bset #7,$4F(a0); bne.s
-    if (!bne_s((f & 0x80) != 0)) {
+    if (!bne_s(rt::btst_flag(f & 0x80))) {
         if (clear_hits) clear_bits(a0, slot::flags, slot_flag::hit_checks);
         put8(a0, part::scatter_count, 0);
         object_write16(a0, part::scatter_base_x, object_read16(a0, slot::x));
@@ -466,7 +466,7 @@ void composite_boss_part_scatter(M68kRegs& r, uint32_t turns, bool clear_hits) {
 
 bool composite_boss_part_take_step(uint32_t a0, uint32_t table) {
     charge(20); // btst #0,composite_boss_flags; beq.s
-    if (beq_s((ram_read8(composite_boss_flags) & 1) == 0)) return false;
+    if (beq_s(rt::btst_flag(ram_read8(composite_boss_flags) & 1))) return false;
     uint16_t w = data16(table + sign_extend16(ram_read16(composite_boss_step_index)));
     charge(16 + 14); // move.w index,d0; move.w table(pc,d0.w),d0; beq.s
     if (beq_s(w == 0)) return false;

@@ -364,7 +364,7 @@ void composite_boss_unit_return(M68kRegs& r) {
     set_nibble(a0, 4);
     uint8_t flags = object_read8(a0, unit::flags);
     clear_bits(a0, unit::flags, 0x80);
-    if (!bne_s((flags & 0x80) != 0)) {
+    if (!bne_s(rt::btst_flag(flags & 0x80))) {
         ram_write8(composite_boss_selector, object_read8(a0, unit_slot_no + 1));
         charge(24); // move.b $33(a0),composite_boss_selector
     }

@@ -108,7 +108,7 @@ void object_04ACAC_play_script(uint32_t a0) {
         uint16_t code = data16(script + offset);
         put16_reg(a0, slot::sprite_code, code);
         charge(4); // tst.w d1
-        if (beq_s((code & 0x8000) == 0)) {
+        if (bpl_s(rt::tst_w(code))) { // bpl.s
             add16(a0, script_offset, 2);
         } else {
             put16(a0, script_offset, 0);

@@ -100,7 +100,7 @@ void twin(M68kRegs& r, rt::Imm16 threshold, rt::Imm16 record) {
             charge(12 + 12); // move.w 8(a1),d1; cmp.w 8(a0),d1
             if (!ble_s(rt::le_w(uint16_t(px), uint16_t(ox)))) {
                 charge(16); // btst #7,$25(a1)
-                blocked = beq_s((object_read8(p, slot::heading) & 0x80) == 0);
+                blocked = beq_s(rt::btst_flag(object_read8(p, slot::heading) & 0x80));
             }
         }
         bool scripted = false;
@@ -224,7 +224,7 @@ void object_05110A_wait(M68kRegs& r) {
         if (bne_s(cls != 2)) return cycle_charge_return();
     }
     uint8_t heading = get8(p, slot::heading);
-    if (beq_s((heading & 0x80) == 0)) return cycle_charge_return();
+    if (bpl_s(rt::tst_b(heading))) return cycle_charge_return(); // bpl.s
     put8_reg(p, slot::heading, uint8_t(heading + 0x80));
     object_write32(p, slot::vel_x, uint32_t(-int32_t(object_read32(p, slot::vel_x))));
     charge(8 + 24); // addi.b #$80,d0; neg.l $28(a1)
@@ -240,7 +240,7 @@ void object_05110A_wait(M68kRegs& r) {
 void object_05110A_grab(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = touching_player(a0);
-    if (p != 0 && !beq_s((get8(p, slot::heading) & 0x80) == 0)) {
+    if (p != 0 && !bpl_s(rt::tst_b(get8(p, slot::heading)))) { // bpl.s
         uint32_t a1 = start_capture(r, 0x31B0, p);
         if (a1 != 0) {
             copy32(a1, carrier_step, p, slot::vel_x);

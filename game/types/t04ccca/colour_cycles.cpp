@@ -52,7 +52,7 @@ void chase(M68kRegs& r, bool mask_back) {
     set_state(a0, s.next);
     if (s.next.value == 0x8C) {
         charge(16); // btst #7,$36(a0)
-        if (!beq_s((object_read16(a0, chase_g4) & 0x8000) == 0)) set_state(a0, 0x80);
+        if (!beq_s(rt::btst_flag(object_read16(a0, chase_g4) & 0x8000))) set_state(a0, 0x80);
     }
     uint16_t lit = get16(a0, s.lit);
     charge(8); // ori.w #$8000,d0

@@ -58,7 +58,7 @@ void aiming_enemy_turn_toward_target(uint32_t a0) {
         advance(a0);
         return cycle_charge_return();
     }
-    if (!beq_s((t & 0x80) == 0)) clear_bits(a0, sweep_flags, turn_down);
+    if (!bpl_s(rt::tst_b(t))) clear_bits(a0, sweep_flags, turn_down); // bpl.s
     else set_bits(a0, sweep_flags, turn_down);
     call(aiming_enemy_step_facing, a0);
     cycle_charge_return();

@@ -64,7 +64,7 @@ void breakable_piece_take_hit(uint32_t a0) {
     uint8_t hp = uint8_t(object_read8(a0, slot::hit_points) - object_read8(p, slot::hit_points));
     object_write8(a0, slot::hit_points, hp);
     charge(12 + 16); // move.b $11(a1),d0; sub.b d0,$11(a0)
-    if (!beq_s((hp & 0x80) == 0)) break_up(a0);
+    if (!bpl_s(rt::tst_b(hp))) break_up(a0); // bpl.s
     put8(a0, hit_timer, 0xFC);
     uint32_t body = get32(a0, body_link);
     object_write8(body, hit_timer, 0xFC);

@@ -160,7 +160,7 @@ void colour_script_chase_four_2(uint32_t a0) {
 // 0x4C, or back to 0x40 when the ring has three groups
 void colour_script_chase_four_3(uint32_t a0) {
     charge(12); // tst.w $36(a0)
-    bool three = !beq_s((object_read16(a0, script_param) & 0x8000) == 0);
+    bool three = !bpl_s(rt::tst_w(object_read16(a0, script_param))); // bpl.s
     if (three) ring_step(a0, 0x40, script_count, script_phase);
     else ring_step(a0, 0x4C, script_count, script_phase);
 }

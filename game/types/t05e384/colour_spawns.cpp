@@ -155,7 +155,7 @@ void colour_script_table_emitter(uint32_t a0) {
     uint16_t w = data16(emitter_intervals + i);
     put16_reg(a0, script_timer, w);
     charge(14); // move.w 0(a1,d0.w),d0
-    if (!beq_s((w & 0x8000) == 0)) {
+    if (!bpl_s(rt::tst_w(w))) { // bpl.s
         free_slot(a0);
         return cycle_charge_return();
     }

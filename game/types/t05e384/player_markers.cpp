@@ -39,14 +39,14 @@ void marker_step(uint32_t a0, uint32_t f, uint32_t timer, Code first_code, Code 
         free_slot(a0);
     } else {
         uint16_t left = add16(a0, marker_lifetime, -1);
-        if (!beq_s((left & 0x8000) == 0)) free_slot(a0);
+        if (!bpl_s(rt::tst_w(left))) free_slot(a0); // bpl.s
     }
     object_write16(a0, slot::x, object_read16(f, slot::x));
     object_write16(a0, slot::y, uint16_t(object_read16(f, slot::y) + 56));
     // move.w 8(a1),8(a0); move.w $C(a1),d0; addi.w #56,d0; move.w d0,$C(a0)
     charge(20 + 12 + 8 + 12);
     uint16_t t = add16(a0, timer, -1);
-    if (beq_s((t & 0x8000) == 0)) return cycle_charge_return();
+    if (bpl_s(rt::tst_w(t))) return cycle_charge_return(); // bpl.s
     put16(a0, timer, 1);
     uint16_t code = add16(a0, slot::sprite_code, 1);
     if constexpr (from_table) {

@@ -216,7 +216,7 @@ void object_05F26A_take_hit(uint32_t a0) {
     uint8_t hp = uint8_t(object_read8(a0, slot::hit_points) - object_read8(p, slot::hit_points));
     object_write8(a0, slot::hit_points, hp);
     charge(12 + 16); // move.b $11(a1),d0; sub.b d0,$11(a0)
-    if (!beq_s((hp & 0x80) == 0)) {
+    if (!bpl_s(rt::tst_b(hp))) { // bpl.s
         destroyed(a0);
         return cycle_charge_return();
     }

@@ -215,7 +215,7 @@ void sweep_turret_turn_and_fire(uint32_t a0) {
         put8(a0, sub_step, 4);
         return cycle_charge_return();
     }
-    if (!beq_s((d & 0x80) == 0)) clear_bits(a0, sweep_flags, turn_down);
+    if (!bpl_s(rt::tst_b(d))) clear_bits(a0, sweep_flags, turn_down); // bpl.s
     else set_bits(a0, sweep_flags, turn_down);
     add8(a0, sub_step, 1);
     charge_bsr_w();

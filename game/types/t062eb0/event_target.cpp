@@ -82,7 +82,7 @@ void watch(M68kRegs& r) {
                 }
                 spawn(r, 0x3470);
                 uint8_t hp = add8(a0, slot::hit_points, -1);
-                if (!beq_s((hp & 0x80) == 0)) {
+                if (!bpl_s(rt::tst_b(hp))) { // bpl.s
                     set_state(a0, 8);
                     return done();
                 }

@@ -29,7 +29,7 @@ bool countdown_out(uint32_t a0) {
     uint8_t v = uint8_t(object_read8(a0, close_countdown) - 1);
     object_write8(a0, close_countdown, v);
     charge(16); // subq.b #1,$11(a0)
-    return !beq_s((v & 0x80) == 0);
+    return !bpl_s(rt::tst_b(v)); // bpl.s
 }
 
 // 0x066C48: on the open request, slides toward smaller x at 2.0 with sound 0x37

@@ -69,7 +69,7 @@ void launcher_c_take_hits_07094A(M68kRegs& r) {
     set_attr_low(a0, 0x05);
     take_damage(a0, a1);
     charge(12); // tst.b $11(a0)
-    if (beq_s((object_read8(a0, slot::hit_points) & 0x80) == 0)) return done();
+    if (bpl_s(rt::tst_b(object_read8(a0, slot::hit_points)))) return done(); // bpl.s
     set_attr_low(a0, 0x1B);
     put16(a0, countdown, 2);
     put16(a0, state_30, 12);
@@ -83,7 +83,7 @@ void launcher_c_take_hits_07094A(M68kRegs& r) {
 void launcher_c_break_0709BA(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t left = add16(a0, countdown, -1);
-    if (beq_s((left & 0x8000) == 0)) return done();
+    if (bpl_s(rt::tst_w(left))) return done(); // bpl.s
     put16(a0, countdown, 2);
     uint16_t code = add16(a0, slot::sprite_code, 1);
     charge(12 + 8); // move.w $26(a0),d0; cmpi.w #$1048,d0
@@ -135,7 +135,7 @@ void launcher_c_wait_players_070A0C(M68kRegs& r) {
 void launcher_c_close_070A62(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t left = add16(a0, countdown, -1);
-    if (beq_s((left & 0x8000) == 0)) return done();
+    if (bpl_s(rt::tst_w(left))) return done(); // bpl.s
     put16(a0, countdown, 0);
     uint16_t code = add16(a0, slot::sprite_code, -1);
     charge(16); // cmpi.w #$1040,$26(a0)
@@ -153,7 +153,7 @@ const M68kCallSet state_set = {state_addresses, 7};
 void launcher_c_free_when_passed(uint32_t a0) {
     uint16_t d = uint16_t(read16(cam::camera_y) - 96 - object_read16(a0, slot::y));
     charge(16 + 8 + 12); // move.w camera_y,d0; subi.w #96,d0; sub.w $C(a0),d0
-    if (bne_s((d & 0x8000) != 0)) return;
+    if (bmi_s(rt::tst_w(d))) return; // bmi.s
     free_slot(a0);
 }
 

@@ -184,7 +184,7 @@ void collectible_leave_074CA2(M68kRegs& r) {
     uint32_t p = held(r);
     put16(p, slot::sprite_code, 0);
     uint16_t left = add16(a0, anim_countdown, -1);
-    if (!beq_s((left & 0x8000) == 0)) {
+    if (!bpl_s(rt::tst_w(left))) { // bpl.s
         put16(a0, anim_countdown, 2);
         uint16_t index = uint16_t((object_read16(a0, frame_toggle) + 2) & 6);
         object_write16(a0, frame_toggle, index);

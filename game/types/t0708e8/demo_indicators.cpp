@@ -45,7 +45,7 @@ void timer_setup(M68kRegs& r) {
 void timer_count_down(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t v = add16(a0, timer_count, -1);
-    if (beq_s((v & 0x8000) == 0)) return done();
+    if (bpl_s(rt::tst_w(v))) return done(); // bpl.s
     store_word(demo::demo_countdown_done, 0xFFFF);
     free_slot(a0);
     done();

@@ -49,7 +49,7 @@ void force(rt::Imm16 word) { store_word(core::forced_input_words, std::move(word
 // subq.w #1,field(a0); bpl.s: true when the count has turned negative.
 bool counted_out(uint32_t a0, uint32_t field) {
     uint16_t v = add16(a0, field, -1);
-    return !beq_s((v & 0x8000) == 0);
+    return !bpl_s(rt::tst_w(v)); // bpl.s
 }
 
 // bset #0 then bset #1 of a press flag byte.

@@ -50,7 +50,7 @@ bool at_least(uint32_t word, rt::Imm16 line) {
 // subq.w #1,$30(a0); bpl.s: true when the count has turned negative.
 bool counted_out(uint32_t a0, uint32_t field) {
     uint16_t v = add16(a0, field, -1);
-    return !beq_s((v & 0x8000) == 0);
+    return !bpl_s(rt::tst_w(v)); // bpl.s
 }
 
 enum class Wait { always, panel, x_at_most, x_at_least, y_at_least, count, idle_count };

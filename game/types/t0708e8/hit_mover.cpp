@@ -89,7 +89,7 @@ void start_rise(M68kRegs& r) {
 void rise(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t delay = add16(a0, anim_delay, -1);
-    if (beq_s((delay & 0x8000) == 0)) return done();
+    if (bpl_s(rt::tst_w(delay))) return done(); // bpl.s
     put16(a0, anim_delay, 3);
     animation_step(a0);
     if (!was_hit(a0)) return done();
@@ -145,7 +145,7 @@ void slow_down(M68kRegs& r) {
 void rest(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t left = add16(a0, rest_countdown, -1);
-    if (beq_s((left & 0x8000) == 0)) return done();
+    if (bpl_s(rt::tst_w(left))) return done(); // bpl.s
     free_slot(a0);
     done();
 }

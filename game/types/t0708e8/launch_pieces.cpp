@@ -47,7 +47,7 @@ void draw_block(M68kRegs& r, rt::Imm16 block) {
 // subq.w #1,$32(a0); bpl.s: true when the countdown has turned negative.
 bool counted_out(uint32_t a0) {
     uint16_t v = add16(a0, countdown, -1);
-    return !beq_s((v & 0x8000) == 0);
+    return !bpl_s(rt::tst_w(v)); // bpl.s
 }
 
 // One step of a block list: the next block drawn; true when the list has ended.
@@ -57,7 +57,7 @@ bool list_step(M68kRegs& r, uint32_t list) {
     uint16_t index = get16(a0, block_index);
     uint16_t block = data16(list + sign_extend16(index));
     charge(12 + 14); // lea list,a1; move.w 0(a1,d0.w),d0
-    if (bne_s((block & 0x8000) != 0)) return true;
+    if (bmi_s(rt::tst_w(block))) return true; // bmi.s
     add16(a0, block_index, 2);
     draw_block_in_d0(r, block);
     return false;

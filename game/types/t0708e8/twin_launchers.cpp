@@ -208,7 +208,7 @@ template <const Twin& T> void twin_launch(M68kRegs& r) {
     charge(12); // tst.w $20(a1)
     if (!bne_s(ended)) {
         uint16_t delay = add16(a0, hit_delay, -1);
-        if (beq_s((delay & 0x8000) == 0)) return done();
+        if (bpl_s(rt::tst_w(delay))) return done(); // bpl.s
         uint32_t a1 = partner(r);
         if (a1 == 0) return done();
         charge(12 + 8); // move.b 6(a1),d0; cmpi.b #1,d0
@@ -217,7 +217,7 @@ template <const Twin& T> void twin_launch(M68kRegs& r) {
         put16(a0, hit_delay, 4);
         take_damage(a0, a1);
         charge(12); // tst.b $11(a0)
-        if (beq_s((object_read8(a0, slot::hit_points) & 0x80) == 0)) return done();
+        if (bpl_s(rt::tst_b(object_read8(a0, slot::hit_points)))) return done(); // bpl.s
         put8(a0, slot::sprite_attr, 0x3B);
     }
     spawn_offset(r, debris_record, 8, 0, false);
@@ -234,7 +234,7 @@ template <const Twin& T> void twin_pause(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     store_word(runner::pull_mode, 0);
     uint16_t left = add16(a0, pause_countdown, -1);
-    if (beq_s((left & 0x8000) == 0)) return done();
+    if (bpl_s(rt::tst_w(left))) return done(); // bpl.s
     put16(a0, state_30, 20);
     slide_at(get32(a0, companion), T.withdraw);
     slide_at(a0, T.withdraw);
