@@ -83,7 +83,7 @@ Usage: check_charge_timing.py ROOT [--only FOLDER] [--list] [--at-least N] [--co
 import os
 import sys
 
-from check_root import root_fault
+from check_root import read_arguments
 from charge_timing.reader import SOURCE_TOPS, charges_of, header_addresses, sources, \
     tree_constants
 from charge_timing.rules import CONTROL_HELPER_HEADERS, RULE_LABELS, RULES, classify, \
@@ -91,28 +91,14 @@ from charge_timing.rules import CONTROL_HELPER_HEADERS, RULE_LABELS, RULES, clas
 
 
 def main():
-    args = sys.argv[1:]
-    if not args:
-        print(__doc__)
-        return 2
-    root = args[0]
-    fault = root_fault(root, SOURCE_TOPS)
-    if fault:
-        print("vorlane: check_charge_timing.py: %s" % fault, file=sys.stderr)
-        return 2
-    complete = "--complete" in args
-    listing = "--list" in args or complete
-    at_least = 0
-    only = None
-    try:
-        if "--at-least" in args:
-            at_least = int(args[args.index("--at-least") + 1])
-        if "--only" in args:
-            only = os.path.normpath(args[args.index("--only") + 1])
-    except (IndexError, ValueError):
-        print("vorlane: check_charge_timing.py: --at-least takes a number and --only a folder",
-              file=sys.stderr)
-        return 2
+    root, options = read_arguments(
+        "check_charge_timing.py", sys.argv[1:], SOURCE_TOPS, flags=("--complete", "--list"),
+        values={"--at-least": (int, "a number"), "--only": (os.path.normpath, "a folder")},
+        usage=__doc__)
+    complete = options["--complete"]
+    listing = options["--list"] or complete
+    at_least = options["--at-least"] or 0
+    only = options["--only"]
     if only and not os.path.isdir(os.path.join(root, only)):
         print("vorlane: check_charge_timing.py: --only %s: no such folder below %s" % (only, root),
               file=sys.stderr)
