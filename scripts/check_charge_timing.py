@@ -87,7 +87,8 @@ from check_root import read_arguments
 from charge_timing.reader import SOURCE_TOPS, charges_of, header_addresses, sources, \
     tree_constants
 from charge_timing.rules import CONTROL_HELPER_HEADERS, RULE_LABELS, RULES, classify, \
-    rule_faults
+    code_lines, rule_faults
+from charge_timing.code_rules import CODE_RULE_LABELS, CODE_RULES, TreeIndex, code_rule_faults
 
 
 def main():
@@ -108,13 +109,18 @@ def main():
     groups = {"timed": [], "wrong": [], "untimed": [], "unnamed": []}
     found = []
     unreadable = []
-    for path, lines in sources(root, unreadable):
+    files = list(sources(root, unreadable))
+    index = TreeIndex(files)
+    for path, lines in files:
         if only and not (path == only or path.startswith(only + os.sep)):
             continue
-        for number, expression, comment in charges_of(lines):
+        charges = list(charges_of(lines))
+        for number, expression, comment in charges:
             kind, details = classify(comment, expression, path in CONTROL_HELPER_HEADERS)
             groups[kind].append((path, number, expression, details))
-        found.extend((path,) + f for f in rule_faults(path, lines, addresses, constants))
+        faults = rule_faults(path, lines, addresses, constants, index.typed) + \
+            code_rule_faults(path, lines, code_lines(lines), charges, index, constants)
+        found.extend((path,) + f for f in sorted(faults, key=lambda f: f[1]))
     if unreadable:
         for folder in unreadable:
             print("vorlane: check_charge_timing.py: cannot read %s" % folder, file=sys.stderr)
@@ -143,9 +149,10 @@ def main():
         print("only %d charges are timed, fewer than the %d this tree had"
               % (len(groups["timed"]), at_least))
         status = 1
-    counts = {rule: sum(1 for f in found if f[1] == rule) for rule in RULES}
+    labels = dict(RULE_LABELS, **CODE_RULE_LABELS)
+    counts = {rule: sum(1 for f in found if f[1] == rule) for rule in RULES + CODE_RULES}
     print("%d faults of the rules on branches, comments and operands: %s" % (
-        len(found), "; ".join("%d %s" % (counts[r], RULE_LABELS[r]) for r in RULES)))
+        len(found), "; ".join("%d %s" % (counts[r], labels[r]) for r in RULES + CODE_RULES)))
     return status
 
 

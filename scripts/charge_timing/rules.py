@@ -114,6 +114,17 @@ def show(times):
 # The branch helpers of board/m68k.h, named by their mnemonic, and DBcc's.
 BRANCH_HELPER = re.compile(r"\bb(eq|ne|cs|cc|hi|ls|ge|lt|gt|le|mi|pl|vs|vc)_([sw])\(")
 DBCC_HELPER = re.compile(r"\bcharge_dbcc\(")
+# charge_dbcc(counter[, condition]) and charge_dbeq / charge_dbne(counter, ZFlag).
+LOOP_HELPER = re.compile(r"\bcharge_db(cc|eq|ne)\(")
+# The headers that define the branch, DBcc and Scc helpers: their own bodies are no call sites.
+HELPER_HEADERS = ("board/m68k.h", "board/condition_codes.h")
+
+# The producers of typed condition codes (board/condition_codes.h): any mnemonic may read them,
+# and the type makes each helper read its own flag.
+TYPED_PRODUCERS = {"tst_b", "tst_w", "tst_l", "cmp_b", "cmp_w", "cmp_l", "btst_flag", "z_word",
+                   "z_flag", "flags_nzvc"}
+TYPED_RESULT = re.compile(r"\b(?:ZFlag|Flags)\s+(?:[\w:]+::)?(\w+)\s*\(")
+TYPED_VARIABLE = re.compile(r"\b(?:ZFlag|Flags)\s+(\w+)\s*(?:=|;|\{|\()")
 BARE_BRANCH = re.compile(r"\bcharge_branch_(byte|word)\(")
 BRANCH_IN_COMMENT = re.compile(r"\bb(eq|ne|cs|cc|hi|ls|ge|lt|gt|le|mi|pl|vs|vc|hs|lo)\.([sw])\b")
 ALIASES = {"hs": "cc", "lo": "cs"}
@@ -200,6 +211,28 @@ def conditions_of(argument):
         name = COMPARE_HELPER.match(a).group(1)
         return {ALIASES.get(name, name)}, None
     return {"ne"}, None
+
+
+def code_lines(lines):
+    """The lines without their comments."""
+    return [line.split("//")[0] if comment_of(line) is not None else line for line in lines]
+
+
+def file_typed(typed, text):
+    """The tree's typed names with the variables of typed condition codes the file declares."""
+    return set(typed) | set(TYPED_VARIABLE.findall(text)) | {
+        m.group(1) for m in re.finditer(r"\bauto\s+(\w+)\s*=\s*(?:[\w:]+::)?(\w+)\s*\(", text)
+        if m.group(2) in typed}
+
+
+def typed_argument(argument, typed):
+    """Whether a branch helper's argument is a typed condition code: a call of a producer, or a
+    name the file declares as one."""
+    a = " ".join(argument.split())
+    m = re.match(r"^(?:[\w:]+::)?([A-Za-z_]\w*)\s*\(", a)
+    if m and whole_call(a, re.compile(re.escape(a[:m.end()]))):
+        return m.group(1) in typed
+    return bool(re.match(r"^[A-Za-z_]\w*$", a)) and a in typed
 
 
 def shape_fault(condition, argument):
@@ -355,10 +388,13 @@ def access_faults(constants, path, lines, codes, number, named):
     return faults
 
 
-def rule_faults(path, lines, addresses, constants):
-    """(rule, line, message) of each fault of the rules on branches, comments and operands."""
+def rule_faults(path, lines, addresses, constants, typed=frozenset()):
+    """(rule, line, message) of each fault of the rules on branches, comments and operands.
+    `typed` names the functions and variables of typed condition codes, whose flag the helper
+    of each mnemonic reads itself."""
     faults = []
-    codes = [line.split("//")[0] if comment_of(line) is not None else line for line in lines]
+    codes = code_lines(lines)
+    typed = file_typed(typed, "\n".join(codes))
     text = "\n".join(codes)
     starts = [0]
     for line in codes:
@@ -375,8 +411,8 @@ def rule_faults(path, lines, addresses, constants):
         return low + 1
 
     helpers = {}  # line -> [(condition, size, argument)], None for a bare charge
-    dbccs = {}  # line -> [arguments]
-    own_helpers = path.replace(os.sep, "/") == "board/m68k.h"
+    dbccs = {}  # line -> [(cc, eq or ne for charge_dbcc, charge_dbeq or charge_dbne, arguments)]
+    own_helpers = path.replace(os.sep, "/") in HELPER_HEADERS
     for m in BRANCH_HELPER.finditer(text):
         before = text[text.rfind("\n", 0, m.start()) + 1:m.start()]
         if re.search(r"\bbool\s+$", before):
@@ -387,7 +423,7 @@ def rule_faults(path, lines, addresses, constants):
         number = line_at(m.start())
         condition, size = m.group(1), m.group(2)
         helpers.setdefault(number, []).append((condition, size, argument))
-        reason = shape_fault(condition, argument)
+        reason = not typed_argument(argument, typed) and shape_fault(condition, argument)
         if reason:
             faults.append(("branch condition", number, "b%s_%s(%s): %s" % (
                 condition, size, short(argument), reason)))
@@ -400,13 +436,14 @@ def rule_faults(path, lines, addresses, constants):
         faults.append(("bare branch charge", number, "charge_branch_%s names no branch: charge "
                        "it through the helper of its mnemonic (beq_s, bne_s, bcs_s, ...)"
                        % m.group(1)))
-    for m in DBCC_HELPER.finditer(text):
+    for m in LOOP_HELPER.finditer(text):
         before = text[text.rfind("\n", 0, m.start()) + 1:m.start()]
-        if re.search(r"\bbool\s+$", before):
+        if own_helpers or re.search(r"\bbool\s+$", before):
             continue
         argument, _ = call_argument(text, m.end() - 1)
         if argument is not None:
-            dbccs.setdefault(line_at(m.start()), []).append(top_arguments(argument))
+            dbccs.setdefault(line_at(m.start()), []).append(
+                (m.group(1), top_arguments(argument)))
 
     charge_lines = set()
     for number, expression, comment in charges_of(lines):
@@ -467,9 +504,14 @@ def rule_faults(path, lines, addresses, constants):
                     faults.append(("uncharged branch", number, "the comment names %s, which "
                                    "no charge_dbcc charges" % text_item))
                     continue
-                call = loop_calls.pop(0)
+                kind, call = loop_calls.pop(0)
                 plain = name in ("dbra", "dbf")
-                if plain and len(call) != 1:
+                if kind != "cc":
+                    if ALIASES.get(name[2:], name[2:]) != kind:
+                        faults.append(("branch comment", number, "the comment names %s, but "
+                                       "charge_db%s(%s) charges db%s" % (
+                                           text_item, kind, short(", ".join(call)), kind)))
+                elif plain and len(call) != 1:
                     faults.append(("branch comment", number, "the comment names %s, but "
                                    "charge_dbcc(%s) takes a condition" % (
                                        text_item, short(", ".join(call)))))
@@ -479,7 +521,8 @@ def rule_faults(path, lines, addresses, constants):
                                        text_item, short(", ".join(call)))))
                 elif not plain:
                     condition = ALIASES.get(name[2:], name[2:])
-                    reason = condition in SHAPES and shape_fault(condition, call[1])
+                    reason = condition in SHAPES and not typed_argument(call[1], typed) and \
+                        shape_fault(condition, call[1])
                     if reason:
                         faults.append(("branch comment", number, "the comment names %s, but "
                                        "charge_dbcc's condition %s is not its own: %s" % (

@@ -371,6 +371,9 @@ def form_fault(name, size, ops, modes):
     """Raises Impossible for a form the 68000 does not have, whichever table would time it."""
     if size == "b" and "an" in modes:
         raise Impossible("the 68000 has no byte operation on an address register")
+    if name in ("and", "or", "eor", "andi", "ori", "eori") and "an" in modes:
+        raise Impossible("%s takes no address register: the 68000's logic operations have "
+                         "none among their operands" % name)
     if len(ops) == 2 and name != "btst":
         if modes[1] == "imm":
             raise Impossible("an immediate is no destination")
