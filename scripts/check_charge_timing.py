@@ -76,7 +76,33 @@ instructions read: tst.w $18(a0), then movea.l $18(a0),a1) and a wider write tha
 the operand (a byte stored within the word or long the code read) are no fault; an operand
 with an index or a displacement the code does not give as a constant is paired with nothing.
 
-Each such fault is listed with the rule summary's counts, and fails the check.
+The rules of charge_timing/code_rules.py read what the code does beside what the comments say:
+- a DBcc helper's own comment names the DBcc it charges: dbf/dbra charge_dbcc(counter), dbeq
+  and dbne charge_dbeq/charge_dbne or charge_dbcc(counter, condition), the others
+  charge_dbcc(counter, condition) of their mnemonic's shape; an Scc helper's argument has the
+  shape of the Scc its comment names (scc_d), or seq_d/sne_d is that Scc;
+- a loop (for, while, do) whose body charges instructions charges its back edge: its condition
+  or body holds a Bcc or DBcc helper, a call of a function of the tree that charges one, or a
+  charge naming a branch (bra.s back); a range-for walks a table of the port and is left alone;
+- a routine's MOVEM restore from (sp)+ names the registers its last save to -(sp) put there;
+- a branch whose condition compares with a constant (`c <= 0x10C3`, hs_b(d0, 9), cmp_w(d0, 9))
+  compares with the immediate of the test charged last before it (after a tst, with 0);
+- a read that a field step charges (a function of the tree taking `uint32_t field` whose charge
+  names `field(a0)`: get16, test_bits, ...) is not charged again, as the same instruction, by a
+  charge on its line or the line beside it;
+- each memory operand of a comment that names several, at an address no other operand of the
+  comment names, is paired with the accesses at it as a comment of one is (an access of its
+  width there is its own; a narrower one another instruction's);
+- a comment that names only register operands where its line reads memory through the access
+  helpers, and a one-instruction comment whose line touches its base at another displacement
+  than the one it names, name what the code does not do;
+- AND, OR and EOR take no address register (a form the 68000 lacks, refused with the others).
+The typed condition codes of board/condition_codes.h (ZFlag, Flags: tst_w, cmp_w, btst_flag,
+z_word and every function of the tree that returns one, and the variables declared so) take any
+branch, DBcc or Scc helper: the type makes each read the flag of its mnemonic.
+
+Each such fault is listed with the rule summary's counts, and fails the check. An unknown
+option or a second word after the tree is refused with status 2.
 
 Usage: check_charge_timing.py ROOT [--only FOLDER] [--list] [--at-least N] [--complete]
 """

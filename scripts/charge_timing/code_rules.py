@@ -505,7 +505,8 @@ def many_operand_faults(path, lines, codes, named_at, constants):
             if any(place is None or place[1] is None or places.count(place) > 1
                    for place in own):
                 continue  # an operand at no plain address, or named twice: no clear pairing
-            for fault in access_faults(constants, path, lines, codes, number, [item]):
+            for fault in access_faults(constants, path, lines, codes, number, [item],
+                                       paired=True):
                 faults.append(("operand width", number, fault))
     return faults
 

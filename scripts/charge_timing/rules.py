@@ -124,7 +124,7 @@ HELPER_HEADERS = ("board/m68k.h", "board/condition_codes.h")
 TYPED_PRODUCERS = {"tst_b", "tst_w", "tst_l", "cmp_b", "cmp_w", "cmp_l", "btst_flag", "z_word",
                    "z_flag", "flags_nzvc"}
 TYPED_RESULT = re.compile(r"\b(?:ZFlag|Flags)\s+(?:[\w:]+::)?(\w+)\s*\(")
-TYPED_VARIABLE = re.compile(r"\b(?:ZFlag|Flags)\s+(\w+)\s*(?:=|;|\{|\()")
+TYPED_VARIABLE = re.compile(r"\b(?:ZFlag|Flags)\s*&?\s+(\w+)\s*(?:=|;|\{|\(|,|\))")
 BARE_BRANCH = re.compile(r"\bcharge_branch_(byte|word)\(")
 BRANCH_IN_COMMENT = re.compile(r"\bb(eq|ne|cs|cc|hi|ls|ge|lt|gt|le|mi|pl|vs|vc|hs|lo)\.([sw])\b")
 ALIASES = {"hs": "cc", "lo": "cs"}
@@ -319,14 +319,16 @@ def statement_lines(lines, codes, number):
     return sorted(window)
 
 
-def access_faults(constants, path, lines, codes, number, named):
+def access_faults(constants, path, lines, codes, number, named, paired=False):
     """The faults of a charge whose comment names one sized instruction with a memory operand,
     against the accesses of its statement that touch that operand: an access narrower than the
     instruction, a long carried out as two word accesses where no comment of the statement
     says so, and a wider write that begins at the operand. A wider read is the code reading
     once what several instructions read (tst.w $18(a0), then movea.l $18(a0),a1), and a wider
     write that begins before the operand stores the operand's bytes within the whole it read:
-    neither is a fault. Where the pairing is not clear, none."""
+    neither is a fault. Where the pairing is not clear, none. With `paired` (one instruction of
+    several that the comment names), an access of the instruction's width at its operand is
+    its own, and a narrower one there another instruction's."""
     touching = [item for item in named
                 if any(mode_of_or_none(op) in MEMORY_MODES for op in item[3])]
     if len(touching) != 1:
@@ -365,6 +367,9 @@ def access_faults(constants, path, lines, codes, number, named):
                     value is not None and overlaps(offset, access_width, value, width):
                 matched.append((access, value))
                 break
+    if paired:
+        own = {a[2] for a, _ in matched if a[1] == width}
+        matched = [(a, v) for a, v in matched if a[2] not in own or a[1] >= width]
     faults = []
     halves = []
     for writes in (False, True) if width == 32 else ():

@@ -122,3 +122,25 @@ void logic_sources() {
     charge(4); // or.w a1,d1
     charge(4 + 4); // and.w d1,d0; or.w d1,d0
 }
+
+// Typed condition codes take any helper: the type makes it read the flag of its mnemonic.
+void typed_conditions(uint32_t a0, uint32_t d0, uint32_t d1, uint32_t z, uint32_t count) {
+    charge(4); // tst.w d0
+    if (beq_s(rt::tst_w(d0))) return;
+    charge(4); // cmp.w d1,d0
+    if (bhi_s(rt::cmp_w(d0, d1))) return;
+    charge(6); // btst d1,d0
+    if (bne_s(rt::btst_flag(d0 & (1u << d1)))) return;
+    if (bne_s(rt::z_word(z))) return; // bne.s
+    if (bne_s(test_bits(a0, 0x24, 1))) return;
+    Flags f = rt::tst_w(d0);
+    if (bmi_s(f)) return;
+    auto zf = rt::z_word(z);
+    if (beq_s(zf)) return;
+    do {
+    } while (charge_dbeq(count, zf)); // dbeq d0,loop
+    charge(8); // cmpi.w #8,d0
+    if (bcc_s(rt::cmp_w(d0, 9))) return;
+    charge(8); // cmpi.w #8,d0
+    if (bcc_s(rt::cmp_w(d0, 8))) return;
+}
