@@ -83,7 +83,10 @@ The rules of charge_timing/code_rules.py read what the code does beside what the
   shape of the Scc its comment names (scc_d), or seq_d/sne_d is that Scc;
 - a loop (for, while, do) whose body charges instructions charges its back edge: its condition
   or body holds a Bcc or DBcc helper, a call of a function of the tree that charges one, or a
-  charge naming a branch (bra.s back); a range-for walks a table of the port and is left alone;
+  charge naming a branch (bra.s back), and a for (;;) its body's calls too; a range-for walks a
+  table of the port, and a for of a fixed count (a constant bound, or a field of the constant
+  table entry the routine is made from) or one whose comment says its instructions are
+  "written out" stands for instructions the board's program writes one after another;
 - a routine's MOVEM restore from (sp)+ names the registers its last save to -(sp) put there;
 - a branch whose condition compares with a constant (`c <= 0x10C3`, hs_b(d0, 9), cmp_w(d0, 9))
   compares with the immediate of the test charged last before it (after a tst, with 0);

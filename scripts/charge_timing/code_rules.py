@@ -212,7 +212,7 @@ def code_rule_faults(path, lines, codes, charges, index, constants):
     if not own:
         faults += loop_helper_faults(lines, codes, text, line_at, typed)
         faults += scc_faults(lines, text, line_at, typed)
-        faults += back_edge_faults(lines, codes, index, named_at)
+        faults += back_edge_faults(path, lines, codes, index, named_at, constants)
         faults += constant_faults(path, lines, codes, text, line_at, named_at, constants)
         faults += double_read_faults(path, lines, codes, text, line_at, index, named_at,
                                      constants)
@@ -325,7 +325,34 @@ def loop_span(text, starts, number, do_end):
     return condition, first, first + block.count("\n")
 
 
-def back_edge_faults(lines, codes, index, named_at):
+def fixed_count(condition, constants, path, text):
+    """Whether a for loop's condition runs it a fixed number of times: from a constant start,
+    its test compares its counter with a number or a constant of the tree (i < 3, b > 0,
+    i-- > 0, f < slot::reaction_select), or with a field of a constant table entry the routine
+    is made from (b.children of a `const Burst& b`)."""
+    parts = condition.split(";")
+    if len(parts) != 3:
+        return False
+    test = parts[1].strip()
+    m = re.match(r"^(\w+)\s*(?:--|\+\+)?\s*(<|<=|!=|>|>=)\s*([\w:.]+)$", test)
+    if not m:
+        return False
+    bound = m.group(3)
+    if constant_of(constants, path, bound) is not None:
+        start = re.match(r"^\s*(?:u?int\d+_t\s+)?\w+\s*=\s*([\w:]+)\s*$", parts[0])
+        return m.group(2) in ("<", "<=", "!=") or bool(start) and \
+            constant_of(constants, path, start.group(1)) is not None
+    entry = re.match(r"^(\w+)\.\w+$", bound)
+    return bool(entry) and re.search(r"\bconst\s+\w+\s*&\s*%s\b" % entry.group(1),
+                                     text) is not None
+
+
+# The comment by which a loop of the port says it stands for instructions the board's program
+# writes out one after another: its back edge is the port's own.
+WRITTEN_OUT = re.compile(r"\bwritten out\b", re.I)
+
+
+def back_edge_faults(path, lines, codes, index, named_at, constants):
     """A loop that charges instructions but whose back edge charges no branch: neither its
     condition nor its body holds a Bcc or DBcc helper, a call of a function that charges one, or
     a charge whose comment names a branch (a bra back, a jmp)."""
@@ -342,11 +369,23 @@ def back_edge_faults(lines, codes, index, named_at):
         condition, first, last = loop_span(text, starts, number, bool(do_end))
         if opened and not do_end and opened.group(1) == "for" and ";" not in condition:
             continue  # a range-for walks a table of the port
+        if opened and not do_end and opened.group(1) == "for" and \
+                fixed_count(condition, constants, path, text):
+            continue  # instructions the board's program writes out one after another
+        said = [comment_of(lines[number - 1]) or ""]
+        if number >= 2 and lines[number - 2].strip().startswith("//"):
+            said.append(lines[number - 2])
+        if any(WRITTEN_OUT.search(c) for c in said):
+            continue
         body = range(first, last + 1)
         body_text = "\n".join(codes[k - 1] for k in body)
         if not CHARGE_CALL.search(body_text):
             continue  # no instruction of the board's program runs in it
-        called = set(re.findall(r"\b([A-Za-z_]\w*)\s*\(", condition + "\n" + body_text))
+        # The calls that may charge the back edge: the condition's, and in a loop without one
+        # (for (;;), while (true)) the body's, whose exit and back edge are its own.
+        forever = not condition.strip(" ;") or condition.strip() in ("true", "1")
+        called = set(re.findall(r"\b([A-Za-z_]\w*)\s*\(",
+                                condition + ("\n" + body_text if forever else "")))
         if ANY_BRANCH.search(condition) or ANY_BRANCH.search(body_text) or \
                 called & index.branching:
             continue

@@ -34,10 +34,10 @@ inline bool stepped(uint32_t d0) { return bne_s(d0 != 0); }
 
 // A loop's back edge is a charged DBcc or Bcc.
 void back_edges(uint32_t d0, uint32_t count) {
-    for (int i = 0; i < 4; ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
         charge(4); // addq.w #1,d0
     }
-    for (int i = 0; i < 4; ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
         charge(4); // addq.w #1,d0
         if (!charge_dbcc(count)) break;
     }
@@ -143,4 +143,19 @@ void typed_conditions(uint32_t a0, uint32_t d0, uint32_t d1, uint32_t z, uint32_
     if (bcc_s(rt::cmp_w(d0, 9))) return;
     charge(8); // cmpi.w #8,d0
     if (bcc_s(rt::cmp_w(d0, 8))) return;
+}
+
+// Loops of the port that stand for instructions written out one after another, and a loop whose
+// exit and back edge are a helper's in its body.
+template <const Burst& b> void unrolled(uint32_t a0, uint32_t n) {
+    for (uint32_t i = 0; i < 3; ++i) charge(4); // nop
+    for (uint32_t k = 16; k > 0; k -= 4) charge(22); // move.l -(a0),-(a1)
+    for (uint32_t i = 0; i < b.children; ++i) charge(8); // move.w #record,d0
+    // The n moves written out.
+    for (uint32_t i = 0; i < n; ++i) charge(20); // move.l (a1)+,(a2)+
+    for (uint32_t i = 0; i < n; ++i) charge(20); // move.l (a1)+,(a2)+
+    for (;;) {
+        charge(4); // addq.w #1,d0
+        if (stepped(a0)) break;
+    }
 }
