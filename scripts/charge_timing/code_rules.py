@@ -3,6 +3,7 @@ helpers against the instruction their comment names, the back edge of each loop,
 MOVEM save against its restore, a branch's constant against the test charged before it, a read
 charged twice, the order and base of a comment's memory operands against the code's accesses.
 """
+import bisect
 import os
 import re
 
@@ -21,13 +22,8 @@ ANY_BRANCH = re.compile(r"\bb(?:eq|ne|cs|cc|hi|ls|ge|lt|gt|le|mi|pl|vs|vc)_[sw]\
 DEFINITION_OPEN = re.compile(r"(?:^|[\s*&])([A-Za-z_]\w*)\s*\(([^;]*)\)\s*(?:const\s*)?\{")
 LOOP_OPEN = re.compile(r"^\s*(?:\}\s*)?(for|while)\s*\(")
 DO_END = re.compile(r"^\s*\}\s*while\s*\(")
-MOVEM_ITEM = re.compile(r"\bmovem(?:\.[wl])?\s+(\S+)")
-LITERAL = re.compile(r"^(0[xX][0-9A-Fa-f]+|\d+)[uU]?$")
 CODE_LITERAL = re.compile(r"^(?:u?int(?:8|16|32)_t\()?(0[xX][0-9A-Fa-f]+|\d+)[uU]?\)?$")
 WIDTH_MASK = {"b": 0xFF, "w": 0xFFFF, "l": 0xFFFFFFFF, None: 0xFFFFFFFF}
-# The logic instructions whose source the 68000 takes from a data register, memory or an
-# immediate, never from an address register.
-LOGIC = {"and", "or", "eor", "andi", "ori", "eori"}
 
 
 class TreeIndex:
@@ -203,7 +199,7 @@ def code_rule_faults(path, lines, codes, charges, index, constants):
         starts.append(starts[-1] + len(line) + 1)
 
     def line_at(offset):
-        return text.count("\n", 0, offset) + 1
+        return bisect.bisect_right(starts, offset)
 
     typed = file_typed(index.typed, text)
     charge_comments = {number: comment for number, _, comment in charges}
