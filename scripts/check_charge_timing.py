@@ -89,7 +89,9 @@ The rules of charge_timing/code_rules.py read what the code does beside what the
   "written out" stands for instructions the board's program writes one after another;
 - a routine's MOVEM restore from (sp)+ names the registers its last save to -(sp) put there;
 - a branch whose condition compares with a constant (`c <= 0x10C3`, hs_b(d0, 9), cmp_w(d0, 9))
-  compares with the immediate of the test charged last before it (after a tst, with 0);
+  compares with the immediate of the test charged last before it (after a tst, with 0), and a
+  branch on a one-bit mask after btst #n tests bit n (of a byte in memory, as read in a wider
+  access at its address too);
 - a read that a field step charges (a function of the tree taking `uint32_t field` whose charge
   names `field(a0)`: get16, test_bits, ...) is not charged again, as the same instruction, by a
   charge on its line or the line beside it;

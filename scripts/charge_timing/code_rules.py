@@ -432,7 +432,10 @@ def constant_faults(path, lines, codes, text, line_at, named_at, constants):
         if argument is None:
             continue
         value, left = compared_constant(constants, path, argument)
-        if value is None:
+        masks = re.findall(r"&\s*(0[xX][0-9A-Fa-f]+|\d+)[uU]?\b", argument)
+        mask_value = int(masks[0], 0) if len(masks) == 1 else 0
+        single_bit = mask_value and mask_value & (mask_value - 1) == 0
+        if value is None and not single_bit:
             continue
         number = line_at(m.start())
         test = None
@@ -452,6 +455,19 @@ def constant_faults(path, lines, codes, text, line_at, named_at, constants):
             continue
         item_text, name, size, ops, _ = test
         mask = WIDTH_MASK.get(size, 0xFFFFFFFF)
+        if name == "btst" and len(ops) == 2 and single_bit and immediate_of(ops[0]) is not None:
+            register = mode_of_or_none(ops[1]) == "dn"
+            bit = immediate_of(ops[0]) & (31 if register else 7)
+            # A byte of memory may be read as the high byte of a word or long at its address.
+            places = {1 << bit} if register else {1 << (bit + 8 * k) for k in range(4)}
+            if mask_value not in places:
+                faults.append(("branch constant", number, "b%s_%s(%s) tests the bit of mask "
+                               "0x%X, but the test charged before it is %s (mask 0x%X)" % (
+                                   m.group(1), m.group(2), short(argument), mask_value,
+                                   item_text, 1 << bit)))
+            continue
+        if value is None:
+            continue
         if name in ("cmpi", "cmp", "cmpa") and ops and ops[0].startswith("#"):
             immediate = immediate_of(ops[0])
             if immediate is None:

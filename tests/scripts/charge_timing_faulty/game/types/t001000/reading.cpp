@@ -159,3 +159,13 @@ template <const Burst& b> void unrolled(uint32_t a0, uint32_t n) {
         if (stepped(a0)) break;
     }
 }
+
+// A branch after btst tests the bit the btst names.
+void bit_tests(uint32_t d0, uint32_t flags) {
+    charge(10); // btst #3,d0
+    if (bne_s((d0 & 0x10) != 0)) return;
+    charge(10); // btst #3,d0
+    if (bne_s((d0 & 0x08) != 0)) return;
+    charge(16); // btst #11,$24(a0)
+    if (beq_s(rt::btst_flag(flags & 0x08))) return;
+}
