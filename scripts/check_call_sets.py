@@ -14,7 +14,7 @@ import os
 import pathlib
 import re
 import sys
-from check_root import root_fault
+from check_root import read_arguments
 
 LIST = re.compile(r"\buint32_t\s+(\w+)\s*\[\s*(\w*)\s*\]\s*=\s*\{([^}]*)\}\s*;", re.S)
 # Every definition of a call set: `M68kCallSet name = ...` or `M68kCallSet name{...}`.
@@ -155,11 +155,8 @@ def check_file(path, rel, names, faults):
 
 
 def main():
-    top = sys.argv[1] if len(sys.argv) > 1 else str(pathlib.Path(__file__).parent.parent)
-    fault = root_fault(top, ("game",))
-    if fault:
-        print(f"vorlane: check_call_sets.py: {fault}", file=sys.stderr)
-        return 2
+    top, _ = read_arguments("check_call_sets.py", sys.argv[1:], ("game",),
+                            default_root=str(pathlib.Path(__file__).parent.parent))
     top = pathlib.Path(top)
     names = Names(top)
     faults = []

@@ -9,7 +9,7 @@ Usage: check_line_length.py ROOT
 """
 import os
 import sys
-from check_root import root_fault
+from check_root import read_arguments
 
 LIMIT = 100
 SUFFIXES = (".cpp", ".h", ".py", ".sh", ".cmake")
@@ -30,14 +30,7 @@ def files(root):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    root = sys.argv[1]
-    fault = root_fault(root)
-    if fault:
-        print("vorlane: check_line_length.py: %s" % fault, file=sys.stderr)
-        return 2
+    root, _ = read_arguments("check_line_length.py", sys.argv[1:], usage=__doc__)
     count = 0
     checked = 0
     for path in files(root):

@@ -19,7 +19,7 @@ Usage: check_ram_map.py [source root]    (default: the folder above this script)
 import os
 import re
 import sys
-from check_root import root_fault
+from check_root import read_arguments
 
 SUFFIXES = (".h", ".hpp", ".cpp", ".inc")
 HEADER_SUFFIXES = (".h", ".hpp", ".inc")
@@ -165,11 +165,9 @@ def check(root, space):
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
-    fault = root_fault(root, [f for space in SPACES for f in space.folders])
-    if fault:
-        print(f"vorlane: check_ram_map.py: {fault}", file=sys.stderr)
-        return 2
+    root, _ = read_arguments("check_ram_map.py", sys.argv[1:],
+                             [f for space in SPACES for f in space.folders],
+                             default_root=os.path.join(os.path.dirname(__file__), ".."))
     root = os.path.abspath(root)
     summary, failed = [], False
     for space in SPACES:

@@ -28,18 +28,15 @@ leaves "<what it does>" to be written where the routine had no comment.
 import os
 import re
 import sys
-from check_root import root_fault
+from check_root import read_arguments
 
 folders = ['game', 'board']
 
 
 # The tree is the first argument unless that is --fix (then the folder above this script).
-root = (sys.argv[1] if len(sys.argv) > 1 and sys.argv[1] != '--fix'
-        else os.path.join(os.path.dirname(__file__), '..'))
-root_problem = root_fault(root, ("game",))
-if root_problem:
-    print('vorlane: check_routine_comments.py: %s' % root_problem, file=sys.stderr)
-    sys.exit(2)
+root, options = read_arguments('check_routine_comments.py', sys.argv[1:], ("game",),
+                               flags=('--fix',),
+                               default_root=os.path.join(os.path.dirname(__file__), '..'))
 root = os.path.abspath(root)
 
 # M68K_ROUTINE, and M68K_SHARED_ROUTINE for the services every computed call reaches.
@@ -181,7 +178,7 @@ def address_list(places, path):
     return [addresses[0]] + elsewhere
 
 
-if '--fix' in sys.argv:
+if options['--fix']:
     edits = {}  # path -> list of (line, addresses)
     for (path, line), (function, places) in routines.items():
         comment, first = leading_comment(path, line)

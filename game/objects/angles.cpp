@@ -110,7 +110,7 @@ void direction_from_deltas(uint32_t& d0, uint32_t& d1, uint32_t& d3, uint32_t d4
     a1 = quadrant_base_table;
     uint8_t base = rt::data8(quadrant_base_table + 2u * second_below + first_below);
     charge(4); // cmp.w d3,d1
-    scc_d(second_below != 0); // scs d2
+    scc_d(ts < os); // scs d2
     // andi.w #1,d2; lea quadrant_base_table,a1; add.w d2,d2; add.w d4,d2; move.b 0(a1,d2.w),d0
     charge(8 + 12 + 4 + 4 + 14);
     uint16_t mixed = uint16_t(first_below ^ second_below);

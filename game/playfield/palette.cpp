@@ -26,6 +26,7 @@ void write_group(uint32_t bank_tables, uint32_t window, uint32_t n, uint32_t gro
     cycle_charge_plain(4 + 10 + 8); // move.w d0,d2; lsl.w #2,d2; adda.w d2,a1
     uint32_t stage = palette_stage;
     cycle_charge_plain(12); // lea palette_stage,a2
+    // The n moves each writer has written out (3 for lo, 5 for hi): no back edge is charged.
     for (uint32_t i = 0; i < n; ++i) {
         ram_write32(stage, m68k_data_read32(source));
         cycle_charge_plain(20); // move.l (a1)+,(a2)+

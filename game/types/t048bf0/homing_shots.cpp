@@ -202,7 +202,7 @@ void object_04AEC0_grow(uint32_t a0) {
         put8(a0, frame_timer, 3);
         uint16_t c = add16(a0, base_sprite, 1);
         charge(16); // cmpi.w #$10C4,$34(a0)
-        if (!bls_s(c <= 0x10C3)) {
+        if (!bcs_s(c < 0x10C4)) {
             put8(a0, shot_steer, 0);
             next_state(a0);
         }

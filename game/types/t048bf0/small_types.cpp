@@ -33,7 +33,7 @@ void object_04AA44_open(uint32_t a0) {
     if (field_steps::count_reloaded8(a0, core_timer, 3)) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(16); // cmpi.w #$1077,$26(a0)
-        if (!bls_s(c <= 0x1076)) next_state(a0);
+        if (!bcs_s(c < 0x1077)) next_state(a0);
     }
     cycle_charge_return();
 }
