@@ -384,6 +384,80 @@ TEST_F(Program, ARecordingThatCannotEndAtItsPathIsRefusedBeforeTheFirstFrame) {
     }
 }
 
+namespace {
+
+// Where the case's event watch leaves its mark once the window is hidden.
+std::string hidden_mark;
+
+int mark_hidden(void*, SDL_Event* e) {
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_HIDDEN)
+        std::ofstream(hidden_mark) << "";
+    return 1;
+}
+
+} // namespace
+
+// At a quit the window goes before the recording is finished, so the player never waits on a
+// closed window however long ffmpeg takes: the join's stand-in notes whether the window had
+// been hidden when the join started, then runs the real join. A run that ends and a close while
+// F12's stop waits on ffmpeg hide it first; F12 alone leaves it shown. Each recording is whole.
+TEST_F(Program, AQuitTakesTheWindowAwayBeforeTheRecordingIsFinished) {
+    struct Case {
+        const char* what;
+        bool stop_key, close;
+        const char* seen; // what the join found
+    };
+    const Case cases[] = {{"the run ends", false, false, "hidden\n"},
+                          {"the window is closed as F12 stops", true, true, "hidden\n"},
+                          {"F12 stops, the run goes on", true, false, "shown\n"}};
+    static const Case* now;
+    static bool watching;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        now = &c;
+        watching = false;
+        game = TestGame{};
+        std::string path = dir + "/take.mp4", seen = dir + "/seen", script = dir + "/ffmpeg";
+        hidden_mark = dir + "/hidden";
+        std::filesystem::remove(path);
+        std::filesystem::remove(seen);
+        std::filesystem::remove(hidden_mark);
+        write_text(script, "#!/bin/sh\ncase \"$*\" in *copy*) if [ -e '" + hidden_mark +
+                               "' ]; then echo hidden; else echo shown; fi >> '" + seen +
+                               "';; esac\nexec ffmpeg \"$@\"\n");
+        chmod(script.c_str(), 0755);
+        setenv("VORLANE_FFMPEG", script.c_str(), 1);
+        write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n"); // a shown window would ask
+        game.script = [](uint32_t frame) {
+            if (!watching) SDL_AddEventWatch(mark_hidden, nullptr);
+            watching = true;
+            if (frame != 2) return;
+            if (now->stop_key) push_key(SDL_SCANCODE_F12);
+            if (now->close) {
+                SDL_Event e = {};
+                e.type = SDL_QUIT;
+                SDL_PushEvent(&e);
+            }
+        };
+        // Shown: a hidden window is never taken away.
+        std::string err;
+        capture_stderr();
+        int code = run_host_main({"vorlane", "--no-sound", "--settings", dir + "/x.ini",
+                                  "--frames", "6", "--record", path, roms});
+        err = sanitizer_lines_removed(captured_stderr());
+        if (watching) SDL_DelEventWatch(mark_hidden, nullptr);
+        unsetenv("VORLANE_FFMPEG");
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(read_file(seen), c.seen);
+        EXPECT_TRUE(std::filesystem::is_regular_file(path));
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            EXPECT_NE(e.path().filename().string().rfind("vorlane-unfinished-", 0), 0u)
+                << e.path();
+        }
+    }
+}
+
 TEST_F(Program, TopScoreIsRestoredAndKept) {
     std::string path = base_folder() + "/vorlane.hi";
     struct Case {
