@@ -594,13 +594,16 @@ static const char* join(Mp4Writer* w, char* text, size_t size) {
 }
 
 // Keeps the encoder's video of a recording that could not be finished, when it is a whole
-// MP4 under its name; `failure` says why the recording could not be finished, and the message
+// MP4 still under its own name (the name still is the file it wrote); `failure` says why the recording could not be finished, and the message
 // says what was kept. True when the video is kept.
 static bool keep_video(Mp4Writer* w, const char* failure) {
     char detail[200];
     if (!still_named(w->video_file)) {
         fprintf(stderr, "vorlane: %s, and the video's file was removed; nothing was kept\n",
                 failure);
+    } else if (!names_open_file(w->video_file, w->temp_video_path)) {
+        fprintf(stderr, "vorlane: %s, and %s is no longer the video's file; nothing was kept\n",
+                failure, w->temp_video_path);
     } else if (mp4_fault(w->video_file, detail, sizeof detail)) {
         fprintf(stderr, "vorlane: %s, and the video is not whole (%s); nothing was kept\n",
                 failure, detail);
@@ -672,7 +675,7 @@ int mp4_finish(Mp4Writer* w) {
             good = false;
             snprintf(failure, sizeof failure, "cannot put the recording at %s (%s)",
                      w->output_path, reason);
-            if (still_named(w->joined_file))
+            if (names_open_file(w->joined_file, w->temp_join_path))
                 fprintf(stderr, "vorlane: %s; it is kept in %s\n", failure, w->temp_join_path);
             else
                 keep = keep_video(w, failure);

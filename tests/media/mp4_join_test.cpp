@@ -418,6 +418,54 @@ TEST(Mp4Recording, AKeptVideoIsAWholeVideo) {
     }
 }
 
+// The video of a recording whose sound could not be added is said to be kept only under a name
+// that still is its file: one renamed away by someone, with or without a file of theirs put at
+// its name, is not called kept, and what stands at the name is left alone.
+TEST(Mp4Recording, AVideoIsCalledKeptOnlyUnderItsOwnName) {
+    struct Case {
+        const char* what;
+        const char* join; // "$video" is the video's temporary
+        bool kept;
+    };
+    const Case cases[] = {
+        {"left where it is", "exit 1", true},
+        {"renamed away", "mv \"$video\" \"$moved\"; exit 1", false},
+        {"renamed away, another file at its name",
+         "mv \"$video\" \"$moved\"; echo theirs > \"$video\"; exit 1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingFolder folder;
+        fs::path moved = folder.path / "moved";
+        std::string find = "for video in '" + folder.path.string() +
+                           "'/vorlane-unfinished-*.video.mp4; do :; done; moved='" +
+                           moved.string() + "'\n";
+        ScriptedRecording recording(folder.path,
+                                    join_script(find + c.join, whole_video_encoder),
+                                    patient_limits);
+        ASSERT_TRUE(recording.started);
+        ASSERT_EQ(recording.frames_until_failure(2), 2);
+        fs::path video = temporary_in(folder.path, ".video.mp4");
+        capture_stderr();
+        EXPECT_EQ(recorder_stop(), 0);
+        std::string said = captured_stderr();
+        if (c.kept) {
+            EXPECT_EQ(said, "vorlane: the sound could not be added (exit status 1); the video is "
+                            "kept in " + video.string() + "\n");
+            EXPECT_EQ(read_file(video).size(), 32u); // the stand-in's whole MP4
+            continue;
+        }
+        EXPECT_EQ(said, "vorlane: the sound could not be added (exit status 1), and " +
+                            video.string() + " is no longer the video's file; nothing was kept\n");
+        EXPECT_EQ(read_file(moved).size(), 32u);
+        bool theirs = std::string(c.what).find("another") != std::string::npos;
+        EXPECT_EQ(fs::exists(video), theirs);
+        if (theirs) {
+            EXPECT_EQ(read_text(video), "theirs\n");
+        }
+    }
+}
+
 // The program ended by a signal while it waits on a join, one that its handlers never see
 // among them: the join ends with it, and no ffmpeg is left running.
 TEST(Mp4Recording, FfmpegEndsWithTheProgram) {
