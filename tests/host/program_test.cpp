@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -24,6 +26,7 @@
 #include "host/host.h"
 #include "host/program.h"
 #include "host/services.h"
+#include "platform/files.h"
 #include "updater/internal.h"
 #include "tests/support/bounded_child.h"
 #include "tests/support/capture.h"
@@ -455,6 +458,34 @@ TEST_F(Program, AQuitTakesTheWindowAwayBeforeTheRecordingIsFinished) {
             EXPECT_NE(e.path().filename().string().rfind("vorlane-unfinished-", 0), 0u)
                 << e.path();
         }
+    }
+}
+
+// A start removes what a killed run left half-written where the program saves: a temporary
+// of a save unchanged for the age limit, in the settings file's folder and in the replays
+// folder, goes; one just made (a running program's) stays.
+TEST_F(Program, TemporariesAKilledRunLeftGoAtTheStart) {
+    std::string replays = base_folder() + "/replays";
+    std::filesystem::create_directories(replays);
+    const time_t old = time(nullptr) - abandoned_temporary_seconds - 60;
+    struct Case {
+        std::string path;
+        bool made_old, removed;
+    };
+    const Case cases[] = {{dir + "/vorlane-00000000abcd.tmp", true, true},
+                          {dir + "/vorlane-00000000abce.tmp", false, false},
+                          {replays + "/vorlane-00000000abcf.tmp", true, true}};
+    for (const Case& c : cases) {
+        write_text(c.path, "half");
+        timespec times[2] = {{old, 0}, {old, 0}};
+        if (c.made_old) {
+            ASSERT_EQ(utimensat(AT_FDCWD, c.path.c_str(), times, 0), 0);
+        }
+    }
+    EXPECT_EQ(run({"--frames", "1"}), 0);
+    for (const Case& c : cases) {
+        EXPECT_EQ(std::filesystem::exists(c.path), !c.removed) << c.path;
+        std::filesystem::remove(c.path);
     }
 }
 
