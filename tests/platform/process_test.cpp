@@ -1,5 +1,7 @@
-// Children started without a shell, signalled through their process handle.
+// Children started without a shell, signalled through their process handle, and the bounded
+// child step of the tests.
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "platform/process.h"
+#include "tests/support/bounded_child.h"
 
 namespace {
 
@@ -95,4 +98,24 @@ TEST(ChildProcess, AProgramThatCannotRunStartsNothing) {
         EXPECT_EQ(child.pid, 0);
         EXPECT_EQ(child.handle, -1);
     }
+}
+
+namespace {
+
+int backstop_code;
+
+} // namespace
+
+// A step that waits where no look can see it is ended by the backstop, with a failure that
+// says so; a step that ends is given its own code.
+TEST(BoundedChild, AStepThatNeverEndsMeetsTheBackstop) {
+    EXPECT_EQ(run_in_bounded_child([] { return 7; }), 7);
+    EXPECT_NONFATAL_FAILURE(backstop_code = run_in_bounded_child(
+                                [] {
+                                    pause();
+                                    return 0;
+                                },
+                                1),
+                            "did not end within 1 s");
+    EXPECT_EQ(backstop_code, child_did_not_end);
 }
