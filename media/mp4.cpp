@@ -119,7 +119,8 @@ static ChildActivity child_activity(pid_t pid) {
     a.busy = state == 'R' || state == 'D';
     snprintf(path, sizeof path, "/proc/%d/io", int(pid));
     if (read_small_file(path, text, sizeof text)) {
-        for (const char* line = text; line && *line; line = strchr(line, '\n') ? strchr(line, '\n') + 1 : nullptr) {
+        for (const char* line = text; line; line = strchr(line, '\n')) {
+            if (*line == '\n') line++;
             char key[32];
             unsigned long long value = 0;
             if (sscanf(line, "%31[^:]: %llu", key, &value) != 2) continue;
@@ -594,8 +595,9 @@ static const char* join(Mp4Writer* w, char* text, size_t size) {
 }
 
 // Keeps the encoder's video of a recording that could not be finished, when it is a whole
-// MP4 still under its own name (the name still is the file it wrote); `failure` says why the recording could not be finished, and the message
-// says what was kept. True when the video is kept.
+// MP4 still under its own name (the name still is the file it wrote); `failure` says why the
+// recording could not be finished, and the message says what was kept. True when the video is
+// kept.
 static bool keep_video(Mp4Writer* w, const char* failure) {
     char detail[200];
     if (!still_named(w->video_file)) {

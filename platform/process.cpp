@@ -114,11 +114,12 @@ bool start_child(char* const* argv, const ChildFiles& files, ChildProcess& child
 
 bool signal_child(const ChildProcess& child, int signal) {
     if (child.pid <= 0) return false;
-    if (child.handle >= 0) return syscall(SYS_pidfd_send_signal, child.handle, signal, nullptr, 0) == 0;
+    if (child.handle >= 0)
+        return syscall(SYS_pidfd_send_signal, child.handle, signal, nullptr, 0) == 0;
     // Without a handle: a child not yet waited for keeps its number, ended or not.
     siginfo_t info = {};
-    if (waitid(P_PID, id_t(child.pid), &info, WEXITED | WSTOPPED | WCONTINUED | WNOHANG | WNOWAIT) != 0)
-        return false;
+    const int any = WEXITED | WSTOPPED | WCONTINUED | WNOHANG | WNOWAIT;
+    if (waitid(P_PID, id_t(child.pid), &info, any) != 0) return false;
     return kill(child.pid, signal) == 0;
 }
 
