@@ -45,6 +45,9 @@ bool start_recording(const char* path, char* error, size_t size);
 // The record hotkey: stops the open recording, or starts one named for the local time.
 void toggle_recording();
 
+// At a quit, before what is still open is finished (a recording may wait on ffmpeg): the
+// window goes and the sound stops at once, so a player who closed the program never waits on it.
+void take_window_away();
 // A fatal stop of the game or sound program ends the process at once: first the live replay
 // log goes, the recording is finished so that it plays, and the settings are saved.
 void finish_before_fatal_stop();

@@ -13,7 +13,7 @@ int recording_height() { return host.settings.recording == 1 ? 1440 : 1080; }
 // While the recorder waits on ffmpeg: whether the program is quitting, or the player closed the
 // window, pressed the quit key, or the program was told to end (SDL makes the interrupt and
 // terminate signals a quit). The window's events are looked at and left for the frame loop.
-bool quit_while_waiting(void*) {
+bool quit_seen_while_waiting() {
     if (host.quit_requested) return true;
     SDL_PumpEvents();
     SDL_Event events[64];
@@ -24,6 +24,14 @@ bool quit_while_waiting(void*) {
         if (!events[i].key.repeat && hotkey_binding(events[i].key.keysym.scancode) == key_quit)
             return true;
     return false;
+}
+
+// The recorder's hook: a quit seen takes the window away at once; the recorder finishes what
+// it can out of sight.
+bool quit_while_waiting(void*) {
+    if (!quit_seen_while_waiting()) return false;
+    take_window_away();
+    return true;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 // yet written are saved.
 void finish_before_fatal_stop() {
     replay_discard_live();
+    take_window_away();
     recorder_stop();
     save_settings(host);
     top_score_save();
@@ -31,9 +32,15 @@ void release_board_and_window() {
     SDL_Quit();
 }
 
+void take_window_away() {
+    if (host.window) SDL_HideWindow(host.window);
+    audio_pause(true);
+}
+
 void shut_down(char** argv) {
     HostState& h = host;
     replay_discard_live();
+    take_window_away();
     recorder_stop();
     audio_output_close();
     save_settings(h);

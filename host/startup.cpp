@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <unistd.h>
 
 #include "board/m68k.h"
@@ -93,6 +94,19 @@ void skip_unreachable_wayland() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, list);
 }
 
+// Removes what a killed run left half-written in the folders the program saves into: its
+// own, the replays and states folders and the settings file's folder (platform/files.h).
+void remove_left_temporaries(const HostState& h) {
+    char settings_folder[1024] = ".";
+    if (const char* slash = strrchr(h.settings_path, '/'))
+        snprintf(settings_folder, sizeof settings_folder, "%.*s",
+                 slash == h.settings_path ? 1 : int(slash - h.settings_path), h.settings_path);
+    time_t now = time(nullptr);
+    for (const char* folder : {h.base_path, h.replays_dir, h.states_dir,
+                               (const char*)settings_folder})
+        remove_abandoned_temporaries(folder, now);
+}
+
 } // namespace
 
 // Releases what a failed start-up created and gives exit code 1.
@@ -125,6 +139,7 @@ int start_up(int argc, char** argv) {
         return abandon_start_up();
     }
     updater_cleanup_old(h.base_path_slash);
+    remove_left_temporaries(h);
     input_log_init();
     settings_defaults(h.settings);
     // A missing file is written with the defaults; failing that is named like any failed save.

@@ -337,7 +337,7 @@ int avi_stop() {
     const char* fault =
         put_in_place(r.avi_file, r.avi_temp_path, r.avi_path, whole, reason, sizeof reason);
     bool taken = fault && errno == EEXIST; // something stood at the output
-    bool named = still_named(r.avi_file);
+    bool named = names_open_file(r.avi_file, r.avi_temp_path);
     close(r.avi_file); // its data reached the disk before the rename
     r.avi_file = -1;
     if (!whole && !fault)

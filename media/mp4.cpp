@@ -14,20 +14,21 @@
 // slows the game; an encoder that takes nothing at all for the writer's stall limit ends the
 // recording instead of holding the game for good, and so does a join that writes nothing for
 // six times that limit. While it waits, the writer asks the host whether the player quit: from
-// then on ffmpeg gets only the quit limit without doing anything (taking frames, writing its
-// file, using processor time) before it is stopped, so a working finish still ends whole, and
-// what can be kept of a stalled one is kept.
+// then on an ffmpeg that does nothing at all for the quit limit (no thread runs, waits to run or
+// waits on the disk, it uses no processor time, reads and writes nothing) is stopped, and what
+// can be kept of it is kept; one that works, however slowly on a busy machine, is waited for
+// within its own limits, so its recording ends whole. The host has taken its window away by
+// then, so the player does not wait on it.
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <spawn.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -35,8 +36,7 @@
 
 #include "media/output_file.h"
 #include "media/recorder.h"
-
-extern char** environ;
+#include "platform/process.h"
 
 void wav_write_header(uint8_t* h, int32_t rate, uint32_t data_bytes) {
     auto put32 = [](uint8_t* p, uint32_t v) {
@@ -54,81 +54,6 @@ void wav_write_header(uint8_t* h, int32_t rate, uint32_t data_bytes) {
     h[34] = 16, h[35] = 0;
     memcpy(h + 36, "data", 4);
     put32(h + 40, data_bytes);
-}
-
-// The file `name` is run as: itself when it holds a slash, else the first executable regular
-// file of that name in the search path. False when there is none.
-static bool find_program(const char* name, char* path, size_t size) {
-    if (strchr(name, '/')) {
-        snprintf(path, size, "%s", name);
-        return access(path, X_OK) == 0;
-    }
-    const char* search = getenv("PATH");
-    if (!search || !*search) search = "/usr/local/bin:/usr/bin:/bin";
-    for (const char* at = search; *at;) {
-        const char* end = strchr(at, ':');
-        size_t length = end ? size_t(end - at) : strlen(at);
-        int n = length ? snprintf(path, size, "%.*s/%s", int(length), at, name)
-                       : snprintf(path, size, "%s", name);
-        struct stat info;
-        if (n > 0 && size_t(n) < size && stat(path, &info) == 0 && S_ISREG(info.st_mode) &&
-            access(path, X_OK) == 0)
-            return true;
-        at += length;
-        if (*at == ':') at++;
-    }
-    return false;
-}
-
-// Starts `argv` with its standard input from `input` (or /dev/null when -1) and its standard
-// error into `messages` (when not -1), handing on the open files `passed` under their own
-// numbers; no signal is blocked and the broken-pipe signal is at its default (an ignored
-// file-size signal stays ignored, so a write past the limit fails with its reason). The
-// program ends with this one, however this one ends: the system kills it when its starter
-// goes (its parent-death signal), also after a signal no handler sees. 0 when it could not be
-// started.
-static pid_t spawn_program(char* const* argv, int input, const int* passed, int passed_count,
-                           int messages) {
-    char path[4096];
-    int told[2]; // the child's reason, should the start fail after the fork
-    if (!find_program(argv[0], path, sizeof path) || pipe2(told, O_CLOEXEC) != 0) return 0;
-    const pid_t starter = getpid();
-    pid_t pid = fork();
-    if (pid == 0) {
-        // Only calls that are safe after a fork in a program with threads.
-        int why = 0;
-        int in = input >= 0 ? input : open("/dev/null", O_RDONLY | O_CLOEXEC);
-        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != starter) why = ESRCH;
-        else if (in < 0 || dup2(in, 0) < 0) why = errno;
-        else if (messages >= 0 && dup2(messages, 2) < 0) why = errno;
-        for (int i = 0; i < passed_count && !why; i++)
-            if (fcntl(passed[i], F_SETFD, 0) != 0) why = errno;
-        if (!why) {
-            sigset_t none;
-            sigemptyset(&none);
-            sigprocmask(SIG_SETMASK, &none, nullptr);
-            signal(SIGPIPE, SIG_DFL);
-            execve(path, argv, environ);
-            why = errno;
-        }
-        ssize_t sent = write(told[1], &why, sizeof why);
-        _exit(sent == ssize_t(sizeof why) ? 127 : 126);
-    }
-    close(told[1]);
-    int why = 0;
-    ssize_t n = -1;
-    if (pid > 0)
-        while ((n = read(told[0], &why, sizeof why)) < 0 && errno == EINTR) {
-        }
-    close(told[0]);
-    if (pid <= 0) return 0;
-    if (n != 0) { // the child said why it could not start, or could not be heard
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        return 0;
-    }
-    return pid;
 }
 
 // The name under which a started program opens the file it was handed as `fd`.
@@ -151,32 +76,85 @@ static bool quit_asked(Mp4Writer* w) {
     return w->quitting != 0;
 }
 
-// Waits for a child; true when it exited with status 0.
-static bool wait_success(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+// What a child does, as the system counts it: the processor time it and the children it
+// waited for used (clock ticks), the bytes it read and wrote and its read and write calls, and
+// whether one of its threads runs or waits to run (R), or waits on the disk (D).
+struct ChildActivity {
+    uint64_t ticks, bytes, calls;
+    bool busy;
+};
+
+// Reads the file `path` into `text` (at most `size` - 1 bytes, ended by a zero); false when it
+// cannot be read.
+static bool read_small_file(const char* path, char* text, size_t size) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ssize_t n = read(fd, text, size - 1);
+    close(fd);
+    if (n <= 0) return false;
+    text[n] = 0;
+    return true;
 }
 
-// The processor time a process has used so far, in clock ticks (0 when it cannot be read): a
-// child that uses none does nothing, one that starts or encodes uses some.
-static uint64_t processor_ticks(pid_t pid) {
+// The state letter of the stat file `path` (a process's or a thread's), 0 when it cannot be read.
+static char process_state(const char* path, uint64_t* ticks) {
+    char text[1024];
+    if (!read_small_file(path, text, sizeof text)) return 0;
+    const char* at = strrchr(text, ')'); // the name may hold spaces; the fields follow it
+    char state = 0;
+    unsigned long long user = 0, system = 0, children_user = 0, children_system = 0;
+    if (!at || sscanf(at + 1, " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu %llu %llu",
+                      &state, &user, &system, &children_user, &children_system) != 5)
+        return 0;
+    if (ticks) *ticks = user + system + children_user + children_system;
+    return state;
+}
+
+// What the child `pid` has done so far (all zero when nothing can be read of it).
+static ChildActivity child_activity(pid_t pid) {
+    ChildActivity a = {};
     char path[64], text[1024];
     snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    ssize_t n = read(fd, text, sizeof text - 1);
-    close(fd);
-    if (n <= 0) return 0;
-    text[n] = 0;
-    const char* at = strrchr(text, ')'); // the name may hold spaces; the fields follow it
-    unsigned long long user = 0, system = 0;
-    if (!at || sscanf(at + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user,
-                      &system) != 2)
-        return 0;
-    return user + system;
+    char state = process_state(path, &a.ticks);
+    a.busy = state == 'R' || state == 'D';
+    snprintf(path, sizeof path, "/proc/%d/io", int(pid));
+    if (read_small_file(path, text, sizeof text)) {
+        for (const char* line = text; line; line = strchr(line, '\n')) {
+            if (*line == '\n') line++;
+            char key[32];
+            unsigned long long value = 0;
+            if (sscanf(line, "%31[^:]: %llu", key, &value) != 2) continue;
+            if (!strcmp(key, "rchar") || !strcmp(key, "wchar")) a.bytes += value;
+            else if (!strcmp(key, "syscr") || !strcmp(key, "syscw")) a.calls += value;
+        }
+    }
+    // Its threads: one that works while the first waits for it makes the child busy.
+    snprintf(path, sizeof path, "/proc/%d/task", int(pid));
+    if (DIR* tasks = a.busy ? nullptr : opendir(path)) {
+        while (dirent* e = readdir(tasks)) {
+            if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+            char thread[128];
+            snprintf(thread, sizeof thread, "/proc/%d/task/%.20s/stat", int(pid), e->d_name);
+            char s = process_state(thread, nullptr);
+            if (s == 'R' || s == 'D') {
+                a.busy = true;
+                break;
+            }
+        }
+        closedir(tasks);
+    }
+    return a;
+}
+
+// Whether the child did anything since `before`, which becomes `now`: it is busy (running,
+// waiting to run on a busy machine, or waiting on the disk), or it used processor time, read
+// or wrote. A child that does none of these waits on something that does not come.
+static bool child_moved(pid_t pid, ChildActivity& before) {
+    ChildActivity now = child_activity(pid);
+    bool moved = now.busy || now.ticks != before.ticks || now.bytes != before.bytes ||
+                 now.calls != before.calls;
+    before = now;
+    return moved;
 }
 
 // How a wait on a child ended: the child ended (its status is given), the limit passed, or
@@ -185,65 +163,61 @@ enum class WaitEnd { ended, timed_out, quit };
 
 // Waits for a child at most `limit_ms`: from the start, or, given a `file` that it writes
 // (not -1), from the file's last change (its size or its time of change), so a child that
-// keeps writing is waited for. With a writer, once the player quit the limit is the quit limit,
-// from the last change of the file or of the child's processor time.
-static WaitEnd wait_child(Mp4Writer* w, pid_t pid, int file, int limit_ms, int& status) {
-    int handle = int(syscall(SYS_pidfd_open, pid, 0));
+// keeps writing is waited for. With a writer, once the player quit, the child is also ended
+// when it did nothing at all for the quit limit (child_moved): one that works, however slowly
+// on a busy machine, is waited for within its own limit.
+static WaitEnd wait_child(Mp4Writer* w, const ChildProcess& child, int file, int limit_ms,
+                          int& status) {
     struct stat last = {};
     if (file >= 0) fstat(file, &last);
-    uint64_t ticks = processor_ticks(pid);
-    int64_t changed = now_ms();
-    WaitEnd end = WaitEnd::timed_out;
+    ChildActivity activity = child_activity(child.pid);
+    int64_t changed = now_ms(), active = changed;
     for (;;) {
-        pid_t got = waitpid(pid, &status, WNOHANG);
-        if (got == pid || (got < 0 && errno != EINTR)) {
-            if (got == pid) end = WaitEnd::ended;
-            break;
-        }
-        bool quit = w && quit_asked(w) && w->quit_limit_ms < limit_ms;
+        // Asked first: a quit seen during any wait takes the window away at once.
+        bool quit = w && quit_asked(w);
+        pid_t got = waitpid(child.pid, &status, WNOHANG);
+        if (got == child.pid) return WaitEnd::ended;
+        if (got < 0 && errno != EINTR) return WaitEnd::timed_out;
         struct stat now = {};
-        if (file >= 0 && fstat(file, &now) != 0) break;
+        if (file >= 0 && fstat(file, &now) != 0) return WaitEnd::timed_out;
         if (file >= 0 && (now.st_size != last.st_size ||
                           now.st_mtim.tv_sec != last.st_mtim.tv_sec ||
                           now.st_mtim.tv_nsec != last.st_mtim.tv_nsec)) {
             last = now;
-            changed = now_ms();
+            changed = active = now_ms();
         }
-        uint64_t ticks_now = quit ? processor_ticks(pid) : ticks;
-        if (ticks_now != ticks) {
-            ticks = ticks_now;
-            changed = now_ms();
-        }
-        int64_t left = changed + (quit ? w->quit_limit_ms : limit_ms) - now_ms();
-        if (left <= 0) {
-            if (quit) end = WaitEnd::quit;
-            break;
+        if (quit && child_moved(child.pid, activity)) active = now_ms();
+        int64_t left = changed + limit_ms - now_ms();
+        if (left <= 0) return WaitEnd::timed_out;
+        if (quit) {
+            int64_t idle_left = active + w->quit_limit_ms - now_ms();
+            if (idle_left <= 0) return WaitEnd::quit;
+            if (idle_left < left) left = idle_left;
         }
         int step = left < wait_step_ms ? int(left) : wait_step_ms;
-        if (handle >= 0) {
-            pollfd ended = {handle, POLLIN, 0};
+        if (child.handle >= 0) {
+            pollfd ended = {child.handle, POLLIN, 0};
             poll(&ended, 1, step);
         } else {
             timespec pause = {0, 10 * 1000000}; // no process handle on this kernel: look again
             nanosleep(&pause, nullptr);
         }
     }
-    if (handle >= 0) close(handle);
-    return end;
 }
 
 // How a child that did not end by itself was ended.
 enum class Ending { stopped, killed };
 
 // Ends a child that did not end by itself: it is asked to stop and gets `stop_limit_ms`; one
-// that is still there then is killed. Either way it is waited for.
-static Ending end_child(pid_t pid, int stop_limit_ms) {
+// that is still there then is killed. Either way it is waited for. The signals go through the
+// child's handle, never to a number another process may have taken.
+static Ending end_child(const ChildProcess& child, int stop_limit_ms) {
     int status = 0;
-    kill(pid, SIGTERM);
-    if (wait_child(nullptr, pid, -1, stop_limit_ms, status) == WaitEnd::ended)
+    signal_child(child, SIGTERM);
+    if (wait_child(nullptr, child, -1, stop_limit_ms, status) == WaitEnd::ended)
         return Ending::stopped;
-    kill(pid, SIGKILL);
-    wait_success(pid);
+    signal_child(child, SIGKILL);
+    wait_for_child(child, status);
     return Ending::killed;
 }
 
@@ -448,9 +422,10 @@ static int ffmpeg_open(Mp4Writer* w, uint32_t bit_rate, char* error, size_t erro
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) == 0) {
         enlarge_pipe(fds[1], size_t(w->width) * size_t(w->height) * 4);
-        w->encoder = spawn_program((char* const*)argv, fds[0], &w->video_file, 1, w->messages);
+        const ChildFiles files = {fds[0], w->messages, &w->video_file, 1};
+        bool started = start_child((char* const*)argv, files, w->encoder);
         close(fds[0]);
-        if (w->encoder) {
+        if (started) {
             // Written without blocking: a full pipe is waited on with a limit.
             int flags = fcntl(fds[1], F_GETFL);
             if (flags >= 0) fcntl(fds[1], F_SETFL, flags | O_NONBLOCK);
@@ -481,6 +456,7 @@ Mp4Writer* mp4_open(const char* path, int width, int height, uint32_t rate_num, 
     w->rate_den = rate_den;
     w->audio_rate = audio_rate;
     w->pipe = -1;
+    w->encoder = {0, -1};
     w->video_file = w->joined_file = w->messages = -1;
     w->stall_limit_ms = limits.stall_ms;
     w->quit_limit_ms = limits.quit_ms;
@@ -495,8 +471,8 @@ int mp4_write_video(Mp4Writer* w, const uint32_t* frame) {
     const uint8_t* p = (const uint8_t*)frame;
     size_t left = (size_t)w->width * w->height * 4;
     PipeSignalHeld held;
-    int64_t last_taken = now_ms();
-    uint64_t ticks = processor_ticks(w->encoder);
+    int64_t last_taken = now_ms(), last_active = last_taken;
+    ChildActivity activity = child_activity(w->encoder.pid);
     // The encoder's own start (loading its codecs on a busy machine) gets six times as long.
     int limit = w->frames_written ? w->stall_limit_ms : 6 * w->stall_limit_ms;
     while (left > 0) {
@@ -504,27 +480,25 @@ int mp4_write_video(Mp4Writer* w, const uint32_t* frame) {
         if (n > 0) {
             p += n;
             left -= (size_t)n;
-            last_taken = now_ms();
+            last_taken = last_active = now_ms();
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            int64_t waited = now_ms() - last_taken;
+            int64_t now = now_ms(), waited = now - last_taken;
             if (waited >= wait_step_ms) quit_asked(w);
-            bool quit = w->quitting && w->quit_limit_ms < limit;
-            if (quit && processor_ticks(w->encoder) != ticks) {
-                // Busy with what it took: once the player quit, that counts as taking.
-                ticks = processor_ticks(w->encoder);
-                last_taken = now_ms();
-                waited = 0;
-            }
-            int64_t wait_limit = quit ? w->quit_limit_ms : limit;
-            if (waited < wait_limit) {
+            // Once the player quit, an encoder that does nothing at all is not waited for the
+            // whole limit; one busy with what it took is.
+            bool quit = w->quitting != 0;
+            if (quit && child_moved(w->encoder.pid, activity)) last_active = now;
+            int64_t wait_left = limit - waited;
+            bool idle = quit && last_active + w->quit_limit_ms - now < wait_left;
+            if (idle) wait_left = last_active + w->quit_limit_ms - now;
+            if (wait_left > 0) {
                 pollfd room = {w->pipe, POLLOUT, 0};
-                int64_t remaining = wait_limit - waited;
-                poll(&room, 1, remaining < wait_step_ms ? int(remaining) : wait_step_ms);
+                poll(&room, 1, wait_left < wait_step_ms ? int(wait_left) : wait_step_ms);
                 continue;
-            } else if (quit) {
+            } else if (idle) {
                 // Like a stall: what the encoder took is still made into a file.
                 fprintf(stderr, "vorlane: the program is quitting; the recording ends\n");
             } else {
@@ -586,23 +560,25 @@ static const char* join(Mp4Writer* w, char* text, size_t size) {
                           "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
                           "-f", "mp4", joined, nullptr};
     const int passed[3] = {w->video_file, fileno(w->wav_file), w->joined_file};
-    pid_t pid = spawn_program((char* const*)argv, -1, passed, 3, w->messages);
+    const ChildFiles files = {-1, w->messages, passed, 3};
+    ChildProcess joiner;
     const char* fault = nullptr;
     char detail[200];
-    if (!pid) {
+    if (!start_child((char* const*)argv, files, joiner)) {
         fault = "ffmpeg could not be started";
     } else {
         int status = 0, limit = 6 * w->stall_limit_ms;
-        WaitEnd end = wait_child(w, pid, w->joined_file, limit, status);
+        WaitEnd end = wait_child(w, joiner, w->joined_file, limit, status);
         if (end == WaitEnd::ended) {
             fault = run_fault(w, status, true, text, size);
         } else {
-            const char* ending = ending_text(end_child(pid, stop_limit(w)));
+            const char* ending = ending_text(end_child(joiner, stop_limit(w)));
             if (end == WaitEnd::quit) snprintf(text, size, "the program is quitting; %s", ending);
             else snprintf(text, size, "ffmpeg wrote nothing for %d ms; %s", limit, ending);
             fault = text;
         }
         relay_messages(w);
+        release_child(joiner);
     }
     if (!fault && mp4_fault(w->joined_file, detail, sizeof detail))
         snprintf(text, size, "the joined file is not whole: %s", detail), fault = text;
@@ -619,13 +595,17 @@ static const char* join(Mp4Writer* w, char* text, size_t size) {
 }
 
 // Keeps the encoder's video of a recording that could not be finished, when it is a whole
-// MP4 under its name; `failure` says why the recording could not be finished, and the message
-// says what was kept. True when the video is kept.
+// MP4 still under its own name (the name still is the file it wrote); `failure` says why the
+// recording could not be finished, and the message says what was kept. True when the video is
+// kept.
 static bool keep_video(Mp4Writer* w, const char* failure) {
     char detail[200];
     if (!still_named(w->video_file)) {
         fprintf(stderr, "vorlane: %s, and the video's file was removed; nothing was kept\n",
                 failure);
+    } else if (!names_open_file(w->video_file, w->temp_video_path)) {
+        fprintf(stderr, "vorlane: %s, and %s is no longer the video's file; nothing was kept\n",
+                failure, w->temp_video_path);
     } else if (mp4_fault(w->video_file, detail, sizeof detail)) {
         fprintf(stderr, "vorlane: %s, and the video is not whole (%s); nothing was kept\n",
                 failure, detail);
@@ -645,7 +625,7 @@ int mp4_finish(Mp4Writer* w) {
     if (w->pipe >= 0) close(w->pipe);
     w->pipe = -1;
     // A stalled encoder may have been stopped: it is let go on so that it finishes what it took.
-    if (w->stalled) kill(w->encoder, SIGCONT);
+    if (w->stalled) signal_child(w->encoder, SIGCONT);
     // It gets six times the stall limit without writing to finish its file (what it still holds
     // is encoded then); once the player quit, the quit limit.
     int status = 0, limit = 6 * w->stall_limit_ms;
@@ -662,6 +642,7 @@ int mp4_finish(Mp4Writer* w) {
         snprintf(why, sizeof why, "it wrote nothing for %d ms; %s", limit, ending);
     }
     relay_messages(w);
+    release_child(w->encoder);
     if (end == WaitEnd::quit) {
         // No join is waited for: what the encoder made of the frames is kept when it is whole.
         good = joinable = false;
@@ -696,7 +677,7 @@ int mp4_finish(Mp4Writer* w) {
             good = false;
             snprintf(failure, sizeof failure, "cannot put the recording at %s (%s)",
                      w->output_path, reason);
-            if (still_named(w->joined_file))
+            if (names_open_file(w->joined_file, w->temp_join_path))
                 fprintf(stderr, "vorlane: %s; it is kept in %s\n", failure, w->temp_join_path);
             else
                 keep = keep_video(w, failure);

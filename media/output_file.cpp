@@ -77,13 +77,17 @@ static bool names_file(const char* name, const struct stat& mine) {
 }
 
 void remove_temporary(int fd, const char* name) {
-    struct stat mine;
-    if (fstat(fd, &mine) == 0 && mine.st_nlink > 0 && names_file(name, mine)) unlink(name);
+    if (names_open_file(fd, name)) unlink(name);
 }
 
 bool still_named(int fd) {
     struct stat info;
     return fstat(fd, &info) == 0 && info.st_nlink > 0;
+}
+
+bool names_open_file(int fd, const char* name) {
+    struct stat mine;
+    return fstat(fd, &mine) == 0 && mine.st_nlink > 0 && names_file(name, mine);
 }
 
 const char* put_in_place(int fd, const char* name, const char* path, bool replace, char* reason,

@@ -32,6 +32,9 @@ void remove_temporary(int fd, const char* name);
 
 // Whether the file open as `fd` still has a name: a file whose folder was removed has none.
 bool still_named(int fd);
+// Whether `name` still is the file open as `fd` (the same device and inode; a link put at the
+// name is not followed): a file renamed away, or another put in its place, is not.
+bool names_open_file(int fd, const char* name);
 
 // Puts the finished temporary `name`, open as `fd`, at `path`: its data reach the disk first,
 // and `name` must still be that file. With `replace` whatever stands at `path` gives way (the

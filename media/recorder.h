@@ -9,6 +9,7 @@
 
 #include "host/resampler.h"
 #include "media/recording.h"
+#include "platform/process.h"
 
 struct CrtState;
 
@@ -67,7 +68,7 @@ struct Mp4Writer {
     int32_t stall_limit_ms;
     int32_t quit_limit_ms;
     int pipe;      // the encoder's standard input, -1 when closed
-    pid_t encoder; // 0 when none
+    ChildProcess encoder; // pid 0 when none
     FILE* wav_file;
     // The temporaries (media/output_file.h), kept open: ffmpeg is handed the open files, never
     // their names. The joined file replaces the output once the join succeeded.

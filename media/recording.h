@@ -16,8 +16,10 @@ struct RecordingOptions {
 struct RecordingLimits {
     int32_t stall_ms;    // how long a frame write waits for an MP4 encoder that takes nothing
     uint64_t avi_bytes;  // the largest AVI file; it is finished before a chunk would pass it
-    // Once the player quit: how long ffmpeg may do nothing (take no frame, write nothing, use
-    // no processor time) before it is asked to stop, and how long it gets to stop then.
+    // Once the player quit: how long ffmpeg may do nothing at all (no thread runs, waits to
+    // run or waits on the disk, it uses no processor time, reads and writes nothing) before it
+    // is asked to stop, and how long it gets to stop then. One that works is waited for within
+    // the limits above.
     int32_t quit_ms;
 };
 // The program's limits: an encoder that takes nothing for 5 s ends the recording, an AVI's
@@ -28,9 +30,9 @@ constexpr RecordingLimits recording_limits = {5000, 0x7FFFFFFFu, 600};
 // What the recorder asks of the host while it waits on ffmpeg (a full pipe, the encoder's
 // finish, the join): called on the main thread, about every 100 ms of such a wait.
 struct RecordingHooks {
-    // True when the player asked to quit: from then on ffmpeg may do nothing only for the quit
-    // limit before it is stopped; what can be kept of the recording is kept, and the reason
-    // goes to standard error.
+    // True when the player asked to quit: from then on ffmpeg may do nothing at all only for
+    // the quit limit before it is stopped; what can be kept of the recording is kept, and the
+    // reason goes to standard error. The host takes its window away when it answers yes.
     bool (*quit_requested)(void* user);
     void* user;
 };

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <cstring>
 #include <fcntl.h>
+#include <dirent.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +60,8 @@ FILE* file_replace_open(FileReplace& replace, const char* path) {
             replace.temp_path[0] = 0;
             return nullptr;
         }
+        // New, so nobody else holds it: the lock marks it as a live program's.
+        flock(fd, LOCK_EX | LOCK_NB);
         replace.file = fdopen(fd, "wb");
         if (!replace.file) {
             int reason = errno;
@@ -111,6 +115,53 @@ bool write_file_replace(const char* path, const void* data, size_t size) {
         return false;
     }
     return file_replace_commit(replace);
+}
+
+namespace {
+
+// Whether `name` is one that file_replace_open gives its temporaries.
+bool replace_temporary_name(const char* name) {
+    if (strncmp(name, "vorlane-", 8) != 0 || strlen(name) != 8 + 12 + 4) return false;
+    for (int i = 8; i < 20; ++i)
+        if (!((name[i] >= '0' && name[i] <= '9') || (name[i] >= 'a' && name[i] <= 'f')))
+            return false;
+    return strcmp(name + 20, ".tmp") == 0;
+}
+
+// Removes the temporary `name` of the folder open as `dir` when it is abandoned (see
+// remove_abandoned_temporaries); true when it was removed.
+bool remove_when_abandoned(int dir, const char* name, time_t now) {
+    int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat mine, there;
+    bool removed = false;
+    if (fstat(fd, &mine) == 0 && S_ISREG(mine.st_mode) && mine.st_uid == geteuid() &&
+        mine.st_mtime <= now - abandoned_temporary_seconds && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(dir, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == mine.st_dev &&
+        there.st_ino == mine.st_ino)
+        removed = unlinkat(dir, name, 0) == 0;
+    close(fd);
+    return removed;
+}
+
+} // namespace
+
+int remove_abandoned_temporaries(const char* folder, time_t now) {
+    int dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return 0;
+    int listed = dup(dir);
+    DIR* list = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!list && listed >= 0) close(listed);
+    int removed = 0;
+    if (list) {
+        while (dirent* entry = readdir(list))
+            if (replace_temporary_name(entry->d_name) &&
+                remove_when_abandoned(dir, entry->d_name, now))
+                removed++;
+        closedir(list);
+    }
+    close(dir);
+    return removed;
 }
 
 bool make_directory(const char* path) {

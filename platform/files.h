@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <ctime>
 
 struct FileReplace {
     FILE* file;
@@ -14,7 +15,8 @@ struct FileReplace {
 // Creates the temporary file for `path` in the target's folder: "vorlane-<twelve random
 // hexadecimal digits>.tmp", made anew (never a file or link already standing there), a name
 // short enough for any folder whatever the target's own name. Null when the path is too long
-// or it cannot be created.
+// or it cannot be created. The temporary stays locked (flock) while it is open: no start of
+// the program takes it for one a killed program left.
 FILE* file_replace_open(FileReplace& replace, const char* path);
 // Flushes, closes and renames the temporary file over the target, checking every step; on any
 // failure the temporary file is removed and the old target stays as it was.
@@ -23,6 +25,14 @@ bool file_replace_commit(FileReplace& replace);
 void file_replace_abort(FileReplace& replace);
 // One buffer written to `path` through a temporary file.
 bool write_file_replace(const char* path, const void* data, size_t size);
+// How old, by its last change, a temporary of file_replace_open must be before a start of the
+// program removes it: one just made is locked only a moment after it is made.
+constexpr int abandoned_temporary_seconds = 600;
+// Removes the temporaries of file_replace_open that a killed program left in `folder`: plain
+// files of this user named "vorlane-<twelve hexadecimal digits>.tmp", unchanged for
+// abandoned_temporary_seconds before `now`, that no running program holds locked. Links and
+// every other name are left alone. How many were removed.
+int remove_abandoned_temporaries(const char* folder, time_t now);
 // Creates a folder; an existing folder counts as success.
 bool make_directory(const char* path);
 // Opens `path` for reading ("rb") only when it is a regular file (a link to one counts); a

@@ -1,6 +1,16 @@
 #include "platform/process.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -17,7 +27,7 @@ bool program_own_path(char* path, size_t size) {
     return true;
 }
 
-pid_t spawn_program(const char* path, char* const* argv) {
+pid_t start_detached_program(const char* path, char* const* argv) {
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return -1;
     pid_t pid = -1;
@@ -26,6 +36,104 @@ pid_t spawn_program(const char* path, char* const* argv) {
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+
+namespace {
+
+// The file `name` is run as: itself when it holds a slash, else the first executable regular
+// file of that name in the search path. False when there is none.
+bool find_program(const char* name, char* path, size_t size) {
+    if (strchr(name, '/')) {
+        snprintf(path, size, "%s", name);
+        return access(path, X_OK) == 0;
+    }
+    const char* search = getenv("PATH");
+    if (!search || !*search) search = "/usr/local/bin:/usr/bin:/bin";
+    for (const char* at = search; *at;) {
+        const char* end = strchr(at, ':');
+        size_t length = end ? size_t(end - at) : strlen(at);
+        int n = length ? snprintf(path, size, "%.*s/%s", int(length), at, name)
+                       : snprintf(path, size, "%s", name);
+        struct stat info;
+        if (n > 0 && size_t(n) < size && stat(path, &info) == 0 && S_ISREG(info.st_mode) &&
+            access(path, X_OK) == 0)
+            return true;
+        at += length;
+        if (*at == ':') at++;
+    }
+    return false;
+}
+
+} // namespace
+
+bool start_child(char* const* argv, const ChildFiles& files, ChildProcess& child) {
+    child = {0, -1};
+    char path[4096];
+    int told[2]; // the child's reason, should the start fail after the fork
+    if (!find_program(argv[0], path, sizeof path) || pipe2(told, O_CLOEXEC) != 0) return false;
+    const pid_t starter = getpid();
+    pid_t pid = fork();
+    if (pid == 0) {
+        // Only calls that are safe after a fork in a program with threads.
+        int why = 0;
+        int in = files.input >= 0 ? files.input : open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != starter) why = ESRCH;
+        else if (in < 0 || dup2(in, 0) < 0) why = errno;
+        else if (files.messages >= 0 && dup2(files.messages, 2) < 0) why = errno;
+        for (int i = 0; i < files.passed_count && !why; i++)
+            if (fcntl(files.passed[i], F_SETFD, 0) != 0) why = errno;
+        if (!why) {
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
+            signal(SIGPIPE, SIG_DFL);
+            execve(path, argv, environ);
+            why = errno;
+        }
+        ssize_t sent = write(told[1], &why, sizeof why);
+        _exit(sent == ssize_t(sizeof why) ? 127 : 126);
+    }
+    close(told[1]);
+    int why = 0;
+    ssize_t n = -1;
+    if (pid > 0)
+        while ((n = read(told[0], &why, sizeof why)) < 0 && errno == EINTR) {
+        }
+    close(told[0]);
+    if (pid <= 0) return false;
+    // Not waited for yet, the number is still this child's: the handle is made for it.
+    child = {pid, int(syscall(SYS_pidfd_open, pid, 0))};
+    if (n != 0) { // the child said why it could not start, or could not be heard
+        int status = 0;
+        wait_for_child(child, status);
+        release_child(child);
+        return false;
+    }
+    return true;
+}
+
+bool signal_child(const ChildProcess& child, int signal) {
+    if (child.pid <= 0) return false;
+    if (child.handle >= 0)
+        return syscall(SYS_pidfd_send_signal, child.handle, signal, nullptr, 0) == 0;
+    // Without a handle: a child not yet waited for keeps its number, ended or not.
+    siginfo_t info = {};
+    const int any = WEXITED | WSTOPPED | WCONTINUED | WNOHANG | WNOWAIT;
+    if (waitid(P_PID, id_t(child.pid), &info, any) != 0) return false;
+    return kill(child.pid, signal) == 0;
+}
+
+bool wait_for_child(const ChildProcess& child, int& status) {
+    status = 0;
+    if (child.pid <= 0) return false;
+    while (waitpid(child.pid, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+void release_child(ChildProcess& child) {
+    if (child.handle >= 0) close(child.handle);
+    child = {0, -1};
 }
 
 namespace {

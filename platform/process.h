@@ -1,4 +1,5 @@
-// The running program's own path and starting another program, without a shell.
+// The running program's own path, and starting other programs without a shell: one that goes
+// on by itself (the relaunch after an update) or a child that the caller waits for and ends.
 #pragma once
 
 #include <cstddef>
@@ -9,10 +10,43 @@
 bool program_own_path(char* path, size_t size);
 
 // Starts `path` with the argument vector `argv` (ending with a null entry), the current
-// environment and folder; no descriptor beyond standard input, output and error is handed
-// on. Returns the new process's id, or -1 when it could not be started. The caller does not
-// wait for it.
-pid_t spawn_program(const char* path, char* const* argv);
+// environment and folder, as a program of its own that outlives this one; no descriptor beyond
+// standard input, output and error is handed on. Returns the new process's id, or -1 when it
+// could not be started. The caller does not wait for it.
+pid_t start_detached_program(const char* path, char* const* argv);
+
+// A child the caller waits for: its id and its process handle (a pidfd, -1 where the system
+// has none), through which it is signalled. `pid` is 0 when there is none.
+struct ChildProcess {
+    pid_t pid;
+    int handle;
+};
+
+// What a child is started with: its standard input (-1: /dev/null), its standard error (-1:
+// this program's), and open files handed on under their own numbers.
+struct ChildFiles {
+    int input;
+    int messages;
+    const int* passed;
+    int passed_count;
+};
+
+// Starts `argv` as a child: argv[0] itself when it holds a slash, else the first executable
+// regular file of that name in the search path. No signal is blocked in it and the broken-pipe
+// signal is at its default (an ignored file-size signal stays ignored, so a write past the
+// limit fails with its reason). The child ends with this program, however this one ends: the
+// system kills it when its starter goes (its parent-death signal), also after a signal no
+// handler sees. False, with no child, when it could not be started.
+bool start_child(char* const* argv, const ChildFiles& files, ChildProcess& child);
+// Sends `signal` to the child through its handle, or, where there is none, by its id only
+// while it is still this program's child, not yet waited for (so never to another process
+// that took its number). False when it is gone.
+bool signal_child(const ChildProcess& child, int signal);
+// Waits for the child to end, as long as that takes (an interrupted wait goes on); its status
+// into `status`. False when it cannot be waited for (it was waited for elsewhere).
+bool wait_for_child(const ChildProcess& child, int& status);
+// Closes the child's handle; `child` is none after it.
+void release_child(ChildProcess& child);
 
 // The host's last work before a fatal stop of the game or sound program ends the process:
 // what a player would otherwise lose is finished. Null (the start) means none.

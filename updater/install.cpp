@@ -287,7 +287,7 @@ void updater_cleanup_old(const char* program_folder) {
 pid_t relaunch_program_process(char** argv) {
     const UpdaterRecord& u = updater_record;
     if (!u.installed || !u.module_path[0]) return -1;
-    return spawn_program(u.module_path, argv);
+    return start_detached_program(u.module_path, argv);
 }
 
 bool relaunch_program(char** argv) { return relaunch_program_process(argv) >= 0; }

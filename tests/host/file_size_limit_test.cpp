@@ -4,6 +4,7 @@
 // error is a pipe, which the limit does not reach.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -70,8 +71,8 @@ template <class Body> int run_limited(rlim_t limit, std::string& said, Body body
         else if (errno != EINTR) break;
     close(pipe_ends[0]);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1000; // it cannot be waited for: no verdict is made up
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 

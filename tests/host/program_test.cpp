@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <tuple>
 #include <unistd.h>
@@ -24,6 +26,7 @@
 #include "host/host.h"
 #include "host/program.h"
 #include "host/services.h"
+#include "platform/files.h"
 #include "updater/internal.h"
 #include "tests/support/bounded_child.h"
 #include "tests/support/capture.h"
@@ -381,6 +384,108 @@ TEST_F(Program, ARecordingThatCannotEndAtItsPathIsRefusedBeforeTheFirstFrame) {
         EXPECT_EQ(game.frames, 3u); // the run goes on without recording
         EXPECT_EQ(std::filesystem::is_directory(path), c.folder);
         EXPECT_EQ(std::filesystem::is_regular_file(path), !c.folder);
+    }
+}
+
+namespace {
+
+// Where the case's event watch leaves its mark once the window is hidden.
+std::string hidden_mark;
+
+int mark_hidden(void*, SDL_Event* e) {
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_HIDDEN)
+        std::ofstream(hidden_mark) << "";
+    return 1;
+}
+
+} // namespace
+
+// At a quit the window goes before the recording is finished, so the player never waits on a
+// closed window however long ffmpeg takes: the join's stand-in notes whether the window had
+// been hidden when the join started, then runs the real join. A run that ends and a close while
+// F12's stop waits on ffmpeg hide it first; F12 alone leaves it shown. Each recording is whole.
+TEST_F(Program, AQuitTakesTheWindowAwayBeforeTheRecordingIsFinished) {
+    struct Case {
+        const char* what;
+        bool stop_key, close;
+        const char* seen; // what the join found
+    };
+    const Case cases[] = {{"the run ends", false, false, "hidden\n"},
+                          {"the window is closed as F12 stops", true, true, "hidden\n"},
+                          {"F12 stops, the run goes on", true, false, "shown\n"}};
+    static const Case* now;
+    static bool watching;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        now = &c;
+        watching = false;
+        game = TestGame{};
+        std::string path = dir + "/take.mp4", seen = dir + "/seen", script = dir + "/ffmpeg";
+        hidden_mark = dir + "/hidden";
+        std::filesystem::remove(path);
+        std::filesystem::remove(seen);
+        std::filesystem::remove(hidden_mark);
+        write_text(script, "#!/bin/sh\ncase \"$*\" in *copy*) if [ -e '" + hidden_mark +
+                               "' ]; then echo hidden; else echo shown; fi >> '" + seen +
+                               "';; esac\nexec ffmpeg \"$@\"\n");
+        chmod(script.c_str(), 0755);
+        setenv("VORLANE_FFMPEG", script.c_str(), 1);
+        write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n"); // a shown window would ask
+        game.script = [](uint32_t frame) {
+            if (!watching) SDL_AddEventWatch(mark_hidden, nullptr);
+            watching = true;
+            if (frame != 2) return;
+            if (now->stop_key) push_key(SDL_SCANCODE_F12);
+            if (now->close) {
+                SDL_Event e = {};
+                e.type = SDL_QUIT;
+                SDL_PushEvent(&e);
+            }
+        };
+        // Shown: a hidden window is never taken away.
+        std::string err;
+        capture_stderr();
+        int code = run_host_main({"vorlane", "--no-sound", "--settings", dir + "/x.ini",
+                                  "--frames", "6", "--record", path, roms});
+        err = sanitizer_lines_removed(captured_stderr());
+        if (watching) SDL_DelEventWatch(mark_hidden, nullptr);
+        unsetenv("VORLANE_FFMPEG");
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(read_file(seen), c.seen);
+        EXPECT_TRUE(std::filesystem::is_regular_file(path));
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            EXPECT_NE(e.path().filename().string().rfind("vorlane-unfinished-", 0), 0u)
+                << e.path();
+        }
+    }
+}
+
+// A start removes what a killed run left half-written where the program saves: a temporary
+// of a save unchanged for the age limit, in the settings file's folder and in the replays
+// folder, goes; one just made (a running program's) stays.
+TEST_F(Program, TemporariesAKilledRunLeftGoAtTheStart) {
+    std::string replays = base_folder() + "/replays";
+    std::filesystem::create_directories(replays);
+    const time_t old = time(nullptr) - abandoned_temporary_seconds - 60;
+    struct Case {
+        std::string path;
+        bool made_old, removed;
+    };
+    const Case cases[] = {{dir + "/vorlane-00000000abcd.tmp", true, true},
+                          {dir + "/vorlane-00000000abce.tmp", false, false},
+                          {replays + "/vorlane-00000000abcf.tmp", true, true}};
+    for (const Case& c : cases) {
+        write_text(c.path, "half");
+        timespec times[2] = {{old, 0}, {old, 0}};
+        if (c.made_old) {
+            ASSERT_EQ(utimensat(AT_FDCWD, c.path.c_str(), times, 0), 0);
+        }
+    }
+    EXPECT_EQ(run({"--frames", "1"}), 0);
+    for (const Case& c : cases) {
+        EXPECT_EQ(std::filesystem::exists(c.path), !c.removed) << c.path;
+        std::filesystem::remove(c.path);
     }
 }
 

@@ -294,6 +294,31 @@ TEST(AviRecording, AFolderRemovedMidRecordingIsSaidSo) {
     }
 }
 
+// The recording's temporary renamed away by someone while it is recorded: it is not put in
+// place, and it is not said to be kept under a name that no longer is its file.
+TEST(AviRecording, ATemporaryRenamedAwayIsNotCalledKept) {
+    for (bool renamed : {false, true}) {
+        SCOPED_TRACE(renamed ? "renamed away" : "left");
+        RecordingFolder folder;
+        fs::path file = folder.path / "take.avi", moved = folder.path / "moved";
+        RecordingOptions o = plain_options();
+        char error[200];
+        ASSERT_EQ(recorder_start(file.c_str(), 0, &o, recording_limits, error, sizeof error), 1);
+        std::vector<uint32_t> picture = test_picture(240, 320, 3);
+        ASSERT_EQ(recorder_write_frame(picture.data(), picture.data(), nullptr, nullptr, &o), 1);
+        fs::path temp = temporary_in(folder.path, ".avi");
+        if (renamed) fs::rename(temp, moved);
+        capture_stderr();
+        EXPECT_EQ(recorder_stop(), renamed ? 0 : 1);
+        EXPECT_EQ(captured_stderr(),
+                  renamed ? "vorlane: cannot put the AVI recording at " + file.string() + " (" +
+                                temp.string() + " is no longer its file); nothing was kept\n"
+                          : "");
+        EXPECT_EQ(fs::exists(file), !renamed);
+        EXPECT_EQ(fs::exists(moved), renamed);
+    }
+}
+
 // A file-size limit, as a full disk: the header, a chunk or the index that would pass it fails
 // with the system's reason, which is said. A start that could not write its header leaves
 // nothing; a file whose index did not fit is finished without one, and its header says it has

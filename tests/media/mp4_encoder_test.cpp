@@ -142,12 +142,12 @@ TEST(Mp4Recording, AnEncoderThatTakesNothingEndsTheRecordingNotTheGame) {
         ScriptedRecording recording(folder.path, c.real ? "exec ffmpeg \"$@\"" : "exec sleep 600",
                                     c.real ? patient_limits : short_stall);
         ASSERT_TRUE(recording.started);
-        pid_t encoder = recorder.writer->encoder;
+        pid_t encoder = recorder.writer->encoder.pid;
         int written = 0;
         if (c.real) {
             written = recording.frames_until_failure(2);
             ASSERT_EQ(written, 2);
-            kill(recorder.writer->encoder, SIGSTOP);
+            kill(recorder.writer->encoder.pid, SIGSTOP);
             recorder.writer->stall_limit_ms = 200;
         }
         capture_stderr();

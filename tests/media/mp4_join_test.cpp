@@ -312,6 +312,72 @@ TEST(Mp4Recording, AJoinThatStopsWritingIsEnded) {
     }
 }
 
+// Once the player quit, a join that works is waited for within its own limits, however slowly
+// it goes on a busy machine; one that waits on nothing that comes is still ended after the quit
+// limit. The working stand-in writes nothing and uses next to no processor time: it reads one
+// step at a time from a fifo that the case's hook feeds at every look of the wait, until the
+// wait has lasted three times the quit limit; then the real join runs and adds the sound.
+TEST(Mp4Recording, AQuitDuringAWorkingJoinKeepsTheSound) {
+    struct Case {
+        const char* what;
+        const char* join;
+        bool works;
+    };
+    const Case cases[] = {
+        {"reads its steps slowly",
+         "exec 3<\"$STEPS\"\nwhile read -r step <&3 && [ \"$step\" != done ]; do :; done\n"
+         "exec 3<&-\nexec ffmpeg \"$@\"",
+         true},
+        {"waits on nothing that comes", "exec sleep 600", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingFolder folder;
+        TempFolder side("vorlane_said");
+        fs::path said = fs::path(side.path) / "said", steps = fs::path(side.path) / "steps";
+        ASSERT_EQ(mkfifo(steps.c_str(), 0600), 0);
+        EnvironmentValue fifo(steps.c_str(), "STEPS");
+        int code = in_child(said, [&] {
+            signal(SIGPIPE, SIG_IGN);
+            ScriptedRecording recording(folder.path, join_script(c.join, "exec ffmpeg \"$@\""),
+                                        patient_limits);
+            if (!recording.started || recording.frames_until_failure(2) != 2) return 99;
+            int feed = -1;
+            int64_t joining_since = 0;
+            bool fed = false;
+            QuitHook hook([&] {
+                if (temporary_in(folder.path, ".joined.mp4").empty()) return true;
+                if (!joining_since) joining_since = clock_ms();
+                // Open once the stand-in opened its end; a step, or the last, at every look.
+                if (feed < 0) feed = open(steps.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (feed >= 0 && !fed) {
+                    bool last = clock_ms() - joining_since > 3 * patient_limits.quit_ms;
+                    fed = write(feed, last ? "done\n" : "step\n", 5) == 5 && last;
+                }
+                return true;
+            });
+            int result = recorder_stop();
+            if (feed >= 0) close(feed);
+            return result * 2 + (no_children_left() ? 1 : 0);
+        });
+        std::string text = read_text(said);
+        fs::path file = folder.path / "out.mp4";
+        if (c.works) {
+            EXPECT_EQ(code, 3) << text;
+            EXPECT_EQ(text, "");
+            EXPECT_EQ(probe(file, "v:0", "nb_read_frames"), "nb_read_frames=2\n");
+            EXPECT_EQ(probe(file, "a:0", "codec_name"), "codec_name=aac\n");
+            EXPECT_TRUE(temporary_in(folder.path, ".video.mp4").empty());
+            continue;
+        }
+        EXPECT_EQ(code, 1) << text;
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(text, "vorlane: the sound could not be added (the program is quitting; it was "
+                        "stopped); the video is kept in " +
+                            temporary_in(folder.path, ".video.mp4").string() + "\n");
+    }
+}
+
 // A video is kept in place of a recording whose sound could not be added only when it is a
 // whole MP4: an encoder that exited with 0 but wrote nothing, or wrote bytes that are no MP4,
 // leaves nothing, and the message says so.
@@ -349,6 +415,54 @@ TEST(Mp4Recording, AKeptVideoIsAWholeVideo) {
         EXPECT_EQ(said, "vorlane: the sound could not be added (exit status 1), and the video is "
                         "not whole (" + std::string(c.kept) + "); nothing was kept\n");
         EXPECT_EQ(entries(folder.path), std::vector<std::string>{"the encoder"});
+    }
+}
+
+// The video of a recording whose sound could not be added is said to be kept only under a name
+// that still is its file: one renamed away by someone, with or without a file of theirs put at
+// its name, is not called kept, and what stands at the name is left alone.
+TEST(Mp4Recording, AVideoIsCalledKeptOnlyUnderItsOwnName) {
+    struct Case {
+        const char* what;
+        const char* join; // "$video" is the video's temporary
+        bool kept;
+    };
+    const Case cases[] = {
+        {"left where it is", "exit 1", true},
+        {"renamed away", "mv \"$video\" \"$moved\"; exit 1", false},
+        {"renamed away, another file at its name",
+         "mv \"$video\" \"$moved\"; echo theirs > \"$video\"; exit 1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingFolder folder;
+        fs::path moved = folder.path / "moved";
+        std::string find = "for video in '" + folder.path.string() +
+                           "'/vorlane-unfinished-*.video.mp4; do :; done; moved='" +
+                           moved.string() + "'\n";
+        ScriptedRecording recording(folder.path,
+                                    join_script(find + c.join, whole_video_encoder),
+                                    patient_limits);
+        ASSERT_TRUE(recording.started);
+        ASSERT_EQ(recording.frames_until_failure(2), 2);
+        fs::path video = temporary_in(folder.path, ".video.mp4");
+        capture_stderr();
+        EXPECT_EQ(recorder_stop(), 0);
+        std::string said = captured_stderr();
+        if (c.kept) {
+            EXPECT_EQ(said, "vorlane: the sound could not be added (exit status 1); the video is "
+                            "kept in " + video.string() + "\n");
+            EXPECT_EQ(read_file(video).size(), 32u); // the stand-in's whole MP4
+            continue;
+        }
+        EXPECT_EQ(said, "vorlane: the sound could not be added (exit status 1), and " +
+                            video.string() + " is no longer the video's file; nothing was kept\n");
+        EXPECT_EQ(read_file(moved).size(), 32u);
+        bool theirs = std::string(c.what).find("another") != std::string::npos;
+        EXPECT_EQ(fs::exists(video), theirs);
+        if (theirs) {
+            EXPECT_EQ(read_text(video), "theirs\n");
+        }
     }
 }
 

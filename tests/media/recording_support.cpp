@@ -102,7 +102,7 @@ int ScriptedRecording::frames_until_failure(int most) {
 
 void ScriptedRecording::wait_for_the_encoder() {
     siginfo_t info = {};
-    while (waitid(P_PID, id_t(recorder.writer->encoder), &info, WEXITED | WNOWAIT) != 0 &&
+    while (waitid(P_PID, id_t(recorder.writer->encoder.pid), &info, WEXITED | WNOWAIT) != 0 &&
            errno == EINTR) {
     }
 }

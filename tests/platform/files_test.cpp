@@ -158,3 +158,60 @@ TEST(OpenRegularFile, OnlyRegularFilesOpenAndNothingWaits) {
         EXPECT_EQ(code, 0);
     }
 }
+
+// A start removes the temporaries a killed program left: only plain files of the replace's own
+// naming, unchanged for the age limit and locked by no running program. A replace still open
+// (locked), a new temporary, a link with that name (and what it points to), a folder and every
+// other name stay.
+TEST(FileReplace, AbandonedTemporariesAreRemovedAndNothingElse) {
+    TempFolder tmp("vorlane_abandoned");
+    ASSERT_FALSE(tmp.path.empty());
+    const time_t now = time(nullptr), old = now - abandoned_temporary_seconds;
+    struct Case {
+        const char* name;
+        const char* kind; // "file", "link" (to "target"), "folder" or "open" (a live replace)
+        time_t changed;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"vorlane-0123456789ab.tmp", "file", old, true},
+        {"vorlane-ffffffffffff.tmp", "file", old - 86400, true},
+        {"vorlane-0123456789ac.tmp", "file", old + 1, false},  // too new
+        {"vorlane-0123456789ad.tmp", "link", old, false},
+        {"vorlane-0123456789ae.tmp", "folder", old, false},
+        {"vorlane-0123456789AB.tmp", "file", old, false},      // not the replace's digits
+        {"vorlane-0123456789a.tmp", "file", old, false},       // one digit short
+        {"vorlane-0123456789abc.tmp", "file", old, false},     // one digit more
+        {"vorlane-0123456789ab.tmp.keep", "file", old, false},
+        {"vorlane-unfinished-Ab3dE5gH.video.mp4", "file", old, false}, // may be a kept video
+        {"vorlane.ini", "file", old, false},
+        {"target", "file", old, false},
+        {"", "open", old, false}, // a replace of a running program, made old
+    };
+    FileReplace live;
+    for (const Case& c : cases) {
+        std::string path = tmp / c.name;
+        std::string kind = c.kind;
+        if (kind == "open") {
+            ASSERT_NE(file_replace_open(live, (tmp / "list.txt").c_str()), nullptr);
+            path = live.temp_path;
+        } else if (kind == "file") {
+            write_text(path, "left");
+        } else if (kind == "link") {
+            fs::create_symlink(tmp / "target", path);
+        } else {
+            fs::create_directory(path);
+        }
+        timespec times[2] = {{c.changed, 0}, {c.changed, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+    }
+    EXPECT_EQ(remove_abandoned_temporaries(tmp.path.c_str(), now), 2);
+    for (const Case& c : cases) {
+        std::string path = std::string(c.kind) == "open" ? live.temp_path : tmp / c.name;
+        SCOPED_TRACE(path);
+        EXPECT_EQ(!fs::exists(fs::symlink_status(path)), c.removed);
+    }
+    EXPECT_EQ(file_text(tmp / "target"), "left");
+    EXPECT_TRUE(file_replace_commit(live)); // the live replace was left to finish
+    EXPECT_EQ(remove_abandoned_temporaries((tmp / "no such folder").c_str(), now), 0);
+}

@@ -1,8 +1,13 @@
 // Running a step of a test in a child process: a body that ends the process (a fatal stop)
 // ends only the child, and a body that stands waiting to open a fifo that nobody will open at
-// the other end is found so and ended, never waited on. No clock bounds the body: on a slow
-// machine it takes longer, and its verdict is the same.
+// the other end is found so and ended, never waited on. No clock gives the body a verdict: on
+// a slow machine it takes longer, and its verdict is the same. Only a backstop of minutes ends
+// a body that waits where the look at its wait cannot see it (the system names no wait, or a
+// process the body started waits): it is killed, and the case fails saying that the step did
+// not end, instead of standing until CTest's timeout.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -18,6 +23,10 @@
 
 // What run_in_bounded_child gives for a body that stood waiting to open a fifo.
 constexpr int child_waited_on_fifo = -1001;
+// What it gives for a body that had not ended at the backstop.
+constexpr int child_did_not_end = -1002;
+// The backstop: far beyond what any step takes on the slowest machine.
+constexpr int bounded_child_backstop_seconds = 300;
 
 // True when process `pid` stands in the kernel's wait for a fifo's other end to be opened,
 // which is where an open of a fifo without O_NONBLOCK waits for good when nobody opens it.
@@ -29,9 +38,11 @@ inline bool waits_to_open_a_fifo(pid_t pid) {
 }
 
 // The body's exit code (its return value, or the code it exits with); -N when signal N ended
-// it; child_waited_on_fifo when it stood waiting to open a fifo (it is killed then). The child
-// is killed too when the test process ends first.
-template <class Body> int run_in_bounded_child(Body body) {
+// it; child_waited_on_fifo when it stood waiting to open a fifo (it is killed then);
+// child_did_not_end, with a failure saying so, when it had not ended after `backstop_seconds`
+// (it is killed then). The child is killed too when the test process ends first.
+template <class Body>
+int run_in_bounded_child(Body body, int backstop_seconds = bounded_child_backstop_seconds) {
     fflush(stdout);
     fflush(stderr);
     pid_t parent = getpid();
@@ -45,15 +56,21 @@ template <class Body> int run_in_bounded_child(Body body) {
         _exit(code);
     }
     int status = 0;
+    const auto backstop =
+        std::chrono::steady_clock::now() + std::chrono::seconds(backstop_seconds);
     for (;;) {
         pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
         if (done < 0 && errno != EINTR) return -1000;
-        if (done == 0 && waits_to_open_a_fifo(pid)) {
+        bool on_fifo = done == 0 && waits_to_open_a_fifo(pid);
+        if (on_fifo || (done == 0 && std::chrono::steady_clock::now() >= backstop)) {
             kill(pid, SIGKILL);
             while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
-            return child_waited_on_fifo;
+            if (on_fifo) return child_waited_on_fifo;
+            ADD_FAILURE() << "the step in a child process did not end within "
+                          << backstop_seconds << " s; it was killed (no verdict)";
+            return child_did_not_end;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
