@@ -21,6 +21,7 @@
 
 #include "tests/host/program_support.h"
 #include "tests/support/temp_folder.h"
+#include "updater/updater.h"
 
 namespace {
 
@@ -187,6 +188,9 @@ struct XvfbServer {
     }
 };
 
+// The game window's title: the program's name and the version the build gives it.
+std::string game_window_title() { return std::string("Vorlane Trevik v") + program_version(); }
+
 // The test script installs Xvfb and says so (VORLANE_REQUIRE_XVFB=1): there a real-window
 // test that cannot reach it fails. A developer without Xvfb sees it skipped.
 bool xvfb_required() {
@@ -335,8 +339,9 @@ TEST(ProgramBinary, RealWindowUnderXvfb) {
                            "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_GT(program, 0) << "the program did not start";
     int code = -1;
-    SeenWindow seen = watch_window(x, d, program, "Vorlane Trevik v0.2.0", true, code);
-    ASSERT_NE(seen.window, 0u) << "no window titled \"Vorlane Trevik v0.2.0\" was captured "
+    std::string title = game_window_title();
+    SeenWindow seen = watch_window(x, d, program, title.c_str(), true, code);
+    ASSERT_NE(seen.window, 0u) << "no window titled \"" << title << "\" was captured "
                                << "before the program ended (exit " << code << ")";
     EXPECT_EQ(seen.attributes.width, 1280);
     EXPECT_EQ(seen.attributes.height, 720);
@@ -370,9 +375,9 @@ TEST(ProgramBinary, WindowFitsADisplayOfKnownSize) {
                            "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_GT(program, 0);
     int code = -1;
-    SeenWindow seen = watch_window(x, server.display, program, "Vorlane Trevik v0.2.0",
-                                   false, code);
-    ASSERT_NE(seen.window, 0u) << "no window titled \"Vorlane Trevik v0.2.0\" was captured "
+    std::string title = game_window_title();
+    SeenWindow seen = watch_window(x, server.display, program, title.c_str(), false, code);
+    ASSERT_NE(seen.window, 0u) << "no window titled \"" << title << "\" was captured "
                                << "before the program ended (exit " << code << ")";
     EXPECT_EQ(code, 0);
     // 3 x 320 = 960 is higher than 768; 2 x 320 = 640 fits.
