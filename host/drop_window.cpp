@@ -217,6 +217,9 @@ bool rom_drop_window(RomSet& set, const char* install_folder, char* setting, siz
     while (running) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            // Shown or uncovered, the window holds no picture until one is drawn into it: what
+            // was drawn before the window manager put it on the screen is lost.
+            if (window_shown_or_exposed(e)) draw_window(renderer, set, state);
             if (e.type == SDL_QUIT) running = false;
             if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
                 running = false;

@@ -159,11 +159,15 @@ void menu_event(const SDL_Event& event) {
 void poll_events() {
     HostState& h = host;
     SDL_Event e;
+    // A window that is shown, or uncovered, holds no picture until one is presented into it:
+    // what was presented before the window manager put it on the screen is lost.
+    bool uncovered = false;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) {
             h.quit_requested = true;
             return;
         }
+        if (window_shown_or_exposed(e)) uncovered = true;
         if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED) {
             refresh_controllers();
         } else if (h.menu_open) {
@@ -180,6 +184,7 @@ void poll_events() {
                 }
         }
     }
+    if (uncovered && !h.options.hidden && h.renderer) present_frame(nullptr);
 }
 
 // The "--menu" frame: the menu is built and fed its keys; it shows on this frame only.

@@ -262,6 +262,9 @@ void present_release();
 bool show_progress(const char* text);
 // Frames between two calls of show_progress during such a run.
 constexpr uint64_t progress_interval_frames = 1024;
+// Whether `e` tells that a window was shown or uncovered, and so holds no picture until one is
+// presented into it.
+bool window_shown_or_exposed(const SDL_Event& e);
 
 // ---------------------------------------------------------------------------------------------
 // Speedrun timer (speedrun.cpp)

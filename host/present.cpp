@@ -256,6 +256,11 @@ const char* present_frame(const char* bmp_path) {
     return error;
 }
 
+bool window_shown_or_exposed(const SDL_Event& e) {
+    return e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                                         e.window.event == SDL_WINDOWEVENT_EXPOSED);
+}
+
 bool show_progress(const char* text) {
     HostState& h = host;
     SDL_PumpEvents();

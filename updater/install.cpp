@@ -114,6 +114,53 @@ FILE* open_list_for_appending(const char* path) {
     return f;
 }
 
+// Goes through the list of replaced files: with `remove`, each listed ".old" file is removed;
+// the list then keeps only the names whose ".old" file is still there, and goes when none is.
+// A name left in the list would have the next start remove a ".old" file the player makes
+// later under it.
+void keep_listed_old_files(const char* list_path, bool remove) {
+    const UpdaterRecord& u = updater_record;
+    FILE* list = open_regular_file(list_path); // a fifo would hold the start-up
+    if (!list) return;
+    static char kept[max_kept_names][max_kept_name + 1];
+    int kept_count = 0;
+    char line[512];
+    bool whole = true;
+    while (read_list_line(list, line, sizeof line, whole)) {
+        if (!whole || relative_name_refused(line)) continue;
+        // A line whose way leads through a link names nothing of the program's: it is dropped.
+        const char* last = nullptr;
+        int dir = open_updater_folder(line, false, &last, nullptr, nullptr);
+        if (dir < 0) continue;
+        char old[max_old_path + 1];
+        int n = snprintf(old, sizeof old, "%s.old", last);
+        bool gone = n < 0 || size_t(n) >= sizeof old || strlen(u.program_folder) +
+                    strlen(line) + 4 > max_old_path || (remove && unlinkat(dir, old, 0) == 0) ||
+                    !exists_in(dir, old);
+        close(dir);
+        if (gone) continue;
+        size_t length = strlen(line);
+        if (kept_count < max_kept_names && length <= max_kept_name)
+            memcpy(kept[kept_count++], line, length + 1);
+    }
+    fclose(list);
+    if (kept_count == 0) {
+        unlink(list_path);
+        return;
+    }
+    // The shorter list replaces the old one whole, or not at all: the old list stays, with
+    // names whose files are gone, which the next start skips.
+    FileReplace replace;
+    FILE* out = file_replace_open(replace, list_path);
+    if (!out) return;
+    for (int i = 0; i < kept_count; ++i)
+        if (fprintf(out, "%s\n", kept[i]) < 0) {
+            file_replace_abort(replace);
+            return;
+        }
+    file_replace_commit(replace);
+}
+
 // Whether every staged file's way in is free of links: the folders on the way to where it
 // goes (those that are there) and to where it is staged. The reason of the first that is not
 // goes to the updater's failure; nothing is moved then.
@@ -234,6 +281,9 @@ bool updater_install() {
         }
         if (first_made[i] >= 0) remove_updater_folders(n.target, first_made[i]);
     }
+    // The files moved aside are back under their names: the list keeps only what is still
+    // to be removed, the ".old" files of earlier updates this installation did not reach.
+    keep_listed_old_files(list_path, false);
     SDL_AtomicSet(&u.state, updater_error);
     return false;
 }
@@ -243,45 +293,7 @@ void updater_cleanup_old(const char* program_folder) {
     snprintf(u.program_folder, sizeof u.program_folder, "%s", program_folder);
     char list_path[1200];
     if (!compose_updater_path(list_path, sizeof list_path, "update_old.txt", "", "")) return;
-    FILE* list = open_regular_file(list_path); // a fifo would hold the start-up
-    if (!list) return;
-    static char kept[max_kept_names][max_kept_name + 1];
-    int kept_count = 0;
-    char line[512];
-    bool whole = true;
-    while (read_list_line(list, line, sizeof line, whole)) {
-        if (!whole || relative_name_refused(line)) continue;
-        // A line whose way leads through a link names nothing of the program's: it is dropped.
-        const char* last = nullptr;
-        int dir = open_updater_folder(line, false, &last, nullptr, nullptr);
-        if (dir < 0) continue;
-        char old[max_old_path + 1];
-        int n = snprintf(old, sizeof old, "%s.old", last);
-        bool gone = n < 0 || size_t(n) >= sizeof old || strlen(u.program_folder) +
-                    strlen(line) + 4 > max_old_path || unlinkat(dir, old, 0) == 0 ||
-                    !exists_in(dir, old);
-        close(dir);
-        if (gone) continue;
-        size_t length = strlen(line);
-        if (kept_count < max_kept_names && length <= max_kept_name)
-            memcpy(kept[kept_count++], line, length + 1);
-    }
-    fclose(list);
-    if (kept_count == 0) {
-        unlink(list_path);
-        return;
-    }
-    // The shorter list replaces the old one whole, or not at all: the old list stays, with
-    // names whose files are gone, which the next start skips.
-    FileReplace replace;
-    FILE* out = file_replace_open(replace, list_path);
-    if (!out) return;
-    for (int i = 0; i < kept_count; ++i)
-        if (fprintf(out, "%s\n", kept[i]) < 0) {
-            file_replace_abort(replace);
-            return;
-        }
-    file_replace_commit(replace);
+    keep_listed_old_files(list_path, true);
 }
 
 pid_t relaunch_program_process(char** argv) {

@@ -247,26 +247,36 @@ TEST_F(LiveLogFile, ASecondRunningCopyKeepsNoReplay) {
 // Replay files
 // ---------------------------------------------------------------------------------------------
 
+// A replay of 64 MB, the most a replay may hold, is read whole; one byte more is refused.
 TEST(ReplayFileKind, AFifoOrAHugeFileIsRefusedAtOnce) {
     TempFolder tmp("vorlane_replay_kind");
     ASSERT_FALSE(tmp.path.empty());
-    std::string small = tmp / "small.inp", fifo = tmp / "fifo.inp", huge = tmp / "huge.inp";
+    std::string small = tmp / "small.inp", fifo = tmp / "fifo.inp", huge = tmp / "huge.inp",
+                largest = tmp / "largest.inp";
     write_text(small, "0 INPUTS FFFE\n");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-    { std::ofstream(huge, std::ios::binary) << "0 INPUTS FFFE\n"; }
-    ASSERT_EQ(truncate(huge.c_str(), off_t(replay_file_limit) + 1), 0); // sparse: no disk used
+    for (const std::string& path : {huge, largest}) {
+        std::ofstream(path, std::ios::binary) << "0 INPUTS FFFE\n";
+    }
+    // Sparse: no disk used.
+    ASSERT_EQ(truncate(huge.c_str(), off_t(64 * 1024 * 1024) + 1), 0);
+    ASSERT_EQ(truncate(largest.c_str(), off_t(64 * 1024 * 1024)), 0);
     struct Case {
         std::string path;
         const char* expected; // null: read
     };
-    const Case cases[] = {{small, nullptr}, {fifo, replay_not_regular}, {huge, replay_too_large}};
+    const Case cases[] = {{small, nullptr},
+                          {fifo, replay_not_regular},
+                          {largest, nullptr},
+                          {huge, replay_too_large}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         int code = run_in_bounded_child([&] {
             ReplayEvents events;
             const char* error = replay_file_read(c.path.c_str(), events);
+            bool read = c.expected || events.count == 1; // a file read gives its one event
             free(events.events);
-            return error == c.expected ? 0 : 1;
+            return error == c.expected && read ? 0 : 1;
         });
         EXPECT_EQ(code, 0);
     }

@@ -18,6 +18,7 @@ namespace {
 
 uint32_t practice_game_frames;
 int64_t quit_at_frame = -1; // the game frame at which the window is closed; -1 never
+int64_t save_at_frame = 1190; // the game frame at which F5 is pressed; -1 never
 
 // Coin then start 1 begins a game at the first round; a cleared round moves on when shot is
 // pressed.
@@ -49,7 +50,7 @@ void practice_entry(M68kRegs&) {
             e.type = SDL_QUIT;
             SDL_PushEvent(&e);
         }
-        if (frame == 1190) { // a state saved in the practice game cannot be re-run
+        if (int64_t(frame) == save_at_frame) { // a state saved in practice cannot be re-run
             SDL_Event e = {};
             e.type = SDL_KEYDOWN;
             e.key.state = SDL_PRESSED;
@@ -207,4 +208,44 @@ TEST_F(Practice, TheRecordingHoldsTheStartsSound) {
     // 55,937 pairs a second at 58 frames a second: about 964 pairs a frame, for all 1,105.
     EXPECT_GT(c.pairs, uint64_t(1100) * 950) << c.pairs;
     EXPECT_LT(c.pairs, uint64_t(1106) * 970) << c.pairs;
+}
+
+// The start's message, "PRACTICE STAGE 1", is shown for 120 frames: show_message sets its timer
+// to 120 as the start ends, and each frame takes one from it before its picture is presented,
+// which draws the message while the timer is above 0. So the frames played after the start
+// show it from the first (timer 119) to the 119th (timer 1), and the 120th (timer 0) no more.
+TEST_F(Practice, TheStartsMessageIsShownUntilItsTimerRunsOut) {
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::string roms = replay_test::rom_folder();
+    ASSERT_FALSE(roms.empty());
+    stand_in_reset_entry(practice_entry);
+    save_at_frame = -1; // no other message
+    struct SaveAgain {
+        ~SaveAgain() { save_at_frame = 1190; }
+    } save_again;
+    // The test game draws nothing: any lit pixel of the picture is the message's.
+    replay_test::write_text(tmp / "x.ini", "[video]\npanels = off\ncrt = off\n[window]\n"
+                                           "scale = 1\n");
+    struct Case {
+        int shot;      // the frame after the start whose picture is saved
+        int32_t timer; // the message timer after that frame
+        bool shown;
+    } cases[] = {{0, 120 - 1, true}, {118, 120 - 119, true}, {119, 0, false}, {130, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        std::string shot = tmp / "p.bmp";
+        int code = replay_test::run_program({"vorlane", "--hidden", "--no-sound", "--settings",
+                                             tmp / "x.ini", "--practice", "1", "--shot",
+                                             std::to_string(c.shot), shot, roms});
+        ASSERT_EQ(code, 0);
+        EXPECT_STREQ(host.message_text, "PRACTICE STAGE 1");
+        EXPECT_EQ(host.message_timer, c.timer);
+        Bmp bmp;
+        ASSERT_TRUE(read_bmp(shot, bmp));
+        int lit = 0;
+        for (int y = 0; y < bmp.height; ++y)
+            for (int x = 0; x < bmp.width; ++x) lit += bmp.pixel(x, y) != 0;
+        EXPECT_EQ(lit > 0, c.shown) << lit << " lit pixels";
+    }
 }

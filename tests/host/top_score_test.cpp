@@ -71,14 +71,20 @@ TEST_F(TopScoreFile, WrittenWhenTheGameEndsAndAtTheEndOfTheRun) {
         {"the demo", false, 26, false},
     };
     std::string path = base_folder() + "/vorlane.hi";
+    // The runs read and write a settings file of their own, never one beside the test program.
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::string beside = base_folder() + "/vorlane.ini";
+    bool beside_there = std::filesystem::exists(beside);
     stand_in_reset_entry(scoring_game_entry);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(path);
         script = {c.credited, c.game_end, path, false, false};
-        ASSERT_EQ(run_host_main({"vorlane", "--hidden", "--no-sound", "--frames", "40",
-                                 synthetic_rom_folder()}),
+        ASSERT_EQ(run_host_main({"vorlane", "--hidden", "--no-sound", "--settings",
+                                 tmp / "x.ini", "--frames", "40", synthetic_rom_folder()}),
                   0);
+        EXPECT_EQ(std::filesystem::exists(beside), beside_there);
         EXPECT_FALSE(script.written_in_play);
         EXPECT_EQ(script.written_after_end, c.written_after_end);
         // The last score the game reached is in the file after the run.

@@ -2,6 +2,7 @@
 // real window is captured from the X server.
 #include <gtest/gtest.h>
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -19,8 +21,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "host/program.h"
 #include "tests/host/program_support.h"
+#include "tests/support/bounded_child.h"
 #include "tests/support/temp_folder.h"
+#include "updater/updater.h"
 
 namespace {
 
@@ -119,12 +124,21 @@ struct Xlib {
     decltype(&XPending) pending = library ? get<decltype(&XPending)>("XPending") : nullptr;
     decltype(&XNextEvent) next_event =
         library ? get<decltype(&XNextEvent)>("XNextEvent") : nullptr;
+    decltype(&XMapWindow) map_window =
+        library ? get<decltype(&XMapWindow)>("XMapWindow") : nullptr;
+    decltype(&XUnmapWindow) unmap_window =
+        library ? get<decltype(&XUnmapWindow)>("XUnmapWindow") : nullptr;
+    decltype(&XGrabServer) grab_server =
+        library ? get<decltype(&XGrabServer)>("XGrabServer") : nullptr;
+    decltype(&XUngrabServer) ungrab_server =
+        library ? get<decltype(&XUngrabServer)>("XUngrabServer") : nullptr;
     // A window that goes away while it is looked at is an error the test reports itself; Xlib's
     // own handler would end the test process and leave its X server running.
     bool ok() {
         if (set_error_handler) set_error_handler([](Display*, XErrorEvent*) { return 0; });
         return open_display && query_tree && fetch_name && attributes && get_image &&
-               set_error_handler && select_input && sync && pending && next_event;
+               set_error_handler && select_input && sync && pending && next_event && map_window &&
+               unmap_window && grab_server && ungrab_server;
     }
 
     Window find(Display* d, Window w, const char* title) {
@@ -186,6 +200,9 @@ struct XvfbServer {
         if (pid > 0) wait_exit(pid);
     }
 };
+
+// The game window's title: the program's name and the version the build gives it.
+std::string game_window_title() { return std::string("Vorlane Trevik v") + program_version(); }
 
 // The test script installs Xvfb and says so (VORLANE_REQUIRE_XVFB=1): there a real-window
 // test that cannot reach it fails. A developer without Xvfb sees it skipped.
@@ -335,8 +352,9 @@ TEST(ProgramBinary, RealWindowUnderXvfb) {
                            "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_GT(program, 0) << "the program did not start";
     int code = -1;
-    SeenWindow seen = watch_window(x, d, program, "Vorlane Trevik v0.2.0", true, code);
-    ASSERT_NE(seen.window, 0u) << "no window titled \"Vorlane Trevik v0.2.0\" was captured "
+    std::string title = game_window_title();
+    SeenWindow seen = watch_window(x, d, program, title.c_str(), true, code);
+    ASSERT_NE(seen.window, 0u) << "no window titled \"" << title << "\" was captured "
                                << "before the program ended (exit " << code << ")";
     EXPECT_EQ(seen.attributes.width, 1280);
     EXPECT_EQ(seen.attributes.height, 720);
@@ -370,9 +388,9 @@ TEST(ProgramBinary, WindowFitsADisplayOfKnownSize) {
                            "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_GT(program, 0);
     int code = -1;
-    SeenWindow seen = watch_window(x, server.display, program, "Vorlane Trevik v0.2.0",
-                                   false, code);
-    ASSERT_NE(seen.window, 0u) << "no window titled \"Vorlane Trevik v0.2.0\" was captured "
+    std::string title = game_window_title();
+    SeenWindow seen = watch_window(x, server.display, program, title.c_str(), false, code);
+    ASSERT_NE(seen.window, 0u) << "no window titled \"" << title << "\" was captured "
                                << "before the program ended (exit " << code << ")";
     EXPECT_EQ(code, 0);
     // 3 x 320 = 960 is higher than 768; 2 x 320 = 640 fits.
@@ -380,4 +398,196 @@ TEST(ProgramBinary, WindowFitsADisplayOfKnownSize) {
     EXPECT_EQ(seen.attributes.height, 640);
     EXPECT_NE(read_whole(settings).find("\nscale = 8\n"), std::string::npos)
         << read_whole(settings);
+}
+
+namespace {
+
+// The colour at (5, 5) of the window, the margin beside the picture: the dark background once a
+// frame was presented, whatever lies below the window before that. -1 when it cannot be had.
+long window_margin(Xlib& x, Display* d, Window w) {
+    XImage* image = x.get_image(d, w, 0, 0, 8, 8, AllPlanes, ZPixmap);
+    if (!image) return -1;
+    long colour = long(XGetPixel(image, 5, 5) & 0xFFFFFF);
+    XDestroyImage(image);
+    return colour;
+}
+
+// Waits, on the window system's own connection, until SDL has the window's expose event
+// queued: each time the connection brings more, it is read into SDL's queue and looked at.
+bool wait_for_expose(Display* program_display) {
+    for (;;) {
+        SDL_PumpEvents();
+        SDL_Event events[64];
+        int n = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+        for (int i = 0; i < n; ++i)
+            if (events[i].window.event == SDL_WINDOWEVENT_EXPOSED) return true;
+        if (n == 64) return false; // the queue is full of other window events
+        pollfd connection = {ConnectionNumber(program_display), POLLIN, 0};
+        if (poll(&connection, 1, -1) < 0 && errno != EINTR) return false;
+    }
+}
+
+} // namespace
+
+// What a window manager does to a new window (it maps it inside a frame of its own, shown a
+// moment later), and what uncovering a window does, leave the window without its picture: what
+// was presented before is lost. The program presents again when the window tells it is shown
+// or exposed. Here the window is taken off the display and put back, which loses its picture;
+// once the program has handled the events that tell of it, the picture is in it again.
+TEST(ProgramBinary, AWindowShownAgainShowsThePictureOnceItsEventsAreHandled) {
+    Xlib x;
+    if (!x.ok()) SKIP_WITHOUT_XVFB("libX11 is not available");
+    XvfbServer server(x, "1600x900x24");
+    if (server.pid < 0) SKIP_WITHOUT_XVFB("Xvfb is not available");
+    if (!server.display) SKIP_WITHOUT_XVFB("Xvfb did not start");
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::string roms = synthetic_rom_folder();
+    ASSERT_FALSE(roms.empty());
+    write_text(tmp / "x.ini", "[game]\ncheck_updates = off\n[video]\nvsync = off\n");
+    std::string seen_path = tmp / "seen.txt";
+    // The program runs in a child of its own, in this process's code: the test decides when it
+    // handles its events, so nothing else of it can present meanwhile. (The X11 driver's system
+    // libraries also keep allocations to the end, which a sanitizer build's leak check at the
+    // end of the test program would count.)
+    int code = run_in_bounded_child([&] {
+        setenv("DISPLAY", server.name.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::vector<std::string> args = {"vorlane", "--no-sound", "--settings", tmp / "x.ini",
+                                         roms};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (start_up(int(args.size()), argv.data()) != 0) return 1;
+        Display* d = x.open_display(server.name.c_str());
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!d || !SDL_GetWindowWMInfo(host.window, &info) || info.subsystem != SDL_SYSWM_X11)
+            return 2;
+        Display* program_display = info.info.x11.display;
+        Window w = info.info.x11.window;
+        std::ofstream seen(seen_path);
+        poll_events(); // the events of the start-up's showing
+        x.sync(program_display, False);
+        seen << window_margin(x, d, w) << '\n';
+        x.unmap_window(d, w);
+        x.map_window(d, w);
+        x.sync(d, False);
+        seen << window_margin(x, d, w) << '\n';
+        if (!wait_for_expose(program_display)) return 3;
+        poll_events();
+        x.sync(program_display, False); // all it drew is on the display
+        seen << window_margin(x, d, w) << '\n';
+        seen.close();
+        x.close_display(d);
+        shut_down(argv.data());
+        return 0;
+    });
+    ASSERT_EQ(code, 0) << "1: the start-up failed, 2: no X11 window, 3: no expose event";
+    std::ifstream seen(seen_path);
+    long shown = -1, uncovered = -1, handled = -1;
+    seen >> shown >> uncovered >> handled;
+    EXPECT_EQ(shown, 0x060912) << "the shown window holds no picture";
+    // Taking the window off the display lost its picture, or the case shows nothing.
+    EXPECT_NE(uncovered, 0x060912) << "the window kept its picture when it was put back";
+    EXPECT_EQ(handled, 0x060912) << "the window put back holds no picture after its events";
+}
+
+namespace {
+
+// The few calls of the X server's damage extension the test needs, loaded at run time: they
+// tell when a client has drawn into a window.
+struct Xdamage {
+    using Damage = XID;
+    void* library = dlopen("libXdamage.so.1", RTLD_NOW);
+    template <typename F> F get(const char* name) {
+        return library ? reinterpret_cast<F>(dlsym(library, name)) : nullptr;
+    }
+    Bool (*query_extension)(Display*, int*, int*) =
+        get<Bool (*)(Display*, int*, int*)>("XDamageQueryExtension");
+    Damage (*create)(Display*, Drawable, int) =
+        get<Damage (*)(Display*, Drawable, int)>("XDamageCreate");
+    void (*subtract)(Display*, Damage, XID, XID) =
+        get<void (*)(Display*, Damage, XID, XID)>("XDamageSubtract");
+    bool ok() const { return query_extension && create && subtract; }
+};
+
+// The next event of the display for which `wanted` holds, or false once `program` has ended
+// without one. The program's life is looked at whenever the display has been quiet a while.
+template <class Wanted>
+bool next_event_while_running(Xlib& x, Display* d, pid_t program, int& code, XEvent& e,
+                              Wanted wanted) {
+    for (;;) {
+        while (x.pending(d)) {
+            x.next_event(d, &e);
+            if (wanted(e)) return true;
+        }
+        if (!still_running(program, code)) return false;
+        pollfd connection = {ConnectionNumber(d), POLLIN, 0};
+        poll(&connection, 1, 100);
+    }
+}
+
+} // namespace
+
+// The ROM drop window, shown again after it was taken off the display (which loses what was
+// drawn in it), has its picture drawn again: the first drawing into it after that is the
+// window's picture, not an empty window.
+TEST(ProgramBinary, TheDropWindowShownAgainDrawsItsPicture) {
+    Xlib x;
+    Xdamage damage;
+    if (!x.ok() || !damage.ok()) SKIP_WITHOUT_XVFB("libX11 or libXdamage is not available");
+    XvfbServer server(x, "1600x900x24");
+    if (server.pid < 0) SKIP_WITHOUT_XVFB("Xvfb is not available");
+    if (!server.display) SKIP_WITHOUT_XVFB("Xvfb did not start");
+    Display* d = server.display;
+    int damage_event = 0, damage_error = 0;
+    ASSERT_TRUE(damage.query_extension(d, &damage_event, &damage_error));
+    x.select_input(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    x.sync(d, False);
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::filesystem::create_directories(tmp / "no_roms");
+    write_text(tmp / "x.ini", "[game]\ncheck_updates = off\n");
+    pid_t program = spawn({program_path(), "--no-sound", "--settings", tmp / "x.ini",
+                           tmp / "no_roms"},
+                          {"DISPLAY=" + server.name, "SDL_VIDEODRIVER=x11",
+                           "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_GT(program, 0) << "the program did not start";
+    int code = -1;
+    const char* title = "Vorlane Trevik - ROM Set Required";
+    XEvent e;
+    bool mapped = next_event_while_running(x, d, program, code, e, [&](const XEvent& m) {
+        return m.type == MapNotify && m.xmap.event == DefaultRootWindow(d) &&
+               x.find(d, m.xmap.window, title) == m.xmap.window;
+    });
+    ASSERT_TRUE(mapped) << "the program ended (exit " << code << ") without its drop window";
+    Window w = e.xmap.window;
+    Xdamage::Damage drawn = damage.create(d, w, 3); // XDamageReportNonEmpty
+    // While the server is held, the program's drawing waits: the window is seen as put back.
+    x.grab_server(d);
+    x.unmap_window(d, w);
+    x.map_window(d, w);
+    long uncovered = window_margin(x, d, w);
+    // From here on the next drawing is reported; what putting the window back reported is
+    // passed over.
+    damage.subtract(d, drawn, None, None);
+    x.sync(d, False);
+    while (x.pending(d)) x.next_event(d, &e);
+    x.ungrab_server(d);
+    x.sync(d, False);
+    bool drew = next_event_while_running(x, d, program, code, e, [&](const XEvent& m) {
+        return m.type == damage_event; // XDamageNotify
+    });
+    long first_drawn = window_margin(x, d, w);
+    if (still_running(program, code)) {
+        kill(program, SIGTERM); // closes the window: the program ends as cancelled
+        code = wait_exit(program);
+    }
+    EXPECT_TRUE(drew) << "the program ended (exit " << code << ") without drawing again";
+    EXPECT_NE(uncovered, 0x0A0E1C) << "the window kept its picture when it was put back";
+    EXPECT_EQ(first_drawn, 0x0A0E1C) << "the first drawing after it was put back is not the "
+                                     << "window's picture";
+    EXPECT_EQ(code, 1);
 }

@@ -82,7 +82,9 @@ TEST_F(InstallTest, APlayersOwnOldFileIsNeverRemoved) {
         EXPECT_EQ(read_text(folder + "two"), c.installs ? "new 2" : "old 2");
         std::string old_two = c.installs && c.replaced ? "old 2" : "the player's notes";
         EXPECT_EQ(read_text(folder + "two.old"), old_two);
-        EXPECT_EQ(list(), c.installs ? c.replaced ? "two\none\n" : "one\n" : "one\n");
+        // A rolled-back installation leaves nothing listed: "one" is back under its name.
+        EXPECT_EQ(list(), c.installs ? c.replaced ? "two\none\n" : "one\n" : "");
+        EXPECT_EQ(exists(folder + "update_old.txt"), c.installs);
         for (const char* name : {"one", "one.old", "two", "two.old", "update_new",
                                  "update_old.txt"})
             std::filesystem::remove_all(folder + name);
@@ -141,7 +143,67 @@ TEST_F(InstallTest, FailedMoveRollsBack) {
     EXPECT_FALSE(exists(folder + "four"));
     EXPECT_FALSE(exists(folder + "late"));
     EXPECT_EQ(read_text(folder + "update_new/four"), "new 4"); // not moved: still staged
-    EXPECT_EQ(list(), "one\ntwo\nthree\n");
+    // Every replaced file is back: none is left to remove, so no list is left either.
+    EXPECT_FALSE(exists(folder + "update_old.txt"));
+}
+
+// After a roll-back the list names only the ".old" files still to remove: those of earlier
+// updates the installation did not reach. A ".old" file the player makes later under a name
+// the installation had moved aside survives the next start; beside an installed update's
+// files, the update's own ".old" files go.
+TEST_F(InstallTest, ARolledBackInstallationListsOnlyWhatIsLeftToRemove) {
+    struct Case {
+        const char* what;
+        const char* listed;   // update_old.txt before the installation ("": none)
+        bool fails;           // "two"'s staged copy is gone, so its move fails
+        const char* list;     // update_old.txt after it ("": none)
+    } cases[] = {
+        {"an installation that completes", "", false, "one\ntwo\nlate\n"},
+        {"nothing listed before", "", true, ""},
+        {"an earlier update's .old the installation replaced", "one\n", true, ""},
+        {"an earlier update's .old it did not reach", "late\n", true, "late\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"one", "two", "late"}) write_text(folder + name, "old");
+        std::string listed = c.listed;
+        if (!listed.empty()) {
+            write_text(folder + "update_old.txt", listed);
+            listed.pop_back();
+            write_text(folder + listed + ".old", "from an earlier update");
+        }
+        stage({file("one", "new 1"), file("two", "new 2"), file("late", "new late")});
+        if (c.fails) {
+            ASSERT_EQ(unlink((folder + "update_new/two").c_str()), 0);
+        }
+        EXPECT_EQ(updater_install(), !c.fails);
+        EXPECT_EQ(list(), c.list);
+        EXPECT_EQ(exists(folder + "update_old.txt"), c.list[0] != 0);
+        // The player keeps copies of their own under the free ".old" names.
+        std::vector<std::string> players;
+        for (const char* name : {"one", "two"})
+            if (!exists(folder + name + ".old")) {
+                write_text(folder + name + ".old", "the player's copy");
+                players.push_back(name);
+            }
+        EXPECT_EQ(players.size(), c.fails ? 2u : 0u);
+        updater_reset();
+        updater_cleanup_old(folder.c_str());
+        for (const std::string& name : players)
+            EXPECT_EQ(read_text(folder + name + ".old"), "the player's copy") << name;
+        if (!c.fails) {
+            EXPECT_FALSE(exists(folder + "one.old"));
+            EXPECT_FALSE(exists(folder + "two.old"));
+        }
+        EXPECT_FALSE(exists(folder + "late.old")); // an earlier update's goes at the next start
+        EXPECT_FALSE(exists(folder + "update_old.txt"));
+        for (const char* name : {"one", "one.old", "two", "two.old", "late", "late.old",
+                                 "update_new", "update_old.txt"})
+            std::filesystem::remove_all(folder + name);
+        updater_reset();
+        snprintf(updater_record.program_folder, sizeof updater_record.program_folder, "%s",
+                 folder.c_str());
+    }
 }
 
 // The file that fails is one the update adds: the folders made for it go with the files added
