@@ -39,7 +39,7 @@ wait "$replay" || failed=1
 wait "$state" || failed=1
 for name in replay state; do
   echo "== fuzz_game_$name"
-  grep -E '^(#[0-9]+ +DONE|stat::|==[0-9]+==ERROR|SUMMARY)|runtime error' "$build/$name.log" ||
+  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::|==[0-9]+==ERROR|SUMMARY)|runtime error' "$build/$name.log" ||
     true
 done
 if [ "$failed" -ne 0 ]; then
