@@ -39,8 +39,8 @@ wait "$replay" || failed=1
 wait "$state" || failed=1
 for name in replay state; do
   echo "== fuzz_game_$name"
-  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::|==[0-9]+==ERROR|SUMMARY)|runtime error' "$build/$name.log" ||
-    true
+  summary='^(#[0-9]+[[:space:]]+DONE|stat::|==[0-9]+==ERROR|SUMMARY)|runtime error'
+  grep -E "$summary" "$build/$name.log" || true
 done
 if [ "$failed" -ne 0 ]; then
   echo "fuzz_game: a target failed; its log is in $build" >&2
