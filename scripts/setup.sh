@@ -2,8 +2,8 @@
 # Installs the system packages the build and the tests need, when they are missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
-          zlib1g-dev zip unzip python3 sox xvfb xauth clang libclang-rt-14-dev
-          libcurl4-openssl-dev ca-certificates openssl ffmpeg)
+          zlib1g-dev zip unzip python3 sox xvfb xauth clang libclang-rt-14-dev clang-16
+          libclang-rt-16-dev libcurl4-openssl-dev ca-certificates openssl ffmpeg)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

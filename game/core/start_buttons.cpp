@@ -93,8 +93,9 @@ void set_bit(uint32_t address, Imm8 bit) {
 }
 
 // Each player's start is a sequence of its own, its bits and handler id immediates.
-template <const PlayerStart& p>
+template <int n>
 void player_start(uint32_t credit_word, uint32_t& d0, uint32_t& a0, uint32_t& a1) {
+    constexpr const PlayerStart& p = player_starts[n];
     uint32_t z = 0, x = 0;
     if (beq_w(!test_bit(p.start_byte, 0x80))) return;
     uint16_t credit = ram_read16(credit_word);
@@ -161,11 +162,11 @@ void handle_start_buttons(uint32_t& d0, uint32_t& a0, uint32_t& a1) {
     if (bne_w(locked != 0)) return cycle_charge_return();
     bool separate = test_bit(dip_high_inverted, 0x10);
     bne_w(separate);
-    player_start<player_starts[0]>(separate ? player_starts[0].chute_credits : credits, d0, a0, a1);
-    player_start<player_starts[1]>(separate ? player_starts[1].chute_credits : credits, d0, a0, a1);
+    player_start<0>(separate ? player_starts[0].chute_credits : credits, d0, a0, a1);
+    player_start<1>(separate ? player_starts[1].chute_credits : credits, d0, a0, a1);
     uint8_t three = ram_read8(three_player_cabinet);
     charge(16); // tst.b three_player_cabinet
     if (beq_w(three == 0)) return cycle_charge_return();
-    player_start<player_starts[2]>(separate ? player_starts[2].chute_credits : credits, d0, a0, a1);
+    player_start<2>(separate ? player_starts[2].chute_credits : credits, d0, a0, a1);
     cycle_charge_return();
 }

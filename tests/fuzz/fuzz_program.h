@@ -1,19 +1,30 @@
-// The program's own board for the fuzz targets that run frames after what they load: a
-// stand-in game on a program ROM of zeros whose vertical-blank vector leads to the stand-in's
-// handler, and the translated sound program on the synthetic sound ROM, the game's commands
-// forwarded to its latch as the host forwards them. Every frame the stand-in game reads the
-// three input words, writes a sound command made of them whenever they change (so that the
-// input changes of a file reach the sound program's command intake), and waits for the
-// vertical blank, which it takes with the interrupt enabled and acknowledges.
+// The program's own board for the fuzz targets that run frames after what they load (states
+// and replays): a game on the board's program ROM, and the translated sound program on the
+// synthetic sound ROM, the game's commands forwarded to its latch as the host forwards them.
+// The game is one of two, each a file of its own that the target is linked with:
+// - fuzz_stand_in_game.cpp: a stand-in game on a program ROM of zeros whose vertical-blank
+//   vector leads to the stand-in's handler. Every frame it reads the three input words, writes
+//   a sound command made of them whenever they change (so that the input changes of a file
+//   reach the sound program's command intake), and waits for the vertical blank, which it
+//   takes with the interrupt enabled and acknowledges.
+// - fuzz_game_program.cpp: the translated game itself, from its reset entry, on the readable
+//   set's program (its attract cycle, and a credited game that ends).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The frames a target runs after every load it accepts: the first starts with the vertical
-// blank the runtime raises, and each ends with the sound board run to the frame's end.
-constexpr uint64_t fuzz_frames_after_load = 3;
+// blank the runtime raises, and each ends with the sound board run to the frame's end. The
+// replay target plays that many past the replay's last event, and no more than
+// `fuzz_replay_frames_most` frames in all.
+extern const uint64_t fuzz_frames_after_load;
+extern const uint64_t fuzz_replay_frames_most;
 // The longest saved run the state target loads (a load re-runs every saved frame).
-constexpr uint64_t fuzz_state_frames_loaded = 16;
+extern const uint64_t fuzz_state_frames_loaded;
+
+// The 1 MB program ROM the board runs the game on (the game's file makes it).
+const std::vector<uint8_t>& fuzz_program_rom();
 
 // Sets the board up on the first call; later calls do nothing. A fatal stop aborts from then on.
 void fuzz_program_setup();

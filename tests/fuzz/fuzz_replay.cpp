@@ -1,8 +1,9 @@
 // libFuzzer target: the replay reader on any file. Every event it takes has a kind of 1-15
 // characters without spaces, and the events written back as the program writes them read back
 // as the same events. The file is then loaded as the host loads a replay and played from a
-// board reset for a few frames on the program's board, its vertical blank and the sound
-// program's dispatch included.
+// board reset on the program's board, its vertical blank and the sound program's dispatch
+// included, past its last event by a few frames (at most fuzz_replay_frames_most in all).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,8 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReplayEvents list;
     if (replay_file_read(file.hold(data, size), list)) abort(); // the file opens: it is read
     if (list.count < 0 || list.count > list.capacity || (list.count && !list.events)) abort();
+    int64_t last_frame = -1;
     for (int32_t i = 0; i < list.count; ++i) {
         const ReplayEvent& e = list.events[i];
+        last_frame = std::max<int64_t>(last_frame, e.frame);
         size_t length = strnlen(e.kind, sizeof e.kind);
         if (length == 0 || length == sizeof e.kind) abort();
         for (size_t c = 0; c < length; ++c)
@@ -50,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_program_reset();
     replay_apply_leading_events();
     input_log_restart(input_log, board_state.dsw_word);
-    fuzz_program_frames(fuzz_frames_after_load, replay_apply_due_events);
+    uint64_t frames = uint64_t(last_frame + 1) + fuzz_frames_after_load;
+    fuzz_program_frames(std::min(frames, fuzz_replay_frames_most), replay_apply_due_events);
     replay_drop_loaded();
     return 0;
 }

@@ -1,9 +1,10 @@
 // libFuzzer target: the state-file reader on any file. A file it takes is exactly as long as
 // its header says, its entries come in frame order before the saved frame, its sound image
 // passes the board's checks, and written back and read again it gives the same state. A file
-// of a short run is then loaded as the host loads a slot, on the program's board (a load
-// re-runs every saved frame); a load it takes puts the image back exactly, and the board runs
-// a few frames on from it, its vertical blank and the sound program's dispatch included.
+// of a run no longer than fuzz_state_frames_loaded is then loaded as the host loads a slot, on
+// the program's board (a load re-runs every saved frame); a load it takes puts the image back
+// exactly, and the board runs a few frames on from it, its vertical blank and the sound
+// program's dispatch included.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -24,8 +24,29 @@ struct ReportMember {
     bool bit_first;    // clears the bit before the palette group
 };
 
-template <const ReportMember& m>
+constexpr ReportMember report_members[] = {
+    {false, 0xC020, 0, 0, true, false},        // 0x01DCCC
+    {false, 0xC025, 0, 1, true, false},        // 0x01DCFA
+    {false, 0xC02A, 0, 2, true, false},        // 0x01DD2C
+    {false, 0xC030, 0, 3, true, false},        // 0x01DD5E
+    {false, 0xC070, 0, 0, false, false},       // 0x01E26C
+    {false, 0xC075, 0, 1, false, false},       // 0x01E292
+    {false, 0xC07A, 0, 2, false, false},       // 0x01E2BC
+    {false, 0xC060, 0, 0, false, false},       // 0x01E372
+    {false, 0xC065, 0, 1, false, false},       // 0x01E398
+    {false, 0xC06A, 0, 2, false, false},       // 0x01E3C2
+    {true, 0xC080, 0, 0, false, true},         // 0x01E478
+    {true, 0xC085, 0, 1, false, true},         // 0x01E4A8
+    {true, 0xC08A, 0, 2, false, true},         // 0x01E4DC
+    {true, 0xC090, 0, 3, false, true},         // 0x01E510
+    {false, 0xC0C5, 0x01E63A, 0, false, false}, // 0x01E608
+    {false, 0xC0CA, 0x01E674, 1, false, false}, // 0x01E63E
+    {false, 0xC0D0, 0x01E6AE, 2, false, false}, // 0x01E678
+};
+
+template <int N>
 void take_shots_report(M68kRegs& r) {
+    constexpr const ReportMember& m = report_members[N];
     uint32_t a0 = r.a[0];
     if (m.suspendable) {
         bool held = ram_read16(structure::hits_suspended) != 0;
@@ -54,31 +75,11 @@ void take_shots_report(M68kRegs& r) {
     cycle_charge_return();
 }
 
-constexpr ReportMember report_members[] = {
-    {false, 0xC020, 0, 0, true, false},        // 0x01DCCC
-    {false, 0xC025, 0, 1, true, false},        // 0x01DCFA
-    {false, 0xC02A, 0, 2, true, false},        // 0x01DD2C
-    {false, 0xC030, 0, 3, true, false},        // 0x01DD5E
-    {false, 0xC070, 0, 0, false, false},       // 0x01E26C
-    {false, 0xC075, 0, 1, false, false},       // 0x01E292
-    {false, 0xC07A, 0, 2, false, false},       // 0x01E2BC
-    {false, 0xC060, 0, 0, false, false},       // 0x01E372
-    {false, 0xC065, 0, 1, false, false},       // 0x01E398
-    {false, 0xC06A, 0, 2, false, false},       // 0x01E3C2
-    {true, 0xC080, 0, 0, false, true},         // 0x01E478
-    {true, 0xC085, 0, 1, false, true},         // 0x01E4A8
-    {true, 0xC08A, 0, 2, false, true},         // 0x01E4DC
-    {true, 0xC090, 0, 3, false, true},         // 0x01E510
-    {false, 0xC0C5, 0x01E63A, 0, false, false}, // 0x01E608
-    {false, 0xC0CA, 0x01E674, 1, false, false}, // 0x01E63E
-    {false, 0xC0D0, 0x01E6AE, 2, false, false}, // 0x01E678
-};
-
 // 0x01DCCC, 0x01DCFA, 0x01DD2C, 0x01DD5E, 0x01E26C, 0x01E292, 0x01E2BC, 0x01E372, 0x01E398,
 // 0x01E3C2, 0x01E478, 0x01E4A8, 0x01E4DC, 0x01E510, 0x01E608, 0x01E63E, 0x01E678: a piece takes
 // shots and reports them (one member of the table above per address)
 template <int N> void piece_take_shots_report(M68kRegs& r) {
-    take_shots_report<report_members[N]>(r);
+    take_shots_report<N>(r);
 }
 
 // --- shots after a delay ------------------------------------------------------------------

@@ -44,8 +44,15 @@ struct HitMember {
     Imm16 group;    // colour code of the frame of destruction; 0: sprite 0x1A2 instead
 };
 
-template <const HitMember& m>
+constexpr HitMember hit_members[] = {
+    {0, 0xC0F0}, {1, 0xC0F5}, {2, 0xC0FA}, {3, 0xC100}, {4, 0xC105}, // variant 0
+    {0, 0xC10A}, {1, 0xC110}, {2, 0xC115}, {3, 0xC11A},              // variant 1
+    {0, 0}, {1, 0}, {2, 0}, {3, 0},                                  // variant 2
+};
+
+template <int N>
 void part_hit(M68kRegs& r) {
+    constexpr const HitMember& m = hit_members[N];
     uint32_t a0 = r.a[0];
     bool drawn = (object_read8(a0, slot::flags) & slot_flag::drawn) != 0;
     charge(16); // btst #0,$24(a0)
@@ -67,16 +74,10 @@ void part_hit(M68kRegs& r) {
     cycle_charge_return();
 }
 
-constexpr HitMember hit_members[] = {
-    {0, 0xC0F0}, {1, 0xC0F5}, {2, 0xC0FA}, {3, 0xC100}, {4, 0xC105}, // variant 0
-    {0, 0xC10A}, {1, 0xC110}, {2, 0xC115}, {3, 0xC11A},              // variant 1
-    {0, 0}, {1, 0}, {2, 0}, {3, 0},                                  // variant 2
-};
-
 // 0x01EC2E, 0x01EC58, 0x01EC82, 0x01ECAC, 0x01ECD6, 0x01F040, 0x01F06A, 0x01F094, 0x01F0BE,
 // 0x01F392, 0x01F3BA, 0x01F3E2, 0x01F416: the hit states of the parts (one member of the table
 // above per address)
-template <int N> void part_hit_state(M68kRegs& r) { part_hit<hit_members[N]>(r); }
+template <int N> void part_hit_state(M68kRegs& r) { part_hit<N>(r); }
 
 // --- destroyed parts --------------------------------------------------------------------------
 
@@ -98,8 +99,15 @@ struct DestroyedMember {
     uint16_t wait_state; // a root's fixed wait state; 0: a piece, state + 0x80
 };
 
-template <const DestroyedMember& m>
+constexpr DestroyedMember destroyed_members[] = {
+    {0, 0x80F0, 0x148}, {0, 0x80F5, 0}, {0, 0x80FA, 0}, {0, 0x8100, 0}, {0, 0x8105, 0},
+    {1, 0x810A, 0x14C}, {1, 0x8110, 0}, {1, 0x8115, 0}, {1, 0x811A, 0},
+    {2, 0, 0x150},      {2, 0, 0},
+};
+
+template <int N>
 void part_destroyed(M68kRegs& r) {
+    constexpr const DestroyedMember& m = destroyed_members[N];
     uint32_t a0 = r.a[0];
     clear_permission(m.variant);
     if (m.variant.value != 2) {
@@ -143,16 +151,10 @@ void part_destroyed(M68kRegs& r) {
     cycle_charge_return();
 }
 
-constexpr DestroyedMember destroyed_members[] = {
-    {0, 0x80F0, 0x148}, {0, 0x80F5, 0}, {0, 0x80FA, 0}, {0, 0x8100, 0}, {0, 0x8105, 0},
-    {1, 0x810A, 0x14C}, {1, 0x8110, 0}, {1, 0x8115, 0}, {1, 0x811A, 0},
-    {2, 0, 0x150},      {2, 0, 0},
-};
-
 // 0x01ED00, 0x01ED42, 0x01ED84, 0x01EDC6, 0x01EE08, 0x01F0E8, 0x01F12A, 0x01F16C, 0x01F1AE,
 // 0x01F43E, 0x01F474, 0x01F4AA, 0x01F4EC: the destroyed-part states (one member of the table above
 // per address)
-template <int N> void part_destroyed_state(M68kRegs& r) { part_destroyed<destroyed_members[N]>(r); }
+template <int N> void part_destroyed_state(M68kRegs& r) { part_destroyed<N>(r); }
 
 // --- down parts: rebuilds and the roots' waits ----------------------------------------------
 
@@ -183,8 +185,16 @@ struct RebuildMember {
     Imm16 group;       // list 1 colour code, 0 for none
 };
 
-template <const RebuildMember& m>
+constexpr RebuildMember rebuild_members[] = {
+    {0, 0, 0x1A3, 0x40F0}, {0, 1, 0x1A3, 0x40F5}, {0, 2, 0x1A3, 0x40FA}, {0, 3, 0x1A3, 0x4100},
+    {0, 4, 0x1A3, 0x4105}, {1, 0, 0x1A4, 0x410A}, {1, 1, 0x1A4, 0x4110}, {1, 2, 0x1A4, 0x4115},
+    {1, 3, 0x1A4, 0x411A}, {2, 0, 0x19E, 0},      {2, 1, 0x19F, 0},      {2, 2, 0x1A0, 0},
+    {2, 3, 0x1A1, 0},
+};
+
+template <int N>
 void part_rebuild(M68kRegs& r) {
+    constexpr const RebuildMember& m = rebuild_members[N];
     if (beq_s(!permission(m.variant))) return cycle_charge_return();
     uint32_t a0 = r.a[0];
     if (m.bit.value == 0 && m.variant.value != 2) free_recorded_follow_up(r);
@@ -212,17 +222,10 @@ void part_rebuild(M68kRegs& r) {
     cycle_charge_return();
 }
 
-constexpr RebuildMember rebuild_members[] = {
-    {0, 0, 0x1A3, 0x40F0}, {0, 1, 0x1A3, 0x40F5}, {0, 2, 0x1A3, 0x40FA}, {0, 3, 0x1A3, 0x4100},
-    {0, 4, 0x1A3, 0x4105}, {1, 0, 0x1A4, 0x410A}, {1, 1, 0x1A4, 0x4110}, {1, 2, 0x1A4, 0x4115},
-    {1, 3, 0x1A4, 0x411A}, {2, 0, 0x19E, 0},      {2, 1, 0x19F, 0},      {2, 2, 0x1A0, 0},
-    {2, 3, 0x1A1, 0},
-};
-
 // 0x01EEE0, 0x01EF28, 0x01EF6E, 0x01EFB4, 0x01EFFA, 0x01F268, 0x01F2AC, 0x01F2FA, 0x01F346,
 // 0x01F57A, 0x01F5B0, 0x01F5EA, 0x01F624: the rebuild states of the down parts (one member of the
 // table above per address)
-template <int N> void part_rebuild_state(M68kRegs& r) { part_rebuild<rebuild_members[N]>(r); }
+template <int N> void part_rebuild_state(M68kRegs& r) { part_rebuild<N>(r); }
 
 struct WaitMember {
     Imm8 variant;
@@ -234,8 +237,15 @@ struct WaitMember {
 
 // A destroyed root: rebuilt at once while its variant may rebuild; otherwise, once every part is
 // gone, it records a follow-up (variants 0 and 1) or signals structure_ready (variant 2).
-template <const WaitMember& m>
+constexpr WaitMember wait_members[] = {
+    {0, 0x1A3, 0x60, 0x40F0, 0x160, 0x6C},
+    {1, 0x1A4, 0x74, 0x410A, 0x174, 0x70},
+    {2, 0x19E, 0x84, 0, 0x184, 0},
+};
+
+template <int N>
 void parent_wait(M68kRegs& r) {
+    constexpr const WaitMember& m = wait_members[N];
     uint32_t a0 = r.a[0];
     if (!beq_s(!permission(m.variant))) {
         object_write16(a0, slot::sprite_code, m.sprite);
@@ -275,15 +285,9 @@ void parent_wait(M68kRegs& r) {
     cycle_charge_return();
 }
 
-constexpr WaitMember wait_members[] = {
-    {0, 0x1A3, 0x60, 0x40F0, 0x160, 0x6C},
-    {1, 0x1A4, 0x74, 0x410A, 0x174, 0x70},
-    {2, 0x19E, 0x84, 0, 0x184, 0},
-};
-
 // 0x01EE66, 0x01F1F0, 0x01F522: the roots' waits while their parts are down (one member of the
 // table above per address)
-template <int N> void parent_wait_state(M68kRegs& r) { parent_wait<wait_members[N]>(r); }
+template <int N> void parent_wait_state(M68kRegs& r) { parent_wait<N>(r); }
 
 } // namespace
 

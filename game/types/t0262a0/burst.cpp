@@ -51,8 +51,9 @@ constexpr Burst bursts[16] = {
 
 // The burst's own work, up to the state advance: a routine per entry, its sound and record
 // immediates of its own.
-template <const Burst& b>
+template <std::size_t n>
 void burst_body(M68kRegs& r) {
+    constexpr const Burst& b = bursts[n];
     uint32_t a0 = r.a[0];
     if (b.sound.value) sound(r, b.sound);
     for (uint32_t i = 0; i < b.children; ++i) {
@@ -70,7 +71,7 @@ void burst_body(M68kRegs& r) {
 using BurstBody = void (*)(M68kRegs&);
 template <std::size_t... i>
 constexpr std::array<BurstBody, sizeof...(i)> burst_bodies_of(std::index_sequence<i...>) {
-    return {&burst_body<bursts[i]>...};
+    return {&burst_body<i>...};
 }
 constexpr auto burst_bodies = burst_bodies_of(std::make_index_sequence<std::size(bursts)>{});
 

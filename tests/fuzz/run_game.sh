@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the replay and state fuzz targets on the translated game itself (the game, the board
+# and the sound board built with clang 16's libFuzzer and the address and undefined-behaviour
+# checks), writes their seeds (the input logs of the attract cycle, a practice start and
+# credited play on the readable set's program) and runs the two side by side, each for a
+# bounded time. Too long a build for the tests' own fuzz pass (run.sh), so run on its own.
+# Usage: tests/fuzz/run_game.sh [seconds per target, default 600]
+# The build, the growing corpora and each target's log (replay.log, state.log) live in
+# build/fuzz_game (or $FUZZ_GAME_BUILD_DIR); the compiler is clang++-16 (or $FUZZ_GAME_CXX).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+build=${FUZZ_GAME_BUILD_DIR:-$top/build/fuzz_game}
+seconds=${1:-600}
+
+cmake -S "$top/tests/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_COMPILER="${FUZZ_GAME_CXX:-clang++-16}" -DVORLANE_FUZZ_GAME=ON >/dev/null
+cmake --build "$build" -j 2 --target fuzz_game_replay fuzz_game_state fuzz_game_seeds
+
+for name in replay state; do
+  mkdir -p "$build/seeds/$name" "$build/corpus/$name"
+done
+"$build/fuzz_game_seeds" "$build/seeds/replay" "$build/seeds/state"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# An input re-runs at most the longest state loaded (1,500 frames of the game): seconds at
+# most, so two minutes is a run without end, on any machine.
+"$build/fuzz_game_replay" -max_total_time="$seconds" -timeout=120 -rss_limit_mb=2048 \
+    -max_len=16384 -print_final_stats=1 "$build/corpus/replay" "$build/seeds/replay" \
+    >"$build/replay.log" 2>&1 &
+replay=$!
+"$build/fuzz_game_state" -max_total_time="$seconds" -timeout=120 -rss_limit_mb=2048 \
+    -max_len=32768 -print_final_stats=1 "$build/corpus/state" "$build/seeds/state" \
+    >"$build/state.log" 2>&1 &
+state=$!
+failed=0
+wait "$replay" || failed=1
+wait "$state" || failed=1
+for name in replay state; do
+  echo "== fuzz_game_$name"
+  summary='^(#[0-9]+[[:space:]]+DONE|stat::|==[0-9]+==ERROR|SUMMARY)|runtime error'
+  grep -E "$summary" "$build/$name.log" || true
+done
+if [ "$failed" -ne 0 ]; then
+  echo "fuzz_game: a target failed; its log is in $build" >&2
+  exit 1
+fi
+echo "fuzz_game: no failures in ${seconds} s a target"
