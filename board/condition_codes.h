@@ -79,7 +79,9 @@ inline ZFlag btst_flag(uint32_t bits) { return z_flag(bits == 0); }
 constexpr Flags flags_nzvc(bool n, bool z, bool v, bool c) { return Flags(n, z, v, c); }
 
 // tst, move and the logic operations: N and Z of the result, V and C cleared.
-inline Flags tst_b(uint32_t x) { return flags_nzvc((x & 0x80u) != 0, uint8_t(x) == 0, false, false); }
+inline Flags tst_b(uint32_t x) {
+    return flags_nzvc((x & 0x80u) != 0, uint8_t(x) == 0, false, false);
+}
 inline Flags tst_w(uint32_t x) {
     return flags_nzvc((x & 0x8000u) != 0, uint16_t(x) == 0, false, false);
 }
@@ -96,7 +98,8 @@ inline Flags cmp_w(uint32_t a, uint32_t b) {
 }
 inline Flags cmp_l(uint32_t a, uint32_t b) {
     uint32_t d = a - b;
-    return flags_nzvc((d & 0x80000000u) != 0, d == 0, ((a ^ b) & (a ^ d) & 0x80000000u) != 0, b > a);
+    bool overflow = ((a ^ b) & (a ^ d) & 0x80000000u) != 0;
+    return flags_nzvc((d & 0x80000000u) != 0, d == 0, overflow, b > a);
 }
 
 } // namespace rt
