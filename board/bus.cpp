@@ -58,7 +58,11 @@ uint16_t bus_read16(uint32_t address, uint16_t /*mask*/) {
     if (a < program_rom_size) return b.program_rom ? rom_read16(a) : 0;
     if (a < 0x200000) return 0;
     if (a == dsw3_port) return b.dsw3_word;
-    if ((a >= 0xFEC000 && a <= 0xFF3FFF) || a >= 0xFF8000) return ram_read16(a);
+    if ((a >= 0xFEC000 && a <= 0xFF3FFF) || a >= 0xFF8000) {
+        uint16_t v;
+        memcpy(&v, work_ram_at(a, 2), 2);
+        return v;
+    }
     if (const uint8_t* p = video_ram_decode(a)) return uint16_t(p[0] << 8 | p[1]);
     return 0;
 }
@@ -95,8 +99,10 @@ void bus_write16(uint32_t address, uint16_t value, uint16_t mask) {
     default: break;
     }
     if ((a >= 0xFEC000 && a <= 0xFF3FFF) || a >= 0xFF8000) {
-        uint16_t old = ram_read16(a);
-        ram_write16(a, uint16_t((old & ~mask) | (value & mask)));
+        uint16_t old;
+        memcpy(&old, work_ram_at(a, 2), 2);
+        old = uint16_t((old & ~mask) | (value & mask));
+        memcpy(work_ram_at(a, 2), &old, 2);
         return;
     }
     if (uint8_t* p = video_ram_decode(a)) {
@@ -125,7 +131,7 @@ const uint8_t* m68k_data_pointer(uint32_t address) {
     uint32_t a = address & 0xFFFFFF;
     if (a < program_rom_size && board_state.program_rom) return &board_state.program_rom[a];
     if ((a >= 0xFEC000 && a <= 0xFF3FFF) || a >= 0xFF8000)
-        return &board_state.work_ram_image[0xFFFF - work_ram_offset(a)];
+        return work_ram_at(a, 1);
     m68k_fatal("the program read data where it has none, at", a);
 }
 

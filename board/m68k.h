@@ -222,50 +222,64 @@ inline uint32_t work_ram_offset(uint32_t address) {
     return address >= 0xFF8000 ? address - 0xFF0000 : address - 0xFEC000;
 }
 
-// A direct access that is not wholly inside one window would land unseen somewhere in the image
-// (the gap 0xFF4000-0xFF7FFF folds onto the low window's end). The sanitizer build checks every
-// direct access and stops on such a one; the other builds trust their callers.
-[[noreturn]] void work_ram_access_outside(uint32_t address, uint32_t size);
-inline void work_ram_check(uint32_t address, uint32_t size) {
-#if defined(VORLANE_ASAN)
-    if (!work_ram_contains(address, size)) work_ram_access_outside(address, size);
-#else
-    (void)address;
-    (void)size;
-#endif
+// The bus's own answer where an access is not wholly inside one window (board/bus.cpp).
+uint16_t bus_read16(uint32_t address, uint16_t mask = 0xFFFF);
+void bus_write16(uint32_t address, uint16_t value, uint16_t mask = 0xFFFF);
+uint8_t bus_read8(uint32_t address);
+uint32_t bus_read32(uint32_t address);
+void bus_write32(uint32_t address, uint32_t value);
+// A byte write: a word write at the even address with the byte in both halves.
+inline void bus_write8(uint32_t address, uint8_t value) {
+    bus_write16(address & ~1u, uint16_t(value << 8 | value), (address & 1) ? 0x00FF : 0xFF00);
 }
 
+// The image bytes of an access wholly inside one window, for callers that have tested it.
+inline uint8_t* work_ram_at(uint32_t address, uint32_t size) {
+    return &board_state.work_ram_image[0x10000 - size - work_ram_offset(address)];
+}
+
+// The direct accessors: the image when the access lies wholly inside one window; anything
+// else (the gap 0xFF4000-0xFF7FFF, an address below 0xFEC000, an access straddling a window's
+// edge) goes through the bus as the 68000's 24-bit address, as on the board.
 inline uint8_t ram_read8(uint32_t address) {
-    work_ram_check(address, 1);
-    return board_state.work_ram_image[0xFFFF - work_ram_offset(address)];
+    if (!work_ram_contains(address, 1)) [[unlikely]]
+        return bus_read8(address & 0xFFFFFF);
+    return *work_ram_at(address, 1);
 }
 inline uint16_t ram_read16(uint32_t address) {
-    work_ram_check(address, 2);
+    if (!work_ram_contains(address, 2)) [[unlikely]]
+        return bus_read16(address & 0xFFFFFF);
     uint16_t v;
-    memcpy(&v, &board_state.work_ram_image[0xFFFE - work_ram_offset(address)], 2);
+    memcpy(&v, work_ram_at(address, 2), 2);
     return v;
 }
 inline uint32_t ram_read32(uint32_t address) {
-    work_ram_check(address, 4);
+    if (!work_ram_contains(address, 4)) [[unlikely]]
+        return bus_read32(address & 0xFFFFFF);
     uint32_t v;
-    memcpy(&v, &board_state.work_ram_image[0xFFFC - work_ram_offset(address)], 4);
+    memcpy(&v, work_ram_at(address, 4), 4);
     return v;
 }
 inline void ram_write8(uint32_t address, uint8_t value) {
-    work_ram_check(address, 1);
-    board_state.work_ram_image[0xFFFF - work_ram_offset(address)] = value;
+    if (!work_ram_contains(address, 1)) [[unlikely]]
+        return bus_write8(address & 0xFFFFFF, value);
+    *work_ram_at(address, 1) = value;
 }
 inline void ram_write16(uint32_t address, uint16_t value) {
-    work_ram_check(address, 2);
-    memcpy(&board_state.work_ram_image[0xFFFE - work_ram_offset(address)], &value, 2);
+    if (!work_ram_contains(address, 2)) [[unlikely]]
+        return bus_write16(address & 0xFFFFFF, value);
+    memcpy(work_ram_at(address, 2), &value, 2);
 }
 inline void ram_write32(uint32_t address, uint32_t value) {
-    work_ram_check(address, 4);
-    memcpy(&board_state.work_ram_image[0xFFFC - work_ram_offset(address)], &value, 4);
+    if (!work_ram_contains(address, 4)) [[unlikely]]
+        return bus_write32(address & 0xFFFFFF, value);
+    memcpy(work_ram_at(address, 4), &value, 4);
 }
 
-// The host reads game variables through the same rule.
-inline uint16_t host_read_ram16(uint32_t address) { return ram_read16(address); }
+// The host reads game variables through the same rule; 0 outside work RAM.
+inline uint16_t host_read_ram16(uint32_t address) {
+    return work_ram_contains(address, 2) ? ram_read16(address) : 0;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Program ROM constants, read big-endian from the program region (no charge of their own).
@@ -314,16 +328,6 @@ constexpr uint32_t layer4_scroll_ram = 0x20E000; // 0x800 bytes: row scroll, col
 constexpr uint32_t sprite_list_a = 0x340000;     // 0x800 bytes, 8-byte entries
 constexpr uint32_t sprite_list_b = 0x360000;     // 0x800 bytes, 8-byte entries
 constexpr uint32_t palette_ram = 0x380000;       // 2048 entries of 4 bytes
-
-uint16_t bus_read16(uint32_t address, uint16_t mask = 0xFFFF);
-void bus_write16(uint32_t address, uint16_t value, uint16_t mask = 0xFFFF);
-uint8_t bus_read8(uint32_t address);
-uint32_t bus_read32(uint32_t address);
-void bus_write32(uint32_t address, uint32_t value);
-// A byte write: a word write at the even address with the byte in both halves.
-inline void bus_write8(uint32_t address, uint8_t value) {
-    bus_write16(address & ~1u, uint16_t(value << 8 | value), (address & 1) ? 0x00FF : 0xFF00);
-}
 
 // Access at a computed address: work RAM directly when the access lies wholly inside one
 // window, otherwise through the bus.

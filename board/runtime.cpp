@@ -94,13 +94,6 @@ uint64_t m68k_idle_passes(uint32_t pass_cycles, uint32_t last_check) {
     return n;
 }
 
-void work_ram_access_outside(uint32_t address, uint32_t size) {
-    fprintf(stderr, "vorlane: a direct work RAM access of %u %s at %06X lies outside the work RAM "
-                    "windows\n",
-            unsigned(size), size == 1 ? "byte" : "bytes", unsigned(address & 0xFFFFFF));
-    abort();
-}
-
 void m68k_fatal_stop(const char* text, uint32_t address) {
     fprintf(stderr, "68000 stopped: %s %06X (frame %llu, cycle %llu)\n", text, address & 0xFFFFFF,
             (unsigned long long)board_state.board_frame_number,

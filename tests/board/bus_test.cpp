@@ -39,19 +39,99 @@ TEST_F(BusTest, WorkRamIsByteReversed) {
     EXPECT_FALSE(work_ram_contains(0xFF7FFE, 2));
 }
 
-// In the sanitizer build a direct access outside the windows stops the program instead of
-// landing in the image; the bus takes the same addresses without complaint.
-TEST_F(BusTest, DirectAccessOutsideTheWindowsStopsTheSanitizerBuild) {
-#if defined(VORLANE_ASAN)
-    EXPECT_DEATH(ram_write16(0xFF4000, 1), "vorlane: a direct work RAM access of 2 bytes at FF4000 "
-                                           "lies outside the work RAM windows");
-    EXPECT_DEATH(ram_read32(0xFF3FFE), "of 4 bytes at FF3FFE");
-    EXPECT_DEATH(ram_read8(0xFEBFFF), "of 1 byte at FEBFFF");
-    bus_write16(0xFF4000, 1);
-    EXPECT_EQ(ram_read16(0xFF3FFE), 0);
-#else
-    GTEST_SKIP() << "the direct accessors are checked in the sanitizer build only";
-#endif
+// The direct accessors take the image only for an access wholly inside one window; any other
+// reaches what the bus reaches at the 68000's 24-bit address, in every build. Each row writes
+// through one path and reads through the other.
+TEST_F(BusTest, DirectAccessesOutsideTheWindowsGoThroughTheBus) {
+    enum Via { direct_write, bus_write };
+    struct Row {
+        uint32_t address;
+        uint32_t size;
+        uint32_t value;    // written
+        uint32_t expected; // read back the other way
+        Via via;
+    } rows[] = {
+        // The windows' first and last bytes, words and longs.
+        {0xFEC000, 1, 0xA1, 0xA1, direct_write},
+        {0xFF3FFF, 1, 0xA2, 0xA2, direct_write},
+        {0xFEC000, 2, 0xB1B2, 0xB1B2, direct_write},
+        {0xFF3FFE, 2, 0xB3B4, 0xB3B4, direct_write},
+        {0xFEC000, 4, 0xC1C2C3C4, 0xC1C2C3C4, direct_write},
+        {0xFF3FFC, 4, 0xC5C6C7C8, 0xC5C6C7C8, direct_write},
+        {0xFF8000, 1, 0xA3, 0xA3, direct_write},
+        {0xFFFFFF, 1, 0xA4, 0xA4, direct_write},
+        {0xFF8000, 2, 0xB5B6, 0xB5B6, direct_write},
+        {0xFFFFFE, 2, 0xB7B8, 0xB7B8, direct_write},
+        {0xFF8000, 4, 0xD1D2D3D4, 0xD1D2D3D4, direct_write},
+        {0xFFFFFC, 4, 0xD5D6D7D8, 0xD5D6D7D8, direct_write},
+        // Longs straddling an edge: the half outside is unmapped (0), I/O (0) or ROM at 0.
+        {0xFEBFFE, 4, 0x11112222, 0x00002222, direct_write},
+        {0xFF3FFE, 4, 0x33334444, 0x33330000, direct_write},
+        {0xFF7FFE, 4, 0x55556666, 0x00006666, direct_write},
+        {0xFFFFFE, 4, 0x77778888, 0x77770000, direct_write}, // low half: the ROM word at 0
+        // A word straddling the low window's start is the bus's word at the even address.
+        {0xFEBFFF, 2, 0x9999, 0x0000, direct_write},
+        // The gap is the I/O window: unnamed addresses store nothing, the ports answer.
+        {0xFF4000, 2, 0x1357, 0x0000, direct_write},
+        {0xFF7FFF, 1, 0x24, 0x00, direct_write},
+        {0xFF4582, 2, 0x0000, 0x4321, direct_write}, // the INPUTS word
+        // Below the low window: ROM, video memory, nothing.
+        {0x000100, 2, 0x0000, 0xBEEF, direct_write},
+        {0xFF000100, 4, 0x0000, 0xBEEF0000, direct_write}, // the high byte is not decoded
+        {0x202010, 2, 0x2468, 0x2468, direct_write},
+        {0x100000, 4, 0x01020304, 0x00000000, direct_write},
+        {0xFEBFFF, 1, 0x5A, 0x00, direct_write},
+        // The other way: what the bus stores the direct reads find.
+        {0x202012, 2, 0x369C, 0x369C, bus_write},
+        {0x0FFFFE, 2, 0x0000, 0x1234, bus_write},
+        {0xFF3FFE, 4, 0x0A0B0C0D, 0x0A0B0000, bus_write},
+    };
+    board_state.inputs_word = 0x4321;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << r.address << " size " << r.size);
+        uint8_t before[sizeof board_state.work_ram_image];
+        memcpy(before, board_state.work_ram_image, sizeof before);
+        uint32_t got = 0;
+        if (r.via == direct_write) {
+            if (r.size == 1) ram_write8(r.address, uint8_t(r.value));
+            if (r.size == 2) ram_write16(r.address, uint16_t(r.value));
+            if (r.size == 4) ram_write32(r.address, r.value);
+            got = r.size == 1 ? bus_read8(r.address & 0xFFFFFF)
+                  : r.size == 2 ? bus_read16(r.address & 0xFFFFFF)
+                                : bus_read32(r.address & 0xFFFFFF);
+        } else {
+            if (r.size == 2) bus_write16(r.address, uint16_t(r.value));
+            if (r.size == 4) bus_write32(r.address, r.value);
+        }
+        uint32_t direct = r.size == 1 ? ram_read8(r.address)
+                          : r.size == 2 ? ram_read16(r.address)
+                                        : ram_read32(r.address);
+        EXPECT_EQ(direct, r.expected);
+        if (r.via == direct_write) {
+            EXPECT_EQ(got, r.expected);
+        }
+        // An access wholly outside the windows leaves the image as it was.
+        bool touches_ram = work_ram_contains(r.address, 1) ||
+                           work_ram_contains(r.address + r.size - 1, 1);
+        if (!touches_ram) {
+            EXPECT_EQ(memcmp(before, board_state.work_ram_image, sizeof before), 0);
+        }
+    }
+    // The gap does not fold onto the high window, nor the high window onto the gap.
+    bus_write16(0xFF8582, 0xACE1);
+    EXPECT_EQ(ram_read16(0xFF4582), 0x4321);
+    ram_write16(0xFF4100, 0xBEAD);
+    EXPECT_EQ(bus_read16(0xFF8100), 0);
+    // A byte to the sound command port through a direct write reaches the sound board.
+    static uint8_t command;
+    board_state.sound_command_hook = [](uint8_t c, uint64_t) { command = c; };
+    ram_write8(0xFF4261, 0x5C);
+    board_state.sound_command_hook = nullptr;
+    EXPECT_EQ(command, 0x5C);
+    // The host reads 0 outside work RAM.
+    EXPECT_EQ(host_read_ram16(0x000100), 0);
+    EXPECT_EQ(host_read_ram16(0xFF4582), 0);
+    EXPECT_EQ(host_read_ram16(0xFF8582), 0xACE1);
 }
 
 TEST_F(BusTest, StraddlingAccessesGoThroughTheBusSafely) {
