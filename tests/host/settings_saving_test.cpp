@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
@@ -373,5 +374,68 @@ TEST(Settings, AFolderThatCannotBeWrittenIsNamed) {
         chmod(folder.c_str(), 0755);
         ASSERT_EQ(code, 0);
         EXPECT_EQ(read_file(said), c.said);
+    }
+}
+
+namespace {
+
+// How many of the next calls of open_memstream fail as when memory runs out; the others are
+// the C library's.
+int memory_stream_failures = 0;
+
+} // namespace
+
+extern "C" FILE* open_memstream(char** data, size_t* size) noexcept {
+    using Open = FILE* (*)(char**, size_t*);
+    static const Open system_open = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open_memstream"));
+    if (memory_stream_failures > 0) {
+        memory_stream_failures -= 1;
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return system_open(data, size);
+}
+
+// A save makes the file's text in memory: when that cannot be made, the save fails and the
+// file stays as it was, also where the file holds a rom folder the record refused and the
+// save compares the record with what was loaded (two texts that both failed are not "nothing
+// changed"). The control rows make every text and save nothing for an unchanged record.
+TEST(Settings, ASaveWhoseTextCannotBeMadeFails) {
+    const char* failed = "cannot write settings file";
+    struct Case {
+        const char* what;
+        bool refused_rom;
+        int failures;
+        const char* error;
+    } cases[] = {
+        {"the text made", false, 0, nullptr},
+        {"the text not made", false, 1, failed},
+        {"a refused folder, both texts made", true, 0, nullptr},
+        {"a refused folder, the record's text not made", true, 1, failed},
+        {"a refused folder, neither text made", true, 2, failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        ASSERT_FALSE(tmp.path.empty());
+        std::string path = tmp / "vorlane.ini";
+        std::string folder = c.refused_rom ? "/" + std::string(600, 'f') : "/roms";
+        write_file(path, "[files]\nrom = " + folder + "\n[sound]\nvolume = 40\n");
+        SettingsKept kept = {};
+        Settings s = defaults();
+        capture_stderr();
+        ASSERT_EQ(settings_load(s, path.c_str(), nullptr, &kept), nullptr);
+        captured_stderr();
+        ASSERT_EQ(kept.refused_rom != nullptr, c.refused_rom);
+        FileState before = file_state(path);
+        memory_stream_failures = c.failures;
+        const char* error = settings_save(s, path.c_str(), &kept);
+        memory_stream_failures = 0;
+        EXPECT_EQ(error ? std::string(error) : "", c.error ? std::string(c.error) : "");
+        if (c.error || c.refused_rom) {
+            EXPECT_TRUE(file_state(path) == before);
+        }
+        EXPECT_EQ(entry_count(tmp.path), 1); // nothing left beside the file
+        settings_kept_free(kept);
     }
 }
