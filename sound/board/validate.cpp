@@ -1,6 +1,7 @@
-// Refuses a loaded state image whose index fields would send the board out of its tables, or
-// from which the board cannot run: no translated code at the sound CPU's program counter, FM
-// timers or busy time off the board's time line.
+// Refuses a loaded state image whose index fields would send the board out of its tables, from
+// which the board cannot run (no translated code at the sound CPU's program counter, FM timers
+// or busy time off the board's time line), or whose sound CPU holds what the sound program
+// never leaves there between two runs.
 #include <cmath>
 
 #include "sound/soundboard.h"
