@@ -109,8 +109,9 @@ FILE* open_live_log(const char* path) {
             close(fd);
             return nullptr;
         }
-        // The holder before us may have kept or removed the file while we waited for it: the
-        // lock counts only on the file that still has the name.
+        // The lock is not waited for, but between the open and the lock another copy may have
+        // kept or removed the file it held under this name and let go of its lock: the lock
+        // counts only on the file that still has the name, else the name is opened anew.
         if (lstat(path, &named) != 0 || named.st_dev != opened.st_dev ||
             named.st_ino != opened.st_ino) {
             close(fd);

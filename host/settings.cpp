@@ -626,8 +626,11 @@ const char* settings_save(const Settings& s, const char* path, SettingsKept* kep
     const char* rom = nullptr;
     if (kept && kept->refused_rom && same_folder(s, kept->loaded)) {
         // The file holds a folder the record could not take: while nothing changed, the file
-        // stays as it is; else its folder is written back.
-        if (settings_text(s, nullptr) == settings_text(kept->loaded, nullptr)) return nullptr;
+        // stays as it is; else its folder is written back. A text that cannot be made is a
+        // failed save, not one with nothing changed.
+        std::string now = settings_text(s, nullptr), loaded = settings_text(kept->loaded, nullptr);
+        if (now.empty() || loaded.empty()) return failed;
+        if (now == loaded) return nullptr;
         rom = kept->refused_rom;
     }
     std::string text = settings_text(s, rom);
@@ -641,6 +644,9 @@ const char* settings_save(const Settings& s, const char* path, SettingsKept* kep
         errno = EACCES;
         return settings_read_only;
     }
+    // The file is replaced by a new one under its name, which takes the old one's mode: its
+    // owner and group are those of the user who saves, and another name hard-linked to the old
+    // file goes on naming the old text (the save writes the file its own name leads to).
     FileReplace replace;
     FILE* f = file_replace_open(replace, target.c_str());
     if (!f) return failed;

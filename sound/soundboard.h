@@ -81,11 +81,16 @@ void soundboard_init(SoundBoard* board, const SoundRegions* regions);
 void soundboard_reset(SoundBoard* board);
 // Runs the sound CPU (in slices split at FM timer expiries) and the mixer up to sound-CPU
 // time t.
+// At an address with no code the program ends (h6280_unreached).
 void soundboard_run_until(SoundBoard* board, uint64_t t);
+// The same catch-up, which at an address with no code stops the sound CPU there and returns
+// false at once (nothing more runs or is mixed).
+bool soundboard_run_to_stop(SoundBoard* board, uint64_t t);
 // Catches up to the main-CPU instant (x 537 / 2800, truncated), latches the byte and raises
 // the sound CPU's IRQ1.
 void soundboard_write_latch(SoundBoard* board, uint8_t value, uint64_t main_cycle);
-// Null when every index field of a state image is in range, else the reason it is refused.
+// Null when every index field of a state image is in range and its sound CPU holds what a run
+// can leave there, else the reason it is refused.
 const char* soundboard_validate(const SoundBoard* board);
 // The state image of a live board: the record as it is, with every host pointer zeroed.
 void soundboard_save_image(const SoundBoard* live, SoundBoard* image);

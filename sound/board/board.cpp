@@ -69,7 +69,7 @@ void soundboard_reset(SoundBoard* board) {
     h6280_reset(&board->cpu);
 }
 
-void soundboard_run_until(SoundBoard* board, uint64_t t) {
+bool soundboard_run_to_stop(SoundBoard* board, uint64_t t) {
     while (board->cycles_run < t) {
         uint64_t end = t;
         if (board->timer_deadline[0] < end) end = board->timer_deadline[0];
@@ -77,12 +77,19 @@ void soundboard_run_until(SoundBoard* board, uint64_t t) {
         if (end > board->cycles_run) {
             uint64_t n = end - board->cycles_run;
             if (n > run_cap) n = run_cap;
-            int32_t ran = h6280_run(&board->cpu, static_cast<int32_t>(n));
+            int32_t ran;
+            if (!h6280_run_to_stop(&board->cpu, static_cast<int32_t>(n), ran))
+                return false;
             board->cycles_run += static_cast<uint64_t>(ran > 0 ? ran : 0);
         }
         fire_expired_timers(board);
     }
     soundboard_mix_until(board, t);
+    return true;
+}
+
+void soundboard_run_until(SoundBoard* board, uint64_t t) {
+    if (!soundboard_run_to_stop(board, t)) h6280_unreached(&board->cpu);
 }
 
 void soundboard_write_latch(SoundBoard* board, uint8_t value, uint64_t main_cycle) {

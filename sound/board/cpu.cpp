@@ -6,8 +6,6 @@
 #include "platform/process.h"
 #include "sound/board/h6280.h"
 
-const H6280BlockSet* h6280_blocks = &h6280_program_blocks;
-
 namespace {
 
 constexpr uint32_t internal_first = 0x1FE800;
@@ -112,7 +110,7 @@ bool run_entry(SoundCpu* cpu, const uint8_t* table, uint32_t index, uint32_t siz
 
 // Carries out the instruction or block at `pc`; false when nothing there can run.
 bool dispatch(SoundCpu* cpu) {
-    const H6280BlockSet* set = h6280_blocks;
+    const H6280BlockSet* set = &h6280_block_set();
     uint32_t physical = h6280_physical(cpu, cpu->pc);
     if (physical == 0xC200) {
         if (cpu->pc != 0x4200) return false;
@@ -271,10 +269,7 @@ void h6280_take_interrupt(SoundCpu* cpu, uint16_t vector) {
     cpu->pc = h6280_read_word_logical(cpu, vector);
 }
 
-std::jmp_buf* h6280_trial_exit = nullptr;
-
 void h6280_unreached(const SoundCpu* cpu) {
-    if (h6280_trial_exit) std::longjmp(*h6280_trial_exit, 1);
     uint32_t physical = h6280_physical(cpu, cpu->pc);
     std::fprintf(stderr, "h6280 AOT: unreached phys=0x%05X pc=0x%04X mpr=%02X\n", physical,
                  cpu->pc, cpu->mpr[cpu->pc >> 13]);
@@ -283,12 +278,14 @@ void h6280_unreached(const SoundCpu* cpu) {
     _exit(3); // the fatal stop's status, as the game program's
 }
 
-bool h6280_runs_at(const SoundCpu* cpu) {
-    // The dispatcher itself, on a scratch CPU at the same address under the same page
-    // registers: no bus, so nothing outside the scratch record changes, and no budget, so
-    // exactly one instruction runs when there is one.
+bool h6280_runs_at(const SoundCpu* cpu) { return h6280_has_instruction_at(cpu, cpu->pc); }
+
+bool h6280_has_instruction_at(const SoundCpu* cpu, uint16_t logical) {
+    // The dispatcher itself, on a scratch CPU at that address under the same page registers:
+    // no bus, so nothing outside the scratch record changes, and no budget, so exactly one
+    // instruction runs when there is one.
     SoundCpu probe{};
-    probe.pc = cpu->pc;
+    probe.pc = logical;
     probe.s = cpu->s;
     probe.p = cpu->p;
     for (int i = 0; i < 8; ++i) probe.mpr[i] = cpu->mpr[i];
@@ -296,12 +293,20 @@ bool h6280_runs_at(const SoundCpu* cpu) {
     return dispatch_ran(&probe);
 }
 
-int32_t h6280_run(SoundCpu* cpu, int32_t cycles) {
-    if (cycles < 1) return 0;
+bool h6280_run_to_stop(SoundCpu* cpu, int32_t cycles, int32_t& ran) {
+    ran = 0;
+    if (cycles < 1) return true;
     uint64_t start = cpu->clock;
     cpu->budget = cycles;
     if (cpu->irq_check_delay == 2) cpu->irq_check_delay = 1;
-    while (cpu->budget > 0)
-        if (!dispatch_ran(cpu)) h6280_unreached(cpu);
-    return static_cast<int32_t>(cpu->clock - start);
+    bool running = true;
+    while (running && cpu->budget > 0) running = dispatch_ran(cpu);
+    ran = static_cast<int32_t>(cpu->clock - start);
+    return running;
+}
+
+int32_t h6280_run(SoundCpu* cpu, int32_t cycles) {
+    int32_t ran;
+    if (!h6280_run_to_stop(cpu, cycles, ran)) h6280_unreached(cpu);
+    return ran;
 }

@@ -3,7 +3,6 @@
 // is stored raw inside save states, so its layout is fixed (64-bit builds).
 #pragma once
 
-#include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 
@@ -83,8 +82,9 @@ struct H6280BlockSet {
 
 // The translated sound program's own set.
 extern const H6280BlockSet h6280_program_blocks;
-// The set h6280_run dispatches through: the program's own, which tests may point elsewhere.
-extern const H6280BlockSet* h6280_blocks;
+// The set the dispatcher runs: the program's own. It lives alone in block_set.cpp, so that a
+// test program can link its own in that file's place.
+const H6280BlockSet& h6280_block_set();
 
 // ---------------------------------------------------------------------------------------------
 // CPU entry points (cpu.cpp).
@@ -96,12 +96,19 @@ void h6280_reset(SoundCpu* cpu);
 void h6280_set_line(SoundCpu* cpu, int line, int state);
 uint8_t h6280_read(SoundCpu* cpu, uint32_t physical);
 void h6280_write(SoundCpu* cpu, uint32_t physical, uint8_t value);
-// Runs blocks for about `cycles` cycles; returns the cycles actually run.
+// Runs blocks for about `cycles` cycles; returns the cycles actually run. At an address with
+// no code it ends the program (h6280_unreached).
 int32_t h6280_run(SoundCpu* cpu, int32_t cycles);
+// The same run, which at an address with no code stops there instead, with `pc` naming it,
+// and returns false; `ran` is the cycles run up to then. Every frame on the way back returns
+// normally.
+bool h6280_run_to_stop(SoundCpu* cpu, int32_t cycles, int32_t& ran);
 // True when the dispatcher finds an instruction to carry out at the CPU's `pc` under its page
 // registers (a block that starts one there, or an instruction it runs itself); h6280_run
 // stops the program as unreached where this is false. The CPU is not changed.
 bool h6280_runs_at(const SoundCpu* cpu);
+// The same for an instruction at the logical address `logical` under the CPU's page registers.
+bool h6280_has_instruction_at(const SoundCpu* cpu, uint16_t logical);
 // The end of an instruction when an interrupt check is due or the timer has run out.
 int h6280_end_instruction_events(SoundCpu* cpu, uint16_t next_pc);
 // Every translated instruction ends here; 1 tells its block to return to the dispatcher.
@@ -122,12 +129,8 @@ void h6280_spin(SoundCpu* cpu, uint16_t pc, uint32_t cycles);
 void h6280_check_interrupts(SoundCpu* cpu);
 void h6280_take_interrupt(SoundCpu* cpu, uint16_t vector);
 // Prints the unreached-block line, runs the host's fatal-stop cleanup and ends the program
-// with exit status 3, as the game program's fatal stop does. During a trial run (below) it
-// ends the trial instead.
+// with exit status 3, as the game program's fatal stop does.
 [[noreturn]] void h6280_unreached(const SoundCpu* cpu);
-// Set while a trial run of a scratch board is under way (soundboard_trial_run): an unreached
-// address jumps back there (the blocks and the board's catch-up hold nothing to undo).
-extern std::jmp_buf* h6280_trial_exit;
 
 // ---------------------------------------------------------------------------------------------
 // Instruction helpers shared by the blocks (ops.cpp).

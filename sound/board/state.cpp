@@ -1,6 +1,5 @@
 // State images: the board record stored raw with its host pointers zeroed, loaded back over a
 // live board that keeps its own pointers, and run on trial before that.
-#include <csetjmp>
 #include <cstring>
 
 #include "sound/soundboard.h"
@@ -33,10 +32,8 @@ void soundboard_save_image(const SoundBoard* live, SoundBoard* image) {
 
 namespace {
 
-// The scratch board of a trial run and the way back from an unreached address (outside the
-// stack: 12,856 bytes, and a jump target that outlives nothing it points into).
+// The scratch board of a trial run (outside the stack: 12,856 bytes).
 SoundBoard trial_board;
-std::jmp_buf trial_exit;
 
 } // namespace
 
@@ -63,13 +60,8 @@ const char* soundboard_trial_run(const SoundBoard* live, const SoundBoard* image
     t.sample_sink = nullptr;
     t.fm_write_hook = nullptr;
     t.adpcm_write_hook = nullptr;
-    if (setjmp(trial_exit)) {
-        h6280_trial_exit = nullptr;
+    if (!soundboard_run_to_stop(&t, t.cycles_run + cycles))
         return "sound program runs into an address with no code from this state";
-    }
-    h6280_trial_exit = &trial_exit;
-    soundboard_run_until(&t, t.cycles_run + cycles);
-    h6280_trial_exit = nullptr;
     return nullptr;
 }
 

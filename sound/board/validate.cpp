@@ -1,12 +1,26 @@
-// Refuses a loaded state image whose index fields would send the board out of its tables, or
-// from which the board cannot run: no translated code at the sound CPU's program counter, FM
-// timers or busy time off the board's time line.
+// Refuses a loaded state image whose index fields would send the board out of its tables, from
+// which the board cannot run (no translated code at the sound CPU's program counter, FM timers
+// or busy time off the board's time line), or whose sound CPU holds what the sound program
+// never leaves there between two runs.
 #include <cmath>
 
 #include "sound/soundboard.h"
 
 namespace {
 
+// The interrupt masks the sound program writes: 0 from the CPU's reset until the driver's
+// reset writes 0xFC (the internal timer masked), 0xF9 while a heartbeat runs (IRQ2 masked) and
+// 0xFC again at its end; the register keeps the low three bits. The event tail's 0xFF and 0xFD
+// are never written: the tail runs only while a byte that nothing writes is non-zero.
+bool mask_written(uint8_t mask) { return mask == 0 || mask == (0xFC & 7) || mask == (0xF9 & 7); }
+
+// Between runs the budget is what the last run left: not above 0 (a run goes on while it is
+// positive), and not below 1 less the most one instruction can charge, the driver's reset
+// clearing the sound RAM with interrupts disabled (TAI over 8 KB: 17 + 6 x 8,192 cycles).
+constexpr int32_t budget_lowest = 1 - (17 + 6 * 0x2000);
+
+// What a state this program saved can hold: the fields' own ranges, and what the sound
+// program leaves in them between two runs.
 const char* validate_cpu(const SoundCpu& cpu) {
     if (cpu.speed != 1 && cpu.speed != 4) return "sound CPU speed is neither 1 nor 4";
     if (cpu.timer_reload < 0x400 || cpu.timer_reload > 0x20000 || (cpu.timer_reload & 0x3FF))
@@ -14,13 +28,23 @@ const char* validate_cpu(const SoundCpu& cpu) {
     if (cpu.timer_enabled > 1) return "sound CPU timer state out of range";
     if (cpu.timer_enabled && (cpu.timer_count <= -0x100000 || cpu.timer_count > 0x20000))
         return "sound CPU timer count out of range";
-    if (cpu.irq_mask > 7) return "sound CPU interrupt mask out of range";
+    // T is set only by SET, which the sound program does not have; every instruction clears it
+    // and the status the stack gives back was pushed with it clear. D is the program's own:
+    // the play time and the beat count add in decimal between a SED and a CLD.
+    if (cpu.p & h6280_flag_t) return "sound CPU T flag out of range";
+    if (!mask_written(cpu.irq_mask)) return "sound CPU interrupt mask out of range";
     if (cpu.irq_check_delay > 2) return "sound CPU interrupt check out of range";
-    if (cpu.nmi_pending > 1 || cpu.irq1_line > 1 || cpu.irq2_line > 1 || cpu.timer_line > 1)
+    // Nothing on the board raises the NMI.
+    if (cpu.nmi_pending != 0) return "sound CPU NMI request out of range";
+    if (cpu.irq1_line > 1 || cpu.irq2_line > 1 || cpu.timer_line > 1)
         return "sound CPU interrupt line out of range";
-    // The translated program is asked, so the check holds for whatever blocks it has.
+    if (cpu.budget > 0 || cpu.budget < budget_lowest) return "sound CPU cycle budget out of range";
+    // The translated program is asked, so the checks hold for whatever blocks it has.
     if (!h6280_runs_at(&cpu))
         return "sound CPU program counter and page register name no code of the sound program";
+    // The last instruction carried out; 0 from the reset until the first one.
+    if (!(cpu.insn_pc == 0 && cpu.clock == 0) && !h6280_has_instruction_at(&cpu, cpu.insn_pc))
+        return "sound CPU instruction address names no code of the sound program";
     return nullptr;
 }
 
@@ -100,6 +124,9 @@ const char* soundboard_validate(const SoundBoard* board) {
     if (!board) return "no sound board image";
     if (const char* e = validate_cpu(board->cpu)) return e;
     if (const char* e = validate_fm(board->fm)) return e;
+    // The FM chip drives the CPU's IRQ2 line at every change of its own interrupt level.
+    if (board->cpu.irq2_line != board->fm.irq_state)
+        return "sound CPU FM interrupt line does not agree with the FM chip";
     if (const char* e = validate_time_line(*board)) return e;
     for (const AdpcmChip& chip : board->adpcm)
         if (const char* e = validate_adpcm(chip)) return e;

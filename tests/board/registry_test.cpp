@@ -272,6 +272,29 @@ TEST(Registry, ACutFunctionReturnsAtOnceUntilRestored) {
     }
 }
 
+// The cut's own code runs while the page it writes is not executable: a cut of any of its
+// functions, the writer of the code among them, is refused, and each works on.
+TEST(Registry, ACutOfTheCutsOwnCodeIsRefused) {
+    const struct {
+        const char* what;
+        void* function;
+    } cases[] = {
+        {"the cut", reinterpret_cast<void*>(&cut_native_function)},
+        {"the restore", reinterpret_cast<void*>(&restore_native_function)},
+        {"the writer of the code", reinterpret_cast<void*>(&write_native_code)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char* refused = cut_native_function(c.function, 16);
+        EXPECT_STREQ(refused, "the function shares a page of code with the cut itself");
+    }
+    // The control: a function of the program is cut, and whole again after the restore.
+    ASSERT_EQ(cut_native_function(reinterpret_cast<void*>(&add_seven), 3), nullptr);
+    EXPECT_EQ(add_seven(seven_argument), 0u);
+    restore_native_function();
+    EXPECT_EQ(add_seven(seven_argument), 8u);
+}
+
 #else
 
 // The cut writes x86-64 code: on another machine it is refused, and the function works on.

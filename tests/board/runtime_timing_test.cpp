@@ -55,8 +55,10 @@ TEST(CycleCharges, BranchAndDbccTotals) {
         {"BEQ.S not taken", [] { beq_s(false); }, 8},
         {"BNE.W taken", [] { bne_w(true); }, 10},
         {"BNE.W not taken", [] { bne_w(false); }, 12},
-        {"Scc Dn set", [] { scc_d(true); }, 6},
-        {"Scc Dn cleared", [] { scc_d(false); }, 4},
+        // DBcc counts on the low word alone: a high word does not keep it looping, and a low
+        // word of 0xFFFF is a count like any other.
+        {"DBcc at the end, high word set", [] { uint32_t c = 0xFFFF0000; charge_dbcc(c); }, 14},
+        {"DBcc looping from 0xFFFF", [] { uint32_t c = 0x0000FFFF; charge_dbcc(c); }, 10},
     };
     for (const Row& r : rows) {
         h.mark();
@@ -143,8 +145,10 @@ TEST_F(FrameEndCheck, VariableFormsCheckWhereTheTableSays) {
         {"BEQ.S not taken", [] { beq_s(false); }, 0},
         {"BNE.W taken", [] { bne_w(true); }, 6},
         {"BNE.W not taken", [] { bne_w(false); }, 8},
-        {"Scc Dn set", [] { scc_d(true); }, 2},
-        {"Scc Dn cleared", [] { scc_d(false); }, 0},
+        // Forms the rows above leave out: a DBcc whose condition holds (12 cycles, ending on a
+        // bus cycle: 12 - 4) and BSR.S (18, checked where BSR.W is).
+        {"DBcc condition true", [] { uint32_t c = 3; charge_dbcc(c, true); }, 12 - 4},
+        {"BSR.S", [] { charge_bsr_s(); }, 14},
     };
     for (const Row& r : rows) {
         EXPECT_FALSE(charge_ends_frame(-r.check_offset - 1, r.charge)) << r.what;

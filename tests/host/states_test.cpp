@@ -633,6 +633,9 @@ TEST_F(States, DamagedSlotNamesItsReasonOnStandardError) {
         // The sound CPU's program counter (the image's bytes 0x2008-0x2009) made 0.
         {changed(state_header_size + 0x2008, {0, 0}), "NO STATE 2",
          "sound CPU program counter and page register name no code of the sound program"},
+        // The sound CPU's status (the image's byte 0x2010) with its T flag set.
+        {changed(state_header_size + 0x2010, {uint8_t(file[state_header_size + 0x2010] | 0x20)}),
+         "NO STATE 2", "sound CPU T flag out of range"},
     };
     for (const Case& c : cases) {
         write_all(path, c.data);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sound/soundboard.h"
+#include "tests/support/replacements/sound.h"
 
 namespace board_scenes {
 
@@ -103,7 +104,7 @@ struct BoardScene {
                 rom[i] = static_cast<uint8_t>(seed >> 16);
             }
         }
-        h6280_blocks = &idle_set;
+        h6280_block_set_stand_in = &idle_set;
         SoundRegions regions = {program.data(), samples[0].data(), samples[1].data()};
         soundboard_init(&board, &regions);
         board.user = this;
@@ -134,19 +135,19 @@ struct BoardScene {
             keep_busy = true;
             keep_voices_busy();
         }
-        h6280_blocks = &h6280_program_blocks;
+        h6280_block_set_stand_in = nullptr;
     }
 
     // `frames` frames of 1/58 second as the host runs them, keeping the voices busy in a
     // busy scene. The idle loop runs in place of the sound program meanwhile.
     void run_frames(int frames) {
-        h6280_blocks = &idle_set;
+        h6280_block_set_stand_in = &idle_set;
         for (int f = 0; f < frames; ++f) {
             time += sound_cpu_hz / 58;
             soundboard_run_until(&board, time);
             if (keep_busy) keep_voices_busy();
         }
-        h6280_blocks = &h6280_program_blocks;
+        h6280_block_set_stand_in = nullptr;
     }
 
     // FNV-1a over the board's state image (host pointers zeroed).

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tests/support/replacements/sound.h"
+
 namespace {
 
 TestProgram* installed = nullptr;
@@ -48,11 +50,11 @@ void TestProgram::install() {
     set = {bank0_table.data(), bank0_functions.data(), count0,
            bank6_table.data(), bank6_functions.data(), count6};
     installed = this;
-    h6280_blocks = &set;
+    h6280_block_set_stand_in = &set;
 }
 
 void TestProgram::uninstall() {
-    h6280_blocks = &h6280_program_blocks;
+    h6280_block_set_stand_in = nullptr;
     installed = nullptr;
 }
 

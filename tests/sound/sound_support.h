@@ -28,7 +28,8 @@ struct TestProgram {
     std::vector<H6280Block> bank6_functions;
     H6280BlockSet set{};
 
-    // Builds the tables and installs them; the previous set comes back with uninstall().
+    // Builds the tables and installs them; the program's own set comes back with
+    // uninstall().
     void install();
     static void uninstall();
 };

@@ -97,13 +97,15 @@ void protect(unsigned char* at, size_t n, int mode) {
 }
 
 // True when [at, at + n) shares a page with the first bytes of the cut's own code, which runs
-// while the page it writes is not executable.
+// while the page it writes is not executable: every function on the way from a cut or a
+// restore to the write, the writer itself included (a function of its own where the compiler
+// does not inline it).
 bool shares_page_with_cut_code(unsigned char* at, size_t n) {
     uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
     uintptr_t from = uintptr_t(at) & ~(page - 1);
     uintptr_t to = (uintptr_t(at) + n + page - 1) & ~(page - 1);
-    const uintptr_t own[] = {uintptr_t(&protect), uintptr_t(&cut_native_function),
-                             uintptr_t(&restore_native_function)};
+    const uintptr_t own[] = {uintptr_t(&protect), uintptr_t(&write_native_code),
+                             uintptr_t(&cut_native_function), uintptr_t(&restore_native_function)};
     for (uintptr_t code : own) {
         uintptr_t first = code & ~(page - 1);
         uintptr_t last = (code + 1024 + page - 1) & ~(page - 1);
@@ -112,15 +114,13 @@ bool shares_page_with_cut_code(unsigned char* at, size_t n) {
     return false;
 }
 
-// Writes `length` bytes over the code at `at`. The pages are writable only while they are
-// written, and not executable then: code is never writable and executable at once.
-void write_code(unsigned char* at, const unsigned char* bytes, size_t length) {
+} // namespace
+
+void write_native_code(unsigned char* at, const unsigned char* bytes, size_t length) {
     protect(at, length, PROT_READ | PROT_WRITE);
     memcpy(at, bytes, length);
     protect(at, length, PROT_READ | PROT_EXEC);
 }
-
-} // namespace
 
 const char* cut_native_function(void* function, size_t room) {
 #if defined(__x86_64__)
@@ -151,7 +151,7 @@ const char* cut_native_function(void* function, size_t room) {
     cut_at = at;
     cut_length = length;
     memcpy(cut_saved, cut_at, cut_length);
-    write_code(cut_at, code, cut_length);
+    write_native_code(cut_at, code, cut_length);
     return nullptr;
 #else
     (void)function;
@@ -162,7 +162,7 @@ const char* cut_native_function(void* function, size_t room) {
 
 void restore_native_function() {
     if (!cut_at) return;
-    write_code(cut_at, cut_saved, cut_length);
+    write_native_code(cut_at, cut_saved, cut_length);
     cut_at = nullptr;
 }
 

@@ -41,6 +41,10 @@ void restore_routine(uint32_t address);
 const char* cut_native_function(void* function, size_t room);
 // The function cut last is whole again.
 void restore_native_function();
+// Writes `length` bytes over the code at `at`, for a cut and a restore. The pages are writable
+// only while they are written, and not executable then: code is never writable and executable
+// at once. A cut of this function, as of the two above, is refused.
+void write_native_code(unsigned char* at, const unsigned char* bytes, size_t length);
 // How often a cut function with room for the jump ran since the run of the cases began.
 uint64_t native_cut_runs();
 // The counter a cut function jumps to, from which VORLANE_CUT_NATIVE measures its distances.

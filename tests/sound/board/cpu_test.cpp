@@ -348,6 +348,36 @@ TEST_F(SoundCpuTest, LookupAnswersAsTheDispatcherRuns) {
     }
 }
 
+// The run that stops instead: at an address with no code it comes back with false, the
+// program counter at that address and the cycles run up to it, and the program goes on; a run
+// that stays on code comes back with true. A stopped CPU stops again where it is.
+TEST_F(SoundCpuTest, ARunToStopComesBackFromAnAddressWithNoCode) {
+    struct Case {
+        const char* what;
+        uint16_t pc;
+        bool runs;
+        int32_t ran;
+        uint16_t pc_after;
+    } cases[] = {
+        {"the idle NOP", 0xE003, true, 100, 0xE003},                // 50 passes of 2 cycles
+        {"a block that leaves to a gap", 0xE500, false, 2, 0xE501}, // one instruction of 2
+        {"no block there", 0xE050, false, 0, 0xE050},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        idle_at(c.pc);
+        int32_t ran = -1;
+        EXPECT_EQ(h6280_run_to_stop(&cpu, 100, ran), c.runs);
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(cpu.pc, c.pc_after);
+        if (!c.runs) {
+            EXPECT_FALSE(h6280_run_to_stop(&cpu, 100, ran));
+            EXPECT_EQ(ran, 0);
+            EXPECT_EQ(cpu.pc, c.pc_after);
+        }
+    }
+}
+
 using SoundCpuDeathTest = SoundCpuTest;
 
 // The stop ends the program as the game program's fatal stop does: the line, exit status 3.

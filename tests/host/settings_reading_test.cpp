@@ -1,0 +1,388 @@
+// The settings file read: values, their limits and refusals, bindings, and the files that
+// are not read.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host/settings.h"
+#include "tests/host/file_state.h"
+#include "tests/host/settings_support.h"
+#include "tests/support/bounded_child.h"
+#include "tests/support/capture.h"
+#include "tests/support/temp_folder.h"
+
+using namespace settings_support;
+
+TEST(Settings, OutOfRangeAndMalformedValuesLeaveFieldsAsTheyWere) {
+    struct Case {
+        const char* text;
+        int32_t Settings::*field;
+        int32_t expected;
+    } cases[] = {
+        {"[window]\nscale = 0\n", &Settings::scale, 3},
+        {"[window]\nscale = 9\n", &Settings::scale, 3},
+        {"[window]\nscale = 8\n", &Settings::scale, 8},
+        {"[window]\nscale = 4294967297\n", &Settings::scale, 3}, // would wrap to 1
+        {"[window]\nscale = -4294967295\n", &Settings::scale, 3},
+        {"[window]\nscale = 5x\n", &Settings::scale, 5}, // leading digits
+        {"[sound]\nvolume = loud\n", &Settings::volume, 0}, // no digits read as 0
+        {"[sound]\nlatency = soon\n", &Settings::latency, 50},
+        {"[sound]\nlatency = 14\n", &Settings::latency, 50},
+        {"[sound]\nlatency = 15\n", &Settings::latency, 15},
+        {"[gamepad]\nstick_deadzone = 81\n", &Settings::stick_deadzone, 30},
+        {"[gamepad]\nstick_deadzone = 5\n", &Settings::stick_deadzone, 5},
+        {"[video]\ncrt = PVM\n", &Settings::crt, 3},
+        {"[video]\ncrt = tv\n", &Settings::crt, 0},
+        {"[video]\nscaling = Integer\n", &Settings::scaling, 1},
+        {"[video]\nsync = display\n", &Settings::sync, 1},
+        {"[game]\naccuracy = exact\n", &Settings::accuracy, 0},
+        {"volume = 10\n[sound]\n", &Settings::volume, 100},          // before any section
+        {"[sound\nvolume = 10\n", &Settings::volume, 100},           // no closing bracket
+        {"[sound]\nvolume 10\n", &Settings::volume, 100},            // no equals sign
+        {"[window]\nvolume = 10\n", &Settings::volume, 100},         // wrong section
+        {"[sound]\n; volume = 10\n# volume = 10\n", &Settings::volume, 100},
+        {"  [ SOUND ] trailing\n  VOLUME   =   40  \n", &Settings::volume, 40},
+        {"[window]\nstate_slot = 5\n[game]\nstate_slot = 5\n", &Settings::state_slot, 1},
+    };
+    for (const Case& c : cases) {
+        Settings s = load_text(c.text);
+        EXPECT_EQ(s.*c.field, c.expected) << c.text;
+    }
+}
+
+TEST(Settings, AFileWithOneLineChangesOnlyThatField) {
+    Settings s = load_text("[sound]\nvolume = 40\n");
+    Settings d = defaults();
+    d.volume = 40;
+    EXPECT_EQ(memcmp(&s, &d, sizeof s), 0);
+}
+
+TEST(Settings, BooleansAndDipSwitches) {
+    struct Case {
+        const char* text;
+        uint16_t dip;
+        bool smooth;
+    } cases[] = {
+        {"[GAME]\nLIVES = 4\n", 0x7EFF, false},
+        {"[game]\nlives = 5\n", 0x7FFF, false},
+        {"[game]\ndifficulty = HARDEST\n", 0x73FF, false},
+        {"[game]\ncoin_a = 3 coins 1 credit\n", 0x7FF8, false},
+        {"[game]\ndemo_sounds = off\nflip_screen = on\n", 0xFFBF, false},
+        {"[game]\nplayers = 3\n", 0x5FFF, false},
+        {"[video]\nsmooth = YES\n", 0x7FFF, true},
+        {"[video]\nsmooth = maybe\n", 0x7FFF, false},
+        {"[video]\nsmooth = true\nsmooth = 0\n", 0x7FFF, false},
+    };
+    for (const Case& c : cases) {
+        Settings s = load_text(c.text);
+        EXPECT_EQ(s.dip_word, c.dip) << c.text;
+        EXPECT_EQ(s.smooth, c.smooth) << c.text;
+    }
+}
+
+TEST(Settings, DipSwitchStepWrapsThroughTheOptionsInTableOrder) {
+    Settings s = defaults(); // lives 3
+    const char* expected_up[] = {"4", "1", "2", "3"};
+    for (const char* text : expected_up) {
+        dip_switch_step(s, 0, +1);
+        EXPECT_STREQ(dip_switch_value_text(s, 0), text);
+    }
+    dip_switch_step(s, 3, -1); // coin_a from 1 coin 1 credit back to 2 coins 1 credit
+    EXPECT_STREQ(dip_switch_value_text(s, 3), "2 coins 1 credit");
+    EXPECT_EQ(s.dip_word & 0x0007, 1);
+    EXPECT_EQ(dip_switch_count(), 10);
+    EXPECT_STREQ(dip_switch_help(8), "SOUND DURING ATTRACT MODE DEMO.");
+}
+
+TEST(Settings, KeyAndPadLists) {
+    struct KeyCase {
+        const char* text;
+        KeyBinding expected;
+    } keys[] = {
+        {"Left Ctrl, Nonsense, Z", {{SDL_SCANCODE_LCTRL, SDL_SCANCODE_Z, 0, 0}}},
+        {"A, B, C, D, E", {{SDL_SCANCODE_A, SDL_SCANCODE_B, SDL_SCANCODE_C, SDL_SCANCODE_D}}},
+        {"", {{0, 0, 0, 0}}},
+        {" , ,Space ,", {{SDL_SCANCODE_SPACE, 0, 0, 0}}},
+    };
+    for (const KeyCase& c : keys) {
+        KeyBinding b = {{9, 9, 9, 9}};
+        parse_key_list(c.text, b);
+        EXPECT_EQ(memcmp(&b, &c.expected, sizeof b), 0) << c.text;
+    }
+    struct PadCase {
+        const char* text;
+        PadBinding expected;
+    } pads[] = {
+        {"leftx", {}},
+        {"lefttrigger", {{{2, SDL_CONTROLLER_AXIS_TRIGGERLEFT}, {}, {}, {}}}},
+        {"a, righty, righttrigger, b, x, y",
+         {{{1, SDL_CONTROLLER_BUTTON_A}, {2, SDL_CONTROLLER_AXIS_TRIGGERRIGHT},
+           {1, SDL_CONTROLLER_BUTTON_B}, {1, SDL_CONTROLLER_BUTTON_X}}}},
+    };
+    for (const PadCase& c : pads) {
+        PadBinding b;
+        memset(&b, 7, sizeof b);
+        parse_pad_list(c.text, b);
+        EXPECT_EQ(memcmp(&b, &c.expected, sizeof b), 0) << c.text;
+    }
+    // An empty line clears the default keys of the action.
+    Settings s = load_text("[keyboard]\np1_shot =\n[gamepad]\nmenu = leftx\npause = a\n");
+    EXPECT_EQ(s.keys[4].scancodes[0], 0);
+    EXPECT_EQ(s.menu_pad.inputs[0].kind, 0);
+    EXPECT_EQ(s.keys[key_pause].scancodes[0], SDL_SCANCODE_P); // window keys not in [gamepad]
+}
+
+// A rom folder of 511 characters is taken whole; one of 512 or more (also one whose line is
+// longer than other lines may be) does not fit and is refused with a message naming the file
+// and line: the field keeps what it held (a folder cut to fit would be another one), the lines
+// after it are still read, and the file written then reads back as the same file. The value
+// of 517 characters is the one the round trip once lost: its cut ended in a space, which the
+// next read trimmed.
+TEST(Settings, ARomFolderTooLongForItsFieldIsRefusedWithAMessage) {
+    struct Case {
+        std::string value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {std::string(511, 'r'), true},
+        {"/" + std::string(509, 'r') + "k", true},
+        {std::string(512, 'r'), false},
+        {"/" + std::string(508, 'r') + "k " + std::string(6, 'r'), false}, // 517, cut: "k "
+        {std::string(4096, 'r'), false}, // its line is beyond the limit of other lines
+        {std::string(9000, 'r'), false},
+    };
+    for (const Case& c : cases) {
+        TempFolder tmp;
+        ASSERT_FALSE(tmp.path.empty());
+        std::string path = tmp / "v.ini";
+        write_file(path, "[files]\nrom = " + c.value + "\n[sound]\nvolume = 40\n");
+        Settings s = defaults();
+        snprintf(s.rom_folder, sizeof s.rom_folder, "/earlier");
+        capture_stderr();
+        EXPECT_EQ(settings_load(s, path.c_str(), nullptr), nullptr);
+        std::string said = captured_stderr();
+        EXPECT_EQ(std::string(s.rom_folder), c.taken ? c.value : "/earlier") << c.value.size();
+        EXPECT_EQ(said, c.taken ? "" : "vorlane: " + path + ":2: the rom folder is longer than "
+                                      "511 characters and is not used\n")
+            << c.value.size();
+        EXPECT_EQ(s.volume, 40) << c.value.size();
+
+        ASSERT_EQ(settings_save(s, path.c_str()), nullptr);
+        std::string first = read_file(path);
+        Settings back = defaults();
+        EXPECT_EQ(settings_load(back, path.c_str(), nullptr), nullptr);
+        EXPECT_STREQ(back.rom_folder, s.rom_folder) << c.value.size();
+        ASSERT_EQ(settings_save(back, path.c_str()), nullptr);
+        EXPECT_EQ(read_file(path), first) << c.value.size();
+    }
+}
+
+TEST(Settings, PadBindingPressed) {
+    PadSnapshot pad = {};
+    pad.buttons[SDL_CONTROLLER_BUTTON_A] = 1;
+    pad.axes[SDL_CONTROLLER_AXIS_TRIGGERLEFT] = 10001;
+    pad.axes[SDL_CONTROLLER_AXIS_TRIGGERRIGHT] = 10000;
+    pad.axes[SDL_CONTROLLER_AXIS_LEFTY] = -32768;
+    struct Case {
+        const PadSnapshot* pad;
+        PadInput input;
+        bool pressed;
+    } cases[] = {
+        {&pad, {1, SDL_CONTROLLER_BUTTON_A}, true},
+        {&pad, {1, SDL_CONTROLLER_BUTTON_B}, false},
+        {nullptr, {1, SDL_CONTROLLER_BUTTON_A}, false},
+        {&pad, {0, SDL_CONTROLLER_BUTTON_A}, false},
+        {&pad, {2, SDL_CONTROLLER_AXIS_TRIGGERLEFT}, true},
+        {&pad, {2, SDL_CONTROLLER_AXIS_TRIGGERRIGHT}, false},
+        {&pad, {2, SDL_CONTROLLER_AXIS_LEFTY}, false}, // only the positive half counts
+        {&pad, {1, 99}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pad_binding_pressed(c.pad, c.input), c.pressed);
+}
+
+TEST(Settings, OnlyARegularFileIsReadOrReplaced) {
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::string fifo = tmp / "pipe.ini", folder = tmp / "folder.ini", link = tmp / "zero.ini";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(symlink("/dev/zero", link.c_str()), 0);
+    for (const std::string& path : {std::string("/dev/zero"), fifo, folder, link}) {
+        Settings s = defaults();
+        s.volume = 55;
+        bool created = true;
+        // Neither waits for a writer nor reads without end.
+        EXPECT_EQ(settings_load(s, path.c_str(), &created), settings_not_regular) << path;
+        EXPECT_FALSE(created);
+        EXPECT_EQ(s.volume, 55) << path;
+    }
+    Settings s = defaults();
+    for (const std::string& path : {fifo, folder, link})
+        EXPECT_STREQ(settings_save(s, path.c_str()), "cannot write settings file") << path;
+    struct stat info;
+    ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(entry_count(tmp.path), 3); // no temporary file beside them
+}
+
+TEST(Settings, LinesAndFilesBeyondTheirLimitsAreRefused) {
+    // A line of 4,096 characters is read; one of 4,097 is skipped whole, the next line is read.
+    std::string at_limit = "volume = 7" + std::string(4096 - 10, ' ');
+    std::string over_limit = "volume = 8" + std::string(4097 - 10, ' ');
+    Settings a = load_text("[sound]\n" + at_limit + "\nlatency = 80\n");
+    EXPECT_EQ(a.volume, 7);
+    EXPECT_EQ(a.latency, 80);
+    Settings b = load_text("[sound]\n" + over_limit + "\nlatency = 80\n");
+    EXPECT_EQ(b.volume, 100);
+    EXPECT_EQ(b.latency, 80);
+    Settings c = load_text("[sound]\n" + over_limit); // the last line, without a line end
+    EXPECT_EQ(c.volume, 100);
+
+    // A file of 1 MB (1,048,576 bytes) is read; one byte more and it is refused as a whole.
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::string head = "[sound]\nvolume = 9\n";
+    std::string comment = ";" + std::string(1022, 'x') + "\n"; // 1,024 bytes
+    std::string file = head;
+    while (file.size() + comment.size() <= size_t(1 << 20)) file += comment;
+    file += std::string((1 << 20) - file.size() - 1, ';') + "\n";
+    ASSERT_EQ(file.size(), 1048576u);
+    std::string path = tmp / "v.ini";
+    write_file(path, file);
+    Settings d = defaults();
+    EXPECT_EQ(settings_load(d, path.c_str(), nullptr), nullptr);
+    EXPECT_EQ(d.volume, 9);
+    write_file(path, file + "\n");
+    Settings e = defaults();
+    EXPECT_EQ(settings_load(e, path.c_str(), nullptr), settings_too_large);
+    EXPECT_EQ(e.volume, 100);
+}
+
+// A file that is there but cannot be opened is neither read nor written over: the load names
+// the system's reason and the record keeps the defaults. Only a missing file is made.
+TEST(Settings, AFileThatCannotBeOpenedIsNeitherReadNorReplaced) {
+    enum Kind { file, loop, none };
+    struct Case {
+        const char* what;
+        Kind kind;        // a file, a link that leads back to itself, or nothing
+        mode_t mode;      // of the file
+        const char* said; // the load's text; null when it reads or makes the file
+        int32_t volume;
+        bool created;
+    } cases[] = {
+        {"unreadable", file, 0000, "settings file cannot be read (Permission denied)", 100,
+         false},
+        {"a link that leads round", loop, 0,
+         "settings file cannot be read (Too many levels of symbolic links)", 100, false},
+        {"readable", file, 0644, nullptr, 40, false},
+        {"missing", none, 0, nullptr, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        ASSERT_FALSE(tmp.path.empty());
+        std::string path = tmp / "vorlane.ini";
+        if (c.kind == file) {
+            write_file(path, "[sound]\nvolume = 40\n");
+            ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        }
+        if (c.kind == loop) {
+            ASSERT_EQ(symlink("vorlane.ini", path.c_str()), 0);
+        }
+        FileState before = file_state(path);
+        std::string said = tmp / "said";
+        int code = run_unprivileged(tmp.path, [&] {
+            Settings s = defaults();
+            bool created = false;
+            const char* error = settings_load(s, "vorlane.ini", &created);
+            write_file("said", std::string(error ? error : "") + "\n" +
+                                   std::to_string(s.volume) + (created ? " created" : ""));
+            return 0;
+        });
+        ASSERT_EQ(code, 0);
+        EXPECT_EQ(read_file(said), std::string(c.said ? c.said : "") + "\n" +
+                                       std::to_string(c.volume) + (c.created ? " created" : ""));
+        remove(said.c_str());
+        if (c.created) {
+            EXPECT_EQ(read_file(path), default_file);
+            continue;
+        }
+        EXPECT_TRUE(file_state(path) == before);
+        EXPECT_EQ(entry_count(tmp.path), 1); // nothing beside it
+    }
+}
+
+namespace {
+
+// A file that gives its first `good` bytes and then fails to read with `reason` (never, when
+// `reason` is 0), as a disk with a bad block does.
+struct FailingRead {
+    std::string text;
+    size_t good, at;
+    int reason;
+};
+
+ssize_t failing_read(void* cookie, char* out, size_t size) {
+    FailingRead& f = *static_cast<FailingRead*>(cookie);
+    size_t end = f.reason ? f.good : f.text.size();
+    if (f.at >= end) {
+        if (!f.reason) return 0;
+        errno = f.reason;
+        return -1;
+    }
+    size_t n = std::min(size, end - f.at);
+    memcpy(out, f.text.data() + f.at, n);
+    f.at += n;
+    return ssize_t(n);
+}
+
+} // namespace
+
+// A read that fails part-way refuses the whole file with the system's reason: the record keeps
+// what it held, and the host writes nothing over the file then. The same file read to its end
+// is taken. The program's own memory, read from its start, is a real file whose first read
+// fails.
+TEST(Settings, AReadErrorRefusesTheWholeFile) {
+    const std::string text = "[sound]\nvolume = 40\n[video]\ncrt = pvm\n";
+    struct Case {
+        const char* what;
+        int reason;
+        const char* said;
+        int32_t volume, crt;
+    } cases[] = {
+        {"read to the end", 0, nullptr, 40, 3},
+        {"a read error after the volume", EIO, "settings file cannot be read (Input/output error)",
+         100, 0},
+        {"a folder's read error", EISDIR, "settings file cannot be read (Is a directory)", 100,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FailingRead source = {text, text.find("[video]"), 0, c.reason};
+        cookie_io_functions_t calls = {failing_read, nullptr, nullptr, nullptr};
+        FILE* file = fopencookie(&source, "r", calls);
+        ASSERT_NE(file, nullptr);
+        Settings s = defaults();
+        const char* said = settings_read(s, file, "v.ini");
+        fclose(file);
+        EXPECT_STREQ(said, c.said);
+        EXPECT_EQ(s.volume, c.volume);
+        EXPECT_EQ(s.crt, c.crt);
+    }
+    Settings s = defaults();
+    s.volume = 7;
+    EXPECT_STREQ(settings_load(s, "/proc/self/mem", nullptr),
+                 "settings file cannot be read (Input/output error)");
+    EXPECT_EQ(s.volume, 7);
+}
