@@ -27,6 +27,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility> // std::move (a helper hands its own Imm on), std::index_sequence
 
 #include "board/condition_codes.h"
@@ -39,11 +40,21 @@ inline void charge(uint32_t n) { cycle_charge_plain(n); }
 // An immediate operand (#imm): a value written into the instruction, so known when the
 // program is compiled. The immediate forms take one and choose their form from it then (addq /
 // subq for 1..8, else addi / subi; moveq for -128..127); a value computed at run time goes
-// through a register form. The constructor is consteval: it runs at compile time only, so a
-// run-time value handed to an immediate form does not compile (a helper that passes an
-// immediate on takes an Imm itself, and a table of immediates holds Imm members). The operand
-// lives in a namespace of its own, so that a call with one finds no helper by
-// argument-dependent lookup in place of a family's own step of the same name.
+// through a register form. An Imm is made from a constant only:
+// - from an integer by conversion (`put16(a0, field, 8)`, `Imm16 x = 8`): the constructor is
+//   consteval, so a run-time integer does not compile; `Imm16(n)` and `Imm16{n}` do not compile
+//   at all, so that two written immediates cannot be chosen between at run time with `?:`;
+// - by copy (a table of immediates holds Imm members): at compile time only, so an Imm read
+//   from a table at a run-time index, from a struct chosen at run time, or chosen from two
+//   variables with `?:`, does not compile;
+// - by width conversion (a table of long immediates stored as a byte or a word): at compile
+//   time only, likewise.
+// A helper hands its own Imm on with std::move: the move is the one way an Imm passes at run
+// time. The compiler does not refuse two uses, and the tree has neither: a function returning
+// an Imm, and std::move of an Imm that is not a helper's own parameter (a non-const variable,
+// table entry or struct member). The operand lives in a namespace of its own, so that a call
+// with one finds no helper by argument-dependent lookup in place of a family's own step of the
+// same name.
 namespace operand {
 template <typename T>
 struct Imm {
@@ -52,14 +63,15 @@ struct Imm {
     const bool moveq; // moveq #-128..127 loads it into a data register
     consteval Imm(long long v)
         : value(T(v)), quick(v != 0 && v >= -8 && v <= 8), moveq(v >= -128 && v <= 127) {}
-    // A copy is made at compile time only: an Imm read from a table at a run-time index, or
-    // from a variable, does not compile. A helper hands its own Imm on with std::move.
+    // Written construction from an integer: refused (an immediate is converted, never built).
+    template <typename V>
+        requires std::is_integral_v<V>
+    explicit Imm(V) = delete;
     consteval Imm(const Imm& o) : value(o.value), quick(o.quick), moveq(o.moveq) {}
     constexpr Imm(Imm&& o) : value(o.value), quick(o.quick), moveq(o.moveq) {}
-    // An immediate of another width (a table of long immediates stored as a byte or a word):
-    // still an immediate, its bits cut to this width.
+    // An immediate of another width: still an immediate, its bits cut to this width.
     template <typename U>
-    explicit constexpr Imm(Imm<U> other)
+    explicit consteval Imm(const Imm<U>& other)
         : value(T(other.value)), quick(other.quick), moveq(other.moveq) {}
 };
 } // namespace operand

@@ -109,7 +109,7 @@ void player_start(uint32_t credit_word, uint32_t& d0, uint32_t& a0, uint32_t& a1
         charge(12); // lea credits,a0
         charge_bsr_w();
         take_one_credit(d0, a0, a1, z, x);
-        if (bne_s(z != 0)) return;
+        if (beq_s(rt::z_word(z))) return;
         store_word(p.slot, p.handler_id);
         set_bit(players::active_players_mask, p.mask);
         set_bit(hud_job_request + 3, p.hud_bit);
@@ -123,14 +123,14 @@ void player_start(uint32_t credit_word, uint32_t& d0, uint32_t& a0, uint32_t& a1
         charge(12); // lea credits,a0
         charge_bsr_w();
         take_one_credit(d0, a0, a1, z, x);
-        if (bne_w(z != 0)) return;
+        if (beq_w(rt::z_word(z))) return;
         charge_bra();
     } else {
         a0 = credit_word;
         charge(12); // lea credits,a0
         charge_bsr_w();
         take_two_credits(d0, a0, a1, z, x);
-        if (!beq_s(z == 0)) {
+        if (!bne_s(rt::z_word(z))) {
             ram_write8(players::pending_players_mask,
                        ram_read8(players::pending_players_mask) & uint8_t(~p.mask.value));
             charge(24); // bclr #bit,pending_players_mask

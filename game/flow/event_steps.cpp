@@ -45,7 +45,7 @@ void place_marker(Imm16 x, Imm16 y, Imm16 s) {
     rt::charge(8); // move.w #$3ED0,d0
     charge_jsr_abs_l();
     spawn_object_at_view(d0, d1, a1, a2, a3, z);
-    if (bne_s(z != 0)) return;
+    if (beq_s(rt::z_word(z))) return;
     ev1_clear();
     object_write16(a1, slot::x, x.value);
     rt::charge(16); // move.w #x,8(a1)

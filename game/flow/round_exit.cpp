@@ -50,7 +50,7 @@ void round_exit_update(M68kRegs& regs) {
         uint32_t z = 0;
         charge_bsr_w();
         round_exit_test(z);
-        if (beq_s(z == 0)) return cycle_charge_return();
+        if (bne_s(rt::z_word(z))) return cycle_charge_return();
     }
     uint32_t last = 0;
     charge_jsr_abs_l();

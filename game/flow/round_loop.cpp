@@ -98,7 +98,7 @@ bool round_end() {
     uint32_t z = 0;
     charge_jsr_abs_l();
     advance_round(z);
-    return !bne_w(z != 0);
+    return !beq_w(rt::z_word(z));
 }
 
 [[noreturn]] void run_ending() {

@@ -93,7 +93,7 @@ inline bool spawn_at(Imm16 record, Imm16 x, Imm16 y, uint32_t& a1) {
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_object_at_view(d0, d1, a1, a2, a3, z);
-    if (bne_s(z != 0)) return false;
+    if (beq_s(rt::z_word(z))) return false;
     object_write16(a1, slot::x, x.value);
     rt::charge(16); // move.w #x,8(a1)
     object_write16(a1, slot::y, y.value);

@@ -81,7 +81,7 @@ bool walk_in_over() {
     uint32_t z = 0;
     charge_bsr_w();
     round_transition_wait_step(z);
-    return !beq_s(z == 0);
+    return !bne_s(rt::z_word(z));
 }
 
 void run_walk_in(M68kRegs& r) {

@@ -35,7 +35,7 @@ inline uint32_t spawn(uint32_t a0, rt::Imm16 record) {
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_child_object(d0, d1, a0, a1, a2, a3, z);
-    return beq_s(z == 1) ? 0 : a1;
+    return beq_s(rt::z_word(z)) ? 0 : a1;
 }
 
 // jsr spawn_child_object; beq.s with the record offset already in d0, computed and charged by
@@ -44,7 +44,7 @@ inline uint32_t spawn_in_d0(uint32_t a0, uint16_t record) {
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     charge_jsr_abs_l();
     spawn_child_object(d0, d1, a0, a1, a2, a3, z);
-    return beq_s(z == 1) ? 0 : a1;
+    return beq_s(rt::z_word(z)) ? 0 : a1;
 }
 
 // How a spawn at an offset loads its record (d0) and its offsets (d2, d3).
@@ -71,7 +71,7 @@ inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx, rt::Im
     else rt::charge(8);          // move.w #dy,d3
     charge_jsr_abs_l();
     spawn_child_object_offset(d0, d1, dx.value, dy.value, a0, a1, a2, a3, z);
-    return beq_s(z == 1) ? 0 : a1;
+    return beq_s(rt::z_word(z)) ? 0 : a1;
 }
 // The record already in d0 (computed and charged by the caller), an immediate x offset and y
 // from a field: move.w #dx,d2 (8); move.w field(a0),d3 (12); jsr spawn_child_object_offset;
@@ -83,7 +83,7 @@ inline uint32_t spawn_offset(uint32_t a0, uint16_t record, rt::Imm16 dx, uint16_
     rt::charge(8 + 12); // move.w #dx,d2; move.w field(a0),d3
     charge_jsr_abs_l();
     spawn_child_object_offset(d0, d1, dx.value, dy, a0, a1, a2, a3, z);
-    return beq_s(z == 1) ? 0 : a1;
+    return beq_s(rt::z_word(z)) ? 0 : a1;
 }
 // The loads after move.w #record,d0 (8), by `Load`; jsr spawn_child_object_offset; beq.s:
 // - y_in_d3: move.w #dx,d2 (8), y already read into d3;
@@ -105,7 +105,7 @@ inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx, uint16
     }
     charge_jsr_abs_l();
     spawn_child_object_offset(d0, d1, dx.value, dy, a0, a1, a2, a3, z);
-    return beq_s(z == 1) ? 0 : a1;
+    return beq_s(rt::z_word(z)) ? 0 : a1;
 }
 template <OffsetLoad Load>
     requires(Load == OffsetLoad::registers || Load == OffsetLoad::fields ||
@@ -119,7 +119,7 @@ inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, uint16_t dx, uint16_
         rt::charge(12 + 12); // move.w dx_field(a0),d2; move.w dy_field(a0),d3
     charge_jsr_abs_l();
     spawn_child_object_offset(d0, d1, dx, dy, a0, a1, a2, a3, z);
-    return beq_s(z == 1) ? 0 : a1;
+    return beq_s(rt::z_word(z)) ? 0 : a1;
 }
 // zero_offsets: the immediate form with offsets of 0 (moveq #0,d2; moveq #0,d3).
 template <OffsetLoad Load>
@@ -189,21 +189,21 @@ inline void grid_remove(uint32_t a) {
 }
 
 // lea list,a1 (12); moveq #reload,d1 (4); jsr animate_object: true when the list started over.
-inline bool animate(uint32_t a0, uint32_t list, rt::Imm8 reload) {
+inline ZFlag animate(uint32_t a0, uint32_t list, rt::Imm8 reload) {
     uint32_t d0 = 0, d1 = reload.value, z = 0;
     rt::charge(12 + 4); // lea list,a1; moveq #reload,d1
     charge_jsr_abs_l();
     animate_object(d0, d1, a0, list, z);
-    return z != 0;
+    return rt::z_word(z);
 }
 // The same with the list already in a1 (read from a table by the caller): moveq #reload,d1 (4);
 // jsr animate_object.
-inline bool animate_list_in_a1(uint32_t a0, uint32_t list, rt::Imm8 reload) {
+inline ZFlag animate_list_in_a1(uint32_t a0, uint32_t list, rt::Imm8 reload) {
     uint32_t d0 = 0, d1 = reload.value, z = 0;
     rt::charge(4); // moveq #reload,d1
     charge_jsr_abs_l();
     animate_object(d0, d1, a0, list, z);
-    return z != 0;
+    return rt::z_word(z);
 }
 
 // The direction (d0) and the speed (d1) of a velocity call, each in the form that loads it:
@@ -384,13 +384,32 @@ inline uint32_t spawn_in_d0(M68kRegs& r, uint16_t record) {
     r.d[0] = rt::set_low_word(r.d[0], record);
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return beq_s(z == 1) ? 0 : r.a[1];
+    return beq_s(rt::z_word(z)) ? 0 : r.a[1];
 }
 // The same with the record computed at run time in another data register: move.w dn,d0 (4)
 // first.
 inline uint32_t spawn_from_register(M68kRegs& r, uint16_t record) {
     rt::charge(4); // move.w dn,d0
     return spawn_in_d0(r, record);
+}
+
+// moveq #v,dn (4), which writes the byte sign-extended into the whole register, or move.w #v,dn
+// (8), which replaces the low word, for each spawn offset (d2, d3).
+inline void load_offsets(M68kRegs& r, rt::Imm16 dx, rt::Imm16 dy) {
+    if (dx.moveq) {
+        r.d[2] = sign_extend8(dx.value);
+        rt::charge(4); // moveq #dx,d2
+    } else {
+        r.d[2] = rt::set_low_word(r.d[2], dx.value);
+        rt::charge(8); // move.w #dx,d2
+    }
+    if (dy.moveq) {
+        r.d[3] = sign_extend8(dy.value);
+        rt::charge(4); // moveq #dy,d3
+    } else {
+        r.d[3] = rt::set_low_word(r.d[3], dy.value);
+        rt::charge(8); // move.w #dy,d3
+    }
 }
 
 // move.w #record,d0 (8); moveq #v,dn (4) or move.w #v,dn (8) for each offset, the form chosen
@@ -400,13 +419,8 @@ inline uint32_t spawn_offset_immediates(M68kRegs& r, rt::Imm16 record, rt::Imm16
                                         rt::Imm16 dy) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record.value);
-    r.d[2] = rt::set_low_word(r.d[2], dx.value);
-    r.d[3] = rt::set_low_word(r.d[3], dy.value);
     rt::charge(8); // move.w #record,d0
-    if (dx.moveq) rt::charge(4); // moveq #dx,d2
-    else rt::charge(8);          // move.w #dx,d2
-    if (dy.moveq) rt::charge(4); // moveq #dy,d3
-    else rt::charge(8);          // move.w #dy,d3
+    load_offsets(r, std::move(dx), std::move(dy));
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return z;
@@ -414,7 +428,7 @@ inline uint32_t spawn_offset_immediates(M68kRegs& r, rt::Imm16 record, rt::Imm16
 // ... then beq.s: the new slot (in a1), or 0 when the pool is full.
 inline uint32_t spawn_offset(M68kRegs& r, rt::Imm16 record, rt::Imm16 dx, rt::Imm16 dy) {
     uint32_t z = spawn_offset_immediates(r, std::move(record), std::move(dx), std::move(dy));
-    return beq_s(z == 1) ? 0 : r.a[1];
+    return beq_s(rt::z_word(z)) ? 0 : r.a[1];
 }
 // move.w #record,d0 (8); move.w dx_field(a0),d2; move.w dy_field(a0),d3 (12 each, the offsets
 // from two fields of the object); jsr spawn_child_object_offset; beq.s.
@@ -438,7 +452,7 @@ inline uint32_t spawn_offset(M68kRegs& r, rt::Imm16 record, uint16_t dx, uint16_
         rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return beq_s(z == 1) ? 0 : r.a[1];
+    return beq_s(rt::z_word(z)) ? 0 : r.a[1];
 }
 
 // The same with the record already in d0 (computed and charged by the caller) and immediate
@@ -446,15 +460,10 @@ inline uint32_t spawn_offset(M68kRegs& r, rt::Imm16 record, uint16_t dx, uint16_
 inline uint32_t spawn_offset_in_d0(M68kRegs& r, uint16_t record, rt::Imm16 dx, rt::Imm16 dy) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record);
-    r.d[2] = rt::set_low_word(r.d[2], dx.value);
-    r.d[3] = rt::set_low_word(r.d[3], dy.value);
-    if (dx.moveq) rt::charge(4); // moveq #dx,d2
-    else rt::charge(8);          // move.w #dx,d2
-    if (dy.moveq) rt::charge(4); // moveq #dy,d3
-    else rt::charge(8);          // move.w #dy,d3
+    load_offsets(r, std::move(dx), std::move(dy));
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return beq_s(z == 1) ? 0 : r.a[1];
+    return beq_s(rt::z_word(z)) ? 0 : r.a[1];
 }
 
 // How a spawn at a point loads x (d2) and y (d3) after its record.
@@ -478,7 +487,7 @@ inline bool spawn_at(M68kRegs& r, rt::Imm16 record, rt::Imm16 x, rt::Imm16 y,
     rt::charge(8 + 8 + 8); // move.w #record,d0; move.w #x,d2; move.w #y,d3
     charge_jsr_abs_l();
     spawn_object_at(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return tested ? !beq_s(z == 1) : z == 0;
+    return tested ? !beq_s(rt::z_word(z)) : z == 0;
 }
 // move.w #record,d0 (8); the other loads of x and y (`Load`, values read or computed at run
 // time); jsr spawn_object_at; beq.s.
@@ -504,7 +513,7 @@ inline bool spawn_at(M68kRegs& r, rt::Imm16 record, uint16_t x, uint16_t y,
         rt::charge(8 + 16 + 8 + 16);
     charge_jsr_abs_l();
     spawn_object_at(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return tested ? !beq_s(z == 1) : z == 0;
+    return tested ? !beq_s(rt::z_word(z)) : z == 0;
 }
 
 // move.w #record,d0 (8); jsr count_free_spawn_slots: the free slots of the record's pool.
@@ -633,7 +642,7 @@ inline void group_lo(M68kRegs& r, rt::Imm16 group) {
 // grid_stamp_footprint / grid_clear_footprint.
 inline void load_footprint(M68kRegs& r, rt::Imm16 footprint) {
     if (footprint.moveq) {
-        r.d[0] = footprint.value;
+        r.d[0] = sign_extend8(footprint.value);
         rt::charge(4); // moveq #footprint,d0
     } else {
         r.d[0] = rt::set_low_word(r.d[0], footprint.value);
@@ -656,7 +665,7 @@ inline void group_lo_in_d0(M68kRegs& r, uint16_t group) {
 // compiled, its forms chosen from the combined word (a table of group numbers whose words carry
 // the list bits of the step).
 template <uint16_t Bits> consteval rt::Imm16 group_with_bits(rt::Imm16 group) {
-    return rt::Imm16(uint16_t(group.value | Bits));
+    return uint16_t(group.value | Bits);
 }
 // How a palette list call loads its list into a1.
 enum class ListLoad {
@@ -750,7 +759,7 @@ inline bool link_timer_hit(M68kRegs& r) {
     uint32_t z = 0;
     charge_jsr_abs_l();
     check_link_timer(r.d[0], r.a[0], r.a[1], z);
-    return !beq_s(z == 1);
+    return !beq_s(rt::z_word(z));
 }
 
 // movea.l $40(a0),a1 (16): the parent.

@@ -197,10 +197,10 @@ inline uint16_t magnitude(uint16_t d) {
     return d;
 }
 
-// btst #n,field(a0) (16): true when a bit of the mask is set (the branch is the caller's).
-inline bool test_bits(uint32_t a, uint32_t field, Imm8 mask) {
+// btst #n,field(a0) (16): Z clear when a bit of the mask is set (the branch is the caller's).
+inline ZFlag test_bits(uint32_t a, uint32_t field, Imm8 mask) {
     rt::charge(16); // btst #n,field(a0)
-    return (object_read8(a, field) & mask.value) != 0;
+    return rt::btst_flag(object_read8(a, field) & mask.value);
 }
 
 // move.l an,field(a0) (16): a slot address (or another register long) stored into a field.

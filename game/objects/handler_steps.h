@@ -67,7 +67,7 @@ using StateRoutine = void (*)(M68kRegs& r);
 
 // The object was drawn in the last sprite build: btst #0,$24(a0) (16); beq.s.
 inline bool drawn(uint32_t a) {
-    return !beq_s(!test_bits(a, slot::flags, slot_flag::drawn));
+    return !beq_s(test_bits(a, slot::flags, slot_flag::drawn));
 }
 
 // The state word +0x20.
@@ -114,7 +114,7 @@ inline bool spawn_from_field(M68kRegs& r, uint32_t field) {
     rt::charge(12); // move.w field(a0),d0
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return !beq_s(z == 1);
+    return !beq_s(rt::z_word(z));
 }
 // move.w #record,d0 (8); moveq #v,dn (4) or move.w #v,dn (8) for each offset, the form chosen
 // from the immediate when the program is compiled; jsr spawn_child_object_offset; beq.s (none
@@ -122,7 +122,7 @@ inline bool spawn_from_field(M68kRegs& r, uint32_t field) {
 inline bool spawn_offset(M68kRegs& r, Imm16 record, Imm16 dx, Imm16 dy, bool tested = true) {
     uint32_t z = register_steps::spawn_offset_immediates(r, std::move(record), std::move(dx),
                                                          std::move(dy));
-    return tested ? !beq_s(z == 1) : z == 0;
+    return tested ? !beq_s(rt::z_word(z)) : z == 0;
 }
 
 // moveq #id,d0 (4; move.w #id,d0 above 0x7F, 8); jsr request_sound.
@@ -246,7 +246,7 @@ inline void palette_field_hi(M68kRegs& r, uint32_t field, rt::Imm16 bits) {
 
 // lea list,a1 (12); moveq #reload,d1 (4); jsr animate_object (or the single step): true when the
 // list restarted (Z set).
-inline bool animate(M68kRegs& r, uint32_t list, rt::Imm8 reload, bool single = false) {
+inline ZFlag animate(M68kRegs& r, uint32_t list, rt::Imm8 reload, bool single = false) {
     uint32_t z = 0;
     r.a[1] = list;
     r.d[1] = reload.value;
@@ -254,13 +254,13 @@ inline bool animate(M68kRegs& r, uint32_t list, rt::Imm8 reload, bool single = f
     charge_jsr_abs_l();
     if (single) animate_object_single(r.d[0], r.d[1], r.a[0], r.a[1], z);
     else animate_object(r.d[0], r.d[1], r.a[0], r.a[1], z);
-    return z != 0;
+    return rt::z_word(z);
 }
 
 // The burst while a reaction timer runs: the word at `timer` counts down by one and the
 // animation list `list` steps with d1 = 1 - (timer >> 4), so on every update while the timer
 // is above 15 and on every second one below. True when the list restarted (Z set).
-inline bool step_burst(M68kRegs& r, uint32_t timer, uint32_t list) {
+inline ZFlag step_burst(M68kRegs& r, uint32_t timer, uint32_t list) {
     uint32_t a0 = r.a[0];
     uint16_t t = add16(a0, timer, -1);
     r.d[1] = rt::set_low_word(r.d[1], uint16_t(1 - (t >> 4)));
@@ -270,7 +270,7 @@ inline bool step_burst(M68kRegs& r, uint32_t timer, uint32_t list) {
     rt::charge(12); // lea list,a1
     charge_jsr_abs_l();
     step_animation_list(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], z);
-    return z != 0;
+    return rt::z_word(z);
 }
 
 // A bare return: the rts that ends a step.

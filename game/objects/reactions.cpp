@@ -74,7 +74,7 @@ void spawn_substep(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t a0, uint32
     uint32_t z = 0;
     charge_bsr_w();
     spawn_child_object(d0, d1, a0, a1, a2, a3, z);
-    if (!bne_s(z != 0)) {
+    if (!beq_s(rt::z_word(z))) {
         ram_write32(last_reaction_spawn, a1);
         d2 = 0xFFFFFFFF;
         charge(20 + 4); // move.l a1,last_reaction_spawn; moveq #-1,d2

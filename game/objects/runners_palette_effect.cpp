@@ -51,7 +51,7 @@ void run_effect(uint32_t a0, uint32_t list) {
     cycle_charge_plain(4); // moveq #4,d1
     charge_bsr_w();
     animate_object(d0, d1, a0, list, z);
-    if (!beq_s(z == 0)) {
+    if (!bne_s(rt::z_word(z))) {
         // The list ended in this call: the saved colours go back and the slot is freed.
         copy_colours(saved_effect_colours, effect_colour_block);
         object_write16(a0, slot::handler_id, 0);

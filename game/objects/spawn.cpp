@@ -321,5 +321,5 @@ bool spawn_record(M68kRegs& r, rt::Imm16 record) {
     charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return !beq_s(z == 1); // beq.s: Z set when the pool was full
+    return !beq_s(rt::z_word(z)); // beq.s: Z set when the pool was full
 }

@@ -107,7 +107,7 @@ void player_spin_burst_step(uint32_t a0) {
     charge_jsr_abs_l();
     spawn_child_object(d0, d1, a0, a1, a2, a3, z);
     // A shot that finds no slot is skipped; the burst goes on.
-    if (!bne_s(z != 0)) {
+    if (!beq_s(rt::z_word(z))) {
         uint32_t entry = players::spin_burst_velocities + sign_extend16(uint16_t(index * 8));
         charge(12 + 12 + 12); // move.w $3E(a0),d0; lsl.w #3,d0; lea spin_burst_velocities,a2
         object_write32(a1, slot::vel_x, read32(entry));

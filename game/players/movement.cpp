@@ -190,7 +190,7 @@ void player_check_hit(uint32_t a0) {
         charge(8); // move.w #$2CD0,d0
         charge_jsr_abs_l();
         spawn_child_object(d0, d1, a0, a1, a2, a3, z);
-        if (bne_s(z != 0)) return cycle_charge_return();
+        if (beq_s(rt::z_word(z))) return cycle_charge_return();
         object_write32(a1, shot_slot::link, a0);
         charge(16); // move.l a0,$30(a1)
         object_write16(a1, shot_slot::velocity_index, uint16_t(4 * s));

@@ -216,7 +216,7 @@ void player_bounce_end_step(uint32_t a0) {
             charge(8); // move.w #$3070,d0
             charge_jsr_abs_l();
             spawn_child_object(d0, d1, a0, a1, a2, a3, z);
-            if (!bne_s(z != 0)) {
+            if (!beq_s(rt::z_word(z))) {
                 object_write32(a1, shot_slot::link, a0);
                 charge(16); // move.l a0,$30(a1)
                 uint16_t id = read16(a0 + slot::handler_id);

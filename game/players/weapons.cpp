@@ -53,7 +53,7 @@ uint32_t spawn_shot(uint32_t a0, uint16_t record, bool& found) {
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     charge_jsr_abs_l();
     spawn_child_object(d0, d1, a0, a1, a2, a3, z);
-    found = !bne_s(z != 0);
+    found = !beq_s(rt::z_word(z));
     return a1;
 }
 

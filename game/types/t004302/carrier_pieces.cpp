@@ -90,7 +90,7 @@ void ease_release_piece_hit_0049CA(uint32_t a0) {
     uint32_t d0 = 0, a1 = 0, z = 0;
     charge_jsr_abs_l();
     check_link_timer(d0, a0, a1, z);
-    if (bne_s(z != 0)) {
+    if (beq_s(rt::z_word(z))) {
         cycle_charge_return();
         return;
     }

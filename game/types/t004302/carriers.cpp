@@ -144,7 +144,7 @@ void carrier_main(uint32_t a0) {
         uint32_t d0 = 0, z = 0;
         charge_bsr_w();
         periodic_spawn_if_clear(d0, a0, z);
-        if (!bne_s(z != 0)) {
+        if (!beq_s(rt::z_word(z))) {
             uint32_t c = spawn(a0, companion_record);
             if (c != 0) put16(c, slot::state, 4);
         }
@@ -159,7 +159,7 @@ void carrier_main(uint32_t a0) {
     uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, d7 = 0, a1 = 0, z = 0;
     charge_jsr_abs_l();
     take_hit_knockback(d0, d1, d2, d3, d4, d5, d6, d7, a0, a1, z);
-    if (bne_s(z != 0)) {
+    if (beq_s(rt::z_word(z))) {
         cycle_charge_return();
         return;
     }

@@ -33,7 +33,7 @@ uint8_t aim_at(uint32_t a0, uint32_t player) {
 bool animate_and_fire(uint32_t a0) {
     uint32_t s = sector(get8(a0, slot::heading));
     charge(12 + 12 + 18); // lsr.b #3,d0; lea fire_lists,a1; movea.l (a1,d0.w),a1
-    if (animate_list_in_a1(a0, data32(fire_lists + 4 * s), 7)) return true;
+    if (beq_s(animate_list_in_a1(a0, data32(fire_lists + 4 * s), 7))) return true;
     charge(16); // cmpi.b #$10,$4F(a0)
     if (beq_s(object_read8(a0, slot::anim_index) == 0x10)) {
         charge(12); // tst.b $4E(a0)

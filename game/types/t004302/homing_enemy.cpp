@@ -150,7 +150,7 @@ void turn_animation(uint32_t a0, uint32_t lists, bool to_stalk) {
     uint32_t s = sector(get8(a0, slot::heading));
     charge(8 + 8); // lsr.b #1,d0; andi.w #$FF,d0
     charge(12 + 8); // lea lists,a1; adda.w d0,a1
-    if (animate_list_in_a1(a0, lists + 16 * s, 1)) {
+    if (!bne_s(animate_list_in_a1(a0, lists + 16 * s, 1))) {
         if (to_stalk) {
             set_state(a0, 0x10);
             put8(a0, orbit_angle, 0);

@@ -67,7 +67,7 @@ void slide(uint32_t a0, Imm16 limit, bool priority) {
 // One pass of an animation; at its end the flash cleared and the closing code.
 enum class PlayEnd { restart_animation, pause_15, back_12 };
 void play(uint32_t a0, uint32_t list, Imm16 code, PlayEnd end) {
-    if (animate(a0, list, 7)) {
+    if (!bne_s(animate(a0, list, 7))) {
         put16(a0, slot::flash_code, 0);
         put16(a0, slot::sprite_code, std::move(code));
         if (end == PlayEnd::pause_15) put8(a0, timer, 0x0F);
@@ -148,7 +148,7 @@ void turning_mover_orbit(uint32_t a0) {
 }
 
 void turning_mover_fire_animation(uint32_t a0) {
-    if (animate(a0, fire_list, 3)) {
+    if (!bne_s(animate(a0, fire_list, 3))) {
         put16(a0, slot::flash_code, 0);
         put16(a0, slot::sprite_code, 0x0CC4);
         put16(a0, anim_word, 0);

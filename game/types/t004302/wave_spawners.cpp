@@ -31,11 +31,11 @@ bool edge_try(uint32_t a0, bool plus) {
     charge(16); // tst.b side_spawn_mode
     if (bne_s(ram_read8(flow::side_spawn_mode) != 0)) {
         add16_reg(a0, slot::y, uint16_t(spread));
-        if (plus) add16(a0, slot::x, 144);
+        if (!beq_s(!plus)) add16(a0, slot::x, 144); // beq.s: the minus side
         else add16(a0, slot::x, -144);
     } else {
         add16_reg(a0, slot::x, uint16_t(spread));
-        if (plus) add16(a0, slot::y, 176);
+        if (!beq_s(!plus)) add16(a0, slot::y, 176); // beq.s: the minus side
         else add16(a0, slot::y, -192);
     }
     // A point outside the grid window reads no cell: it counts as blocked.
@@ -142,13 +142,13 @@ void wave_generator_spawn_at_edges(uint32_t a0) {
     to_centre_y(a0);
     if (!free_slots_at_least(wave_record, 12)) return cycle_charge_return();
     bool plus;
-    if (get8(a0, plus_blocked) != 0) {
+    if (bne_s(tst_b(get8(a0, plus_blocked)))) { // tst.b $32(a0); bne.s
         plus = false;
-    } else if (get8(a0, minus_blocked) != 0) {
+    } else if (bne_s(tst_b(get8(a0, minus_blocked)))) { // tst.b $33(a0); bne.s
         plus = true;
     } else {
         charge(20); // btst #1,vblank_count+1
-        plus = (ram_read8(core::vblank_count + 1) & 0x02) != 0;
+        plus = !beq_s(btst_flag(ram_read8(core::vblank_count + 1) & 0x02)); // beq.s: minus
     }
     put16(a0, plus_blocked, 0); // clr.w $32(a0): both marks
     for (int tries = 0; tries < 4; ++tries) {

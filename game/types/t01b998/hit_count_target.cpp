@@ -50,7 +50,7 @@ template <int V> void hit_target_animate(M68kRegs& r) {
     charge(4 + 12); // moveq #0,d1; lea list,a1
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], a0, r.a[1], z);
-    if (!bne_s(z != 1)) { // bne.s: the list has not wrapped
+    if (!bne_s(rt::z_word(z))) { // bne.s: the list has not wrapped
         put16(a0, slot::flash_code, 0);
         clear_bits(a0, anim_running, 0x80);
     }
@@ -108,7 +108,7 @@ template <int V> void hit_target_count_hits(M68kRegs& r) {
     uint32_t z = 0;
     charge_jsr_abs_l();
     check_link_timer(r.d[0], a0, r.a[1], z);
-    if (bne_s(z != 0)) return cycle_charge_return();
+    if (beq_s(rt::z_word(z))) return cycle_charge_return();
     spawn_marker(r, v.hit_child_state);
     call_steps::pay(a0);
     ev::sound(r, 0x3D);

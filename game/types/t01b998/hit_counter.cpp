@@ -30,7 +30,7 @@ void object_01CD14_take_hits(M68kRegs& r) {
     uint32_t a0 = r.a[0], z = 0;
     charge_jsr_abs_l();
     check_link_timer(r.d[0], a0, r.a[1], z);
-    if (bne_s(z != 0)) return cycle_charge_return();
+    if (beq_s(rt::z_word(z))) return cycle_charge_return();
     uint8_t points = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(points - 1));
     charge(16); // subq.b #1,$11(a0)

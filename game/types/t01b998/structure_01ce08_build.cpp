@@ -100,8 +100,8 @@ struct RowBuild {
 // The pieces at x + 24, + 48 and + 72, each written out with its own offset and state.
 template <const RowBuild& B> void row_pieces(M68kRegs& r) {
     unrolled<3>([&]<size_t I>() {
-        if constexpr (B.piece_states[I].value != 0)
-            piece_setup(r, Imm16(24 * (I + 1)), B.piece_states[I], B.flags);
+        constexpr Imm16 dx = 24 * (I + 1);
+        if constexpr (B.piece_states[I].value != 0) piece_setup(r, dx, B.piece_states[I], B.flags);
     });
 }
 

@@ -312,7 +312,7 @@ void structure_01CE08_settle(M68kRegs& r) {
     charge(12 + 4); // lea list,a1; moveq #1,d1
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], a0, r.a[1], z);
-    if (!beq_s(z == 0)) {
+    if (!bne_s(rt::z_word(z))) {
         object_write16(a0, slot::flash_code, 0);
         object_write16(a0, slot::sprite_code, 0xEB7);
         object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 4));

@@ -71,17 +71,19 @@ void object_02100C_update(M68kRegs& r) {
     r.a[1] = link;
     uint16_t s = object_read16(a0, part_state);
     charge(16 + 12 + 8); // movea.l $40(a0),a1; move.w $30(a0),d0; cmpi.w #16,d0
-    charge(14); // move.w 6(pc,d0.w),d0
-    rt::charge_jmp_pc_index(); // jmp 2(pc,d0.w)
-    switch (s) {
-    case 0:
-        t207::key_from_y(r);
-        put16(a0, part_state, 4);
-        break;
-    case 4: case 8: charge_bsr_w(); object_02100C_follow(r, link); break;
-    case 12: charge_bsr_w(); object_02100C_follow_wreck(r, link); break;
-    case 16: charge_bsr_w(); object_02100C_end_round(r); break;
-    default: break;
+    if (!bhi_s(cmp_w(s, 16))) { // bhi.s: a state above 16 runs no case
+        charge(14); // move.w 6(pc,d0.w),d0
+        rt::charge_jmp_pc_index(); // jmp 2(pc,d0.w)
+        switch (s) {
+        case 0:
+            t207::key_from_y(r);
+            put16(a0, part_state, 4);
+            break;
+        case 4: case 8: charge_bsr_w(); object_02100C_follow(r, link); break;
+        case 12: charge_bsr_w(); object_02100C_follow_wreck(r, link); break;
+        case 16: charge_bsr_w(); object_02100C_end_round(r); break;
+        default: break;
+        }
     }
     t207::key_from_y(r);
     cycle_charge_return();
@@ -249,6 +251,7 @@ void object_021728_update(M68kRegs& r) {
     r.a[1] = link;
     uint16_t s = object_read16(a0, part_state);
     charge(16 + 12 + 8); // movea.l $40(a0),a1; move.w $30(a0),d0; cmpi.w #12,d0
+    if (bhi_s(cmp_w(s, 12))) return cycle_charge_return(); // bhi.s: a state above 12 runs no case
     charge(14); // move.w 6(pc,d0.w),d0
     switch (s) {
     case 0: charge_bsr_w(); object_021728_strike(r, link); break;

@@ -173,7 +173,7 @@ void tile_enemy_await_players_021A0E(M68kRegs& r) {
     uint32_t a0 = r.a[0], z = 0;
     charge_jsr_abs_l();
     count_players_below(r.d[0], r.d[1], a0, r.a[1], z);
-    if (bne_s(z != 1)) return cycle_charge_return(); // bne.s
+    if (bne_s(rt::z_word(z))) return cycle_charge_return(); // bne.s
     move_respawn_line(a0);
     t207::grid_add(r);
     put16(a0, slot::state, 20);

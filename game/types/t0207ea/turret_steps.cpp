@@ -25,11 +25,11 @@ void call_aim(M68kRegs& r) {
     charge_bsr_w();
     aim_at_target(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.a[0], r.a[1], r.a[2]);
 }
-bool call_matches(M68kRegs& r) {
+ZFlag call_matches(M68kRegs& r) {
     uint32_t z = 0;
     charge_bsr_w();
     facing_matches_target(r.d[0], r.a[0], z);
-    return z != 0;
+    return rt::z_word(z);
 }
 void call_down(M68kRegs& r) {
     charge_bsr_w();
@@ -62,7 +62,7 @@ M68K_ROUTINE(0x022D94, turret_next_mode_022D94);
 void turret_track_022B82(M68kRegs& r) {
     call_choose(r);
     call_aim(r);
-    if (bne_s(call_matches(r))) {
+    if (beq_s(call_matches(r))) {
         next_step(r.a[0]);
     } else {
         charge_bsr_w();
@@ -87,7 +87,7 @@ void turret_aim_022BBC(M68kRegs& r) {
 
 // 0x022BCE: step 4 when the facing matches the target, else the next step
 void turret_check_aim_022BCE(M68kRegs& r) {
-    if (bne_s(call_matches(r))) {
+    if (beq_s(call_matches(r))) {
         object_write8(r.a[0], turret_step, 4);
         charge(16); // move.b #4,$3A(a0)
     } else {

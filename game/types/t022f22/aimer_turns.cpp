@@ -91,7 +91,7 @@ void object_022F22_turn_until_aligned(M68kRegs& r) {
     uint32_t z = 0;
     charge_jsr_abs_l();
     facing_matches_target(r.d[0], r.a[0], z);
-    if (bne_s(z != 0)) {
+    if (beq_s(rt::z_word(z))) {
         object_022F22_goto_phase_2(r);
         return;
     }

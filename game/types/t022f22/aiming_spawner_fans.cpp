@@ -29,7 +29,7 @@ uint32_t aiming_spawner_pick_target(M68kRegs& r) {
     uint32_t a0 = r.a[0], z = 0, x = 0;
     charge_jsr_abs_l();
     find_nearest_player(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1], z, x);
-    if (!bne_s(z != 0)) {
+    if (!beq_s(rt::z_word(z))) {
         object_write8(a0, target_player, uint8_t(r.d[0]));
         object_write32(a0, slot::link, r.a[1]);
         charge(12 + 16); // move.b d0,$44(a0); move.l a1,$40(a0)

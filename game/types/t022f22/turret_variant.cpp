@@ -57,7 +57,7 @@ bool turn_unless_aligned(M68kRegs& r) {
     uint32_t z = 0;
     charge_jsr_abs_l();
     facing_matches_target(r.d[0], r.a[0], z);
-    if (bne_s(z != 0)) return true;
+    if (beq_s(rt::z_word(z))) return true;
     charge_jsr_abs_l();
     turn_toward_target_facing(r.d[0], r.d[1], r.a[0]);
     return false;

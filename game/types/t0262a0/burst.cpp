@@ -125,8 +125,7 @@ void object_026676_animate_by_heading(M68kRegs& r) {
     // moveq #0,d0; move.b $25(a0),d0; addi.b #$10,d0; lsr.b #5,d0; lsl.w #2,d0; lea lists,a1;
     // movea.l 0(a1,d0.w),a1
     charge(4 + 12 + 8 + 16 + 10 + 12 + 18);
-    bool running = !animate(r, 1); // Z clear: the list goes on
-    if (!bne_s(running)) free_slot(a0); // bne.s keep
+    if (!bne_s(animate(r, 1))) free_slot(a0); // bne.s keep: Z clear, the list goes on
     cycle_charge_return();
 }
 
@@ -135,7 +134,7 @@ void object_026676_animate_by_heading(M68kRegs& r) {
 template <uint32_t List> void object_026676_animate_once(M68kRegs& r) {
     r.a[1] = List;
     charge(12); // lea list,a1
-    if (!beq_s(!animate(r, 3))) free_slot(r.a[0]);
+    if (!bne_s(animate(r, 3))) free_slot(r.a[0]); // bne.s keep
     cycle_charge_return();
 }
 

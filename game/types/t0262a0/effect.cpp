@@ -42,8 +42,7 @@ void animate_variant_once(M68kRegs& r) {
     r.a[1] = data32(variant_lists + sign_extend16(v));
     // moveq #0,d0; move.w $30(a0),d0; lea variant_lists,a1; movea.l 0(a1,d0.w),a1
     charge(4 + 12 + 12 + 18);
-    bool running = !animate(r, 2); // Z clear: the list goes on
-    if (!bne_s(running)) free_slot(a0); // bne.s keep
+    if (!bne_s(animate(r, 2))) free_slot(a0); // bne.s keep: Z clear, the list goes on
 }
 
 // 0x026308: widens its cull margin to 0x7F and its view extent to 0x8080, in every frame until its
@@ -84,7 +83,7 @@ void object_0262A0_animate_spawning(M68kRegs& r) {
         uint32_t z = 0;
         charge_jsr_abs_l();
         spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
-        if (!beq_s(z == 1)) { // beq.s animate
+        if (!beq_s(rt::z_word(z))) { // beq.s animate
             object_write16(r.a[1], slot::state, 0x48);
             object_write16(a0, child_count_x4, uint16_t(object_read16(a0, child_count_x4) + 4));
             charge(16 + 16); // move.w #$48,$20(a1); addq.w #4,$32(a0)
@@ -125,7 +124,7 @@ void object_0262A0_animate_by_state(M68kRegs& r) {
     r.a[1] = data32(state_lists + sign_extend16(i));
     // move.w $20(a0),d0; subi.w #$24,d0; lea state_lists,a1; movea.l 0(a1,d0.w),a1
     charge(12 + 8 + 12 + 18);
-    if (!beq_s(!animate(r, 1))) free_slot(a0);
+    if (!bne_s(animate(r, 1))) free_slot(a0); // bne.s keep
     cycle_charge_return();
 }
 

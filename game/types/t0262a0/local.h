@@ -25,13 +25,13 @@ inline void add_state(uint32_t a0, Imm16 n) { field_steps::add16(a0, slot::state
 
 // jsr animate_object with the list a1 (already loaded) and moveq #reload,d1 before it; true on
 // the call whose list restarted (Z set).
-inline bool animate(M68kRegs& r, rt::Imm8 reload) {
+inline ZFlag animate(M68kRegs& r, rt::Imm8 reload) {
     uint32_t z = 0;
     r.d[1] = reload.value;
     rt::charge(4); // moveq #reload,d1
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], r.a[0], r.a[1], z);
-    return z != 0;
+    return rt::z_word(z);
 }
 
 // The table dispatch of a handler: move.w $20(a0),d0; lea table,a1; movea.l 0(a1,d0.w),a1;

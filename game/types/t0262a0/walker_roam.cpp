@@ -244,7 +244,7 @@ void fire(M68kRegs& r, Imm8 limit, Imm16 next, uint32_t direction) {
         charge(4 + 4 + 8 + 8); // moveq #0,d0; move.b d2,d0; lsr.b #1,d0; addi.w #$3500,d0
         charge_jsr_abs_l();
         spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
-        if (beq_s(z == 1)) break; // beq.s done
+        if (beq_s(rt::z_word(z))) break; // beq.s done
         if (i == 1) charge(8); // ori.b #$10,d2: the second heading
         if (i == 2) charge(8); // subi.b #$20,d2: the third
         object_write8(r.a[1], slot::heading, h);

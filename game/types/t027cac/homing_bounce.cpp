@@ -39,7 +39,7 @@ void bounce_animation(M68kRegs& r, const Variant& v) {
 
 void set_caught_sprite_attr(uint32_t a0) {
     put8(a0, slot::sprite_attr, 0x4C);
-    if (test_bits(a0, type_flags, 0x10)) put8(a0, slot::sprite_attr, 0x2C);
+    if (!beq_s(test_bits(a0, type_flags, 0x10))) put8(a0, slot::sprite_attr, 0x2C);
     cycle_charge_return();
 }
 

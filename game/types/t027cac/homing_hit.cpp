@@ -16,8 +16,7 @@ constexpr uint8_t thrown_body_pool = 0x70;
 
 void settle_sprite_attr(uint32_t a0) {
     or8(a0, type_flags, 0x01);
-    bool bit5 = test_bits(a0, type_flags, 0x20);
-    if (!beq_s(!bit5)) put8(a0, slot::sprite_attr, 0xAC);
+    if (!beq_s(test_bits(a0, type_flags, 0x20))) put8(a0, slot::sprite_attr, 0xAC);
     else put8(a0, slot::sprite_attr, 0x8C);
     cycle_charge_return();
 }
@@ -149,8 +148,7 @@ void homing_enemy_take_hit(M68kRegs& r) {
         return;
     }
     put8(a0, partner_timer, 0);
-    bool settled = test_bits(a0, type_flags, 0x01);
-    if (!bne_s(settled)) {
+    if (!bne_s(test_bits(a0, type_flags, 0x01))) {
         charge_bsr_w();
         settle_sprite_attr(a0);
     }

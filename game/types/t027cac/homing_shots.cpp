@@ -9,7 +9,8 @@ using namespace homing;
 
 namespace {
 
-bool param_kind(uint32_t a0) { return test_bits(a0, type_flags, 0x10); }
+// btst #4,$4C(a0): Z clear for the kind that fires the 0x3E00 records.
+ZFlag param_kind(uint32_t a0) { return test_bits(a0, type_flags, 0x10); }
 
 // 0x028300: after 15 frames fires a shot along its heading, then state 0xF0 (step count 2 for the
 // burst kind)
@@ -17,7 +18,7 @@ void fire_heading_shot(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_up(a0, frame_count, 15)) return cycle_charge_return();
     uint8_t h = object_read8(a0, slot::heading);
-    if (param_kind(a0)) {
+    if (!beq_s(param_kind(a0))) {
         set_state(a0, 0xF0);
         put8(a0, frame_count, 0);
         put8(a0, step_count, 2);
@@ -36,7 +37,7 @@ void fire_heading_shot_next(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_up(a0, frame_count, 16)) return cycle_charge_return();
     put8(a0, frame_count, 0);
-    spawn_shot(r, object_read8(a0, slot::heading), param_kind(a0));
+    spawn_shot(r, object_read8(a0, slot::heading), !beq_s(param_kind(a0)));
     add_state(a0, 4);
     cycle_charge_return();
 }
@@ -47,9 +48,11 @@ void fire_aim_shot(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_up(a0, frame_count, 7)) return cycle_charge_return();
     put8(a0, frame_count, 0);
-    bool kind = param_kind(a0);
+    bool kind = !beq_s(param_kind(a0));
     spawn_shot(r, object_read8(a0, shot_dir), kind);
     set_state(a0, 0xF8);
+    // The path the beq.s above took: each kind has its own spawn and state code, so this is no
+    // branch of its own.
     if (kind) put8(a0, step_count, 6);
     cycle_charge_return();
 }
@@ -61,7 +64,7 @@ void fire_aim_burst(M68kRegs& r) {
     if (!count_up(a0, frame_count, 7)) return cycle_charge_return();
     put8(a0, frame_count, 0);
     uint8_t d = object_read8(a0, shot_dir);
-    if (!param_kind(a0)) {
+    if (beq_s(param_kind(a0))) {
         spawn_shot(r, d, false);
         set_state(a0, 0xE0);
         return cycle_charge_return();

@@ -70,7 +70,7 @@ bool sighted_every_seven(M68kRegs& r) {
     if (!count_up(a0, frame_count, 7)) return false;
     put8(a0, frame_count, 0);
     set_state(a0, 0xB4);
-    if (test_bits(a0, type_flags, 0x20)) return false;
+    if (bne_s(test_bits(a0, type_flags, 0x20))) return false;
     find_nearest(r);
     uint32_t p = r.a[1];
     uint16_t px = object_read16(p, slot::x), py = object_read16(p, slot::y);
@@ -168,7 +168,7 @@ void walk_legs_then_aim_to_fire(M68kRegs& r) {
 // a player ahead; on a sighting, state 0x2C
 void turn_and_sight_player(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!test_bits(a0, type_flags, 0x10)) turn_to_aim_and_face(r);
+    if (!bne_s(test_bits(a0, type_flags, 0x10))) turn_to_aim_and_face(r);
     if (sighted_every_seven(r)) {
         set_state(a0, 0x2C);
         put8(a0, frame_count, 0);
@@ -181,7 +181,7 @@ void turn_and_sight_player(M68kRegs& r) {
 // burst every 3 frames, then state 0xB4
 void turn_and_fire(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (test_bits(a0, type_flags, 0x10)) {
+    if (!beq_s(test_bits(a0, type_flags, 0x10))) {
         if (!count_up(a0, frame_count, 3)) return cycle_charge_return();
         put8(a0, frame_count, 0);
         if (!spawn_shot(r, object_read8(a0, slot::heading), true)) {
@@ -228,7 +228,7 @@ void walk_leg_then_aim_or_next_pair(M68kRegs& r) {
         uint8_t diff = byte_distance(dir, object_read8(a0, slot::heading));
         charge(8); // cmpi.b #64,d0
         aims = !bcc_s(diff >= 64);
-        if (aims && test_bits(a0, type_flags, 0x10)) {
+        if (aims && !beq_s(test_bits(a0, type_flags, 0x10))) {
             aims = !bcs_s(free_slots(r, shot_records_param) < 12);
         }
         if (aims) {

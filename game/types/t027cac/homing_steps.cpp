@@ -68,7 +68,9 @@ bool spawn_shot(M68kRegs& r, uint8_t d, bool param_kind) {
     uint32_t z = 0;
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
-    if (bne_s(z != 0)) return false;
+    if (beq_s(rt::z_word(z))) return false;
+    // The path the caller's branch on bit 4 took (each kind has its own spawn code): no branch
+    // of its own.
     if (param_kind) {
         object_write16(r.a[1], shot_param_in_shot, object_read16(a0, shot_param));
         charge(20); // move.w $52(a0),$32(a1)

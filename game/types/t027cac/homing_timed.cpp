@@ -15,7 +15,7 @@ namespace homing {
 
 void check_score_idle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (test_bits(a0, type_flags, 0x80)) return cycle_charge_return();
+    if (bne_s(test_bits(a0, type_flags, 0x80))) return cycle_charge_return();
     uint16_t idle = ram_read16(text::frames_since_score_change);
     charge(20); // cmpi.w #$100,frames_since_...
     if (bcs_s(idle < 0x100)) return cycle_charge_return();

@@ -94,7 +94,7 @@ void build_segment_chain(M68kRegs& r) {
         uint32_t z = 0;
         charge_jsr_abs_l();
         spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], r.a[2], r.a[3], z);
-        if (bne_s(z != 0)) {
+        if (beq_s(rt::z_word(z))) {
             free_partial_build(a0, k - 1, companion);
             return cycle_charge_return();
         }

@@ -22,14 +22,14 @@ uint32_t head_of(M68kRegs& r) {
     return r.a[1];
 }
 
-bool animate(M68kRegs& r, uint32_t list, Imm8 frame_time) {
+ZFlag animate(M68kRegs& r, uint32_t list, Imm8 frame_time) {
     r.a[1] = list;
     r.d[1] = set_low_word(r.d[1], frame_time.value);
     charge(4); // moveq #t,d1
     uint32_t z = 0;
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], r.a[0], list, z);
-    return z != 0;
+    return rt::z_word(z);
 }
 bool rhythm_tick(uint32_t owner) {
     uint8_t v = object_read8(owner, history_rhythm);
@@ -281,7 +281,7 @@ void tail_animation_step(M68kRegs& r, uint32_t lists, Imm8 frame_time, Imm8 next
     charge(12 + 8 + 8 + 12); // move.b $50(a0),d0; addi.b #$10,d0; andi.w #$E0,d0; lsr.w #3,d0
     uint32_t list = data32(lists + 4u * e);
     charge(12 + 18); // lea lists,a1; movea.l 0(a1,d0.w),a1
-    if (animate(r, list, std::move(frame_time))) {
+    if (!bne_s(animate(r, list, std::move(frame_time)))) {
         put16(a0, slot::flash_code, 0);
         put16(a0, slot::sprite_code, 0);
         put8(a0, action_step, std::move(next));

@@ -86,14 +86,14 @@ void set_probe_offsets(M68kRegs& r, rt::Imm16 speed, bool boosted) {
     store_step(r);
 }
 
-bool animate(M68kRegs& r, uint32_t list, rt::Imm8 reload) {
+ZFlag animate(M68kRegs& r, uint32_t list, rt::Imm8 reload) {
     uint32_t z = 0;
     r.a[1] = list;
     r.d[1] = set_low_word(r.d[1], reload.value);
     charge(4); // moveq #reload,d1
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], r.a[0], r.a[1], z);
-    return z != 0;
+    return rt::z_word(z);
 }
 
 } // namespace flyer

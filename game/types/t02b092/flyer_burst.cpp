@@ -35,7 +35,7 @@ bool launch_piece(M68kRegs& r, Imm16 state, Imm16 dx, Imm16 dy) {
     charge(8); // move.w #$2D50,d0
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    if (beq_w(z == 1)) return false; // beq.w done
+    if (beq_w(rt::z_word(z))) return false; // beq.w done
     uint32_t a1 = r.a[1];
     object_write8(a1, launch_delay, 7);
     object_write16(a1, slot::state, state.value);

@@ -54,9 +54,7 @@ void flyer_chain_launch(M68kRegs& r) {
     object_write8(a0, slot::flags, uint8_t(object_read8(a0, slot::flags) | 0x60));
     charge(20); // ori.b #$60,$24(a0)
     uint32_t list = sector_list(r, launch_lists);
-    bool restarted = animate(r, list, 1);
-    bool running = !restarted; // Z clear: the list goes on
-    if (bne_s(running)) { // bne.s done
+    if (bne_s(animate(r, list, 1))) { // bne.s done: Z clear, the list goes on
         cycle_charge_return();
         return;
     }
@@ -124,7 +122,7 @@ void flyer_chain_bounce(M68kRegs& r) {
         charge(8); // move.w #$3DE0,d0
         charge_jsr_abs_l();
         spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
-        if (!bne_s(z != 0)) {
+        if (!beq_s(rt::z_word(z))) {
             object_write8(r.a[1], slot::heading, object_read8(a0, reflected));
             object_write16(r.a[1], to_spawn, object_read16(a0, to_spawn));
             charge(20 + 20); // move.b $30(a0),$25(a1); move.w $40(a0),$40(a1)
@@ -141,8 +139,7 @@ void flyer_chain_bounce(M68kRegs& r) {
 // 0x02B50E: the end animation, then free.
 void flyer_chain_end(M68kRegs& r) {
     uint32_t list = sector_list(r, end_lists);
-    bool restarted = animate(r, list, 1);
-    if (!beq_s(!restarted)) free_slot(r.a[0]);
+    if (!bne_s(animate(r, list, 1))) free_slot(r.a[0]); // bne.s keep
     cycle_charge_return();
 }
 

@@ -222,8 +222,7 @@ void flyer_homing_3(M68kRegs& r) { homing_step(r, Variant::three); }
 // 0x02B2A4: plays the list at 0x02B2B8 once, then frees.
 void flyer_end_animation(M68kRegs& r) {
     charge(12); // lea end_list,a1
-    bool restarted = animate(r, end_list, 0);
-    if (!beq_s(!restarted)) free_slot(r.a[0]);
+    if (!bne_s(animate(r, end_list, 0))) free_slot(r.a[0]); // bne.s keep
     cycle_charge_return();
 }
 

@@ -38,6 +38,6 @@ void set_probe_offsets(M68kRegs& r, rt::Imm16 speed, bool boosted);
 
 // animate_object with the list a1 and the frame-time reload; true on the call whose list
 // restarted (Z set).
-bool animate(M68kRegs& r, uint32_t list, rt::Imm8 reload);
+ZFlag animate(M68kRegs& r, uint32_t list, rt::Imm8 reload);
 
 } // namespace flyer

@@ -59,7 +59,7 @@ template <uint16_t Next, uint16_t ChildState> void generator_spawn_pair(M68kRegs
     charge(8 + 4 + 4); // move.w #$29D0,d0; moveq #0,d2; moveq #64,d3
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], r.a[2], r.a[3], z);
-    if (!bne_s(z != 0)) {
+    if (!beq_s(rt::z_word(z))) {
         object_write16(r.a[1], slot::state, ChildState);
         object_write32(r.a[1], slot::link, a0);
         charge(16 + 16); // move.w #state,$20(a1); move.l a0,$40(a1)
@@ -129,7 +129,7 @@ bool spawn_member(M68kRegs& r, uint16_t s) {
         uint32_t z = 0;
         charge_jsr_abs_l();
         spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-        came = !beq_s(z == 1); // beq.s
+        came = !beq_s(rt::z_word(z)); // beq.s
     } else {
         constexpr Imm16 record = Record(0, false);
         r.d[0] = set_low_word(r.d[0], record.value);

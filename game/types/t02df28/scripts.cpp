@@ -134,7 +134,7 @@ void run_action_script(M68kRegs& r, const ActionScript& copy) {
             r.d[0] = set_low_word(r.d[0], record);
             charge_jsr_abs_l();
             spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-            if (beq_s(z == 1)) { // beq.s: no slot, the burst ends without a sound
+            if (beq_s(rt::z_word(z))) { // beq.s: no slot, the burst ends without a sound
                 full = true;
                 break;
             }

@@ -211,7 +211,7 @@ template <uint32_t List, uint16_t Final> void preset_animate(M68kRegs& r) {
     charge(12 + 4); // lea List,a1; moveq #7,d1
     charge_jsr_abs_l();
     step_animation_list(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], z);
-    if (bne_s(z != 1)) return cycle_charge_return(); // bne.s
+    if (bne_s(rt::z_word(z))) return cycle_charge_return(); // bne.s
     put16(a0, slot::flash_code, 0);
     put16(a0, slot::sprite_code, Final);
     put16(a0, slot::state, 0);

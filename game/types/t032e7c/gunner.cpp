@@ -37,7 +37,7 @@ bool spawn_shot(M68kRegs& r) {
     charge(12); // move.w $20(a0),d0
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return !bne_s(z != 0);
+    return !beq_s(rt::z_word(z));
 }
 
 // 0x034B98: loads the fire countdown and goes to the periodic fire (state 0x08)

@@ -73,7 +73,7 @@ void large_enemy_04A534_place_on_arm(uint32_t a0) {
 // The frame 0-7 up while swinging down (bit 1), down otherwise; the second sprite set while
 // stopped at a flight limit (bit 2).
 void large_enemy_04A534_animate(uint32_t a0) {
-    if (!beq_s(!test_bits(a0, bits, 0x02))) {
+    if (!beq_s(test_bits(a0, bits, 0x02))) {
         uint8_t f = add8(a0, frame, 1);
         charge(16); // cmpi.b #8,$3B(a0)
         if (beq_s(f == 8)) put8(a0, frame, 0);
@@ -85,7 +85,7 @@ void large_enemy_04A534_animate(uint32_t a0) {
     }
     uint16_t base = 0x1050;
     charge(8); // move.w #$1050,d0
-    if (!beq_s(!test_bits(a0, bits, 0x04))) {
+    if (!beq_s(test_bits(a0, bits, 0x04))) {
         base = 0x1058;
         charge(4); // addq.w #8,d0
     }
@@ -100,7 +100,7 @@ void large_enemy_04A534_setup(uint32_t a0) {
     put16(a0, slot::sprite_code, 0x1050);
     put8(a0, angle, 0x80);
     initial_hit_points(a0, hit_point_table);
-    if (!beq_s(!test_bits(a0, bits, 0x01))) {
+    if (!beq_s(test_bits(a0, bits, 0x01))) {
         put8(a0, upper, 0x98);
         put8(a0, lower, 0x78);
         set_state(a0, 16);
@@ -124,7 +124,7 @@ void large_enemy_04A534_swing_up(uint32_t a0) {
     uint8_t t = get8(a0, target);
     if (!beq_s(t == 0)) {
         uint8_t up = get8(a0, upper), low = get8(a0, lower);
-        if (!beq_s(!test_bits(a0, bits, 0x01))) {
+        if (!beq_s(test_bits(a0, bits, 0x01))) {
             charge(8); // cmpi.b #$80,d0
             if (!bcc_s(t >= 0x80)) {
                 t = 0x80;
@@ -178,7 +178,7 @@ void large_enemy_04A534_swing_down(uint32_t a0) {
     uint8_t a = add8(a0, angle, -1);
     uint8_t t = get8(a0, target);
     if (!beq_s(t == 0)) {
-        if (!beq_s(!test_bits(a0, bits, 0x01))) {
+        if (!beq_s(test_bits(a0, bits, 0x01))) {
             charge(8); // cmpi.b #$80,d0
             if (!bcc_s(t >= 0x80)) {
                 t = 0x80;
@@ -312,7 +312,7 @@ void large_enemy_04A534_fly_back(uint32_t a0) {
     flight_sound(a0);
     if (count_wrapped(a0, flight)) {
         stop(a0);
-        if (!beq_s(!test_bits(a0, bits, 0x02))) {
+        if (!beq_s(test_bits(a0, bits, 0x02))) {
             set_state(a0, 32);
             charge_bra();
         } else {
@@ -461,7 +461,7 @@ void object_04A9CE_update(uint32_t a0) {
         return;
     }
     uint32_t hand = linked(a0);
-    if (!beq_s(!test_bits(hand, bits, 0x80))) {
+    if (!beq_s(test_bits(hand, bits, 0x80))) {
         uint8_t i = get8(a0, segment_index);
         charge(12); // cmp.b $3C(a1),d0
         if (beq_s(i == object_read8(hand, burst))) {

@@ -104,8 +104,7 @@ void large_enemy_048BF0_wake(uint32_t a0) {
 
 // After every state: the sprite code from the phase and frame, on request or blinking.
 void large_enemy_048BF0_update_sprite(uint32_t a0) {
-    bool destroyed = test_bits(a0, bits, 0x01);
-    if (!beq_s(!destroyed)) {
+    if (!beq_s(test_bits(a0, bits, 0x01))) {
         cycle_charge_return();
         return;
     }
@@ -114,7 +113,7 @@ void large_enemy_048BF0_update_sprite(uint32_t a0) {
         charge(12 + 8);      // add.b $34(a0),d0; addi.w #$D20,d0
         return uint16_t(0xD20 + 16 * object_read8(a0, phase) + object_read8(a0, frame));
     };
-    if (!beq_s(!test_bits(a0, bits, 0x80))) {
+    if (!beq_s(test_bits(a0, bits, 0x80))) {
         charge(12); // tst.w $26(a0)
         if (bne_s(object_read16(a0, slot::sprite_code) != 0))
             put16(a0, slot::sprite_code, 0);

@@ -210,8 +210,7 @@ void large_enemy_048BF0_attack_wait(uint32_t a0) {
         place_from_target(a0);
     }
     call(large_enemy_048BF0_idle_step, a0);
-    bool fan_done = !test_bits(a0, bits, 0x10);
-    if (!beq_s(!fan_done)) {
+    if (!bne_s(test_bits(a0, bits, 0x10))) {
         put8(a0, fan_index, 8);
         put8(a0, step_timer, 7);
         clear_bits(a0, bits, 0x08);

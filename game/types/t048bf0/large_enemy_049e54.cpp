@@ -32,7 +32,7 @@ constexpr uint32_t fan_direction_step = 0x32; // byte of a fan shot (0x04AB9C)
 
 // One spin step through 0x1060-0x1065, forward with bit 0 of +0x4F set; true when it wrapped.
 bool spin_step(uint32_t a0) {
-    if (!beq_s(!test_bits(a0, bits, 0x01))) {
+    if (!beq_s(test_bits(a0, bits, 0x01))) {
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(16); // cmpi.w #$1066,$26(a0)
         if (!bcs_s(c < 0x1066)) {
@@ -140,15 +140,15 @@ void large_enemy_049E54_swing_entry(uint32_t a0) { enter(large_enemy_049E54_swin
 // 16: on bit 4 state + 4; on the partner arm's signal the hand B is aimed at the nearest
 // player (never below 0x68, or 0x98 for the second arm) and state 4. It spins meanwhile.
 void large_enemy_049E54_wait_signal(uint32_t a0) {
-    if (!beq_s(!test_bits(a0, bits, 0x10))) {
+    if (!beq_s(test_bits(a0, bits, 0x10))) {
         next_state(a0);
-    } else if (!beq_s(!test_bits(linked(a0, other_arm), bits, 0x08))) {
+    } else if (!beq_s(test_bits(linked(a0, other_arm), bits, 0x08))) {
         uint32_t b = linked(a0, object_b);
         uint32_t p = nearest_player(a0);
         uint8_t d = angle_scaled(object_read16(b, slot::x), object_read16(b, slot::y),
                                  object_read16(p, slot::x), object_read16(p, slot::y));
         uint8_t limit = 0x98;
-        if (beq_s(!test_bits(a0, bits, 0x01))) {
+        if (beq_s(test_bits(a0, bits, 0x01))) {
             limit = 0x68;
             charge(8); // cmpi.b #$68,d0
         } else {
@@ -167,7 +167,7 @@ void large_enemy_049E54_aim_entry(uint32_t a0) { enter(large_enemy_049E54_wait_s
 
 // 48: the attack's base index, timers and the 129-frame hold; state + 4.
 void large_enemy_049E54_arm(uint32_t a0) {
-    if (!beq_s(!test_bits(a0, bits, 0x01))) {
+    if (!beq_s(test_bits(a0, bits, 0x01))) {
         put8(a0, attack_base, 7);
         charge_bra();
     } else {
@@ -244,7 +244,7 @@ void large_enemy_049E54_remove(uint32_t a0) {
     if (count_wrapped(a0, countdown)) {
         free_slot(linked(a0, object_a));
         put16(a0, slot::sprite_code, 0);
-        if (!beq_s(!test_bits(a0, bits, 0x01))) {
+        if (!beq_s(test_bits(a0, bits, 0x01))) {
             tiles_pf1(0x284);
             tiles_pf2(0x290);
             charge_bra();
@@ -303,7 +303,7 @@ void large_enemy_049E54_update(uint32_t a0) {
     // Handed-in damage first: taken even while the flash runs, thrown away while bit 2 holds.
     uint8_t handed = get8(a0, handed_damage);
     if (!beq_s(handed == 0)) {
-        if (!beq_s(!test_bits(a0, bits, 0x04))) {
+        if (!beq_s(test_bits(a0, bits, 0x04))) {
             put8(a0, handed_damage, 0);
         } else {
             pay(a0);
@@ -318,7 +318,7 @@ void large_enemy_049E54_update(uint32_t a0) {
         cycle_charge_return();
         return;
     }
-    if (!beq_s(!test_bits(a0, bits, 0x04))) {
+    if (!beq_s(test_bits(a0, bits, 0x04))) {
         cycle_charge_return();
         return;
     }

@@ -54,10 +54,10 @@ struct Turn {
     bool second;
 };
 Turn next_turn(uint32_t a0) {
-    bool second = test_bits(a0, wake_timer, 0x01);
+    ZFlag first = test_bits(a0, wake_timer, 0x01);
     toggle_bits(a0, wake_timer, 0x01);
     uint32_t a = linked(a0, arm_a), b = linked(a0, arm_b);
-    bne_s(second);
+    bool second = bne_s(first);
     return second ? Turn{b, a, true} : Turn{a, b, false};
 }
 
@@ -209,7 +209,7 @@ void layer_enemy_049864_send_arms(uint32_t a0) {
         if (!bne_s(test_bits(t.candidate, arm_bits, 0x02))) {
             put16(t.candidate, state_word, 16);
             put16(a0, timer, 192);
-        } else if (!beq_s(!test_bits(t.other, arm_bits, 0x02))) {
+        } else if (!beq_s(test_bits(t.other, arm_bits, 0x02))) {
             set_bits(a0, mode, 0x04);
             set_state(a0, 48);
         } else {
@@ -259,7 +259,7 @@ void layer_enemy_049864_rearm(uint32_t a0) {
 void layer_enemy_049864_send_arms_again(uint32_t a0) {
     if (count_wrapped(a0, timer)) {
         Turn t = next_turn(a0);
-        if (!beq_s(!test_bits(t.candidate, arm_bits, 0x02))) {
+        if (!beq_s(test_bits(t.candidate, arm_bits, 0x02))) {
             put16(t.candidate, state_word, 80);
             if (t.second) put16(a0, timer, 128);
             else put16(a0, timer, 192);
@@ -351,13 +351,13 @@ void layer_enemy_049864_update(uint32_t a0) {
         {96, do_nothing},
     };
     run_state(a0, cases);
-    if (!beq_s(!test_bits(a0, mode, 0x20))) {
+    if (!beq_s(test_bits(a0, mode, 0x20))) {
         call(layer_enemy_049864_attack, a0);
     }
     uint32_t d0 = gauge_units(a0), d1 = 0, d2 = 0;
     charge_jsr_abs_l();
     update_boss_gauge(d0, d1, d2);
-    if (!beq_s(!test_bits(a0, mode, 0x04))) {
+    if (!beq_s(test_bits(a0, mode, 0x04))) {
         cycle_charge_return();
         return;
     }
@@ -385,9 +385,9 @@ void layer_enemy_049864_update(uint32_t a0) {
     put8(a0, flash, 0x10);
     uint8_t damage = get8(p, slot::hit_points);
     if (!bne_s(test_bits(a0, mode, 0x02))) {
-        bool second = test_bits(a0, mode, 0x01);
+        ZFlag was = test_bits(a0, mode, 0x01);
         toggle_bits(a0, mode, 0x01);
-        uint32_t target_arm = linked(a0, second ? arm_b : arm_a);
+        uint32_t target_arm = linked(a0, bne_s(was) ? arm_b : arm_a);
         put32_reg(target_arm, slot::hit_partner, get32(a0, slot::hit_partner));
         put8_reg(target_arm, arm_handed_damage, damage);
         cycle_charge_return();

@@ -54,7 +54,7 @@ void object_049042_update_sprite(uint32_t a0) {
     charge(12); // tst.w $26(a1)
     if (beq_s(object_read16(b, slot::sprite_code) == 0)) {
         put16(a0, slot::sprite_code, 0);
-    } else if (bool open = test_bits(b, le048::bits, 0x20); !bne_s(open)) {
+    } else if (!bne_s(test_bits(b, le048::bits, 0x20))) {
         put16(a0, slot::sprite_code, 0xD50);
     } else if (count_wrapped(a0, frame_timer)) {
         put16(a0, frame_timer, 7);
@@ -169,7 +169,7 @@ void object_049042_update(uint32_t a0) {
             }
             t48::set_bits(a0, marker_shown, 0x01);
         }
-        if (!beq_s(!test_bits(b, le048::bits, 0x01))) {
+        if (!beq_s(test_bits(b, le048::bits, 0x01))) {
             put16(a0, slot::sprite_code, 0);
         } else {
             put16(a0, slot::sprite_code, 0xD3D);
@@ -181,7 +181,7 @@ void object_049042_update(uint32_t a0) {
         cycle_charge_return();
         return;
     }
-    if (!beq_s(!test_bits(b, le048::bits, 0x01))) {
+    if (!beq_s(test_bits(b, le048::bits, 0x01))) {
         free_slot(a0);
         cycle_charge_return();
         return;

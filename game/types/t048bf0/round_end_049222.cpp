@@ -129,7 +129,7 @@ void round_end_object_049222_appear(uint32_t a0) {
         put16(a0, countdown, 7);
         put8(a0, slot::hit_points, 0x10);
         set_state(a0, 8);
-    } else if (!beq_s(!test_bits(a0, countdown + 1, 0x01))) {
+    } else if (!beq_s(test_bits(a0, countdown + 1, 0x01))) {
         put16_reg(a0, slot::sprite_code, get16(a0, shown));
     } else {
         put16(a0, slot::sprite_code, 0);
@@ -280,8 +280,7 @@ void round_end_object_049222_update(uint32_t a0) {
         return;
     }
     uint32_t l = linked(a0);
-    bool stop_order = test_bits(l, link_bits, 0x01);
-    if (!beq_s(!stop_order)) {
+    if (!beq_s(test_bits(l, link_bits, 0x01))) {
         charge(12 + 8); // move.w $30(a0),d0; cmpi.w #16,d0
         if (!beq_s(object_read16(a0, state_word) == 16)) {
             stop(a0);

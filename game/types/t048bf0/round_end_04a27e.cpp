@@ -27,7 +27,7 @@ constexpr uint32_t spin_bits = 0x4F;  // byte: bit 0 spins backward
 
 // One spin step through 0x1068-0x106A; true when the sprite wrapped.
 bool spin_step(uint32_t a0) {
-    if (!beq_s(!test_bits(a0, spin_bits, 0x01))) {
+    if (!beq_s(test_bits(a0, spin_bits, 0x01))) {
         uint16_t c = add16(a0, slot::sprite_code, -1);
         charge(16); // cmpi.w #$1068,$26(a0)
         if (!bcc_s(c >= 0x1068)) {
@@ -103,7 +103,7 @@ void round_end_object_04A27E_emit(uint32_t a0) {
 void round_end_object_04A27E_particle_init(uint32_t a0) {
     set_velocity(a0, loaded(get8(a0, direction)), 0x4A, false);
     put8(a0, anim_timer, 1);
-    if (!beq_s(!test_bits(a0, direction, 0x01))) {
+    if (!beq_s(test_bits(a0, direction, 0x01))) {
         put16(a0, slot::sprite_code, 0x10E0);
         charge_bra();
     } else {

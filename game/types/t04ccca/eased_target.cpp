@@ -48,7 +48,7 @@ void object_04CCCA_set_up(M68kRegs& r) {
 // runs; a hit kicks it up, scores and sounds, and the last hit spawns two effects
 void object_04CCCA_active(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (beq_s(!test_bits(a0, slot::flags, slot_flag::drawn)))
+    if (beq_s(test_bits(a0, slot::flags, slot_flag::drawn)))
         return cycle_charge_return();
     register_steps::ease_y(r);
     uint16_t code = 0x4000;
@@ -69,7 +69,7 @@ void object_04CCCA_active(M68kRegs& r) {
     uint32_t z = 0;
     charge_jsr_abs_l();
     check_link_timer(r.d[0], a0, r.a[1], z);
-    if (bne_s(z != 0)) return cycle_charge_return();
+    if (beq_s(rt::z_word(z))) return cycle_charge_return();
     put32(a0, slot::vel_y, 0xFFFC0000u);
     call_steps::pay(a0);
     sp::sound(r, 0x3C);

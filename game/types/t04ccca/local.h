@@ -27,9 +27,9 @@ using namespace register_steps;
 // The state word +0x20.
 inline uint16_t state_of(uint32_t a) { return get16(a, slot::state); }
 
-// moveq #id,d0; jsr request_sound.
+// moveq #id,d0 (the byte sign-extended into the whole register); jsr request_sound.
 inline void sound(M68kRegs& r, rt::Imm16 id) {
-    r.d[0] = rt::set_low_word(r.d[0], id.value);
+    r.d[0] = sign_extend8(id.value);
     rt::charge(4); // moveq #id,d0
     charge_jsr_abs_l();
     request_sound(r.d[0]);
@@ -44,7 +44,7 @@ inline uint32_t spawn_offset_loaded(M68kRegs& r, uint16_t record, int16_t dx, in
     r.d[3] = rt::set_low_word(r.d[3], uint16_t(dy));
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return bne_s(z != 0) ? 0 : r.a[1];
+    return beq_s(rt::z_word(z)) ? 0 : r.a[1];
 }
 
 // jsr apply_palette_group_list_lo with the list the caller has put in a1 (and charged).
@@ -74,10 +74,11 @@ inline void copy_field(uint32_t a0, uint32_t a1, uint32_t field) {
     field_steps::copy16(a1, field, a0, field);
 }
 
-// The hit partner: the high word of +0x18 is non-zero.
+// tst.w $18(a0) (12); beq.s: the hit partner when the high word of +0x18 is non-zero, else 0 (the
+// caller loads it, movea.l $18(a0),a1).
 inline uint32_t partner(uint32_t a) {
-    uint32_t p = get32(a, slot::hit_partner);
-    return beq_s((p >> 16) == 0) ? 0 : p;
+    if (beq_s(tst_w(get16(a, slot::hit_partner)))) return 0;
+    return object_read32(a, slot::hit_partner);
 }
 
 } // namespace sp
@@ -107,33 +108,33 @@ namespace sp {
 
 // moveq #time,d1; lea list,a1; jsr animate_object / step_animation_list: true when the list
 // started over in this call.
-inline bool animate(M68kRegs& r, uint32_t list, rt::Imm8 time) {
+inline ZFlag animate(M68kRegs& r, uint32_t list, rt::Imm8 time) {
     uint32_t z = 0;
     r.d[1] = rt::set_low_word(r.d[1], time.value);
     r.a[1] = list;
     rt::charge(4 + 12); // moveq #time,d1; lea list,a1
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], r.a[0], r.a[1], z);
-    return z != 0;
+    return rt::z_word(z);
 }
-inline bool step_list(M68kRegs& r, uint32_t list, Imm8 time) {
+inline ZFlag step_list(M68kRegs& r, uint32_t list, Imm8 time) {
     uint32_t z = 0;
     r.d[1] = rt::set_low_word(r.d[1], time.value);
     r.a[1] = list;
     rt::charge(4 + 12); // moveq #time,d1; lea list,a1
     charge_jsr_abs_l();
     step_animation_list(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], z);
-    return z != 0;
+    return rt::z_word(z);
 }
 // The same with a frame time the caller has computed in d1 (and charged).
-inline bool step_list_d1(M68kRegs& r, uint32_t list, uint16_t time) {
+inline ZFlag step_list_d1(M68kRegs& r, uint32_t list, uint16_t time) {
     uint32_t z = 0;
     r.d[1] = rt::set_low_word(r.d[1], time);
     r.a[1] = list;
     rt::charge(12); // lea list,a1
     charge_jsr_abs_l();
     step_animation_list(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], z);
-    return z != 0;
+    return rt::z_word(z);
 }
 
 // jsr award_score_by_index with the index the caller has put in d0 (and charged).

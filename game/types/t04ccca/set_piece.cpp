@@ -111,7 +111,7 @@ void settle(M68kRegs& r) {
     uint16_t y = get16(a0, slot::y);
     charge(12 + 4); // move.w $38(a0),d1; cmp.w d1,d0
     if (!beq_s(y == object_read16(a0, hits_taken))) add16(a0, slot::y, 1);
-    if (animate(r, t.settle_list, 1)) {
+    if (!bne_s(animate(r, t.settle_list, 1))) {
         put16(a0, slot::flash_code, 0);
         put16(a0, slot::sprite_code, 0x0EB7);
         next_state(a0);

@@ -60,7 +60,7 @@ void mark_child(uint32_t a1) {
 
 // Frame time 1 - (count >> 4) after the decrement, then one step of the list.
 template <const Variant& v>
-bool animation_pass(M68kRegs& r) {
+ZFlag animation_pass(M68kRegs& r) {
     uint16_t count = add16(r.a[0], run_count, -1);
     charge(4 + 12 + 14 + 4); // moveq #1,d1; move.w $30(a0),d0; lsr.w #4,d0; sub.w d0,d1
     return step_list_d1(r, v.list, uint16_t(1 - (count >> 4)));
@@ -104,15 +104,15 @@ void plain_animation(M68kRegs& r, bool flashing) {
     uint16_t count = get16(a0, run_count);
     if (beq_s(count == 0)) {
         put16(a0, slot::flash_code, 0);
-        if (flashing && !beq_s(!test_bits(a0, flags_byte, 0x01)))
+        if (flashing && !beq_s(test_bits(a0, flags_byte, 0x01)))
             own_group(r, 0x4000, false);
         return cycle_charge_return();
     }
-    if (flashing && !beq_s(!test_bits(a0, flags_byte, 0x01))) {
+    if (flashing && !beq_s(test_bits(a0, flags_byte, 0x01))) {
         charge_bsr_w();
         set_piece_colour_flip(r);
     }
-    if (animation_pass<v>(r)) {
+    if (!bne_s(animation_pass<v>(r))) {
         uint32_t a1 = spawn(r, 0x2590);
         if (a1 != 0) mark_child<v>(a1);
     }
@@ -128,7 +128,7 @@ void cycling_animation(M68kRegs& r) {
         put16(a0, slot::flash_code, 0);
         return cycle_charge_return();
     }
-    if (animation_pass<v>(r)) {
+    if (!bne_s(animation_pass<v>(r))) {
         uint8_t f = get8(a0, flags_byte);
         object_write8(a0, flags_byte, uint8_t(f ^ 0x01));
         charge(20); // bchg #0,$10(a0)
@@ -153,7 +153,7 @@ void set_up(M68kRegs& r, bool coloured) {
     else own_group(r, 0x4000, true);
     next_state(a0);
     key_from_y(r, a0);
-    if (&v == &variant_2 && !beq_s(!test_bits(a0, flags_byte, 0x01)))
+    if (&v == &variant_2 && !beq_s(test_bits(a0, flags_byte, 0x01)))
         own_group(r, 0x4000, false);
     place_companion<v>(r);
     cycle_charge_return();

@@ -126,8 +126,7 @@ void set_piece_hit_animator_sprite(M68kRegs& r) {
         return cycle_charge_return();
     }
     uint16_t way = get16(a0, direction);
-    bool wrapped = animate(r, bne_s(way != 0) ? 0x04F032 : 0x04F062, 3);
-    if (wrapped) put16(a0, running, 0);
+    if (!bne_s(animate(r, bne_s(way != 0) ? 0x04F032 : 0x04F062, 3))) put16(a0, running, 0);
     cycle_charge_return();
 }
 

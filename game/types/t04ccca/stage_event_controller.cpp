@@ -23,7 +23,7 @@ void random_heading(M68kRegs& r) {
 }
 
 void one_shot(M68kRegs& r, uint32_t list, Imm8 time) {
-    if (animate(r, list, std::move(time))) free_slot(r.a[0]);
+    if (!bne_s(animate(r, list, std::move(time)))) free_slot(r.a[0]);
     cycle_charge_return();
 }
 

@@ -52,7 +52,7 @@ uint32_t parent_of(M68kRegs& r, uint8_t piece) {
 template <size_t I> void structure_04CECA_piece_hit_step(M68kRegs& r) {
     const HitStep& s = hit_steps[I];
     uint32_t a0 = r.a[0];
-    if (beq_s(!test_bits(a0, slot::flags, slot_flag::drawn)))
+    if (beq_s(test_bits(a0, slot::flags, slot_flag::drawn)))
         return cycle_charge_return();
     if (s.guard) put8(a0, hit_guard, 0);
     if (!structure_04CECA_take_hit(r)) return cycle_charge_return();

@@ -36,7 +36,7 @@ void apply(M68kRegs& r, Bank bank, Imm16 group) {
 template <size_t I> void structure_04DBBE_piece_hit_step(M68kRegs& r) {
     const HitStep& s = hit_steps[I];
     uint32_t a0 = r.a[0];
-    if (beq_s(!test_bits(a0, slot::flags, slot_flag::drawn)))
+    if (beq_s(test_bits(a0, slot::flags, slot_flag::drawn)))
         return cycle_charge_return();
     if (!structure_04DBBE_take_hit(r)) return cycle_charge_return();
     apply(r, s.bank, s.group);

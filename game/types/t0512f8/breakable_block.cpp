@@ -37,7 +37,7 @@ void start_effect_child(M68kRegs& r) {
 // object_053EE6_flash_a / _b: the flash list once through at frame time 1.
 template <int V> void flash(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (animate(r, variants[V].flash_list, 1)) {
+    if (!bne_s(animate(r, variants[V].flash_list, 1))) {
         put16(a0, slot::flash_code, 0);
         clear_bits(a0, flash_running, 0x80);
     }
@@ -45,7 +45,7 @@ template <int V> void flash(M68kRegs& r) {
 }
 
 template <int V> void flash_if_running(M68kRegs& r) {
-    if (beq_s(!test_bits(r.a[0], flash_running, 0x80))) return;
+    if (beq_s(test_bits(r.a[0], flash_running, 0x80))) return;
     charge_bsr_w();
     flash<V>(r);
 }
@@ -77,7 +77,7 @@ template <int V> void take_hits(M68kRegs& r) {
     uint32_t z = 0;
     charge_jsr_abs_l();
     check_link_timer(r.d[0], a0, r.a[1], z);
-    if (bne_s(z != 0)) return done();
+    if (beq_s(rt::z_word(z))) return done();
     if (spawn(r, 0x3000)) {
         start_effect_child(r);
         pay(r);

@@ -74,7 +74,7 @@ template <int V> void target_watch(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], record);
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
-    if (!bne_s(z != 0)) put16(r.a[1], slot::hit_cooldown, v.child_word_4a);
+    if (!beq_s(rt::z_word(z))) put16(r.a[1], slot::hit_cooldown, v.child_word_4a);
     add16(a0, contacts, 1);
     if (!lose_point(a0)) return done();
     put8(a0, slot::flags, 0);

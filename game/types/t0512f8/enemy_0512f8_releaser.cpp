@@ -55,7 +55,7 @@ template <int V> void releaser_animate(M68kRegs& r) {
         charge(4 + 12 + 14 + 4 + 12);
         charge_jsr_abs_l();
         step_animation_list(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], z);
-        if (!beq_s(z == 0) && spawn(r, 0x2590)) {
+        if (!bne_s(rt::z_word(z)) && spawn(r, 0x2590)) {
             uint32_t a1 = r.a[1];
             put16(a1, child_word_48, 0x20);
             add16(a1, slot::y, 32);
@@ -83,8 +83,12 @@ template <int V> void releaser_blink(M68kRegs& r) {
         put16(a0, blink_timer, 1);
         uint8_t b = add8(a0, blink_count, 1);
         charge(16); // btst #0,$34(a0)
-        if (b & 1) palette_lo(r, v.lit);
-        else palette_lo(r, v.dark);
+        if (!beq_s(btst_flag(b & 1))) {
+            palette_lo(r, v.lit);
+            charge_bra(); // bra.s: past the dark colour
+        } else {
+            palette_lo(r, v.dark);
+        }
     }
     done();
 }

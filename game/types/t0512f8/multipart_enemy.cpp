@@ -298,7 +298,7 @@ template <bool ColourFirst> void five_hit(M68kRegs& r) {
 void nine_piece_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w(); // multipart_enemy_0523BE_stamp_once
-    if (drawn(a0) && beq_s(!test_bits(a0, slot::spawn_param, 0x01))) {
+    if (drawn(a0) && beq_s(test_bits(a0, slot::spawn_param, 0x01))) {
         set_bits(a0, slot::spawn_param, 0x01);
         r.d[0] = set_low_word(r.d[0], 0x260);
         charge(8); // move.w #$260,d0

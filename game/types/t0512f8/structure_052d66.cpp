@@ -64,7 +64,7 @@ template <uint16_t K> void build_piece(M68kRegs& r, uint16_t record, uint16_t s,
     charge(4); // move.w d2,d0
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
-    if (beq_s(z == 1)) return; // the Z word: 1 on a full pool
+    if (beq_s(rt::z_word(z))) return; // the Z word: 1 on a full pool
     uint32_t a1 = r.a[1];
     object_write32(a1, slot::link, a0);
     object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 24 * k));

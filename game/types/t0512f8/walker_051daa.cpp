@@ -149,7 +149,7 @@ template <const Facing& F> void stand(M68kRegs& r) {
 // object_051DAA_walk_right / _left: the walk list once, then the step.
 template <const Facing& F> void walk(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool restarted = animate(r, F.walk_list, 1, true);
+    ZFlag restarted = animate(r, F.walk_list, 1, true);
     charge(12 + 8); // move.w $26(a0),d0; cmpi.w #hit,d0
     if (beq_s(object_read16(a0, slot::sprite_code) == F.hit_code)) {
         charge(12 + 8); // move.w 8(a0),d0; cmpi.w #edge,d0
@@ -157,7 +157,7 @@ template <const Facing& F> void walk(M68kRegs& r) {
             put8(a0, slot::sprite_attr, 0x20);
         return done();
     }
-    if (!restarted) return done();
+    if (bne_s(restarted)) return done();
     uint16_t x = get16(a0, slot::x);
     charge(8); // cmpi.w #limit,d0
     if constexpr (F.step > 0) {

@@ -174,7 +174,7 @@ template <const Colours* C, uint32_t List> void settle(M68kRegs& r) {
     uint16_t y = get16(a0, slot::y);
     rt::charge(12 + 4); // move.w $38(a0),d1; cmp.w d1,d0
     if (!beq_s(y == object_read16(a0, hits_taken))) add16(a0, slot::y, 1);
-    if (!animate(r, List, 1)) return done();
+    if (bne_s(animate(r, List, 1))) return done();
     put8(a0, slot::sprite_attr, 0);
     put16(a0, slot::flash_code, 0);
     put16(a0, slot::sprite_code, settled_sprite);

@@ -58,7 +58,7 @@ void fly(M68kRegs& r) {
 // 0x05489A: debris_054130_finish.
 void finish(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!animate(r, 0x0548B2, 7)) return done();
+    if (bne_s(animate(r, 0x0548B2, 7))) return done();
     key_max(r, a0);
     free_slot(a0);
     done();

@@ -186,7 +186,7 @@ void push_hits(M68kRegs& r) {
     charge_jsr_abs_l();
     take_hit_knockback(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.d[7], a0, r.a[1],
                        z);
-    if (bne_s(z != 0)) return done();
+    if (beq_s(rt::z_word(z))) return done();
     pay(r);
     sound(r, 0x3D);
     if (!lose_point(a0)) return done();

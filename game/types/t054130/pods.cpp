@@ -37,8 +37,7 @@ template <uint32_t List, uint16_t ChildWait> void react(M68kRegs& r) {
         put16(a0, slot::flash_code, 0);
         return done();
     }
-    bool restarted = step_burst(r, reaction_timer, List);
-    if (beq_s(!restarted)) return done();
+    if (bne_s(step_burst(r, reaction_timer, List))) return done();
     if (spawn(r, 0x2590)) {
         uint32_t a1 = r.a[1];
         put16(a1, child_word_48, 32);

@@ -140,7 +140,7 @@ bool target_struck(M68kRegs& r, uint32_t idle_picture, bool test_reaction_word) 
         rt::charge(12); // tst.w $50(a1)
         if (bne_s(object_read16(a1, slot::reaction_select) != 0)) return false;
     }
-    if (beq_s(!hp::test_bits(a1, slot::flags, 0x80))) return false;
+    if (beq_s(hp::test_bits(a1, slot::flags, 0x80))) return false;
     put8(a0, slot::hit_cooldown, 0x0F);
     sound(r, 0x3E);
     object_write16(a0, slot::sprite_code, object_read16(a0, hit_picture));

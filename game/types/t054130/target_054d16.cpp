@@ -168,7 +168,7 @@ void piece_hit_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0], z = 0;
     charge_bsr_w();
     object_054D16_take_hit(r.d[0], a0, r.a[1], z);
-    if (bne_s(z != 0)) return done();
+    if (beq_s(rt::z_word(z))) return done();
     uint8_t index = index_of(a0);
     uint32_t a1 = get32(a0, slot::hit_partner);
     r.a[1] = a1;

@@ -40,7 +40,7 @@ template <uint32_t bit> void member_hit(M68kRegs& r) {
 template <uint32_t bit, bool own> void member_event(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t owner = own ? a0 : register_steps::parent_of(r);
-    if (!beq_s(!test_bits(owner, event_bits, uint8_t(1u << bit)))) {
+    if (!beq_s(test_bits(owner, event_bits, uint8_t(1u << bit)))) {
         stamp(r, a0, block_footprint);
         spawn(r, event_record);
         sound(r, 0x3B);
@@ -62,7 +62,7 @@ void parent_end(M68kRegs& r) {
         if (beq_s(get8(a0, member_mask) == 0)) {
             sound(r, 0x3B);
             set_state(a0, 0x30);
-            if (!beq_s(!test_bits(a0, slot::spawn_param, 0x01))) {
+            if (!beq_s(test_bits(a0, slot::spawn_param, 0x01))) {
                 key_max(r, a0);
                 free_slot(a0);
             }

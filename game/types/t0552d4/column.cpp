@@ -96,7 +96,7 @@ void last_take_hit_colour(M68kRegs& r) {
         notify_hit(r);
         first = register_steps::parent_of(r);
         if (beq_s(get8(first, member_mask) == 0) &&
-            !beq_s(!test_bits(first, slot::notify_event, in_order_flag))) {
+            !beq_s(test_bits(first, slot::notify_event, in_order_flag))) {
             spawn(r, prize_record);
             if (spawn(r, reward_record)) {
                 uint32_t a1 = r.a[1];

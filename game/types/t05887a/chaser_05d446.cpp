@@ -74,14 +74,14 @@ void set_heading_and_aim(uint32_t a0, uint8_t h) {
 }
 
 // lea list,a1; moveq #delay,d1; jsr step_animation_list: true when the list started again.
-bool step_list(M68kRegs& r, uint32_t delay) {
+ZFlag step_list(M68kRegs& r, uint32_t delay) {
     uint32_t z = 0;
     r.a[1] = anim_list;
     r.d[1] = delay;
     charge(12 + 4); // lea anim_list,a1; moveq #3,d1
     charge_jsr_abs_l();
     step_animation_list(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], z);
-    return z != 0;
+    return rt::z_word(z);
 }
 
 // The companion on the object's whole position, kept alive.
@@ -155,7 +155,7 @@ template <Start S> void setup(M68kRegs& r) {
 // 0x05D4EE: animates in place; at the end of each pass, a player nearer than 192 is aimed at.
 void wait_for_player(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!step_list(r, 3)) return done();
+    if (bne_s(step_list(r, 3))) return done();
     charge(8); // cmpi.w #192,d0
     if (bcc_s(register_steps::find_nearest(r) >= 192)) return done();
     set_heading_and_aim(a0, register_steps::angle_to_slot(r, r.a[1], true));

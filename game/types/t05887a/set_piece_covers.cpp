@@ -18,8 +18,7 @@ constexpr uint16_t standing_sprite = 0x0DFC, flash_sprite = 0x0DFD;
 // 0x05898A, 0x058A44, 0x05982A: the animation, then the standing sprite and the next state.
 template <uint32_t List, uint32_t Published> void cover_open(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool wrapped = animate(r, List, 3);
-    if (beq_s(!wrapped)) return done();
+    if (bne_s(animate(r, List, 3))) return done();
     put16(a0, slot::flash_code, 0);
     put16(a0, slot::sprite_code, standing_sprite);
     if constexpr (Published != 0) put16(read_object_long(Published), count_word, 0x7FFF);

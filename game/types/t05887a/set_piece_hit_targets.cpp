@@ -100,7 +100,7 @@ void releasing_target(M68kRegs& r) {
     uint32_t z = 0;
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    if (!bne_s(z != 0)) put16(r.a[1], slot::hit_cooldown, 112);
+    if (!beq_s(rt::z_word(z))) put16(r.a[1], slot::hit_cooldown, 112);
     add16(a0, hits_scored, 1);
     if (!lose_point(a0)) return done();
     jump_away<28>(a0);

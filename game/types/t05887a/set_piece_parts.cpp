@@ -51,8 +51,7 @@ template <uint32_t List, uint16_t Final> void settle(M68kRegs& r) {
     uint16_t y = get16(a0, slot::y);
     rt::charge(12); // cmp.w $38(a0),d0
     if (!beq_s(y == object_read16(a0, hits_scored))) add16(a0, slot::y, 1);
-    bool wrapped = animate(r, List, 1);
-    if (beq_s(!wrapped)) return done();
+    if (bne_s(animate(r, List, 1))) return done();
     put16(a0, slot::flash_code, 0);
     put16(a0, slot::sprite_code, Final);
     add_state(a0, 4);

@@ -39,7 +39,7 @@ void score_target_take_hit(M68kRegs& r) {
     if (bcc_s(k >= 8)) return done();
     rt::charge(8 + 4); // andi.b #3,d0; subq.b #1,d0
     if (beq_s((k & 3) == 1)) return done();
-    if (beq_s(!test_bits(a1, slot::flags, 0x80))) return done();
+    if (beq_s(test_bits(a1, slot::flags, 0x80))) return done();
     put8(a0, hit_delay, 0x0F);
     sound(r, 0x3E);
     copy16(a0, slot::sprite_code, a0, slot::flash_source);

@@ -141,7 +141,7 @@ template <const Group& G> void spawn_state(M68kRegs& r) {
 // 0x05C504, 0x05C654, 0x05C7FA, 0x05C91E, 0x05CA56: the first list once, then the first signal.
 template <const Group& G> void first_animation(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!animate(r, G.first_list, 3)) return done();
+    if (bne_s(animate(r, G.first_list, 3))) return done();
     put16(a0, slot::flash_code, 0);
     put16(a0, slot::sprite_code, after_first);
     put16(a0, hold_timer, 31);
@@ -165,7 +165,7 @@ template <const Group& G> void hold(M68kRegs& r) {
 // 0x05C58E, 0x05C74E, 0x05C88A, 0x05C9AE, 0x05CB02: the second list once, back to the wait.
 template <const Group& G> void second_animation(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!animate(r, G.second_list, 3)) return done();
+    if (bne_s(animate(r, G.second_list, 3))) return done();
     put16(a0, slot::flash_code, 0);
     put16(a0, slot::sprite_code, after_second);
     add_state(a0, -12);

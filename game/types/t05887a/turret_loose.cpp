@@ -60,7 +60,7 @@ void throw_off(M68kRegs& r) {
 // a hit kicks the turret on away from the hitter.
 void tumble(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (animate(r, tumble_list(a0), 3) && count_wrapped(a0, keep_alive)) {
+    if (!bne_s(animate(r, tumble_list(a0), 3)) && count_wrapped(a0, keep_alive)) {
         put16_reg(a0, slot::sprite_code, direction_code(heading_of(a0), 0x0F78));
         put16(a0, slot::flash_code, 0);
         put16(a0, keep_alive, 7);

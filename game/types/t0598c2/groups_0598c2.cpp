@@ -74,7 +74,7 @@ void build_pair(M68kRegs& r) {
 template <uint8_t bit> void wait_turn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t parent = register_steps::parent_of(r);
-    if (!beq_s(!test_bits(parent, member_bits, bit))) return done();
+    if (!beq_s(test_bits(parent, member_bits, bit))) return done();
     stamp(r, a0, member_footprint);
     put16(a0, slot::sprite_code, 0x0DF2);
     put16(a0, composite_hit_cooldown, 1);

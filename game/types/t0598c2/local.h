@@ -94,7 +94,7 @@ inline bool knockback_hit(M68kRegs& r) {
     charge_jsr_abs_l();
     take_hit_knockback(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], r.d[7], r.a[0],
                        r.a[1], z);
-    return !bne_s(z != 0);
+    return !beq_s(rt::z_word(z));
 }
 
 // tst.w abs.l; bne.s: a shared word is non-zero.

@@ -196,7 +196,7 @@ void fixed_hits(M68kRegs& r) {
 // cooldown go back and the state returns to the hit routine's.
 void hit_animation(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!animate(r, hit_frames, 1)) return done();
+    if (bne_s(animate(r, hit_frames, 1))) return done();
     unflash_main_piece(r);
     put16(a0, slot::flash_code, 0);
     put16(a0, slot::sprite_code, 0x1034);

@@ -53,7 +53,7 @@ void colour_script_load_params(uint32_t a0) {
 // 0x062866: shows one pass of its animation in front and frees the object when it ends
 void colour_script_play_once(uint32_t a0) {
     key_max(a0);
-    if (animate(a0, 0x06287E, 3)) free_slot(a0);
+    if (!bne_s(animate(a0, 0x06287E, 3))) free_slot(a0);
     cycle_charge_return();
 }
 

@@ -36,7 +36,7 @@ void seeker_face_and_stop(uint32_t a0) {
 
 // 0x05EA10: plays the first list once, then goes to state 4
 void seeker_play_list_a(uint32_t a0) {
-    if (animate(a0, list_a, 0)) set_state(a0, 4);
+    if (!bne_s(animate(a0, list_a, 0))) set_state(a0, 4);
     cycle_charge_return();
 }
 
@@ -45,7 +45,7 @@ void seeker_stop_and_leave(uint32_t a0) { stop_and_leave(a0); }
 
 // 0x05EA74: plays the second list once, then stops and leaves as 0x05EA56 does
 void seeker_play_list_b(uint32_t a0) {
-    if (animate(a0, list_b, 0)) return stop_and_leave(a0);
+    if (!bne_s(animate(a0, list_b, 0))) return stop_and_leave(a0);
     cycle_charge_return();
 }
 
@@ -108,7 +108,8 @@ void seeker_vanish_countdown(uint32_t a0) {
 
 // 0x05ED3C: plays the end animation of its heading once and frees the enemy
 void seeker_end_animation(uint32_t a0) {
-    if (call_steps::animate_list_in_a1(a0, list_for_heading(a0, end_lists), 3)) free_slot(a0);
+    if (!bne_s(call_steps::animate_list_in_a1(a0, list_for_heading(a0, end_lists), 3)))
+        free_slot(a0);
     cycle_charge_return();
 }
 

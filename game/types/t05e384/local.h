@@ -35,7 +35,7 @@ inline uint32_t spawn_offset_loaded(uint32_t a0, uint16_t record, uint16_t dx, u
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     charge_jsr_abs_l();
     spawn_child_object_offset(d0, d1, dx, dy, a0, a1, a2, a3, z);
-    return bne_s(z != 0) ? 0 : a1;
+    return beq_s(rt::z_word(z)) ? 0 : a1;
 }
 
 // jsr velocity_from_direction (_boosted) with the direction already in d0 and the speed in d1,

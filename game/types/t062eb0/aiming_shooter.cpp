@@ -30,7 +30,7 @@ constexpr uint32_t kill_bonus = 0x00010000; // BCD
 
 // btst #7,$10(a0); beq.s: true when the object is mirrored.
 bool mirrored(uint32_t a0) {
-    return !beq_s(!test_bits(a0, slot::spawn_param, 0x80));
+    return !beq_s(test_bits(a0, slot::spawn_param, 0x80));
 }
 
 // aiming_shooter_clamp_heading: the cone of the side that bit 7 of the heading names; the
@@ -287,7 +287,7 @@ void wall_bounce(M68kRegs& r) {
     object_write8(a0, probe_low, wall);
     charge(20); // andi.b #$F,$1F(a0)
     if (beq_s(wall == 0)) return done();
-    if (!beq_s(!test_bits(a0, slot::heading, 0x80))) {
+    if (!beq_s(test_bits(a0, slot::heading, 0x80))) {
         put8(a0, slot::heading, 0xC0);
         charge_bra();
     } else {

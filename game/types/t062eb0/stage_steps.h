@@ -53,7 +53,7 @@ inline bool spawn_record_in_d0(M68kRegs& r) {
     uint32_t z = 0;
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return !bne_s(z != 0);
+    return !beq_s(rt::z_word(z));
 }
 
 } // namespace stage

@@ -99,7 +99,7 @@ void player_touch_trigger_update(uint32_t a0) {
     charge(4); // tst.w d5; bmi.s
     if (bmi_s(int16_t(uint16_t(r.d[5])) < 0)) return done();
     uint32_t player = r.a[1];
-    if (!beq_s(!test_bits(player, player_touch_flags, 0x80))) return done();
+    if (!beq_s(test_bits(player, player_touch_flags, 0x80))) return done();
     uint16_t index = uint16_t(r.d[5]);
     charge(10 + 12);                                      // lsl.w #2,d5; lea table,a2
     uint32_t w = data32(capture_word_table + 4u * index);

@@ -106,7 +106,7 @@ void launcher_c_wait_players_070A0C(M68kRegs& r) {
     uint32_t z = 0;
     charge_jsr_abs_l();
     count_players_below(r.d[0], r.d[1], a0, r.a[1], z);
-    if (beq_s(z == 0)) return done();
+    if (bne_s(rt::z_word(z))) return done();
     put16(a0, slot::sprite_code, closing_code);
     put16(a0, state_30, 20);
     put16(a0, countdown, 0);

@@ -45,7 +45,7 @@ inline bool spawn_at_view(M68kRegs& r, rt::Imm16 record) {
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_object_at_view(r.d[0], r.d[1], r.a[1], r.a[2], r.a[3], z);
-    return !bne_s(z != 0);
+    return !beq_s(rt::z_word(z));
 }
 
 // movea.l address,a1: an object address held in a RAM long.

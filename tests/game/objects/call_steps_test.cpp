@@ -148,4 +148,40 @@ TEST(CallSteps, SpawnOffsetLoadsTakeTheirTimes) {
     expect_load_times(cases, no_set_up, run_on_registers<Case>, same_slot);
 }
 
+// moveq writes its byte sign-extended into the whole data register (4); move.w #v,dn replaces
+// the low word only (8). The spawn offsets (d2, d3) and the footprint id (d0).
+TEST(CallSteps, MoveqWritesTheWholeRegisterAndMoveWordTheLowWord) {
+    struct Case {
+        const char* what;
+        void (*load)(M68kRegs& r);
+        uint32_t d0, d2, d3;
+        uint64_t cycles;
+    } cases[] = {
+        {"moveq #-5,d2; move.w #300,d3",
+         [](M68kRegs& r) { register_steps::load_offsets(r, -5, 300); }, 0x11112222, 0xFFFFFFFB,
+         0x3333012C, 4 + 8},
+        {"move.w #$100,d2; moveq #-128,d3",
+         [](M68kRegs& r) { register_steps::load_offsets(r, 0x100, -128); }, 0x11112222,
+         0x22220100, 0xFFFFFF80, 8 + 4},
+        {"moveq #-3,d0", [](M68kRegs& r) { register_steps::load_footprint(r, -3); }, 0xFFFFFFFD,
+         0x22222222, 0x33333333, 4},
+        {"move.w #$80,d0", [](M68kRegs& r) { register_steps::load_footprint(r, 0x80); },
+         0x11110080, 0x22222222, 0x33333333, 8},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom;
+        RoutineHarness h(rom);
+        M68kRegs r{};
+        r.d[0] = 0x11112222;
+        r.d[2] = 0x22222222;
+        r.d[3] = 0x33333333;
+        h.mark();
+        c.load(r);
+        EXPECT_EQ(h.cycles(), c.cycles) << c.what;
+        EXPECT_EQ(r.d[0], c.d0) << c.what;
+        EXPECT_EQ(r.d[2], c.d2) << c.what;
+        EXPECT_EQ(r.d[3], c.d3) << c.what;
+    }
+}
+
 } // namespace

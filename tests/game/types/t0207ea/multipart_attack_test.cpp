@@ -515,3 +515,24 @@ TEST(MultipartSpin, AfterTheSwoopALowActivePlayerBringsALaunchElseTheDrop) {
 
 } // namespace
 
+
+// A part state above the last case runs none: movea.l $40(a0),a1 16; move.w $30(a0),d0 12;
+// cmpi.w #12,d0 8; bhi.s taken 10 (unsigned: a negative word is above 12 too); rts 16.
+TEST(MultipartParts, TheStrikerLeavesAStateAboveTwelveThroughItsBhi) {
+    for (uint16_t state : {uint16_t(16), uint16_t(0x8000)}) {
+        FamilyRom r;
+        FamilyTest t(r);
+        const uint32_t part = own_slot(0), enemy = own_slot(5);
+        t.h.ram.w16(part + slot::handler_id, part_021728_type);
+        t.h.ram.w32(part + slot::link, enemy);
+        t.h.ram.w16(part + 0x30, state);
+        t.h.ram.w16(part + slot::x, 123);
+        M68kRegs regs{};
+        regs.a[0] = part;
+        t.h.mark();
+        object_021728_update(regs);
+        EXPECT_EQ(t.h.cycles(), 16u + 12 + 8 + 10 + 16) << state;
+        EXPECT_EQ(t.h.ram.r16(part + 0x30), state);
+        EXPECT_EQ(t.h.ram.r16(part + slot::x), 123) << "no case ran";
+    }
+}

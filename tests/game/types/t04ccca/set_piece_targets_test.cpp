@@ -81,6 +81,34 @@ TEST_F(SetPieceTargetTest, TheHitSpawnerLinksItsChildToTheHitterWhileEightSlotsA
     }
 }
 
+// The hit spawner's partner test reads the high word of +0x18 (tst.w $18(a0) 12). Its lock run
+// out (subq.w #1,$30(a0) 16; bcc.s not taken 8; clr.w $30(a0) 16), then: no partner, beq.s taken
+// 10 and rts 16; a partner of class 1, beq.s not taken 8, movea.l $18(a0),a1 16, move.b 6(a1),d0
+// 12, cmpi.b #2,d0 8, bcs.s taken 10 and rts 16.
+TEST_F(SetPieceTargetTest, TheHitSpawnersPartnerTestReadsTheHighWord) {
+    const struct {
+        bool partner;
+        uint64_t cycles;
+    } rows[] = {{false, 16 + 8 + 16 + 12 + 10 + 16},
+                {true, 16 + 8 + 16 + 12 + 8 + 16 + 12 + 8 + 10 + 16}};
+    for (const auto& row : rows) {
+        SyntheticRom rom = piece_rom();
+        plant_state(rom, table, 0x20, 0x04EE24);
+        RoutineHarness h(rom);
+        ASSERT_EQ(m68k_registry_build(), nullptr);
+        place(h.ram, own, piece_type, 0x20);
+        if (row.partner) hit_by(h.ram, own, hitter, 1, 0);
+        h.ram.w16(own + 0x30, 0);
+        const M68kThunk step = m68k_registry_lookup(0x04EE24);
+        ASSERT_NE(step, nullptr);
+        M68kRegs regs{};
+        regs.a[0] = own;
+        h.mark();
+        step(regs);
+        EXPECT_EQ(h.cycles(), row.cycles) << row.partner;
+    }
+}
+
 // The hit animator's set-up: attributes 0x1A, hit class 0xFF, state 0x28 and its draw key 48
 // lower, wrapping in 12 bits and keeping bits 13-14.
 TEST_F(SetPieceTargetTest, TheHitAnimatorSetUpLowersItsDrawKeyByFortyEight) {

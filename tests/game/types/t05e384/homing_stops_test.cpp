@@ -93,6 +93,40 @@ TEST_F(HomingStopsTest, ThePlayedListsChangeTheStateOnlyWhenTheyRestart) {
     EXPECT_EQ(changed, 2); // two list steps per call with frame time 0
 }
 
+// The first list's time around animate_object: lea list,a1 12, moveq #0,d1 4, jsr (xxx).l 20,
+// then bne.s, taken while the list plays (10; rts 16) and not taken in the call where it
+// restarts (8; move.w #4,$20(a0) 16; rts 16). animate_object's own time is measured on the same
+// object state.
+TEST_F(HomingStopsTest, TheFirstListChargesItsBranchOnTheRestart) {
+    SyntheticRom rom = enemy_rom({{0x08, 0x05EA10, idle}});
+    rom.put16(0x05EA28, 0x310).put16(0x05EA2A, 0x311).put16(0x05EA2C, 0);
+    RoutineHarness h(rom);
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    enemy(h.ram, 0x08);
+    const M68kThunk play = m68k_registry_lookup(0x05EA10);
+    ASSERT_NE(play, nullptr);
+    struct Row {
+        uint64_t around;
+        uint16_t state_after;
+    };
+    const Row rows[] = {{12 + 4 + 20 + 10 + 16, 0x08}, {12 + 4 + 20 + 8 + 16 + 16, 0x04}};
+    for (const Row& row : rows) {
+        uint8_t before[0x50];
+        for (uint32_t i = 0; i < sizeof before; ++i) before[i] = h.ram.r8(own + i);
+        uint32_t d0 = 0, d1 = 0, z = 0;
+        h.mark();
+        animate_object(d0, d1, own, 0x05EA28, z);
+        const uint64_t animation = h.cycles();
+        for (uint32_t i = 0; i < sizeof before; ++i) h.ram.w8(own + i, before[i]);
+        M68kRegs regs{};
+        regs.a[0] = own;
+        h.mark();
+        play(regs);
+        EXPECT_EQ(h.cycles(), animation + row.around) << row.state_after;
+        EXPECT_EQ(h.ram.r16(own + slot::state), row.state_after);
+    }
+}
+
 // The second list: while it plays the state stays; when it restarts the enemy stops and leaves
 // as 0x05EA56 does: flags |= 0x60, heading 0x80, speed 0x50, stopped facing it, state 0x10.
 TEST_F(HomingStopsTest, TheSecondListStopsTheEnemyFacingHeading80WhenItRestarts) {
