@@ -218,12 +218,10 @@ def code_rule_faults(path, lines, codes, charges, index, constants):
     return faults
 
 
-def loop_helper_faults(lines, codes, text, line_at, typed):
-    """A DBcc helper whose comment names another DBcc than the one it charges: dbf/dbra by
-    charge_dbcc(counter), dbeq and dbne by charge_dbeq/charge_dbne or charge_dbcc(counter,
-    condition), the others by charge_dbcc(counter, condition) of their mnemonic's shape."""
-    faults = []
-    for m in LOOP_HELPER.finditer(text):
+def named_helper_calls(helper, in_comment, lines, text, line_at):
+    """Each call of a helper (not its definition) whose line's comment names exactly one
+    instruction of `in_comment`: (match, argument, line number, names)."""
+    for m in helper.finditer(text):
         before = text[text.rfind("\n", 0, m.start()) + 1:m.start()]
         if re.search(r"\bbool\s+$", before):
             continue
@@ -231,9 +229,18 @@ def loop_helper_faults(lines, codes, text, line_at, typed):
         if argument is None:
             continue
         number = line_at(m.start())
-        names = DBCC_IN_COMMENT.findall(comment_of(lines[number - 1]) or "")
-        if len(names) != 1:
-            continue
+        names = in_comment.findall(comment_of(lines[number - 1]) or "")
+        if len(names) == 1:
+            yield m, argument, number, names
+
+
+def loop_helper_faults(lines, codes, text, line_at, typed):
+    """A DBcc helper whose comment names another DBcc than the one it charges: dbf/dbra by
+    charge_dbcc(counter), dbeq and dbne by charge_dbeq/charge_dbne or charge_dbcc(counter,
+    condition), the others by charge_dbcc(counter, condition) of their mnemonic's shape."""
+    faults = []
+    for m, argument, number, names in named_helper_calls(
+            LOOP_HELPER, DBCC_IN_COMMENT, lines, text, line_at):
         named = "db" + names[0]
         condition = ALIASES.get(names[0], names[0])
         args = top_arguments(argument)
@@ -261,17 +268,8 @@ def scc_faults(lines, text, line_at, typed):
     """An Scc helper whose argument is not its comment's condition: scc_d(condition) takes the
     shape of the Scc its comment names, seq_d and sne_d their own mnemonic."""
     faults = []
-    for m in SCC_HELPER.finditer(text):
-        before = text[text.rfind("\n", 0, m.start()) + 1:m.start()]
-        if re.search(r"\bbool\s+$", before):
-            continue
-        argument, _ = call_argument(text, m.end() - 1)
-        if argument is None:
-            continue
-        number = line_at(m.start())
-        names = SCC_IN_COMMENT.findall(comment_of(lines[number - 1]) or "")
-        if len(names) != 1:
-            continue
+    for m, argument, number, names in named_helper_calls(
+            SCC_HELPER, SCC_IN_COMMENT, lines, text, line_at):
         condition = ALIASES.get(names[0], names[0])
         call = "s%s_d(%s)" % (m.group(1), short(argument))
         reason = None
