@@ -414,21 +414,21 @@ inline void load_offsets(M68kRegs& r, rt::Imm16 dx, rt::Imm16 dy) {
 
 // move.w #record,d0 (8); moveq #v,dn (4) or move.w #v,dn (8) for each offset, the form chosen
 // from the immediate when the program is compiled; jsr spawn_child_object_offset: Z set when
-// the pool is full, the new slot in a1 otherwise.
-inline uint32_t spawn_offset_immediates(M68kRegs& r, rt::Imm16 record, rt::Imm16 dx,
-                                        rt::Imm16 dy) {
+// the pool is full, the new slot in a1 otherwise (the branch is the caller's).
+inline ZFlag spawn_offset_immediates(M68kRegs& r, rt::Imm16 record, rt::Imm16 dx,
+                                     rt::Imm16 dy) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record.value);
     rt::charge(8); // move.w #record,d0
     load_offsets(r, std::move(dx), std::move(dy));
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return z;
+    return rt::z_word(z);
 }
 // ... then beq.s: the new slot (in a1), or 0 when the pool is full.
 inline uint32_t spawn_offset(M68kRegs& r, rt::Imm16 record, rt::Imm16 dx, rt::Imm16 dy) {
-    uint32_t z = spawn_offset_immediates(r, std::move(record), std::move(dx), std::move(dy));
-    return beq_s(rt::z_word(z)) ? 0 : r.a[1];
+    ZFlag full = spawn_offset_immediates(r, std::move(record), std::move(dx), std::move(dy));
+    return beq_s(full) ? 0 : r.a[1];
 }
 // move.w #record,d0 (8); move.w dx_field(a0),d2; move.w dy_field(a0),d3 (12 each, the offsets
 // from two fields of the object); jsr spawn_child_object_offset; beq.s.

@@ -117,12 +117,16 @@ inline bool spawn_from_field(M68kRegs& r, uint32_t field) {
     return !beq_s(rt::z_word(z));
 }
 // move.w #record,d0 (8); moveq #v,dn (4) or move.w #v,dn (8) for each offset, the form chosen
-// from the immediate when the program is compiled; jsr spawn_child_object_offset; beq.s (none
-// when the result is not tested): true when a slot came.
-inline bool spawn_offset(M68kRegs& r, Imm16 record, Imm16 dx, Imm16 dy, bool tested = true) {
-    uint32_t z = register_steps::spawn_offset_immediates(r, std::move(record), std::move(dx),
-                                                         std::move(dy));
-    return tested ? !beq_s(rt::z_word(z)) : z == 0;
+// from the immediate when the program is compiled; jsr spawn_child_object_offset; beq.s: true
+// when a slot came.
+inline bool spawn_offset(M68kRegs& r, Imm16 record, Imm16 dx, Imm16 dy) {
+    return !beq_s(register_steps::spawn_offset_immediates(r, std::move(record), std::move(dx),
+                                                          std::move(dy)));
+}
+// The same where the program tests nothing after the call (no beq.s).
+inline void spawn_offset_untested(M68kRegs& r, Imm16 record, Imm16 dx, Imm16 dy) {
+    (void)register_steps::spawn_offset_immediates(r, std::move(record), std::move(dx),
+                                                  std::move(dy));
 }
 
 // moveq #id,d0 (4; move.w #id,d0 above 0x7F, 8); jsr request_sound.

@@ -75,7 +75,7 @@ void launcher_c_take_hits_07094A(M68kRegs& r) {
     put16(a0, state_30, 12);
     free_slot(get32(a0, marker));
     sound(r, 0x37);
-    spawn_offset(r, debris_record, 0, 18, false);
+    spawn_offset_untested(r, debris_record, 0, 18);
     done();
 }
 

@@ -220,7 +220,7 @@ template <const Twin& T> void twin_launch(M68kRegs& r) {
         if (bpl_s(rt::tst_b(object_read8(a0, slot::hit_points)))) return done(); // bpl.s
         put8(a0, slot::sprite_attr, 0x3B);
     }
-    spawn_offset(r, debris_record, 8, 0, false);
+    spawn_offset_untested(r, debris_record, 8, 0);
     store_word(launch::launch_end_signal, 0xFFFF);
     put16(a0, state_30, 16);
     put16(a0, pause_countdown, 32);
@@ -249,7 +249,7 @@ template <const Twin& T> void twin_retreat(M68kRegs& r) {
     free_slot(get32(a0, companion));
     free_slot(a0);
     store_word(flow::stage_event_word, 0xFFFF);
-    spawn_offset(r, effect_record, T.effect_dx, 0, false);
+    spawn_offset_untested(r, effect_record, T.effect_dx, 0);
     done();
 }
 
