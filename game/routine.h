@@ -28,7 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
-#include <utility> // std::move (a helper hands its own Imm on), std::index_sequence
+#include <utility> // std::index_sequence
 
 #include "board/condition_codes.h"
 #include "board/m68k.h"
@@ -49,12 +49,13 @@ inline void charge(uint32_t n) { cycle_charge_plain(n); }
 //   variables with `?:`, does not compile;
 // - by width conversion (a table of long immediates stored as a byte or a word): at compile
 //   time only, likewise.
-// A helper hands its own Imm on with std::move: the move is the one way an Imm passes at run
-// time. The compiler does not refuse two uses, and the tree has neither: a function returning
-// an Imm, and std::move of an Imm that is not a helper's own parameter (a non-const variable,
-// table entry or struct member). The operand lives in a namespace of its own, so that a call
-// with one finds no helper by argument-dependent lookup in place of a family's own step of the
-// same name.
+// - by move: at compile time only, likewise, so a function returning an Imm chosen at run time
+//   (`return b ? std::move(x) : std::move(y);`) and std::move of a non-const Imm (a parameter,
+//   variable, table entry or struct member) do not compile.
+// So an Imm passes at run time only by reference: every helper takes its Imm as a `const ImmN&`
+// and hands that reference on as it is, with no copy and no move. The operand lives in a
+// namespace of its own, so that a call with one finds no helper by argument-dependent lookup in
+// place of a family's own step of the same name.
 namespace operand {
 template <typename T>
 struct Imm {
@@ -68,7 +69,7 @@ struct Imm {
         requires std::is_integral_v<V>
     explicit Imm(V) = delete;
     consteval Imm(const Imm& o) : value(o.value), quick(o.quick), moveq(o.moveq) {}
-    constexpr Imm(Imm&& o) : value(o.value), quick(o.quick), moveq(o.moveq) {}
+    consteval Imm(Imm&& o) : value(o.value), quick(o.quick), moveq(o.moveq) {}
     // An immediate of another width: still an immediate, its bits cut to this width.
     template <typename U>
     explicit consteval Imm(const Imm<U>& other)
@@ -120,16 +121,16 @@ inline uint16_t data16(uint32_t a) { return m68k_data_read16(a & 0xFFFFFF); }
 inline uint32_t data32(uint32_t a) { return m68k_data_read32(a & 0xFFFFFF); }
 
 // MOVE.B / MOVE.W #imm or CLR.B / CLR.W to an absolute long address: 20 cycles.
-inline void store_byte(uint32_t address, Imm8 value) {
+inline void store_byte(uint32_t address, const Imm8& value) {
     m68k_write8(address, value.value);
     cycle_charge_plain(20); // move.b #imm,(xxx).l
 }
-inline void store_word(uint32_t address, Imm16 value) {
+inline void store_word(uint32_t address, const Imm16& value) {
     m68k_write16(address, value.value);
     cycle_charge_plain(20); // move.w #imm,(xxx).l
 }
 // MOVE.L #imm / CLR.L to an absolute long address: 28 cycles.
-inline void store_long(uint32_t address, Imm32 value) {
+inline void store_long(uint32_t address, const Imm32& value) {
     m68k_write32(address, value.value);
     cycle_charge_plain(28); // move.l #imm,(xxx).l
 }

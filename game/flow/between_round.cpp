@@ -27,8 +27,8 @@ void start_buttons(M68kRegs& r) {
     handle_start_buttons(r.d[0], r.a[0], r.a[1]);
 }
 
-void set_forced_inputs(rt::Imm16 value) {
-    for (uint32_t i = 0; i < 3; ++i) store_word(core::forced_input_words + 2 * i, std::move(value));
+void set_forced_inputs(const rt::Imm16& value) {
+    for (uint32_t i = 0; i < 3; ++i) store_word(core::forced_input_words + 2 * i, value);
 }
 
 // Subtracts 1 from the counter word; true while the result is 0 or more.

@@ -30,7 +30,7 @@ inline void call(Step step, uint32_t a0) {
 
 // move.w #record,d0 (8); jsr spawn_child_object; beq.s: the new slot, or 0 when the pool is
 // full.
-inline uint32_t spawn(uint32_t a0, rt::Imm16 record) {
+inline uint32_t spawn(uint32_t a0, const rt::Imm16& record) {
     uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
@@ -62,7 +62,8 @@ enum class OffsetLoad {
 // The operand loads (`Load`, immediates by default); jsr spawn_child_object_offset; beq.s.
 // move.w #record,d0 (8); moveq #v,dn (4) or move.w #v,dn (8) for each offset, the form chosen
 // from the immediate when the program is compiled; jsr spawn_child_object_offset; beq.s.
-inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx, rt::Imm16 dy) {
+inline uint32_t spawn_offset(uint32_t a0, const rt::Imm16& record, const rt::Imm16& dx,
+                             const rt::Imm16& dy) {
     uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     rt::charge(8); // move.w #record,d0
     if (dx.moveq) rt::charge(4); // moveq #dx,d2
@@ -78,7 +79,7 @@ inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx, rt::Im
 // beq.s.
 template <OffsetLoad Load>
     requires(Load == OffsetLoad::record_in_d0)
-inline uint32_t spawn_offset(uint32_t a0, uint16_t record, rt::Imm16 dx, uint16_t dy) {
+inline uint32_t spawn_offset(uint32_t a0, uint16_t record, const rt::Imm16& dx, uint16_t dy) {
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     rt::charge(8 + 12); // move.w #dx,d2; move.w field(a0),d3
     charge_jsr_abs_l();
@@ -93,7 +94,8 @@ inline uint32_t spawn_offset(uint32_t a0, uint16_t record, rt::Imm16 dx, uint16_
 // - in_d2_d3: nothing, the offsets already loaded and charged by the caller.
 template <OffsetLoad Load>
     requires(Load == OffsetLoad::y_in_d3 || Load == OffsetLoad::zero_x_register_y)
-inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx, uint16_t dy) {
+inline uint32_t spawn_offset(uint32_t a0, const rt::Imm16& record, const rt::Imm16& dx,
+                             uint16_t dy) {
     uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     rt::charge(8); // move.w #record,d0
     if constexpr (Load == OffsetLoad::y_in_d3) {
@@ -110,7 +112,7 @@ inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx, uint16
 template <OffsetLoad Load>
     requires(Load == OffsetLoad::registers || Load == OffsetLoad::fields ||
              Load == OffsetLoad::in_d2_d3)
-inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, uint16_t dx, uint16_t dy) {
+inline uint32_t spawn_offset(uint32_t a0, const rt::Imm16& record, uint16_t dx, uint16_t dy) {
     uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     rt::charge(8); // move.w #record,d0
     if constexpr (Load == OffsetLoad::registers)
@@ -124,13 +126,14 @@ inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, uint16_t dx, uint16_
 // zero_offsets: the immediate form with offsets of 0 (moveq #0,d2; moveq #0,d3).
 template <OffsetLoad Load>
     requires(Load == OffsetLoad::zero_offsets)
-inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx = 0, rt::Imm16 dy = 0) {
-    return spawn_offset(a0, std::move(record), std::move(dx), std::move(dy));
+inline uint32_t spawn_offset(uint32_t a0, const rt::Imm16& record, const rt::Imm16& dx = 0,
+                             const rt::Imm16& dy = 0) {
+    return spawn_offset(a0, record, dx, dy);
 }
 
 // move.w #record,d0 (8); jsr count_free_spawn_slots; cmpi.b #n,d0 (8); bcs.s: true when at least
 // `threshold` slots are free (the low byte of the count, unsigned).
-inline bool free_slots_at_least(rt::Imm16 record, rt::Imm8 threshold) {
+inline bool free_slots_at_least(const rt::Imm16& record, const rt::Imm8& threshold) {
     uint32_t d0 = record.value, a2 = 0, a3 = 0;
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
@@ -140,7 +143,7 @@ inline bool free_slots_at_least(rt::Imm16 record, rt::Imm8 threshold) {
 }
 
 // moveq #id,d0 (4); jsr request_sound.
-inline void sound(rt::Imm8 id) {
+inline void sound(const rt::Imm8& id) {
     uint32_t d0 = id.value;
     rt::charge(4); // moveq #id,d0
     charge_jsr_abs_l();
@@ -189,7 +192,7 @@ inline void grid_remove(uint32_t a) {
 }
 
 // lea list,a1 (12); moveq #reload,d1 (4); jsr animate_object: true when the list started over.
-inline ZFlag animate(uint32_t a0, uint32_t list, rt::Imm8 reload) {
+inline ZFlag animate(uint32_t a0, uint32_t list, const rt::Imm8& reload) {
     uint32_t d0 = 0, d1 = reload.value, z = 0;
     rt::charge(12 + 4); // lea list,a1; moveq #reload,d1
     charge_jsr_abs_l();
@@ -198,7 +201,7 @@ inline ZFlag animate(uint32_t a0, uint32_t list, rt::Imm8 reload) {
 }
 // The same with the list already in a1 (read from a table by the caller): moveq #reload,d1 (4);
 // jsr animate_object.
-inline ZFlag animate_list_in_a1(uint32_t a0, uint32_t list, rt::Imm8 reload) {
+inline ZFlag animate_list_in_a1(uint32_t a0, uint32_t list, const rt::Imm8& reload) {
     uint32_t d0 = 0, d1 = reload.value, z = 0;
     rt::charge(4); // moveq #reload,d1
     charge_jsr_abs_l();
@@ -374,8 +377,8 @@ inline void jump(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
 
 // move.w #record,d0 (8); jsr spawn_child_object; beq.s: the new slot (in a1), or 0 when the
 // pool is full.
-inline uint32_t spawn(M68kRegs& r, rt::Imm16 record) {
-    return spawn_record(r, std::move(record)) ? r.a[1] : 0;
+inline uint32_t spawn(M68kRegs& r, const rt::Imm16& record) {
+    return spawn_record(r, record) ? r.a[1] : 0;
 }
 // jsr spawn_child_object; beq.s with the record offset already in d0, computed and charged by
 // the caller: the new slot (in a1), or 0 when the pool is full.
@@ -395,7 +398,7 @@ inline uint32_t spawn_from_register(M68kRegs& r, uint16_t record) {
 
 // moveq #v,dn (4), which writes the byte sign-extended into the whole register, or move.w #v,dn
 // (8), which replaces the low word, for each spawn offset (d2, d3).
-inline void load_offsets(M68kRegs& r, rt::Imm16 dx, rt::Imm16 dy) {
+inline void load_offsets(M68kRegs& r, const rt::Imm16& dx, const rt::Imm16& dy) {
     if (dx.moveq) {
         r.d[2] = sign_extend8(dx.value);
         rt::charge(4); // moveq #dx,d2
@@ -414,28 +417,29 @@ inline void load_offsets(M68kRegs& r, rt::Imm16 dx, rt::Imm16 dy) {
 
 // move.w #record,d0 (8); moveq #v,dn (4) or move.w #v,dn (8) for each offset, the form chosen
 // from the immediate when the program is compiled; jsr spawn_child_object_offset: Z set when
-// the pool is full, the new slot in a1 otherwise.
-inline uint32_t spawn_offset_immediates(M68kRegs& r, rt::Imm16 record, rt::Imm16 dx,
-                                        rt::Imm16 dy) {
+// the pool is full, the new slot in a1 otherwise (the branch is the caller's).
+inline ZFlag spawn_offset_immediates(M68kRegs& r, const rt::Imm16& record, const rt::Imm16& dx,
+                                     const rt::Imm16& dy) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record.value);
     rt::charge(8); // move.w #record,d0
-    load_offsets(r, std::move(dx), std::move(dy));
+    load_offsets(r, dx, dy);
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return z;
+    return rt::z_word(z);
 }
 // ... then beq.s: the new slot (in a1), or 0 when the pool is full.
-inline uint32_t spawn_offset(M68kRegs& r, rt::Imm16 record, rt::Imm16 dx, rt::Imm16 dy) {
-    uint32_t z = spawn_offset_immediates(r, std::move(record), std::move(dx), std::move(dy));
-    return beq_s(rt::z_word(z)) ? 0 : r.a[1];
+inline uint32_t spawn_offset(M68kRegs& r, const rt::Imm16& record, const rt::Imm16& dx,
+                             const rt::Imm16& dy) {
+    ZFlag full = spawn_offset_immediates(r, record, dx, dy);
+    return beq_s(full) ? 0 : r.a[1];
 }
 // move.w #record,d0 (8); move.w dx_field(a0),d2; move.w dy_field(a0),d3 (12 each, the offsets
 // from two fields of the object); jsr spawn_child_object_offset; beq.s.
 // The other loads (`Load`): registers, the offsets computed at run time (move.w dn,d2; move.w
 // dn,d3, 4 each); in_d2_d3, the offsets already loaded and charged by the caller.
 template <call_steps::OffsetLoad Load>
-inline uint32_t spawn_offset(M68kRegs& r, rt::Imm16 record, uint16_t dx, uint16_t dy) {
+inline uint32_t spawn_offset(M68kRegs& r, const rt::Imm16& record, uint16_t dx, uint16_t dy) {
     static_assert(Load == call_steps::OffsetLoad::fields ||
                   Load == call_steps::OffsetLoad::registers ||
                   Load == call_steps::OffsetLoad::in_d2_d3);
@@ -457,10 +461,11 @@ inline uint32_t spawn_offset(M68kRegs& r, rt::Imm16 record, uint16_t dx, uint16_
 
 // The same with the record already in d0 (computed and charged by the caller) and immediate
 // offsets: moveq #v,dn (4) or move.w #v,dn (8) each; jsr spawn_child_object_offset; beq.s.
-inline uint32_t spawn_offset_in_d0(M68kRegs& r, uint16_t record, rt::Imm16 dx, rt::Imm16 dy) {
+inline uint32_t spawn_offset_in_d0(M68kRegs& r, uint16_t record, const rt::Imm16& dx,
+                                   const rt::Imm16& dy) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record);
-    load_offsets(r, std::move(dx), std::move(dy));
+    load_offsets(r, dx, dy);
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return beq_s(rt::z_word(z)) ? 0 : r.a[1];
@@ -478,7 +483,7 @@ enum class PointLoad {
 
 // move.w #record,d0; move.w #x,d2; move.w #y,d3 (8 each); jsr spawn_object_at; beq.s: true when
 // a slot came (in a1); a call whose result is not tested has no beq.s.
-inline bool spawn_at(M68kRegs& r, rt::Imm16 record, rt::Imm16 x, rt::Imm16 y,
+inline bool spawn_at(M68kRegs& r, const rt::Imm16& record, const rt::Imm16& x, const rt::Imm16& y,
                      bool tested = true) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record.value);
@@ -493,7 +498,7 @@ inline bool spawn_at(M68kRegs& r, rt::Imm16 record, rt::Imm16 x, rt::Imm16 y,
 // time); jsr spawn_object_at; beq.s.
 template <PointLoad Load>
     requires(Load != PointLoad::immediates)
-inline bool spawn_at(M68kRegs& r, rt::Imm16 record, uint16_t x, uint16_t y,
+inline bool spawn_at(M68kRegs& r, const rt::Imm16& record, uint16_t x, uint16_t y,
                      bool tested = true) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record.value);
@@ -517,7 +522,7 @@ inline bool spawn_at(M68kRegs& r, rt::Imm16 record, uint16_t x, uint16_t y,
 }
 
 // move.w #record,d0 (8); jsr count_free_spawn_slots: the free slots of the record's pool.
-inline uint32_t free_spawn_slots(M68kRegs& r, rt::Imm16 record) {
+inline uint32_t free_spawn_slots(M68kRegs& r, const rt::Imm16& record) {
     r.d[0] = rt::set_low_word(r.d[0], record.value);
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
@@ -526,7 +531,7 @@ inline uint32_t free_spawn_slots(M68kRegs& r, rt::Imm16 record) {
 }
 
 // moveq #id,d0 (4); jsr request_sound.
-inline void sound(M68kRegs& r, rt::Imm8 id) {
+inline void sound(M68kRegs& r, const rt::Imm8& id) {
     r.d[0] = id.value;
     rt::charge(4); // moveq #id,d0
     charge_jsr_abs_l();
@@ -534,7 +539,7 @@ inline void sound(M68kRegs& r, rt::Imm8 id) {
 }
 
 // move.w #id,d0 (8); jsr request_sound (only d0's low word is loaded).
-inline void sound_word(M68kRegs& r, rt::Imm16 id) {
+inline void sound_word(M68kRegs& r, const rt::Imm16& id) {
     r.d[0] = rt::set_low_word(r.d[0], id.value);
     rt::charge(8); // move.w #id,d0
     charge_jsr_abs_l();
@@ -626,13 +631,13 @@ inline void notify_hit(M68kRegs& r) {
 // move.w #group,d0 (8); jsr apply_palette_group_hi / _lo: a group word known when the program
 // is compiled (a group computed at run time goes through the _in_d0 forms or
 // handler_steps::palette_hi / palette_lo with its GroupLoad).
-inline void group_hi(M68kRegs& r, rt::Imm16 group) {
+inline void group_hi(M68kRegs& r, const rt::Imm16& group) {
     r.d[0] = rt::set_low_word(r.d[0], group.value);
     rt::charge(8); // move.w #group,d0
     charge_jsr_abs_l();
     apply_palette_group_hi(group.value);
 }
-inline void group_lo(M68kRegs& r, rt::Imm16 group) {
+inline void group_lo(M68kRegs& r, const rt::Imm16& group) {
     r.d[0] = rt::set_low_word(r.d[0], group.value);
     rt::charge(8); // move.w #group,d0
     charge_jsr_abs_l();
@@ -640,7 +645,7 @@ inline void group_lo(M68kRegs& r, rt::Imm16 group) {
 }
 // moveq #footprint,d0 (4), or move.w #footprint,d0 (8) above 0x7F: a footprint id into d0 for
 // grid_stamp_footprint / grid_clear_footprint.
-inline void load_footprint(M68kRegs& r, rt::Imm16 footprint) {
+inline void load_footprint(M68kRegs& r, const rt::Imm16& footprint) {
     if (footprint.moveq) {
         r.d[0] = sign_extend8(footprint.value);
         rt::charge(4); // moveq #footprint,d0
@@ -664,7 +669,7 @@ inline void group_lo_in_d0(M68kRegs& r, uint16_t group) {
 // An immediate group word with bits set in it: a new immediate made when the program is
 // compiled, its forms chosen from the combined word (a table of group numbers whose words carry
 // the list bits of the step).
-template <uint16_t Bits> consteval rt::Imm16 group_with_bits(rt::Imm16 group) {
+template <uint16_t Bits> consteval rt::Imm16 group_with_bits(const rt::Imm16& group) {
     return uint16_t(group.value | Bits);
 }
 // How a palette list call loads its list into a1.
@@ -796,9 +801,9 @@ inline void jump_offset(uint32_t a0, uint32_t table, uint16_t offset, const M68k
 }
 
 // move.w #row,text_cursor_row; move.w #column,text_cursor_col (20 each): the text cursor set.
-inline void set_cursor(rt::Imm16 row, rt::Imm16 column) {
-    rt::store_word(text::text_cursor_row, std::move(row));
-    rt::store_word(text::text_cursor_col, std::move(column));
+inline void set_cursor(const rt::Imm16& row, const rt::Imm16& column) {
+    rt::store_word(text::text_cursor_row, row);
+    rt::store_word(text::text_cursor_col, column);
 }
 
 // A handler that runs the state routine its table names for the word at `field` and returns.

@@ -58,7 +58,7 @@ uint32_t spawn_shot(uint32_t a0, uint16_t record, bool& found) {
 }
 
 // moveq #id,d0; jsr request_sound.
-void weapon_sound(rt::Imm16 id) {
+void weapon_sound(const rt::Imm16& id) {
     uint32_t d0 = id.value;
     charge(4); // moveq #id,d0
     charge_jsr_abs_l();
@@ -105,11 +105,11 @@ void burst_fire_pose(uint32_t a0) {
 }
 
 // The burst weapons' press and cadence: true when a shot leaves in this call.
-bool burst_step(uint32_t a0, rt::Imm16 sound) {
+bool burst_step(uint32_t a0, const rt::Imm16& sound) {
     if (shot_pressed(a0)) {
         write16(a0 + player_slot::burst_count, 3);
         charge(16); // move.w #3,$40(a0)
-        weapon_sound(std::move(sound));
+        weapon_sound(sound);
     }
     int16_t count = int16_t(read16(a0 + player_slot::burst_count));
     charge(12); // tst.w $40(a0)

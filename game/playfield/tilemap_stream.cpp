@@ -7,7 +7,8 @@
 namespace {
 
 // 32 tiles 16 pixels apart along one axis.
-void strip(uint32_t map, uint32_t dest1, uint32_t dest2, bool column, rt::Imm16 fixed_delta) {
+void strip(uint32_t map, uint32_t dest1, uint32_t dest2, bool column,
+           const rt::Imm16& fixed_delta) {
     ram_write8(tms::strip_tile_count, 32);
     cycle_charge_plain(20); // move.b #32,strip_tile_count
     uint16_t sy = ram_read16(tms::stream_y), sx = ram_read16(tms::stream_x);
@@ -47,7 +48,8 @@ void stream_layer(uint32_t map_ptr, uint32_t streamed_y, uint32_t streamed_x, ui
     cycle_charge_return();
 }
 
-void redraw(rt::Imm8 bit, uint32_t map_y, uint32_t map_x, uint32_t streamed_y, uint32_t streamed_x,
+void redraw(const rt::Imm8& bit, uint32_t map_y, uint32_t map_x, uint32_t streamed_y,
+            uint32_t streamed_x,
             void (*stream)()) {
     cycle_charge_plain(20); // btst #bit,flags
     if (beq_s((ram_read8(tms::playfield_scroll_flags) & bit.value) == 0)) {

@@ -22,7 +22,7 @@ constexpr uint32_t owner_ends = 0x34;    // word of the owner
 const uint32_t addresses[] = {0x0048AE, 0x004910, 0x004972, 0x0049CA, 0x004A52, 0x004BFC};
 const M68kCallSet state_set = {addresses, 6};
 
-void piece_setup(uint32_t a0, uint32_t colours, Imm16 state, Imm16 word) {
+void piece_setup(uint32_t a0, uint32_t colours, const Imm16& state, const Imm16& word) {
     put16(a0, slot::sprite_code, 0x182);
     charge(16); // btst #0,$24(a0)
     if (beq_s((object_read8(a0, slot::flags) & slot_flag::drawn) == 0)) {
@@ -38,8 +38,8 @@ void piece_setup(uint32_t a0, uint32_t colours, Imm16 state, Imm16 word) {
     object_write32(a0, slot::target_x, object_read32(a0, slot::x));
     object_write32(a0, slot::target_y, object_read32(a0, slot::y));
     charge(28 + 28); // move.l 8(a0),$38(a0); move.l $C(a0),$3C(a0)
-    set_state(a0, std::move(state));
-    put16(a0, piece_word, std::move(word));
+    set_state(a0, state);
+    put16(a0, piece_word, word);
     put16(a0, setup_word, 0x28);
     uint32_t owner = get32(a0, slot::link);
     object_write8(a0, slot::hit_points, object_read8(owner, slot::hit_points));

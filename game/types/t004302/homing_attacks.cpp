@@ -46,9 +46,9 @@ bool animate_and_fire(uint32_t a0) {
     return false;
 }
 
-void fire(uint32_t a0, Imm16 next, bool key_from_y_after) {
+void fire(uint32_t a0, const Imm16& next, bool key_from_y_after) {
     call(homing_enemy_068FC6_hover, a0);
-    if (animate_and_fire(a0)) set_state(a0, std::move(next));
+    if (animate_and_fire(a0)) set_state(a0, next);
     call(homing_enemy_068FC6_take_hit, a0);
     if (key_from_y_after) key_from_y(a0);
     else key_clear(a0);

@@ -63,9 +63,9 @@ void face(uint32_t a0, uint8_t d) {
     put8_reg(a0, slot::heading, d);
     put8_reg(a0, aim_dir, d);
 }
-void face_immediate(uint32_t a0, Imm8 d) {
-    put8(a0, slot::heading, std::move(d));
-    put8(a0, aim_dir, std::move(d));
+void face_immediate(uint32_t a0, const Imm8& d) {
+    put8(a0, slot::heading, d);
+    put8(a0, aim_dir, d);
 }
 
 // The withdraw test of the set-ups: true when the enemy freed itself.

@@ -22,20 +22,20 @@ const M68kCallSet set_06A1B0 = {addresses_06A1B0, 3};
 
 // The effect frame step: the lifetime in the hit points, then the code cycle from `first` up to
 // `end` (the code after the last).
-void effect_step(uint32_t a0, Imm16 first, Imm16 end) {
+void effect_step(uint32_t a0, const Imm16& first, const Imm16& end) {
     uint8_t life = add8(a0, slot::hit_points, -1);
     if (!bpl_s(rt::tst_b(life))) free_slot(a0); // bpl.s
     uint16_t code = add16(a0, slot::sprite_code, 1);
     charge(12 + 8); // move.w $26(a0),d0; cmpi.w #end,d0
     if (!bmi_s(rt::cmp_w(code, end.value))) // bmi.s
-        put16(a0, slot::sprite_code, std::move(first));
+        put16(a0, slot::sprite_code, first);
     cycle_charge_return();
 }
 
 // The mover's wait: after 113 frames the velocity and state 8.
-void mover_wait(uint32_t a0, Imm32 vel) {
+void mover_wait(uint32_t a0, const Imm32& vel) {
     if (count_below_zero(a0, counter)) {
-        put32(a0, slot::vel_x, std::move(vel));
+        put32(a0, slot::vel_x, vel);
         set_state(a0, 8);
         if (vel.value == 0xFFFF0000u) sound(0x3B);
     }

@@ -17,12 +17,12 @@ namespace {
 constexpr uint32_t companion = 0x4C; // long of the 0x01C57C object: its 0x3320 companion
 
 // The words both types write at their start and at their ends.
-void start_countdown(Imm16 state, uint32_t a0) {
+void start_countdown(const Imm16& state, uint32_t a0) {
     set_word(text::event_seconds, 10);
     set_word(event_tick, 0x7FFF);
     request_seconds_display();
     set_word(flow::event_running, 0xFFFF);
-    put16(a0, event_state, std::move(state));
+    put16(a0, event_state, state);
 }
 
 void end_event(uint32_t a0) {
@@ -130,12 +130,12 @@ const M68kCallSet state_set_01C57C = {states_01C57C, 4};
 
 // The groups of three: records at x offsets 0, 24 and 48 to one side, y offsets 0, 16, -16.
 template <int16_t Side>
-void group_of_three(M68kRegs& r, rt::Imm16 record, rt::Imm16 last) {
-    spawn(r, std::move(record));
-    spawn_offset(r, std::move(record), 24 * Side, 16);
-    spawn_offset(r, std::move(record), 48 * Side, -16);
+void group_of_three(M68kRegs& r, const rt::Imm16& record, const rt::Imm16& last) {
+    spawn(r, record);
+    spawn_offset(r, record, 24 * Side, 16);
+    spawn_offset(r, record, 48 * Side, -16);
     store_long(colour_switch_bits, 0);
-    spawn(r, std::move(last));
+    spawn(r, last);
 }
 
 // The two 0x2990 children and the music of both ends.

@@ -65,8 +65,8 @@ template <int V> void run_animation_if_running(M68kRegs& r) {
 }
 
 // The 0x29C0 object's state, when the spawn found a slot.
-void spawn_marker(M68kRegs& r, Imm16 state) {
-    if (spawn(r, 0x29C0)) put16(r.a[1], slot::state, std::move(state));
+void spawn_marker(M68kRegs& r, const Imm16& state) {
+    if (spawn(r, 0x29C0)) put16(r.a[1], slot::state, state);
 }
 
 // 0x01F762, 0x01F860, 0x01F95E, 0x01FA60, 0x01FB62, 0x01FC58: set-up of a hit-count target variant

@@ -64,13 +64,14 @@ void object_01CD14_counter_setup(M68kRegs& r) {
 
 // lea source,a0; jsr fill_ffa000_table; the cursor at row, column; lea $FFA000,a0; jsr the
 // printer (the tile printer where `tiles`).
-void print_text_item(M68kRegs& r, uint32_t source, rt::Imm16 row, rt::Imm16 column, bool tiles) {
+void print_text_item(M68kRegs& r, uint32_t source, const rt::Imm16& row, const rt::Imm16& column,
+                     bool tiles) {
     r.a[0] = source;
     charge(12); // lea source,a0; jsr fill_ffa000_table
     charge_jsr_abs_l();
     fill_ffa000_table(r.a[0]);
-    store_word(text::text_cursor_row, std::move(row));
-    store_word(text::text_cursor_col, std::move(column));
+    store_word(text::text_cursor_row, row);
+    store_word(text::text_cursor_col, column);
     r.a[0] = core::text_unpack_buffer;
     charge(12); // lea $FFA000,a0; jsr printer
     charge_jsr_abs_l();

@@ -103,9 +103,9 @@ void hit_check(M68kRegs& r) {
 }
 
 // spawn, then link := the body; a1 the part or 0.
-bool spawn_part(M68kRegs& r, rt::Imm16 record, bool offset) {
-    bool got = offset ? t207::spawn_offset(r, std::move(record), -16, 0)
-                      : t207::spawn(r, std::move(record));
+bool spawn_part(M68kRegs& r, const rt::Imm16& record, bool offset) {
+    bool got = offset ? t207::spawn_offset(r, record, -16, 0)
+                      : t207::spawn(r, record);
     if (got) put_address(r.a[1], slot::link, r.a[0]);
     return got;
 }
@@ -153,10 +153,10 @@ void multipart_enemy_init(M68kRegs& r) {
         put16(r.a[1], body_state, 12);
         put16(r.a[1], slot::sprite_code, 0x0DBF);
     }
-    auto follower = [&](Imm16 lag) {
+    auto follower = [&](const Imm16& lag) {
         if (!spawn_part(r, part_record, false)) return;
         put16(r.a[1], body_state, 4);
-        put16(r.a[1], step_timer, std::move(lag));
+        put16(r.a[1], step_timer, lag);
         object_write8(r.a[1], slot::sprite_attr, object_read8(a0, slot::sprite_attr));
         charge(20); // move.b $14(a0),$14(a1)
     };
@@ -212,7 +212,7 @@ uint8_t angle_from_body(M68kRegs& r, uint16_t x, uint16_t y) {
     return angle_from_body_loaded(r, x, y);
 }
 
-uint8_t angle_from_body_to_y(M68kRegs& r, uint16_t x, Imm16 y) {
+uint8_t angle_from_body_to_y(M68kRegs& r, uint16_t x, const Imm16& y) {
     charge(8); // move.w #y,d0
     return angle_from_body_loaded(r, x, y.value);
 }

@@ -40,7 +40,7 @@ void setup_end(M68kRegs& r) {
     store_word(flow::stage_event_word, 0);
 }
 
-void draw_block(M68kRegs& r, rt::Imm16 block) {
+void draw_block(M68kRegs& r, const rt::Imm16& block) {
     r.d[0] = set_low_word(r.d[0], block.value);
     charge(8); // move.w #block,d0
     charge_jsr_abs_l();
@@ -49,8 +49,8 @@ void draw_block(M68kRegs& r, rt::Imm16 block) {
 
 // Arming with a companion: the camera threshold, then the companion spawn; a full pool tries
 // again in the next run.
-bool arm_with_companion(M68kRegs& r, rt::Imm16 threshold, bool offset) {
-    if (!camera_reached(std::move(threshold))) return false;
+bool arm_with_companion(M68kRegs& r, const rt::Imm16& threshold, bool offset) {
+    if (!camera_reached(threshold)) return false;
     bool got = offset ? t207::spawn_offset(r, companion_record, 0, uint16_t(-12))
                       : t207::spawn(r, companion_record);
     if (!got) return false;

@@ -85,11 +85,12 @@ template <int8_t k, int8_t angle_offset> void shot_a(M68kRegs& r) {
     }
     cycle_charge_return();
 }
-template <int8_t k, int8_t angle_offset> void shot_b(M68kRegs& r, Imm8 speed, Imm8 byte) {
+template <int8_t k, int8_t angle_offset> void shot_b(M68kRegs& r, const Imm8& speed,
+                                                     const Imm8& byte) {
     uint32_t s = spawn(r, shot_record);
     if (s != 0) {
-        put8(s, shot_speed, std::move(speed));
-        put8(s, shot_byte, std::move(byte));
+        put8(s, shot_speed, speed);
+        put8(s, shot_byte, byte);
         r.d[1] = uint8_t(k);
         r.d[2] = uint8_t(angle_offset);
         charge(4 + 4); // moveq #k,d1; moveq #offset,d2

@@ -28,7 +28,7 @@ void animate_flight(M68kRegs& r, uint32_t lists) {
 }
 
 // object_063FBA_flight_step of a variant: lists at look + lists, state s on a bounce.
-void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, Imm16 s) {
+void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, const Imm16& s) {
     uint32_t a0 = r.a[0];
     animate_flight(r, lists);
     if (!count_wrapped8(a0, turn_timer)) return;
@@ -50,7 +50,7 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, Imm16 s) {
             object_write8(a0, turn_timer, 7);
             charge(16 + 16 + 16); // clr.w $02(a0); clr.b $4B(a0); move.b #7,$4A(a0)
         }
-        set_state(a0, std::move(s));
+        set_state(a0, s);
         call(object_063FBA_set_knock_step, r);
     }
     if (!count_wrapped8(a0, contact_timer)) return;
@@ -87,7 +87,7 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, Imm16 s) {
     }
     object_write8(a0, contact_timer, 7);
     charge(16); // move.b #7,$4B(a0)
-    set_state(a0, std::move(s));
+    set_state(a0, s);
     uint32_t x = 0;
     charge_jsr_abs_l();
     bounce_heading_off_object(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1],
@@ -100,10 +100,10 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, Imm16 s) {
     call(object_063FBA_set_knock_step, r);
 }
 
-void knocked_flight(M68kRegs& r, uint32_t lists, Imm16 s) {
+void knocked_flight(M68kRegs& r, uint32_t lists, const Imm16& s) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
-    object_063FBA_flight_step(r, lists, std::move(s));
+    object_063FBA_flight_step(r, lists, s);
     cycle_charge_return();
     if (count_wrapped8(a0, step_count)) {
         r.a[1] = object_read32(a0, look);

@@ -26,7 +26,7 @@ uint16_t distance_to(uint16_t pos, uint16_t centre) {
 }
 
 // The leaving set-up shared by a kill and a break-away.
-void leave_chain(M68kRegs& r, Imm8 timer) {
+void leave_chain(M68kRegs& r, const Imm8& timer) {
     uint32_t a0 = r.a[0];
     uint32_t head = head_of(r);
     object_write8(head, segment_count, uint8_t(object_read8(head, segment_count) - 1));
@@ -34,7 +34,7 @@ void leave_chain(M68kRegs& r, Imm8 timer) {
     put8(a0, move_speed, 0x70);
     or8(a0, slot::flags, 0x60);
     add_state_byte(a0, 0x10);
-    put8(a0, state_timer, std::move(timer));
+    put8(a0, state_timer, timer);
 }
 
 void check_chain_in_range(M68kRegs& r) {

@@ -12,7 +12,7 @@ using namespace rt;
 
 namespace segment {
 
-void add_state_byte(uint32_t a, Imm8 n) {
+void add_state_byte(uint32_t a, const Imm8& n) {
     object_write8(a, state_byte, uint8_t(object_read8(a, state_byte) + n.value));
     charge(20); // addi.b #n,$20(a0)
 }
@@ -22,7 +22,7 @@ uint32_t head_of(M68kRegs& r) {
     return r.a[1];
 }
 
-ZFlag animate(M68kRegs& r, uint32_t list, Imm8 frame_time) {
+ZFlag animate(M68kRegs& r, uint32_t list, const Imm8& frame_time) {
     r.a[1] = list;
     r.d[1] = set_low_word(r.d[1], frame_time.value);
     charge(4); // moveq #t,d1
@@ -88,7 +88,8 @@ uint8_t renumber_from_prev(uint32_t a0) {
     return idx;
 }
 
-void follow_head_path(M68kRegs& r, uint32_t script, Imm16 restart, Imm8 restart_heading) {
+void follow_head_path(M68kRegs& r, uint32_t script, const Imm16& restart,
+                      const Imm8& restart_heading) {
     uint32_t a0 = r.a[0];
     uint8_t h0 = object_read8(a0, heading_history);
     charge(12 + 12); // move.b $30(a0),d0; move.b $25(a0),d1
@@ -112,8 +113,8 @@ void follow_head_path(M68kRegs& r, uint32_t script, Imm16 restart, Imm8 restart_
     // move.b d0,$25(a0); cmpi.b #$FF,d0
     charge(12 + 12 + 14 + 16 + 12 + 8);
     if (!bne_s(b != 0xFF)) {
-        put16(a0, slot::aux_word, std::move(restart));
-        put8(a0, slot::heading, std::move(restart_heading));
+        put16(a0, slot::aux_word, restart);
+        put8(a0, slot::heading, restart_heading);
     }
 }
 
@@ -273,7 +274,7 @@ void tail_wait_step(M68kRegs& r) {
 
 // The tail's standing animation of its aim's eighth; at the end of the list the sprite is
 // cleared and the action moves on, the firing one spawning the shot of that eighth.
-void tail_animation_step(M68kRegs& r, uint32_t lists, Imm8 frame_time, Imm8 next,
+void tail_animation_step(M68kRegs& r, uint32_t lists, const Imm8& frame_time, const Imm8& next,
                          bool fires) {
     uint32_t a0 = r.a[0];
     stop(a0);
@@ -281,10 +282,10 @@ void tail_animation_step(M68kRegs& r, uint32_t lists, Imm8 frame_time, Imm8 next
     charge(12 + 8 + 8 + 12); // move.b $50(a0),d0; addi.b #$10,d0; andi.w #$E0,d0; lsr.w #3,d0
     uint32_t list = data32(lists + 4u * e);
     charge(12 + 18); // lea lists,a1; movea.l 0(a1,d0.w),a1
-    if (!bne_s(animate(r, list, std::move(frame_time)))) {
+    if (!bne_s(animate(r, list, frame_time))) {
         put16(a0, slot::flash_code, 0);
         put16(a0, slot::sprite_code, 0);
-        put8(a0, action_step, std::move(next));
+        put8(a0, action_step, next);
         if (fires) {
             r.d[0] = set_low_word(r.d[0], uint16_t(tail_shot_records + 0x10 * e));
             charge(8); // move.w #record,d0

@@ -30,9 +30,9 @@ void mover_exit(M68kRegs& r, const MoverType& t) {
     cycle_charge_return();
 }
 
-void place_at(M68kRegs& r, Imm16 x, Imm16 y, void (*place)(M68kRegs& r)) {
-    put16(r.a[0], slot::x, std::move(x));
-    put16(r.a[0], slot::y, std::move(y));
+void place_at(M68kRegs& r, const Imm16& x, const Imm16& y, void (*place)(M68kRegs& r)) {
+    put16(r.a[0], slot::x, x);
+    put16(r.a[0], slot::y, y);
     charge_bra();
     place(r);
 }
@@ -45,21 +45,22 @@ void mover_perform(M68kRegs& r, const MoverType& t) {
     cycle_charge_return();
 }
 
-void place_mover(M68kRegs& r, Imm16 dx, Imm16 dy, Imm16 wait_state, Imm16 emerging_sprite,
-                 Imm16 third_record, Imm16 third_sprite) {
+void place_mover(M68kRegs& r, const Imm16& dx, const Imm16& dy, const Imm16& wait_state,
+                 const Imm16& emerging_sprite,
+                 const Imm16& third_record, const Imm16& third_sprite) {
     uint32_t a0 = r.a[0];
-    if (uint32_t door = spawn_offset(r, mover_record, std::move(dx), std::move(dy))) {
+    if (uint32_t door = spawn_offset(r, mover_record, dx, dy)) {
         put16(door, mover_state, 0x28);
         put_address(door, link, a0);
         if (third_record.value != 0) {
-            uint32_t third = spawn(r, std::move(third_record));
-            if (third) put16(third, slot::sprite_code, std::move(third_sprite));
+            uint32_t third = spawn(r, third_record);
+            if (third) put16(third, slot::sprite_code, third_sprite);
         }
-        put16(a0, mover_state, std::move(wait_state));
+        put16(a0, mover_state, wait_state);
         charge_bra();
     } else {
         put16(a0, mover_state, 0x10); // no door: it emerges at once
-        put16(a0, slot::sprite_code, std::move(emerging_sprite));
+        put16(a0, slot::sprite_code, emerging_sprite);
     }
     put8(a0, mover_timer, 3);
     put8(a0, mover_frame, 0);

@@ -46,7 +46,7 @@ void fill_d2(M68kRegs& r) {
     charge(12); // movea.l (sp)+,a0
 }
 template <const Area& a>
-void fill(M68kRegs& r, Imm16 tile) {
+void fill(M68kRegs& r, const Imm16& tile) {
     r.d[2] = set_low_word(r.d[2], tile.value);
     charge(8); // move.w #tile,d2
     fill_d2<a>(r);
@@ -62,8 +62,8 @@ void frame(M68kRegs& r) {
     text_draw_frame(r.d[0], r.d[1]);
 }
 
-void print(M68kRegs& r, rt::Imm16 row, rt::Imm16 col, uint32_t text, bool font_b) {
-    call_steps::set_cursor(std::move(row), std::move(col));
+void print(M68kRegs& r, const rt::Imm16& row, const rt::Imm16& col, uint32_t text, bool font_b) {
+    call_steps::set_cursor(row, col);
     uint32_t a0 = text, a1 = r.a[1];
     charge(12 + 12); // move.l a0,-(sp); lea text,a0
     charge_jsr_abs_l();
@@ -106,20 +106,20 @@ void display_end(M68kRegs& r) {
 
 // The strip's display time: one step of the timer and, when it fires, the end of the
 // display (and copy 2's spawn).
-void strip_timer_step(M68kRegs& r, rt::Imm16 end_spawn) {
+void strip_timer_step(M68kRegs& r, const rt::Imm16& end_spawn) {
     if (!count_wrapped(r.a[0], panel_timer)) return;
     display_end<strip>(r);
-    if (end_spawn.value != 0) spawn(r, std::move(end_spawn));
+    if (end_spawn.value != 0) spawn(r, end_spawn);
 }
 
 } // namespace
 
-void panel_box_wipe_in(M68kRegs& r, const PanelCopy& c, Imm16 box_time) {
+void panel_box_wipe_in(M68kRegs& r, const PanelCopy& c, const Imm16& box_time) {
     uint32_t a0 = r.a[0];
     store_word(structure::hits_suspended, 0xFFFF);
     if (!panel_gate_open()) return cycle_charge_return();
     if (!wipe_step<box>(r, c.opening_list)) return cycle_charge_return();
-    put16(a0, panel_timer, std::move(box_time));
+    put16(a0, panel_timer, box_time);
     put16(a0, panel_list_index, 0);
     next_state(a0);
     frame<box>(r);
@@ -142,12 +142,12 @@ void panel_box_wipe_out(M68kRegs& r, const PanelCopy& c) {
     cycle_charge_return();
 }
 
-void panel_strip_wipe_in(M68kRegs& r, const PanelCopy& c, Imm16 strip_time) {
+void panel_strip_wipe_in(M68kRegs& r, const PanelCopy& c, const Imm16& strip_time) {
     uint32_t a0 = r.a[0];
     store_word(structure::hits_suspended, 0xFFFF);
     if (!panel_gate_open()) return cycle_charge_return();
     if (!wipe_step<strip>(r, c.opening_list)) return cycle_charge_return();
-    put16(a0, panel_timer, std::move(strip_time));
+    put16(a0, panel_timer, strip_time);
     put16(a0, panel_list_index, 0);
     put16(a0, slot::state, 0x20);
     frame<strip>(r);
@@ -156,7 +156,7 @@ void panel_strip_wipe_in(M68kRegs& r, const PanelCopy& c, Imm16 strip_time) {
 
 // The strip follows the camera; near the nearest player (by y) it blinks, and its display
 // time runs only on the frames it is drawn.
-void panel_strip_show(M68kRegs& r, const PanelCopy& c, rt::Imm16 end_spawn) {
+void panel_strip_show(M68kRegs& r, const PanelCopy& c, const rt::Imm16& end_spawn) {
     uint32_t a0 = r.a[0];
     if (!panel_gate_open()) return cycle_charge_return();
     uint16_t camera = ram_read16(cam::camera_y);
@@ -185,7 +185,7 @@ void panel_strip_show(M68kRegs& r, const PanelCopy& c, rt::Imm16 end_spawn) {
     } else {
         charge(20); // btst #0,vblank_count+1; beq.s
         if (beq_s(!drawn_phase)) {
-            strip_timer_step(r, std::move(end_spawn));
+            strip_timer_step(r, end_spawn);
             return cycle_charge_return();
         }
         uint8_t p = object_read8(a0, slot::spawn_param);
@@ -198,7 +198,7 @@ void panel_strip_show(M68kRegs& r, const PanelCopy& c, rt::Imm16 end_spawn) {
     }
     frame<strip>(r);
     print(r, 6, 23, c.strip_text, false);
-    strip_timer_step(r, std::move(end_spawn));
+    strip_timer_step(r, end_spawn);
     cycle_charge_return();
 }
 
@@ -209,9 +209,9 @@ void panel_strip_wipe_out(M68kRegs& r, const PanelCopy& c) {
 }
 
 // The nine-line picture in columns 47-55, then lines 8-16 start to slide it in.
-void panel_slide9_start(M68kRegs& r, const PanelCopy& c, Imm8 slide9_sound) {
+void panel_slide9_start(M68kRegs& r, const PanelCopy& c, const Imm8& slide9_sound) {
     if (!panel_gate_open()) return cycle_charge_return();
-    sound(r, std::move(slide9_sound));
+    sound(r, slide9_sound);
     fill<picture>(r, background_b);
     frame<picture>(r);
     print(r, 4, 53, c.slide9_texts[0], true);

@@ -33,7 +33,7 @@ const M68kCallSet ending_set = {ending_addresses, 9};
 const uint32_t sides_done_addresses[] = {0x03379A, 0x03379C};
 const M68kCallSet sides_done_set = {sides_done_addresses, 2};
 
-void put_attr(uint32_t a, Imm8 v) { put8(a, slot::sprite_attr, std::move(v)); }
+void put_attr(uint32_t a, const Imm8& v) { put8(a, slot::sprite_attr, v); }
 
 // The step variables are cleared: guns_ready, phase and index.
 void stop_steps() {
@@ -97,7 +97,7 @@ void layer_boss_ending_sides_done(M68kRegs&) {
 namespace lb {
 
 // The damage and destruction step of one side part.
-void layer_boss_side_damage(M68kRegs& r, rt::Imm16 record, uint8_t bit, uint32_t part,
+void layer_boss_side_damage(M68kRegs& r, const rt::Imm16& record, uint8_t bit, uint32_t part,
                             uint32_t store) {
     uint32_t a0 = r.a[0];
     charge(16); // btst d1,layer_boss_side_flags; bne.s
@@ -122,7 +122,7 @@ void layer_boss_side_damage(M68kRegs& r, rt::Imm16 record, uint8_t bit, uint32_t
         }
     }
     put16(part, slot::state, 0x20);
-    if (spawn(r, std::move(record))) {
+    if (spawn(r, record)) {
         ram_write32(store, r.a[1]);
         ram_write16(layer_boss_break_count, uint16_t(ram_read16(layer_boss_break_count) + 1));
         ram_write8(layer_boss_side_flags, uint8_t(ram_read8(layer_boss_side_flags) | 1u << bit));
@@ -305,8 +305,8 @@ void layer_boss_ending_last_stand(M68kRegs& r) {
 }
 
 // A blast of record 0x3AD0 at an offset from the controller.
-void blast(M68kRegs& r, rt::Imm16 dx, rt::Imm16 dy) {
-    spawn_offset(r, 0x3AD0, std::move(dx), std::move(dy));
+void blast(M68kRegs& r, const rt::Imm16& dx, const rt::Imm16& dy) {
+    spawn_offset(r, 0x3AD0, dx, dy);
 }
 
 // 0x033970: the defeat, one frame.

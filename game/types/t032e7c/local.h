@@ -67,7 +67,8 @@ inline void set_boosted_velocity_in_d0_d1(M68kRegs& r, uint32_t a, uint8_t direc
 // from another register and the speed, or the speed alone (the direction already in d0).
 enum class VelocityLoad { direction_and_speed, speed };
 template <VelocityLoad Load>
-inline void set_boosted_velocity(M68kRegs& r, uint32_t a, uint8_t direction, rt::Imm8 speed) {
+inline void set_boosted_velocity(M68kRegs& r, uint32_t a, uint8_t direction,
+                                 const rt::Imm8& speed) {
     if constexpr (Load == VelocityLoad::direction_and_speed)
         rt::charge(4 + 8); // move.b d1,d0; move.w #speed,d1
     else rt::charge(8);    // move.w #speed,d1

@@ -84,7 +84,7 @@ void layer_boss_step_wait_guns(M68kRegs& r) {
 }
 
 // Ends the running step, marking a limit bit (none for 0xFF).
-void end_step(Imm8 bit) {
+void end_step(const Imm8& bit) {
     store_word(layer_boss_step_phase, 12);
     store_word(layer_boss_step_index, 0);
     if (bit.value != 0xFF) {
@@ -96,7 +96,7 @@ void end_step(Imm8 bit) {
 
 // One axis of a move: false when the step ended at a limit of that axis.
 bool move_axis(uint32_t a0, uint32_t velocity_address, uint32_t field, uint32_t min_address,
-               uint32_t max_address, Imm8 min_bit, Imm8 max_bit, uint32_t scroll,
+               uint32_t max_address, const Imm8& min_bit, const Imm8& max_bit, uint32_t scroll,
                uint32_t job_scroll) {
     uint32_t v = ram_read32(velocity_address);
     uint16_t pos = object_read16(a0, field);
@@ -104,14 +104,14 @@ bool move_axis(uint32_t a0, uint32_t velocity_address, uint32_t field, uint32_t 
         int16_t d = int16_t(ram_read16(min_address) - pos);
         charge(16 + 12); // move.w min,d1; sub.w field(a0),d1
         if (!bmi_s(d < 0)) { // bmi.s move
-            end_step(std::move(min_bit));
+            end_step(min_bit);
             return false;
         }
     } else {
         int16_t d = int16_t(ram_read16(max_address) - pos);
         charge(16 + 12); // move.w max,d1; sub.w field(a0),d1
         if (!bpl_s(d >= 0)) { // bpl.s move
-            end_step(std::move(max_bit));
+            end_step(max_bit);
             return false;
         }
     }

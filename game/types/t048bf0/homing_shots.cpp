@@ -80,12 +80,12 @@ void object_04ACAC_spawn_trio(uint32_t a0) {
         cycle_charge_return();
         return;
     }
-    auto shot = [a0](Imm16 delay) {
+    auto shot = [a0](const Imm16& delay) {
         uint32_t p = spawn(a0, shot_record);
         if (p == 0) return;
         put32_reg(p, slot::link, get32(a0, slot::link));
         put16(p, state_word, 16);
-        put16(p, timer, std::move(delay));
+        put16(p, timer, delay);
     };
     shot(0x20);
     shot(0x28);

@@ -43,7 +43,7 @@ void spawn_pieces(M68kRegs& r, uint16_t first) {
     }
 }
 
-void free_and_drop(M68kRegs& r, Imm16 drop_state) {
+void free_and_drop(M68kRegs& r, const Imm16& drop_state) {
     uint32_t a0 = r.a[0];
     uint8_t mask = get8(a0, live_block_mask);
     if (bne_s(mask != 0)) return cycle_charge_return();
@@ -52,7 +52,7 @@ void free_and_drop(M68kRegs& r, Imm16 drop_state) {
     charge(16); // cmpi.b #$FF,$25(a0)
     if (beq_s(object_read8(a0, slot::heading) == 0xFF)) return cycle_charge_return();
     uint32_t a1 = spawn(r, 0x2CF0);
-    if (a1 != 0) put16(a1, slot::state, std::move(drop_state));
+    if (a1 != 0) put16(a1, slot::state, drop_state);
     cycle_charge_return();
 }
 

@@ -174,9 +174,9 @@ bool periodic_release(M68kRegs& r) {
 }
 
 // A sub-object hung below the body or a part; false when the pool is full.
-bool hang_sub_object(M68kRegs& r, rt::Imm16 dx, rt::Imm16 dy) {
+bool hang_sub_object(M68kRegs& r, const rt::Imm16& dx, const rt::Imm16& dy) {
     uint32_t a0 = r.a[0];
-    if (!spawn_offset(r, part_record, std::move(dx), std::move(dy))) return false;
+    if (!spawn_offset(r, part_record, dx, dy)) return false;
     uint32_t a1 = r.a[1];
     put8(a1, slot::cull_margin, 0);
     put16(a1, slot::state, 0x50);
@@ -188,20 +188,21 @@ bool hang_sub_object(M68kRegs& r, rt::Imm16 dx, rt::Imm16 dy) {
 
 // One part of the body: its hit points, place, sprite, state and release state; false when the
 // pool is full.
-bool body_part(M68kRegs& r, Imm16 x, Imm16 sprite, Imm16 state, Imm16 release) {
+bool body_part(M68kRegs& r, const Imm16& x, const Imm16& sprite, const Imm16& state,
+               const Imm16& release) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, part_record)) return false;
     uint32_t a1 = r.a[1];
     object_write8(a1, slot::hit_points, object_read8(a0, slot::hit_points));
     charge(20); // move.b $11(a0),$11(a1)
-    put16(a1, slot::x, std::move(x));
+    put16(a1, slot::x, x);
     put16(a1, slot::y, 728);
-    put16(a1, slot::sprite_code, std::move(sprite));
-    put16(a1, slot::state, std::move(state));
+    put16(a1, slot::sprite_code, sprite);
+    put16(a1, slot::state, state);
     object_write32(a1, slot::link, a0);
     charge(16); // move.l a0,$40(a1)
     put8(a1, slot::sprite_attr, 0x1F);
-    put16(a1, release_state, std::move(release));
+    put16(a1, release_state, release);
     put8(a1, slot::hit_class, 0x0F);
     exchange();
     key_clear(r, a1);

@@ -25,13 +25,13 @@ constexpr uint32_t attr_cycle_table = 0x0570B2; // four words; the low byte of e
 constexpr uint16_t block_footprint = 0x10;
 
 // register_steps::load_footprint; jsr grid_stamp_footprint / grid_clear_footprint on the slot a.
-inline void stamp(M68kRegs& r, uint32_t a, Imm16 footprint) {
-    register_steps::load_footprint(r, std::move(footprint));
+inline void stamp(M68kRegs& r, uint32_t a, const Imm16& footprint) {
+    register_steps::load_footprint(r, footprint);
     charge_jsr_abs_l();
     grid_stamp_footprint(r.d[0], a);
 }
-inline void unstamp(M68kRegs& r, uint32_t a, Imm16 footprint) {
-    register_steps::load_footprint(r, std::move(footprint));
+inline void unstamp(M68kRegs& r, uint32_t a, const Imm16& footprint) {
+    register_steps::load_footprint(r, footprint);
     charge_jsr_abs_l();
     grid_clear_footprint(r.d[0], a);
 }
@@ -57,8 +57,9 @@ inline void cycle_attribute(M68kRegs& r) {
 // One piece of a cluster of three: record 0x38F0 linked to the parent, `dx` pixels off its x
 // (and `dy` off its y when `move_y`), in `state`, with its draw key. A piece that finds no slot
 // is left out.
-inline void spawn_cluster_piece(M68kRegs& r, Imm16 dx, Imm16 state, bool move_y = false,
-                                Imm16 dy = 0) {
+inline void spawn_cluster_piece(M68kRegs& r, const Imm16& dx, const Imm16& state,
+                                bool move_y = false,
+                                const Imm16& dy = 0) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, 0x38F0)) return;
     uint32_t a1 = r.a[1];

@@ -59,9 +59,9 @@ template <const Side& side> void build_core(M68kRegs& r) {
 }
 
 // The marker of a fallen stage, kept by the shuttle; true when a slot was found.
-bool leave_marker(M68kRegs& r, rt::Imm16 record) {
+bool leave_marker(M68kRegs& r, const rt::Imm16& record) {
     uint32_t a0 = r.a[0];
-    if (!spawn(r, std::move(record))) return false;
+    if (!spawn(r, record)) return false;
     uint32_t marker = r.a[1];
     uint32_t s = get32(a0, shuttle_slot);
     if (s != 0) put_address(s, shuttle_slot, marker);

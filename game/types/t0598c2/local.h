@@ -63,10 +63,10 @@ inline void join_group(uint32_t a0, uint32_t a1) {
 }
 
 // The parent of a new group: its own link, its live bits and the report to itself.
-inline void found_group(M68kRegs& r, Imm8 bits) {
+inline void found_group(M68kRegs& r, const Imm8& bits) {
     uint32_t a0 = r.a[0];
     put_address(a0, slot::link, a0);
-    put8(a0, member_bits, std::move(bits));
+    put8(a0, member_bits, bits);
     notify(r);
 }
 
@@ -77,13 +77,13 @@ inline void flash_from_sprite(uint32_t a0) {
 }
 
 // register_steps::load_footprint; jsr grid_stamp_footprint / grid_clear_footprint on the slot a.
-inline void stamp(M68kRegs& r, uint32_t a, Imm16 footprint) {
-    register_steps::load_footprint(r, std::move(footprint));
+inline void stamp(M68kRegs& r, uint32_t a, const Imm16& footprint) {
+    register_steps::load_footprint(r, footprint);
     charge_jsr_abs_l();
     grid_stamp_footprint(r.d[0], a);
 }
-inline void unstamp(M68kRegs& r, uint32_t a, Imm16 footprint) {
-    register_steps::load_footprint(r, std::move(footprint));
+inline void unstamp(M68kRegs& r, uint32_t a, const Imm16& footprint) {
+    register_steps::load_footprint(r, footprint);
     charge_jsr_abs_l();
     grid_clear_footprint(r.d[0], a);
 }

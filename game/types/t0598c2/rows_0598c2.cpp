@@ -57,7 +57,7 @@ template <uint16_t companion_sprite> void build_row(M68kRegs& r) {
 
 // One piece of the long column, `dy` pixels below the parent, with its sprite and flash sprite
 // (its hit points stay those of its record).
-uint32_t long_column_piece(M68kRegs& r, Imm16 dy, Imm16 state) {
+uint32_t long_column_piece(M68kRegs& r, const Imm16& dy, const Imm16& state) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, piece_record)) return 0;
     uint32_t a1 = r.a[1];
@@ -68,7 +68,7 @@ uint32_t long_column_piece(M68kRegs& r, Imm16 dy, Imm16 state) {
     // move.l a0,$40(a1); move.w $C(a0),d0; addi.w #dy,d0; move.w d0,$C(a1)
     charge(16 + 12 + 8 + 12);
     charge(20 + 20); // move.w $30(a0),$30(a1); move.w $26(a0),$26(a1)
-    put16(a1, slot::state, std::move(state));
+    put16(a1, slot::state, state);
     return a1;
 }
 

@@ -17,7 +17,7 @@ constexpr uint32_t emitter_intervals = 0x061C1C; // ROM, up to 32 words
 // A blink of one group every second call; on its (script_count + 1)-th list-1 toggle the object
 // frees itself and spawns its child in state `child_state`.
 template <bool High, uint16_t Group>
-void blink_then_spawn(uint32_t a0, Imm16 child_state, bool child_mark) {
+void blink_then_spawn(uint32_t a0, const Imm16& child_state, bool child_mark) {
     if (!count_reloaded(a0, script_timer, 1)) return cycle_charge_return();
     uint16_t p = uint16_t(~object_read16(a0, script_phase));
     object_write16(a0, script_phase, p);
@@ -33,7 +33,7 @@ void blink_then_spawn(uint32_t a0, Imm16 child_state, bool child_mark) {
     free_slot(a0);
     uint32_t c = spawn(a0, blink_child);
     if (c != 0) {
-        put16(c, slot::state, std::move(child_state));
+        put16(c, slot::state, child_state);
         if (child_mark) set_bits(c, slot::sprite_attr, 0x20);
     }
     cycle_charge_return();
@@ -41,12 +41,12 @@ void blink_then_spawn(uint32_t a0, Imm16 child_state, bool child_mark) {
 
 // Every reload + 1 calls while the record's pool has `minimum` free slots: one child, set up
 // by `setup`, and one spawn fewer to come.
-void timed_spawner(uint32_t a0, Imm8 reload, Imm16 record, Imm8 minimum,
+void timed_spawner(uint32_t a0, const Imm8& reload, const Imm16& record, const Imm8& minimum,
                    void (*setup)(uint32_t child)) {
     if (!count_wrapped8(a0, script_timer)) return cycle_charge_return();
-    put8(a0, script_timer, std::move(reload));
-    if (!free_slots_at_least(std::move(record), std::move(minimum))) return cycle_charge_return();
-    uint32_t c = spawn(a0, std::move(record));
+    put8(a0, script_timer, reload);
+    if (!free_slots_at_least(record, minimum)) return cycle_charge_return();
+    uint32_t c = spawn(a0, record);
     if (c == 0) return cycle_charge_return();
     setup(c);
     uint8_t n = object_read8(a0, slot::hit_points);
@@ -56,8 +56,8 @@ void timed_spawner(uint32_t a0, Imm8 reload, Imm16 record, Imm8 minimum,
     cycle_charge_return();
 }
 
-void stream_setup(uint32_t c, Imm8 heading) {
-    put8(c, slot::heading, std::move(heading));
+void stream_setup(uint32_t c, const Imm8& heading) {
+    put8(c, slot::heading, heading);
     put8(c, script_timer, 0x50);
     put8(c, slot::sprite_attr, 0x40);
 }
@@ -75,13 +75,13 @@ void quad_states(uint32_t c) {
 }
 
 // Every 65 to 96 calls one child of `record` while its pool has 13 free slots.
-void interval_spawner(uint32_t a0, Imm16 record) {
+void interval_spawner(uint32_t a0, const Imm16& record) {
     if (!count_wrapped(a0, script_timer)) return cycle_charge_return();
     uint16_t r = random();
     put16_reg(a0, script_timer, uint16_t((r & 0x1F) + 0x40));
     charge(8 + 8); // andi.w #$1F,d0; addi.w #$40,d0
-    if (!free_slots_at_least(std::move(record), 13)) return cycle_charge_return();
-    spawn(a0, std::move(record));
+    if (!free_slots_at_least(record, 13)) return cycle_charge_return();
+    spawn(a0, record);
     cycle_charge_return();
 }
 

@@ -122,11 +122,11 @@ void object_05F26A_spawn_pieces(uint32_t a0, uint32_t placements) {
 }
 
 // The mover launch of a set-up: record `record` at the absolute point (x, y), linked to the body.
-void launch_mover(uint32_t a0, Imm16 record, Imm16 x, Imm16 y) {
-    uint32_t m = spawn(a0, std::move(record));
+void launch_mover(uint32_t a0, const Imm16& record, const Imm16& x, const Imm16& y) {
+    uint32_t m = spawn(a0, record);
     if (m != 0) {
-        put16(m, slot::x, std::move(x));
-        put16(m, slot::y, std::move(y));
+        put16(m, slot::x, x);
+        put16(m, slot::y, y);
         put8(m, mover_start_delay, 0x18);
         object_write32(m, slot::link, a0);
         charge(16); // move.l a0,$40(a1)

@@ -139,6 +139,46 @@ TEST_F(WaveTest, EdgeTriesStepOutwardsAndABlockedSideIsMarked) {
     }
 }
 
+// The edge spawner picks its side with tst.b $32(a0); bne.s, tst.b $33(a0); bne.s and
+// btst #1,vblank_count+1 (20); beq.s, and each try steps out with a beq.s to the minus side.
+// With every point beyond the grid window all four tries run the same path besides these
+// branches, so what is left once they are taken off is the same for every case.
+TEST_F(WaveTest, TheEdgeSpawnerChargesItsSideTests) {
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk step = m68k_registry_lookup(0x067FA8);
+    ASSERT_NE(step, nullptr);
+    struct Case {
+        const char* what;
+        uint8_t mark32, mark33, vblank;
+        uint32_t side_tests; // the side pick, then the four tries' beq.s
+    };
+    const Case cases[] = {
+        {"plus marked", 0xFF, 0, 0x02, (12 + 10) + 4 * 10},
+        {"minus marked", 0, 0xFF, 0x00, (12 + 8 + 12 + 10) + 4 * 8},
+        {"frame bit set", 0, 0, 0x02, (12 + 8 + 12 + 8 + 20 + 8) + 4 * 8},
+        {"frame bit clear", 0, 0, 0x00, (12 + 8 + 12 + 8 + 20 + 10) + 4 * 10},
+    };
+    uint32_t rest = 0;
+    for (const Case& c : cases) {
+        SyntheticRom rom = generator_rom(0x067FA8);
+        RoutineHarness h(rom);
+        generator(h.ram);
+        put_grid(h.ram, 0, 2000, 0); // every point left of the window
+        h.ram.w8(own + 0x32, c.mark32);
+        h.ram.w8(own + 0x33, c.mark33);
+        h.ram.w8(core::vblank_count + 1, c.vblank);
+        h.ram.w16(core::random_seed, 0);
+        M68kRegs regs{};
+        regs.a[0] = own;
+        h.mark();
+        step(regs);
+        EXPECT_EQ(children(16), 0u) << c.what;
+        ASSERT_GT(h.cycles(), c.side_tests) << c.what;
+        if (rest == 0) rest = uint32_t(h.cycles()) - c.side_tests;
+        EXPECT_EQ(h.cycles(), rest + c.side_tests) << c.what;
+    }
+}
+
 // With its countdown run out, the edge spawner reloads it (8 + the random draw 0x9E29 & 7)
 // and moves to the view centre, unless a flag holds it: then both stay.
 TEST_F(WaveTest, TheEdgeSpawnerIdlesWhileTheScriptEndsOrAnEventRuns) {

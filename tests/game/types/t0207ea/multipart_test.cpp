@@ -3,6 +3,8 @@
 // shots, the column's end and the round's end by the part that follows the wreck.
 #include "tests/game/types/t0207ea/fixture.h"
 
+#include "board/registry.h"
+
 #include "game/flow/flow.h"
 
 using namespace t0207ea_test;
@@ -325,6 +327,44 @@ TEST(MultipartDrops, TheRiseFreesTheSlotItsHeadWordNamesWhateverItHolds) {
         t.frame(); // the pulse countdown starts at 0: y goes to 0x5DF, below the top
         EXPECT_EQ(t.h.ram.r16(base), 0) << k;
         EXPECT_EQ(t.h.ram.r16(head), 0) << k;
+    }
+}
+
+// The following part compares its state with 16 (cmpi.w #16,d0) and branches past its jump
+// table with bhi.s when it is above (unsigned); at 16 it runs the table (move.w 6(pc,d0.w),d0;
+// jmp 2(pc,d0.w)) to the end of round, whose countdown still runs (subq.w #1,$48(a0); bcc.s;
+// rts). The rest of the call is the same in every case.
+TEST(MultipartParts, TheFollowingPartsStateAbove16SkipsItsJumpTable) {
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk update = m68k_registry_lookup(0x02100C);
+    ASSERT_NE(update, nullptr);
+    struct Case {
+        uint16_t state;
+        uint32_t branch_and_case;
+    };
+    const Case cases[] = {
+        {20, 10},
+        {0x8000, 10}, // above 16 unsigned
+        {16, 8 + 14 + 14 + 18 + 16 + 10 + 16},
+    };
+    uint64_t rest = 0;
+    for (const Case& c : cases) {
+        BodyRom r;
+        FamilyTest t(r);
+        const uint32_t part = own_slot(0);
+        t.h.ram.w16(part + slot::handler_id, part_02100C_type);
+        t.h.ram.w16(part + 0x30, c.state);
+        t.h.ram.w16(part + 0x48, 5); // the end of round's countdown, not run out
+        t.h.ram.w32(part + slot::link, child_slot(0));
+        M68kRegs regs{};
+        regs.a[0] = part;
+        t.h.mark();
+        update(regs);
+        uint64_t took = t.h.cycles();
+        EXPECT_EQ(t.h.ram.r16(part + 0x48), c.state == 16 ? 4 : 5) << c.state;
+        ASSERT_GT(took, c.branch_and_case);
+        if (rest == 0) rest = took - c.branch_and_case;
+        EXPECT_EQ(took, rest + c.branch_and_case) << c.state;
     }
 }
 

@@ -1,6 +1,7 @@
 // The homing enemies' travel mark, script step, watch, timed stop and heading starts.
 #include "game/core/core.h"
 #include "game/text/text.h"
+#include "game/types/t027cac/homing_local.h"
 #include "tests/game/types/t027cac/fixture.h"
 
 using namespace t027cac_test;
@@ -111,6 +112,36 @@ TEST(HomingWatch, NearPlayerLinkChangeOrScoreIdleEndTheWatch) {
         run_frame();
         EXPECT_EQ(h.ram.r16(own + slot::state), c.state) << c.name;
         EXPECT_EQ(h.ram.r16(frames_since_score_change), c.idle_after) << c.name;
+    }
+}
+
+// The score-idle check's paths: btst #7,$4C(a0) (16); bne.s (10 taken, 8 not); cmpi.w
+// #$100,frames_since_score_change (20); bcs.s (10 taken, 8 not); clr.w
+// frames_since_score_change (20); move.w #$D0,$20(a0) (16); rts (16).
+TEST(HomingWatch, TheScoreIdleCheckTakesItsBranchesTime) {
+    struct Case {
+        const char* name;
+        uint8_t type_flags;
+        uint16_t idle;
+        uint16_t state;
+        uint64_t cycles;
+    } cases[] = {
+        {"switched off", 0x80, 0x100, 0x00, 16 + 10 + 16},
+        {"not idle", 0x00, 0xFF, 0x00, 16 + 8 + 20 + 10 + 16},
+        {"idle", 0x00, 0x100, 0xD0, 16 + 8 + 20 + 8 + 20 + 16 + 16},
+    };
+    SyntheticRom rom = states_rom(0x0285EA);
+    RoutineHarness h(rom);
+    for (const Case& c : cases) {
+        put_enemy(h.ram);
+        h.ram.w8(own + 0x4C, c.type_flags);
+        h.ram.w16(frames_since_score_change, c.idle);
+        M68kRegs r{};
+        r.a[0] = own;
+        h.mark();
+        homing::check_score_idle(r);
+        EXPECT_EQ(h.cycles(), c.cycles) << c.name;
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state) << c.name;
     }
 }
 

@@ -92,6 +92,34 @@ TEST_F(LayerEnemyTest, TheFirstHitGoesToArmATheNextToArmB) {
     EXPECT_EQ(h.ram.r8(own + slot::hit_points), 50);
 }
 
+// The forwarded hit picks its arm by the old bit 0 of +0x3F (btst #0,$3F(a0); bchg; bne.s to
+// the second arm): the second arm's call takes the bne.s (10), the first arm's falls through
+// (8), and the rest of the call is the same.
+TEST_F(LayerEnemyTest, TheForwardedHitBranchesToTheSecondArm) {
+    struct Case {
+        uint8_t mode;
+        uint32_t arm;
+        uint32_t branch;
+    };
+    const Case cases[] = {{0x00, arm_a, 8}, {0x01, arm_b, 10}};
+    uint64_t rest = 0;
+    for (const Case& c : cases) {
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place_body(h.ram, 32);
+        h.ram.w8(own + slot::hit_points, 50);
+        h.ram.w8(own + 0x3F, c.mode);
+        hit_by(h.ram, own, hitter, 1, 7);
+        h.mark();
+        run<layer_enemy_049864_update>(own);
+        uint64_t took = h.cycles();
+        EXPECT_EQ(h.ram.r32(c.arm + slot::hit_partner), hitter) << int(c.mode);
+        if (rest == 0) rest = took - c.branch;
+        EXPECT_EQ(took, rest + c.branch) << int(c.mode);
+    }
+}
+
 TEST_F(LayerEnemyTest, HitsBeforeTheFightOrFromHarmlessPartnersDoNothing) {
     struct Case {
         uint16_t state;

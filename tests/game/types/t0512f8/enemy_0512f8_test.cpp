@@ -342,6 +342,39 @@ TEST(Enemy0512F8, ReleaserHitRestartsItsActivityAndTheLastHitEndsIt) {
     EXPECT_EQ(t.h.ram.r16(debris + slot::y), 2016);
 }
 
+// The releaser's blink tests bit 0 of its count (btst #0,$34(a0)); beq.s to the dark colour,
+// and the lit one ends with bra.s past it: the lit call takes the beq.s untaken (8) and the
+// bra.s (10) where the dark one takes the beq.s (10), the same colour load on both.
+TEST(Enemy0512F8, TheReleasersLitBlinkTakesItsBraPastTheDarkColour) {
+    struct Case {
+        uint8_t count; // the blink count before the call
+        bool lit;
+        uint32_t branches;
+    };
+    const Case cases[] = {{0x00, true, 8 + 10}, {0x01, false, 10}, {0x02, true, 8 + 10}};
+    uint64_t rest = 0;
+    for (const Case& c : cases) {
+        FamilyRom rom = enemy_rom();
+        FamilyTest t(rom);
+        put_object(object, 0x18, 1, 300, 2000);
+        uint32_t companion = child_slot(0);
+        t.h.ram.w16(companion, child_type);
+        t.h.ram.w32(object + slot::link, companion);
+        t.h.ram.w16(object + 0x32, 0); // the blink timer runs out this call
+        t.h.ram.w8(object + 0x34, c.count);
+        t.h.ram.w16(object + slot::hit_cooldown, 5);
+        t.h.ram.w16(core::random_seed, 0);
+        clear_palette();
+        t.h.mark();
+        run(object);
+        uint64_t took = t.h.cycles();
+        EXPECT_EQ(palette_lo_shows(0x8074), !c.lit) << int(c.count);
+        ASSERT_GT(took, c.branches);
+        if (rest == 0) rest = took - c.branches;
+        EXPECT_EQ(took, rest + c.branches) << int(c.count);
+    }
+}
+
 } // namespace
 
 namespace {
