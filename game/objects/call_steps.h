@@ -654,6 +654,17 @@ inline void load_footprint(M68kRegs& r, const rt::Imm16& footprint) {
         rt::charge(8); // move.w #footprint,d0
     }
 }
+// load_footprint; jsr grid_stamp_footprint / grid_clear_footprint on the slot a.
+inline void stamp_footprint(M68kRegs& r, uint32_t a, const rt::Imm16& footprint) {
+    load_footprint(r, footprint);
+    charge_jsr_abs_l();
+    grid_stamp_footprint(r.d[0], a);
+}
+inline void clear_footprint(M68kRegs& r, uint32_t a, const rt::Imm16& footprint) {
+    load_footprint(r, footprint);
+    charge_jsr_abs_l();
+    grid_clear_footprint(r.d[0], a);
+}
 // jsr apply_palette_group_hi / _lo with the group word already in d0, computed and charged by
 // the caller.
 inline void group_hi_in_d0(M68kRegs& r, uint16_t group) {

@@ -60,6 +60,8 @@ using register_steps::random;
 using register_steps::key_from_y;
 using register_steps::key_max;
 using register_steps::key_clear;
+using register_steps::stamp_footprint;
+using register_steps::clear_footprint;
 using call_steps::grid_add;
 using call_steps::grid_remove;
 

@@ -1,5 +1,6 @@
 // Player queries: the nearest active player by x + y or by y distance, and the in-play player
 // standing inside a box.
+#include "game/objects/field_steps.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
 #include "game/playfield/playfield.h"
@@ -14,13 +15,6 @@ namespace {
 using player_slot::player_state_bits;
 
 uint32_t player_slot_of(uint32_t n) { return object_table + 0x60 * (n - 1); } // players 1-3
-
-// bpl.s; neg.w dn: the magnitude of a word difference.
-uint16_t magnitude(uint16_t d) {
-    if (bpl_s(rt::tst_w(d))) return d; // bpl.s
-    charge(4); // neg.w dn
-    return uint16_t(-d);
-}
 
 // The distances of the three players (0x7FFF when absent) and their id registers.
 struct Distances {
@@ -47,10 +41,10 @@ Distances measure(bool with_x, uint32_t a0, uint32_t& d4, uint32_t& d5, uint32_t
         *ids[n] = 4 * n;
         uint32_t p = player_slot_of(n);
         charge(4 + 12 + 16); // moveq #4n,dn; move.w $C(a0),dn; sub.w player_y,dn
-        uint16_t dy = magnitude(uint16_t(oy - ram_read16(p + slot::y)));
+        uint16_t dy = field_steps::magnitude(uint16_t(oy - ram_read16(p + slot::y)));
         if (with_x) {
             charge(12 + 16); // move.w 8(a0),dn; sub.w player_x,dn
-            uint16_t dx = magnitude(uint16_t(ox - ram_read16(p + slot::x)));
+            uint16_t dx = field_steps::magnitude(uint16_t(ox - ram_read16(p + slot::x)));
             uint32_t sum = uint32_t(dx) + dy;
             x = sum > 0xFFFF;
             r.d[n] = uint16_t(sum);

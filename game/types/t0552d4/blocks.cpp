@@ -55,7 +55,7 @@ template <const Placement* rows, size_t K> void formation_block(M68kRegs& r) {
         charge(20); // move.b $11(a1),$11(a0)
     }
     exchange();
-    stamp(r, a1, block_footprint);
+    stamp_footprint(r, a1, block_footprint);
     key_from_y(r, a1);
     exchange();
 }
@@ -72,7 +72,7 @@ template <const Placement* rows, size_t count, bool colours> void build_formatio
     put8(a0, member_mask, 0x3F);
     notify(r);
     place<rows, 0>(a0);
-    stamp(r, a0, block_footprint);
+    stamp_footprint(r, a0, block_footprint);
     key_from_y(r, a0);
     formation_blocks<rows>(r, std::make_index_sequence<count - 1>{});
     if (colours) palette_list_lo(r, formation_b_colours);

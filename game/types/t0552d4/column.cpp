@@ -43,7 +43,7 @@ template <uint16_t N> void column_member(M68kRegs& r, uint32_t a0) {
     charge(20); // move.w $30(a0),$30(a1)
     if constexpr (N >= 2) put8(a1, slot::cull_margin, 0x7F);
     exchange();
-    stamp(r, a1, column_footprint);
+    stamp_footprint(r, a1, column_footprint);
     key_from_y(r, a1);
     exchange();
 }
@@ -60,7 +60,7 @@ void setup(M68kRegs& r) {
     put8(a0, slot::cull_margin, 0x7F);
     set_bits(a0, slot::notify_event, in_order_flag);
     key_from_y(r, a0);
-    stamp(r, a0, column_footprint);
+    stamp_footprint(r, a0, column_footprint);
     column_member<1>(r, a0);
     column_member<2>(r, a0);
     column_member<3>(r, a0);
@@ -118,9 +118,9 @@ template <uint16_t group, bool first> void colour_step(M68kRegs& r) {
         put16(a0, slot::sprite_code, 0);
         if (first) {
             set_state(a0, 0x1D0);
-            unstamp(r, a0, column_footprint);
+            clear_footprint(r, a0, column_footprint);
         } else {
-            unstamp(r, a0, column_footprint);
+            clear_footprint(r, a0, column_footprint);
             key_max(r, a0);
             free_slot(a0);
         }

@@ -24,18 +24,6 @@ constexpr uint32_t attr_cycle_table = 0x0570B2; // four words; the low byte of e
 // The block footprint that the builders stamp and a destroyed block clears.
 constexpr uint16_t block_footprint = 0x10;
 
-// register_steps::load_footprint; jsr grid_stamp_footprint / grid_clear_footprint on the slot a.
-inline void stamp(M68kRegs& r, uint32_t a, const Imm16& footprint) {
-    register_steps::load_footprint(r, footprint);
-    charge_jsr_abs_l();
-    grid_stamp_footprint(r.d[0], a);
-}
-inline void unstamp(M68kRegs& r, uint32_t a, const Imm16& footprint) {
-    register_steps::load_footprint(r, footprint);
-    charge_jsr_abs_l();
-    grid_clear_footprint(r.d[0], a);
-}
-
 // movea.l $40(a0),a1; bclr #bit,$44(a1) (or of a0 itself): clears a member's bit in the mask.
 template <uint32_t bit> inline void clear_member_bit(M68kRegs& r, uint32_t owner) {
     clear_bits(owner, member_mask, uint8_t(1u << bit));

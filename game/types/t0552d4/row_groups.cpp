@@ -55,7 +55,7 @@ void spawn_member(M68kRegs& r, const Imm16& dx, const Imm16& state) {
     charge(20 + 20);          // move.w $26(a0),$26(a1); move.w $30(a0),$30(a1)
     put16(a1, slot::state, state);
     exchange();
-    stamp(r, a1, row_footprint);
+    stamp_footprint(r, a1, row_footprint);
     key_from_y(r, a1);
     exchange();
 }
@@ -69,7 +69,7 @@ template <const Group& g> void setup(M68kRegs& r) {
     set_state(a0, g.s0);
     object_write16(a0, slot::flash_source, uint16_t(object_read16(a0, slot::sprite_code) + 1));
     charge(12 + 4 + 12); // move.w $26(a0),d0; addq.w #1,d0; move.w d0,$30(a0)
-    stamp(r, a0, row_footprint);
+    stamp_footprint(r, a0, row_footprint);
     key_from_y(r, a0);
     spawn_member(r, 0x20, uint16_t(g.s0 + 4));
     spawn_member(r, 0x40, uint16_t(g.s0 + 8));
@@ -101,7 +101,7 @@ template <const Group& g, uint32_t n> void colour_step(M68kRegs& r) {
         set_state(a0, g.cleared);
     else
         add_state(a0, 0xC0);
-    unstamp(r, a0, row_footprint);
+    clear_footprint(r, a0, row_footprint);
     done();
 }
 

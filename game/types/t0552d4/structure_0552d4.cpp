@@ -93,7 +93,7 @@ bool structure_0552D4_take_block_hit(M68kRegs& r) {
     r.a[1] = get32(a0, slot::hit_partner);
     if (!take_damage(a0, r.a[1])) return register_steps::result(r, false);
     sound(r, 0x3E);
-    unstamp(r, a0, block_footprint);
+    clear_footprint(r, a0, block_footprint);
     add_state(a0, 0x20);
     put16(a0, slot::flash_code, 0);
     put16(a0, slot::sprite_code, 0x0E0A);

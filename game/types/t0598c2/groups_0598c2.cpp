@@ -18,7 +18,7 @@ void build_column(M68kRegs& r) {
     found_group(r, 0x0F);
     flash_from_sprite(a0);
     set_state(a0, 0x40);
-    stamp(r, a0, member_footprint);
+    stamp_footprint(r, a0, member_footprint);
     key_from_y(r, a0);
     for (uint32_t k = 1; k <= 3; ++k) {
         if (!spawn(r, piece_record)) continue;
@@ -75,7 +75,7 @@ template <uint8_t bit> void wait_turn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t parent = register_steps::parent_of(r);
     if (!beq_s(test_bits(parent, member_bits, bit))) return done();
-    stamp(r, a0, member_footprint);
+    stamp_footprint(r, a0, member_footprint);
     put16(a0, slot::sprite_code, 0x0DF2);
     put16(a0, composite_hit_cooldown, 1);
     add_state(a0, -0x160);
@@ -89,7 +89,7 @@ template <uint32_t at, uint16_t final_state> void member_expire(M68kRegs& r) {
     if (count_wrapped(a0, state_timer)) {
         add16(a0, slot::sprite_code, 1);
         set_state(a0, final_state);
-        unstamp(r, a0, member_footprint);
+        clear_footprint(r, a0, member_footprint);
     }
     done();
 }

@@ -76,18 +76,6 @@ inline void flash_from_sprite(uint32_t a0) {
     rt::charge(12 + 4 + 12); // move.w $26(a0),d0; addq.w #1,d0; move.w d0,$30(a0)
 }
 
-// register_steps::load_footprint; jsr grid_stamp_footprint / grid_clear_footprint on the slot a.
-inline void stamp(M68kRegs& r, uint32_t a, const Imm16& footprint) {
-    register_steps::load_footprint(r, footprint);
-    charge_jsr_abs_l();
-    grid_stamp_footprint(r.d[0], a);
-}
-inline void unstamp(M68kRegs& r, uint32_t a, const Imm16& footprint) {
-    register_steps::load_footprint(r, footprint);
-    charge_jsr_abs_l();
-    grid_clear_footprint(r.d[0], a);
-}
-
 // jsr take_hit_knockback; beq.s: true on an accepted hit.
 inline bool knockback_hit(M68kRegs& r) {
     uint32_t z = 0;

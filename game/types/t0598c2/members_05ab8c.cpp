@@ -45,7 +45,7 @@ void member_expire(M68kRegs& r) {
     add16(a0, slot::sprite_code, 1);
     auto give_up = [&] {
         if (lift == Lift::footprint)
-            unstamp(r, a0, member_footprint);
+            clear_footprint(r, a0, member_footprint);
         else
             grid_remove(a0);
     };

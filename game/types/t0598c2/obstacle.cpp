@@ -115,7 +115,7 @@ void fixed_setup(M68kRegs& r) {
     charge(20); // move.b $10(a0),$10(a1)
     dress_piece(a0, a1, 0x103B);
     put_address(a0, slot::link, a1);
-    stamp(r, a0, footprint);
+    stamp_footprint(r, a0, footprint);
     save_hit_points(a0);
     set_state(a0, next_state);
     done();
@@ -146,7 +146,7 @@ void knockback_setup(M68kRegs& r) {
     charge(28 + 28); // move.l 8(a0),$38(a0); move.l $C(a0),$3C(a0)
     if (word48 >= 0) put16(a0, word_48, uint16_t(word48));
     save_hit_points(a0);
-    stamp(r, a0, footprint);
+    stamp_footprint(r, a0, footprint);
     set_state(a0, next_state);
     done();
 }
@@ -211,7 +211,7 @@ template <uint16_t footprint> void fixed_removal(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped(a0, slot::hit_cooldown)) return done();
     hand_over_main_piece(r);
-    unstamp(r, a0, footprint);
+    clear_footprint(r, a0, footprint);
     key_max(r, a0);
     free_slot(a0);
     done();
@@ -225,7 +225,7 @@ template <uint16_t footprint> void knockback_removal(M68kRegs& r) {
     if (!count_wrapped(a0, slot::hit_cooldown)) return done();
     hand_over_main_piece(r);
     free_slot(get32(a0, second_piece));
-    unstamp(r, a0, footprint);
+    clear_footprint(r, a0, footprint);
     key_max(r, a0);
     free_slot(a0);
     done();

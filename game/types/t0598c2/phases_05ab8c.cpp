@@ -38,7 +38,7 @@ template <const Phase& p> void build_phase(M68kRegs& r) {
     put8(a0, slot::cull_margin, 0x50);
     if (p.sets_aux) put8(a0, aux_byte, 5);
     set_state(a0, p.parent_state);
-    if (p.stamps) stamp(r, a0, member_footprint);
+    if (p.stamps) stamp_footprint(r, a0, member_footprint);
     key_from_y(r, a0);
     for (uint32_t k = 1; k <= p.members; ++k) {
         if (!spawn(r, member_record)) continue;
@@ -53,7 +53,7 @@ template <const Phase& p> void build_phase(M68kRegs& r) {
             object_write8(a1, aux_byte, object_read8(a0, aux_byte));
             charge(20); // move.b 2(a0),2(a1)
         }
-        if (p.stamps) stamp(r, a1, member_footprint);
+        if (p.stamps) stamp_footprint(r, a1, member_footprint);
         exchange();
         key_from_y(r, a1);
         exchange();

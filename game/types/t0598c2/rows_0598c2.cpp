@@ -21,7 +21,7 @@ void make_row(M68kRegs& r) {
     found_group(r, 0x07);
     flash_from_sprite(a0);
     set_state(a0, 0x80);
-    stamp(r, a0, member_footprint);
+    stamp_footprint(r, a0, member_footprint);
     for (uint32_t k = 1; k <= 2; ++k) {
         if (!spawn(r, piece_record)) continue;
         uint32_t a1 = r.a[1];
@@ -31,7 +31,7 @@ void make_row(M68kRegs& r) {
         charge(12 + 8 + 12); // move.w 8(a0),d0; addi.w #24*k,d0; move.w d0,8(a1)
         charge(20);          // move.w $26(a0),$26(a1)
         put16_reg(a1, slot::state, uint16_t(0x80 + 4 * k));
-        stamp(r, a1, member_footprint);
+        stamp_footprint(r, a1, member_footprint);
         exchange();
         key_from_y(r, a1);
         exchange();
@@ -147,7 +147,7 @@ template <uint16_t next, bool lifts> void timed_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_wrapped(a0, state_timer)) {
         add16(a0, slot::sprite_code, 1);
-        if (lifts) unstamp(r, a0, member_footprint);
+        if (lifts) clear_footprint(r, a0, member_footprint);
         set_state(a0, next);
     }
     done();
