@@ -12,6 +12,7 @@
 #include "host/audio.h"
 #include "host/program.h"
 #include "host/replays.h"
+#include "media/output_file.h"
 #include "platform/files.h"
 #include "platform/process.h"
 
@@ -97,10 +98,8 @@ void skip_unreachable_wayland() {
 // Removes what a killed run left half-written in the folders the program saves into: its
 // own, the replays and states folders and the settings file's folder (platform/files.h).
 void remove_left_temporaries(const HostState& h) {
-    char settings_folder[1024] = ".";
-    if (const char* slash = strrchr(h.settings_path, '/'))
-        snprintf(settings_folder, sizeof settings_folder, "%.*s",
-                 slash == h.settings_path ? 1 : int(slash - h.settings_path), h.settings_path);
+    char settings_folder[1024];
+    folder_of(h.settings_path, settings_folder, sizeof settings_folder);
     time_t now = time(nullptr);
     for (const char* folder : {h.base_path, h.replays_dir, h.states_dir,
                                (const char*)settings_folder})
