@@ -19,7 +19,7 @@
 #include "game/routine.h"
 #include "game/text/text.h"
 
-namespace hp {
+namespace handler_steps {
 
 using field_steps::Imm8;
 using field_steps::Imm16;
@@ -283,4 +283,4 @@ inline ZFlag step_burst(M68kRegs& r, uint32_t timer, uint32_t list) {
 // A bare return: the rts that ends a step.
 inline void done() { cycle_charge_return(); }
 
-} // namespace hp
+} // namespace handler_steps

@@ -118,7 +118,7 @@ template <Spawner s> void timed_spawner(uint32_t a0) {
     if (s.offset) {
         uint16_t dx = uint16_t((random() & 0x3F) - 32);
         charge(8 + 8); // andi.w #$3F,d0; subi.w #32,d0
-        c = spawn_offset<call_steps::OffsetLoad::registers>(a0, s.record, dx, 160);
+        c = spawn_offset<OffsetLoad::registers>(a0, s.record, dx, 160);
     } else {
         c = spawn(a0, s.record);
     }

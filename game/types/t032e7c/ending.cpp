@@ -372,7 +372,7 @@ void layer_boss_ending_blast_list(M68kRegs& r) {
     if (!bpl_s(int16_t(dy) >= 0)) {
         field_steps::add16(a0, ending_count, 4);
         // the offsets already in d2 and d3
-        spawn_offset<call_steps::OffsetLoad::in_d2_d3>(r, 0x3AD0, dx, dy);
+        spawn_offset<OffsetLoad::in_d2_d3>(r, 0x3AD0, dx, dy);
     } else {
         store_word(layer_boss_state, 32);
         put16(a0, ending_count, 0x42);

@@ -174,7 +174,7 @@ void layer_boss_companion_033C1A_update(M68kRegs& r) {
             object_write32(a0, slot::y, object_read32(source, slot::y));
             charge(28 + 28); // move.l 8(a1),8(a0); move.l $C(a1),$C(a0)
             // The offsets come from the slot: move.w $44(a0),d2; move.w $46(a0),d3.
-            if (spawn_offset<call_steps::OffsetLoad::fields>(
+            if (spawn_offset<OffsetLoad::fields>(
                     r, 0x3B10, int16_t(object_read16(a0, burst_dx)),
                     int16_t(object_read16(a0, burst_dy)))) {
                 put16(r.a[1], countdown, 4);

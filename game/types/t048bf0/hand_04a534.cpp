@@ -240,7 +240,7 @@ void large_enemy_04A534_fly_out(uint32_t a0) {
     charge(8 + 12); // subi.w #14,d0; cmp.w $C(a0),d0
     uint16_t hy = object_read16(a0, slot::y);
     if (bcc_s(ny >= hy)) {
-        uint32_t q = spawn_offset<call_steps::OffsetLoad::zero_x_register_y>(
+        uint32_t q = spawn_offset<OffsetLoad::zero_x_register_y>(
             a0, cable_record, 0, uint16_t(ny - hy));
         uint8_t count = add8(a0, segments, 1);
         put8_reg(q, segment_index, count);
@@ -283,7 +283,7 @@ void large_enemy_04A534_shot_ring(uint32_t a0) {
         charge(4 + 4 + 10); // moveq #0,d1; move.b d0,d1; lsr.w #2,d1
         charge(8 + 14 + 14); // lea ring_offsets(pc),a1; move.w (a1,d1.w),d2; move.w 2(a1,d1.w),d3
         uint32_t entry = ring_offsets + (d >> 2);
-        uint32_t p = spawn_offset<call_steps::OffsetLoad::in_d2_d3>(a0, 0x3BA0, data16(entry),
+        uint32_t p = spawn_offset<OffsetLoad::in_d2_d3>(a0, 0x3BA0, data16(entry),
                                                                 data16(entry + 2));
         if (p != 0) {
             set_velocity(p, in_register(d), 0x70, true);

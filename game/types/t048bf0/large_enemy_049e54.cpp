@@ -206,7 +206,7 @@ void large_enemy_049E54_attack(uint32_t a0) {
             // move.w burst_offsets(pc,d2.w),d3; move.w burst_offsets+2(pc,d2.w),d4
             charge(14 + 14);
             uint32_t entry = burst_offsets + 4u * uint8_t(base + n - 5);
-            uint32_t p = spawn_offset<call_steps::OffsetLoad::registers>(
+            uint32_t p = spawn_offset<OffsetLoad::registers>(
                 a0, 0x3BB0, data16(entry), data16(entry + 2));
             if (p == 0) break;
             charge(4); // add.b d1,d0

@@ -61,7 +61,7 @@ void round_end_object_04A27E_emit_particle(uint32_t a0) {
     if (beq_s((q & 1) == 0)) dx = int16_t(-dx), charge(4); // neg.w d4
     charge(10); // btst #1,d1
     if (beq_s((q & 2) == 0)) dy = int16_t(dy + 12), charge(8); // addi.w #12,d5
-    uint32_t p = spawn_offset<call_steps::OffsetLoad::registers>(a0, particle_record, dx, dy);
+    uint32_t p = spawn_offset<OffsetLoad::registers>(a0, particle_record, dx, dy);
     if (p == 0) {
         cycle_charge_return();
         return;

@@ -7,7 +7,7 @@
 #include "game/types/t0512f8/enemy_local.h"
 
 using namespace rt;
-using namespace hp;
+using namespace handler_steps;
 using namespace en;
 
 namespace {
@@ -56,7 +56,7 @@ bool count_contact(M68kRegs& r) {
     charge(8 + 8); // andi.b #$FE,d0; cmpi.b #2,d0
     if (bne_s((c & 0xFE) != 2)) return false;
     sound(r, 0x62);
-    pay_by_index<hp::IndexLoad::field_addq>(r, uint16_t(object_read16(a0, contacts) + 3));
+    pay_by_index<handler_steps::IndexLoad::field_addq>(r, uint16_t(object_read16(a0, contacts) + 3));
     return true;
 }
 

@@ -6,7 +6,7 @@
 #include "game/types/t0512f8/enemy_local.h"
 
 using namespace rt;
-using namespace hp;
+using namespace handler_steps;
 using namespace en;
 
 namespace {

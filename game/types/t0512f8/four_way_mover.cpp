@@ -7,7 +7,7 @@
 #include "game/types/t0512f8/t0512f8.h"
 
 using namespace rt;
-using namespace hp;
+using namespace handler_steps;
 
 namespace {
 

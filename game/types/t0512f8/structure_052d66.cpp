@@ -5,7 +5,7 @@
 #include "game/types/t0512f8/structure_local.h"
 
 using namespace rt;
-using namespace hp;
+using namespace handler_steps;
 using namespace st52;
 
 namespace {
@@ -190,7 +190,7 @@ void piece_rubble(M68kRegs& r) {
 // 0x052F4E: structure_052D66_wreck_display: the wreck's group word as it stands.
 void wreck_display(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    palette_hi<hp::GroupLoad::field>(r, object_read16(a0, flash_frame));
+    palette_hi<handler_steps::GroupLoad::field>(r, object_read16(a0, flash_frame));
     key_from_y(r, a0);
     done();
 }

@@ -6,7 +6,7 @@
 #include "game/types/t0512f8/structure_local.h"
 
 using namespace rt;
-using namespace hp;
+using namespace handler_steps;
 using namespace st52;
 
 namespace {

@@ -9,7 +9,7 @@
 #include "game/types/t0512f8/t0512f8.h"
 
 using namespace rt;
-using namespace hp;
+using namespace handler_steps;
 
 namespace {
 
@@ -126,9 +126,9 @@ template <const Facing& F> void take_hit(M68kRegs& r) {
     // andi.w #$F0,d0; andi.w #7,d3; moveq #7,d1; sub.w d3,d1; add.w d1,d1; add.w d1,d0;
     // lea palette_blocks,a1; move.w (a1,d0.w),d0
     charge(8 + 8 + 4 + 4 + 4 + 4 + 12 + 14);
-    palette_lo<hp::GroupLoad::masked_ori>(r, uint16_t((w & 0x0FFF) | 0x8000));
+    palette_lo<handler_steps::GroupLoad::masked_ori>(r, uint16_t((w & 0x0FFF) | 0x8000));
     spawn(r, 0x3DD0);
-    pay_by_index<hp::IndexLoad::hit_class>(r, object_read8(h, slot::hit_class) & 3);
+    pay_by_index<handler_steps::IndexLoad::hit_class>(r, object_read8(h, slot::hit_class) & 3);
     done();
 }
 

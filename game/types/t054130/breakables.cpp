@@ -86,7 +86,7 @@ template <const Colours& C> void take_hit(M68kRegs& r) {
     if (!accepted_hit(r)) return done();
     sound(r, 0x62);
     spawn_offset(r, 0x2F60, 0, 48);
-    pay_by_index<hp::IndexLoad::field_addi>(r, uint16_t(object_read16(a0, hits_taken) + 3));
+    pay_by_index<handler_steps::IndexLoad::field_addi>(r, uint16_t(object_read16(a0, hits_taken) + 3));
     add16(a0, hits_taken, 1);
     uint32_t piece = get32(a0, slot::link);
     object_write8(piece, piece_bits, uint8_t(object_read8(piece, piece_bits) >> 1));
@@ -102,7 +102,7 @@ void take_hit_3(M68kRegs& r) {
     if (!accepted_hit(r)) return done();
     sound(r, 0x62);
     uint16_t index = add16(a0, hits_taken, 1);
-    pay_by_index<hp::IndexLoad::field>(r, index);
+    pay_by_index<handler_steps::IndexLoad::field>(r, index);
     rt::charge(16); // cmpi.w #3,$38(a0)
     if (bhi_s(index > 3)) put16(a0, hits_taken, 4);
     if (!lose_point(a0)) return done();

@@ -68,7 +68,7 @@ void hop_setup(M68kRegs& r) {
     rt::charge(14); // move.w (a1,d0.w),d0
     put16_reg(a0, colour_word, word);
     rt::charge(8); // ori.w #$4000,d0
-    palette_lo<hp::GroupLoad::in_d0>(r, uint16_t(word | 0x4000));
+    palette_lo<handler_steps::GroupLoad::in_d0>(r, uint16_t(word | 0x4000));
     put16(a0, flash_pattern, 0xAAAA);
     set_state_byte(a0, 0x20);
     stamp(r, hop_footprint);
@@ -91,7 +91,7 @@ void hop_hits(M68kRegs& r) {
         flash = !beq_s(object_read16(a0, slot::hit_cooldown) == 0); // beq.s
     }
     uint16_t bits = flash ? 0x8000 : 0x4000;
-    palette_lo<hp::GroupLoad::field_ori>(r, uint16_t(bits | object_read16(a0, colour_word)));
+    palette_lo<handler_steps::GroupLoad::field_ori>(r, uint16_t(bits | object_read16(a0, colour_word)));
     if (!register_steps::link_timer_hit(r)) return done();
     put32(a0, slot::vel_y, 0xFFFC0000u);
     pay(r);
@@ -160,7 +160,7 @@ void push_setup(M68kRegs& r) {
     put16(a0, word_32, 0x30);
     object_write8(a0, saved_points, object_read8(a0, slot::hit_points));
     rt::charge(20); // move.b $11(a0),$4C(a0)
-    palette_lo<hp::GroupLoad::in_d0>(r, variant_word(a0, push_colours));
+    palette_lo<handler_steps::GroupLoad::in_d0>(r, variant_word(a0, push_colours));
     stamp(r, push_footprint);
     done();
 }
@@ -172,7 +172,7 @@ void push_colours_step(M68kRegs& r) {
     rt::charge(12 + 10); // move.w $4A(a0),d0; btst #0,d0
     bool flash = cooldown != 0 && (cooldown & 1) != 0;
     beq_s(!flash); // beq.s
-    palette_lo<hp::GroupLoad::in_d0>(r, variant_word(a0, flash ? flash_colours : push_colours));
+    palette_lo<handler_steps::GroupLoad::in_d0>(r, variant_word(a0, flash ? flash_colours : push_colours));
     done();
 }
 
@@ -190,7 +190,7 @@ void push_hits(M68kRegs& r) {
     pay(r);
     sound(r, 0x3D);
     if (!lose_point(a0)) return done();
-    palette_lo<hp::GroupLoad::in_d0>(r, variant_word(a0, push_colours));
+    palette_lo<handler_steps::GroupLoad::in_d0>(r, variant_word(a0, push_colours));
     add_state_byte(a0, 4);
     put16(a0, end_countdown, 16);
     spawn_offset(r, 0x2710, 0, 0x20);

@@ -14,7 +14,7 @@
 namespace pods {
 
 using namespace field_steps;
-using namespace hp;
+using namespace handler_steps;
 
 constexpr uint32_t state_byte = 0x21;  // byte: offset into the handler's state table
 constexpr uint32_t piece_index = 0x20; // byte of the target 0x054D16

@@ -26,7 +26,7 @@ bool cooldown_spent(uint32_t a0) {
 }
 // The same on the cooldown's high byte.
 bool cooldown_byte_spent(uint32_t a0) {
-    if (!hp::count_wrapped8(a0, slot::hit_cooldown)) return false;
+    if (!handler_steps::count_wrapped8(a0, slot::hit_cooldown)) return false;
     put8(a0, slot::hit_cooldown, 0);
     return true;
 }
@@ -140,7 +140,7 @@ bool target_struck(M68kRegs& r, uint32_t idle_picture, bool test_reaction_word) 
         rt::charge(12); // tst.w $50(a1)
         if (bne_s(object_read16(a1, slot::reaction_select) != 0)) return false;
     }
-    if (beq_s(hp::test_bits(a1, slot::flags, 0x80))) return false;
+    if (beq_s(handler_steps::test_bits(a1, slot::flags, 0x80))) return false;
     put8(a0, slot::hit_cooldown, 0x0F);
     sound(r, 0x3E);
     object_write16(a0, slot::sprite_code, object_read16(a0, hit_picture));
@@ -152,7 +152,7 @@ bool target_struck(M68kRegs& r, uint32_t idle_picture, bool test_reaction_word) 
 void target_take_hit_1(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!target_struck(r, idle_picture_1, true)) return done();
-    pay_by_index<hp::IndexLoad::field>(r, object_read16(a0, score_index));
+    pay_by_index<handler_steps::IndexLoad::field>(r, object_read16(a0, score_index));
     uint16_t next = add16(a0, score_index, 1);
     rt::charge(16); // cmpi.w #5,$34(a0)
     if (!bcs_s(next < 5)) put16(a0, score_index, 4);

@@ -22,8 +22,8 @@ uint8_t index_of(uint32_t a0) { return get8(a0, piece_index); }
 void piece_palette(M68kRegs& r, uint8_t index, const Imm16& bits, bool high) {
     uint16_t group = uint16_t(rt::data16(palette_words + index) | bits.value);
     rt::charge(12 + 14 + 8); // lea palette_words,a1; move.w (a1,d0.w),d0; ori.w #bits,d0
-    if (high) palette_hi<hp::GroupLoad::in_d0>(r, group);
-    else palette_lo<hp::GroupLoad::in_d0>(r, group);
+    if (high) palette_hi<handler_steps::GroupLoad::in_d0>(r, group);
+    else palette_lo<handler_steps::GroupLoad::in_d0>(r, group);
 }
 
 // The piece's byte of the piece byte table := 0, or the hit class of the partner in a1.

@@ -119,7 +119,7 @@ void score_count(M68kRegs& r) {
     if (!bcc_s(hits >= 2)) {
         sound(r, 0x62);
         uint16_t n = add16(a0, scoring_hits, 1);
-        pay_by_index<hp::IndexLoad::field>(r, n);
+        pay_by_index<handler_steps::IndexLoad::field>(r, n);
         return done();
     }
     pay_amount(r, 0x00000500);

@@ -12,7 +12,7 @@
 namespace big {
 
 using namespace field_steps;
-using namespace hp;
+using namespace handler_steps;
 
 // Per-type fields of the structure's slots.
 constexpr uint32_t attr_step = 0x32;   // word: attribute cycle counter of the blocks

@@ -14,7 +14,7 @@
 
 namespace carrier {
 
-using namespace hp;
+using namespace handler_steps;
 
 constexpr uint32_t handler = 0x05D94C; // the type's handler: carrier and turret alike
 

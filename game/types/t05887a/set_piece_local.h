@@ -13,7 +13,7 @@
 namespace set_piece {
 
 using namespace field_steps;
-using namespace hp;
+using namespace handler_steps;
 
 // Fields of the set piece's objects.
 constexpr uint32_t hit_allowance = slot::heading; // byte: contacts a hit target still accepts

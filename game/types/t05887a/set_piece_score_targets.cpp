@@ -43,7 +43,7 @@ void score_target_take_hit(M68kRegs& r) {
     put8(a0, hit_delay, 0x0F);
     sound(r, 0x3E);
     copy16(a0, slot::sprite_code, a0, slot::flash_source);
-    pay_by_index<hp::IndexLoad::field>(r, object_read16(a0, count_word));
+    pay_by_index<handler_steps::IndexLoad::field>(r, object_read16(a0, count_word));
     uint16_t next = add16(a0, count_word, 1);
     rt::charge(16); // cmpi.w #5,$34(a0)
     if (!bcs_s(next < 5)) put16(a0, count_word, 4);

@@ -15,7 +15,7 @@
 namespace stage {
 
 using namespace field_steps;
-using namespace hp;
+using namespace handler_steps;
 
 // Fields of the type's objects (their use depends on the kind of object).
 constexpr uint32_t base_code = 0x30;      // word: display objects, the base sprite code

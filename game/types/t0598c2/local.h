@@ -16,7 +16,7 @@
 namespace composite {
 
 using namespace field_steps;
-using namespace hp;
+using namespace handler_steps;
 
 // Per-type fields of the composite enemies' slots.
 constexpr uint32_t attr_step = 0x32;              // word: attribute cycle counter

@@ -19,7 +19,7 @@
 namespace stage {
 
 using namespace field_steps;
-using namespace hp;
+using namespace handler_steps;
 
 // Fields of other types that the family's spawners write into a new object after its spawn
 // (what the values do belongs to the new object's type).

@@ -19,7 +19,7 @@ namespace exit_steps {
 
 using namespace field_steps;
 using namespace call_steps;
-using namespace hp;
+using namespace handler_steps;
 
 // The state word of the types whose table is indexed by +0x30.
 constexpr uint32_t state_30 = 0x30;

@@ -24,7 +24,7 @@ namespace launch_demo {
 
 using namespace field_steps;
 using namespace call_steps;
-using namespace hp;
+using namespace handler_steps;
 
 // The state word of the types whose table is indexed by +0x30.
 constexpr uint32_t state_30 = 0x30;

@@ -122,7 +122,6 @@ TEST(CallSteps, SpawnRecordFormsTakeTheirLoadTimes) {
 // The offsets of a spawn at an offset, timed against the call whose offsets are already in d2
 // and d3: moveq #v,dn 4 for -128..127, move.w #v,dn 8 beyond, move.w dn,dm 4 for a register.
 TEST(CallSteps, SpawnOffsetLoadsTakeTheirTimes) {
-    using call_steps::OffsetLoad;
     struct Case {
         const char* what;
         uint32_t (*step)(M68kRegs& r);

@@ -29,7 +29,7 @@ struct Master {
 
 void run_master(int frames = 1) { step<composite_boss_master_update>(master_slot, frames); }
 
-// A master already set up, in `s`, with `hp` hit points and the hit part's hitter planted.
+// A master already set up, in `s`, with `handler_steps` hit points and the hit part's hitter planted.
 void place_master(RamView ram, uint16_t s, uint8_t hp, uint8_t damage = 3, uint8_t hit_class = 1) {
     place_group(ram);
     ram.w16(master_slot + state, s);
