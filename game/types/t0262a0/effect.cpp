@@ -66,7 +66,7 @@ void pick_variant(M68kRegs& r) {
 // next state
 void object_0262A0_sound_pick_list(M68kRegs& r) {
     sound(r, 0x68);
-    random(r);
+    register_steps::random(r);
     pick_variant(r);
     add_state(r.a[0], 4);
     cycle_charge_return();
@@ -97,9 +97,9 @@ void object_0262A0_animate_spawning(M68kRegs& r) {
 // to the next state
 void object_0262A0_pick_drift(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    random(r);
+    register_steps::random(r);
     pick_variant(r);
-    random(r);
+    register_steps::random(r);
     r.d[1] = set_low_word(r.d[1], 0x48);
     charge(8); // move.w #$48,d1
     uint32_t x = 0;
@@ -141,11 +141,11 @@ void object_0262A0_count_out(M68kRegs& r) {
 // 0x0264B8: picks one of four states and one of four throw animation lists at random
 void object_0262A0_pick_throw(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t s = uint16_t((random(r) & 3) << 2);
+    uint16_t s = uint16_t((register_steps::random(r) & 3) << 2);
     r.d[0] = set_low_word(r.d[0], s);
     object_write16(a0, slot::state, s);
     charge(8 + 10 + 12); // andi.w #3,d0; lsl.w #2,d0; move.w d0,$20(a0)
-    uint32_t list = throw_lists + (random(r) & 0x60);
+    uint32_t list = throw_lists + (register_steps::random(r) & 0x60);
     r.d[0] = list;
     object_write32(a0, path_list, list);
     charge(14 + 16 + 16); // andi.l #$60,d0; addi.l #list,d0; move.l d0,$40(a0)
@@ -206,7 +206,7 @@ void object_0262A0_throw_random_side(M68kRegs& r) {
     object_write32(a0, slot::vel_y, 0x00040000);
     object_write32(a0, slot::vel_x, 0xFFFD0000);
     charge(16 + 24 + 24); // move.w #16,$36(a0); move.l #$40000,$2C(a0); move.l #-$30000,$28(a0)
-    uint16_t d = random(r);
+    uint16_t d = register_steps::random(r);
     charge(10); // btst #0,d0
     if (!bne_s((d & 1) != 0)) { // bne.s done
         object_write32(a0, slot::vel_x, 0x00030000);

@@ -14,14 +14,19 @@
 
 namespace t0262a0 {
 
-using namespace field_steps;
-using namespace register_steps;
+// Shared steps, each from the one set that declares it.
+// field_steps (game/objects/field_steps.h)
+using field_steps::count_wrapped;
+using field_steps::free_slot;
+using field_steps::set_state;
+// register_steps (game/objects/register_steps.h)
+using register_steps::sound;
 
 // The 8-way direction of a heading byte, 0-7.
 inline uint32_t d8(uint8_t h) { return uint8_t(h + 16) >> 5; }
 
 // addq.w #n,$20(a0) for n up to 8, addi.w #n,$20(a0) above.
-inline void add_state(uint32_t a0, const Imm16& n) { field_steps::add16(a0, slot::state, n); }
+inline void add_state(uint32_t a0, const rt::Imm16& n) { field_steps::add16(a0, slot::state, n); }
 
 // jsr animate_object with the list a1 (already loaded) and moveq #reload,d1 before it; true on
 // the call whose list restarted (Z set).

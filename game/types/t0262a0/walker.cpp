@@ -256,7 +256,7 @@ void object_063FBA_face_and_stop(M68kRegs& r) {
     charge(4 + 12); // add.w d1,d0; move.w d0,$26(a0)
     object_write16(a0, slot::flash_code, 0);
     charge(16); // clr.w $22(a0)
-    t0262a0::stop(a0);
+    field_steps::stop(a0);
     object_write16(a0, slot::anim_timer, 0);
     charge(16); // clr.w $4E(a0)
     cycle_charge_return();

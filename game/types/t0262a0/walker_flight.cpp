@@ -92,7 +92,7 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, const Imm16& s) {
     charge_jsr_abs_l();
     bounce_heading_off_object(r.d[0], r.d[1], r.d[2], r.d[3], r.d[4], r.d[5], r.d[6], a0, r.a[1],
                               x);
-    uint16_t d = t0262a0::random(r);
+    uint16_t d = register_steps::random(r);
     object_write8(a0, slot::heading,
                   uint8_t(object_read8(a0, slot::heading) + (d & 0x0F) - 4));
     charge(8 + 4 + 16); // andi.w #$F,d0; subq.b #4,d0; add.b d0,$25(a0)
@@ -174,7 +174,7 @@ void object_063FBA_slide_to_rest(M68kRegs& r) {
     slow(a0, slot::vel_x);
     slow(a0, slot::vel_y);
     if (count_wrapped8(a0, tick_count)) {
-        t0262a0::stop(a0);
+        field_steps::stop(a0);
         object_write8(a0, step_count, 3);
         charge(16); // move.b #3,$30(a0)
         t0262a0::add_state(a0, 8);

@@ -59,7 +59,7 @@ void knock_along(M68kRegs& r, uint32_t p) {
     // addi.b #$10,d1; lsr.b #5,d1; lsl.b #3,d1; lsr.b #5,d0; add.b d0,d1; lea table,a2;
     // moveq #0,d0; move.b 0(a2,d1.w),d0; move.w d0,$20(a0)
     charge(8 + 16 + 12 + 16 + 4 + 12 + 4 + 14 + 12);
-    uint16_t d = t0262a0::random(r);
+    uint16_t d = register_steps::random(r);
     uint8_t nh = uint8_t(object_read8(a0, slot::heading) + (d & 0x0F) - 4);
     object_write8(a0, slot::heading, nh);
     charge(8 + 4 + 16); // andi.w #$F,d0; subq.b #4,d0; add.b d0,$25(a0)
@@ -71,7 +71,7 @@ void knock_along(M68kRegs& r, uint32_t p) {
     set_pose(r, look_along_base, uint8_t(r.d[1]));
     call(object_063FBA_set_knock_velocity, r);
     call(step_from_heading, r);
-    t0262a0::sound(r, 0x65);
+    register_steps::sound(r, 0x65);
     r.d[0] = knock_pool;
     charge(4); // moveq #$70,d0
     charge_jsr_abs_l();
@@ -101,7 +101,7 @@ void knock_away(M68kRegs& r, uint32_t p) {
     call(object_063FBA_set_knock_velocity, r);
     call(step_from_heading, r);
     set_state(a0, 0x88);
-    t0262a0::sound(r, 0x65);
+    register_steps::sound(r, 0x65);
 }
 
 } // namespace

@@ -9,8 +9,14 @@
 
 namespace walker {
 
-using namespace field_steps;
-using namespace register_steps;
+// Shared steps, each from the one set that declares it.
+// field_steps (game/objects/field_steps.h)
+using field_steps::count_wrapped8;
+using field_steps::free_slot;
+using field_steps::set_state;
+// register_steps (game/objects/register_steps.h)
+using register_steps::find_nearest;
+using register_steps::store_velocity;
 
 // Fields of the walker's slot.
 constexpr uint32_t probe_cell_low = 0x1F;  // byte: non-zero when the way ahead is blocked

@@ -14,7 +14,7 @@ namespace {
 
 // ((r & 0x0F) - 8 + a + 4) & 0xF0: the aim spread of the angle a with a draw.
 uint8_t aim_spread(M68kRegs& r, uint8_t a) {
-    uint16_t d = t0262a0::random(r);
+    uint16_t d = register_steps::random(r);
     charge(8 + 4 + 4 + 4); // andi.w #$0F,d0; subq.b #8,d0; add.b d1,d0; addq.b #4,d0
     charge(8);             // andi.b #$F0,d0
     return uint8_t(((d & 0x0F) - 8 + a + 4) & 0xF0);
@@ -92,7 +92,7 @@ void object_063FBA_roam_and_aim(M68kRegs& r) {
     charge(4); // move.b d0,d1
     object_write8(a0, target_heading, aim_spread(r, a));
     charge(12); // move.b d0,$49(a0)
-    uint8_t n = uint8_t(t0262a0::random(r) & 3);
+    uint8_t n = uint8_t(register_steps::random(r) & 3);
     object_write8(a0, step_count, n);
     charge(8 + 12); // andi.b #3,d0; move.b d0,$30(a0)
     call(velocity_from_heading, r);
@@ -107,7 +107,7 @@ void object_063FBA_roam_and_approach(M68kRegs& r) {
     if (roam_blocked(r)) return cycle_charge_return();
     charge_bsr_w();
     if (beq_s(!object_063FBA_pass_checkpoint(r))) return cycle_charge_return();
-    object_write8(a0, step_count, uint8_t(t0262a0::random(r) & 7));
+    object_write8(a0, step_count, uint8_t(register_steps::random(r) & 7));
     charge(8 + 12); // andi.b #7,d0; move.b d0,$30(a0)
     find_nearest(r);
     uint16_t m = uint16_t(r.d[1] - 128);

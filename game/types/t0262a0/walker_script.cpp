@@ -21,7 +21,7 @@ void stop_facing(M68kRegs& r, uint8_t d) {
     charge(16 + 12); // movea.l $34(a0),a1; move.w $60(a1),d1
     charge(4 + 12 + 16); // moveq #0,d0; move.b $48(a0),d0; lsr.b #5,d0
     charge(4 + 12 + 16); // add.w d0,d1; move.w d1,$26(a0); clr.w $22(a0)
-    t0262a0::stop(a0);
+    field_steps::stop(a0);
     object_write16(a0, slot::anim_timer, 0);
     charge(16); // clr.w $4E(a0)
     set_state(a0, 0xD8);
@@ -44,7 +44,7 @@ void object_063FBA_start_script(M68kRegs& r) {
     if (!bcs_s(object_read16(a0, slot::state) < 0x14)) { // bcs.s done
         object_write8(a0, slot::flags, object_read8(a0, slot::flags) | 0x20);
         charge(20); // ori.b #$20,$24(a0)
-        t0262a0::stop(a0);
+        field_steps::stop(a0);
     }
     cycle_charge_return();
 }
@@ -238,7 +238,7 @@ void object_063FBA_script_toward_player(M68kRegs& r) {
 // 0x027410: takes one of its script's four branches at random
 void object_063FBA_script_at_random(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t pick = uint16_t((t0262a0::random(r) & 3) << 2);
+    uint16_t pick = uint16_t((register_steps::random(r) & 3) << 2);
     r.d[0] = set_low_word(r.d[0], pick);
     r.a[1] = object_read32(a0, script);
     object_write32(a0, script, data32(r.a[1] + pick));
