@@ -12,8 +12,30 @@
 
 namespace family {
 
-using namespace field_steps;
-using namespace register_steps;
+// The immediates (game/routine.h).
+using rt::Imm8;
+using rt::Imm16;
+// Shared steps, each from the one set that declares it, for the family's own steps and for the
+// homing enemies' and the segmented enemy's routines, which bring this namespace in.
+// field_steps (game/objects/field_steps.h)
+using field_steps::copy8;
+using field_steps::count_held8;
+using field_steps::count_wrapped8;
+using field_steps::free_slot;
+using field_steps::put16;
+using field_steps::put32;
+using field_steps::put8;
+using field_steps::put_address;
+using field_steps::set_state;
+using field_steps::stop;
+using field_steps::test_bits;
+// register_steps (game/objects/register_steps.h)
+using register_steps::find_nearest;
+using register_steps::random;
+using register_steps::sound_word;
+using register_steps::spawn;
+using register_steps::store_step;
+using register_steps::store_velocity;
 
 // ori.b/andi.b #mask,field(a0).
 void or8(uint32_t a, uint32_t field, const Imm8& mask);
