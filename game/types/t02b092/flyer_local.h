@@ -13,8 +13,19 @@
 
 namespace flyer {
 
-using namespace field_steps;
-using namespace register_steps;
+// Shared steps, each from the one set that declares it.
+// field_steps (game/objects/field_steps.h)
+using field_steps::clear_bits;
+using field_steps::count_wrapped;
+using field_steps::count_wrapped8;
+using field_steps::free_slot;
+using field_steps::next_state;
+using field_steps::set_bits;
+using field_steps::set_state;
+using field_steps::stop;
+// register_steps (game/objects/register_steps.h)
+using register_steps::store_step;
+using register_steps::store_velocity;
 
 using flow::round_index;   // non-zero object_wipe frees every flyer
 using players::object_wipe;
