@@ -15,8 +15,24 @@
 
 namespace t02df28 {
 
-using namespace field_steps;
-using namespace register_steps;
+// Shared steps, each from the one set that declares it.
+// field_steps (game/objects/field_steps.h)
+using field_steps::count_wrapped;
+using field_steps::count_wrapped8;
+using field_steps::free_slot;
+using field_steps::next_state;
+using field_steps::put16;
+using field_steps::put16_reg;
+using field_steps::put32;
+using field_steps::put8;
+using field_steps::put_address;
+// register_steps (game/objects/register_steps.h)
+using register_steps::key_clear;
+using register_steps::key_from_y;
+using register_steps::key_max;
+using register_steps::sound;
+using register_steps::spawn;
+using register_steps::spawn_offset;
 
 // Fields that the family writes into an object it throws (a burst object or a shot), for the
 // thrown object's own type to read: two parameter words and the object that threw it.
@@ -33,7 +49,7 @@ inline uint32_t linked(uint32_t a0, uint32_t field) {
 
 // move.w field(a0),d0; cmpi.w #last,d0; bhi.s; the in-code jump table of a state word whose
 // values are multiples of 4 up to `last`: the state's index, or -1 for any other value.
-inline int state_index(M68kRegs& r, uint32_t field, const Imm16& last) {
+inline int state_index(M68kRegs& r, uint32_t field, const rt::Imm16& last) {
     uint16_t s = object_read16(r.a[0], field);
     r.d[0] = rt::set_low_word(r.d[0], s);
     rt::charge(12 + 8); // move.w d16(a0),d0; cmpi.w #last,d0
