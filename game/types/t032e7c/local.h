@@ -17,8 +17,31 @@
 namespace lb {
 
 using namespace lboss;
-using namespace field_steps;
-using namespace register_steps;
+
+// Shared steps, each from the one set that declares it.
+// field_steps (game/objects/field_steps.h)
+using field_steps::clear_bits;
+using field_steps::count_below_zero;
+using field_steps::count_wrapped;
+using field_steps::count_wrapped8;
+using field_steps::free_slot;
+using field_steps::hitter;
+using field_steps::partner;
+using field_steps::put16;
+using field_steps::put16_reg;
+using field_steps::put32;
+using field_steps::put8;
+using field_steps::put_address;
+using field_steps::set_bits;
+// register_steps (game/objects/register_steps.h)
+using register_steps::dispatch_offset;
+using register_steps::key_clear;
+using register_steps::key_from_y;
+using register_steps::key_max;
+using register_steps::sound_word;
+using register_steps::spawn;
+using register_steps::spawn_in_d0;
+using register_steps::spawn_offset;
 
 // subq.w #1,abs.l; bpl.s on a word of the block.
 inline bool ram_count_below_zero(uint32_t address) {
