@@ -44,10 +44,10 @@ void homing_flyer_update(M68kRegs& r) {
     m68k_call_known(flyer_state_set, routine, r);
     charge_bsr_w();
     clear_draw_key(r.d[0], a0);
-    bool wipe = ram_read16(flyer::object_wipe) != 0;
+    bool wipe = ram_read16(homing_flyer::object_wipe) != 0;
     charge(16); // tst.w object_wipe
     if (!beq_s(!wipe)) {
-        flyer::free_slot(a0);
+        field_steps::free_slot(a0);
         cycle_charge_return();
         return;
     }
@@ -59,11 +59,11 @@ void homing_flyer_update(M68kRegs& r) {
     }
     r.d[0] = set_low_word(r.d[0], d);
     charge(8); // cmpi.w #160,d0
-    if (!bcs_s(d < 160)) flyer::free_slot(a0); // bcs.s
+    if (!bcs_s(d < 160)) field_steps::free_slot(a0); // bcs.s
     cycle_charge_return();
 }
 
-namespace flyer {
+namespace homing_flyer {
 
 void call_velocity(M68kRegs& r, bool boosted) {
     uint32_t x = 0;
@@ -96,4 +96,4 @@ ZFlag animate(M68kRegs& r, uint32_t list, const rt::Imm8& reload) {
     return rt::z_word(z);
 }
 
-} // namespace flyer
+} // namespace homing_flyer

@@ -7,7 +7,7 @@
 #include "game/types/t02b092/flyer_local.h"
 
 using namespace rt;
-using namespace flyer;
+using namespace homing_flyer;
 
 namespace {
 
@@ -90,7 +90,7 @@ void flyer_launch_straight(M68kRegs& r) {
 
 // flyer_attr_for_round: sprite_attr := low byte of the round's word.
 void flyer_attr_for_round(M68kRegs& r) {
-    uint16_t i = uint16_t(ram_read16(flyer::round_index) >> 1);
+    uint16_t i = uint16_t(ram_read16(homing_flyer::round_index) >> 1);
     uint16_t w = data16(round_attributes + i);
     r.a[1] = round_attributes;
     r.d[0] = set_low_word(r.d[0], w);

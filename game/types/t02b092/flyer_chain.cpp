@@ -4,7 +4,7 @@
 #include "game/types/t02b092/flyer_local.h"
 
 using namespace rt;
-using namespace flyer;
+using namespace homing_flyer;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "game/players/players.h"
 #include "game/routine.h"
 
-namespace flyer {
+namespace homing_flyer {
 
 // Shared steps, each from the one set that declares it.
 // field_steps (game/objects/field_steps.h)
@@ -51,4 +51,4 @@ void set_probe_offsets(M68kRegs& r, const rt::Imm16& speed, bool boosted);
 // restarted (Z set).
 ZFlag animate(M68kRegs& r, uint32_t list, const rt::Imm8& reload);
 
-} // namespace flyer
+} // namespace homing_flyer

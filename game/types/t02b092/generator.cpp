@@ -10,7 +10,7 @@
 #include "game/types/t02b092/t02b092.h"
 
 using namespace rt;
-using namespace gen;
+using namespace enemy_generator;
 
 namespace {
 
@@ -165,7 +165,7 @@ void enemy_generator_update(M68kRegs& r) {
     if (!m68k_call_known(generator_state_set, routine, r)) cycle_charge_return();
 }
 
-namespace gen {
+namespace enemy_generator {
 
 bool spawn_record_in_state(M68kRegs& r, const rt::Imm16& record, const rt::Imm16& state) {
     if (!spawn_record(r, record)) return false;
@@ -187,4 +187,4 @@ bool freed_by_clear(M68kRegs& r) {
     return true;
 }
 
-} // namespace gen
+} // namespace enemy_generator

@@ -9,7 +9,7 @@
 #include "game/types/t02b092/generator_local.h"
 
 using namespace rt;
-using namespace gen;
+using namespace enemy_generator;
 
 namespace {
 
@@ -229,10 +229,10 @@ void generator_lamp_update_02CD30(M68kRegs& r) {
 
 } // namespace
 
-namespace gen {
+namespace enemy_generator {
 void generator_gauge_step_a(M68kRegs& r) { gauge_step(r, 0x02C5D0, gauge_groups_a); }
 void generator_gauge_step_b(M68kRegs& r) { gauge_step(r, 0x02C69E, gauge_groups_b); }
-} // namespace gen
+} // namespace enemy_generator
 
 M68K_ROUTINE(0x02C6EE, (generator_colour_cycle<0x02C77C, false, 0x10>));
 M68K_ROUTINE(0x02C71E, (generator_colour_cycle<0x02C7D2, false, 0x10>));

@@ -11,7 +11,7 @@
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t0207ea/t0207ea.h"
 
-namespace gen {
+namespace enemy_generator {
 
 using flow::generator_clear;                         // word: non-zero frees the children
 using flow::event_running;                           // word: timed event running (high byte)
@@ -45,4 +45,4 @@ void generator_link_countdown_step(M68kRegs& r);
 void generator_gauge_step_a(M68kRegs& r);
 void generator_gauge_step_b(M68kRegs& r);
 
-} // namespace gen
+} // namespace enemy_generator

@@ -7,7 +7,7 @@
 #include "game/types/t02b092/generator_local.h"
 
 using namespace rt;
-using namespace gen;
+using namespace enemy_generator;
 
 namespace {
 

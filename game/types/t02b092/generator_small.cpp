@@ -5,7 +5,7 @@
 #include "game/types/t02b092/generator_local.h"
 
 using namespace rt;
-using namespace gen;
+using namespace enemy_generator;
 
 namespace {
 
@@ -162,7 +162,7 @@ void generator_child_follow_hits(M68kRegs& r) {
 
 } // namespace
 
-namespace gen {
+namespace enemy_generator {
 
 // The first step of the gauge states: while the linked countdown runs, animate and count it.
 void generator_link_countdown_step(M68kRegs& r) {
@@ -189,7 +189,7 @@ void generator_link_countdown_step(M68kRegs& r) {
     cycle_charge_return();
 }
 
-} // namespace gen
+} // namespace enemy_generator
 
 M68K_ROUTINE(0x02C8F8, (generator_pair_wait<0x98, true, 0x9C>));
 M68K_ROUTINE(0x02CA54, (generator_pair_wait<0xA8, false, 0xAC>));
