@@ -7,8 +7,8 @@
 #include "game/types/t032e7c/composite_local.h"
 
 using namespace rt;
-using namespace lb;
-using namespace cb;
+using namespace t032e7c_steps;
+using namespace composite_boss;
 
 namespace {
 

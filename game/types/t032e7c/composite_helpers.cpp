@@ -5,7 +5,7 @@
 #include "game/types/t032e7c/composite_local.h"
 
 using namespace rt;
-using namespace lb;
+using namespace t032e7c_steps;
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr uint32_t shot_headings = 0x0360B4;  // ROM: bytes
 
 } // namespace
 
-namespace cb {
+namespace composite_boss {
 
 // State 0x14: the 0x40-frame rise ends; the body sinks 1 pixel a frame.
 void composite_boss_master_settle(M68kRegs& r) {
@@ -222,4 +222,4 @@ bool composite_boss_within_tolerance(uint16_t reference, uint16_t tolerance, uin
     return inside;
 }
 
-} // namespace cb
+} // namespace composite_boss

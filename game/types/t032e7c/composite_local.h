@@ -9,11 +9,11 @@
 
 #include "game/types/t032e7c/local.h"
 
-namespace cb {
+namespace composite_boss {
 
-using namespace cboss;
-// The shared steps are those that local.h declares in lb, which every file of the group brings
-// in beside this namespace; the steps here name their set in full.
+using namespace composite_boss_block;
+// The shared steps are those that local.h declares in t032e7c_steps, which every file of the
+// group brings in beside this namespace; the steps here name their set in full.
 
 // Fields of the master's slot.
 namespace master {
@@ -127,4 +127,4 @@ bool composite_boss_part_take_step(uint32_t a0, uint32_t table);
 // The draw key of a0 from the master's y + offset.
 void composite_boss_part_key(M68kRegs& r, uint32_t master, uint16_t offset);
 
-} // namespace cb
+} // namespace composite_boss

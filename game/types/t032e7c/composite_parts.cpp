@@ -8,8 +8,8 @@
 #include "game/types/t032e7c/composite_local.h"
 
 using namespace rt;
-using namespace lb;
-using namespace cb;
+using namespace t032e7c_steps;
+using namespace composite_boss;
 
 namespace {
 
@@ -416,7 +416,7 @@ uint32_t composite_boss_part_036F0E_set_sprite(M68kRegs& r, uint16_t side_offset
 
 } // namespace
 
-namespace cb {
+namespace composite_boss {
 
 void composite_boss_part_place(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -500,7 +500,7 @@ void composite_boss_part_key(M68kRegs& r, uint32_t master, uint16_t offset) {
     set_draw_key_from_object_y(r.d[0], r.d[6], r.d[7], r.a[0], master, x);
 }
 
-} // namespace cb
+} // namespace composite_boss
 
 // 0x0368CE: the hit part's handler: copies the master's colour, scatters once the master's hit
 // points are 0, else takes the master's step, runs its cue state and shows the sprite of its

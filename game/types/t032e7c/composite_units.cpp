@@ -10,8 +10,8 @@
 #include "game/types/t032e7c/composite_local.h"
 
 using namespace rt;
-using namespace lb;
-using namespace cb;
+using namespace t032e7c_steps;
+using namespace composite_boss;
 
 namespace {
 
@@ -92,7 +92,7 @@ bool composite_boss_step_timer(uint32_t a0, uint16_t mode) {
 
 } // namespace
 
-namespace cb {
+namespace composite_boss {
 
 // Group 4's objects near a rising unit: just above it they are launched off, around it they
 // are sent to their state 0x48.
@@ -152,7 +152,7 @@ void composite_boss_sequencer_push_objects(M68kRegs& r) {
     cycle_charge_return();
 }
 
-} // namespace cb
+} // namespace composite_boss
 
 namespace {
 

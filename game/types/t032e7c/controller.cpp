@@ -6,7 +6,7 @@
 #include "game/types/t032e7c/local.h"
 
 using namespace rt;
-using namespace lb;
+using namespace t032e7c_steps;
 
 namespace {
 
@@ -174,15 +174,16 @@ void layer_boss_colour_cycle(M68kRegs& r) {
 
 void load_scene_step_pointers(uint32_t d0) {
     uint16_t n = uint16_t(d0);
-    ram_write16(lboss::layer_boss_step_index, n);
+    ram_write16(layer_boss_block::layer_boss_step_index, n);
     charge(16); // move.w d0,layer_boss_step_index
     uint32_t offset = uint32_t(n) * 8;
     charge(12 + 12); // lsl.w #3,d0; lea table,a1
-    ram_write32(lboss::layer_boss_step_dx, data32(step_table + sign_extend16(offset)));
-    ram_write32(lboss::layer_boss_step_dy, data32(step_table + 4 + sign_extend16(offset)));
+    ram_write32(layer_boss_block::layer_boss_step_dx, data32(step_table + sign_extend16(offset)));
+    ram_write32(layer_boss_block::layer_boss_step_dy,
+                data32(step_table + 4 + sign_extend16(offset)));
     charge(34 + 34); // move.l 0(a1,d0.w),$FF2A44.l; move.l 4(a1,d0.w),$FF2A48.l
-    ram_write16(lboss::layer_boss_step_phase, 0);
-    ram_write16(lboss::layer_boss_step_frames, 0);
+    ram_write16(layer_boss_block::layer_boss_step_phase, 0);
+    ram_write16(layer_boss_block::layer_boss_step_frames, 0);
     charge(2 * 20); // clr.w phase; clr.w frames
     cycle_charge_return();
 }

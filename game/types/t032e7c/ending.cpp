@@ -11,7 +11,7 @@
 #include "game/types/t032e7c/local.h"
 
 using namespace rt;
-using namespace lb;
+using namespace t032e7c_steps;
 
 namespace {
 
@@ -94,7 +94,7 @@ void layer_boss_ending_sides_done(M68kRegs&) {
 
 } // namespace
 
-namespace lb {
+namespace t032e7c_steps {
 
 // The damage and destruction step of one side part.
 void layer_boss_side_damage(M68kRegs& r, const rt::Imm16& record, uint8_t bit, uint32_t part,
@@ -138,7 +138,7 @@ void layer_boss_side_damage(M68kRegs& r, const rt::Imm16& record, uint8_t bit, u
     sound_word(r, 0x5F);
 }
 
-} // namespace lb
+} // namespace t032e7c_steps
 
 namespace {
 
@@ -405,7 +405,7 @@ void layer_boss_ending_round_end(M68kRegs& r) {
 
 } // namespace
 
-namespace lb {
+namespace t032e7c_steps {
 
 void layer_boss_ending_machine(M68kRegs& r) {
     dispatch_offset<register_steps::StateLoad::ram>(r, ending_table, ram_read16(layer_boss_state),
@@ -423,7 +423,7 @@ void layer_boss_ending_machine(M68kRegs& r) {
     cycle_charge_return();
 }
 
-} // namespace lb
+} // namespace t032e7c_steps
 
 M68K_ROUTINE(0x0336C2, layer_boss_ending_start);
 M68K_ROUTINE(0x033736, layer_boss_ending_sides);

@@ -1,7 +1,8 @@
-// Steps shared by the layer boss group's routines: countdowns, field stores, table dispatch,
-// spawns and sounds. Every access through a slot address read from a slot or the block goes
-// through object_read*/object_write*, so a missing part (address 0) reads ROM and its writes
-// are dropped. Register roles: a0 the object; a1 a new slot or a linked object.
+// Steps shared by the routines of the family (the layer boss group, the composite boss group
+// and the small types beside them): countdowns, field stores, table dispatch, spawns and
+// sounds. Every access through a slot address read from a slot or the block goes through
+// object_read*/object_write*, so a missing part (address 0) reads ROM and its writes are
+// dropped. Register roles: a0 the object; a1 a new slot or a linked object.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,9 @@
 #include "game/routine.h"
 #include "game/types/t032e7c/t032e7c.h"
 
-namespace lb {
+namespace t032e7c_steps {
 
-using namespace lboss;
+using namespace layer_boss_block;
 
 // Shared steps, each from the one set that declares it.
 // field_steps (game/objects/field_steps.h)
@@ -123,4 +124,4 @@ inline uint32_t nearest_player(M68kRegs& r) {
 void layer_boss_ending_machine(M68kRegs& r); // ending.cpp
 void layer_boss_run_step_phase(M68kRegs& r); // steps.cpp
 
-} // namespace lb
+} // namespace t032e7c_steps

@@ -8,7 +8,7 @@
 #include "game/types/t032e7c/local.h"
 
 using namespace rt;
-using namespace lb;
+using namespace t032e7c_steps;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "game/types/t032e7c/local.h"
 
 using namespace rt;
-using namespace lb;
+using namespace t032e7c_steps;
 
 namespace {
 
@@ -163,7 +163,7 @@ void layer_boss_step_end(M68kRegs&) {
 
 } // namespace
 
-namespace lb {
+namespace t032e7c_steps {
 
 void layer_boss_run_step_phase(M68kRegs& r) {
     dispatch_offset<register_steps::StateLoad::ram>(r, phase_table,
@@ -175,7 +175,7 @@ void layer_boss_run_step_phase(M68kRegs& r) {
     cycle_charge_return();
 }
 
-} // namespace lb
+} // namespace t032e7c_steps
 
 M68K_ROUTINE(0x033D04, layer_boss_step_start_guns);
 M68K_ROUTINE(0x033D44, layer_boss_step_wait_guns);

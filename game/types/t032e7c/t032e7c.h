@@ -12,7 +12,7 @@
 // The layer boss group's shared block 0xFF2A38-0xFF2AA9, cleared by the controller's set-up.
 // ---------------------------------------------------------------------------------------------
 
-namespace lboss {
+namespace layer_boss_block {
 constexpr uint32_t layer_boss_slot = 0xFF2A38;          // long: the controller's slot
 constexpr uint32_t layer_boss_scroll_x = 0xFF2A3C;      // long 16.16: layer 2 x scroll
 constexpr uint32_t layer_boss_scroll_y = 0xFF2A40;      // long 16.16: layer 2 y scroll
@@ -56,7 +56,7 @@ constexpr uint32_t layer_boss_side_flags = 0xFF2AA9;    // byte: bit 2/3 side pa
 
 constexpr uint32_t block_first = layer_boss_slot; // the whole block, cleared by the set-up
 constexpr uint32_t block_size = 114;
-} // namespace lboss
+} // namespace layer_boss_block
 
 // ---------------------------------------------------------------------------------------------
 // The layer boss group (whole register set, object register a0).
@@ -98,7 +98,7 @@ void object_037896_update(M68kRegs& r);          // 0x037896
 // object it names and keeps its value after that object is gone.
 // ---------------------------------------------------------------------------------------------
 
-namespace cboss {
+namespace composite_boss_block {
 constexpr uint32_t composite_boss_master_obj = 0xFF98BA;     // long: the master's slot
 constexpr uint32_t composite_boss_hit_part_obj = 0xFF98BE;   // long: the part 0x0368CE's slot
 constexpr uint32_t composite_boss_step = 0xFF98C2;           // byte: pose level 4..12, 8 middle
@@ -107,7 +107,7 @@ constexpr uint32_t composite_boss_flags = 0xFF98C6;          // byte: bit 0 new 
 constexpr uint32_t composite_boss_selector = 0xFF98CA;       // byte: 0xFF none, else 0, 2, 4
 constexpr uint32_t composite_boss_beat_counter = 0xFF98CB;   // byte: 7 down to 0, wrapping
 constexpr uint32_t composite_boss_unit_objs = 0xFF98CC;      // 3 longs: units at offsets 0, 4, 8
-} // namespace cboss
+} // namespace composite_boss_block
 
 // ---------------------------------------------------------------------------------------------
 // The composite boss group (whole register set, object register a0).

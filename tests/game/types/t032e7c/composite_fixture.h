@@ -11,7 +11,7 @@
 namespace composite_test {
 
 using namespace t032e7c_test;
-using namespace cboss;
+using namespace composite_boss_block;
 
 constexpr uint32_t master_slot = own;    // group 0
 constexpr uint32_t hit_part = 0xFEE3C0;  // group 3

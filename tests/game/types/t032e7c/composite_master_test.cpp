@@ -29,7 +29,7 @@ struct Master {
 
 void run_master(int frames = 1) { step<composite_boss_master_update>(master_slot, frames); }
 
-// A master already set up, in `s`, with `handler_steps` hit points and the hit part's hitter planted.
+// A master already set up, in `s`, with `hp` hit points and the hit part's hitter planted.
 void place_master(RamView ram, uint16_t s, uint8_t hp, uint8_t damage = 3, uint8_t hit_class = 1) {
     place_group(ram);
     ram.w16(master_slot + state, s);
@@ -345,8 +345,9 @@ TEST(CompositeBossMaster, TheToleranceCompareExcludesTheReferenceAndTheEdges) {
     Master m;
     RoutineHarness h(m.rom);
     for (const ToleranceCase& c : cases) {
-        EXPECT_EQ(cb::composite_boss_within_tolerance(c.reference, c.tolerance, c.value), c.inside)
-            << c.reference << " " << c.value;
+        bool inside =
+            composite_boss::composite_boss_within_tolerance(c.reference, c.tolerance, c.value);
+        EXPECT_EQ(inside, c.inside) << c.reference << " " << c.value;
     }
 }
 
@@ -363,7 +364,7 @@ TEST(CompositeBossMaster, TheStepMovesTwoTowardItsTargetWithinFourToTwelve) {
         Master m;
         RoutineHarness h(m.rom);
         h.ram.w8(composite_boss_step, 0x55);
-        cb::composite_boss_step_toward(c.target, c.current);
+        composite_boss::composite_boss_step_toward(c.target, c.current);
         EXPECT_EQ(h.ram.r8(composite_boss_step), c.after) << int(c.target) << " " << int(c.current);
     }
 }

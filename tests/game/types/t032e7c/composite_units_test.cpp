@@ -434,7 +434,7 @@ TEST(CompositeBossUnits, APushTakesItsSlotLoopsTimes) {
         M68kRegs r{};
         r.a[0] = s;
         h.mark();
-        cb::composite_boss_sequencer_push_objects(r);
+        composite_boss::composite_boss_sequencer_push_objects(r);
         EXPECT_EQ(h.cycles(), c.cycles) << c.launched_slot;
     }
 }

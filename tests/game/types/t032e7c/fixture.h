@@ -18,7 +18,7 @@
 
 namespace t032e7c_test {
 
-using namespace lboss;
+using namespace layer_boss_block;
 using namespace family_test::one_pool;
 
 // A ROM table of longs from `address`.
