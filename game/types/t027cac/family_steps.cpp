@@ -6,7 +6,7 @@
 
 using namespace rt;
 
-namespace family {
+namespace t027cac_steps {
 
 void or8(uint32_t a, uint32_t field, const Imm8& mask) {
     object_write8(a, field, uint8_t(object_read8(a, field) | mask.value));
@@ -35,4 +35,4 @@ uint32_t free_slots(M68kRegs& r, const Imm16& record) {
     return r.d[0];
 }
 
-} // namespace family
+} // namespace t027cac_steps

@@ -10,7 +10,7 @@
 #include "game/objects/object_slot.h"
 #include "game/objects/steps.h"
 
-namespace family {
+namespace t027cac_steps {
 
 // The immediates (game/routine.h).
 using rt::Imm8;
@@ -47,4 +47,4 @@ void velocity(M68kRegs& r, uint8_t dir, uint8_t speed_byte, bool boosted);
 // count_free_spawn_slots of a record: the free slots of its pool (d0).
 uint32_t free_slots(M68kRegs& r, const Imm16& record);
 
-} // namespace family
+} // namespace t027cac_steps

@@ -64,7 +64,7 @@ inline uint8_t octant_index(uint32_t d) { return uint8_t(((d + 0x10) & 0xFF) >> 
 // Field instructions (family_steps.h, homing_steps.cpp).
 // ---------------------------------------------------------------------------------------------
 
-using namespace family;
+using namespace t027cac_steps;
 // addq.b #1,field(a0); cmpi.b #limit; bcs: true when the new value reached the limit.
 bool count_up(uint32_t a0, uint32_t field, const Imm8& limit);
 void add_state(uint32_t a0, const Imm16& n);

@@ -48,7 +48,7 @@ inline uint8_t eighth(uint32_t d) { return uint8_t(((d + 16) & 0xFF) >> 5); }
 // Field instructions and service calls (family_steps.h, segment_motion.cpp).
 // ---------------------------------------------------------------------------------------------
 
-using namespace family;
+using namespace t027cac_steps;
 void add_state_byte(uint32_t a, const Imm8& n);
 // movea.l $44(a0),a1: the member's head.
 uint32_t head_of(M68kRegs& r);
