@@ -17,7 +17,7 @@
 #include "game/types/t0262a0/t0262a0.h"
 
 using namespace rt;
-using namespace t0262a0;
+using namespace t0262a0_steps;
 
 namespace {
 

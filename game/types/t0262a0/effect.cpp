@@ -8,7 +8,7 @@
 #include "game/types/t0262a0/t0262a0.h"
 
 using namespace rt;
-using namespace t0262a0;
+using namespace t0262a0_steps;
 
 namespace {
 
@@ -217,7 +217,7 @@ void object_0262A0_throw_random_side(M68kRegs& r) {
 
 } // namespace
 
-namespace t0262a0 {
+namespace t0262a0_steps {
 
 uint32_t state_routine(M68kRegs& r, uint32_t table) {
     uint16_t state = object_read16(r.a[0], slot::state);
@@ -231,7 +231,7 @@ uint32_t state_routine(M68kRegs& r, uint32_t table) {
     return routine;
 }
 
-} // namespace t0262a0
+} // namespace t0262a0_steps
 
 M68K_ROUTINE(0x0262A0, object_0262A0_update);
 

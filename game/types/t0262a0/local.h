@@ -12,7 +12,7 @@
 #include "game/objects/steps.h"
 #include "game/routine.h"
 
-namespace t0262a0 {
+namespace t0262a0_steps {
 
 // Shared steps, each from the one set that declares it.
 // field_steps (game/objects/field_steps.h)
@@ -43,4 +43,4 @@ inline ZFlag animate(M68kRegs& r, const rt::Imm8& reload) {
 // the routine's address in a1, returned.
 uint32_t state_routine(M68kRegs& r, uint32_t table);
 
-} // namespace t0262a0
+} // namespace t0262a0_steps

@@ -156,10 +156,10 @@ void object_063FBA_update(M68kRegs& r) {
         setup(r, state);
         return;
     }
-    uint32_t routine = t0262a0::state_routine(r, state_table);
+    uint32_t routine = t0262a0_steps::state_routine(r, state_table);
     charge_jsr_ind();
     m68k_call_known(walker_state_set, routine, r);
-    routine = t0262a0::state_routine(r, after_state_table);
+    routine = t0262a0_steps::state_routine(r, after_state_table);
     charge_jsr_ind();
     m68k_call_known(after_state_set, routine, r);
     charge_jsr_abs_l();

@@ -24,7 +24,7 @@ void animate_flight(M68kRegs& r, uint32_t lists) {
     // moveq #0,d0; move.b $25(a0),d0; addi.b #$10,d0; lsr.b #5,d0; lsl.w #2,d0
     charge(4 + 12 + 8 + 16 + 10);
     charge(16 + 18); // movea.l $34(a0),a1; movea.l lists(a1,d0.w),a1
-    t0262a0::animate(r, 1);
+    t0262a0_steps::animate(r, 1);
 }
 
 // object_063FBA_flight_step of a variant: lists at look + lists, state s on a bounce.
@@ -66,7 +66,7 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, const Imm16& s) {
     if (beq_s(cls == carrier_class)) {
         object_write8(p, slot::heading, uint8_t(object_read8(p, slot::heading) + 1));
         charge(16); // addq.b #1,$25(a1)
-        t0262a0::add_state(a0, 0x18);
+        t0262a0_steps::add_state(a0, 0x18);
         object_write32(a0, script, object_read32(p, slot::x));
         object_write32(a0, checkpoint_x, object_read32(p, slot::y));
         uint16_t y = uint16_t(object_read16(p, slot::y) - 24);
@@ -115,7 +115,7 @@ void knocked_flight(M68kRegs& r, uint32_t lists, const Imm16& s) {
         charge(16 + 12); // movea.l $34(a0),a1; move.w $64(a1),d0
         charge(4 + 12 + 8 + 16); // moveq #0,d1; move.b $25(a0),d1; subi.b #$70,d1; lsr.b #5,d1
         charge(4 + 12 + 16); // add.w d1,d0; move.w d0,$26(a0); clr.w $22(a0)
-        t0262a0::add_state(a0, 8);
+        t0262a0_steps::add_state(a0, 8);
     }
     cycle_charge_return();
 }
@@ -177,7 +177,7 @@ void object_063FBA_slide_to_rest(M68kRegs& r) {
         field_steps::stop(a0);
         object_write8(a0, step_count, 3);
         charge(16); // move.b #3,$30(a0)
-        t0262a0::add_state(a0, 8);
+        t0262a0_steps::add_state(a0, 8);
     }
     cycle_charge_return();
 }
@@ -189,7 +189,7 @@ void object_063FBA_start_blinking(M68kRegs& r) {
         object_write8(a0, slot::spawn_param, object_read8(a0, slot::spawn_param) | 0x20);
         object_write8(a0, step_count, 7);
         charge(20 + 16); // bset #5,$10(a0); move.b #7,$30(a0)
-        t0262a0::add_state(a0, 0x10);
+        t0262a0_steps::add_state(a0, 0x10);
     }
     cycle_charge_return();
 }

@@ -47,7 +47,7 @@ constexpr uint32_t look_timing = 0x66;     // word
 constexpr uint32_t speed_class_table = 0x02718C; // ROM bytes by anim_index / 2
 constexpr uint32_t burst_record = 0x3500;        // spawn records 0x3500-0x3570
 
-using t0262a0::d8;
+using t0262a0_steps::d8;
 
 // The shared steps, each called with a bsr and ending in its return.
 void step_from_heading(M68kRegs& r);
