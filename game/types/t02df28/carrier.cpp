@@ -9,9 +9,9 @@
 #include "game/types/t02df28/t02df28.h"
 
 using namespace rt;
-using namespace t02df28;
+using namespace t02df28_steps;
 
-namespace stage {
+namespace stage_objects {
 
 void anim_byte_frame(M68kRegs& r, const ByteAnimation& a) {
     uint32_t a0 = r.a[0];
@@ -48,9 +48,9 @@ uint32_t spawn_shot(M68kRegs& r) {
     return spawn(r, 0x3FC0);
 }
 
-} // namespace stage
+} // namespace stage_objects
 
-using namespace stage;
+using namespace stage_objects;
 
 namespace {
 

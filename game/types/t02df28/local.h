@@ -13,7 +13,7 @@
 #include "game/objects/steps.h"
 #include "game/routine.h"
 
-namespace t02df28 {
+namespace t02df28_steps {
 
 // Shared steps, each from the one set that declares it.
 // field_steps (game/objects/field_steps.h)
@@ -60,7 +60,7 @@ inline int state_index(M68kRegs& r, uint32_t field, const rt::Imm16& last) {
     return s / 4;
 }
 
-} // namespace t02df28
+} // namespace t02df28_steps
 
 // ---------------------------------------------------------------------------------------------
 // The scripted movers.
@@ -110,7 +110,7 @@ struct MoverType {
 // the performance and sound 0x4B.
 template <const MoverType& t>
 void mover_emerge(M68kRegs& r) {
-    using namespace t02df28;
+    using namespace t02df28_steps;
     uint32_t a0 = r.a[0];
     // subq.b #1,$32(a0); bcc.s
     if (!count_wrapped8(a0, mover_timer)) return cycle_charge_return();

@@ -8,7 +8,7 @@
 #include "game/types/t02df28/t02df28.h"
 
 using namespace rt;
-using namespace t02df28;
+using namespace t02df28_steps;
 
 namespace mover {
 

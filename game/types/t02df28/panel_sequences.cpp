@@ -12,7 +12,7 @@
 #include "game/types/t02df28/panel_local.h"
 
 using namespace rt;
-using namespace t02df28;
+using namespace t02df28_steps;
 
 namespace panel {
 

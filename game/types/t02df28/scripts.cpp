@@ -4,7 +4,7 @@
 #include "game/types/t02df28/local.h"
 
 using namespace rt;
-using namespace t02df28;
+using namespace t02df28_steps;
 
 namespace mover {
 

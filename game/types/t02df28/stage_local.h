@@ -7,7 +7,7 @@
 #include "board/m68k.h"
 #include "game/objects/field_steps.h"
 
-namespace stage {
+namespace stage_objects {
 
 constexpr uint32_t sprite_base = 0x32; // word: added to each list byte
 constexpr uint32_t anim_timer = 0x34;  // word: countdown of the animation step
@@ -34,7 +34,7 @@ bool anim_byte_step(M68kRegs& r) {
 // A shot from record 0x25C0, else 0x3FC0: the new slot in a1, or 0 when both pools are full.
 uint32_t spawn_shot(M68kRegs& r);
 
-} // namespace stage
+} // namespace stage_objects
 
 // The animation steps of the group's three types, each with its own list and reload.
 void object_02E7C0_anim_fire_step(M68kRegs& r);

@@ -10,8 +10,8 @@
 #include "game/types/t02df28/t02df28.h"
 
 using namespace rt;
-using namespace t02df28;
-using namespace stage;
+using namespace t02df28_steps;
+using namespace stage_objects;
 
 namespace {
 

@@ -23,7 +23,7 @@ TEST_F(StageObjectTest, CarrierSpawnsItsGunWhichBlinksSixtyFiveCallsAndRidesOnIt
     EXPECT_EQ(h.ram.r16(gun + slot::sprite_code), 0x34B0);
     EXPECT_EQ(h.ram.r32(gun + slot::link), carrier_slot);
     EXPECT_EQ(h.ram.r32(carrier_slot + slot::link), gun);
-    EXPECT_EQ(h.ram.r8(gun + stage::gun_flags), 1);
+    EXPECT_EQ(h.ram.r8(gun + stage_objects::gun_flags), 1);
     EXPECT_EQ(h.ram.r8(carrier_slot + slot::sprite_attr), 0x10);
     EXPECT_EQ(h.ram.r16(carrier_slot + slot::sprite_code), 0x992);
     EXPECT_EQ(h.ram.r16(carrier_slot + 0x34), 3);
@@ -90,7 +90,7 @@ TEST_F(StageObjectTest, CarrierHandsOverOnceTheGunsFirstListHasRunOut) {
     put_pair(h.ram, 24, 16);
     carrier(carrier_slot, 2);
     EXPECT_EQ(children(8), 0u);
-    h.ram.w8(own + stage::gun_flags, 3);
+    h.ram.w8(own + stage_objects::gun_flags, 3);
     carrier(carrier_slot);
     uint32_t next = pool_slot(0); // searched from the first slot
     EXPECT_EQ(h.ram.r16(next + slot::sprite_code), 0x34A0);
@@ -108,8 +108,8 @@ TEST_F(StageObjectTest, GunAnimatesFiresAtTwoFramesAndGoesOnWithItsSecondList) {
     RoutineHarness h(rom);
     start_game(h.ram);
     put_pair(h.ram, 28, 8);
-    h.ram.w16(own + stage::sprite_base, 0x977);
-    h.ram.w16(own + stage::anim_index, 0xFFFF); // as the blink leaves it
+    h.ram.w16(own + stage_objects::sprite_base, 0x977);
+    h.ram.w16(own + stage_objects::anim_index, 0xFFFF); // as the blink leaves it
     carrier(own);
     EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x978);
     carrier(own, 7);
@@ -137,7 +137,7 @@ TEST_F(StageObjectTest, GunAnimatesFiresAtTwoFramesAndGoesOnWithItsSecondList) {
     EXPECT_EQ(sounds().size(), 3u);
     carrier(own, 8); // the end of list 1 shows its first byte again
     EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x978);
-    EXPECT_EQ(h.ram.r8(own + stage::gun_flags), 3);
+    EXPECT_EQ(h.ram.r8(own + stage_objects::gun_flags), 3);
     carrier(own, 8);
     EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x977 + 8); // list 2 from its second byte
     carrier(own, 8);
@@ -149,22 +149,22 @@ TEST_F(StageObjectTest, GunBobsOnEvenFramesAndHoldsInStateTwelve) {
     rom.put16(0x02E9B4, 3).put16(0x02E9B6, 0xFFFE).put16(0x02E9B8, 0);
     RoutineHarness h(rom);
     put_pair(h.ram, 28, 16);
-    h.ram.w16(own + stage::anim_timer, 100); // no animation step in these calls
+    h.ram.w16(own + stage_objects::anim_timer, 100); // no animation step in these calls
     const std::pair<uint16_t, int> calls[] = {{0, -2}, {1, -2}, {2, 3}, {3, 3}, {4, -2}};
     for (auto [vblank, bob] : calls) {
         h.ram.w16(core::vblank_count, vblank);
         carrier(own);
         EXPECT_EQ(h.ram.r16(own + slot::y), uint16_t(0x300 + 24 + bob)) << vblank;
     }
-    EXPECT_EQ(h.ram.r16(own + stage::anim_timer), 95);
-    h.ram.w16(own + stage::anim_timer, 100);
+    EXPECT_EQ(h.ram.r16(own + stage_objects::anim_timer), 95);
+    h.ram.w16(own + stage_objects::anim_timer, 100);
     h.ram.w16(own + 0x30, 12);
     h.ram.w16(own + slot::sprite_code, 0x985);
     h.mark();
     carrier(own, 3);
     EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x985);
     EXPECT_EQ(h.ram.r16(own + slot::y), 0x300 + 24);
-    EXPECT_EQ(h.ram.r16(own + stage::anim_timer), 100);
+    EXPECT_EQ(h.ram.r16(own + stage_objects::anim_timer), 100);
     EXPECT_GT(h.cycles(), 0u);
 }
 

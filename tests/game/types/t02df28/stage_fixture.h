@@ -39,7 +39,7 @@ inline void put_pair(RamView ram, uint16_t carrier_state, uint16_t gun_state) {
     ram.w16(carrier_slot + 0x30, carrier_state);
     ram.w32(carrier_slot + slot::link, own);
     put_object(ram, own, own_type);
-    ram.w8(own + stage::gun_flags, 1);
+    ram.w8(own + stage_objects::gun_flags, 1);
     ram.w16(own + 0x30, gun_state);
     ram.w32(own + slot::link, carrier_slot);
 }
