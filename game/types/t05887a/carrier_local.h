@@ -12,7 +12,7 @@
 #include "game/objects/handler_steps.h"
 #include "game/types/t05887a/t05887a.h"
 
-namespace carrier {
+namespace turret_carrier {
 
 using namespace handler_steps;
 
@@ -134,4 +134,4 @@ inline void ride_on(uint32_t a0, uint32_t c) {
 // the keep-alive count, which frees the turret when it finds the word at 0.
 void follow_link(M68kRegs& r);
 
-} // namespace carrier
+} // namespace turret_carrier

@@ -12,7 +12,7 @@
 #include "game/objects/steps.h"
 #include "game/types/t05887a/t05887a.h"
 
-namespace stage {
+namespace stage_object {
 
 using namespace field_steps;
 using namespace handler_steps;
@@ -28,4 +28,4 @@ constexpr uint32_t frame_count = 0x34;    // word: display objects
 constexpr uint32_t child_bits = 0x4C;     // byte of a child: bit 4 set by the spawners
 constexpr uint32_t kind_bit = 0x52;       // byte: group 2's kind of the last release
 
-} // namespace stage
+} // namespace stage_object

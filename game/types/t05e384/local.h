@@ -19,7 +19,7 @@
 #include "game/text/text.h"
 #include "game/types/t05e384/t05e384.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace rt;
 using namespace field_steps;
@@ -90,4 +90,4 @@ inline void palette_list_lo_a1(uint32_t list) {
     apply_palette_group_list_lo(list);
 }
 
-} // namespace t5e
+} // namespace t05e384_steps

@@ -16,7 +16,7 @@
 #include "game/objects/steps.h"
 #include "game/types/t062eb0/t062eb0.h"
 
-namespace stage {
+namespace t062eb0_steps {
 
 using namespace field_steps;
 using namespace handler_steps;
@@ -56,4 +56,4 @@ inline bool spawn_record_in_d0(M68kRegs& r) {
     return !beq_s(rt::z_word(z));
 }
 
-} // namespace stage
+} // namespace t062eb0_steps
