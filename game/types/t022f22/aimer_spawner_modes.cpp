@@ -27,7 +27,7 @@ const M68kCallSet fire_set = {fire_addresses, 5};
 
 void object_022F22_end_with_spawner(M68kRegs& r) {
     charge(16); // tst.w spawner_destroyed_flag
-    if (beq_s(ram_read16(bg_spawner::spawner_destroyed_flag) == 0)) {
+    if (beq_s(ram_read16(background_spawner::spawner_destroyed_flag) == 0)) {
         return cycle_charge_return();
     }
     spawn(r, wreck_record);

@@ -96,8 +96,8 @@ void object_022F22_remove(M68kRegs& r) {
 
 // 0x023AC4: counts one more spawner child gone, takes the footprint out and frees the slot
 void object_022F22_remove_spawner_child(M68kRegs& r) {
-    uint16_t n = uint16_t(ram_read16(bg_spawner::spawner_child_count) + 1);
-    ram_write16(bg_spawner::spawner_child_count, n);
+    uint16_t n = uint16_t(ram_read16(background_spawner::spawner_child_count) + 1);
+    ram_write16(background_spawner::spawner_child_count, n);
     charge(20); // addq.w #1,spawner_child_count
     grid_remove(r.a[0]);
     free_slot(r.a[0]);

@@ -1,9 +1,9 @@
 // Steps shared by the state routines of the carrier and turret 0x05D94C: the type's fields, the
 // 8-way direction and the quadrant of a heading, the velocities and probe offsets along a
 // heading rounded to eight directions, and the turret's test that its link still holds a
-// carrier. The field, spawn, sound, score, draw-key and animation steps are those of the
-// handler family 0512F8 (game/objects/handler_steps.h). Register roles: a0 the object, a1 the
-// linked object or a new slot, d0-d3 the arguments and results of the services.
+// carrier. The field, spawn, sound, score, draw-key and animation steps are the shared ones,
+// each brought in below from the set that declares it (game/objects). Register roles: a0 the
+// object, a1 the linked object or a new slot, d0-d3 the arguments and results of the services.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +12,42 @@
 #include "game/objects/handler_steps.h"
 #include "game/types/t05887a/t05887a.h"
 
-namespace carrier {
+namespace turret_carrier {
 
-using namespace handler_steps;
+// The immediates (game/routine.h).
+using rt::Imm8;
+using rt::Imm16;
+
+// Shared steps, each from the one set that declares it.
+// field_steps (game/objects/field_steps.h)
+using field_steps::clear_bits;
+using field_steps::count_wrapped;
+using field_steps::count_wrapped8;
+using field_steps::free_slot;
+using field_steps::get32;
+using field_steps::get8;
+using field_steps::put16;
+using field_steps::put16_reg;
+using field_steps::put32;
+using field_steps::put32_reg;
+using field_steps::put8;
+using field_steps::put8_reg;
+using field_steps::set_bits;
+using field_steps::set_state;
+// register_steps (game/objects/register_steps.h)
+using register_steps::free_spawn_slots;
+using register_steps::jump;
+using register_steps::key_from_y;
+using register_steps::random;
+// handler_steps (game/objects/handler_steps.h)
+using handler_steps::add_state;
+using handler_steps::animate;
+using handler_steps::done;
+using handler_steps::partner;
+using handler_steps::pay;
+using handler_steps::sound;
+using handler_steps::spawn;
+using handler_steps::take_damage;
 
 constexpr uint32_t handler = 0x05D94C; // the type's handler: carrier and turret alike
 
@@ -134,4 +167,4 @@ inline void ride_on(uint32_t a0, uint32_t c) {
 // the keep-alive count, which frees the turret when it finds the word at 0.
 void follow_link(M68kRegs& r);
 
-} // namespace carrier
+} // namespace turret_carrier

@@ -8,7 +8,7 @@
 #include "game/types/t05887a/carrier_local.h"
 
 using namespace rt;
-using namespace carrier;
+using namespace turret_carrier;
 
 namespace {
 
@@ -139,7 +139,7 @@ void start(M68kRegs& r) {
 
 } // namespace
 
-namespace carrier {
+namespace turret_carrier {
 
 // 0x05DA7A: the turret's following step: takes its draw key and cull margin from the linked
 // carrier, and frees itself once its keep-alive count runs out
@@ -158,7 +158,7 @@ void follow_link(M68kRegs& r) {
     done();
 }
 
-} // namespace carrier
+} // namespace turret_carrier
 
 // 0x05D94C: carrier and turret: runs the routine of its state table for the object's state
 void object_05D94C_update(uint32_t& a0) {

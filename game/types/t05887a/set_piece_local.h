@@ -1,6 +1,7 @@
 // Steps shared by the state routines of the set piece 0x05887A. The field, spawn, sound, score,
-// animation and draw-key steps are those of the handler family 0512F8 (game/types/t0512f8/
-// local.h); this header adds the set piece's own fields and the stage words it shares.
+// animation and draw-key steps are the shared ones, each brought in below from the set that
+// declares it (game/objects); this header adds the set piece's own fields and the stage words
+// it shares.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,43 @@
 
 namespace set_piece {
 
-using namespace field_steps;
-using namespace handler_steps;
+// The immediates (game/routine.h).
+using rt::Imm16;
+
+// Shared steps, each from the one set that declares it.
+// field_steps (game/objects/field_steps.h)
+using field_steps::add16;
+using field_steps::add8;
+using field_steps::copy16;
+using field_steps::copy8;
+using field_steps::count_wrapped;
+using field_steps::count_wrapped8;
+using field_steps::free_slot;
+using field_steps::get16;
+using field_steps::get32;
+using field_steps::get8;
+using field_steps::put16;
+using field_steps::put8;
+using field_steps::put_address;
+using field_steps::set_bits;
+using field_steps::set_state;
+using field_steps::test_bits;
+// register_steps (game/objects/register_steps.h)
+using register_steps::dispatch;
+using register_steps::key_max;
+// handler_steps (game/objects/handler_steps.h)
+using handler_steps::add_state;
+using handler_steps::animate;
+using handler_steps::done;
+using handler_steps::lose_point;
+using handler_steps::partner;
+using handler_steps::pay;
+using handler_steps::pay_by_index;
+using handler_steps::sound;
+using handler_steps::spawn;
+using handler_steps::spawn_offset;
+using handler_steps::step_burst;
+using handler_steps::take_damage;
 
 // Fields of the set piece's objects.
 constexpr uint32_t hit_allowance = slot::heading; // byte: contacts a hit target still accepts

@@ -9,7 +9,7 @@
 #include "game/types/t05887a/stage_local.h"
 
 using namespace rt;
-using namespace stage;
+using namespace stage_object;
 
 namespace {
 

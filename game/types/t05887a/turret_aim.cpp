@@ -8,7 +8,7 @@
 #include "game/types/t05887a/carrier_local.h"
 
 using namespace rt;
-using namespace carrier;
+using namespace turret_carrier;
 
 namespace {
 

@@ -1,7 +1,8 @@
-// Steps shared by the state routines of the family: the family 0512F8's field, spawn, sound,
-// score, draw-key and notification steps, with the footprint, easing and hit-test calls that the
-// composite enemies and the breakable obstacle make. Register roles: a0 the object, a1 a new
-// slot or a linked object, d0 an argument or a service's result.
+// Steps shared by the state routines of the family: the shared field, spawn, sound, score,
+// draw-key and notification steps (each brought in below from the set that declares it), with
+// the footprint, easing and hit-test calls that the composite enemies and the breakable
+// obstacle make. Register roles: a0 the object, a1 a new slot or a linked object, d0 an
+// argument or a service's result.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +16,51 @@
 
 namespace composite {
 
-using namespace field_steps;
-using namespace handler_steps;
+// The immediates (game/routine.h).
+using rt::Imm8;
+
+// Shared steps, each from the one set that declares it.
+// field_steps (game/objects/field_steps.h)
+using field_steps::add16;
+using field_steps::add8;
+using field_steps::clear_bits;
+using field_steps::count_wrapped;
+using field_steps::free_slot;
+using field_steps::get16;
+using field_steps::get32;
+using field_steps::get8;
+using field_steps::put16;
+using field_steps::put16_reg;
+using field_steps::put32;
+using field_steps::put8;
+using field_steps::put_address;
+using field_steps::set_bits;
+using field_steps::set_state;
+using field_steps::test_bits;
+// call_steps (game/objects/call_steps.h)
+using call_steps::grid_remove;
+// register_steps (game/objects/register_steps.h)
+using register_steps::clear_footprint;
+using register_steps::key_from_y;
+using register_steps::key_max;
+using register_steps::notify;
+using register_steps::notify_hit;
+using register_steps::stamp_footprint;
+// handler_steps (game/objects/handler_steps.h)
+using handler_steps::add_state;
+using handler_steps::animate;
+using handler_steps::done;
+using handler_steps::drawn;
+using handler_steps::exchange;
+using handler_steps::lose_point;
+using handler_steps::partner;
+using handler_steps::pay;
+using handler_steps::pay_amount;
+using handler_steps::run_state_then_key;
+using handler_steps::sound;
+using handler_steps::spawn;
+using handler_steps::spawn_offset;
+using handler_steps::take_damage;
 
 // Per-type fields of the composite enemies' slots.
 constexpr uint32_t attr_step = 0x32;              // word: attribute cycle counter

@@ -4,7 +4,7 @@
 // the sprite of the barrel position from the sprite set that the body's first piece names.
 #include "game/types/t05e384/target_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace target;
 
@@ -132,15 +132,15 @@ void aiming_enemy_choose_target(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x060D22, t5e::aiming_enemy_run_mode);
-M68K_ROUTINE(0x060D48, t5e::aiming_enemy_setup);
-M68K_ROUTINE(0x060D6E, t5e::aiming_enemy_choose_target);
+M68K_ROUTINE(0x060D22, t05e384_steps::aiming_enemy_run_mode);
+M68K_ROUTINE(0x060D48, t05e384_steps::aiming_enemy_setup);
+M68K_ROUTINE(0x060D6E, t05e384_steps::aiming_enemy_choose_target);
 
 // 0x05FEA2: aiming enemy handler: runs the routine that the ROM table names for its state byte
 void aiming_enemy_05FEA2_update(uint32_t a0) {
-    using namespace t5e;
+    using namespace t05e384_steps;
     call_by_byte<0x3F>(a0, state_table, target::state_byte, state_set);
     cycle_charge_return();
 }

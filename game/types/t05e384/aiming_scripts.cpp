@@ -5,7 +5,7 @@
 #include "game/core/core.h"
 #include "game/types/t05e384/target_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace target;
 
@@ -226,21 +226,21 @@ void aiming_enemy_repeat_previous(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x060E18, t5e::aiming_enemy_attack_steps);
-M68K_ROUTINE(0x060E52, t5e::aiming_enemy_sweep_steps);
-M68K_ROUTINE(0x060F60, t5e::aiming_enemy_repeat_by_difficulty);
-M68K_ROUTINE(0x060F7E, t5e::aiming_enemy_loop_to_step_1);
-M68K_ROUTINE(0x060FB2, t5e::aiming_enemy_aim_and_turn);
-M68K_ROUTINE(0x061042, t5e::aiming_enemy_fire_if_players);
-M68K_ROUTINE(0x06101E, t5e::aiming_enemy_fire);
-M68K_ROUTINE(0x06109A, t5e::aiming_enemy_pause_1);
-M68K_ROUTINE(0x0610A6, t5e::aiming_enemy_pause_3);
-M68K_ROUTINE(0x0610D0, t5e::aiming_enemy_wait_then_step);
-M68K_ROUTINE(0x0610E0, t5e::aiming_enemy_wait_then_rechoose);
-M68K_ROUTINE(0x060EE4, t5e::aiming_enemy_sweep_to_end);
-M68K_ROUTINE(0x060F1A, t5e::aiming_enemy_sweep_step);
-M68K_ROUTINE(0x060F4C, t5e::aiming_enemy_reverse_and_rechoose);
-M68K_ROUTINE(0x060F72, t5e::aiming_enemy_repeat_3);
-M68K_ROUTINE(0x060F98, t5e::aiming_enemy_repeat_previous);
+M68K_ROUTINE(0x060E18, t05e384_steps::aiming_enemy_attack_steps);
+M68K_ROUTINE(0x060E52, t05e384_steps::aiming_enemy_sweep_steps);
+M68K_ROUTINE(0x060F60, t05e384_steps::aiming_enemy_repeat_by_difficulty);
+M68K_ROUTINE(0x060F7E, t05e384_steps::aiming_enemy_loop_to_step_1);
+M68K_ROUTINE(0x060FB2, t05e384_steps::aiming_enemy_aim_and_turn);
+M68K_ROUTINE(0x061042, t05e384_steps::aiming_enemy_fire_if_players);
+M68K_ROUTINE(0x06101E, t05e384_steps::aiming_enemy_fire);
+M68K_ROUTINE(0x06109A, t05e384_steps::aiming_enemy_pause_1);
+M68K_ROUTINE(0x0610A6, t05e384_steps::aiming_enemy_pause_3);
+M68K_ROUTINE(0x0610D0, t05e384_steps::aiming_enemy_wait_then_step);
+M68K_ROUTINE(0x0610E0, t05e384_steps::aiming_enemy_wait_then_rechoose);
+M68K_ROUTINE(0x060EE4, t05e384_steps::aiming_enemy_sweep_to_end);
+M68K_ROUTINE(0x060F1A, t05e384_steps::aiming_enemy_sweep_step);
+M68K_ROUTINE(0x060F4C, t05e384_steps::aiming_enemy_reverse_and_rechoose);
+M68K_ROUTINE(0x060F72, t05e384_steps::aiming_enemy_repeat_3);
+M68K_ROUTINE(0x060F98, t05e384_steps::aiming_enemy_repeat_previous);

@@ -10,9 +10,9 @@
 #include "game/core/core.h"
 #include "game/types/t05e384/target_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
-using namespace bg_spawner;
+using namespace background_spawner;
 
 namespace {
 
@@ -300,30 +300,30 @@ void spawner_05E564_wait_script_step(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x05E3B0, t5e::spawner_05E384_setup);
-M68K_ROUTINE(0x05E402, t5e::spawner_05E384_attach_child);
-M68K_ROUTINE(0x05E426, t5e::spawner_05E384_take_hits);
-M68K_ROUTINE(0x05E488, t5e::spawner_05E384_break_up);
-M68K_ROUTINE(0x05E500, t5e::spawner_05E384_erase_block);
-M68K_ROUTINE(0x05E50C, t5e::spawner_05E384_draw_block);
-M68K_ROUTINE(0x05E518, t5e::spawner_05E384_wait_children);
-M68K_ROUTINE(0x05E536, t5e::spawner_05E384_restore_colours);
-M68K_ROUTINE(0x05E596, t5e::spawner_05E564_setup);
-M68K_ROUTINE(0x05E5B2, t5e::spawner_05E564_attach_child);
-M68K_ROUTINE(0x05E5C8, t5e::spawner_05E564_take_hits);
-M68K_ROUTINE(0x05E622, t5e::spawner_05E564_break_up);
-M68K_ROUTINE(0x05E69A, t5e::spawner_05E564_erase_block);
-M68K_ROUTINE(0x05E6A6, t5e::spawner_05E564_draw_block);
-M68K_ROUTINE(0x05E6B2, t5e::spawner_05E564_wait_children);
-M68K_ROUTINE(0x05E6CC, t5e::spawner_05E564_restore_colours);
-M68K_ROUTINE(0x05E6D6, t5e::spawner_05E564_wait_script_step);
+M68K_ROUTINE(0x05E3B0, t05e384_steps::spawner_05E384_setup);
+M68K_ROUTINE(0x05E402, t05e384_steps::spawner_05E384_attach_child);
+M68K_ROUTINE(0x05E426, t05e384_steps::spawner_05E384_take_hits);
+M68K_ROUTINE(0x05E488, t05e384_steps::spawner_05E384_break_up);
+M68K_ROUTINE(0x05E500, t05e384_steps::spawner_05E384_erase_block);
+M68K_ROUTINE(0x05E50C, t05e384_steps::spawner_05E384_draw_block);
+M68K_ROUTINE(0x05E518, t05e384_steps::spawner_05E384_wait_children);
+M68K_ROUTINE(0x05E536, t05e384_steps::spawner_05E384_restore_colours);
+M68K_ROUTINE(0x05E596, t05e384_steps::spawner_05E564_setup);
+M68K_ROUTINE(0x05E5B2, t05e384_steps::spawner_05E564_attach_child);
+M68K_ROUTINE(0x05E5C8, t05e384_steps::spawner_05E564_take_hits);
+M68K_ROUTINE(0x05E622, t05e384_steps::spawner_05E564_break_up);
+M68K_ROUTINE(0x05E69A, t05e384_steps::spawner_05E564_erase_block);
+M68K_ROUTINE(0x05E6A6, t05e384_steps::spawner_05E564_draw_block);
+M68K_ROUTINE(0x05E6B2, t05e384_steps::spawner_05E564_wait_children);
+M68K_ROUTINE(0x05E6CC, t05e384_steps::spawner_05E564_restore_colours);
+M68K_ROUTINE(0x05E6D6, t05e384_steps::spawner_05E564_wait_script_step);
 
 // 0x05E384: background spawner handler: runs its state, then its child every 32 calls while no
 // spawner is destroyed
 void background_spawner_05E384_update(uint32_t a0) {
-    using namespace t5e;
+    using namespace t05e384_steps;
     dispatch(a0, background_spawner_05E384_states, first_set);
     charge_bsr_w();
     spawner_periodic_spawn(a0, first_twin.periodic);
@@ -334,7 +334,7 @@ M68K_ROUTINE(0x05E384, background_spawner_05E384_update);
 // 0x05E564: background spawner handler: ticks the hit immunity, runs its state, then its child
 // every 32 calls while no spawner is destroyed
 void background_spawner_05E564_update(uint32_t a0) {
-    using namespace t5e;
+    using namespace t05e384_steps;
     immunity_step(a0);
     dispatch(a0, background_spawner_05E564_states, second_set);
     charge_bsr_w();
@@ -346,9 +346,9 @@ M68K_ROUTINE(0x05E564, background_spawner_05E564_update);
 // 0x05E78E: deferred spawn handler: once a background spawner is destroyed, turns into a spawn of
 // record 0x2730
 void deferred_spawn_update(uint32_t a0) {
-    using namespace t5e;
+    using namespace t05e384_steps;
     charge(16); // tst.w spawner_destroyed_flag
-    if (beq_s(ram_read16(bg_spawner::spawner_destroyed_flag) == 0))
+    if (beq_s(ram_read16(background_spawner::spawner_destroyed_flag) == 0))
         return cycle_charge_return();
     free_slot(a0);
     spawn(a0, 0x2730);

@@ -5,7 +5,7 @@
 // chosen by the player count, the body's state byte and that count.
 #include "game/types/t05e384/target_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace target;
 
@@ -140,15 +140,15 @@ void breakable_piece_active(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x060250, t5e::breakable_piece_run_phase);
-M68K_ROUTINE(0x060272, t5e::breakable_piece_setup);
-M68K_ROUTINE(0x060298, t5e::breakable_piece_active);
+M68K_ROUTINE(0x060250, t05e384_steps::breakable_piece_run_phase);
+M68K_ROUTINE(0x060272, t05e384_steps::breakable_piece_setup);
+M68K_ROUTINE(0x060298, t05e384_steps::breakable_piece_active);
 
 // 0x06022A: breakable piece handler: runs the routine that the ROM table names for its state byte
 void object_06022A_update(uint32_t a0) {
-    using namespace t5e;
+    using namespace t05e384_steps;
     call_by_byte<0xFF, true>(a0, state_table, target::state_byte, state_set);
     cycle_charge_return();
 }

@@ -4,7 +4,7 @@
 #include "game/types/t0512f8/t0512f8.h"
 #include "game/types/t05e384/colour_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace colour;
 using colour_script::colour_script_trigger;
@@ -106,11 +106,11 @@ void colour_script_reset_piece_progress(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x0614D0, t5e::colour_script_blink_timed);
-M68K_ROUTINE(0x06150C, t5e::colour_script_cycle_lists);
-M68K_ROUTINE(0x061B78, t5e::colour_script_blink_param_group);
-M68K_ROUTINE(0x061DE6, t5e::colour_script_apply_trigger_list);
-M68K_ROUTINE(0x061FFA, t5e::colour_script_restore_trigger_colours);
-M68K_ROUTINE(0x06249E, t5e::colour_script_reset_piece_progress);
+M68K_ROUTINE(0x0614D0, t05e384_steps::colour_script_blink_timed);
+M68K_ROUTINE(0x06150C, t05e384_steps::colour_script_cycle_lists);
+M68K_ROUTINE(0x061B78, t05e384_steps::colour_script_blink_param_group);
+M68K_ROUTINE(0x061DE6, t05e384_steps::colour_script_apply_trigger_list);
+M68K_ROUTINE(0x061FFA, t05e384_steps::colour_script_restore_trigger_colours);
+M68K_ROUTINE(0x06249E, t05e384_steps::colour_script_reset_piece_progress);

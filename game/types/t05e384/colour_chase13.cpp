@@ -4,7 +4,7 @@
 
 #include "game/types/t05e384/colour_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace colour;
 
@@ -136,19 +136,19 @@ void chase_13_step_12(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x061D72, t5e::colour_script_chase_13);
-M68K_ROUTINE(0x061DEA, t5e::chase_13_start);
-M68K_ROUTINE(0x061DFC, t5e::chase_13_step_1);
-M68K_ROUTINE(0x061E16, t5e::chase_13_step_2);
-M68K_ROUTINE(0x061E30, t5e::chase_13_step_3);
-M68K_ROUTINE(0x061E4A, t5e::chase_13_step_4);
-M68K_ROUTINE(0x061E64, t5e::chase_13_step_5);
-M68K_ROUTINE(0x061E86, t5e::chase_13_step_6);
-M68K_ROUTINE(0x061EB0, t5e::chase_13_step_7);
-M68K_ROUTINE(0x061EDA, t5e::chase_13_step_8);
-M68K_ROUTINE(0x061F04, t5e::chase_13_step_9);
-M68K_ROUTINE(0x061F2E, t5e::chase_13_step_10);
-M68K_ROUTINE(0x061F58, t5e::chase_13_step_11);
-M68K_ROUTINE(0x061DC6, t5e::chase_13_step_12);
+M68K_ROUTINE(0x061D72, t05e384_steps::colour_script_chase_13);
+M68K_ROUTINE(0x061DEA, t05e384_steps::chase_13_start);
+M68K_ROUTINE(0x061DFC, t05e384_steps::chase_13_step_1);
+M68K_ROUTINE(0x061E16, t05e384_steps::chase_13_step_2);
+M68K_ROUTINE(0x061E30, t05e384_steps::chase_13_step_3);
+M68K_ROUTINE(0x061E4A, t05e384_steps::chase_13_step_4);
+M68K_ROUTINE(0x061E64, t05e384_steps::chase_13_step_5);
+M68K_ROUTINE(0x061E86, t05e384_steps::chase_13_step_6);
+M68K_ROUTINE(0x061EB0, t05e384_steps::chase_13_step_7);
+M68K_ROUTINE(0x061EDA, t05e384_steps::chase_13_step_8);
+M68K_ROUTINE(0x061F04, t05e384_steps::chase_13_step_9);
+M68K_ROUTINE(0x061F2E, t05e384_steps::chase_13_step_10);
+M68K_ROUTINE(0x061F58, t05e384_steps::chase_13_step_11);
+M68K_ROUTINE(0x061DC6, t05e384_steps::chase_13_step_12);

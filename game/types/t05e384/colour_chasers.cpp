@@ -5,7 +5,7 @@
 
 #include "game/types/t05e384/colour_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace colour;
 
@@ -170,26 +170,26 @@ void colour_script_chase_four_4(uint32_t a0) {
     ring_step(a0, 0x40, script_param, script_count);
 }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x0620DC, t5e::colour_script_pulse_pair);
-M68K_ROUTINE(0x062112, t5e::colour_script_pulse_list_3);
-M68K_ROUTINE(0x06212C, t5e::colour_script_pulse_list_2);
-M68K_ROUTINE(0x062146, t5e::colour_script_pulse_list_1);
-M68K_ROUTINE(0x062186, t5e::colour_script_chase_pairs);
-M68K_ROUTINE(0x0621B8, t5e::colour_script_pair_0);
-M68K_ROUTINE(0x0621F8, t5e::colour_script_pair_1);
-M68K_ROUTINE(0x062238, t5e::colour_script_pair_2);
-M68K_ROUTINE(0x06227A, t5e::colour_script_pair_3);
-M68K_ROUTINE(0x0622CC, t5e::colour_script_run_groups_once);
-M68K_ROUTINE(0x06238A, t5e::colour_script_run_groups_loop);
-M68K_ROUTINE(0x062302, t5e::colour_script_run_0);
-M68K_ROUTINE(0x062316, t5e::colour_script_run_1);
-M68K_ROUTINE(0x062336, t5e::colour_script_run_2);
-M68K_ROUTINE(0x062358, t5e::colour_script_run_3);
-M68K_ROUTINE(0x06237A, t5e::colour_script_run_end);
-M68K_ROUTINE(0x0623C0, t5e::colour_script_run_wrap);
-M68K_ROUTINE(0x062CA6, t5e::colour_script_chase_four_1);
-M68K_ROUTINE(0x062CD8, t5e::colour_script_chase_four_2);
-M68K_ROUTINE(0x062D06, t5e::colour_script_chase_four_3);
-M68K_ROUTINE(0x062D42, t5e::colour_script_chase_four_4);
+M68K_ROUTINE(0x0620DC, t05e384_steps::colour_script_pulse_pair);
+M68K_ROUTINE(0x062112, t05e384_steps::colour_script_pulse_list_3);
+M68K_ROUTINE(0x06212C, t05e384_steps::colour_script_pulse_list_2);
+M68K_ROUTINE(0x062146, t05e384_steps::colour_script_pulse_list_1);
+M68K_ROUTINE(0x062186, t05e384_steps::colour_script_chase_pairs);
+M68K_ROUTINE(0x0621B8, t05e384_steps::colour_script_pair_0);
+M68K_ROUTINE(0x0621F8, t05e384_steps::colour_script_pair_1);
+M68K_ROUTINE(0x062238, t05e384_steps::colour_script_pair_2);
+M68K_ROUTINE(0x06227A, t05e384_steps::colour_script_pair_3);
+M68K_ROUTINE(0x0622CC, t05e384_steps::colour_script_run_groups_once);
+M68K_ROUTINE(0x06238A, t05e384_steps::colour_script_run_groups_loop);
+M68K_ROUTINE(0x062302, t05e384_steps::colour_script_run_0);
+M68K_ROUTINE(0x062316, t05e384_steps::colour_script_run_1);
+M68K_ROUTINE(0x062336, t05e384_steps::colour_script_run_2);
+M68K_ROUTINE(0x062358, t05e384_steps::colour_script_run_3);
+M68K_ROUTINE(0x06237A, t05e384_steps::colour_script_run_end);
+M68K_ROUTINE(0x0623C0, t05e384_steps::colour_script_run_wrap);
+M68K_ROUTINE(0x062CA6, t05e384_steps::colour_script_chase_four_1);
+M68K_ROUTINE(0x062CD8, t05e384_steps::colour_script_chase_four_2);
+M68K_ROUTINE(0x062D06, t05e384_steps::colour_script_chase_four_3);
+M68K_ROUTINE(0x062D42, t05e384_steps::colour_script_chase_four_4);

@@ -5,7 +5,7 @@
 
 #include "game/types/t05e384/local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 namespace colour {
 constexpr uint32_t script_timer = 0x30;      // word
@@ -31,4 +31,4 @@ inline void field_hi(uint32_t a0, uint32_t field, const Imm16& bits) {
 // clr.b $15(a0).
 inline void pin(uint32_t a0) { put8(a0, slot::cull_margin, 0); }
 
-} // namespace t5e
+} // namespace t05e384_steps

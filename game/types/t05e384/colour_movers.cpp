@@ -3,7 +3,7 @@
 #include "game/flow/flow.h"
 #include "game/types/t05e384/colour_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace colour;
 
@@ -126,8 +126,8 @@ void colour_script_drifter_move(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x061980, t5e::colour_script_edge_spawner);
-M68K_ROUTINE(0x06169E, t5e::colour_script_drifter_init);
-M68K_ROUTINE(0x0616D8, t5e::colour_script_drifter_move);
+M68K_ROUTINE(0x061980, t05e384_steps::colour_script_edge_spawner);
+M68K_ROUTINE(0x06169E, t05e384_steps::colour_script_drifter_init);
+M68K_ROUTINE(0x0616D8, t05e384_steps::colour_script_drifter_move);

@@ -3,7 +3,7 @@
 // stay.
 #include "game/types/t05e384/colour_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace colour;
 
@@ -66,10 +66,10 @@ void colour_script_timed_stay(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x0620AE, t5e::colour_script_load_step_pair);
-M68K_ROUTINE(0x0623E6, t5e::colour_script_select_group_list);
-M68K_ROUTINE(0x062C04, t5e::colour_script_load_params);
-M68K_ROUTINE(0x062866, t5e::colour_script_play_once);
-M68K_ROUTINE(0x0617D0, t5e::colour_script_timed_stay);
+M68K_ROUTINE(0x0620AE, t05e384_steps::colour_script_load_step_pair);
+M68K_ROUTINE(0x0623E6, t05e384_steps::colour_script_select_group_list);
+M68K_ROUTINE(0x062C04, t05e384_steps::colour_script_load_params);
+M68K_ROUTINE(0x062866, t05e384_steps::colour_script_play_once);
+M68K_ROUTINE(0x0617D0, t05e384_steps::colour_script_timed_stay);

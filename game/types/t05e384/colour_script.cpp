@@ -5,7 +5,7 @@
 
 #include "game/types/t05e384/colour_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace colour;
 
@@ -125,32 +125,32 @@ void colour_script_free(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x0614A8, t5e::colour_script_blink_setup_1d);
-M68K_ROUTINE(0x0614BC, t5e::colour_script_blink_setup_0d);
-M68K_ROUTINE(0x06158E, t5e::colour_script_random_delay);
-M68K_ROUTINE(0x0615D2, t5e::colour_script_random_delay);
-M68K_ROUTINE(0x061616, t5e::colour_script_random_delay);
-M68K_ROUTINE(0x06165A, t5e::colour_script_random_delay);
-M68K_ROUTINE(0x0616CA, t5e::colour_script_wait);
-M68K_ROUTINE(0x061976, t5e::colour_script_pin_next);
-M68K_ROUTINE(0x061BBE, t5e::colour_script_pin_mark_next);
-M68K_ROUTINE(0x061C4C, t5e::colour_script_set_colours_and_free_c5a);
-M68K_ROUTINE(0x0624EA, t5e::colour_script_set_colours_and_free_4f8);
-M68K_ROUTINE(0x062160, t5e::colour_script_start_group_list);
-M68K_ROUTINE(0x0622C0, t5e::colour_script_apply_group_list_and_free);
-M68K_ROUTINE(0x0628A4, t5e::colour_script_animate_8b2);
-M68K_ROUTINE(0x0628C2, t5e::colour_script_animate_8d0);
-M68K_ROUTINE(0x0628E0, t5e::colour_script_animate_8ee);
-M68K_ROUTINE(0x062900, t5e::colour_script_animate_90e);
-M68K_ROUTINE(0x062920, t5e::colour_script_pin);
-M68K_ROUTINE(0x0629B6, t5e::colour_script_pin);
-M68K_ROUTINE(0x062A4C, t5e::colour_script_free);
+M68K_ROUTINE(0x0614A8, t05e384_steps::colour_script_blink_setup_1d);
+M68K_ROUTINE(0x0614BC, t05e384_steps::colour_script_blink_setup_0d);
+M68K_ROUTINE(0x06158E, t05e384_steps::colour_script_random_delay);
+M68K_ROUTINE(0x0615D2, t05e384_steps::colour_script_random_delay);
+M68K_ROUTINE(0x061616, t05e384_steps::colour_script_random_delay);
+M68K_ROUTINE(0x06165A, t05e384_steps::colour_script_random_delay);
+M68K_ROUTINE(0x0616CA, t05e384_steps::colour_script_wait);
+M68K_ROUTINE(0x061976, t05e384_steps::colour_script_pin_next);
+M68K_ROUTINE(0x061BBE, t05e384_steps::colour_script_pin_mark_next);
+M68K_ROUTINE(0x061C4C, t05e384_steps::colour_script_set_colours_and_free_c5a);
+M68K_ROUTINE(0x0624EA, t05e384_steps::colour_script_set_colours_and_free_4f8);
+M68K_ROUTINE(0x062160, t05e384_steps::colour_script_start_group_list);
+M68K_ROUTINE(0x0622C0, t05e384_steps::colour_script_apply_group_list_and_free);
+M68K_ROUTINE(0x0628A4, t05e384_steps::colour_script_animate_8b2);
+M68K_ROUTINE(0x0628C2, t05e384_steps::colour_script_animate_8d0);
+M68K_ROUTINE(0x0628E0, t05e384_steps::colour_script_animate_8ee);
+M68K_ROUTINE(0x062900, t05e384_steps::colour_script_animate_90e);
+M68K_ROUTINE(0x062920, t05e384_steps::colour_script_pin);
+M68K_ROUTINE(0x0629B6, t05e384_steps::colour_script_pin);
+M68K_ROUTINE(0x062A4C, t05e384_steps::colour_script_free);
 
 // 0x061172: colour-script handler: runs the state routine that the ROM table names for its state
 void colour_script_update(uint32_t a0) {
-    using namespace t5e;
+    using namespace t05e384_steps;
     jump_offset(a0, state_table, object_read16(a0, slot::state), state_set);
 }
 M68K_ROUTINE(0x061172, colour_script_update);

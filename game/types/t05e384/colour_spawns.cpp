@@ -4,7 +4,7 @@
 
 #include "game/types/t05e384/colour_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace colour;
 
@@ -168,18 +168,18 @@ void colour_script_table_emitter(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x061C82, t5e::colour_script_check_spawn_room);
-M68K_ROUTINE(0x061CA0, t5e::colour_script_blink_then_spawn_70);
-M68K_ROUTINE(0x061CE4, t5e::colour_script_blink_then_spawn_75);
-M68K_ROUTINE(0x061D28, t5e::colour_script_blink_then_spawn_71);
-M68K_ROUTINE(0x062746, t5e::colour_script_timed_spawner_up);
-M68K_ROUTINE(0x06278C, t5e::colour_script_timed_spawner_down);
-M68K_ROUTINE(0x0627D2, t5e::colour_script_timed_spawner_pair);
-M68K_ROUTINE(0x06281C, t5e::colour_script_timed_spawner_quad);
-M68K_ROUTINE(0x0615A0, t5e::colour_script_interval_spawner_1c0);
-M68K_ROUTINE(0x0615E4, t5e::colour_script_interval_spawner_1d0);
-M68K_ROUTINE(0x061628, t5e::colour_script_interval_spawner_1e0);
-M68K_ROUTINE(0x06166C, t5e::colour_script_interval_spawner_1f0);
-M68K_ROUTINE(0x061BCE, t5e::colour_script_table_emitter);
+M68K_ROUTINE(0x061C82, t05e384_steps::colour_script_check_spawn_room);
+M68K_ROUTINE(0x061CA0, t05e384_steps::colour_script_blink_then_spawn_70);
+M68K_ROUTINE(0x061CE4, t05e384_steps::colour_script_blink_then_spawn_75);
+M68K_ROUTINE(0x061D28, t05e384_steps::colour_script_blink_then_spawn_71);
+M68K_ROUTINE(0x062746, t05e384_steps::colour_script_timed_spawner_up);
+M68K_ROUTINE(0x06278C, t05e384_steps::colour_script_timed_spawner_down);
+M68K_ROUTINE(0x0627D2, t05e384_steps::colour_script_timed_spawner_pair);
+M68K_ROUTINE(0x06281C, t05e384_steps::colour_script_timed_spawner_quad);
+M68K_ROUTINE(0x0615A0, t05e384_steps::colour_script_interval_spawner_1c0);
+M68K_ROUTINE(0x0615E4, t05e384_steps::colour_script_interval_spawner_1d0);
+M68K_ROUTINE(0x061628, t05e384_steps::colour_script_interval_spawner_1e0);
+M68K_ROUTINE(0x06166C, t05e384_steps::colour_script_interval_spawner_1f0);
+M68K_ROUTINE(0x061BCE, t05e384_steps::colour_script_table_emitter);

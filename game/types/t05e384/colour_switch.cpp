@@ -5,7 +5,7 @@
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t05e384/local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace colour_switch;
 
@@ -91,18 +91,18 @@ void colour_switch_apply_24(uint32_t) { apply_step(0x060B08, 24); }
 // 0x060A80: writes the current step's bits of the 48-step pattern
 void colour_switch_apply_48(uint32_t) { apply_step(0x060B68, 48); }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x06093A, t5e::colour_switch_setup);
-M68K_ROUTINE(0x0609C8, t5e::colour_switch_run);
-M68K_ROUTINE(0x0609F8, t5e::colour_switch_apply_4);
-M68K_ROUTINE(0x060A1A, t5e::colour_switch_apply_24);
-M68K_ROUTINE(0x060A3C, t5e::colour_switch_apply_24);
-M68K_ROUTINE(0x060A5E, t5e::colour_switch_apply_24);
-M68K_ROUTINE(0x060A80, t5e::colour_switch_apply_48);
+M68K_ROUTINE(0x06093A, t05e384_steps::colour_switch_setup);
+M68K_ROUTINE(0x0609C8, t05e384_steps::colour_switch_run);
+M68K_ROUTINE(0x0609F8, t05e384_steps::colour_switch_apply_4);
+M68K_ROUTINE(0x060A1A, t05e384_steps::colour_switch_apply_24);
+M68K_ROUTINE(0x060A3C, t05e384_steps::colour_switch_apply_24);
+M68K_ROUTINE(0x060A5E, t05e384_steps::colour_switch_apply_24);
+M68K_ROUTINE(0x060A80, t05e384_steps::colour_switch_apply_48);
 
 void init_colour_switch_script() {
-    using namespace t5e;
+    using namespace t05e384_steps;
     program_block(0x30000400);
     store_word(colour_switch_script + colour_switch::state, 16); // move.w #16,colour_switch_script
     cycle_charge_return();
@@ -110,7 +110,7 @@ void init_colour_switch_script() {
 
 // 0x060918: colour-switch controller handler: runs its set-up or run state by its phase byte
 void object_060918_update(uint32_t a0) {
-    using namespace t5e;
+    using namespace t05e384_steps;
     uint8_t p = object_read8(a0, phase) & 0x3F;
     uint32_t routine = data32(object_states + 4u * p);
     // moveq #0,d0; move.b $38(a0),d0; andi.b #$3F,d0; lsl.w #2,d0; lea object_states,a1;

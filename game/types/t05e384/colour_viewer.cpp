@@ -4,7 +4,7 @@
 
 #include "game/types/t05e384/colour_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace colour;
 
@@ -92,13 +92,13 @@ void colour_script_sprite_viewer(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x062BE8, t5e::colour_script_code_up);
-M68K_ROUTINE(0x062BEE, t5e::colour_script_code_down);
-M68K_ROUTINE(0x062BF4, t5e::colour_script_code_up_16);
-M68K_ROUTINE(0x062BFC, t5e::colour_script_code_down_16);
-M68K_ROUTINE(0x061948, t5e::colour_script_rows_up);
-M68K_ROUTINE(0x061954, t5e::colour_script_columns_up);
-M68K_ROUTINE(0x061960, t5e::colour_script_both_up);
-M68K_ROUTINE(0x0617E4, t5e::colour_script_sprite_viewer);
+M68K_ROUTINE(0x062BE8, t05e384_steps::colour_script_code_up);
+M68K_ROUTINE(0x062BEE, t05e384_steps::colour_script_code_down);
+M68K_ROUTINE(0x062BF4, t05e384_steps::colour_script_code_up_16);
+M68K_ROUTINE(0x062BFC, t05e384_steps::colour_script_code_down_16);
+M68K_ROUTINE(0x061948, t05e384_steps::colour_script_rows_up);
+M68K_ROUTINE(0x061954, t05e384_steps::colour_script_columns_up);
+M68K_ROUTINE(0x061960, t05e384_steps::colour_script_both_up);
+M68K_ROUTINE(0x0617E4, t05e384_steps::colour_script_sprite_viewer);

@@ -3,7 +3,7 @@
 #include "game/types/t0512f8/t0512f8.h"
 #include "game/types/t05e384/colour_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace colour;
 
@@ -102,8 +102,8 @@ void colour_script_row_watch(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x06271E, t5e::colour_script_row_extra_spawn);
-M68K_ROUTINE(0x062048, t5e::colour_script_piece_order_watch);
-M68K_ROUTINE(0x06251A, t5e::colour_script_row_watch);
+M68K_ROUTINE(0x06271E, t05e384_steps::colour_script_row_extra_spawn);
+M68K_ROUTINE(0x062048, t05e384_steps::colour_script_piece_order_watch);
+M68K_ROUTINE(0x06251A, t05e384_steps::colour_script_row_watch);

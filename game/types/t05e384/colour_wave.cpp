@@ -2,7 +2,7 @@
 // first speed table with phases of their own, written straight into two palette blocks.
 #include "game/types/t05e384/colour_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 namespace {
 
@@ -55,7 +55,7 @@ void colour_script_wave_start(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x061346, t5e::colour_script_wave_start);
-M68K_ROUTINE(0x06137A, t5e::colour_script_wave_step);
+M68K_ROUTINE(0x061346, t05e384_steps::colour_script_wave_start);
+M68K_ROUTINE(0x06137A, t05e384_steps::colour_script_wave_step);

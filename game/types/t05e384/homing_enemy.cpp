@@ -3,7 +3,7 @@
 // into pool 0x70; the flight with its partner and wall reactions; the captured rise.
 #include "game/types/t05e384/homing_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace seeker;
 
@@ -167,17 +167,17 @@ void seeker_captured_rise(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x05EE56, t5e::seeker_knock_reaction);
-M68K_ROUTINE(0x05E884, t5e::seeker_launch);
-M68K_ROUTINE(0x05EAB0, t5e::seeker_flight);
-M68K_ROUTINE(0x05EC06, t5e::seeker_captured_rise);
+M68K_ROUTINE(0x05EE56, t05e384_steps::seeker_knock_reaction);
+M68K_ROUTINE(0x05E884, t05e384_steps::seeker_launch);
+M68K_ROUTINE(0x05EAB0, t05e384_steps::seeker_flight);
+M68K_ROUTINE(0x05EC06, t05e384_steps::seeker_captured_rise);
 
 // 0x05E7A2: homing enemy handler: runs its state and post-state, keys itself by its height and
 // frees itself 160 or more pixels from the view centre
 void homing_enemy_05E7A2_update(uint32_t& a0) {
-    using namespace t5e;
+    using namespace t05e384_steps;
     dispatch(a0, state_table, state_set);
     dispatch(a0, post_table, post_set);
     key_from_y(a0);

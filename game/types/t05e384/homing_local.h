@@ -5,7 +5,7 @@
 
 #include "game/types/t05e384/local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 namespace seeker {
 constexpr uint32_t move_speed = 0x30;    // byte: speed byte of the velocity steps
@@ -71,4 +71,4 @@ void seeker_move_step(uint32_t a0);
 // homing_stops.cpp
 void seeker_face_and_stop(uint32_t a0);
 
-} // namespace t5e
+} // namespace t05e384_steps

@@ -3,7 +3,7 @@
 // vanish countdown and end animation that free the slot.
 #include "game/types/t05e384/homing_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace seeker;
 
@@ -113,14 +113,14 @@ void seeker_end_animation(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x05EA10, t5e::seeker_play_list_a);
-M68K_ROUTINE(0x05EA56, t5e::seeker_stop_and_leave);
-M68K_ROUTINE(0x05EA74, t5e::seeker_play_list_b);
-M68K_ROUTINE(0x05ED64, t5e::seeker_walk_then_stop);
-M68K_ROUTINE(0x05ECD4, t5e::seeker_halt_after_timer);
-M68K_ROUTINE(0x05ECF6, t5e::seeker_timed_mark_spawn);
-M68K_ROUTINE(0x05E8D2, t5e::seeker_show_end_frame);
-M68K_ROUTINE(0x05E900, t5e::seeker_vanish_countdown);
-M68K_ROUTINE(0x05ED3C, t5e::seeker_end_animation);
+M68K_ROUTINE(0x05EA10, t05e384_steps::seeker_play_list_a);
+M68K_ROUTINE(0x05EA56, t05e384_steps::seeker_stop_and_leave);
+M68K_ROUTINE(0x05EA74, t05e384_steps::seeker_play_list_b);
+M68K_ROUTINE(0x05ED64, t05e384_steps::seeker_walk_then_stop);
+M68K_ROUTINE(0x05ECD4, t05e384_steps::seeker_halt_after_timer);
+M68K_ROUTINE(0x05ECF6, t05e384_steps::seeker_timed_mark_spawn);
+M68K_ROUTINE(0x05E8D2, t05e384_steps::seeker_show_end_frame);
+M68K_ROUTINE(0x05E900, t05e384_steps::seeker_vanish_countdown);
+M68K_ROUTINE(0x05ED3C, t05e384_steps::seeker_end_animation);

@@ -3,7 +3,7 @@
 // the swing to heading 0x80, and the shared movement step and walking animation.
 #include "game/types/t05e384/homing_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace seeker;
 
@@ -170,11 +170,11 @@ void seeker_turn_to_fixed_heading(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x05E90C, t5e::seeker_aim_and_probe);
-M68K_ROUTINE(0x05ED82, t5e::seeker_timed_reaim);
-M68K_ROUTINE(0x05EDDA, t5e::seeker_reaim);
-M68K_ROUTINE(0x05E98C, t5e::seeker_chase);
-M68K_ROUTINE(0x05EE2A, t5e::seeker_drop_child);
-M68K_ROUTINE(0x05E9D2, t5e::seeker_turn_to_fixed_heading);
+M68K_ROUTINE(0x05E90C, t05e384_steps::seeker_aim_and_probe);
+M68K_ROUTINE(0x05ED82, t05e384_steps::seeker_timed_reaim);
+M68K_ROUTINE(0x05EDDA, t05e384_steps::seeker_reaim);
+M68K_ROUTINE(0x05E98C, t05e384_steps::seeker_chase);
+M68K_ROUTINE(0x05EE2A, t05e384_steps::seeker_drop_child);
+M68K_ROUTINE(0x05E9D2, t05e384_steps::seeker_turn_to_fixed_heading);

@@ -19,11 +19,62 @@
 #include "game/text/text.h"
 #include "game/types/t05e384/t05e384.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace rt;
-using namespace field_steps;
-using namespace call_steps;
+
+// Shared steps, each from the one set that declares it.
+// field_steps (game/objects/field_steps.h)
+using field_steps::add16;
+using field_steps::add32;
+using field_steps::add8;
+using field_steps::clear_bits;
+using field_steps::count_reloaded;
+using field_steps::count_to_zero8;
+using field_steps::count_wrapped;
+using field_steps::count_wrapped8;
+using field_steps::free_slot;
+using field_steps::get16;
+using field_steps::get32;
+using field_steps::get8;
+using field_steps::holds_record_type;
+using field_steps::magnitude;
+using field_steps::next_state;
+using field_steps::partner;
+using field_steps::put16;
+using field_steps::put16_reg;
+using field_steps::put32;
+using field_steps::put8;
+using field_steps::put8_reg;
+using field_steps::put_address;
+using field_steps::set_bits;
+using field_steps::set_state;
+using field_steps::stop;
+// call_steps (game/objects/call_steps.h)
+using call_steps::angle;
+using call_steps::angle_to;
+using call_steps::animate;
+using call_steps::call;
+using call_steps::dispatch;
+using call_steps::dispatch_offset;
+using call_steps::free_slots_at_least;
+using call_steps::grid_add;
+using call_steps::grid_remove;
+using call_steps::in_register;
+using call_steps::jump_offset;
+using call_steps::key_from_y;
+using call_steps::key_max;
+using call_steps::nearest_player;
+using call_steps::pay;
+using call_steps::random;
+using call_steps::rebuild_velocity;
+using call_steps::set_step;
+using call_steps::sound;
+using call_steps::spawn;
+using call_steps::spawn_in_d0;
+using call_steps::spawn_offset;
+using call_steps::velocity;
+using call_steps::Velocity;
 
 // ---------------------------------------------------------------------------------------------
 // Services.
@@ -90,4 +141,4 @@ inline void palette_list_lo_a1(uint32_t list) {
     apply_palette_group_list_lo(list);
 }
 
-} // namespace t5e
+} // namespace t05e384_steps

@@ -8,7 +8,7 @@
 #include "game/players/player_record.h"
 #include "game/types/t05e384/target_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 namespace {
 
@@ -72,22 +72,22 @@ template <uint16_t First> void player_marker(uint32_t a0, uint32_t index) {
 
 } // namespace
 
-} // namespace t5e
+} // namespace t05e384_steps
 
 // 0x062D70: marker of player 1: follows 56 below the player, animated, for its lifetime
-void player_marker_1_update(uint32_t a0) { t5e::player_marker<0x7E0>(a0, 0); }
+void player_marker_1_update(uint32_t a0) { t05e384_steps::player_marker<0x7E0>(a0, 0); }
 M68K_ROUTINE(0x062D70, player_marker_1_update);
 // 0x062DB8: marker of player 2: follows 56 below the player, animated, for its lifetime
-void player_marker_2_update(uint32_t a0) { t5e::player_marker<0x7E6>(a0, 1); }
+void player_marker_2_update(uint32_t a0) { t05e384_steps::player_marker<0x7E6>(a0, 1); }
 M68K_ROUTINE(0x062DB8, player_marker_2_update);
 // 0x062E00: marker of player 3: follows 56 below the player, animated, for its lifetime
-void player_marker_3_update(uint32_t a0) { t5e::player_marker<0x7EC>(a0, 2); }
+void player_marker_3_update(uint32_t a0) { t05e384_steps::player_marker<0x7EC>(a0, 2); }
 M68K_ROUTINE(0x062E00, player_marker_3_update);
 
 // 0x062E54: follower marker: follows 56 below the object its creator named, animated, for its
 // lifetime
 void follower_marker_update(uint32_t a0) {
-    using namespace t5e;
+    using namespace t05e384_steps;
     uint32_t f = get32(a0, followed_object);
     uint32_t range = marker_frame_ranges + sign_extend16(get16(a0, frame_range_offset));
     charge(12 + 8); // lea marker_frame_ranges,a2; adda.w d0,a2

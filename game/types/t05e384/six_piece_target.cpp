@@ -7,7 +7,7 @@
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t05e384/target_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace target;
 
@@ -334,21 +334,21 @@ void object_05F26A_end_1(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x05F2AC, t5e::object_05F26A_variant_1);
-M68K_ROUTINE(0x05F2CE, t5e::object_05F26A_variant_2);
-M68K_ROUTINE(0x05F2F0, t5e::object_05F26A_variant_3);
-M68K_ROUTINE(0x05F3A4, t5e::object_05F26A_set_up_1);
-M68K_ROUTINE(0x05F404, t5e::object_05F26A_set_up_2);
-M68K_ROUTINE(0x05F46A, t5e::object_05F26A_set_up_3);
-M68K_ROUTINE(0x05F622, t5e::object_05F26A_alive);
-M68K_ROUTINE(0x05F312, t5e::object_05F26A_end_1);
-M68K_ROUTINE(0x05F37A, t5e::object_05F26A_end);
+M68K_ROUTINE(0x05F2AC, t05e384_steps::object_05F26A_variant_1);
+M68K_ROUTINE(0x05F2CE, t05e384_steps::object_05F26A_variant_2);
+M68K_ROUTINE(0x05F2F0, t05e384_steps::object_05F26A_variant_3);
+M68K_ROUTINE(0x05F3A4, t05e384_steps::object_05F26A_set_up_1);
+M68K_ROUTINE(0x05F404, t05e384_steps::object_05F26A_set_up_2);
+M68K_ROUTINE(0x05F46A, t05e384_steps::object_05F26A_set_up_3);
+M68K_ROUTINE(0x05F622, t05e384_steps::object_05F26A_alive);
+M68K_ROUTINE(0x05F312, t05e384_steps::object_05F26A_end_1);
+M68K_ROUTINE(0x05F37A, t05e384_steps::object_05F26A_end);
 
 // 0x05F26A: six-piece target handler: runs its variant, then requests sound 0x57 every 16 runs
 void object_05F26A_update(uint32_t a0) {
-    using namespace t5e;
+    using namespace t05e384_steps;
     call_by_byte<0x3F>(a0, variant_table, target::state_byte, variant_set);
     charge_bsr_w();
     object_05F26A_step_sound(a0);

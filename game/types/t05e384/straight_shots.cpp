@@ -6,7 +6,7 @@
 #include "game/core/core.h"
 #include "game/types/t05e384/target_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace target;
 
@@ -150,20 +150,20 @@ void shot_060754_end(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x060580, t5e::shot_060558_launch);
-M68K_ROUTINE(0x0605F8, t5e::shot_060558_fly);
-M68K_ROUTINE(0x06064A, t5e::shot_060558_burst);
-M68K_ROUTINE(0x06068E, t5e::shot_060558_burst_frame);
-M68K_ROUTINE(0x060780, t5e::shot_060754_launch);
-M68K_ROUTINE(0x0607D8, t5e::shot_060754_fly);
-M68K_ROUTINE(0x060830, t5e::shot_060754_fade);
-M68K_ROUTINE(0x06086C, t5e::shot_060754_end);
+M68K_ROUTINE(0x060580, t05e384_steps::shot_060558_launch);
+M68K_ROUTINE(0x0605F8, t05e384_steps::shot_060558_fly);
+M68K_ROUTINE(0x06064A, t05e384_steps::shot_060558_burst);
+M68K_ROUTINE(0x06068E, t05e384_steps::shot_060558_burst_frame);
+M68K_ROUTINE(0x060780, t05e384_steps::shot_060754_launch);
+M68K_ROUTINE(0x0607D8, t05e384_steps::shot_060754_fly);
+M68K_ROUTINE(0x060830, t05e384_steps::shot_060754_fade);
+M68K_ROUTINE(0x06086C, t05e384_steps::shot_060754_end);
 
 // 0x060558: straight shot handler (the faster): runs its state, then keys itself by its height
 void object_060558_update(uint32_t a0) {
-    using namespace t5e;
+    using namespace t05e384_steps;
     run_shot(a0, fast_states, fast_set);
     cycle_charge_return();
 }
@@ -171,7 +171,7 @@ M68K_ROUTINE(0x060558, object_060558_update);
 
 // 0x060754: straight shot handler (the slower): runs its state, then keys itself by its height
 void object_060754_update(uint32_t a0) {
-    using namespace t5e;
+    using namespace t05e384_steps;
     run_shot(a0, slow_states, slow_set);
     cycle_charge_return();
 }

@@ -6,7 +6,7 @@
 
 #include "game/types/t05e384/target_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace target;
 
@@ -273,35 +273,35 @@ void sweep_turret_look_out(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x05F9B4, t5e::sweep_turret_run_mode);
-M68K_ROUTINE(0x05F9D6, t5e::sweep_turret_setup);
-M68K_ROUTINE(0x05F9FE, t5e::sweep_turret_idle_steps);
-M68K_ROUTINE(0x05FA6E, t5e::sweep_turret_attack_steps);
-M68K_ROUTINE(0x05FA24, t5e::sweep_turret_sweep_step);
-M68K_ROUTINE(0x05FC06, t5e::sweep_turret_pause_4);
-M68K_ROUTINE(0x05FC60, t5e::sweep_turret_wait_then_step_0);
-M68K_ROUTINE(0x05FCD0, t5e::sweep_turret_look_out);
-M68K_ROUTINE(0x05FB0A, t5e::sweep_turret_turn_and_fire);
-M68K_ROUTINE(0x05FBD6, t5e::sweep_turret_pause_1);
-M68K_ROUTINE(0x05FC36, t5e::sweep_turret_pause_by_players);
-M68K_ROUTINE(0x05FC86, t5e::sweep_turret_wait_then_step_1);
+M68K_ROUTINE(0x05F9B4, t05e384_steps::sweep_turret_run_mode);
+M68K_ROUTINE(0x05F9D6, t05e384_steps::sweep_turret_setup);
+M68K_ROUTINE(0x05F9FE, t05e384_steps::sweep_turret_idle_steps);
+M68K_ROUTINE(0x05FA6E, t05e384_steps::sweep_turret_attack_steps);
+M68K_ROUTINE(0x05FA24, t05e384_steps::sweep_turret_sweep_step);
+M68K_ROUTINE(0x05FC06, t05e384_steps::sweep_turret_pause_4);
+M68K_ROUTINE(0x05FC60, t05e384_steps::sweep_turret_wait_then_step_0);
+M68K_ROUTINE(0x05FCD0, t05e384_steps::sweep_turret_look_out);
+M68K_ROUTINE(0x05FB0A, t05e384_steps::sweep_turret_turn_and_fire);
+M68K_ROUTINE(0x05FBD6, t05e384_steps::sweep_turret_pause_1);
+M68K_ROUTINE(0x05FC36, t05e384_steps::sweep_turret_pause_by_players);
+M68K_ROUTINE(0x05FC86, t05e384_steps::sweep_turret_wait_then_step_1);
 namespace {
 
 // A computed call of a player test keeps only its registers; the Z flag it sets is for the
 // fire phase's own call above.
 void sweep_turret_test_player_1_thunk() {
     uint32_t z;
-    t5e::sweep_turret_test_player_1(z);
+    t05e384_steps::sweep_turret_test_player_1(z);
 }
 void sweep_turret_test_player_2_thunk() {
     uint32_t z;
-    t5e::sweep_turret_test_player_2(z);
+    t05e384_steps::sweep_turret_test_player_2(z);
 }
 void sweep_turret_test_player_3_thunk() {
     uint32_t z;
-    t5e::sweep_turret_test_player_3(z);
+    t05e384_steps::sweep_turret_test_player_3(z);
 }
 
 } // namespace
@@ -313,7 +313,7 @@ M68K_ROUTINE(0x05FDC4, sweep_turret_test_player_3_thunk);
 // 0x05F96A: sweeping turret handler: runs the routine of its state byte, then shows the sprite of
 // its facing
 void object_05F96A_update(uint32_t& a0) {
-    using namespace t5e;
+    using namespace t05e384_steps;
     call_by_byte<0x3F>(a0, state_table, target::state_byte, state_set);
     charge_bsr_w();
     sweep_turret_set_sprite(a0);

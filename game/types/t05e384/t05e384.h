@@ -7,10 +7,10 @@
 #include "board/m68k.h"
 
 // Work RAM that the background spawners share with the multi-mode aimer's guns.
-namespace bg_spawner {
+namespace background_spawner {
 constexpr uint32_t spawner_destroyed_flag = 0xFF2C7E; // word: -1 once a spawner is destroyed
 constexpr uint32_t spawner_child_count = 0xFF2C80;    // word: children lost, counted up
-} // namespace bg_spawner
+} // namespace background_spawner
 
 // The colour-script object's trigger: raised by the object type 0x065842 each time one of its
 // objects is destroyed (by 1 from 0, else by 2), read and cleared by colour-script states.

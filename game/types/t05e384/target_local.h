@@ -10,7 +10,7 @@
 #include "game/types/t0207ea/t0207ea.h"
 #include "game/types/t05e384/local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 namespace target {
 constexpr uint32_t state_byte = 0x21;      // byte: the low byte of the state word
@@ -111,4 +111,4 @@ void aiming_enemy_aim_at_link(uint32_t a0);
 void aiming_enemy_select_sprite(uint32_t a0);
 void aiming_enemy_check_arc(uint32_t a0);
 
-} // namespace t5e
+} // namespace t05e384_steps

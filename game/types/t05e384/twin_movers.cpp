@@ -5,7 +5,7 @@
 
 #include "game/types/t05e384/target_local.h"
 
-namespace t5e {
+namespace t05e384_steps {
 
 using namespace target;
 
@@ -64,18 +64,18 @@ void object_05F7DE_expire(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t5e
+} // namespace t05e384_steps
 
-M68K_ROUTINE(0x05F800, t5e::object_05F7DE_left);
-M68K_ROUTINE(0x05F866, t5e::object_05F7DE_right);
-M68K_ROUTINE(0x05F83C, t5e::object_05F7DE_start_left);
-M68K_ROUTINE(0x05F8A4, t5e::object_05F7DE_start_right);
-M68K_ROUTINE(0x05F8CE, t5e::object_05F7DE_expire);
+M68K_ROUTINE(0x05F800, t05e384_steps::object_05F7DE_left);
+M68K_ROUTINE(0x05F866, t05e384_steps::object_05F7DE_right);
+M68K_ROUTINE(0x05F83C, t05e384_steps::object_05F7DE_start_left);
+M68K_ROUTINE(0x05F8A4, t05e384_steps::object_05F7DE_start_right);
+M68K_ROUTINE(0x05F8CE, t05e384_steps::object_05F7DE_expire);
 
 // 0x05F7DE: twin mover handler: runs the left or right state, then frees the object once its
 // linked object is gone
 void object_05F7DE_update(uint32_t a0) {
-    using namespace t5e;
+    using namespace t05e384_steps;
     call_by_byte<0x3F>(a0, state_table, target::state_byte, state_set);
     charge_bsr_w();
     object_05F7DE_follow_link(a0);

@@ -5,7 +5,7 @@
 #include "game/types/t062eb0/pieces_local.h"
 
 using namespace rt;
-using namespace pieces;
+using namespace background_pieces;
 
 namespace {
 
@@ -175,7 +175,7 @@ void run(uint32_t a0, uint32_t table, const M68kCallSet& set) {
 
 } // namespace
 
-namespace pieces {
+namespace background_pieces {
 
 // 0x065AE0: set-up shared by the pieces: clears both stage event words and stamps the footprint
 void background_piece_setup(M68kRegs& r) {
@@ -263,7 +263,7 @@ void erase_block(M68kRegs& r, const rt::Imm16& block) {
     erase_tile_block_pf1(r.d[0], r.a[3]);
 }
 
-} // namespace pieces
+} // namespace background_pieces
 
 // 0x065AD2: background piece handler: a target with two children released on the stage's signal
 void object_065AD2_update(uint32_t a0) {

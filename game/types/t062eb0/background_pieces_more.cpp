@@ -5,7 +5,7 @@
 #include "game/types/t062eb0/pieces_local.h"
 
 using namespace rt;
-using namespace pieces;
+using namespace background_pieces;
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr Flash flash_065EA8 = {0x3807A4, 0x065AA2, 0x05E752};
 void setup_065E04(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_state(a0, 4);
-    set_word(countdown::piece_release_signal, 0);
+    set_word(stage_countdown::piece_release_signal, 0);
     set_word(flow::stage_event_word, 0);
     grid_add(a0);
     done();
@@ -37,7 +37,7 @@ void setup_065E04(M68kRegs& r) {
 // its removal
 void release_065E04(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (beq_s(ram_word(countdown::piece_release_signal) == 0)) return done();
+    if (beq_s(ram_word(stage_countdown::piece_release_signal) == 0)) return done();
     set_state(a0, 8);
     spawn_offset(r, debris, 0, 24);
     done();

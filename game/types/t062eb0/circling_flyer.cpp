@@ -7,8 +7,8 @@
 #include "game/types/t062eb0/flyer_local.h"
 
 using namespace rt;
-using namespace stage;
-using namespace flyer;
+using namespace t062eb0_steps;
+using namespace circling_flyer;
 
 namespace {
 
@@ -345,7 +345,7 @@ const M68kCallSet state_set = m68k_call_set(state_addresses);
 
 } // namespace
 
-namespace flyer {
+namespace circling_flyer {
 
 void hit_countdown_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
@@ -382,7 +382,7 @@ void animate_b(M68kRegs& r) {
     done();
 }
 
-} // namespace flyer
+} // namespace circling_flyer
 
 // 0x064FC2: circling flyer handler: runs its state, then keys itself by its height
 void circling_flyer_update(uint32_t a0) {
@@ -390,8 +390,8 @@ void circling_flyer_update(uint32_t a0) {
 }
 
 M68K_ROUTINE(0x064FC2, circling_flyer_update);
-M68K_ROUTINE(0x06531A, flyer::animate_a);
-M68K_ROUTINE(0x065332, flyer::animate_b);
+M68K_ROUTINE(0x06531A, circling_flyer::animate_a);
+M68K_ROUTINE(0x065332, circling_flyer::animate_b);
 M68K_ROUTINE(0x065192, orbit_setup<false>);
 M68K_ROUTINE(0x0651BC, orbit_steps<false>);
 M68K_ROUTINE(0x065204, orbit_setup<true>);

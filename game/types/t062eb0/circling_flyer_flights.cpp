@@ -4,8 +4,8 @@
 #include "game/types/t062eb0/flyer_local.h"
 
 using namespace rt;
-using namespace stage;
-using namespace flyer;
+using namespace t062eb0_steps;
+using namespace circling_flyer;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "game/types/t062eb0/stage_local.h"
 
 using namespace rt;
-using namespace stage;
+using namespace t062eb0_steps;
 
 namespace {
 

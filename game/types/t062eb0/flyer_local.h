@@ -6,7 +6,7 @@
 
 #include "game/types/t062eb0/stage_local.h"
 
-namespace flyer {
+namespace circling_flyer {
 
 constexpr uint32_t angle = 0x11;           // byte: start angle, the ring's and bob's running angle
 constexpr uint32_t phase = 0x30;           // word: orbit phase (heading in the high byte); sway
@@ -37,4 +37,4 @@ inline call_steps::Velocity velocity_of_loaded(uint8_t direction, uint8_t speed,
                                 boosted);
 }
 
-} // namespace flyer
+} // namespace circling_flyer

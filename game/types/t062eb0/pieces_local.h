@@ -8,9 +8,9 @@
 
 #include "game/types/t062eb0/stage_local.h"
 
-namespace pieces {
+namespace background_pieces {
 
-using namespace stage;
+using namespace t062eb0_steps;
 
 // Fields of the pieces.
 constexpr uint32_t break_index = 0x30;         // word: offset into break_offset_table; then
@@ -61,4 +61,4 @@ void report_done();
 void draw_block(M68kRegs& r, const rt::Imm16& block);
 void erase_block(M68kRegs& r, const rt::Imm16& block);
 
-} // namespace pieces
+} // namespace background_pieces

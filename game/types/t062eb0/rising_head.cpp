@@ -9,7 +9,7 @@
 #include "game/types/t062eb0/stage_steps.h"
 
 using namespace rt;
-using namespace stage;
+using namespace t062eb0_steps;
 using rising_head::vel_y_history;
 
 namespace {

@@ -8,7 +8,7 @@
 #include "game/types/t062eb0/stage_steps.h"
 
 using namespace rt;
-using namespace stage;
+using namespace t062eb0_steps;
 
 namespace {
 
@@ -23,8 +23,8 @@ constexpr uint16_t trigger_record = 0x2980;
 constexpr uint16_t list_tile_block = 0x140;
 constexpr int16_t release_camera_x = 4735;
 
-using countdown::pair_trigger_arm;
-using countdown::piece_release_signal;
+using stage_countdown::pair_trigger_arm;
+using stage_countdown::piece_release_signal;
 
 // 0x0660DC: starts the countdown with ten seconds on the HUD
 void start_countdown(M68kRegs& r) {

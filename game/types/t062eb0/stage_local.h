@@ -9,7 +9,7 @@
 #include "game/objects/runners.h"
 #include "game/types/t062eb0/stage_steps.h"
 
-namespace stage {
+namespace t062eb0_steps {
 
 // move.w abs.l,d0: the whole-part words of the camera.
 inline uint16_t camera_x_word() {
@@ -33,4 +33,4 @@ inline uint16_t table_word(uint32_t table, uint16_t offset) {
     return rt::data16(table + sign_extend16(offset));
 }
 
-} // namespace stage
+} // namespace t062eb0_steps

@@ -4,7 +4,8 @@
 // (game/objects/handler_steps.h), the dispatch on another state field and the spawn at a
 // world position the shared ones (game/objects/call_steps.h); this header adds the RAM word
 // steps. Register roles: a0 the object, a1 a new slot or a linked object, d0 a record offset
-// or a result, d2/d3 a spawn's x and y.
+// or a result, d2/d3 a spawn's x and y. Each shared step is brought in below from the set
+// that declares it.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +17,56 @@
 #include "game/objects/steps.h"
 #include "game/types/t062eb0/t062eb0.h"
 
-namespace stage {
+namespace t062eb0_steps {
 
-using namespace field_steps;
-using namespace handler_steps;
+// Shared steps, each from the one set that declares it.
+// field_steps (game/objects/field_steps.h)
+using field_steps::add16;
+using field_steps::add32;
+using field_steps::add8;
+using field_steps::clear_bits;
+using field_steps::copy32;
+using field_steps::count_below_zero;
+using field_steps::free_slot;
+using field_steps::get16;
+using field_steps::get32;
+using field_steps::get8;
+using field_steps::holds_record_type;
+using field_steps::put16;
+using field_steps::put16_reg;
+using field_steps::put32;
+using field_steps::put8;
+using field_steps::put8_reg;
+using field_steps::put_address;
+using field_steps::ram_word;
+using field_steps::set_bits;
+using field_steps::set_state;
+using field_steps::test_bits;
+// call_steps (game/objects/call_steps.h)
+using call_steps::grid_add;
+using call_steps::grid_remove;
+// register_steps (game/objects/register_steps.h)
+using register_steps::dispatch;
+using register_steps::jump;
+using register_steps::key_clear;
+using register_steps::key_from_y;
+using register_steps::key_max;
+using register_steps::random;
+// handler_steps (game/objects/handler_steps.h)
+using handler_steps::add_state;
+using handler_steps::animate;
+using handler_steps::done;
+using handler_steps::palette_hi;
+using handler_steps::palette_lo;
+using handler_steps::partner;
+using handler_steps::pay;
+using handler_steps::pay_amount;
+using handler_steps::run_state_then_key;
+using handler_steps::sound;
+using handler_steps::spawn;
+using handler_steps::spawn_from_field;
+using handler_steps::spawn_in_d0;
+using handler_steps::spawn_offset;
 
 // Fields of other types that the family's spawners write into a new object after its spawn
 // (what the values do belongs to the new object's type).
@@ -56,4 +103,4 @@ inline bool spawn_record_in_d0(M68kRegs& r) {
     return !beq_s(rt::z_word(z));
 }
 
-} // namespace stage
+} // namespace t062eb0_steps

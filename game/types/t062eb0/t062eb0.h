@@ -56,10 +56,10 @@ void object_067A56_update(uint32_t a0); // 0x067A56
 // animations, the aiming shooter, the side spawner and the followers.
 // ---------------------------------------------------------------------------------------------
 
-namespace countdown {
+namespace stage_countdown {
 constexpr uint32_t piece_release_signal = 0xFF2CB6; // word: -1 releases the waiting piece
 constexpr uint32_t pair_trigger_arm = 0xFF2CBC;     // word: -1 arms the pair trigger
-} // namespace countdown
+} // namespace stage_countdown
 
 namespace rising_head {
 // The rising head's y velocity of each of the last 65 updates, newest first (long k is that of k

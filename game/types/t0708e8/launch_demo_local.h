@@ -22,9 +22,40 @@
 
 namespace launch_demo {
 
-using namespace field_steps;
-using namespace call_steps;
-using namespace handler_steps;
+// Shared steps, each from the one set that declares it.
+// field_steps (game/objects/field_steps.h)
+using field_steps::add16;
+using field_steps::clear_bits;
+using field_steps::free_slot;
+using field_steps::get16;
+using field_steps::get32;
+using field_steps::get8;
+using field_steps::put16;
+using field_steps::put16_reg;
+using field_steps::put32;
+using field_steps::put8;
+using field_steps::put_address;
+using field_steps::ram_word;
+using field_steps::set_bits;
+using field_steps::set_state;
+// call_steps (game/objects/call_steps.h)
+using call_steps::grid_add;
+using call_steps::grid_remove;
+using call_steps::run_state_on;
+using call_steps::set_cursor;
+// register_steps (game/objects/register_steps.h)
+using register_steps::key_clear;
+using register_steps::key_from_y;
+using register_steps::key_max;
+// handler_steps (game/objects/handler_steps.h)
+using handler_steps::done;
+using handler_steps::partner;
+using handler_steps::pay;
+using handler_steps::sound;
+using handler_steps::spawn;
+using handler_steps::spawn_offset;
+using handler_steps::spawn_offset_untested;
+using handler_steps::take_damage;
 
 // The state word of the types whose table is indexed by +0x30.
 constexpr uint32_t state_30 = 0x30;

@@ -76,7 +76,7 @@ TEST_F(AimingEnemyTest, TheArcTestTakesTheSignOfEachDifference) {
         h.ram.w8(own + 0x3D, 0);
         h.ram.w8(own + 0x38, 2);
         h.mark();
-        t5e::aiming_enemy_check_arc(own);
+        t05e384_steps::aiming_enemy_check_arc(own);
         EXPECT_EQ(h.ram.r8(own + 0x3D), c.outside ? 1 : 0) << int(c.v);
         EXPECT_EQ(h.ram.r8(own + 0x38), c.outside ? 3 : 2) << int(c.v);
         EXPECT_EQ(h.cycles(), c.cycles) << int(c.v);

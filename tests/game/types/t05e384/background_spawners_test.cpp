@@ -11,8 +11,8 @@ namespace {
 
 constexpr uint16_t first_id = 0x0078, second_id = 0x007C;
 constexpr uint16_t pool = 16;
-constexpr uint32_t flag = bg_spawner::spawner_destroyed_flag;
-constexpr uint32_t count = bg_spawner::spawner_child_count;
+constexpr uint32_t flag = background_spawner::spawner_destroyed_flag;
+constexpr uint32_t count = background_spawner::spawner_child_count;
 
 using Handler = void (*)(uint32_t);
 

@@ -39,20 +39,20 @@ struct Piece {
 // without being cleared; the removal erases block 0x100 and places 0x2990 at (4768, 384).
 TEST(CountdownPiece, ReleasedBySignalAndPlacesItsHandOver) {
     Piece p(object_065E04_update, 0);
-    p.t.h.ram.w16(countdown::piece_release_signal, 0xFFFF);
+    p.t.h.ram.w16(stage_countdown::piece_release_signal, 0xFFFF);
     p.t.h.ram.w16(flow::stage_event_word, 0xFFFF);
     p.t.h.ram.w16(flow::stage_event_word_2, 0xFFFF);
     p.update();
-    EXPECT_EQ(p.t.h.ram.r16(countdown::piece_release_signal), 0);
+    EXPECT_EQ(p.t.h.ram.r16(stage_countdown::piece_release_signal), 0);
     EXPECT_EQ(p.t.h.ram.r16(flow::stage_event_word), 0);
     EXPECT_EQ(p.t.h.ram.r16(flow::stage_event_word_2), 0xFFFF);
     EXPECT_TRUE(stamped_at(200, 100));
     p.update();
     EXPECT_EQ(p.t.h.ram.r16(object + slot::state), 4);
-    p.t.h.ram.w16(countdown::piece_release_signal, 0xFFFF);
+    p.t.h.ram.w16(stage_countdown::piece_release_signal, 0xFFFF);
     p.update();
     EXPECT_EQ(p.t.h.ram.r16(object + slot::state), 8);
-    EXPECT_EQ(p.t.h.ram.r16(countdown::piece_release_signal), 0xFFFF);
+    EXPECT_EQ(p.t.h.ram.r16(stage_countdown::piece_release_signal), 0xFFFF);
     EXPECT_EQ(p.t.h.ram.r16(child_of(0x2730) + slot::y), 124);
     bus_write16(0x202000, 0x1111);
     p.update();

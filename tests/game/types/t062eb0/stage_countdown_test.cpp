@@ -139,9 +139,9 @@ TEST(StageCountdown, ListASpawnsEveryThirdUpdateAtItsPositions) {
     EXPECT_EQ(word(child_of(0x2010) + slot::y), 501);
     run(3 * 14);
     EXPECT_EQ(word(object + 0x30), 32);
-    EXPECT_EQ(word(countdown::piece_release_signal), 0);
+    EXPECT_EQ(word(stage_countdown::piece_release_signal), 0);
     run(3);
-    EXPECT_EQ(word(countdown::piece_release_signal), 0xFFFF);
+    EXPECT_EQ(word(stage_countdown::piece_release_signal), 0xFFFF);
     run(3 * 3);
     EXPECT_EQ(children(0x2000) + children(0x2010), 20u);
     EXPECT_EQ(word(object + slot::state), list_a);
@@ -194,7 +194,7 @@ TEST(StageCountdown, ArmSignalsTheScriptAndTheTrigger) {
     put_object(object, arm);
     run(1);
     EXPECT_EQ(word(flow::stage_event_word_2), 0xFFFF);
-    EXPECT_EQ(word(countdown::pair_trigger_arm), 0xFFFF);
+    EXPECT_EQ(word(stage_countdown::pair_trigger_arm), 0xFFFF);
     EXPECT_EQ(word(object + slot::state), pair);
 }
 
@@ -240,7 +240,7 @@ TEST(StageCountdown, SingleSpawnArmsTheTriggerAndRetriesAFullPool) {
     t.h.ram.w16(flow::event_running, 0xFFFF);
     fill_child_pool();
     run(1);
-    EXPECT_EQ(word(countdown::pair_trigger_arm), 0xFFFF);
+    EXPECT_EQ(word(stage_countdown::pair_trigger_arm), 0xFFFF);
     EXPECT_EQ(word(object), own_type);
     ram_write16(child_slot(5), 0);
     run(1);
@@ -263,14 +263,14 @@ TEST(PairTrigger, WaitsForTheArmThenSpawnsItsObjectAndLeavesTheGrid) {
     FamilyRom rom = countdown_rom();
     FamilyTest t(rom);
     put_object(object, 0);
-    t.h.ram.w16(countdown::pair_trigger_arm, 0xFFFF);
+    t.h.ram.w16(stage_countdown::pair_trigger_arm, 0xFFFF);
     run_trigger(1);
-    EXPECT_EQ(word(countdown::pair_trigger_arm), 0);
+    EXPECT_EQ(word(stage_countdown::pair_trigger_arm), 0);
     EXPECT_TRUE(stamped_at(200, 100));
     run_trigger(2);
     EXPECT_EQ(word(object + slot::state), 4);
     EXPECT_EQ(word(flow::pair_spawn_request), 0);
-    t.h.ram.w16(countdown::pair_trigger_arm, 0xFFFF);
+    t.h.ram.w16(stage_countdown::pair_trigger_arm, 0xFFFF);
     run_trigger(1);
     EXPECT_EQ(word(flow::pair_spawn_request), 0xFFFF);
     EXPECT_EQ(word(object + slot::state), 8);
