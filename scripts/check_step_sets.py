@@ -19,9 +19,11 @@ otherwise move to another function of its name when any set grows. The check rep
   both the directive and the named namespace (the global namespace for the top-level sets and
   families). The global namespace holds the functions declared at file scope in the headers of
   game/, board/ and sound/, and the C library's functions (`::random` against
-  `call_steps::random`). A namespace is open: its directives and declarations anywhere in the
-  tree count in every file that opens it; the directives and using-declarations at file scope
-  or in a function count in that file, or that function, only;
+  `call_steps::random`). In tests/, only names that a function of game/, board/ or sound/
+  shares count: the tests' own helpers and the C library may share one. A namespace is open:
+  its directives and declarations anywhere in the tree count in every file that opens it; the
+  directives and using-declarations at file scope or in a function count in that file, or that
+  function, only;
 - in particular, a namespace that using-declares a function and also declares its own function
   of that name, and a namespace that using-declares one name from two namespaces.
 
@@ -47,6 +49,8 @@ SCOPE_TOPS = ("game", "tests")
 READ_TOPS = ("game", "board", "sound", "tests")
 # The global namespace's functions are those of these folders' headers.
 GLOBAL_TOPS = ("game", "board", "sound")
+# In tests/, functions that tests/ declares alone may share a name: the tests' own helpers.
+TESTS = "tests" + os.sep
 # The check scripts' own small trees are not part of the project's code.
 LEFT_OUT = (os.path.join("tests", "scripts"),)
 
@@ -61,8 +65,10 @@ C_LIBRARY = frozenset("""
 C_LIBRARY_NAME = "the C library"
 GLOBAL_NAME = "the global namespace"
 
+# A comment, a string, a character, or a number with digit separators (0x0300'1A00), whose
+# quotes open no character.
 TOKEN = re.compile(r"//[^\n]*|/\*.*?\*/|\"(?:\\.|[^\"\\\n])*\"|'(?:\\.|[^'\\\n])*'|"
-                   r"\b0[xX][0-9A-Fa-f']+|\b\d[\d']*|[A-Za-z_]\w*", re.S)
+                   r"\b\d\w*(?:'\w+)+", re.S)
 # One brace of a line, or the opening of a namespace or a linkage block.
 BRACE = re.compile(r"\bnamespace\s+(\w+(?:::\w+)*)?\s*\{|\bnamespace\s*\{|"
                    r"\bextern\s*\"\"\s*\{|\{|\}")
@@ -128,30 +134,27 @@ def read_file(tree, root, path):
     global_top = path.split(os.sep)[0] in GLOBAL_TOPS
     stack = []  # ("namespace", path) | ("linkage",) | ("block", line)
     function = None
+    namespace = ()
     for number, line in enumerate(lines, 1):
-        namespace = ()
-        for entry in stack:
-            if entry[0] == "namespace":
-                namespace = entry[1]
-        inside_block = any(entry[0] == "block" for entry in stack)
         here.paths.add(namespace)
-        if inside_block:
+        using = "using" in line
+        block = next((e for e in stack if e[0] == "block"), None)
+        if block:
             if function is None:
-                block_line = next(e[1] for e in stack if e[0] == "block")
-                function = (namespace, block_line, [], [])
+                function = (namespace, block[1], [], [])
                 here.functions.append(function)
-            for m in DIRECTIVE.finditer(line):
+            for m in DIRECTIVE.finditer(line) if using else ():
                 function[2].append((m.group(1), number))
-            for m in USING.finditer(line):
+            for m in USING.finditer(line) if using else ():
                 function[3].append((m.group(1), m.group(2), number))
         else:
             function = None
-            for m in DIRECTIVE.finditer(line):
+            for m in DIRECTIVE.finditer(line) if using else ():
                 if namespace == ():
                     here.directives.append((m.group(1), number))
                 else:
                     tree.directives.setdefault(namespace, []).append((m.group(1), path, number))
-            for m in USING.finditer(line):
+            for m in USING.finditer(line) if using else ():
                 if namespace == ():
                     here.usings.append((m.group(1), m.group(2), number))
                 else:
@@ -165,14 +168,17 @@ def read_file(tree, root, path):
                                                                         (path, number))
                     elif header and global_top:
                         tree.globals.setdefault(d.group(1), (path, number))
-        for m in DIRECTIVE.finditer(line):
-            if path.startswith("game" + os.sep):
+        if using and path.startswith("game" + os.sep):
+            for m in DIRECTIVE.finditer(line):
                 tree.step_directives.append((path, number, m.group(1), namespace))
+        if "{" not in line and "}" not in line:
+            continue
         for m in BRACE.finditer(line):
             token = m.group(0)
             if token == "}":
                 if stack:
                     stack.pop()
+                namespace = next((e[1] for e in reversed(stack) if e[0] == "namespace"), ())
             elif token.startswith("namespace"):
                 if m.group(1):
                     inner = namespace + tuple(m.group(1).split("::"))
@@ -287,9 +293,10 @@ def add(level, name, declaring_namespace, entry):
     level.setdefault(name, {}).setdefault(declaring_namespace, entry)
 
 
-def scope_faults(tree, lookup, here, namespace, function, checked):
+def scope_faults(tree, lookup, here, namespace, function):
     """The faults of one scope: the namespace `namespace` of file `here`, or a function body in
-    it (namespace, line, directives, usings). Each fault is (file, line, kind, message)."""
+    it (namespace, line, directives, usings): ([((file, line), kind, message)], the number of
+    names looked up)."""
     depth = len(namespace)
     levels = [{} for _ in range(depth + 2)]
     for j in range(1, depth + 1):
@@ -326,12 +333,12 @@ def scope_faults(tree, lookup, here, namespace, function, checked):
                 add(level, name, d, ((path, line), "directive", at))
     faults = []
     found = set()
+    in_tests = here.path.startswith(TESTS)
     for j in range(len(levels) - 1, -1, -1):
         for name, sources in levels[j].items():
             if name in found:
                 continue
             found.add(name)
-            checked.add((here.path, namespace, function and function[1], name))
             if j == 0:
                 if name in tree.globals:
                     sources = dict(sources)
@@ -339,9 +346,20 @@ def scope_faults(tree, lookup, here, namespace, function, checked):
                 if name in C_LIBRARY:
                     sources = dict(sources)
                     sources.setdefault(("",), (None, "global", ()))
-            if len(sources) > 1:
+            if len(sources) > 1 and (not in_tests or any(
+                    not origin(tree, d, name).startswith(TESTS) for d in sources)):
                 faults.append(collision(name, sources, here.path))
-    return faults
+    return faults, len(found)
+
+
+def origin(tree, namespace, name):
+    """The file that declares function `name` of `namespace` (the C library's: tests/, so that
+    in tests/ it collides only with a function of the code)."""
+    if namespace == ("",):
+        return TESTS
+    if namespace == ():
+        return tree.globals[name][0]
+    return tree.decls[namespace][name][0]
 
 
 def collision(name, sources, path):
@@ -405,18 +423,22 @@ def main():
                         "using namespace %s brings a whole step set in: using-declare the "
                         "steps the namespace calls, or name the set at the call" % target[0]))
     lookup = Lookup(tree)
-    checked = set()
+    checked = 0
     scopes = 0
     for path, here in sorted(tree.files.items()):
         if path.split(os.sep)[0] not in SCOPE_TOPS:
             continue
         for namespace in sorted(here.paths):
             scopes += 1
-            faults.update(scope_faults(tree, lookup, here, namespace, None, checked))
+            found, names = scope_faults(tree, lookup, here, namespace, None)
+            faults.update(found)
+            checked += names
         for function in here.functions:
             if function[2] or function[3]:
                 scopes += 1
-                faults.update(scope_faults(tree, lookup, here, function[0], function, checked))
+                found, names = scope_faults(tree, lookup, here, function[0], function)
+                faults.update(found)
+                checked += names
     for (path, line), kind, message in sorted(faults):
         print("%s:%d: %s" % (path, line, message))
     counts = {kind: sum(1 for f in faults if f[1] == kind)
@@ -424,7 +446,7 @@ def main():
     print("%d scopes checked, %d names looked up in them: %d using-directives of a step set "
           "in game/; %d names reached from two namespaces; %d names using-declared beside the "
           "namespace's own; %d names using-declared from two namespaces"
-          % (scopes, len(checked), counts["directive"], counts["reach"], counts["own"],
+          % (scopes, checked, counts["directive"], counts["reach"], counts["own"],
              counts["twice"]))
     status = 1 if faults else 0
     if scopes < at_least:
