@@ -96,7 +96,7 @@ def strip(text):
 
 class Tree:
     """What the sources declare, namespace by namespace. A namespace is a tuple of its names
-    from the global namespace (()); an anonymous one is named after its file and line."""
+    from the global namespace (()); an anonymous one is named after its file."""
 
     def __init__(self):
         self.decls = {}      # namespace -> {name: (file, line)}
@@ -105,7 +105,7 @@ class Tree:
         self.known = {()}
         self.globals = {}    # name -> (file, line): file-scope functions of the headers
         self.files = {}      # file -> File
-        self.step_directives = []  # (file, line, set)
+        self.step_directives = []  # directives of game/: (file, line, written, namespace)
 
 
 class File:
@@ -124,6 +124,7 @@ def anonymous_name(path):
 
 
 def read_file(tree, root, path):
+    """Reads one source into `tree`; None, or why it cannot be read."""
     try:
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
             lines = strip(f.read()).split("\n")
@@ -231,6 +232,7 @@ def declaring(tree, namespace, name, seen=None):
 
 
 def label(namespace):
+    """How a report names a namespace."""
     if namespace == ():
         return GLOBAL_NAME
     if namespace == ("",):
@@ -241,6 +243,7 @@ def label(namespace):
 
 
 def common_length(a, b):
+    """The length of the namespace that encloses both namespaces a and b."""
     n = 0
     while n < len(a) and n < len(b) and a[n] == b[n]:
         n += 1
@@ -383,6 +386,8 @@ def collision(name, sources, path):
 
 
 def tree_files(root, tops):
+    """(file below root, None) of each source of the folders `tops`, then (None, why) of each
+    folder that cannot be read."""
     unreadable = []
     for top in tops:
         base = os.path.join(root, top)
@@ -421,7 +426,7 @@ def main():
         if target is not None and len(target) == 1 and target[0] in STEP_SETS:
             faults.add(((path, line), "directive",
                         "using namespace %s brings a whole step set in: using-declare the "
-                        "steps the namespace calls, or name the set at the call" % target[0]))
+                        "steps called, or name the set at the call" % target[0]))
     lookup = Lookup(tree)
     checked = 0
     scopes = 0
