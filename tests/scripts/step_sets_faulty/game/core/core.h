@@ -1,0 +1,4 @@
+// A global function of the tree's headers.
+#pragma once
+
+void draw_panel();
