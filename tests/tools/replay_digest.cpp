@@ -186,15 +186,7 @@ const char* set_up(const char* folder, int32_t mix_mode) {
     rom_set_search(rom_set, folder);
     if (rom_set_missing(rom_set, nullptr, 0) != 0) return "the ROM set is not complete";
     if (rom_set_descramble(rom_set) != 0) return "not enough memory to prepare the graphics";
-    RomVideoRegions rv = rom_set_video_regions(rom_set);
-    VideoRegions vr;
-    vr.characters = {rv.characters, characters_region_size};
-    vr.tiles_a = {rv.tiles_a, tiles_a_region_size};
-    vr.tiles_b = {rv.tiles_b, tiles_b_region_size};
-    vr.sprites_a = {rv.sprites_a, sprites_a_region_size};
-    vr.sprites_b = {rv.sprites_b, sprites_b_region_size};
-    vr.priority_prom = {rv.priority_prom, priority_prom_size};
-    if (video_init(video, vr) != 0) return "failed to initialize video";
+    if (video_init_from_set(video, rom_set) != 0) return "failed to initialize video";
     RomSoundRegions rs = rom_set_sound_regions(rom_set);
     SoundRegions sr = {rs.sound_program, rs.adpcm_1, rs.adpcm_2};
     soundboard_init(&sound_board, &sr);
