@@ -143,6 +143,9 @@ const char* parse_command_line(int argc, char** argv, HostOptions& options);
 // Fills the paths of the program's files from its folder and the settings option; an error
 // text when one of them does not fit its buffer whole, else null.
 const char* derive_paths(HostState& h, const char* program_folder);
+// The video chips on the graphics regions of a complete, descrambled ROM set: video_init's
+// result.
+int video_init_from_set(VideoState& video, const RomSet& set);
 // Copies a text, cut to 63 characters, into the message bar for 120 frames.
 void show_message(const char* text);
 // The hotkey (key_menu .. key_quit) that the key `code` is bound to, the first in that order

@@ -108,6 +108,18 @@ void remove_left_temporaries(const HostState& h) {
 
 } // namespace
 
+int video_init_from_set(VideoState& video, const RomSet& set) {
+    RomVideoRegions rv = rom_set_video_regions(set);
+    VideoRegions vr;
+    vr.characters = {rv.characters, characters_region_size};
+    vr.tiles_a = {rv.tiles_a, tiles_a_region_size};
+    vr.tiles_b = {rv.tiles_b, tiles_b_region_size};
+    vr.sprites_a = {rv.sprites_a, sprites_a_region_size};
+    vr.sprites_b = {rv.sprites_b, sprites_b_region_size};
+    vr.priority_prom = {rv.priority_prom, priority_prom_size};
+    return video_init(video, vr);
+}
+
 // Releases what a failed start-up created and gives exit code 1.
 int abandon_start_up() {
     recorder_stop(); // a recording begun before the failure is closed whole
@@ -204,15 +216,7 @@ int start_up(int argc, char** argv) {
         fail("%s", "not enough memory to prepare the graphics");
         return abandon_start_up();
     }
-    RomVideoRegions rv = rom_set_video_regions(h.rom_set);
-    VideoRegions vr;
-    vr.characters = {rv.characters, characters_region_size};
-    vr.tiles_a = {rv.tiles_a, tiles_a_region_size};
-    vr.tiles_b = {rv.tiles_b, tiles_b_region_size};
-    vr.sprites_a = {rv.sprites_a, sprites_a_region_size};
-    vr.sprites_b = {rv.sprites_b, sprites_b_region_size};
-    vr.priority_prom = {rv.priority_prom, priority_prom_size};
-    if (video_init(h.video, vr) != 0) {
+    if (video_init_from_set(h.video, h.rom_set) != 0) {
         fail("%s", "failed to initialize video");
         return abandon_start_up();
     }
