@@ -21,8 +21,22 @@
 
 namespace ev {
 
-using namespace field_steps;
-using namespace register_steps;
+// Shared steps, each from the one set that declares it.
+// field_steps (game/objects/field_steps.h)
+using field_steps::clear_bits;
+using field_steps::count_below_zero;
+using field_steps::count_wrapped;
+using field_steps::free_slot;
+using field_steps::put16;
+using field_steps::put32;
+using field_steps::put8;
+using field_steps::put_address;
+using field_steps::set_bits;
+// register_steps (game/objects/register_steps.h)
+using register_steps::dispatch;
+using register_steps::spawn;
+using register_steps::spawn_at;
+using register_steps::spawn_offset;
 
 // moveq #id,d0; jsr request_sound.
 inline void sound(M68kRegs& r, const rt::Imm16& id) {
@@ -62,7 +76,7 @@ bool countdown_step();
 // record 0x3EA0 at each of the positions, each spawn with its own constants. True in the call
 // that spawned it.
 struct Point {
-    Imm16 x, y;
+    rt::Imm16 x, y;
 };
 bool first_countdown_burst_due(M68kRegs& r);
 template <const auto& points>

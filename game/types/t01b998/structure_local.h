@@ -12,8 +12,19 @@
 
 namespace sx {
 
-using namespace field_steps;
-using namespace register_steps;
+// Shared steps, each from the one set that declares it.
+// field_steps (game/objects/field_steps.h)
+// register_steps (game/objects/register_steps.h)
+using register_steps::grid_add;
+using register_steps::grid_remove;
+using register_steps::jump;
+using register_steps::group_hi;
+using register_steps::key_from_y;
+using register_steps::key_max;
+using register_steps::notify;
+using register_steps::notify_hit;
+using register_steps::palette_list_hi;
+using register_steps::sound;
 
 // ROM data that both structures read.
 constexpr uint32_t flash_table = 0x01E0DE; // four words; the low byte of each is an attribute

@@ -16,8 +16,21 @@
 
 namespace t207 {
 
-using namespace field_steps;
-using namespace register_steps;
+// Shared steps, each from the one set that declares it (the family's files call them as
+// t207::name).
+// field_steps (game/objects/field_steps.h)
+using field_steps::count_below_zero;
+using field_steps::count_wrapped;
+using field_steps::count_wrapped8;
+using field_steps::free_slot;
+using field_steps::record_type;
+// register_steps (game/objects/register_steps.h)
+using register_steps::grid_add;
+using register_steps::grid_remove;
+using register_steps::key_from_y;
+using register_steps::sound;
+using register_steps::spawn;
+using register_steps::spawn_offset;
 
 constexpr uint32_t return_only = 0x001028; // a routine that only returns
 

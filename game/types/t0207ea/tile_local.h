@@ -11,8 +11,11 @@
 
 namespace tile {
 
-using namespace field_steps;
-using namespace register_steps;
+// Shared steps, each from the one set that declares it.
+// field_steps (game/objects/field_steps.h)
+using field_steps::put16;
+// register_steps (game/objects/register_steps.h)
+using register_steps::copy_colours;
 
 constexpr uint32_t step_countdown = 0x32; // word: runs before the next animation step
 constexpr uint32_t step_index = 0x34;     // word: steps taken, or the tile list offset
