@@ -20,7 +20,7 @@
 #include "game/text/text.h"
 #include "game/types/t004302/t004302.h"
 
-namespace t43 {
+namespace t004302_steps {
 
 using namespace rt;
 using namespace family_004302;
@@ -122,4 +122,4 @@ inline uint32_t sector(uint8_t a) { return dir8(a) >> 5; }
 // turning_mover.cpp
 void turning_mover_animate(uint32_t a0);
 
-} // namespace t43
+} // namespace t004302_steps

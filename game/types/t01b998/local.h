@@ -19,7 +19,7 @@
 #include "game/routine.h"
 #include "game/types/t01b998/t01b998.h"
 
-namespace ev {
+namespace t01b998_steps {
 
 // Shared steps, each from the one set that declares it.
 // field_steps (game/objects/field_steps.h)
@@ -54,13 +54,13 @@ inline void round_music_again(M68kRegs& r) {
     request_sound(r.d[0]);
 }
 
-} // namespace ev
+} // namespace t01b998_steps
 
 // ---------------------------------------------------------------------------------------------
 // The timed events' shared steps (events.cpp).
 // ---------------------------------------------------------------------------------------------
 
-namespace ev {
+namespace t01b998_steps {
 
 constexpr uint32_t event_state = 0x40;   // word of an event object: offset into its state table
 constexpr uint32_t event_flags = 0x02;   // byte of an event object: bit 7 the burst is spawned
@@ -101,4 +101,4 @@ bool word_at_least(uint32_t address, const rt::Imm16& v);
 // The slot at `address` still runs the type that record `record` spawns.
 bool holds_record_type(uint32_t address, uint16_t record);
 
-} // namespace ev
+} // namespace t01b998_steps

@@ -10,7 +10,7 @@
 #include "game/objects/steps.h"
 #include "game/routine.h"
 
-namespace sx {
+namespace structure_steps {
 
 // Shared steps, each from the one set that declares it.
 // field_steps (game/objects/field_steps.h)
@@ -64,7 +64,7 @@ void clear_piece_bit(M68kRegs& r, const rt::Imm8& bit);
 // was hit, 1 for a hit the part survived and 2 for a hit whose damage exceeded the hit points.
 int land_shot(M68kRegs& r);
 
-} // namespace sx
+} // namespace structure_steps
 
 // The shot damage step of 0x01CE08 parts: d0 -1 when this call destroyed the part, else 0.
 bool take_shot_damage(M68kRegs& r);

@@ -14,10 +14,10 @@
 #include "game/routine.h"
 #include "game/types/t0207ea/t0207ea.h"
 
-namespace t207 {
+namespace t0207ea_steps {
 
 // Shared steps, each from the one set that declares it (the family's files call them as
-// t207::name).
+// t0207ea_steps::name).
 // field_steps (game/objects/field_steps.h)
 using field_steps::count_below_zero;
 using field_steps::count_wrapped;
@@ -79,4 +79,4 @@ inline bool slot_holds_record_type(uint32_t address, uint16_t record) {
     return same;
 }
 
-} // namespace t207
+} // namespace t0207ea_steps

@@ -10,7 +10,7 @@
 #include "game/playfield/playfield.h"
 #include "game/types/t0207ea/local.h"
 
-namespace body {
+namespace multipart_body {
 
 // Shared steps, each from the one set that declares it.
 // field_steps (game/objects/field_steps.h)
@@ -82,7 +82,7 @@ inline void new_frame_from_entry(uint32_t a0, uint32_t entry) {
 // addq.w #n,$30(a0) (addi.w above 8).
 inline void add_state(uint32_t a0, const rt::Imm16& n) { field_steps::add16(a0, body_state, n); }
 // The timed step of the states: true in the call where step_timer was 0.
-inline bool timer_fires(uint32_t a0) { return t207::count_wrapped(a0, step_timer); }
+inline bool timer_fires(uint32_t a0) { return t0207ea_steps::count_wrapped(a0, step_timer); }
 
 // angle_to_point_scaled from the body's point to (x, y); the direction in d0's low byte. The
 // target's x is read from 8(a1) and its y from $C(a1), or its y is an immediate (_to_y).
@@ -94,7 +94,7 @@ void spawn_debris(M68kRegs& r);
 // nearest player chooses.
 void start_return_run(M68kRegs& r);
 
-} // namespace body
+} // namespace multipart_body
 
 // Run steps (table: the run table).
 void multipart_enemy_walk_cycle(M68kRegs& r, uint32_t table);

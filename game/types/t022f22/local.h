@@ -17,7 +17,7 @@
 #include "game/text/text.h"
 #include "game/types/t022f22/t022f22.h"
 
-namespace t22 {
+namespace t022f22_steps {
 
 using namespace rt;
 // Shared steps, each from the one set that declares it.
@@ -193,4 +193,4 @@ inline bool take_damage(M68kRegs& r, uint32_t a0, uint32_t partner) {
     return !bpl_s(rt::tst_b(left)); // bpl.s
 }
 
-} // namespace t22
+} // namespace t022f22_steps
