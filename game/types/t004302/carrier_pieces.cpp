@@ -6,7 +6,7 @@
 
 #include "game/types/t004302/local.h"
 
-namespace t43 {
+namespace t004302_steps {
 
 namespace {
 
@@ -124,17 +124,17 @@ void ease_release_piece_end_004A52(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t43
+} // namespace t004302_steps
 
-M68K_ROUTINE(0x0048AE, t43::ease_release_setup_0048AE);
-M68K_ROUTINE(0x004910, t43::ease_release_setup_004910);
-M68K_ROUTINE(0x004972, t43::ease_release_setup_004972);
-M68K_ROUTINE(0x0049CA, t43::ease_release_piece_hit_0049CA);
-M68K_ROUTINE(0x004A52, t43::ease_release_piece_end_004A52);
+M68K_ROUTINE(0x0048AE, t004302_steps::ease_release_setup_0048AE);
+M68K_ROUTINE(0x004910, t004302_steps::ease_release_setup_004910);
+M68K_ROUTINE(0x004972, t004302_steps::ease_release_setup_004972);
+M68K_ROUTINE(0x0049CA, t004302_steps::ease_release_piece_hit_0049CA);
+M68K_ROUTINE(0x004A52, t004302_steps::ease_release_piece_end_004A52);
 
 // 0x004876: handler of the carrier's pieces: runs the routine of its state
 void ease_release_004876_update(uint32_t a0) {
-    t43::dispatch(a0, t43::table, t43::state_set);
+    t004302_steps::dispatch(a0, t004302_steps::table, t004302_steps::state_set);
     cycle_charge_return();
 }
 M68K_ROUTINE(0x004876, ease_release_004876_update);

@@ -8,7 +8,7 @@
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t004302/local.h"
 
-namespace t43 {
+namespace t004302_steps {
 
 namespace {
 
@@ -280,10 +280,10 @@ void ease_release_end_004802(uint32_t a0) { carrier_end(a0, {false, 0x20, true})
 // kill, tile block 0x24 and the slot cleared (state, sprite and flags 0)
 void ease_release_end_00483C(uint32_t a0) { carrier_end(a0, {false, 0x24, true}); }
 
-} // namespace t43
+} // namespace t004302_steps
 
 void periodic_spawn_if_clear(uint32_t& d0, uint32_t a0, uint32_t& z) {
-    using namespace t43;
+    using namespace t004302_steps;
     bool spawned = false;
     if (count_wrapped(a0, spawn_timer)) {
         uint16_t t = uint16_t((random() & 0x1F) + 0x20);
@@ -330,31 +330,31 @@ void periodic_spawn_if_clear(uint32_t& d0, uint32_t a0, uint32_t& z) {
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x004340, t43::ease_release_hit_004340);
-M68K_ROUTINE(0x0043AE, t43::ease_release_setup_0043AE);
-M68K_ROUTINE(0x004410, t43::ease_release_setup_004410);
-M68K_ROUTINE(0x00446E, t43::ease_release_spawner_00446E);
-M68K_ROUTINE(0x0044E8, t43::ease_release_end_0044E8);
-M68K_ROUTINE(0x00451C, t43::ease_release_quiet_00451C);
-M68K_ROUTINE(0x00456A, t43::ease_release_end_00456A);
-M68K_ROUTINE(0x004656, t43::ease_release_setup_004656);
-M68K_ROUTINE(0x0046A8, t43::ease_release_shed_0046A8);
-M68K_ROUTINE(0x004702, t43::ease_release_setup_004702);
-M68K_ROUTINE(0x004764, t43::ease_release_hit_004764);
-M68K_ROUTINE(0x0047D2, t43::ease_release_end_0047D2);
-M68K_ROUTINE(0x004802, t43::ease_release_end_004802);
-M68K_ROUTINE(0x00483C, t43::ease_release_end_00483C);
+M68K_ROUTINE(0x004340, t004302_steps::ease_release_hit_004340);
+M68K_ROUTINE(0x0043AE, t004302_steps::ease_release_setup_0043AE);
+M68K_ROUTINE(0x004410, t004302_steps::ease_release_setup_004410);
+M68K_ROUTINE(0x00446E, t004302_steps::ease_release_spawner_00446E);
+M68K_ROUTINE(0x0044E8, t004302_steps::ease_release_end_0044E8);
+M68K_ROUTINE(0x00451C, t004302_steps::ease_release_quiet_00451C);
+M68K_ROUTINE(0x00456A, t004302_steps::ease_release_end_00456A);
+M68K_ROUTINE(0x004656, t004302_steps::ease_release_setup_004656);
+M68K_ROUTINE(0x0046A8, t004302_steps::ease_release_shed_0046A8);
+M68K_ROUTINE(0x004702, t004302_steps::ease_release_setup_004702);
+M68K_ROUTINE(0x004764, t004302_steps::ease_release_hit_004764);
+M68K_ROUTINE(0x0047D2, t004302_steps::ease_release_end_0047D2);
+M68K_ROUTINE(0x004802, t004302_steps::ease_release_end_004802);
+M68K_ROUTINE(0x00483C, t004302_steps::ease_release_end_00483C);
 
 // 0x004302: handler of the carrier 0x004302: runs the routine of its state
 void ease_release_004302_update(uint32_t a0) {
-    t43::dispatch(a0, t43::table_004302, t43::set_004302);
+    t004302_steps::dispatch(a0, t004302_steps::table_004302, t004302_steps::set_004302);
     cycle_charge_return();
 }
 M68K_ROUTINE(0x004302, ease_release_004302_update);
 
 // 0x004612: handler of the carrier 0x004612: runs the routine of its state
 void ease_release_004612_update(uint32_t a0) {
-    t43::dispatch(a0, t43::table_004612, t43::set_004612);
+    t004302_steps::dispatch(a0, t004302_steps::table_004612, t004302_steps::set_004612);
     cycle_charge_return();
 }
 M68K_ROUTINE(0x004612, ease_release_004612_update);

@@ -5,7 +5,7 @@
 
 #include "game/types/t004302/local.h"
 
-namespace t43 {
+namespace t004302_steps {
 
 namespace {
 
@@ -226,19 +226,19 @@ void chasing_enemy_dying_005152(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t43
+} // namespace t004302_steps
 
-M68K_ROUTINE(0x004DE4, t43::chasing_enemy_setup_004DE4);
-M68K_ROUTINE(0x004E2E, t43::chasing_enemy_setup_004E2E);
-M68K_ROUTINE(0x004E78, t43::chasing_enemy_setup_004E78);
-M68K_ROUTINE(0x004EC2, t43::chasing_enemy_launch_004EC2);
-M68K_ROUTINE(0x004F04, t43::chasing_enemy_chase_004F04);
-M68K_ROUTINE(0x005152, t43::chasing_enemy_dying_005152);
+M68K_ROUTINE(0x004DE4, t004302_steps::chasing_enemy_setup_004DE4);
+M68K_ROUTINE(0x004E2E, t004302_steps::chasing_enemy_setup_004E2E);
+M68K_ROUTINE(0x004E78, t004302_steps::chasing_enemy_setup_004E78);
+M68K_ROUTINE(0x004EC2, t004302_steps::chasing_enemy_launch_004EC2);
+M68K_ROUTINE(0x004F04, t004302_steps::chasing_enemy_chase_004F04);
+M68K_ROUTINE(0x005152, t004302_steps::chasing_enemy_dying_005152);
 
 // 0x004DAE: handler of the chasing enemy: runs the routine of its state, then keys its draw from y
 void chasing_enemy_004DAE_update(uint32_t a0) {
-    t43::dispatch(a0, t43::table, t43::state_set);
-    t43::key_from_y(a0);
+    t004302_steps::dispatch(a0, t004302_steps::table, t004302_steps::state_set);
+    t004302_steps::key_from_y(a0);
     cycle_charge_return();
 }
 M68K_ROUTINE(0x004DAE, chasing_enemy_004DAE_update);

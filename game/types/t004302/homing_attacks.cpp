@@ -5,7 +5,7 @@
 
 #include "game/types/t004302/homing_local.h"
 
-namespace t43 {
+namespace t004302_steps {
 
 using namespace homing_enemy;
 
@@ -197,10 +197,10 @@ void homing_enemy_068FC6_orbit(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t43
+} // namespace t004302_steps
 
-M68K_ROUTINE(0x0695F2, t43::homing_enemy_068FC6_stalk);
-M68K_ROUTINE(0x0695C4, t43::homing_enemy_068FC6_turn);
-M68K_ROUTINE(0x06971E, t43::homing_enemy_068FC6_fire_a);
-M68K_ROUTINE(0x0696FC, t43::homing_enemy_068FC6_fire_b);
-M68K_ROUTINE(0x069922, t43::homing_enemy_068FC6_orbit);
+M68K_ROUTINE(0x0695F2, t004302_steps::homing_enemy_068FC6_stalk);
+M68K_ROUTINE(0x0695C4, t004302_steps::homing_enemy_068FC6_turn);
+M68K_ROUTINE(0x06971E, t004302_steps::homing_enemy_068FC6_fire_a);
+M68K_ROUTINE(0x0696FC, t004302_steps::homing_enemy_068FC6_fire_b);
+M68K_ROUTINE(0x069922, t004302_steps::homing_enemy_068FC6_orbit);

@@ -7,7 +7,7 @@
 #include "game/routine.h"
 #include "game/types/t004302/homing_local.h"
 
-namespace t43 {
+namespace t004302_steps {
 
 using namespace homing_enemy;
 
@@ -340,23 +340,23 @@ void homing_enemy_068FC6_recoil(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t43
+} // namespace t004302_steps
 
-M68K_ROUTINE(0x0692A6, t43::homing_enemy_068FC6_setup_aim);
-M68K_ROUTINE(0x069108, t43::homing_enemy_068FC6_setup_down_a);
-M68K_ROUTINE(0x069222, t43::homing_enemy_068FC6_setup_down_b);
-M68K_ROUTINE(0x069084, t43::homing_enemy_068FC6_setup_at_view_centre);
-M68K_ROUTINE(0x06916C, t43::homing_enemy_068FC6_setup_across_view);
-M68K_ROUTINE(0x0697BC, t43::homing_enemy_068FC6_turn_animation_a);
-M68K_ROUTINE(0x06986C, t43::homing_enemy_068FC6_turn_animation_b);
-M68K_ROUTINE(0x069580, t43::homing_enemy_068FC6_glide_to_target);
-M68K_ROUTINE(0x069740, t43::homing_enemy_068FC6_dash);
-M68K_ROUTINE(0x06978A, t43::homing_enemy_068FC6_recoil);
+M68K_ROUTINE(0x0692A6, t004302_steps::homing_enemy_068FC6_setup_aim);
+M68K_ROUTINE(0x069108, t004302_steps::homing_enemy_068FC6_setup_down_a);
+M68K_ROUTINE(0x069222, t004302_steps::homing_enemy_068FC6_setup_down_b);
+M68K_ROUTINE(0x069084, t004302_steps::homing_enemy_068FC6_setup_at_view_centre);
+M68K_ROUTINE(0x06916C, t004302_steps::homing_enemy_068FC6_setup_across_view);
+M68K_ROUTINE(0x0697BC, t004302_steps::homing_enemy_068FC6_turn_animation_a);
+M68K_ROUTINE(0x06986C, t004302_steps::homing_enemy_068FC6_turn_animation_b);
+M68K_ROUTINE(0x069580, t004302_steps::homing_enemy_068FC6_glide_to_target);
+M68K_ROUTINE(0x069740, t004302_steps::homing_enemy_068FC6_dash);
+M68K_ROUTINE(0x06978A, t004302_steps::homing_enemy_068FC6_recoil);
 
 // 0x068FC6: handler of the homing enemy: runs the routine of its state, keeps the anchor alive and
 // frees the enemy 192 pixels or more off the view centre
 void homing_enemy_068FC6_update(uint32_t a0) {
-    using namespace t43;
+    using namespace t004302_steps;
     dispatch(a0, table, state_set);
     call(homing_enemy_068FC6_keep_anchor_alive, a0);
     uint16_t dx = uint16_t(ram_read16(cam::view_centre_x) - object_read16(a0, slot::x));

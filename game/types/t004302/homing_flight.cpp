@@ -3,7 +3,7 @@
 // and the inline expiry of the handler.
 #include "game/types/t004302/homing_local.h"
 
-namespace t43 {
+namespace t004302_steps {
 
 using namespace homing_enemy;
 
@@ -134,11 +134,11 @@ void homing_enemy_068FC6_expire(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t43
+} // namespace t004302_steps
 
-M68K_ROUTINE(0x069286, t43::homing_enemy_068FC6_launch);
-M68K_ROUTINE(0x06956A, t43::homing_enemy_068FC6_fly);
-M68K_ROUTINE(0x069356, t43::homing_enemy_068FC6_choose_flight);
-M68K_ROUTINE(0x06936A, t43::homing_enemy_068FC6_fly_animated);
-M68K_ROUTINE(0x06951E, t43::homing_enemy_068FC6_fly_and_stop);
-M68K_ROUTINE(0x06955E, t43::homing_enemy_068FC6_expire);
+M68K_ROUTINE(0x069286, t004302_steps::homing_enemy_068FC6_launch);
+M68K_ROUTINE(0x06956A, t004302_steps::homing_enemy_068FC6_fly);
+M68K_ROUTINE(0x069356, t004302_steps::homing_enemy_068FC6_choose_flight);
+M68K_ROUTINE(0x06936A, t004302_steps::homing_enemy_068FC6_fly_animated);
+M68K_ROUTINE(0x06951E, t004302_steps::homing_enemy_068FC6_fly_and_stop);
+M68K_ROUTINE(0x06955E, t004302_steps::homing_enemy_068FC6_expire);

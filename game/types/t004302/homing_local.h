@@ -6,7 +6,7 @@
 #include "game/types/t027cac/t027cac.h"
 #include "game/types/t004302/local.h"
 
-namespace t43 {
+namespace t004302_steps {
 
 namespace homing_enemy {
 constexpr uint32_t countdown = 0x30;     // byte; radius phase in the orbit
@@ -56,4 +56,4 @@ void homing_enemy_068FC6_recoil_count(uint32_t a0);
 // homing_flight.cpp
 void homing_enemy_068FC6_expire(uint32_t a0);
 
-} // namespace t43
+} // namespace t004302_steps

@@ -20,12 +20,63 @@
 #include "game/text/text.h"
 #include "game/types/t004302/t004302.h"
 
-namespace t43 {
+namespace t004302_steps {
 
 using namespace rt;
 using namespace family_004302;
-using namespace field_steps;
-using namespace call_steps;
+// Shared steps, each from the one set that declares it.
+// field_steps (game/objects/field_steps.h)
+using field_steps::add16;
+using field_steps::add16_reg;
+using field_steps::add32;
+using field_steps::add32_reg;
+using field_steps::add8;
+using field_steps::add8_reg;
+using field_steps::clear_bits;
+using field_steps::copy16;
+using field_steps::count_below_zero;
+using field_steps::count_wrapped;
+using field_steps::count_wrapped8;
+using field_steps::free_slot;
+using field_steps::get16;
+using field_steps::get32;
+using field_steps::get8;
+using field_steps::hitter;
+using field_steps::magnitude;
+using field_steps::next_state;
+using field_steps::put16;
+using field_steps::put16_reg;
+using field_steps::put32;
+using field_steps::put8;
+using field_steps::put8_reg;
+using field_steps::set_bits;
+using field_steps::set_state;
+using field_steps::stop;
+// call_steps (game/objects/call_steps.h)
+using call_steps::angle;
+using call_steps::angle_to;
+using call_steps::animate;
+using call_steps::animate_list_in_a1;
+using call_steps::call;
+using call_steps::dispatch;
+using call_steps::free_slots_at_least;
+using call_steps::from_field;
+using call_steps::in_register;
+using call_steps::key_clear;
+using call_steps::key_from_y;
+using call_steps::key_max;
+using call_steps::loaded;
+using call_steps::pay;
+using call_steps::random;
+using call_steps::rebuild_velocity;
+using call_steps::set_step;
+using call_steps::set_velocity;
+using call_steps::sound;
+using call_steps::spawn;
+using call_steps::spawn_in_d0;
+using call_steps::spawn_offset;
+using call_steps::velocity;
+using call_steps::Velocity;
 
 // ---------------------------------------------------------------------------------------------
 // Services.
@@ -71,4 +122,4 @@ inline uint32_t sector(uint8_t a) { return dir8(a) >> 5; }
 // turning_mover.cpp
 void turning_mover_animate(uint32_t a0);
 
-} // namespace t43
+} // namespace t004302_steps

@@ -7,7 +7,7 @@
 
 #include "game/types/t004302/local.h"
 
-namespace t43 {
+namespace t004302_steps {
 
 namespace {
 
@@ -137,21 +137,21 @@ void camera_marker_remove(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t43
+} // namespace t004302_steps
 
-M68K_ROUTINE(0x069F4E, t43::camera_marker_setup_069F4E);
-M68K_ROUTINE(0x069FCE, t43::camera_marker_setup_069FCE);
-M68K_ROUTINE(0x06A048, t43::camera_marker_setup_06A048);
-M68K_ROUTINE(0x069F78, t43::camera_marker_carry_069F78);
-M68K_ROUTINE(0x069FFE, t43::camera_marker_carry_069FFE);
-M68K_ROUTINE(0x06A078, t43::camera_marker_carry_06A078);
-M68K_ROUTINE(0x069F9C, t43::camera_marker_remove);
+M68K_ROUTINE(0x069F4E, t004302_steps::camera_marker_setup_069F4E);
+M68K_ROUTINE(0x069FCE, t004302_steps::camera_marker_setup_069FCE);
+M68K_ROUTINE(0x06A048, t004302_steps::camera_marker_setup_06A048);
+M68K_ROUTINE(0x069F78, t004302_steps::camera_marker_carry_069F78);
+M68K_ROUTINE(0x069FFE, t004302_steps::camera_marker_carry_069FFE);
+M68K_ROUTINE(0x06A078, t004302_steps::camera_marker_carry_06A078);
+M68K_ROUTINE(0x069F9C, t004302_steps::camera_marker_remove);
 
 namespace {
 // The sprite cycle, then the state routine.
 template <uint16_t mask, uint16_t set_bits>
 void marker_update(uint32_t a0, uint32_t table, const M68kCallSet& set) {
-    using namespace t43;
+    using namespace t004302_steps;
     uint16_t code = uint16_t(((object_read16(a0, slot::sprite_code) + 1) & mask) | set_bits);
     charge(12 + 4 + 8); // move.w $26(a0),d0; addq.w #1,d0; andi.w #mask,d0
     if constexpr (set_bits != 0) charge(8); // ori.w #set_bits,d0
@@ -164,13 +164,19 @@ void marker_update(uint32_t a0, uint32_t table, const M68kCallSet& set) {
 
 // 0x069F30: handler of the y marker: the sprite cycle (mask 0x0EEF, bits 8), then the routine of
 // its state
-void object_069F30_update(uint32_t a0) { marker_update<0x0EEF, 8>(a0, 0x069F24, t43::set_069F30); }
+void object_069F30_update(uint32_t a0) {
+    marker_update<0x0EEF, 8>(a0, 0x069F24, t004302_steps::set_069F30);
+}
 // 0x069FB6: handler of the decreasing x marker: the sprite cycle (mask 0x0EF7), then the routine of
 // its state
-void object_069FB6_update(uint32_t a0) { marker_update<0x0EF7, 0>(a0, 0x069FAA, t43::set_069FB6); }
+void object_069FB6_update(uint32_t a0) {
+    marker_update<0x0EF7, 0>(a0, 0x069FAA, t004302_steps::set_069FB6);
+}
 // 0x06A030: handler of the increasing x marker: the sprite cycle (mask 0x0EF7), then the routine of
 // its state
-void object_06A030_update(uint32_t a0) { marker_update<0x0EF7, 0>(a0, 0x06A024, t43::set_06A030); }
+void object_06A030_update(uint32_t a0) {
+    marker_update<0x0EF7, 0>(a0, 0x06A024, t004302_steps::set_06A030);
+}
 M68K_ROUTINE(0x069F30, object_069F30_update);
 M68K_ROUTINE(0x069FB6, object_069FB6_update);
 M68K_ROUTINE(0x06A030, object_06A030_update);

@@ -5,7 +5,7 @@
 
 #include "game/types/t004302/local.h"
 
-namespace t43 {
+namespace t004302_steps {
 
 namespace {
 
@@ -55,15 +55,15 @@ void delayed_mover_wait_06A188(uint32_t a0) { mover_wait(a0, 0xFFFF0000u); }
 // 0x06A1DE: after the wait, moves right at one pixel a frame (state 8)
 void delayed_mover_wait_06A1DE(uint32_t a0) { mover_wait(a0, 0x00010000u); }
 
-} // namespace t43
+} // namespace t004302_steps
 
-M68K_ROUTINE(0x06A17A, t43::delayed_mover_setup_06A17A);
-M68K_ROUTINE(0x06A188, t43::delayed_mover_wait_06A188);
-M68K_ROUTINE(0x06A1DE, t43::delayed_mover_wait_06A1DE);
+M68K_ROUTINE(0x06A17A, t004302_steps::delayed_mover_setup_06A17A);
+M68K_ROUTINE(0x06A188, t004302_steps::delayed_mover_wait_06A188);
+M68K_ROUTINE(0x06A1DE, t004302_steps::delayed_mover_wait_06A1DE);
 
 // 0x06A09E: handler of the blinking sprite: every 17 frames sprite 0 or 0x03E3 by turns
 void blinking_sprite_update(uint32_t a0) {
-    using namespace t43;
+    using namespace t004302_steps;
     if (count_below_zero(a0, counter)) {
         put16(a0, slot::sprite_code, 0);
         put16(a0, counter, 16);
@@ -77,13 +77,13 @@ void blinking_sprite_update(uint32_t a0) {
 M68K_ROUTINE(0x06A09E, blinking_sprite_update);
 
 // 0x06A0BE: handler of an effect: lives by its hit points and cycles the codes 0x0ED0-0x0ED5
-void object_06A0BE_update(uint32_t a0) { t43::effect_step(a0, 0x0ED0, 0x0ED6); }
+void object_06A0BE_update(uint32_t a0) { t004302_steps::effect_step(a0, 0x0ED0, 0x0ED6); }
 // 0x06A0DA: handler of an effect: lives by its hit points and cycles the codes 0x0ED6-0x0EDB
-void object_06A0DA_update(uint32_t a0) { t43::effect_step(a0, 0x0ED6, 0x0EDC); }
+void object_06A0DA_update(uint32_t a0) { t004302_steps::effect_step(a0, 0x0ED6, 0x0EDC); }
 // 0x06A0F6: handler of an effect: lives by its hit points and cycles the codes 0x0EDC-0x0EE1
-void object_06A0F6_update(uint32_t a0) { t43::effect_step(a0, 0x0EDC, 0x0EE2); }
+void object_06A0F6_update(uint32_t a0) { t004302_steps::effect_step(a0, 0x0EDC, 0x0EE2); }
 // 0x06A112: handler of an effect: lives by its hit points and cycles the codes 0x0EE2-0x0EE7
-void object_06A112_update(uint32_t a0) { t43::effect_step(a0, 0x0EE2, 0x0EE8); }
+void object_06A112_update(uint32_t a0) { t004302_steps::effect_step(a0, 0x0EE2, 0x0EE8); }
 M68K_ROUTINE(0x06A0BE, object_06A0BE_update);
 M68K_ROUTINE(0x06A0DA, object_06A0DA_update);
 M68K_ROUTINE(0x06A0F6, object_06A0F6_update);
@@ -92,7 +92,7 @@ M68K_ROUTINE(0x06A112, object_06A112_update);
 // 0x06A140: handler of the left mover: runs the routine of its state, then every third frame the
 // next of its three sprite codes
 void object_06A140_update(uint32_t a0) {
-    using namespace t43;
+    using namespace t004302_steps;
     dispatch(a0, 0x06A134, set_06A140);
     if (count_below_zero(a0, anim_timer)) {
         put16(a0, anim_timer, 2);
@@ -110,7 +110,7 @@ M68K_ROUTINE(0x06A140, object_06A140_update);
 // 0x06A1B0: handler of the right mover: runs the routine of its state, then every third frame
 // cycles the codes 0x0D63-0x0D65
 void object_06A1B0_update(uint32_t a0) {
-    using namespace t43;
+    using namespace t004302_steps;
     dispatch(a0, 0x06A1A4, set_06A1B0);
     if (count_below_zero(a0, anim_timer)) {
         put16(a0, anim_timer, 2);

@@ -8,7 +8,7 @@
 #include "game/types/t004302/homing_local.h"
 #include "game/types/t004302/local.h"
 
-namespace t43 {
+namespace t004302_steps {
 
 namespace {
 
@@ -231,29 +231,29 @@ void turning_mover_restart(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t43
+} // namespace t004302_steps
 
-M68K_ROUTINE(0x068BAA, t43::turning_mover_start_068BAA);
-M68K_ROUTINE(0x068BCC, t43::turning_mover_start_068BCC);
-M68K_ROUTINE(0x068BEE, t43::turning_mover_start_068BEE);
-M68K_ROUTINE(0x068C10, t43::turning_mover_start_068C10);
-M68K_ROUTINE(0x068C32, t43::turning_mover_slide_out);
-M68K_ROUTINE(0x068C5C, t43::turning_mover_slide_near);
-M68K_ROUTINE(0x068CA0, t43::turning_mover_slide_near);
-M68K_ROUTINE(0x068CE4, t43::turning_mover_start_orbit);
-M68K_ROUTINE(0x068D0E, t43::turning_mover_orbit);
-M68K_ROUTINE(0x068D9A, t43::turning_mover_play_068D9A);
-M68K_ROUTINE(0x068DD2, t43::turning_mover_fire_and_hit);
-M68K_ROUTINE(0x068F06, t43::turning_mover_play_068F06);
-M68K_ROUTINE(0x068F36, t43::turning_mover_pause);
-M68K_ROUTINE(0x068F4A, t43::turning_mover_vanish);
-M68K_ROUTINE(0x068F76, t43::turning_mover_restart);
-M68K_ROUTINE(0x068F8C, t43::turning_mover_play_068F8C);
+M68K_ROUTINE(0x068BAA, t004302_steps::turning_mover_start_068BAA);
+M68K_ROUTINE(0x068BCC, t004302_steps::turning_mover_start_068BCC);
+M68K_ROUTINE(0x068BEE, t004302_steps::turning_mover_start_068BEE);
+M68K_ROUTINE(0x068C10, t004302_steps::turning_mover_start_068C10);
+M68K_ROUTINE(0x068C32, t004302_steps::turning_mover_slide_out);
+M68K_ROUTINE(0x068C5C, t004302_steps::turning_mover_slide_near);
+M68K_ROUTINE(0x068CA0, t004302_steps::turning_mover_slide_near);
+M68K_ROUTINE(0x068CE4, t004302_steps::turning_mover_start_orbit);
+M68K_ROUTINE(0x068D0E, t004302_steps::turning_mover_orbit);
+M68K_ROUTINE(0x068D9A, t004302_steps::turning_mover_play_068D9A);
+M68K_ROUTINE(0x068DD2, t004302_steps::turning_mover_fire_and_hit);
+M68K_ROUTINE(0x068F06, t004302_steps::turning_mover_play_068F06);
+M68K_ROUTINE(0x068F36, t004302_steps::turning_mover_pause);
+M68K_ROUTINE(0x068F4A, t004302_steps::turning_mover_vanish);
+M68K_ROUTINE(0x068F76, t004302_steps::turning_mover_restart);
+M68K_ROUTINE(0x068F8C, t004302_steps::turning_mover_play_068F8C);
 
 // 0x068AF8: handler of the turning mover: runs the routine of its state, keys its draw from y and
 // frees it 160 pixels or more off the view centre
 void object_068AF8_update(uint32_t a0) {
-    using namespace t43;
+    using namespace t004302_steps;
     dispatch(a0, table, state_set);
     key_from_y(a0);
     uint16_t d = uint16_t(ram_read16(cam::view_centre_x) - object_read16(a0, slot::x));

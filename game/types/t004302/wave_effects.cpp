@@ -3,7 +3,7 @@
 #include "game/types/t04ccca/t04ccca.h"
 #include "game/types/t004302/local.h"
 
-namespace t43 {
+namespace t004302_steps {
 
 namespace {
 
@@ -190,14 +190,14 @@ void wave_generator_show_briefly(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t43
+} // namespace t004302_steps
 
-M68K_ROUTINE(0x067DE6, t43::wave_generator_blink_colours);
-M68K_ROUTINE(0x067E14, t43::wave_generator_cycle_colours);
-M68K_ROUTINE(0x068356, t43::wave_generator_set_colour_table);
-M68K_ROUTINE(0x0685E6, t43::wave_generator_cycle_colour_table);
-M68K_ROUTINE(0x068188, t43::wave_generator_start_column_wave);
-M68K_ROUTINE(0x0681D2, t43::wave_generator_step_column_wave);
-M68K_ROUTINE(0x067ED4, t43::wave_generator_start_flyer);
-M68K_ROUTINE(0x067EFE, t43::wave_generator_fly);
-M68K_ROUTINE(0x068AE0, t43::wave_generator_show_briefly);
+M68K_ROUTINE(0x067DE6, t004302_steps::wave_generator_blink_colours);
+M68K_ROUTINE(0x067E14, t004302_steps::wave_generator_cycle_colours);
+M68K_ROUTINE(0x068356, t004302_steps::wave_generator_set_colour_table);
+M68K_ROUTINE(0x0685E6, t004302_steps::wave_generator_cycle_colour_table);
+M68K_ROUTINE(0x068188, t004302_steps::wave_generator_start_column_wave);
+M68K_ROUTINE(0x0681D2, t004302_steps::wave_generator_step_column_wave);
+M68K_ROUTINE(0x067ED4, t004302_steps::wave_generator_start_flyer);
+M68K_ROUTINE(0x067EFE, t004302_steps::wave_generator_fly);
+M68K_ROUTINE(0x068AE0, t004302_steps::wave_generator_show_briefly);

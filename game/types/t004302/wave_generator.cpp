@@ -3,7 +3,7 @@
 // spawners and the effects live in the two files beside this one.
 #include "game/types/t004302/local.h"
 
-namespace t43 {
+namespace t004302_steps {
 
 namespace {
 
@@ -85,21 +85,21 @@ void wave_generator_colours_06864E(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t43
+} // namespace t004302_steps
 
-M68K_ROUTINE(0x067E7A, t43::wave_generator_clear_side_spawn);
-M68K_ROUTINE(0x067E86, t43::wave_generator_set_side_spawn);
-M68K_ROUTINE(0x067E92, t43::wave_generator_clear_destroyed_pieces);
-M68K_ROUTINE(0x067EBC, t43::wave_generator_hide_drawn_last);
-M68K_ROUTINE(0x067EC8, t43::wave_generator_hide_drawn_first);
-M68K_ROUTINE(0x067F9E, t43::wave_generator_keep_in_play);
-M68K_ROUTINE(0x0682F4, t43::wave_generator_colours_0682F4);
-M68K_ROUTINE(0x06862A, t43::wave_generator_colours_06862A);
-M68K_ROUTINE(0x06864E, t43::wave_generator_colours_06864E);
+M68K_ROUTINE(0x067E7A, t004302_steps::wave_generator_clear_side_spawn);
+M68K_ROUTINE(0x067E86, t004302_steps::wave_generator_set_side_spawn);
+M68K_ROUTINE(0x067E92, t004302_steps::wave_generator_clear_destroyed_pieces);
+M68K_ROUTINE(0x067EBC, t004302_steps::wave_generator_hide_drawn_last);
+M68K_ROUTINE(0x067EC8, t004302_steps::wave_generator_hide_drawn_first);
+M68K_ROUTINE(0x067F9E, t004302_steps::wave_generator_keep_in_play);
+M68K_ROUTINE(0x0682F4, t004302_steps::wave_generator_colours_0682F4);
+M68K_ROUTINE(0x06862A, t004302_steps::wave_generator_colours_06862A);
+M68K_ROUTINE(0x06864E, t004302_steps::wave_generator_colours_06864E);
 
 // 0x067CF2: handler of the wave generator: runs the routine of its state
 void wave_generator_update(uint32_t a0) {
-    t43::dispatch(a0, t43::table, t43::state_set);
+    t004302_steps::dispatch(a0, t004302_steps::table, t004302_steps::state_set);
     cycle_charge_return();
 }
 M68K_ROUTINE(0x067CF2, wave_generator_update);

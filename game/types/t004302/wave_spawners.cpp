@@ -3,7 +3,7 @@
 // wait for destroyed pieces or done bits.
 #include "game/types/t004302/local.h"
 
-namespace t43 {
+namespace t004302_steps {
 
 namespace {
 
@@ -271,24 +271,24 @@ void wave_generator_spawner_068A8A(uint32_t a0) {
                           0x003C}>(a0);
 }
 
-} // namespace t43
+} // namespace t004302_steps
 
-M68K_ROUTINE(0x067FA8, t43::wave_generator_spawn_at_edges);
-M68K_ROUTINE(0x067E9E, t43::wave_generator_wait_destroyed_pieces);
-M68K_ROUTINE(0x068312, t43::wave_generator_wait_done_bits);
-M68K_ROUTINE(0x06868E, t43::wave_generator_spawner_06868E);
-M68K_ROUTINE(0x0686F4, t43::wave_generator_spawner_0686F4);
-M68K_ROUTINE(0x068736, t43::wave_generator_spawner_068736);
-M68K_ROUTINE(0x068778, t43::wave_generator_spawner_068778);
-M68K_ROUTINE(0x0687C2, t43::wave_generator_spawner_0687C2);
-M68K_ROUTINE(0x06880C, t43::wave_generator_spawner_06880C);
-M68K_ROUTINE(0x068842, t43::wave_generator_spawner_068842);
-M68K_ROUTINE(0x068878, t43::wave_generator_spawner_068878);
-M68K_ROUTINE(0x0688AE, t43::wave_generator_spawner_0688AE);
-M68K_ROUTINE(0x0688E4, t43::wave_generator_spawner_0688E4);
-M68K_ROUTINE(0x06891A, t43::wave_generator_spawner_06891A);
-M68K_ROUTINE(0x06895A, t43::wave_generator_spawner_06895A);
-M68K_ROUTINE(0x06899A, t43::wave_generator_spawner_06899A);
-M68K_ROUTINE(0x0689DA, t43::wave_generator_spawner_0689DA);
-M68K_ROUTINE(0x068A24, t43::wave_generator_spawner_068A24);
-M68K_ROUTINE(0x068A8A, t43::wave_generator_spawner_068A8A);
+M68K_ROUTINE(0x067FA8, t004302_steps::wave_generator_spawn_at_edges);
+M68K_ROUTINE(0x067E9E, t004302_steps::wave_generator_wait_destroyed_pieces);
+M68K_ROUTINE(0x068312, t004302_steps::wave_generator_wait_done_bits);
+M68K_ROUTINE(0x06868E, t004302_steps::wave_generator_spawner_06868E);
+M68K_ROUTINE(0x0686F4, t004302_steps::wave_generator_spawner_0686F4);
+M68K_ROUTINE(0x068736, t004302_steps::wave_generator_spawner_068736);
+M68K_ROUTINE(0x068778, t004302_steps::wave_generator_spawner_068778);
+M68K_ROUTINE(0x0687C2, t004302_steps::wave_generator_spawner_0687C2);
+M68K_ROUTINE(0x06880C, t004302_steps::wave_generator_spawner_06880C);
+M68K_ROUTINE(0x068842, t004302_steps::wave_generator_spawner_068842);
+M68K_ROUTINE(0x068878, t004302_steps::wave_generator_spawner_068878);
+M68K_ROUTINE(0x0688AE, t004302_steps::wave_generator_spawner_0688AE);
+M68K_ROUTINE(0x0688E4, t004302_steps::wave_generator_spawner_0688E4);
+M68K_ROUTINE(0x06891A, t004302_steps::wave_generator_spawner_06891A);
+M68K_ROUTINE(0x06895A, t004302_steps::wave_generator_spawner_06895A);
+M68K_ROUTINE(0x06899A, t004302_steps::wave_generator_spawner_06899A);
+M68K_ROUTINE(0x0689DA, t004302_steps::wave_generator_spawner_0689DA);
+M68K_ROUTINE(0x068A24, t004302_steps::wave_generator_spawner_068A24);
+M68K_ROUTINE(0x068A8A, t004302_steps::wave_generator_spawner_068A8A);

@@ -9,7 +9,7 @@
 #include "game/types/t01b998/local.h"
 
 using namespace rt;
-using namespace ev;
+using namespace t01b998_steps;
 using namespace timed_event;
 
 namespace {
@@ -20,7 +20,8 @@ constexpr uint32_t follower = 0x48;  // long: the 0x2980 child of a delay
 
 // The remembered companion still runs the type of 0x3A00 or 0x29A0.
 bool companion_present(uint32_t c) {
-    return ev::holds_record_type(c, 0x3A00) || ev::holds_record_type(c, 0x29A0);
+    return t01b998_steps::holds_record_type(c, 0x3A00) ||
+           t01b998_steps::holds_record_type(c, 0x29A0);
 }
 
 // The companion's signal, while it is present.
@@ -125,7 +126,7 @@ void timed_event_01CA2E_wait_exit(M68kRegs& r) {
     uint32_t f = r.a[1] = object_read32(a0, follower);
     charge(16); // move.l $48(a0),d0; beq.s
     if (beq_s(f == 0)) return cycle_charge_return();
-    if (ev::holds_record_type(f, 0x2980)) put16(f, slot::state, 8);
+    if (t01b998_steps::holds_record_type(f, 0x2980)) put16(f, slot::state, 8);
     free_slot(a0);
     cycle_charge_return();
 }

@@ -9,7 +9,7 @@
 #include "game/types/t01b998/local.h"
 
 using namespace rt;
-using namespace ev;
+using namespace t01b998_steps;
 using namespace timed_event;
 
 namespace {
@@ -81,7 +81,7 @@ void timed_event_01C57C_run(M68kRegs& r) {
         set_word(event_jingle_played, 0xFFFF);
         put16(a0, event_state, 12);
         decide_display();
-        ev::sound(r, 0x1B);
+        t01b998_steps::sound(r, 0x1B);
         pay_all_players(r);
         set_word(flow::event_finished, 0xFFFF);
         spawn(r, 0x3A50);
@@ -178,7 +178,7 @@ void timed_event_01C33C_run(M68kRegs& r) {
         store_long(colour_switch_bits, 0);
         put16(a0, event_state, 8);
         group_of_three<-1>(r, 0x3190, 0x3580);
-        ev::sound(r, 0x1B);
+        t01b998_steps::sound(r, 0x1B);
         return cycle_charge_return();
     }
     if (!countdown_step()) return cycle_charge_return();

@@ -10,7 +10,7 @@
 #include "game/types/t01b998/local.h"
 
 using namespace rt;
-using namespace ev;
+using namespace t01b998_steps;
 using namespace timed_event;
 
 namespace {
@@ -121,7 +121,7 @@ void timed_event_01BE6A_run(M68kRegs& r) {
     spawn(r, 0x2AF0);
     spawn(r, 0x2B00);
     set_word(event_jingle_played, 0xFFFF);
-    ev::sound(r, 0x1B);
+    t01b998_steps::sound(r, 0x1B);
     cycle_charge_return();
 }
 
@@ -200,7 +200,7 @@ void timed_event_01C840_run(M68kRegs& r) {
         spawn_at<register_steps::PointLoad::ram_y_added>(r, 0x3A50, view_x(),
                                                          uint16_t(view_y() + 32));
         spawn_at<register_steps::PointLoad::ram_words>(r, 0x28D0, view_x(), view_y());
-        ev::sound(r, 0x1B);
+        t01b998_steps::sound(r, 0x1B);
         return cycle_charge_return();
     }
     if (!countdown_step()) return cycle_charge_return();

@@ -8,7 +8,7 @@
 using namespace rt;
 using namespace timed_event;
 
-namespace ev {
+namespace t01b998_steps {
 
 void run_event(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
     charge(16); // tst.w object_freeze; bne.s
@@ -66,4 +66,4 @@ bool holds_record_type(uint32_t address, uint16_t record) {
     return !bne_s(other); // bne.s
 }
 
-} // namespace ev
+} // namespace t01b998_steps

@@ -9,7 +9,7 @@
 #include "game/types/t01b998/local.h"
 
 using namespace rt;
-using namespace ev;
+using namespace t01b998_steps;
 
 namespace {
 
@@ -111,7 +111,7 @@ template <int V> void hit_target_count_hits(M68kRegs& r) {
     if (beq_s(rt::z_word(z))) return cycle_charge_return();
     spawn_marker(r, v.hit_child_state);
     call_steps::pay(a0);
-    ev::sound(r, 0x3D);
+    t01b998_steps::sound(r, 0x3D);
     set_bits(a0, anim_running, 0x80);
     put16(a0, slot::anim_timer, 0); // clr.w $4E(a0): timer and index
     put16(a0, slot::countdown, 0);

@@ -10,7 +10,7 @@
 #include "game/types/t01b998/local.h"
 
 using namespace rt;
-using namespace ev;
+using namespace t01b998_steps;
 using namespace timed_event;
 
 namespace {

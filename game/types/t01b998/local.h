@@ -19,10 +19,24 @@
 #include "game/routine.h"
 #include "game/types/t01b998/t01b998.h"
 
-namespace ev {
+namespace t01b998_steps {
 
-using namespace field_steps;
-using namespace register_steps;
+// Shared steps, each from the one set that declares it.
+// field_steps (game/objects/field_steps.h)
+using field_steps::clear_bits;
+using field_steps::count_below_zero;
+using field_steps::count_wrapped;
+using field_steps::free_slot;
+using field_steps::put16;
+using field_steps::put32;
+using field_steps::put8;
+using field_steps::put_address;
+using field_steps::set_bits;
+// register_steps (game/objects/register_steps.h)
+using register_steps::dispatch;
+using register_steps::spawn;
+using register_steps::spawn_at;
+using register_steps::spawn_offset;
 
 // moveq #id,d0; jsr request_sound.
 inline void sound(M68kRegs& r, const rt::Imm16& id) {
@@ -40,13 +54,13 @@ inline void round_music_again(M68kRegs& r) {
     request_sound(r.d[0]);
 }
 
-} // namespace ev
+} // namespace t01b998_steps
 
 // ---------------------------------------------------------------------------------------------
 // The timed events' shared steps (events.cpp).
 // ---------------------------------------------------------------------------------------------
 
-namespace ev {
+namespace t01b998_steps {
 
 constexpr uint32_t event_state = 0x40;   // word of an event object: offset into its state table
 constexpr uint32_t event_flags = 0x02;   // byte of an event object: bit 7 the burst is spawned
@@ -62,7 +76,7 @@ bool countdown_step();
 // record 0x3EA0 at each of the positions, each spawn with its own constants. True in the call
 // that spawned it.
 struct Point {
-    Imm16 x, y;
+    rt::Imm16 x, y;
 };
 bool first_countdown_burst_due(M68kRegs& r);
 template <const auto& points>
@@ -87,4 +101,4 @@ bool word_at_least(uint32_t address, const rt::Imm16& v);
 // The slot at `address` still runs the type that record `record` spawns.
 bool holds_record_type(uint32_t address, uint16_t record);
 
-} // namespace ev
+} // namespace t01b998_steps

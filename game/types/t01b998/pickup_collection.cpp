@@ -12,7 +12,7 @@
 #include "game/types/t01b998/local.h"
 
 using namespace rt;
-using namespace ev;
+using namespace t01b998_steps;
 
 namespace {
 
@@ -43,7 +43,7 @@ void record_collector(M68kRegs& r) {
 // The collection's end: the item freed, sound 0x2B.
 void collected(M68kRegs& r) {
     free_slot(r.a[0]);
-    ev::sound(r, 0x2B);
+    t01b998_steps::sound(r, 0x2B);
 }
 
 // 0x01BA64: the weapon from the table entry of the item's handler id; the item turns into a
@@ -69,7 +69,7 @@ void pickup_set_weapon(M68kRegs& r) {
     put16(a0, countdown, 16);
     set_bits(a0, draw_flags, 0x10);
     clear_bits(a0, slot::flags, 0x08);
-    ev::sound(r, 0x2B);
+    t01b998_steps::sound(r, 0x2B);
     cycle_charge_return();
 }
 

@@ -31,5 +31,5 @@ M68K_ROUTINE(0x01CE08, structure_01CE08_update);
 
 // 0x01CE08: handler of the structure: jumps to the routine of its state
 void structure_01CE08_update(M68kRegs& r) {
-    sx::jump(r, structure_01CE08_state_table, structure_01CE08_state_set);
+    structure_steps::jump(r, structure_01CE08_state_table, structure_01CE08_state_set);
 }

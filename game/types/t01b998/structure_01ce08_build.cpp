@@ -9,7 +9,7 @@
 #include "game/types/t01b998/t01b998.h"
 
 using namespace rt;
-using namespace sx;
+using namespace structure_steps;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/types/t01b998/t01b998.h"
 
 using namespace rt;
-using namespace sx;
+using namespace structure_steps;
 
 namespace {
 
@@ -267,7 +267,7 @@ void count_class_hits_tally(M68kRegs& r) {
     object_write16(a0, slot::flash_source, uint16_t(object_read16(a0, slot::flash_source) + 16));
     charge(16 + 16 + 20); // movea.l $40(a0),a1; addq.w #1,$34(a1); addi.w #16,flash(a0)
     sound(r, 0x62);
-    sx::spawn_offset(r, 0x2F60, 0, 48);
+    structure_steps::spawn_offset(r, 0x2F60, 0, 48);
     r.d[0] = set_low_word(r.d[0], uint16_t(object_read16(a0, flash_phase) + 3));
     charge(12 + 4); // move.w $32(a0),d0; addq.w #3,d0
     call_award_by_index(r);

@@ -7,7 +7,7 @@
 #include "game/types/t01b998/t01b998.h"
 
 using namespace rt;
-using namespace sx;
+using namespace structure_steps;
 
 namespace {
 
@@ -136,5 +136,5 @@ M68K_ROUTINE(0x01EB22, structure_01E710_build_row_of_four);
 
 // 0x01E710: handler of the structure: jumps to the routine of its state
 void structure_01E710_update(M68kRegs& r) {
-    sx::jump(r, structure_01E710_state_table, structure_01E710_state_set);
+    structure_steps::jump(r, structure_01E710_state_table, structure_01E710_state_set);
 }

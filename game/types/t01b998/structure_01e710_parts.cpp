@@ -8,7 +8,7 @@
 #include "game/types/t01b998/t01b998.h"
 
 using namespace rt;
-using namespace sx;
+using namespace structure_steps;
 
 namespace {
 
@@ -141,7 +141,7 @@ void part_destroyed(M68kRegs& r) {
         object_write16(a0, slot::flash_source, uint16_t(m.group.value - 0x4000));
         object_write16(a0, slot::state, 0x20);
         charge(16 + 16 + 16); // move.w #sprite,$26(a0); move.w #flash,$30(a0); move.w #$20,$20(a0)
-        sx::spawn_offset(r, 0x2740, 0, 32);
+        structure_steps::spawn_offset(r, 0x2740, 0, 32);
     } else {
         object_write16(a0, slot::sprite_code, 0xFBA);
         object_write16(a0, slot::state, 0);

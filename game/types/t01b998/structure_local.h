@@ -10,10 +10,21 @@
 #include "game/objects/steps.h"
 #include "game/routine.h"
 
-namespace sx {
+namespace structure_steps {
 
-using namespace field_steps;
-using namespace register_steps;
+// Shared steps, each from the one set that declares it.
+// field_steps (game/objects/field_steps.h)
+// register_steps (game/objects/register_steps.h)
+using register_steps::grid_add;
+using register_steps::grid_remove;
+using register_steps::jump;
+using register_steps::group_hi;
+using register_steps::key_from_y;
+using register_steps::key_max;
+using register_steps::notify;
+using register_steps::notify_hit;
+using register_steps::palette_list_hi;
+using register_steps::sound;
 
 // ROM data that both structures read.
 constexpr uint32_t flash_table = 0x01E0DE; // four words; the low byte of each is an attribute
@@ -53,7 +64,7 @@ void clear_piece_bit(M68kRegs& r, const rt::Imm8& bit);
 // was hit, 1 for a hit the part survived and 2 for a hit whose damage exceeded the hit points.
 int land_shot(M68kRegs& r);
 
-} // namespace sx
+} // namespace structure_steps
 
 // The shot damage step of 0x01CE08 parts: d0 -1 when this call destroyed the part, else 0.
 bool take_shot_damage(M68kRegs& r);

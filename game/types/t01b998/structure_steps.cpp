@@ -8,7 +8,7 @@
 
 using namespace rt;
 
-namespace sx {
+namespace structure_steps {
 
 void call_palette_of_field(M68kRegs& r, uint32_t field) {
     uint16_t group = object_read16(r.a[0], field);
@@ -133,19 +133,19 @@ int land_shot(M68kRegs& r) {
     return bcs_s(points < damage) ? 2 : 1; // bcs.s destroyed
 }
 
-} // namespace sx
+} // namespace structure_steps
 
 bool take_shot_damage(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (sx::land_shot(r) == 2) {
-        sx::sound(r, 0x3E);
+    if (structure_steps::land_shot(r) == 2) {
+        structure_steps::sound(r, 0x3E);
         object_write16(a0, slot::flash_code, 0);
         object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) + 0x80));
         object_write16(a0, slot::countdown, 1);
         object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
         // clr.w $22(a0); addi.w #$80,$20(a0); move.w #1,$4C(a0); addq.w #1,$26(a0)
         charge(16 + 20 + 16 + 16);
-        sx::key_max(r);
+        structure_steps::key_max(r);
         r.d[0] = 0xFFFFFFFF;
         charge(4); // moveq #-1,d0
         cycle_charge_return();

@@ -4,7 +4,7 @@
 #include "game/types/t0207ea/multipart_local.h"
 
 using namespace rt;
-using namespace body;
+using namespace multipart_body;
 
 namespace {
 
@@ -55,7 +55,7 @@ void step_frame(uint32_t a0) {
     object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
     charge(16); // addq.w #1,$26(a0)
 }
-bool frame_due(uint32_t a0) { return t207::count_wrapped8(a0, frame_timer); }
+bool frame_due(uint32_t a0) { return t0207ea_steps::count_wrapped8(a0, frame_timer); }
 
 } // namespace
 
@@ -91,7 +91,7 @@ void object_02126E_start_fan(M68kRegs& r) { // state 0
     put16(a0, slot::sprite_code, 0x3EC);
     put8(a0, frame_timer, 4);
     put16(a0, drop_state, 8);
-    t207::sound(r, 0x52);
+    t0207ea_steps::sound(r, 0x52);
 }
 
 void object_02126E_start_carrier(M68kRegs& r) { // state 4
@@ -99,14 +99,14 @@ void object_02126E_start_carrier(M68kRegs& r) { // state 4
     put16(a0, slot::sprite_code, 0x3E8);
     put8(a0, frame_timer, 8);
     put16(a0, drop_state, 20);
-    if (!t207::spawn_offset(r, child_record, 0, 0)) return;
+    if (!t0207ea_steps::spawn_offset(r, child_record, 0, 0)) return;
     uint32_t base = r.a[1];
     put16(base, drop_state, 24);
     copy32(base, slot::link, a0, slot::link);
     put16(base, role_param, 0);
     put16(base, frame_timer, 0); // the frame timer and index together
     put16(base, slot::sprite_code, 0);
-    t207::sound(r, 0x52);
+    t0207ea_steps::sound(r, 0x52);
 }
 
 void object_02126E_fan(M68kRegs& r) { // state 8
@@ -117,16 +117,16 @@ void object_02126E_fan(M68kRegs& r) { // state 8
     if (bne_s(object_read16(a0, slot::sprite_code) != 0x3F0)) return;
     put8(a0, frame_index, 2);
     for (;;) {
-        if (!t207::spawn_offset(r, child_record, 0, 0)) break;
+        if (!t0207ea_steps::spawn_offset(r, child_record, 0, 0)) break;
         put16(r.a[1], drop_state, 12);
         uint16_t d = uint16_t(object_read8(a0, spread_base) - 16 * object_read8(a0, frame_index));
         // moveq #0,d0; move.b $3F(a0),d0; moveq #0,d1; move.b $33(a0),d1; lsl.w #4,d1; sub.w d1,d0
         charge(4 + 12 + 4 + 12 + 14 + 4);
         put16_reg(r.a[1], role_param, d);
-        if (t207::count_wrapped8(a0, frame_index)) break; // the third shot is out
+        if (t0207ea_steps::count_wrapped8(a0, frame_index)) break; // the third shot is out
     }
-    t207::sound(r, 0x50);
-    t207::free_slot(a0);
+    t0207ea_steps::sound(r, 0x50);
+    t0207ea_steps::free_slot(a0);
 }
 
 void object_02126E_shot_setup(M68kRegs& r) { // state 12
@@ -159,16 +159,16 @@ void object_02126E_shot(M68kRegs& r) { // state 16
             charge(20); // move.w $36(a0),$26(a0)
         }
     }
-    t207::key_from_y(r);
+    t0207ea_steps::key_from_y(r);
     bool blocked = object_read16(a0, slot::mode_word) != 0;
     charge(12); // tst.w $1E(a0)
-    if (!beq_s(!blocked)) t207::free_slot(a0);
+    if (!beq_s(!blocked)) t0207ea_steps::free_slot(a0);
 }
 
 void object_02126E_carrier(M68kRegs& r) { // state 20
     uint32_t a0 = r.a[0];
     uint32_t link = link_of(r);
-    if (attack_over(link)) return t207::free_slot(a0);
+    if (attack_over(link)) return t0207ea_steps::free_slot(a0);
     ride(a0, link, 0x021490);
     if (!frame_due(a0)) return;
     step_frame(a0);
@@ -179,7 +179,7 @@ void object_02126E_carrier(M68kRegs& r) { // state 20
 }
 
 void pulse(uint32_t a0) { // the step pulse of every second call
-    if (!t207::count_wrapped8(a0, base_frame)) return;
+    if (!t0207ea_steps::count_wrapped8(a0, base_frame)) return;
     put8(a0, base_frame, 1);
     set_bit(a0, column_signals, 0x02);
 }
@@ -195,12 +195,12 @@ void object_02126E_column_base(M68kRegs& r) { // state 24
     bool signalled = (object_read8(link, child_done) & 1) != 0;
     charge(16); // btst #0,$4C(a1)
     if (beq_s(!signalled)) {
-        if (attack_over(link)) t207::free_slot(a0);
+        if (attack_over(link)) t0207ea_steps::free_slot(a0);
         return;
     }
     if (attack_over(link)) return to_rise(a0);
     if ((set_bit(a0, column_signals, 0x04) & 0x04) == 0) {
-        if (!t207::spawn_offset(r, child_record, 0, -8)) return;
+        if (!t0207ea_steps::spawn_offset(r, child_record, 0, -8)) return;
         put16(r.a[1], drop_state, 36);
         put_address(r.a[1], slot::link, a0);
         put16(r.a[1], role_param, 1);
@@ -208,7 +208,7 @@ void object_02126E_column_base(M68kRegs& r) { // state 24
     }
     if (clear_bit(a0, column_signals, 0x10) & 0x10) return put16(a0, drop_state, 28);
     if (clear_bit(a0, column_signals, 0x08) & 0x08) {
-        if (!t207::spawn_offset(r, child_record, 0, 0)) return;
+        if (!t0207ea_steps::spawn_offset(r, child_record, 0, 0)) return;
         put16(r.a[1], drop_state, 40);
         put_address(r.a[1], slot::link, a0);
         copy16(r.a[1], role_param, a0, role_param);
@@ -234,20 +234,20 @@ void object_02126E_column_rise(M68kRegs& r) { // state 32
     charge(8); // move.w #$39C,d1
     charge_bsr_w();
     object_02126E_cycle_sprite(0x39C, a0);
-    if (!t207::count_wrapped8(a0, base_frame)) return;
+    if (!t0207ea_steps::count_wrapped8(a0, base_frame)) return;
     put8(a0, base_frame, 1);
     set_bit(a0, column_signals, 0x02);
     uint16_t y = uint16_t(y_of(a0) - 8);
     object_write16(a0, slot::y, y);
     charge(16 + 16); // subq.w #8,$C(a0); cmpi.w #$5E0,$C(a0)
     if (bcc_s(y >= column_top_y)) return;
-    t207::free_slot(a0);
+    t0207ea_steps::free_slot(a0);
     uint32_t head = object_read32(a0, column_head);
     charge(16); // move.l $44(a0),d0
     if (beq_s(rt::tst_l(head))) return; // beq.s
     // The slot +0x44 names is freed whatever it holds now.
     charge(4); // movea.l d0,a1
-    t207::free_slot(head);
+    t0207ea_steps::free_slot(head);
 }
 
 void object_02126E_column_head(M68kRegs& r) { // state 36
@@ -288,7 +288,7 @@ void object_02126E_column_segment(M68kRegs& r) { // state 40
     charge(4 + 12 + 8 + 12 + 20);
     // move.w $34(a0),d0; lsl.w #3,d0; move.w $C(a1),d1; sub.w d0,d1; cmpi.w #$5E0,d1
     charge(12 + 12 + 12 + 4 + 8);
-    if (!bcc_s(y >= column_top_y)) return t207::free_slot(a0);
+    if (!bcc_s(y >= column_top_y)) return t0207ea_steps::free_slot(a0);
     object_write16(a0, slot::y, y);
     charge(12); // move.w d1,$C(a0)
 }
@@ -298,7 +298,7 @@ void object_02126E_column_top(M68kRegs& r) { // state 44
     uint32_t base = link_of(r);
     charge(12); // cmpi.w #$180,(a1)
     if (bne_s(object_read16(base, slot::handler_id) != 0x180))
-        return t207::free_slot(a0);
+        return t0207ea_steps::free_slot(a0);
     object_write16(a0, slot::sprite_code, uint16_t(0x3E4 + object_read8(base, frame_index)));
     object_write16(a0, slot::x, x_of(base));
     // moveq #0,d0; move.b $33(a1),d0; addi.w #$3E4,d0; move.w d0,$26(a0); move.w 8(a1),8(a0)
@@ -310,7 +310,7 @@ void object_02126E_start_flash(M68kRegs& r) { // state 48
     put16(a0, slot::sprite_code, 0x3EC);
     put8(a0, frame_timer, 4);
     put16(a0, drop_state, 52);
-    t207::sound(r, 0x52);
+    t0207ea_steps::sound(r, 0x52);
 }
 
 void object_02126E_flash(M68kRegs& r) { // state 52
@@ -318,7 +318,7 @@ void object_02126E_flash(M68kRegs& r) { // state 52
     if (!frame_due(a0)) return;
     step_frame(a0);
     charge(16); // cmpi.w #$3F0,$26(a0)
-    if (!bne_s(object_read16(a0, slot::sprite_code) != 0x3F0)) t207::free_slot(a0);
+    if (!bne_s(object_read16(a0, slot::sprite_code) != 0x3F0)) t0207ea_steps::free_slot(a0);
 }
 
 // 0x022E0E: the first of the state routines of 0x022DC4 by address: launches the shot along its aim
@@ -361,13 +361,13 @@ void object_022DC4_expire(M68kRegs& r) {
     bool blocked = object_read8(a0, slot::mode_word + 1) != 0;
     charge(12); // tst.b $1F(a0)
     if (bne_s(blocked)) { // bne.s
-        t207::free_slot(a0);
+        t0207ea_steps::free_slot(a0);
         return cycle_charge_return();
     }
     uint8_t t = uint8_t(object_read8(a0, life_timer) - 1);
     object_write8(a0, life_timer, t);
     charge(16); // subq.b #1,$31(a0)
-    if (!bne_s(t != 0)) t207::free_slot(a0);
+    if (!bne_s(t != 0)) t0207ea_steps::free_slot(a0);
     cycle_charge_return();
 }
 
@@ -432,7 +432,7 @@ void object_022DC4_update(M68kRegs& r) {
     charge(12 + 4); // lea $022E06,a1; moveq #3,d1
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], a0, r.a[1], z);
-    t207::key_from_y(r);
+    t0207ea_steps::key_from_y(r);
     cycle_charge_return();
 }
 
@@ -443,6 +443,6 @@ void object_022414_update(M68kRegs& r) {
     uint16_t v = uint16_t(~object_read16(a0, toggle_word));
     object_write16(a0, toggle_word, v);
     charge(16); // not.w $30(a0)
-    if (!bne_s(v != 0)) t207::free_slot(a0); // bne.s
+    if (!bne_s(v != 0)) t0207ea_steps::free_slot(a0); // bne.s
     cycle_charge_return();
 }

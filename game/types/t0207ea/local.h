@@ -14,10 +14,23 @@
 #include "game/routine.h"
 #include "game/types/t0207ea/t0207ea.h"
 
-namespace t207 {
+namespace t0207ea_steps {
 
-using namespace field_steps;
-using namespace register_steps;
+// Shared steps, each from the one set that declares it (the family's files call them as
+// t0207ea_steps::name).
+// field_steps (game/objects/field_steps.h)
+using field_steps::count_below_zero;
+using field_steps::count_wrapped;
+using field_steps::count_wrapped8;
+using field_steps::free_slot;
+using field_steps::record_type;
+// register_steps (game/objects/register_steps.h)
+using register_steps::grid_add;
+using register_steps::grid_remove;
+using register_steps::key_from_y;
+using register_steps::sound;
+using register_steps::spawn;
+using register_steps::spawn_offset;
 
 constexpr uint32_t return_only = 0x001028; // a routine that only returns
 
@@ -66,4 +79,4 @@ inline bool slot_holds_record_type(uint32_t address, uint16_t record) {
     return same;
 }
 
-} // namespace t207
+} // namespace t0207ea_steps

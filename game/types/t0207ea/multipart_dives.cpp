@@ -3,7 +3,7 @@
 #include "game/types/t0207ea/multipart_local.h"
 
 using namespace rt;
-using namespace body;
+using namespace multipart_body;
 
 namespace {
 
@@ -129,7 +129,7 @@ void multipart_enemy_drop(M68kRegs& r) {
     // moveq #0,d0; move.b $35(a0),d0; add.w d0,d0; lea drop_offsets,a1; move.b 2(a1,d0.w),$4E(a0)
     charge(4 + 12 + 4 + 12 + 22);
     charge(14 + 4 + 14 + 4); // move.b (a1,d0.w),d2; ext.w d2; move.b 1(a1,d0.w),d3; ext.w d3
-    if (t207::spawn_offset<OffsetLoad::in_d2_d3>(r, child_record, dx, dy)) {
+    if (t0207ea_steps::spawn_offset<OffsetLoad::in_d2_d3>(r, child_record, dx, dy)) {
         copy8(r.a[1], 0x3F, a0, drop_param);
         put16(r.a[1], body_state, 0);
         put_address(r.a[1], slot::link, a0);
@@ -147,7 +147,7 @@ void multipart_enemy_armed_drop(M68kRegs& r) {
         return cycle_charge_return();
     }
     put8(a0, drop_armed, 0);
-    if (t207::spawn_offset(r, child_record, -24, -16)) {
+    if (t0207ea_steps::spawn_offset(r, child_record, -24, -16)) {
         put16(r.a[1], body_state, 4);
         put_address(r.a[1], slot::link, a0);
         put16(a0, body_state, 32);

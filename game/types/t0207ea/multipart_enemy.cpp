@@ -7,7 +7,7 @@
 #include "game/types/t0207ea/multipart_local.h"
 
 using namespace rt;
-using namespace body;
+using namespace multipart_body;
 using namespace multipart;
 
 namespace {
@@ -72,7 +72,7 @@ void hit_check(M68kRegs& r) {
     if (beq_s(c == 0)) return; // beq.s
     charge(8); // cmpi.b #8,d0
     if (bcc_s(c >= 8)) return; // bcc.s
-    t207::sound(r, 0x5B);
+    t0207ea_steps::sound(r, 0x5B);
     put8(a0, flash_count, 0x20);
     call_steps::pay(a0);
     uint32_t partner = object_read32(a0, slot::hit_partner);
@@ -104,8 +104,8 @@ void hit_check(M68kRegs& r) {
 
 // spawn, then link := the body; a1 the part or 0.
 bool spawn_part(M68kRegs& r, const rt::Imm16& record, bool offset) {
-    bool got = offset ? t207::spawn_offset(r, record, -16, 0)
-                      : t207::spawn(r, record);
+    bool got = offset ? t0207ea_steps::spawn_offset(r, record, -16, 0)
+                      : t0207ea_steps::spawn(r, record);
     if (got) put_address(r.a[1], slot::link, r.a[0]);
     return got;
 }
@@ -120,7 +120,7 @@ void multipart_enemy_update(M68kRegs& r) {
     run_state(r);
     charge_bsr_w();
     multipart_enemy_record_trail(r);
-    t207::key_from_y(r);
+    t0207ea_steps::key_from_y(r);
     hit_check(r);
     cycle_charge_return();
 }
@@ -143,7 +143,7 @@ void multipart_enemy_init(M68kRegs& r) {
     object_write8(a0, slot::flags, object_read8(a0, slot::flags) & ~slot_flag::hit_checks);
     ram_write8(big_enemy_hit_points, hp);
     charge(20 + 24); // bclr #5,$24(a0); move.b $11(a0),big_enemy_hit_points
-    t207::key_from_y(r);
+    t0207ea_steps::key_from_y(r);
     spawn_part(r, first_part_record, true);
     if (spawn_part(r, part_record, false)) {
         put8(r.a[1], slot::hit_points, 7);
@@ -191,7 +191,7 @@ void multipart_enemy_record_trail(M68kRegs& r) {
     cycle_charge_return();
 }
 
-namespace body {
+namespace multipart_body {
 
 namespace {
 uint8_t angle_from_body_loaded(M68kRegs& r, uint16_t x, uint16_t y) {
@@ -240,4 +240,4 @@ void spawn_debris(M68kRegs& r) {
     }
 }
 
-} // namespace body
+} // namespace multipart_body

@@ -3,7 +3,7 @@
 #include "game/types/t0207ea/multipart_local.h"
 
 using namespace rt;
-using namespace body;
+using namespace multipart_body;
 using namespace multipart;
 
 namespace {
@@ -36,7 +36,7 @@ void multipart_enemy_hit_first_phase(M68kRegs& r, uint8_t damage) {
     uint8_t left = subtract(a0, damage, before);
     if (below_threshold(a0, left)) {
         add_phase(a0);
-        t207::spawn_offset(r, 0x2450, 0, 48);
+        t0207ea_steps::spawn_offset(r, 0x2450, 0, 48);
         put32(a0, slot::vel_x, 0);
         put16(a0, step_timer, 16);
         object_write8(a0, phase_threshold, uint8_t(object_read8(a0, full_hit_points) >> 2));
@@ -81,7 +81,7 @@ void multipart_enemy_hit_last_phase(M68kRegs& r, uint8_t damage) {
         charge(24); // bclr #5,player_slots+$24
     }
     store_word(flow::timer_frame_count, 0x7FFF);
-    t207::sound(r, 0x53);
+    t0207ea_steps::sound(r, 0x53);
     object_write8(a0, end_bits, object_read8(a0, end_bits) & ~0x01);
     charge(20); // bclr #0,$44(a0)
     store_byte(multipart_flags, 0);
@@ -108,7 +108,7 @@ void multipart_enemy_wreck_drop(M68kRegs& r) {
     if (!timer_fires(a0)) return cycle_charge_return();
     add_state(a0, 4);
     put16(a0, step_timer, 64);
-    if (t207::spawn_offset(r, child_record, -30, 0)) {
+    if (t0207ea_steps::spawn_offset(r, child_record, -30, 0)) {
         put16(r.a[1], body_state, 48);
         put_address(r.a[1], slot::link, a0);
     }

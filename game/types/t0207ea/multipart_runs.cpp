@@ -5,7 +5,7 @@
 #include "game/types/t0207ea/multipart_local.h"
 
 using namespace rt;
-using namespace body;
+using namespace multipart_body;
 
 namespace {
 
@@ -156,7 +156,7 @@ void multipart_enemy_wait_for_start(M68kRegs& r) {
     bool ended = ram_read8(flow::script_end_flag) != 0;
     charge(16); // tst.b script_end_flag
     if (beq_s(!ended)) return cycle_charge_return(); // beq.s
-    t207::sound(r, 0x3B);
+    t0207ea_steps::sound(r, 0x3B);
     put8(a0, flash_count, 0);
     charge_bsr_w();
     multipart_enemy_start_run(r);
@@ -235,7 +235,7 @@ void multipart_enemy_choose_attack(M68kRegs& r) {
 }
 
 // The return run's side choice, used by the wait for the released child.
-namespace body {
+namespace multipart_body {
 void start_return_run(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put16(a0, slot::sprite_code, run_first_frame);
@@ -243,4 +243,4 @@ void start_return_run(M68kRegs& r) {
     bool right = run_right(r, 432);
     start_walk(a0, right, 40, 36, false);
 }
-} // namespace body
+} // namespace multipart_body

@@ -6,7 +6,7 @@
 #include "game/types/t0207ea/multipart_local.h"
 
 using namespace rt;
-using namespace body;
+using namespace multipart_body;
 using namespace multipart;
 
 namespace {

@@ -5,7 +5,7 @@
 #include "game/types/t0207ea/multipart_local.h"
 
 using namespace rt;
-using namespace body;
+using namespace multipart_body;
 using namespace multipart;
 
 namespace {
@@ -76,7 +76,7 @@ void object_02100C_update(M68kRegs& r) {
         rt::charge_jmp_pc_index(); // jmp 2(pc,d0.w)
         switch (s) {
         case 0:
-            t207::key_from_y(r);
+            t0207ea_steps::key_from_y(r);
             put16(a0, part_state, 4);
             break;
         case 4: case 8: charge_bsr_w(); object_02100C_follow(r, link); break;
@@ -85,7 +85,7 @@ void object_02100C_update(M68kRegs& r) {
         default: break;
         }
     }
-    t207::key_from_y(r);
+    t0207ea_steps::key_from_y(r);
     cycle_charge_return();
 }
 
@@ -235,9 +235,9 @@ void object_02100C_follow_wreck(M68kRegs& r, uint32_t link) {
 
 void object_02100C_end_round(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!t207::count_wrapped(a0, end_delay)) return cycle_charge_return();
+    if (!t0207ea_steps::count_wrapped(a0, end_delay)) return cycle_charge_return();
     put16(a0, slot::sprite_code, 0x0252);
-    t207::spawn(r, 0x3900);
+    t0207ea_steps::spawn(r, 0x3900);
     ram_write8(flow::round_flags, ram_read8(flow::round_flags) | 0x01);
     charge(24); // bset #0,round_flags
     cycle_charge_return();
@@ -343,7 +343,7 @@ void object_021728_trail_image(M68kRegs& r, uint32_t link) {
     object_write16(a0, slot::x, x);
     object_write16(a0, slot::y, object_read16(e, 2));
     charge(12 + 20); // move.w d0,8(a0); move.w 2(a2),$C(a0)
-    if (t207::count_wrapped(a0, blink)) {
+    if (t0207ea_steps::count_wrapped(a0, blink)) {
         object_write16(a0, slot::sprite_code, object_read16(e, 4));
         charge(20); // move.w 4(a2),$26(a0)
         put16(a0, blink, 1);

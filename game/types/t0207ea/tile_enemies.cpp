@@ -4,7 +4,7 @@
 #include "game/types/t0207ea/tile_local.h"
 
 using namespace rt;
-using namespace tile;
+using namespace tile_enemy;
 
 namespace {
 
@@ -30,7 +30,7 @@ const M68kCallSet call_021E26 = {set_021E26, 6};
 const M68kCallSet call_0220D2 = {set_0220D2, 6};
 
 void handler(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
-    t207::dispatch_state_word(r, table, set);
+    t0207ea_steps::dispatch_state_word(r, table, set);
     cycle_charge_return();
 }
 
@@ -51,8 +51,8 @@ void draw_block(M68kRegs& r, const rt::Imm16& block) {
 // again in the next run.
 bool arm_with_companion(M68kRegs& r, const rt::Imm16& threshold, bool offset) {
     if (!camera_reached(threshold)) return false;
-    bool got = offset ? t207::spawn_offset(r, companion_record, 0, uint16_t(-12))
-                      : t207::spawn(r, companion_record);
+    bool got = offset ? t0207ea_steps::spawn_offset(r, companion_record, 0, uint16_t(-12))
+                      : t0207ea_steps::spawn(r, companion_record);
     if (!got) return false;
     object_write32(r.a[0], companion, r.a[1]);
     charge(16); // move.l a1,$4C(a0)
@@ -107,7 +107,7 @@ void tile_enemy_setup_0218D2(M68kRegs& r) {
     charge(4 + 12); // moveq #0,d0; lea damage_colour_table,a1
     charge_jsr_abs_l();
     apply_palette_group_list_lo_indexed(r.d[0], r.a[1]);
-    t207::grid_add(r);
+    t0207ea_steps::grid_add(r);
     cycle_charge_return();
 }
 
@@ -116,7 +116,7 @@ void tile_enemy_setup_021A98(M68kRegs& r) {
     object_write8(r.a[0], slot::hit_points, 12);
     charge(16); // move.b #12,$11(a0)
     setup_end(r);
-    t207::grid_add(r);
+    t0207ea_steps::grid_add(r);
     cycle_charge_return();
 }
 
@@ -126,7 +126,7 @@ void tile_enemy_setup_021C5A(M68kRegs& r) {
     draw_block(r, 0x40);
     setup_end(r);
     store_word(flow::stage_gate_open, 0);
-    t207::grid_add(r);
+    t0207ea_steps::grid_add(r);
     cycle_charge_return();
 }
 
@@ -134,7 +134,7 @@ void tile_enemy_setup_021C5A(M68kRegs& r) {
 void tile_enemy_setup_021F62(M68kRegs& r) {
     draw_block(r, 0x84);
     setup_end(r);
-    t207::grid_add(r);
+    t0207ea_steps::grid_add(r);
     cycle_charge_return();
 }
 
@@ -142,7 +142,7 @@ void tile_enemy_setup_021F62(M68kRegs& r) {
 void tile_enemy_setup_0220E0(M68kRegs& r) {
     draw_block(r, 0x10C);
     setup_end(r);
-    t207::grid_add(r);
+    t0207ea_steps::grid_add(r);
     cycle_charge_return();
 }
 

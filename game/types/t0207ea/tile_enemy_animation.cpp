@@ -3,7 +3,7 @@
 #include "game/types/t0207ea/tile_local.h"
 
 using namespace rt;
-using namespace tile;
+using namespace tile_enemy;
 
 namespace {
 
@@ -26,7 +26,7 @@ struct TileRun {
 
 template <TileRun t> void tile_run(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!t207::count_below_zero(a0, step_countdown)) return cycle_charge_return();
+    if (!t0207ea_steps::count_below_zero(a0, step_countdown)) return cycle_charge_return();
     put16(a0, step_countdown, t.reload);
     uint16_t index = uint16_t(object_read16(a0, step_index) + 2);
     object_write16(a0, step_index, index);
@@ -45,32 +45,32 @@ template <TileRun t> void tile_run(M68kRegs& r) {
     case End::open_pf1_set:
         put16(a0, slot::state, 16);
         store_word(flow::stage_event_word, 0xFFFF);
-        t207::spawn(r, opened_record);
+        t0207ea_steps::spawn(r, opened_record);
         break;
     case End::open_pf1_invert:
         invert_stage_event();
         put16(a0, slot::state, 16);
-        t207::spawn(r, opened_record);
+        t0207ea_steps::spawn(r, opened_record);
         break;
     case End::open_pf2:
         put16(a0, slot::state, 16);
-        t207::spawn_offset(r, opened_record, 0, uint16_t(-24));
+        t0207ea_steps::spawn_offset(r, opened_record, 0, uint16_t(-24));
         r.a[0] = a0;
-        t207::grid_remove(r);
+        t0207ea_steps::grid_remove(r);
         break;
     case End::close_pf1:
         put16(a0, slot::state, 24);
         put16(a0, slot::sprite_code, 0x0417);
-        t207::spawn(r, closed_record);
+        t0207ea_steps::spawn(r, closed_record);
         break;
     case End::close_free_invert:
-        t207::free_slot(a0);
+        t0207ea_steps::free_slot(a0);
         invert_stage_event();
-        t207::spawn(r, closed_record);
+        t0207ea_steps::spawn(r, closed_record);
         break;
     case End::close_free:
-        t207::free_slot(a0);
-        t207::spawn(r, closed_record);
+        t0207ea_steps::free_slot(a0);
+        t0207ea_steps::spawn(r, closed_record);
         break;
     }
     cycle_charge_return();
@@ -136,18 +136,18 @@ void tile_enemy_close_021ED8(M68kRegs& r) {
 // spawn, state 16, the stage event word inverted and the footprint out
 void tile_enemy_open_0219CE(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!t207::count_below_zero(a0, step_countdown)) return cycle_charge_return();
+    if (!t0207ea_steps::count_below_zero(a0, step_countdown)) return cycle_charge_return();
     put16(a0, step_countdown, 2);
     object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
     uint16_t index = uint16_t(object_read16(a0, step_index) + 1);
     object_write16(a0, step_index, index);
     charge(16 + 16 + 16); // addq.w #1,$26(a0); addq.w #1,$34(a0); cmpi.w #16,$34(a0)
     if (bne_s(index != 16)) return cycle_charge_return();
-    t207::spawn(r, opened_record);
+    t0207ea_steps::spawn(r, opened_record);
     put16(a0, slot::state, 16);
     invert_stage_event();
     r.a[0] = a0;
-    t207::grid_remove(r);
+    t0207ea_steps::grid_remove(r);
     cycle_charge_return();
 }
 
@@ -155,7 +155,7 @@ void tile_enemy_open_0219CE(M68kRegs& r) {
 // closed spawn
 void tile_enemy_close_021A42(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!t207::count_below_zero(a0, step_countdown)) return cycle_charge_return();
+    if (!t0207ea_steps::count_below_zero(a0, step_countdown)) return cycle_charge_return();
     put16(a0, step_countdown, 0);
     object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) - 1));
     uint16_t index = uint16_t(object_read16(a0, step_index) + 1);
@@ -163,7 +163,7 @@ void tile_enemy_close_021A42(M68kRegs& r) {
     charge(16 + 16 + 16); // subq.w #1,$26(a0); addq.w #1,$34(a0); cmpi.w #16,$34(a0)
     if (bne_s(index != 16)) return cycle_charge_return();
     put16(a0, slot::state, 24);
-    t207::spawn(r, closed_record);
+    t0207ea_steps::spawn(r, closed_record);
     cycle_charge_return();
 }
 
@@ -175,11 +175,11 @@ void tile_enemy_await_players_021A0E(M68kRegs& r) {
     count_players_below(r.d[0], r.d[1], a0, r.a[1], z);
     if (bne_s(rt::z_word(z))) return cycle_charge_return(); // bne.s
     move_respawn_line(a0);
-    t207::grid_add(r);
+    t0207ea_steps::grid_add(r);
     put16(a0, slot::state, 20);
     put16(a0, step_countdown, 0);
     put16(a0, step_index, 0);
-    t207::sound(r, 0x36);
+    t0207ea_steps::sound(r, 0x36);
     cycle_charge_return();
 }
 
@@ -189,7 +189,7 @@ void tile_enemy_release_gate_021DB2(M68kRegs& r) {
     if (!camera_reached(1976)) return cycle_charge_return();
     store_word(flow::stage_gate_open, 0xFFFF);
     store_word(cam::scroll_hold_y, 0xFFFF);
-    t207::free_slot(r.a[0]);
+    t0207ea_steps::free_slot(r.a[0]);
     r.d[0] = set_low_word(r.d[0], 0x218);
     charge(8); // move.w #$218,d0
     charge_jsr_abs_l();

@@ -3,7 +3,7 @@
 #include "game/types/t0207ea/tile_local.h"
 
 using namespace rt;
-using namespace tile;
+using namespace tile_enemy;
 
 namespace {
 
@@ -48,8 +48,8 @@ bool counted_hit(M68kRegs& r, bool& destroyed, uint8_t& damage, bool sprite_memb
 }
 
 void break_sound_and_spawn(M68kRegs& r) {
-    t207::sound(r, 0x37);
-    t207::spawn_offset(r, break_record, 0, 18);
+    t0207ea_steps::sound(r, 0x37);
+    t0207ea_steps::spawn_offset(r, break_record, 0, 18);
 }
 
 void take_hits_flash(M68kRegs& r, const Flash& f) {
@@ -70,26 +70,26 @@ void take_hits_flash(M68kRegs& r, const Flash& f) {
     put16(a0, slot::state, 12);
     put16(a0, slot::sprite_code, 0);
     end_companion(r);
-    t207::grid_remove(r);
+    t0207ea_steps::grid_remove(r);
     break_sound_and_spawn(r);
     cycle_charge_return();
 }
 
 } // namespace
 
-namespace tile {
+namespace tile_enemy {
 void end_companion(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t c = object_read32(a0, companion);
     r.a[1] = c;
     charge(16); // movea.l $4C(a0),a1
-    if (t207::slot_holds_record_type(c, companion_record)) {
+    if (t0207ea_steps::slot_holds_record_type(c, companion_record)) {
         object_write16(c, slot::handler_id, 0);
         object_write32(a0, companion, 0);
         charge(12 + 24); // clr.w (a1); clr.l $4C(a0)
     }
 }
-} // namespace tile
+} // namespace tile_enemy
 
 M68K_ROUTINE(0x021920, tile_enemy_take_hits_021920);
 M68K_ROUTINE(0x021B76, tile_enemy_take_hits_021B76);
@@ -159,7 +159,7 @@ void tile_enemy_take_hits_021920(M68kRegs& r) {
     put16(a0, step_countdown, 2);
     put16(a0, slot::state, 12);
     end_companion(r);
-    t207::grid_remove(r);
+    t0207ea_steps::grid_remove(r);
     break_sound_and_spawn(r);
     cycle_charge_return();
 }
@@ -175,13 +175,13 @@ void tile_enemy_take_hits_021B76(M68kRegs& r) {
     uint8_t damage = 0;
     if (!counted_hit(r, destroyed, damage, true) || !destroyed) return cycle_charge_return();
     put16(a0, slot::sprite_code, 0x02EF);
-    t207::grid_remove(r);
+    t0207ea_steps::grid_remove(r);
     put16(a0, step_countdown, 2);
     put16(a0, slot::state, 12);
     end_companion(r);
-    t207::sound(r, 0x37);
+    t0207ea_steps::sound(r, 0x37);
     invert_stage_event();
-    t207::spawn_offset(r, break_record, 0, 18);
+    t0207ea_steps::spawn_offset(r, break_record, 0, 18);
     cycle_charge_return();
 }
 
@@ -200,7 +200,7 @@ void tile_enemy_await_event_021AD2(M68kRegs& r) {
     put16(a0, step_countdown, 2);
     put16(a0, slot::state, 12);
     invert_stage_event();
-    t207::grid_remove(r);
+    t0207ea_steps::grid_remove(r);
     move_respawn_line(a0);
     break_sound_and_spawn(r);
     cycle_charge_return();
@@ -214,7 +214,7 @@ void tile_enemy_burst_021E5E(M68kRegs& r) {
     put16(a0, slot::state, 12);
     put16(a0, slot::sprite_code, 0);
     invert_stage_event();
-    t207::grid_remove(r);
+    t0207ea_steps::grid_remove(r);
     break_sound_and_spawn(r);
     cycle_charge_return();
 }

@@ -9,10 +9,13 @@
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t0207ea/local.h"
 
-namespace tile {
+namespace tile_enemy {
 
-using namespace field_steps;
-using namespace register_steps;
+// Shared steps, each from the one set that declares it.
+// field_steps (game/objects/field_steps.h)
+using field_steps::put16;
+// register_steps (game/objects/register_steps.h)
+using register_steps::copy_colours;
 
 constexpr uint32_t step_countdown = 0x32; // word: runs before the next animation step
 constexpr uint32_t step_index = 0x34;     // word: steps taken, or the tile list offset
@@ -44,7 +47,7 @@ inline void move_respawn_line(uint32_t a0) {
 // that slot still holds the companion's type; the stored address is then cleared.
 void end_companion(M68kRegs& r);
 
-} // namespace tile
+} // namespace tile_enemy
 
 void tile_enemy_setup_0218D2(M68kRegs& r);
 void tile_enemy_setup_021A98(M68kRegs& r);

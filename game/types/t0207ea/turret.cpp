@@ -5,7 +5,7 @@
 
 using namespace rt;
 using namespace aim;
-using t207::dispatch_byte;
+using t0207ea_steps::dispatch_byte;
 
 namespace {
 
@@ -109,11 +109,11 @@ void turret_setup_022826(M68kRegs& r) {
     // move.b $27(a0),d0; andi.b #$0F,d0; move.b d0,$32(a0); move.b #7,$37(a0); move.b #4,$3F(a0)
     charge(12 + 8 + 12 + 16 + 16);
     charge(16); // clr.w $18(a0)
-    t207::key_from_y(r);
+    t0207ea_steps::key_from_y(r);
     ram_write8(turret_count, uint8_t(ram_read8(turret_count) + 1));
     object_write16(a0, turret_mode, 0x0101);
     charge(20 + 16); // addq.b #1,turret_count; move.w #$0101,$38(a0)
-    t207::grid_add(r);
+    t0207ea_steps::grid_add(r);
     cycle_charge_return();
 }
 

@@ -119,7 +119,7 @@ void turret_turn_down_022C1C(M68kRegs& r) {
 
 // 0x022C30: sound 0x41, turns the facing down one step, then the next step
 void turret_click_down_022C30(M68kRegs& r) {
-    t207::sound(r, 0x41);
+    t0207ea_steps::sound(r, 0x41);
     call_down(r);
     next_step(r.a[0]);
     cycle_charge_return();
@@ -134,7 +134,7 @@ void turret_turn_up_022C4E(M68kRegs& r) {
 
 // 0x022C62: sound 0x41, turns the facing up one step, then the next step
 void turret_click_up_022C62(M68kRegs& r) {
-    t207::sound(r, 0x41);
+    t0207ea_steps::sound(r, 0x41);
     call_up(r);
     next_step(r.a[0]);
     cycle_charge_return();
@@ -155,7 +155,7 @@ void turret_fire_022C96(M68kRegs& r) {
         if (register_steps::spawn_in_d0(r, record)) {
             charge_bsr_w();
             place_turret_shot(r.d[0], a0, r.a[1]);
-            t207::sound(r, 0x46);
+            t0207ea_steps::sound(r, 0x46);
             object_write8(a0, turret_wait, 4);
             charge(16); // move.b #4,$31(a0)
             next_step(a0);

@@ -7,7 +7,7 @@
 #include "game/types/t022f22/local.h"
 #include "game/types/t022f22/spawner_local.h"
 
-using namespace t22;
+using namespace t022f22_steps;
 
 namespace {
 

@@ -4,7 +4,7 @@
 // 63 frames.
 #include "game/types/t022f22/local.h"
 
-using namespace t22;
+using namespace t022f22_steps;
 
 namespace {
 

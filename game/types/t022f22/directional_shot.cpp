@@ -3,7 +3,7 @@
 // probe is blocked; every phase and step a routine named by a ROM table.
 #include "game/types/t022f22/local.h"
 
-using namespace t22;
+using namespace t022f22_steps;
 
 namespace {
 

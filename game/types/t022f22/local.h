@@ -17,12 +17,37 @@
 #include "game/text/text.h"
 #include "game/types/t022f22/t022f22.h"
 
-namespace t22 {
+namespace t022f22_steps {
 
 using namespace rt;
-using namespace field_steps;
-using namespace call_steps;
-using namespace register_steps;
+// Shared steps, each from the one set that declares it.
+// field_steps (game/objects/field_steps.h)
+using field_steps::add8;
+using field_steps::clear_bits;
+using field_steps::copy8;
+using field_steps::count_to_zero8;
+using field_steps::free_slot;
+using field_steps::get16;
+using field_steps::get32;
+using field_steps::get8;
+using field_steps::holds_record_type;
+using field_steps::put16;
+using field_steps::put16_reg;
+using field_steps::put32;
+using field_steps::put32_reg;
+using field_steps::put8;
+using field_steps::put8_reg;
+using field_steps::set_bits;
+using field_steps::stop;
+// call_steps (game/objects/call_steps.h)
+using call_steps::grid_add;
+using call_steps::grid_remove;
+using call_steps::pay;
+// register_steps (game/objects/register_steps.h)
+using register_steps::key_clear;
+using register_steps::key_from_y;
+using register_steps::sound;
+using register_steps::spawn;
 
 constexpr uint32_t return_only = 0x001028; // a routine that only returns
 
@@ -168,4 +193,4 @@ inline bool take_damage(M68kRegs& r, uint32_t a0, uint32_t partner) {
     return !bpl_s(rt::tst_b(left)); // bpl.s
 }
 
-} // namespace t22
+} // namespace t022f22_steps

@@ -3,7 +3,7 @@
 // sprite frames and the end.
 #include "game/types/t022f22/local.h"
 
-using namespace t22;
+using namespace t022f22_steps;
 
 namespace {
 

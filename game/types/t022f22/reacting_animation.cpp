@@ -2,7 +2,7 @@
 // frames that another object asks for (bit 1 of +0x36 with a count in +0x31).
 #include "game/types/t022f22/local.h"
 
-using namespace t22;
+using namespace t022f22_steps;
 
 namespace {
 constexpr uint32_t sprite_list = 0x025C36;

@@ -3,7 +3,7 @@
 // 0x2DF0 when asked); its two sprite codes exchanged every fourth run.
 #include "game/types/t022f22/local.h"
 
-using namespace t22;
+using namespace t022f22_steps;
 
 namespace {
 

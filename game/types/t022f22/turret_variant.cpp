@@ -5,7 +5,7 @@
 #include "game/types/t0207ea/t0207ea.h"
 #include "game/types/t022f22/local.h"
 
-using namespace t22;
+using namespace t022f22_steps;
 
 namespace {
 
