@@ -6,7 +6,7 @@
 #include "game/objects/runners.h"
 #include "game/types/t048bf0/local.h"
 
-namespace t48 {
+namespace round_boss_steps {
 
 namespace {
 
@@ -380,9 +380,9 @@ void large_enemy_04A534_fade_cable(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t48
+} // namespace round_boss_steps
 
-using namespace t48;
+using namespace round_boss_steps;
 
 M68K_ROUTINE(0x04A534, large_enemy_04A534_update);
 M68K_ROUTINE(0x04A9CE, object_04A9CE_update);
@@ -438,15 +438,15 @@ void large_enemy_04A534_update(uint32_t a0) {
         cycle_charge_return();
         return;
     }
-    t48::sound(0x5F);
+    round_boss_steps::sound(0x5F);
     put8(a0, flash, 0x10);
     pay(a0);
     uint8_t damage = get8(p, slot::hit_points);
     uint8_t before = object_read8(a0, slot::hit_points);
     add8_reg(a0, slot::hit_points, uint8_t(-damage)); // sub.b d0,$11(a0)
     if (!bhi_s(before > damage)) {
-        t48::set_bits(linked(a0), bits, 0x10);
-        t48::set_state(a0, 96);
+        round_boss_steps::set_bits(linked(a0), bits, 0x10);
+        round_boss_steps::set_state(a0, 96);
     }
     cycle_charge_return();
 }
@@ -455,7 +455,7 @@ void large_enemy_04A534_update(uint32_t a0) {
 // (record 0x3AB0) when the bursting hand's count reaches its index, or is dropped once the
 // hand is not above it
 void object_04A9CE_update(uint32_t a0) {
-    if (!bne_s(t48::set_bits(a0, bits, 0x01))) {
+    if (!bne_s(round_boss_steps::set_bits(a0, bits, 0x01))) {
         key_from_y(a0);
         cycle_charge_return();
         return;

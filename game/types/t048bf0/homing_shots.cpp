@@ -6,7 +6,7 @@
 #include "game/objects/runners.h"
 #include "game/types/t048bf0/local.h"
 
-namespace t48 {
+namespace round_boss_steps {
 
 namespace {
 
@@ -246,9 +246,9 @@ void object_04AEC0_shrink(uint32_t a0) {
 }
 void object_04AEC0_end_entry(uint32_t a0) { enter(object_04AEC0_shrink, a0); }
 
-} // namespace t48
+} // namespace round_boss_steps
 
-using namespace t48;
+using namespace round_boss_steps;
 
 M68K_ROUTINE(0x04ACAC, object_04ACAC_update);
 M68K_ROUTINE(0x04AEC0, object_04AEC0_update);
@@ -296,7 +296,7 @@ void object_04AEC0_update(uint32_t a0) {
         charge(12 + 8); // move.w $30(a0),d0; cmpi.w #20,d0
         if (beq_s(object_read16(a0, state_word) == 20)) {
             put8(a0, frame_timer, 3);
-            t48::set_state(a0, 32);
+            round_boss_steps::set_state(a0, 32);
         }
     }
     cycle_charge_return();

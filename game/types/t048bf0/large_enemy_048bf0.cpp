@@ -5,9 +5,9 @@
 #include "game/text/text.h"
 #include "game/types/t048bf0/local.h"
 
-namespace t48 {
+namespace round_boss_steps {
 
-using namespace le048;
+using namespace large_enemy_048BF0;
 
 namespace {
 
@@ -125,9 +125,9 @@ void large_enemy_048BF0_update_sprite(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t48
+} // namespace round_boss_steps
 
-using namespace t48;
+using namespace round_boss_steps;
 
 M68K_ROUTINE(0x048BF0, large_enemy_048BF0_update);
 

@@ -5,9 +5,9 @@
 
 #include "game/types/t048bf0/local.h"
 
-namespace t48 {
+namespace round_boss_steps {
 
-using namespace le048;
+using namespace large_enemy_048BF0;
 
 namespace {
 
@@ -362,4 +362,4 @@ void large_enemy_048BF0_break_up(uint32_t a0) {
 }
 void large_enemy_048BF0_ring_entry(uint32_t a0) { enter(large_enemy_048BF0_break_up, a0); }
 
-} // namespace t48
+} // namespace round_boss_steps

@@ -4,7 +4,7 @@
 #include "game/objects/runners.h"
 #include "game/types/t048bf0/local.h"
 
-namespace t48 {
+namespace round_boss_steps {
 
 namespace {
 
@@ -275,9 +275,9 @@ void attack_from_60(uint32_t a0) {
 
 } // namespace
 
-} // namespace t48
+} // namespace round_boss_steps
 
-using namespace t48;
+using namespace round_boss_steps;
 
 M68K_ROUTINE(0x049E54, large_enemy_049E54_update);
 
@@ -330,7 +330,7 @@ void large_enemy_049E54_update(uint32_t a0) {
         if (!bcs_s(object_read16(l, state_word) < 32)) {
             uint32_t p = hitter(a0);
             if (p != 0) {
-                t48::sound(0x5F);
+                round_boss_steps::sound(0x5F);
                 put8(a0, flash, 0x10);
                 pay(a0);
                 if (take_damage(a0, get8(p, slot::hit_points))) end_of_life(a0);

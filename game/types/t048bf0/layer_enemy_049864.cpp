@@ -10,7 +10,7 @@
 #include "game/playfield/playfield.h"
 #include "game/types/t048bf0/local.h"
 
-namespace t48 {
+namespace round_boss_steps {
 
 namespace {
 
@@ -326,9 +326,9 @@ void layer_enemy_049864_attack(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t48
+} // namespace round_boss_steps
 
-using namespace t48;
+using namespace round_boss_steps;
 
 M68K_ROUTINE(0x049864, layer_enemy_049864_update);
 
@@ -381,7 +381,7 @@ void layer_enemy_049864_update(uint32_t a0) {
         cycle_charge_return();
         return;
     }
-    t48::sound(0x5F);
+    round_boss_steps::sound(0x5F);
     put8(a0, flash, 0x10);
     uint8_t damage = get8(p, slot::hit_points);
     if (!bne_s(test_bits(a0, mode, 0x02))) {

@@ -20,12 +20,48 @@
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t048bf0/t048bf0.h"
 
-namespace t48 {
+namespace round_boss_steps {
 
 using namespace rt;
-using namespace bosses;
-using namespace field_steps;
-using namespace call_steps;
+using namespace round_bosses;
+
+// Shared steps, each from the one set that declares it. The family's own set_bits, clear_bits,
+// set_state, next_state and sound (below) stand in for the shared steps of those names.
+// field_steps (game/objects/field_steps.h)
+using field_steps::add16;
+using field_steps::add8;
+using field_steps::add8_reg;
+using field_steps::count_wrapped;
+using field_steps::count_wrapped8;
+using field_steps::free_slot;
+using field_steps::get16;
+using field_steps::get32;
+using field_steps::get8;
+using field_steps::hitter;
+using field_steps::put16;
+using field_steps::put16_reg;
+using field_steps::put32;
+using field_steps::put32_reg;
+using field_steps::put8;
+using field_steps::put8_reg;
+using field_steps::put_address;
+using field_steps::stop;
+using field_steps::test_bits;
+// call_steps (game/objects/call_steps.h)
+using call_steps::call;
+using call_steps::in_register;
+using call_steps::key_clear;
+using call_steps::key_from_y;
+using call_steps::key_max;
+using call_steps::loaded;
+using call_steps::nearest_player;
+using call_steps::pay;
+using call_steps::random;
+using call_steps::set_velocity;
+using call_steps::spawn;
+using call_steps::spawn_offset;
+using call_steps::velocity;
+using call_steps::Velocity;
 
 // ---------------------------------------------------------------------------------------------
 // Field access.
@@ -189,7 +225,7 @@ inline void players_out() {
 // The fields of the large enemy 0x048BF0.
 // ---------------------------------------------------------------------------------------------
 
-namespace le048 {
+namespace large_enemy_048BF0 {
 constexpr uint32_t phase = 0x32;
 constexpr uint32_t initial_hit_points_field = 0x33;
 constexpr uint32_t frame = 0x34;
@@ -209,7 +245,7 @@ constexpr uint32_t target_x = 0x3A;
 constexpr uint32_t target_y = 0x3C;
 constexpr uint32_t back_direction = 0x3E;
 constexpr uint32_t distance_code = 0x3F;
-} // namespace le048
+} // namespace large_enemy_048BF0
 
 // ---------------------------------------------------------------------------------------------
 // Steps that one file of the family calls in another.
@@ -231,4 +267,4 @@ void large_enemy_048BF0_break_up(uint32_t a0);
 void large_enemy_048BF0_ring_entry(uint32_t a0);
 void large_enemy_048BF0_take_hit(uint32_t a0);
 
-} // namespace t48
+} // namespace round_boss_steps

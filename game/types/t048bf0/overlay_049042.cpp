@@ -4,7 +4,7 @@
 #include "game/objects/runners.h"
 #include "game/types/t048bf0/local.h"
 
-namespace t48 {
+namespace round_boss_steps {
 
 namespace {
 
@@ -34,7 +34,7 @@ void object_049042_fire(uint32_t a0) {
         cycle_charge_return();
         return;
     }
-    uint8_t k = get8(b, le048::fan_index);
+    uint8_t k = get8(b, large_enemy_048BF0::fan_index);
     put8_reg(p, shot_index, k);
     charge(4 + 8 + 4 + 4); // subq.b #6,d0; andi.w #$FF,d0; add.w d0,d0; add.w d0,d0
     // move.w shot_offsets(pc,d0.w),d1; move.w shot_offsets+2(pc,d0.w),d2
@@ -54,7 +54,7 @@ void object_049042_update_sprite(uint32_t a0) {
     charge(12); // tst.w $26(a1)
     if (beq_s(object_read16(b, slot::sprite_code) == 0)) {
         put16(a0, slot::sprite_code, 0);
-    } else if (!bne_s(test_bits(b, le048::bits, 0x20))) {
+    } else if (!bne_s(test_bits(b, large_enemy_048BF0::bits, 0x20))) {
         put16(a0, slot::sprite_code, 0xD50);
     } else if (count_wrapped(a0, frame_timer)) {
         put16(a0, frame_timer, 7);
@@ -62,7 +62,7 @@ void object_049042_update_sprite(uint32_t a0) {
         object_write16(a0, open_frame, uint16_t(f - 1));
         charge(16); // subq.w #1,$32(a0)
         if (!bne_s(f != 0)) put16(a0, open_frame, 2);
-        uint8_t k = get8(b, le048::fan_index);
+        uint8_t k = get8(b, large_enemy_048BF0::fan_index);
         charge(4 + 8 + 4); // subq.b #6,d0; andi.w #$FF,d0; add.w d0,d0
         charge(14 + 12);   // move.w open_sprites(pc,d0.w),d1; add.w $32(a0),d1
         uint16_t code = data16(open_sprites + 2 * uint32_t(uint8_t(k - 6)));
@@ -77,7 +77,7 @@ void object_049042_fan_open(uint32_t a0) {
     if (count_wrapped(a0, fan_timer)) {
         put16(a0, fan_timer, 3);
         uint32_t b = linked(a0);
-        uint8_t k = add8(b, le048::fan_index, 1);
+        uint8_t k = add8(b, large_enemy_048BF0::fan_index, 1);
         charge(16); // cmpi.b #10,$36(a1)
         if (beq_s(k == 10)) {
             put16(a0, fan_timer, 15);
@@ -93,11 +93,11 @@ void object_049042_fan_sweep(uint32_t a0) {
     if (count_wrapped(a0, fan_timer)) {
         put16(a0, fan_timer, 15);
         uint32_t b = linked(a0);
-        add8(b, le048::fan_index, -1);
+        add8(b, large_enemy_048BF0::fan_index, -1);
         call(object_049042_fire, a0);
         b = linked(a0);
         charge(12 + 8); // move.b $36(a1),d0; cmpi.b #6,d0
-        if (beq_s(object_read8(b, le048::fan_index) == 6)) set_state(a0, 12);
+        if (beq_s(object_read8(b, large_enemy_048BF0::fan_index) == 6)) set_state(a0, 12);
     }
     cycle_charge_return();
 }
@@ -107,10 +107,10 @@ void object_049042_fan_close(uint32_t a0) {
     if (count_wrapped(a0, fan_timer)) {
         put16(a0, fan_timer, 3);
         uint32_t b = linked(a0);
-        uint8_t k = add8(b, le048::fan_index, 1);
+        uint8_t k = add8(b, large_enemy_048BF0::fan_index, 1);
         charge(16); // cmpi.b #8,$36(a1)
         if (beq_s(k == 8)) {
-            clear_bits(b, le048::bits, 0x10);
+            clear_bits(b, large_enemy_048BF0::bits, 0x10);
             set_state(a0, 0);
         }
     }
@@ -145,9 +145,9 @@ void object_0495C2_launch(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t48
+} // namespace round_boss_steps
 
-using namespace t48;
+using namespace round_boss_steps;
 
 M68K_ROUTINE(0x049042, object_049042_update);
 M68K_ROUTINE(0x0495C2, object_0495C2_update);
@@ -167,9 +167,9 @@ void object_049042_update(uint32_t a0) {
                 cycle_charge_return();
                 return;
             }
-            t48::set_bits(a0, marker_shown, 0x01);
+            round_boss_steps::set_bits(a0, marker_shown, 0x01);
         }
-        if (!beq_s(test_bits(b, le048::bits, 0x01))) {
+        if (!beq_s(test_bits(b, large_enemy_048BF0::bits, 0x01))) {
             put16(a0, slot::sprite_code, 0);
         } else {
             put16(a0, slot::sprite_code, 0xD3D);
@@ -181,7 +181,7 @@ void object_049042_update(uint32_t a0) {
         cycle_charge_return();
         return;
     }
-    if (!beq_s(test_bits(b, le048::bits, 0x01))) {
+    if (!beq_s(test_bits(b, large_enemy_048BF0::bits, 0x01))) {
         free_slot(a0);
         cycle_charge_return();
         return;
@@ -191,7 +191,7 @@ void object_049042_update(uint32_t a0) {
     put16_reg(a0, slot::y, get16(b, slot::y));
     call(object_049042_update_sprite, a0);
     b = linked(a0);
-    if (!bne_s(test_bits(b, le048::bits, 0x10))) {
+    if (!bne_s(test_bits(b, large_enemy_048BF0::bits, 0x10))) {
         cycle_charge_return();
         return;
     }
@@ -203,7 +203,7 @@ void object_049042_update(uint32_t a0) {
     charge(12); // tst.w $30(a0)
     if (beq_s(object_read16(a0, state_word) == 0)) {
         put16(a0, fan_timer, 3);
-        t48::set_state(a0, 4);
+        round_boss_steps::set_state(a0, 4);
     } else {
         run_state(a0, cases);
     }

@@ -8,7 +8,7 @@
 #include "game/playfield/playfield.h"
 #include "game/types/t048bf0/local.h"
 
-namespace t48 {
+namespace round_boss_steps {
 
 namespace {
 
@@ -258,9 +258,9 @@ void round_end_object_049222_end_round(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t48
+} // namespace round_boss_steps
 
-using namespace t48;
+using namespace round_boss_steps;
 
 M68K_ROUTINE(0x049222, round_end_object_049222_update);
 
@@ -284,7 +284,7 @@ void round_end_object_049222_update(uint32_t a0) {
         charge(12 + 8); // move.w $30(a0),d0; cmpi.w #16,d0
         if (!beq_s(object_read16(a0, state_word) == 16)) {
             stop(a0);
-            t48::set_state(a0, 16);
+            round_boss_steps::set_state(a0, 16);
             put16(a0, slot::sprite_code, 0x0D3E);
             put16(a0, countdown, 5);
         }

@@ -5,7 +5,7 @@
 #include "game/objects/runners.h"
 #include "game/types/t048bf0/local.h"
 
-namespace t48 {
+namespace round_boss_steps {
 
 namespace {
 
@@ -203,9 +203,9 @@ void round_end_object_04A27E_end_round(uint32_t a0) {
     cycle_charge_return();
 }
 
-} // namespace t48
+} // namespace round_boss_steps
 
-using namespace t48;
+using namespace round_boss_steps;
 
 M68K_ROUTINE(0x04A27E, round_end_object_04A27E_update);
 
@@ -215,7 +215,7 @@ void round_end_object_04A27E_update(uint32_t a0) {
     charge(12); // tst.w $30(a0)
     if (beq_s(object_read16(a0, state_word) == 0)) {
         key_from_y_minus_32(a0);
-        t48::next_state(a0);
+        round_boss_steps::next_state(a0);
         cycle_charge_return();
         return;
     }

@@ -4,7 +4,7 @@
 #include "game/objects/runners.h"
 #include "game/types/t048bf0/local.h"
 
-namespace t48 {
+namespace round_boss_steps {
 
 namespace {
 
@@ -126,9 +126,9 @@ void object_04AB9C_fly(uint32_t a0) {
 }
 void object_04AB9C_frames_entry(uint32_t a0) { enter(object_04AB9C_fly, a0); }
 
-} // namespace t48
+} // namespace round_boss_steps
 
-using namespace t48;
+using namespace round_boss_steps;
 
 M68K_ROUTINE(0x04AA44, object_04AA44_update);
 M68K_ROUTINE(0x04AB9C, object_04AB9C_update);
@@ -142,7 +142,7 @@ void object_04AA44_update(uint32_t a0) {
     if (beq_s(object_read16(a0, state_word) == 0)) {
         key_from_y(a0);
         put16(a0, slot::sprite_code, 0x1074);
-        t48::next_state(a0);
+        round_boss_steps::next_state(a0);
         cycle_charge_return();
         return;
     }
@@ -176,7 +176,7 @@ void object_04AB7C_update(uint32_t a0) {
 
 // 0x04AB64: takes its draw key from its link's y on its first run only
 void object_04AB64_update(uint32_t a0) {
-    if (!bne_s(t48::set_bits(a0, keyed_bits, 0x01))) {
+    if (!bne_s(round_boss_steps::set_bits(a0, keyed_bits, 0x01))) {
         uint32_t l = linked(a0);
         uint32_t d6 = 0, d7 = 0, x = 0;
         charge(4); // moveq #3,d0

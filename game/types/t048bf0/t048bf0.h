@@ -12,12 +12,12 @@
 // Work RAM of the family.
 // ---------------------------------------------------------------------------------------------
 
-namespace bosses {
+namespace round_bosses {
 constexpr uint32_t large_enemy_048BF0_freeze = 0xFF2AAA;       // word: non-zero holds the boss
 constexpr uint32_t round_end_object_049222_trigger = 0xFF2AAC; // byte: 0xFF once a round end ran
 // Set to 0xFFFF by the layer enemy's set-up with the back layers; read elsewhere.
 constexpr uint32_t layer_enemy_049864_back_layer_word = 0xFEC030; // word
-} // namespace bosses
+} // namespace round_bosses
 
 // ---------------------------------------------------------------------------------------------
 // The handlers.

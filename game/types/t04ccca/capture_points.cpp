@@ -11,7 +11,7 @@
 #include "game/text/text.h"
 #include "game/types/t04ccca/local.h"
 
-using namespace sp;
+using namespace t04ccca_steps;
 
 namespace {
 
@@ -231,7 +231,7 @@ void object_05110A_wait(M68kRegs& r) {
     charge(8);      // move.w #$10,d0
     charge_jsr_abs_l();
     add_player_score(0x10, a0);
-    sp::sound(r, 0x5F);
+    t04ccca_steps::sound(r, 0x5F);
     cycle_charge_return();
 }
 

@@ -11,7 +11,7 @@
 #include "game/text/text.h"
 #include "game/types/t04ccca/local.h"
 
-using namespace sp;
+using namespace t04ccca_steps;
 
 namespace {
 
@@ -89,7 +89,7 @@ void hand_over_at_arrival(M68kRegs& r, uint32_t p, const Imm16& input, bool scor
     put16(p, slot::state, 0x44);
     put16(p, player_slot::input_word, input);
     if (score_first) score_for_player(a0);
-    sp::sound(r, 0x62);
+    t04ccca_steps::sound(r, 0x62);
     if (!score_first) score_for_player(a0);
 }
 
@@ -197,7 +197,7 @@ void object_050F08_gate(M68kRegs& r) {
     put16(p, slot::state, 0x0B);
     set_state(a0, 0x0C);
     put16(a0, release_count, 0x40);
-    sp::sound(r, 0x62);
+    t04ccca_steps::sound(r, 0x62);
     cycle_charge_return();
 }
 
@@ -251,7 +251,7 @@ void object_051026_descend(M68kRegs& r) {
     set_state(a0, 4);
     put16(a0, release_count, 0x40);
     store_word(flow::stage_script_step, 120);
-    sp::sound(r, 0x62);
+    t04ccca_steps::sound(r, 0x62);
     score_for_player(a0);
     cycle_charge_return();
 }

@@ -3,7 +3,7 @@
 // over to a child) and a chase of one lit group among four.
 #include "game/types/t04ccca/local.h"
 
-using namespace sp;
+using namespace t04ccca_steps;
 
 namespace {
 
@@ -76,7 +76,7 @@ void cycle_group_pairs_a(M68kRegs& r) { cycle(r, 0x04F8D4, 0x04F8E4); }
 void cycle_group_pairs_b(M68kRegs& r) { cycle(r, 0x04F958, 0x04F968); }
 
 // 0x0503BC: loads the groups 0x40AA and 0x40B0 and moves on to the next state
-void sp::apply_fixed_group_pair(M68kRegs& r) {
+void t04ccca_steps::apply_fixed_group_pair(M68kRegs& r) {
     group_hi(r, 0x40AA);
     group_hi(r, 0x40B0);
     next_state(r.a[0]);
@@ -163,7 +163,7 @@ void chase_step_d(M68kRegs& r) { chase<step_d>(r, false); }
 
 M68K_ROUTINE(0x04F88E, cycle_group_pairs_a);
 M68K_ROUTINE(0x04F912, cycle_group_pairs_b);
-M68K_ROUTINE(0x0503BC, sp::apply_fixed_group_pair);
+M68K_ROUTINE(0x0503BC, t04ccca_steps::apply_fixed_group_pair);
 M68K_ROUTINE(0x050418, blink_fixed_groups);
 M68K_ROUTINE(0x050448, blink_group_until_timeout);
 M68K_ROUTINE(0x0504B0, blink_state_groups_then_spawn);

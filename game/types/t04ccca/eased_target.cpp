@@ -5,7 +5,7 @@
 #include "game/text/text.h"
 #include "game/types/t04ccca/local.h"
 
-using namespace sp;
+using namespace t04ccca_steps;
 
 namespace {
 
@@ -72,7 +72,7 @@ void object_04CCCA_active(M68kRegs& r) {
     if (beq_s(rt::z_word(z))) return cycle_charge_return();
     put32(a0, slot::vel_y, 0xFFFC0000u);
     call_steps::pay(a0);
-    sp::sound(r, 0x3C);
+    t04ccca_steps::sound(r, 0x3C);
     uint8_t hp = get8(a0, slot::hit_points);
     add8(a0, slot::hit_points, -1);
     if (!beq_s(hp == 0)) return cycle_charge_return();

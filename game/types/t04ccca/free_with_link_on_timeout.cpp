@@ -3,7 +3,7 @@
 // type), hides itself and frees its own slot.
 #include "game/types/t04ccca/local.h"
 
-using namespace sp;
+using namespace t04ccca_steps;
 
 // 0x04F37C, 0x04F4DC, 0x04F610, 0x04F744, 0x051C06, 0x051D66: the timed removal's body, run by
 // each of these routines with its own companion record

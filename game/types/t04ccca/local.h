@@ -17,12 +17,63 @@
 #include "game/routine.h"
 #include "game/types/t04ccca/t04ccca.h"
 
-namespace sp {
+namespace t04ccca_steps {
 
 using namespace rt;
-using namespace field_steps;
-using namespace call_steps;
-using namespace register_steps;
+
+// Shared steps, each from the one set that declares it. The family's own sound, partner and
+// animate (below) stand in for the shared steps of those names. The routines carry the whole
+// register set, so a name that call_steps and register_steps both declare comes from
+// register_steps; only the grid steps come from call_steps (on the slot address alone).
+// field_steps (game/objects/field_steps.h)
+using field_steps::add16;
+using field_steps::add16_reg;
+using field_steps::add32_reg;
+using field_steps::add8;
+using field_steps::clear_bits;
+using field_steps::copy16;
+using field_steps::copy32;
+using field_steps::count_wrapped;
+using field_steps::count_wrapped8;
+using field_steps::free_slot;
+using field_steps::get16;
+using field_steps::get32;
+using field_steps::get8;
+using field_steps::holds_record_type;
+using field_steps::next_state;
+using field_steps::put16;
+using field_steps::put16_reg;
+using field_steps::put32;
+using field_steps::put32_reg;
+using field_steps::put8;
+using field_steps::put8_reg;
+using field_steps::put_address;
+using field_steps::set_bits;
+using field_steps::set_state;
+using field_steps::test_bits;
+// call_steps (game/objects/call_steps.h)
+using call_steps::grid_add;
+using call_steps::grid_remove;
+// register_steps (game/objects/register_steps.h)
+using register_steps::dispatch;
+using register_steps::free_spawn_slots;
+using register_steps::group_hi;
+using register_steps::group_hi_in_d0;
+using register_steps::group_lo;
+using register_steps::group_lo_in_d0;
+using register_steps::group_with_bits;
+using register_steps::key_from_y;
+using register_steps::key_max;
+using register_steps::notify;
+using register_steps::notify_hit;
+using register_steps::palette_list_hi;
+using register_steps::palette_list_lo;
+using register_steps::random;
+using register_steps::result;
+using register_steps::spawn;
+using register_steps::spawn_from_register;
+using register_steps::spawn_in_d0;
+using register_steps::spawn_offset;
 
 // The state word +0x20.
 inline uint16_t state_of(uint32_t a) { return get16(a, slot::state); }
@@ -81,13 +132,13 @@ inline uint32_t partner(uint32_t a) {
     return object_read32(a, slot::hit_partner);
 }
 
-} // namespace sp
+} // namespace t04ccca_steps
 
 // ---------------------------------------------------------------------------------------------
 // The structures' shared steps (structure_damage.cpp).
 // ---------------------------------------------------------------------------------------------
 
-namespace sp {
+namespace t04ccca_steps {
 
 // The damage routines of the two structures' blocks: true (d0 = -1, Z clear) when this call
 // destroyed the block.
@@ -102,9 +153,9 @@ uint32_t spawn_piece(M68kRegs& r, const rt::Imm16& record);
 // The high byte of the parent's published state: the mask of the blocks still standing.
 constexpr uint32_t live_block_mask = slot::published_state;
 
-} // namespace sp
+} // namespace t04ccca_steps
 
-namespace sp {
+namespace t04ccca_steps {
 
 // moveq #time,d1; lea list,a1; jsr animate_object / step_animation_list: true when the list
 // started over in this call.
@@ -155,4 +206,4 @@ constexpr uint32_t chase_g4 = 0x36; // word
 void apply_fixed_group_pair(M68kRegs& r); // colour_cycles.cpp, 0x0503BC
 void launcher_spawn_step(M68kRegs& r);    // timed_spawners.cpp, 0x0503D2 and 0x04EE1C
 
-} // namespace sp
+} // namespace t04ccca_steps

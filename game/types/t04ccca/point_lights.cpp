@@ -7,7 +7,7 @@
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t04ccca/local.h"
 
-using namespace sp;
+using namespace t04ccca_steps;
 
 namespace {
 

@@ -6,7 +6,7 @@
 // play their last animation.
 #include "game/types/t04ccca/local.h"
 
-using namespace sp;
+using namespace t04ccca_steps;
 
 namespace {
 
@@ -70,7 +70,7 @@ void hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
     colours<t>(r);
-    uint32_t p = sp::partner(a0);
+    uint32_t p = t04ccca_steps::partner(a0);
     if (p == 0) return cycle_charge_return();
     uint8_t allowance = get8(a0, slot::heading);
     if (beq_s(allowance == 0)) return cycle_charge_return();
@@ -80,7 +80,7 @@ void hit(M68kRegs& r) {
     if (bcs_s(cls < 2)) return cycle_charge_return();
     charge(8); // cmpi.b #3,d0
     if (bhi_s(cls > 3)) return cycle_charge_return();
-    sp::sound(r, 0x62);
+    t04ccca_steps::sound(r, 0x62);
     uint16_t taken = get16(a0, hits_taken);
     charge(4); // addq.w #3,d0
     score_by_index(r, uint16_t(taken + 3));

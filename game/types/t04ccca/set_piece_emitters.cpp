@@ -6,7 +6,7 @@
 #include "game/text/text.h"
 #include "game/types/t04ccca/local.h"
 
-using namespace sp;
+using namespace t04ccca_steps;
 
 void set_piece_colour_flip(M68kRegs& r);
 
@@ -81,8 +81,8 @@ template <const Variant& v> void emitter_step(M68kRegs& r, void (*anim)(M68kRegs
         return cycle_charge_return();
     }
     put16(a0, slot::hit_cooldown, 0);
-    if (sp::partner(a0) == 0) return cycle_charge_return();
-    sp::sound(r, 0x40);
+    if (t04ccca_steps::partner(a0) == 0) return cycle_charge_return();
+    t04ccca_steps::sound(r, 0x40);
     call_steps::pay(a0);
     put16(a0, slot::hit_cooldown, 7);
     uint8_t hp = get8(a0, slot::hit_points);

@@ -6,7 +6,7 @@
 #include "game/text/text.h"
 #include "game/types/t04ccca/local.h"
 
-using namespace sp;
+using namespace t04ccca_steps;
 
 namespace {
 
@@ -24,7 +24,7 @@ void hit_spawner(M68kRegs& r, bool scoring) {
     if (scoring) put8(a0, slot::hit_class, 0xFF);
     if (!count_wrapped(a0, spawner_lock)) return cycle_charge_return();
     put16(a0, spawner_lock, 0);
-    uint32_t p = sp::partner(a0);
+    uint32_t p = t04ccca_steps::partner(a0);
     if (p == 0) return cycle_charge_return();
     uint8_t cls = object_read8(p, slot::hit_class);
     charge(16 + 12 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #2,d0
@@ -71,7 +71,7 @@ void set_piece_score_target_step(M68kRegs& r) {
     put8(a0, hit_lock, 0);
     object_write16(a0, slot::sprite_code, object_read16(a0, rest_sprite));
     charge(20); // move.w rest_sprite(a0),$26(a0)
-    uint32_t p = sp::partner(a0);
+    uint32_t p = t04ccca_steps::partner(a0);
     if (p == 0) return cycle_charge_return();
     uint8_t cls = object_read8(p, slot::hit_class);
     uint8_t flags = object_read8(p, slot::flags);
@@ -82,7 +82,7 @@ void set_piece_score_target_step(M68kRegs& r) {
     charge(12); // tst.b $24(a1)
     if (bpl_s(int8_t(flags) >= 0)) return cycle_charge_return();
     put8(a0, hit_lock, 0x0F);
-    sp::sound(r, 0x3E);
+    t04ccca_steps::sound(r, 0x3E);
     object_write16(a0, slot::sprite_code, object_read16(a0, hit_sprite));
     charge(20); // move.w hit_sprite(a0),$26(a0)
     score_by_index(r, get16(a0, next_index));
@@ -138,7 +138,7 @@ void set_piece_hit_animator_step(M68kRegs& r) {
     set_piece_hit_animator_sprite(r);
     if (!count_wrapped(a0, hit_lock)) return cycle_charge_return();
     put16(a0, hit_lock, 0);
-    uint32_t p = sp::partner(a0);
+    uint32_t p = t04ccca_steps::partner(a0);
     if (p == 0) return cycle_charge_return();
     uint8_t cls = object_read8(p, slot::hit_class);
     charge(16 + 12 + 8); // movea.l $18(a0),a1; move.b 6(a1),d0; cmpi.b #8,d0

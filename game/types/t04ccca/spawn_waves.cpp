@@ -8,7 +8,7 @@
 #include "game/text/text.h"
 #include "game/types/t04ccca/local.h"
 
-using namespace sp;
+using namespace t04ccca_steps;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/text/text.h"
 #include "game/types/t04ccca/local.h"
 
-using namespace sp;
+using namespace t04ccca_steps;
 
 namespace {
 
@@ -31,7 +31,7 @@ void one_shot_with_sound(M68kRegs& r, uint32_t list) {
     uint32_t a0 = r.a[0];
     uint16_t mark = get16(a0, count);
     if (!bne_s(mark != 0)) {
-        sp::sound(r, 0x4E);
+        t04ccca_steps::sound(r, 0x4E);
         put16(a0, count, 0xFFFF);
     }
     one_shot(r, list, 3);
@@ -78,7 +78,7 @@ void one_shot_animation_sound_b(M68kRegs& r) { one_shot_with_sound(r, 0x050752);
 // 0x04F9E2: moves on to the next state and plays sound 0x3B
 void sound_and_advance(M68kRegs& r) {
     next_state(r.a[0]);
-    sp::sound(r, 0x3B);
+    t04ccca_steps::sound(r, 0x3B);
     cycle_charge_return();
 }
 
@@ -91,7 +91,7 @@ void keep_on_screen(M68kRegs& r) {
 
 // 0x04FC22: plays sound 0x3B and moves to state 0x3C
 void sound_and_jump_3c(M68kRegs& r) {
-    sp::sound(r, 0x3B);
+    t04ccca_steps::sound(r, 0x3B);
     set_state(r.a[0], 0x3C);
     cycle_charge_return();
 }
@@ -117,7 +117,7 @@ void short_ring_setup(M68kRegs& r) {
 // view centre as its position; moves on to the next state
 void centre_burst_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    sp::sound(r, 0x3B);
+    t04ccca_steps::sound(r, 0x3B);
     random_heading(r);
     put16(a0, count, 8);
     object_write16(a0, slot::x, ram_read16(cam::view_centre_x));

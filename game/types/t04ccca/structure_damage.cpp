@@ -6,7 +6,7 @@
 #include "game/text/text.h"
 #include "game/types/t04ccca/local.h"
 
-namespace sp {
+namespace t04ccca_steps {
 
 namespace {
 
@@ -66,4 +66,4 @@ uint32_t spawn_piece(M68kRegs& r, const rt::Imm16& record) {
     return a1;
 }
 
-} // namespace sp
+} // namespace t04ccca_steps

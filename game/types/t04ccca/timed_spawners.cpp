@@ -6,7 +6,7 @@
 #include "game/playfield/playfield.h"
 #include "game/types/t04ccca/local.h"
 
-using namespace sp;
+using namespace t04ccca_steps;
 
 namespace {
 
@@ -156,7 +156,7 @@ void ring_spawner_b(M68kRegs& r) {
 
 // 0x04EE1C, 0x0503D2: launcher: every 32nd run an object of record 0x2CF0 in one of the states
 // 0xA0 and 0xA4 by random; frees the slot when the count in +0x11 borrows
-void sp::launcher_spawn_step(M68kRegs& r) {
+void t04ccca_steps::launcher_spawn_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!field_steps::count_reloaded(a0, timer, 31)) return cycle_charge_return();
     uint32_t a1 = spawn(r, 0x2CF0);
@@ -224,8 +224,8 @@ void pincer_spawner(M68kRegs& r) {
 M68K_ROUTINE(0x04F978, spray_spawner);
 M68K_ROUTINE(0x04FC5A, ring_spawner_a);
 M68K_ROUTINE(0x04FCE2, ring_spawner_b);
-M68K_ROUTINE(0x0503D2, sp::launcher_spawn_step);
-M68K_ROUTINE(0x04EE1C, sp::launcher_spawn_step);
+M68K_ROUTINE(0x0503D2, t04ccca_steps::launcher_spawn_step);
+M68K_ROUTINE(0x04EE1C, t04ccca_steps::launcher_spawn_step);
 M68K_ROUTINE(0x050860, band_spawner_a);
 M68K_ROUTINE(0x0508DE, band_spawner_b);
 M68K_ROUTINE(0x050950, band_spawner_c);

@@ -3,11 +3,11 @@
 // finds its hit points at 0 and frees itself 17 calls later with a last effect child. Two
 // variants differ only in their state values, the word +0x48 and the flash list.
 #include "game/objects/runners.h"
-#include "game/objects/handler_steps.h"
+#include "game/types/t0512f8/local.h"
 #include "game/types/t0512f8/t0512f8.h"
 
 using namespace rt;
-using namespace handler_steps;
+using namespace t0512f8_steps;
 
 namespace {
 

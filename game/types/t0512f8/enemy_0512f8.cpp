@@ -7,8 +7,8 @@
 #include "game/types/t0512f8/enemy_local.h"
 
 using namespace rt;
-using namespace handler_steps;
-using namespace en;
+using namespace t0512f8_steps;
+using namespace enemy_0512F8;
 
 namespace {
 
@@ -56,7 +56,8 @@ bool count_contact(M68kRegs& r) {
     charge(8 + 8); // andi.b #$FE,d0; cmpi.b #2,d0
     if (bne_s((c & 0xFE) != 2)) return false;
     sound(r, 0x62);
-    pay_by_index<handler_steps::IndexLoad::field_addq>(r, uint16_t(object_read16(a0, contacts) + 3));
+    pay_by_index<handler_steps::IndexLoad::field_addq>(
+        r, uint16_t(object_read16(a0, contacts) + 3));
     return true;
 }
 
@@ -303,7 +304,7 @@ const M68kCallSet state_set = {state_addresses, state_count};
 
 } // namespace
 
-namespace en {
+namespace enemy_0512F8 {
 
 // The body and part hit step.
 Hit body_hit_step(M68kRegs& r) {
@@ -326,7 +327,7 @@ Hit body_hit_step(M68kRegs& r) {
     return take_damage(a0, object_read32(a0, slot::hit_partner)) ? Hit::destroyed : Hit::counted;
 }
 
-} // namespace en
+} // namespace enemy_0512F8
 
 // 0x0512F8: enemy type 0x0512F8 (score targets, body and parts, releasers): runs the routine
 // of its state table 0x051308 for the object's state

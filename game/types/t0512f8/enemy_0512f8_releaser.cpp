@@ -6,8 +6,8 @@
 #include "game/types/t0512f8/enemy_local.h"
 
 using namespace rt;
-using namespace handler_steps;
-using namespace en;
+using namespace t0512f8_steps;
+using namespace enemy_0512F8;
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "game/objects/handler_steps.h"
+#include "game/types/t0512f8/local.h"
 #include "game/types/t0512f8/t0512f8.h"
 
-namespace en {
+namespace enemy_0512F8 {
 
 // Word +0x32: the call divider of the colour cycling (every 4th call) and the periodic
 // release (every 32nd call).
@@ -38,4 +38,4 @@ inline void shape(M68kRegs& r, const rt::Imm8& index, bool stamp) {
 enum class Hit { none, counted, destroyed };
 Hit body_hit_step(M68kRegs& r);
 
-} // namespace en
+} // namespace enemy_0512F8

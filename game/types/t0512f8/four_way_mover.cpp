@@ -3,11 +3,11 @@
 // third survived hit makes it slide a quarter-turn direction towards the nearest player when
 // the grid ahead is free. Destroyed, it spawns its debris and frees itself 8 calls later.
 #include "game/objects/runners.h"
-#include "game/objects/handler_steps.h"
+#include "game/types/t0512f8/local.h"
 #include "game/types/t0512f8/t0512f8.h"
 
 using namespace rt;
-using namespace handler_steps;
+using namespace t0512f8_steps;
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "game/types/t0512f8/structure_local.h"
 
 using namespace rt;
-using namespace handler_steps;
-using namespace st52;
+using namespace t0512f8_steps;
+using namespace structure_052D66;
 
 namespace {
 

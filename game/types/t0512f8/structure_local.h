@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "game/objects/handler_steps.h"
+#include "game/types/t0512f8/local.h"
 #include "game/types/t0512f8/t0512f8.h"
 
-namespace st52 {
+namespace structure_052D66 {
 
 constexpr uint32_t rebuilds_left = 0x02; // word: destructions left before a wreck
 constexpr uint32_t flash_frame = 0x30;   // word: the hit flash, or a wreck's group word
@@ -24,4 +24,4 @@ inline void colour(M68kRegs& r, const rt::Imm16& bits) {
     handler_steps::palette_field_hi(r, colour_group, bits);
 }
 
-} // namespace st52
+} // namespace structure_052D66

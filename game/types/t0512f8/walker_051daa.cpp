@@ -5,11 +5,11 @@
 // re-entries left.
 #include "game/routine.h"
 #include "game/objects/runners.h"
-#include "game/objects/handler_steps.h"
+#include "game/types/t0512f8/local.h"
 #include "game/types/t0512f8/t0512f8.h"
 
 using namespace rt;
-using namespace handler_steps;
+using namespace t0512f8_steps;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "game/types/t054130/local.h"
 
 using namespace rt;
-using namespace pods;
+using namespace t054130_steps;
 
 namespace {
 
@@ -86,7 +86,8 @@ template <const Colours& C> void take_hit(M68kRegs& r) {
     if (!accepted_hit(r)) return done();
     sound(r, 0x62);
     spawn_offset(r, 0x2F60, 0, 48);
-    pay_by_index<handler_steps::IndexLoad::field_addi>(r, uint16_t(object_read16(a0, hits_taken) + 3));
+    pay_by_index<handler_steps::IndexLoad::field_addi>(
+        r, uint16_t(object_read16(a0, hits_taken) + 3));
     add16(a0, hits_taken, 1);
     uint32_t piece = get32(a0, slot::link);
     object_write8(piece, piece_bits, uint8_t(object_read8(piece, piece_bits) >> 1));

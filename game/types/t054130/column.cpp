@@ -8,7 +8,7 @@
 #include "game/types/t054130/local.h"
 
 using namespace rt;
-using namespace pods;
+using namespace t054130_steps;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game/types/t054130/local.h"
 
 using namespace rt;
-using namespace pods;
+using namespace t054130_steps;
 
 namespace {
 
@@ -91,7 +91,8 @@ void hop_hits(M68kRegs& r) {
         flash = !beq_s(object_read16(a0, slot::hit_cooldown) == 0); // beq.s
     }
     uint16_t bits = flash ? 0x8000 : 0x4000;
-    palette_lo<handler_steps::GroupLoad::field_ori>(r, uint16_t(bits | object_read16(a0, colour_word)));
+    palette_lo<handler_steps::GroupLoad::field_ori>(
+        r, uint16_t(bits | object_read16(a0, colour_word)));
     if (!register_steps::link_timer_hit(r)) return done();
     put32(a0, slot::vel_y, 0xFFFC0000u);
     pay(r);
@@ -172,7 +173,8 @@ void push_colours_step(M68kRegs& r) {
     rt::charge(12 + 10); // move.w $4A(a0),d0; btst #0,d0
     bool flash = cooldown != 0 && (cooldown & 1) != 0;
     beq_s(!flash); // beq.s
-    palette_lo<handler_steps::GroupLoad::in_d0>(r, variant_word(a0, flash ? flash_colours : push_colours));
+    palette_lo<handler_steps::GroupLoad::in_d0>(
+        r, variant_word(a0, flash ? flash_colours : push_colours));
     done();
 }
 

@@ -1,5 +1,6 @@
-// Steps shared by the state routines of the largest structure: the family 0512F8's field,
-// spawn, sound, score, draw-key, footprint and palette steps, and this type's own constants.
+// Steps shared by the state routines of the largest structure: the shared field, spawn, sound,
+// score, draw-key, footprint and palette steps it calls (game/objects, each named below with its
+// set), and this type's own constants and steps.
 // Register roles: a0 the object, a1 a new slot or a linked object, d0 an argument or a result.
 #pragma once
 
@@ -9,10 +10,51 @@
 #include "game/objects/steps.h"
 #include "game/types/t0552d4/t0552d4.h"
 
-namespace big {
+namespace structure_0552D4 {
 
-using namespace field_steps;
-using namespace handler_steps;
+// Shared steps, each from the one set that declares it.
+// field_steps (game/objects/field_steps.h)
+using field_steps::add16;
+using field_steps::clear_bits;
+using field_steps::count_wrapped;
+using field_steps::free_slot;
+using field_steps::get16;
+using field_steps::get32;
+using field_steps::get8;
+using field_steps::put16;
+using field_steps::put16_reg;
+using field_steps::put8;
+using field_steps::put_address;
+using field_steps::set_bits;
+using field_steps::set_state;
+using field_steps::test_bits;
+// call_steps (game/objects/call_steps.h)
+using call_steps::grid_add;
+using call_steps::grid_remove;
+// register_steps (game/objects/register_steps.h)
+using register_steps::clear_footprint;
+using register_steps::jump;
+using register_steps::key_from_y;
+using register_steps::key_max;
+using register_steps::notify;
+using register_steps::notify_hit;
+using register_steps::palette_list_hi;
+using register_steps::palette_list_lo;
+using register_steps::stamp_footprint;
+// handler_steps (game/objects/handler_steps.h)
+using handler_steps::add_state;
+using handler_steps::done;
+using handler_steps::drawn;
+using handler_steps::exchange;
+using handler_steps::palette_hi;
+using handler_steps::palette_lo;
+using handler_steps::partner;
+using handler_steps::pay;
+using handler_steps::pay_amount;
+using handler_steps::pay_by_index;
+using handler_steps::sound;
+using handler_steps::spawn;
+using handler_steps::take_damage;
 
 // Per-type fields of the structure's slots.
 constexpr uint32_t attr_step = 0x32;   // word: attribute cycle counter of the blocks
@@ -45,9 +87,9 @@ inline void cycle_attribute(M68kRegs& r) {
 // One piece of a cluster of three: record 0x38F0 linked to the parent, `dx` pixels off its x
 // (and `dy` off its y when `move_y`), in `state`, with its draw key. A piece that finds no slot
 // is left out.
-inline void spawn_cluster_piece(M68kRegs& r, const Imm16& dx, const Imm16& state,
+inline void spawn_cluster_piece(M68kRegs& r, const rt::Imm16& dx, const rt::Imm16& state,
                                 bool move_y = false,
-                                const Imm16& dy = 0) {
+                                const rt::Imm16& dy = 0) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, 0x38F0)) return;
     uint32_t a1 = r.a[1];
@@ -105,4 +147,4 @@ template <uint16_t group> void two_member_colour_step(M68kRegs& r) {
     done();
 }
 
-} // namespace big
+} // namespace structure_0552D4

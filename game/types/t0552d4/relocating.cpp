@@ -7,7 +7,7 @@
 #include "game/types/t0552d4/local.h"
 
 using namespace rt;
-using namespace big;
+using namespace structure_0552D4;
 
 namespace {
 

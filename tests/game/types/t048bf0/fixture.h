@@ -19,7 +19,7 @@
 
 namespace t048bf0_test {
 
-using namespace bosses;
+using namespace round_bosses;
 using objects_test::put_pool;
 using objects_test::put_spawn_record;
 using objects_test::put_type;
