@@ -40,7 +40,8 @@ template <int rise> void jump_away(uint32_t a0) {
 
 // move.w $38(a0),d0; addq.w #3,d0; jsr award_score_by_index.
 void pay_for_count(M68kRegs& r) {
-    pay_by_index<handler_steps::IndexLoad::field_addq>(r, uint16_t(object_read16(r.a[0], hits_scored) + 3));
+    pay_by_index<handler_steps::IndexLoad::field_addq>(
+        r, uint16_t(object_read16(r.a[0], hits_scored) + 3));
 }
 
 // 0x058C34, 0x058EA4 (the counter of the linked object, which also counts the group's hits)

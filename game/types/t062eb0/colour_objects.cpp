@@ -36,9 +36,11 @@ template <bool Hi> void load_lines(uint32_t a0) {
         r.d[2] = set_low_word(r.d[2], g);
         uint16_t word = uint16_t(g | 0x4000);
         if (Hi)
-            palette_hi<handler_steps::GroupLoad::register_ori>(r, word); // move.w d2,d0; ori.w #$4000,d0
+            // move.w d2,d0; ori.w #$4000,d0
+            palette_hi<handler_steps::GroupLoad::register_ori>(r, word);
         else
-            palette_lo<handler_steps::GroupLoad::register_ori>(r, word); // move.w d2,d0; ori.w #$4000,d0
+            // move.w d2,d0; ori.w #$4000,d0
+            palette_lo<handler_steps::GroupLoad::register_ori>(r, word);
         g = uint16_t(g + step);
         charge(4 + 4 + 8); // addq.w #step,d2; move.w d2,d0; andi.w #$F,d0; bne.s
         if (!bne_s((g & 0x0F) != 0)) {

@@ -26,7 +26,7 @@ FamilyRom target_rom(uint32_t routine) {
     return r;
 }
 
-// A target in state 0x10 at y 300 with counter `handler_steps`, allowance 0xFF and `link` to the holder.
+// A target in state 0x10 at y 300 with counter `hp`, allowance 0xFF and `link` to the holder.
 void put_target(uint32_t s, uint8_t hp, uint32_t link = holder) {
     put_object(s, 0x10, hp, 200, 300);
     ram_write16(s + slot::y + 2, 0x4000);

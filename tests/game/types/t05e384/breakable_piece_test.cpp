@@ -31,7 +31,7 @@ SyntheticRom piece_rom() {
 
 void update() { object_06022A_update(own); }
 
-// A piece of `handler_steps` hit points at (300, 200), set up by one call, with two players in play.
+// A piece of `hp` hit points at (300, 200), set up by one call, with two players in play.
 void set_up(RamView ram, uint8_t hp) {
     place(ram, body, 0x0060, 0x0003);
     place(ram, own, piece_id, 0x0002, 300, 200);
