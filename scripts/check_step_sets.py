@@ -18,9 +18,11 @@ otherwise move to another function of its name when any set grows. The check rep
   using-directives bring in, taken transitively, which appear in the namespace that encloses
   both the directive and the named namespace (the global namespace for the top-level sets and
   families). The global namespace holds the functions declared at file scope in the headers of
-  game/, board/ and sound/, and the C library's functions (`::random` against
-  `call_steps::random`). In tests/, only names that a function of game/, board/ or sound/
-  shares count: the tests' own helpers and the C library may share one. A namespace is open:
+  game/, board/ and sound/. The C library's functions are not counted (`::random` beside
+  `call_steps::random()` and `register_steps::random(r)`): the C library does not grow, and a
+  function of its name with a step's parameters makes the call ambiguous, which the compiler
+  refuses. In tests/, only names that a function of game/, board/ or sound/ shares count: the
+  tests' own helpers may share one. A namespace is open:
   its directives and declarations anywhere in the tree count in every file that opens it; the
   directives and using-declarations at file scope or in a function count in that file, or that
   function, only;
@@ -54,15 +56,6 @@ TESTS = "tests" + os.sep
 # The check scripts' own small trees are not part of the project's code.
 LEFT_OUT = (os.path.join("tests", "scripts"),)
 
-# The functions of the C library's <stdlib.h> and <math.h> (POSIX's random among them), which
-# the standard library's headers put in the global namespace of every source; the system's own
-# headers (<unistd.h>, <signal.h>, ...) are included by few, and are left out.
-C_LIBRARY = frozenset("""
-    abort abs atan atan2 atexit atof atoi atol bsearch calloc ceil cos div exit exp fabs floor
-    fmod free getenv hypot labs llabs log log10 log2 lround malloc pow qsort rand random realloc
-    round sin sqrt srand srandom strtod strtol strtoul system tan trunc
-""".split())
-C_LIBRARY_NAME = "the C library"
 GLOBAL_NAME = "the global namespace"
 
 # A comment, a string, a character, or a number with digit separators (0x0300'1A00), whose
@@ -235,8 +228,6 @@ def label(namespace):
     """How a report names a namespace."""
     if namespace == ():
         return GLOBAL_NAME
-    if namespace == ("",):
-        return C_LIBRARY_NAME
     if namespace[-1].startswith("@"):
         return "the anonymous namespace of %s" % namespace[-1][1:]
     return "::".join(namespace)
@@ -346,9 +337,6 @@ def scope_faults(tree, lookup, here, namespace, function):
                 if name in tree.globals:
                     sources = dict(sources)
                     sources.setdefault((), (tree.globals[name], "global", ()))
-                if name in C_LIBRARY:
-                    sources = dict(sources)
-                    sources.setdefault(("",), (None, "global", ()))
             if len(sources) > 1 and (not in_tests or any(
                     not origin(tree, d, name).startswith(TESTS) for d in sources)):
                 faults.append(collision(name, sources, here.path))
@@ -356,10 +344,7 @@ def scope_faults(tree, lookup, here, namespace, function):
 
 
 def origin(tree, namespace, name):
-    """The file that declares function `name` of `namespace` (the C library's: tests/, so that
-    in tests/ it collides only with a function of the code)."""
-    if namespace == ("",):
-        return TESTS
+    """The file that declares function `name` of `namespace`."""
     if namespace == ():
         return tree.globals[name][0]
     return tree.decls[namespace][name][0]
