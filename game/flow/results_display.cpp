@@ -44,8 +44,8 @@ void copy_word(uint32_t a0, uint32_t to, uint32_t from_slot, uint32_t from) {
     ram_write16(a0 + to, ram_read16(from_slot + from));
     charge(20); // move.w d16(a1),d16(a0)
 }
-uint16_t camera_x_whole() { return ram_read16(cam::camera_x); }
-uint16_t camera_y_whole() { return ram_read16(cam::camera_y); }
+uint16_t camera_x_whole() { return ram_read16(camera::camera_x); }
+uint16_t camera_y_whole() { return ram_read16(camera::camera_y); }
 uint16_t x_of(uint32_t a) { return rt::read16(a + slot::x); }
 uint16_t y_of(uint32_t a) { return rt::read16(a + slot::y); }
 

@@ -73,15 +73,15 @@ void set_up() {
     store_word(core::job_scroll_b_y, 0);
     uint16_t x = ram_read16(flow::results_start_x);
     charge(16); // move.w results_start_x,d0
-    for (uint32_t w : {cam::camera_x, cam::scroll_x, cam::camera_step_base_x,
-                       tms::layer_a_map_x, tms::layer_b_map_x}) {
+    for (uint32_t w : {camera::camera_x, camera::scroll_x, camera::camera_step_base_x,
+                       tilemap_stream::layer_a_map_x, tilemap_stream::layer_b_map_x}) {
         ram_write16(w, x);
         charge(16); // move.w d0,camera_x (then the other x words)
     }
-    for (uint32_t w : {cam::camera_y, cam::scroll_y, cam::camera_step_base_y})
+    for (uint32_t w : {camera::camera_y, camera::scroll_y, camera::camera_step_base_y})
         store_word(w, view_y);
-    store_word(tms::layer_a_map_y, map_y);
-    store_word(tms::layer_b_map_y, map_y);
+    store_word(tilemap_stream::layer_a_map_y, map_y);
+    store_word(tilemap_stream::layer_b_map_y, map_y);
     call(draw_background_from_fixed_map);
     store_word(text::hud_job_request, 0xD680);
     ram_write8(results::players, ram_read8(players::active_players_mask));

@@ -177,9 +177,9 @@ void results_sequencer(uint32_t a0) {
 }
 
 void results_open(uint32_t a0) {
-    ram_write16(cam::camera_x, ram_read16(flow::results_start_x));
+    ram_write16(camera::camera_x, ram_read16(flow::results_start_x));
     charge(28); // move.w results_start_x,camera_x
-    store_word(cam::camera_y, 0x0DC0);
+    store_word(camera::camera_y, 0x0DC0);
     uint32_t title = rt::data32(round_title_table + round_offset());
     charge(12 + 18); // lea round_title_table,a1; movea.l 0(a1,d0.w),a0
     print_loaded(title, 5, 34, Font::small_b);

@@ -49,7 +49,7 @@ void script_branch_00FE62() {
     store_word(grid::terrain_stream_alt, 0xFFFF);
     side_set();
     store_byte(core::layer3_follows_camera, 0xFF);
-    store_byte(tms::playfield_scroll_flags, 11);
+    store_byte(tilemap_stream::playfield_scroll_flags, 11);
     limit_r(5776), next(52);
     cycle_charge_return();
 }

@@ -27,7 +27,7 @@ bool entry_due(uint32_t routine, uint32_t& entry) {
     charge(10); // btst #14,d0
     if (bne_s(((trigger & 0x4000) != 0) != x_axis)) return false;
     uint16_t position = trigger & 0x3FFF;
-    uint16_t camera = ram_read16(x_axis ? cam::camera_x : cam::camera_y);
+    uint16_t camera = ram_read16(x_axis ? camera::camera_x : camera::camera_y);
     charge(8 + 16); // andi.w #$3FFF,d0; cmp.w camera,d0
     // Not yet due: bcs.s for a falling trigger, bhi.s for the others.
     bool waits = routine == trigger_x_falling ? bcs_s(position < camera) : bhi_s(position > camera);

@@ -190,8 +190,8 @@ void spawn(SpawnForm form, uint32_t& d0, uint32_t& d1, uint32_t extra_x, uint32_
         charge(4 + 4); // move.w d2,d0; move.w d3,d1
         break;
     case SpawnForm::at_view:
-        x_word = uint16_t(ram_read16(cam::view_centre_x) + dx);
-        y_word = uint16_t(ram_read16(cam::view_centre_y) + dy);
+        x_word = uint16_t(ram_read16(camera::view_centre_x) + dx);
+        y_word = uint16_t(ram_read16(camera::view_centre_y) + dy);
         // move.w view_centre_x,d0; add.w 2(a2),d0; move.w view_centre_y,d1; add.w 4(a2),d1
         charge(16 + 12 + 16 + 12);
         break;

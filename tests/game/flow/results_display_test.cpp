@@ -30,8 +30,8 @@ struct DisplayFixture {
     SyntheticRom rom;
     RoutineHarness h;
     DisplayFixture() : rom(plant()), h(rom) {
-        h.ram.w16(cam::camera_x, 0x300);
-        h.ram.w16(cam::camera_y, 0x0DC0);
+        h.ram.w16(camera::camera_x, 0x300);
+        h.ram.w16(camera::camera_y, 0x0DC0);
         h.ram.w16(flow::results_start_x, 0x300);
     }
     static SyntheticRom plant() {

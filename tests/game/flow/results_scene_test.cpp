@@ -92,11 +92,11 @@ TEST_F(ResultsScene, RoundAndFinalScenesSetUpRunToTheirEndAndStoreOnlyAfterARoun
         EXPECT_EQ(bus_read32(0x380800), 0xA0000000u | c.third_block) << c.what;
         EXPECT_EQ(bus_read32(0x381000), 0xA00EC200u) << c.what;
         EXPECT_EQ(bus_read32(0x381800), 0xA00ECA00u) << c.what;
-        EXPECT_EQ(ram_read16(cam::camera_x), c.start_x) << c.what;
-        EXPECT_EQ(ram_read16(cam::scroll_x), c.start_x) << c.what;
-        EXPECT_EQ(ram_read16(cam::camera_step_base_x), c.start_x) << c.what;
-        EXPECT_EQ(ram_read16(tms::layer_b_map_x), c.start_x) << c.what;
-        EXPECT_EQ(ram_read16(cam::camera_y), 0x0DC0) << c.what;
+        EXPECT_EQ(ram_read16(camera::camera_x), c.start_x) << c.what;
+        EXPECT_EQ(ram_read16(camera::scroll_x), c.start_x) << c.what;
+        EXPECT_EQ(ram_read16(camera::camera_step_base_x), c.start_x) << c.what;
+        EXPECT_EQ(ram_read16(tilemap_stream::layer_b_map_x), c.start_x) << c.what;
+        EXPECT_EQ(ram_read16(camera::camera_y), 0x0DC0) << c.what;
         EXPECT_EQ(ram_read8(results::players), 1) << c.what;
         EXPECT_EQ(ram_read16(slot + slot::handler_id), results::sequencer_id) << c.what;
         EXPECT_EQ(ram_read8(slot + results::seq::done), 1) << c.what;
@@ -125,7 +125,7 @@ TEST(ResultsObjects, RunnerSkipsFreeSlotsAndUnknownHandlers) {
     f.rom.put32(results::handler_table + 0x14, 0x012345);
     f.rom.put32(results::handler_table + 0x18, 0x04CA74);
     RoutineHarness h(f.rom);
-    h.ram.w16(cam::camera_x, 0x100);
+    h.ram.w16(camera::camera_x, 0x100);
     h.ram.w16(flow::results_start_x, 0x100);
     h.ram.w16(slot, results::sequencer_id);
     h.ram.w16(slot + results::seq::state, 8);

@@ -301,8 +301,8 @@ TEST(ResultsSequencer, OpeningPlacesTheDisplayObjectsAndPrintsTheRoundLine) {
         results_sequencer(slot);
         EXPECT_EQ(h.ram.r16(slot + results::seq::state), 4) << c.what;
         EXPECT_EQ(h.ram.r16(slot + results::seq::timer_a), 64) << c.what;
-        EXPECT_EQ(h.ram.r16(cam::camera_x), 0x300) << c.what;
-        EXPECT_EQ(h.ram.r16(cam::camera_y), 0x0DC0) << c.what;
+        EXPECT_EQ(h.ram.r16(camera::camera_x), 0x300) << c.what;
+        EXPECT_EQ(h.ram.r16(camera::camera_y), 0x0DC0) << c.what;
         for (uint32_t k = 1; k <= 16; ++k) {
             uint32_t s = slot + 0x60 * k;
             uint16_t expected = k > c.slots_written ? 0xEEEE

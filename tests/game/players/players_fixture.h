@@ -170,12 +170,12 @@ inline std::vector<uint8_t> sound_commands() {
 // The camera at (cx, cy) with the collision grid's window at the world origin and its ring
 // unrotated, so that world pixel (x, y) lies in cell ((x - 1) >> 3, (y - 1) >> 3).
 inline void set_camera(const RoutineHarness& h, uint16_t cx, uint16_t cy) {
-    h.ram.w32(cam::camera_x, uint32_t(cx) << 16);
-    h.ram.w32(cam::camera_y, uint32_t(cy) << 16);
-    h.ram.w16(cam::view_centre_x, uint16_t(cx + 128));
-    h.ram.w16(cam::view_centre_x + 2, 0);
-    h.ram.w16(cam::view_centre_y, uint16_t(cy + 160));
-    h.ram.w16(cam::camera_y_reach, cy);
+    h.ram.w32(camera::camera_x, uint32_t(cx) << 16);
+    h.ram.w32(camera::camera_y, uint32_t(cy) << 16);
+    h.ram.w16(camera::view_centre_x, uint16_t(cx + 128));
+    h.ram.w16(camera::view_centre_x + 2, 0);
+    h.ram.w16(camera::view_centre_y, uint16_t(cy + 160));
+    h.ram.w16(camera::camera_y_reach, cy);
     h.ram.w16(grid::grid_ring_offset, 0);
     h.ram.w16(grid::grid_origin_x, 0);
     h.ram.w16(grid::grid_origin_y, 0);

@@ -74,7 +74,7 @@ TEST(PlayerUpdate, AbsentPlayersGetNothing) {
     EXPECT_EQ(f.h.ram.r16(p2 + player_slot::input_word), 0);
     EXPECT_EQ(f.h.ram.r16(p2 + slot::x), 5);
     EXPECT_EQ(f.h.ram.r16(p2 + slot::state), st::one);
-    EXPECT_EQ(f.h.ram.r32(cam::scroll_step_limits), 0x7FFFFFFFu);
+    EXPECT_EQ(f.h.ram.r32(camera::scroll_step_limits), 0x7FFFFFFFu);
 }
 
 TEST(PlayerUpdate, InputBytesOfEachPlayer) {
