@@ -147,7 +147,7 @@ void run_phase(Phase phase) {
             charge_jsr_abs_l();
             print_blink_message();
         }
-        attract_rt::scene_objects_frame();
+        attract_steps::scene_objects_frame();
         uint16_t timer = uint16_t(ram_read16(title_phase_timer) - 1);
         ram_write16(title_phase_timer, timer);
         charge(20); // subq.w #1,title_phase_timer

@@ -16,7 +16,7 @@
 #include "game/text/text.h"
 #include "game/types/t01b998/t01b998.h"
 
-using namespace flow_rt;
+using namespace flow_steps;
 using namespace ending;
 using rt::charge;
 using rt::store_byte;

@@ -16,9 +16,9 @@
 #include "game/routine.h"
 #include "game/text/text.h"
 
-using namespace flow_rt;
+using namespace flow_steps;
 using namespace results;
-using results_rt::final_scene;
+using results_steps::final_scene;
 using rt::charge;
 using rt::store_byte;
 using rt::store_long;
@@ -105,7 +105,7 @@ void run_results_scene() {
         handle_start_buttons(d0, a0, a1);
         call(respawn_players_on_request);
         charge(20); // btst #0,abs.l
-        if (bne_s((ram_read8(sequencer_slot + seq::done) & done_bit) != 0)) break;
+        if (bne_s((ram_read8(sequencer_slot + sequencer_field::done) & done_bit) != 0)) break;
         charge_bra();
     }
     if (!final_scene()) call(store_player_round_results);

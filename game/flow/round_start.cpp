@@ -17,7 +17,7 @@
 #include "game/types/t022f22/t022f22.h"
 #include "game/types/t027cac/t027cac.h"
 
-using namespace flow_rt;
+using namespace flow_steps;
 using rt::charge;
 using rt::store_byte;
 using rt::store_long;

@@ -11,7 +11,7 @@
 #include "game/playfield/playfield.h"
 #include "game/routine.h"
 
-using namespace flow_rt;
+using namespace flow_steps;
 using rt::charge;
 using rt::store_byte;
 using rt::store_long;

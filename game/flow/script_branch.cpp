@@ -92,7 +92,7 @@ void object_06CC72_update(uint32_t a0) {
     M68kRegs regs{};
     uint16_t state = object_read16(a0, slot::state);
     charge(12 + 12); // move.w $20(a0),d0; lea table,a1
-    flow_rt::call_from_table(branch_set, flow::branch_routine_table, state, regs);
+    flow_steps::call_from_table(branch_set, flow::branch_routine_table, state, regs);
     free_remembered(flow::event_object_b);
     free_remembered(flow::event_object_a);
     store_long(flow::event_object_b, 0);

@@ -48,7 +48,7 @@ inline void ev2_clear() { store_word(flow::stage_event_word_2, 0); }
 inline void auto_mode(const Imm8& m) { store_byte(flow::auto_scroll_mode, m); }
 inline void side_set() { store_word(flow::side_spawn_mode, 0xFFFF); }
 inline void side_clear() { store_word(flow::side_spawn_mode, 0); }
-inline void sound(const Imm16& id) { flow_rt::sound(id); }
+inline void sound(const Imm16& id) { flow_steps::sound(id); }
 inline void end_flag() { store_byte(flow::script_end_flag, 0xFF); }
 
 // The whole words of a camera position and of the precise position it is moved from.
@@ -82,7 +82,7 @@ inline bool x_le(const Imm16& v) {
     return !bgt_s(x > int16_t(v.value));
 }
 // A signal word tested, then the branch.
-inline bool is_set(uint32_t word) { return !beq_s(flow_rt::test_word(word) == 0); }
+inline bool is_set(uint32_t word) { return !beq_s(flow_steps::test_word(word) == 0); }
 inline bool ev1() { return is_set(flow::stage_event_word); }
 
 // spawn_object_at_view with a spawn record; when it gives a slot (in a1), its whole x and y
