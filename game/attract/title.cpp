@@ -38,7 +38,7 @@ void panel_speeds(const field_steps::Imm32& value) {
 }
 
 // The screen of the title and of the credit screen; `credit` selects the credit screen.
-void setup_screen(bool credit) {
+void setup_title_or_credit(bool credit) {
     bus_write16(0x320000, 0);
     charge(20); // clr.w $320000
     charge_bsr_w();
@@ -189,12 +189,12 @@ void run_title_phases() {
 }
 
 void setup_title_screen() {
-    setup_screen(false);
+    setup_title_or_credit(false);
     cycle_charge_return();
 }
 
 void setup_credit_screen() {
-    setup_screen(true);
+    setup_title_or_credit(true);
     cycle_charge_return();
 }
 
