@@ -175,7 +175,7 @@ void run_opening_slide() {
         wait_vblank(d0);
         charge_jsr_abs_l();
         handle_start_buttons(d0, a0, a1);
-        attract_rt::scene_objects_frame();
+        attract_steps::scene_objects_frame();
         uint16_t before = ram_read16(title_phase_timer);
         ram_write16(title_phase_timer, uint16_t(before - 1));
         charge(20); // subq.w #1,abs.l

@@ -104,7 +104,7 @@ bool run_scene_frames(const SceneLoop& loop) {
             charge_bsr_w();
             step();
         }
-        attract_rt::scene_objects_frame();
+        attract_steps::scene_objects_frame();
         bool done = count_down(loop.frames);
         if (loop.step_timer) done = count_down(loop.step_timer);
         if (!beq_w(!done)) return false;

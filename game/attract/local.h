@@ -4,7 +4,7 @@
 #include "game/objects/runners.h"
 #include "game/playfield/playfield.h"
 
-namespace attract_rt {
+namespace attract_steps {
 
 // The end of a screen frame: jsr animate_palette_glow, run_object_group_0, sort_draw_order and
 // build_sprite_lists.
@@ -20,4 +20,4 @@ inline void scene_objects_frame() {
     build_sprite_lists();
 }
 
-} // namespace attract_rt
+} // namespace attract_steps

@@ -48,7 +48,7 @@ void run_tile_reveal_scene() {
     charge_bsr_w();
     draw_reveal_columns();
     if (frame_skipped()) return cycle_charge_return();
-    attract_rt::scene_objects_frame();
+    attract_steps::scene_objects_frame();
     for (;;) {
         uint32_t counter = 3;
         charge(4); // moveq #3,d7

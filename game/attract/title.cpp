@@ -38,7 +38,7 @@ void panel_speeds(const field_steps::Imm32& value) {
 }
 
 // The screen of the title and of the credit screen; `credit` selects the credit screen.
-void setup_screen(bool credit) {
+void setup_title_or_credit(bool credit) {
     bus_write16(0x320000, 0);
     charge(20); // clr.w $320000
     charge_bsr_w();
@@ -79,8 +79,8 @@ void setup_screen(bool credit) {
     charge(20); // move.w #$3101,layer_ctrl_a2
     bus_write16(layer_ctrl_b2, 0x2101);
     charge(20); // move.w #$2101,layer_ctrl_b2
-    store_word(cam::camera_x, 0);
-    store_word(cam::camera_y, 0);
+    store_word(camera::camera_x, 0);
+    store_word(camera::camera_y, 0);
     store_word(core::layer2_follows_camera, 0); // both follow flags
     charge_jsr_abs_l();
     load_default_palette();
@@ -147,7 +147,7 @@ void run_phase(Phase phase) {
             charge_jsr_abs_l();
             print_blink_message();
         }
-        attract_rt::scene_objects_frame();
+        attract_steps::scene_objects_frame();
         uint16_t timer = uint16_t(ram_read16(title_phase_timer) - 1);
         ram_write16(title_phase_timer, timer);
         charge(20); // subq.w #1,title_phase_timer
@@ -189,12 +189,12 @@ void run_title_phases() {
 }
 
 void setup_title_screen() {
-    setup_screen(false);
+    setup_title_or_credit(false);
     cycle_charge_return();
 }
 
 void setup_credit_screen() {
-    setup_screen(true);
+    setup_title_or_credit(true);
     cycle_charge_return();
 }
 
@@ -300,7 +300,7 @@ void copy_title_text_page() {
     cycle_charge_fixed(12, 8); // lea title_text_page,a0
     cycle_charge_fixed(12, 8); // lea line_wipe_image+$2C,a1
     charge_jsr_abs_l();
-    text_copy_block(31, 8, title_text_page, wipe::line_wipe_image + 0x2C);
+    text_copy_block(31, 8, title_text_page, line_wipe::line_wipe_image + 0x2C);
     cycle_charge_return();
 }
 
@@ -310,12 +310,12 @@ void copy_title_text_blocks() {
     cycle_charge_fixed(12, 8); // lea title_text_block_a,a0
     cycle_charge_fixed(12, 8); // lea line_wipe_image+$58A,a1
     charge_jsr_abs_l();
-    text_copy_block(9, 0, title_text_block_a, wipe::line_wipe_image + 11 * 128 + 5 * 2);
+    text_copy_block(9, 0, title_text_block_a, line_wipe::line_wipe_image + 11 * 128 + 5 * 2);
     charge(4); // moveq #28,d0
     cycle_charge_fixed(12, 8); // lea title_text_block_b,a0
     cycle_charge_fixed(12, 8); // lea line_wipe_image+$106,a1
     charge_jsr_abs_l();
-    text_copy_block(28, 0, title_text_block_b, wipe::line_wipe_image + 2 * 128 + 3 * 2);
+    text_copy_block(28, 0, title_text_block_b, line_wipe::line_wipe_image + 2 * 128 + 3 * 2);
     cycle_charge_return();
 }
 

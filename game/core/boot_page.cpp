@@ -116,21 +116,21 @@ void setup_boot_lines() {
     charge(12 + 12 + 12 + 4);
     uint32_t d7 = boot_lines - 1;
     for (uint32_t i = 0;; ++i) {
-        ram_write16(wipe::line_delays + 2 * i, uint16_t(d1));
+        ram_write16(line_wipe::line_delays + 2 * i, uint16_t(d1));
         charge(8); // move.w d1,(a0)+
         d1 += 2;
         charge(4); // addq.w #2,d1
         charge(10); // btst #0,d7
         if (!bne_s((i & 1) != 0)) {
-            ram_write32(wipe::line_fx_position + 4 * i, 0xFF040000u);
+            ram_write32(line_wipe::line_fx_position + 4 * i, 0xFF040000u);
             charge(20); // move.l #$FF040000,(a1)+
-            ram_write32(wipe::line_fx_speed + 4 * i, 0x00060000u);
+            ram_write32(line_wipe::line_fx_speed + 4 * i, 0x00060000u);
             charge(20); // move.l #$60000,(a2)+
             charge_bra();
         } else {
-            ram_write32(wipe::line_fx_position + 4 * i, 0x00FC0000u);
+            ram_write32(line_wipe::line_fx_position + 4 * i, 0x00FC0000u);
             charge(20); // move.l #$FC0000,(a1)+
-            ram_write32(wipe::line_fx_speed + 4 * i, 0xFFFA0000u);
+            ram_write32(line_wipe::line_fx_speed + 4 * i, 0xFFFA0000u);
             charge(20); // move.l #$FFFA0000,(a2)+
         }
         if (!charge_dbcc(d7)) break;
@@ -145,22 +145,22 @@ void step_boot_lines() {
     charge(4); // moveq #39,d7
     uint32_t i = 0;
     do {
-        uint16_t whole = ram_read16(wipe::line_fx_position + 4 * i);
+        uint16_t whole = ram_read16(line_wipe::line_fx_position + 4 * i);
         charge(8); // tst.w (a0)
         if (!bne_s(whole != 0)) {
-            ram_write32(wipe::line_fx_speed + 4 * i, 0);
+            ram_write32(line_wipe::line_fx_speed + 4 * i, 0);
             charge(20); // clr.l (a1)
-            ram_write32(wipe::line_fx_position + 4 * i, 0);
+            ram_write32(line_wipe::line_fx_position + 4 * i, 0);
             charge(20); // clr.l (a0)
             charge_bra();
         } else {
-            uint16_t delay = ram_read16(wipe::line_delays + 2 * i);
+            uint16_t delay = ram_read16(line_wipe::line_delays + 2 * i);
             charge(8); // tst.w (a2)
             if (!bne_s(delay != 0)) {
-                ram_write8(wipe::line_fx_state + i, 4); // the line starts moving
+                ram_write8(line_wipe::line_fx_state + i, 4); // the line starts moving
                 charge(12); // move.b #4,(a3)
             }
-            ram_write16(wipe::line_delays + 2 * i, uint16_t(delay - 1));
+            ram_write16(line_wipe::line_delays + 2 * i, uint16_t(delay - 1));
             charge(12); // subq.w #1,(a2)
         }
         charge(8 + 8 + 8 + 8); // addq.l #4,a0; addq.l #4,a1; addq.l #2,a2; addq.l #1,a3
@@ -179,8 +179,8 @@ void show_logo_screen() {
     charge_bsr_w();
     clear_text_tilemap();
     store_word(vblank_scroll_job, 0);
-    store_word(cam::camera_x, 0);
-    store_word(cam::camera_y, 0);
+    store_word(camera::camera_x, 0);
+    store_word(camera::camera_y, 0);
     ram_write8(layer2_follows_camera, 0xFF);
     charge(20); // move.b #$FF,layer2_follows_camera
     ram_write8(layer3_follows_camera, 0xFF);

@@ -66,9 +66,9 @@ namespace {
     charge(24); // bset #7,hud_job_request+3
     bus_write32(cleared_entry, 0);
     charge(28); // clr.l cleared_entry
-    ram_write32(cam::camera_step_y, 0);
+    ram_write32(camera::camera_step_y, 0);
     charge(28); // clr.l camera_step_y
-    ram_write32(cam::camera_step_x, 0);
+    ram_write32(camera::camera_step_x, 0);
     charge(28); // clr.l camera_step_x
     charge(12); // lea xxx.l,a0 (an operation whose result nothing reads)
     charge_jsr_abs_l();

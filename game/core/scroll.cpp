@@ -25,12 +25,12 @@ uint16_t load(uint32_t address) {
 void camera_from_pair(uint8_t select, const Imm8& bit, uint16_t x, uint16_t y) {
     charge(10); // btst #n,d1
     if (beq_s((select & bit.value) == 0)) return;
-    put(cam::camera_x, x);
+    put(camera::camera_x, x);
     charge(8); // addi.w #128,d0
-    put(cam::view_centre_x, uint16_t(x + 128));
-    put(cam::camera_y, y);
+    put(camera::view_centre_x, uint16_t(x + 128));
+    put(camera::camera_y, y);
     charge(8); // addi.w #160,d2
-    put(cam::view_centre_y, uint16_t(y + 160));
+    put(camera::view_centre_y, uint16_t(y + 160));
 }
 
 void write_scroll_fixed() {
@@ -39,58 +39,58 @@ void write_scroll_fixed() {
     // Pair 1: layer 1.
     uint16_t x = load(fixed_scroll_1_x);
     put(0x300004, x);
-    put(tms::layer2_stream_pos + 2, x);
+    put(tilemap_stream::layer2_stream_pos + 2, x);
     uint16_t y = load(fixed_scroll_1_x + 2);
     put(0x300002, y);
-    put(tms::layer2_stream_pos, y);
+    put(tilemap_stream::layer2_stream_pos, y);
     camera_from_pair(select, 0x01, x, y);
     // Pair 2: layer 2.
     x = load(fixed_scroll_1_x + 4);
     put(0x300008, x);
-    put(tms::layer2_stream_pos + 2, x);
+    put(tilemap_stream::layer2_stream_pos + 2, x);
     y = load(fixed_scroll_1_x + 6);
     put(0x300006, y);
-    put(tms::layer2_stream_pos, y);
+    put(tilemap_stream::layer2_stream_pos, y);
     camera_from_pair(select, 0x02, x, y);
     // Pair 3: layers 3 and 4.
     x = load(fixed_scroll_1_x + 8);
     put(0x310004, x);
     put(0x310008, x);
-    put(tms::layer34_stream_pos + 2, x);
+    put(tilemap_stream::layer34_stream_pos + 2, x);
     y = load(fixed_scroll_1_x + 10);
     put(0x310002, y);
     put(0x310006, y);
     charge(10); // btst #2,d1
     if (beq_s((select & 0x04) == 0)) return;
-    put(tms::layer34_stream_pos, y);
+    put(tilemap_stream::layer34_stream_pos, y);
     camera_from_pair(select, 0x04, x, y);
 }
 
 void write_scroll_follow() {
-    uint16_t x = load(cam::camera_x);
-    uint16_t y = load(cam::camera_y);
+    uint16_t x = load(camera::camera_x);
+    uint16_t y = load(camera::camera_y);
     uint8_t layer2 = ram_read8(layer2_follows_camera);
     charge(16); // tst.b layer2_follows_camera
     if (!beq_s(layer2 == 0)) {
         put(0x300008, x);
-        put(tms::layer2_stream_pos + 2, x);
+        put(tilemap_stream::layer2_stream_pos + 2, x);
         put(0x300006, y);
-        put(tms::layer2_stream_pos, y);
+        put(tilemap_stream::layer2_stream_pos, y);
     }
     uint8_t layer3 = ram_read8(layer3_follows_camera);
     charge(16); // tst.b layer3_follows_camera
     if (!beq_s(layer3 == 0)) {
         put(0x310004, x);
         put(0x310008, x);
-        put(tms::layer34_stream_pos + 2, x);
+        put(tilemap_stream::layer34_stream_pos + 2, x);
         put(0x310002, y);
         put(0x310006, y);
-        put(tms::layer34_stream_pos, y);
+        put(tilemap_stream::layer34_stream_pos, y);
     }
     charge(8); // addi.w #128,d0
-    put(cam::view_centre_x, uint16_t(x + 128));
+    put(camera::view_centre_x, uint16_t(x + 128));
     charge(8); // addi.w #160,d2
-    put(cam::view_centre_y, uint16_t(y + 160));
+    put(camera::view_centre_y, uint16_t(y + 160));
 }
 
 } // namespace

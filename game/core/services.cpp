@@ -73,20 +73,22 @@ void move_object_to_pool(uint32_t& d0, uint32_t a0, uint32_t& a1) {
 }
 
 void draw_background_from_fixed_map() {
-    ram_write8(tms::playfield_scroll_flags, 0x0B);
+    ram_write8(tilemap_stream::playfield_scroll_flags, 0x0B);
     charge(20); // move.b #$B,playfield_scroll_flags
-    ram_write32(tms::bg_map_ptr_a, fixed_map_a);
+    ram_write32(tilemap_stream::bg_map_ptr_a, fixed_map_a);
     charge(28); // move.l #fixed_map_a,bg_map_ptr_a
-    ram_write32(tms::bg_map_ptr_b, fixed_map_b);
+    ram_write32(tilemap_stream::bg_map_ptr_b, fixed_map_b);
     charge(28); // move.l #fixed_map_b,bg_map_ptr_b
-    ram_write8(tms::playfield_scroll_flags,
-               ram_read8(tms::playfield_scroll_flags) & 0xF7); // nothing streams meanwhile
+    // Nothing streams meanwhile.
+    ram_write8(tilemap_stream::playfield_scroll_flags,
+               ram_read8(tilemap_stream::playfield_scroll_flags) & 0xF7);
     charge(24); // andi.b #$F7,playfield_scroll_flags
     charge_jsr_abs_l();
     redraw_playfield_layer_a();
     charge_jsr_abs_l();
     redraw_playfield_layer_b();
-    ram_write8(tms::playfield_scroll_flags, ram_read8(tms::playfield_scroll_flags) | 0x08);
+    ram_write8(tilemap_stream::playfield_scroll_flags,
+               ram_read8(tilemap_stream::playfield_scroll_flags) | 0x08);
     charge(24); // ori.b #8,playfield_scroll_flags
     cycle_charge_return();
 }

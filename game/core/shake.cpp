@@ -12,14 +12,14 @@ namespace {
 
 // Adds d to the shake axis: scroll_y, or scroll_x when the axis follows a horizontal stage.
 void add_to_axis(uint32_t d) {
-    uint32_t axis = cam::scroll_y;
+    uint32_t axis = camera::scroll_y;
     uint16_t select = ram_read16(shake_axis_select);
     charge(16); // tst.w shake_axis_select
     if (!beq_s(select == 0)) {
         uint8_t mode = ram_read8(flow::auto_scroll_mode);
         charge(16); // move.b auto_scroll_mode,d1
         charge(8); // andi.b #$C,d1
-        if (!bne_s((mode & 0x0C) != 0)) axis = cam::scroll_x;
+        if (!bne_s((mode & 0x0C) != 0)) axis = camera::scroll_x;
     }
     ram_write32(axis, ram_read32(axis) + d);
     charge(28); // add.l d0,scroll_y

@@ -13,7 +13,7 @@
 #include "game/routine.h"
 #include "game/text/text.h"
 
-using namespace flow_rt;
+using namespace flow_steps;
 using rt::charge;
 using rt::store_byte;
 using rt::store_word;
@@ -250,9 +250,9 @@ void init_between_round_phase() {
     store_word(flow::generator_clear, 0);
     store_byte(flow::auto_scroll_mode, 0);
     store_word(text::event_seconds, 0xFFFF);
-    store_word(cam::scroll_hold_y, 0xFFFF);
-    store_word(cam::scroll_hold_right, 0xFFFF);
-    store_word(cam::scroll_hold_left, 0xFFFF);
+    store_word(camera::scroll_hold_y, 0xFFFF);
+    store_word(camera::scroll_hold_right, 0xFFFF);
+    store_word(camera::scroll_hold_left, 0xFFFF);
     set_forced_inputs(0xFFFF);
     store_byte(core::layer2_follows_camera, 0xFF);
     store_byte(core::layer3_follows_camera, 0xFF);

@@ -247,7 +247,7 @@ void stage_step_00FBD0() {
 // Every call free R, free L, hold Y, then a pixel a frame toward X; true on arrival.
 bool centred_on(const Imm16& target) {
     free_r(), free_l(), hold_y();
-    int16_t d = camera_difference(cam::camera_x, target);
+    int16_t d = camera_difference(camera::camera_x, target);
     if (!bne_s(d != 0)) return true;
     if (!bmi_s(d < 0)) hold_r(), left(1);
     else hold_l(), right(1);
@@ -272,7 +272,7 @@ void stage_step_00F6DA() {
 // 0x00F798: centres the camera on x 4224, then frees y limited to 3776, goes on to step 104 and
 // pins the precise x
 void stage_step_00F798() {
-    if (centred_on(4224)) free_y(), limit_y(3776), next(104), store_word(cam::scroll_x, 4224);
+    if (centred_on(4224)) free_y(), limit_y(3776), next(104), store_word(camera::scroll_x, 4224);
     cycle_charge_return();
 }
 // 0x00F9CE: centres the camera on x 5248, then frees y and goes on to step 28

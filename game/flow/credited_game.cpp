@@ -12,7 +12,7 @@
 #include "game/routine.h"
 #include "game/text/text.h"
 
-using namespace flow_rt;
+using namespace flow_steps;
 using rt::charge;
 using rt::store_long;
 using rt::store_word;

@@ -16,7 +16,7 @@
 #include "game/text/text.h"
 #include "game/types/t01b998/t01b998.h"
 
-using namespace flow_rt;
+using namespace flow_steps;
 using namespace ending;
 using rt::charge;
 using rt::store_byte;
@@ -309,8 +309,10 @@ void run_final_sequence() {
     store_long(structure::structure_piece_mask + 4, 0);
     store_long(flow::stage_script_base, 0x0000E626);
     store_word(flow::stage_script_step, 0);
-    for (uint32_t a : {cam::camera_x, cam::scroll_x, cam::camera_step_base_x}) store_word(a, 0x900);
-    for (uint32_t a : {cam::camera_y, cam::scroll_y, cam::camera_step_base_y}) store_word(a, 0x8C0);
+    for (uint32_t a : {camera::camera_x, camera::scroll_x, camera::camera_step_base_x})
+        store_word(a, 0x900);
+    for (uint32_t a : {camera::camera_y, camera::scroll_y, camera::camera_step_base_y})
+        store_word(a, 0x8C0);
     store_word(fixed_scroll_2_x, 0x900);
     store_word(fixed_scroll_3_x, 0x900);
     store_word(fixed_scroll_2_y, 0x8C0);
@@ -318,10 +320,10 @@ void run_final_sequence() {
     store_word(layer_ctrl_a2, 0x2101);
     store_word(layer_ctrl_b2, 0x3111);
     store_word(dsw3_port, 0); // the priority control on write
-    store_word(tms::layer_a_map_x, 0x900);
-    store_word(tms::layer_b_map_x, 0x900);
-    store_word(tms::layer_a_map_y, 0xAC0);
-    store_word(tms::layer_b_map_y, 0xAC0);
+    store_word(tilemap_stream::layer_a_map_x, 0x900);
+    store_word(tilemap_stream::layer_b_map_x, 0x900);
+    store_word(tilemap_stream::layer_a_map_y, 0xAC0);
+    store_word(tilemap_stream::layer_b_map_y, 0xAC0);
     call(draw_background_from_fixed_map);
     copy_palette_block(0x0EF200, 0x380400);
     copy_palette_block(0x0EE200, 0x380800);

@@ -3,7 +3,7 @@
 // routine they call.
 #include "game/flow/local.h"
 
-namespace flow_rt {
+namespace flow_steps {
 
 void call_step(void (*routine)()) {
     charge_jsr_abs_l();
@@ -25,4 +25,4 @@ void call_step(void (*routine)(uint32_t&, uint32_t&, uint32_t&), M68kRegs& regs)
     routine(regs.d[0], regs.a[0], regs.a[1]);
 }
 
-} // namespace flow_rt
+} // namespace flow_steps

@@ -9,9 +9,9 @@
 #include "game/routine.h"
 #include "game/text/text.h"
 
-using namespace flow_rt;
-using results_rt::shot_down;
-using results_rt::final_scene;
+using namespace flow_steps;
+using results_steps::shot_down;
+using results_steps::final_scene;
 using rt::charge;
 
 namespace {
@@ -23,7 +23,7 @@ constexpr uint16_t field_colour = 0x1000;
 constexpr uint32_t field_column = 5;
 
 void set_result(uint32_t a0, uint32_t player, const rt::Imm8& value) {
-    ram_write8(a0 + results::seq::result + player, value.value);
+    ram_write8(a0 + results::sequencer_field::result + player, value.value);
     charge(16); // move.b #n,d16(a0)
 }
 
@@ -85,11 +85,13 @@ void judge(uint32_t a0) {
         charge_jsr_abs_l();
         rank_two_players(v[0], v[1], a0);
     }
-    ram_write16(a0 + results::seq::category, ram_read16(a0 + results::seq::category) + 4);
-    ram_write16(a0 + results::seq::state, ram_read16(a0 + results::seq::state) + 4);
+    ram_write16(a0 + results::sequencer_field::category,
+                ram_read16(a0 + results::sequencer_field::category) + 4);
+    ram_write16(a0 + results::sequencer_field::state,
+                ram_read16(a0 + results::sequencer_field::state) + 4);
     charge(16 + 16); // addq.w #4,$34(a0); addq.w #4,$30(a0)
-    ram_write16(a0 + results::seq::timer_c, 0x80);
-    ram_write16(a0 + results::seq::timer_b, 0x40);
+    ram_write16(a0 + results::sequencer_field::timer_c, 0x80);
+    ram_write16(a0 + results::sequencer_field::timer_b, 0x40);
     charge(16 + 16); // move.w #$80,$38(a0); move.w #$40,$36(a0)
     sound(verdict_sound);
     rt::store_word(core::credit_sound_command, verdict_coin_command);
@@ -104,20 +106,20 @@ void results_judgement_step(uint32_t a0) {
         cycle_charge_return();
         return;
     }
-    uint32_t index = ram_read8(a0 + results::seq::roll_index);
+    uint32_t index = ram_read8(a0 + results::sequencer_field::roll_index);
     uint32_t e = rt::data32(results::roll_table + index);
     // moveq #0,d0; move.b $32(a0),d0; lea roll_table,a1; move.l 0(a1,d0.w),d1
     charge(4 + 12 + 12 + 18);
     if (!beq_s(e == 0)) {
         show_all(e);
-        ram_write8(a0 + results::seq::roll_index, index + 4);
+        ram_write8(a0 + results::sequencer_field::roll_index, index + 4);
         charge(16); // addq.b #4,$32(a0)
         cycle_charge_return();
         return;
     }
-    uint8_t passes = ram_read8(a0 + results::seq::roll_passes);
-    ram_write8(a0 + results::seq::roll_index, 0);
-    ram_write8(a0 + results::seq::roll_passes, passes - 1);
+    uint8_t passes = ram_read8(a0 + results::sequencer_field::roll_passes);
+    ram_write8(a0 + results::sequencer_field::roll_index, 0);
+    ram_write8(a0 + results::sequencer_field::roll_passes, passes - 1);
     charge(16 + 16); // clr.b $32(a0); subq.b #1,$33(a0)
     // The borrow of the decrement: no pass was left, the roll is over.
     if (bcs_s(rt::cmp_b(passes, 1))) { // bcs.s
@@ -135,7 +137,7 @@ void results_judgement_step(uint32_t a0) {
         return;
     }
     show_all(first);
-    ram_write8(a0 + results::seq::roll_index, 4);
+    ram_write8(a0 + results::sequencer_field::roll_index, 4);
     charge(16); // move.b #4,$32(a0)
     cycle_charge_return();
 }
@@ -258,14 +260,14 @@ void results_shot_pressed(uint32_t& d0) {
 }
 
 void lottery_mark_digit(uint32_t d0, uint32_t a0) {
-    ram_write16(a0 + results::seq::marked_digit, d0 & 0xFFFF);
+    ram_write16(a0 + results::sequencer_field::marked_digit, d0 & 0xFFFF);
     charge(12); // move.w d0,$3C(a0)
     uint32_t digit = d0 & 0xFFFF;
     // move.w #$1000,d1; move.w d0,d2; add.w d2,d2; addq.w #6,d2; moveq #5,d3
     charge(8 + 4 + 4 + 4 + 4);
     charge_jsr_abs_l();
     text_print_digit(digit, field_colour, 2 * digit + 6, field_column);
-    uint32_t marked = ram_read16(a0 + results::seq::marked_digit);
+    uint32_t marked = ram_read16(a0 + results::sequencer_field::marked_digit);
     // move.w $3C(a0),d2; add.w d2,d2; addq.w #7,d2; moveq #0,d0; move.w #$1000,d1; moveq #5,d3
     charge(12 + 4 + 4 + 4 + 8 + 4);
     charge_jsr_abs_l();

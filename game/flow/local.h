@@ -9,7 +9,7 @@
 #include "game/objects/objects.h"
 #include "game/routine.h"
 
-namespace flow_rt {
+namespace flow_steps {
 
 // The steps of the round loop's frames and end checks, of the round start phase's frames and
 // of the ending's script: JSR to an absolute long address, then the routine. They live alone
@@ -81,4 +81,4 @@ inline void spawn_at_view(const field_steps::Imm16& record) {
     spawn_object_at_view(d0, d1, a1, a2, a3, z);
 }
 
-} // namespace flow_rt
+} // namespace flow_steps

@@ -29,7 +29,7 @@ constexpr uint32_t roll_table = 0x04C6CE;
 
 // Fields of the sequencer's slot (the first slot of the results pool).
 constexpr uint32_t sequencer_slot = 0xFEEF60;
-namespace seq {
+namespace sequencer_field {
 constexpr uint32_t state = 0x30;        // word: byte offset of the running state
 constexpr uint32_t roll_index = 0x32;   // byte: offset of the next roll entry
 constexpr uint32_t roll_passes = 0x33;  // byte: further passes of the roll
@@ -39,7 +39,7 @@ constexpr uint32_t timer_c = 0x38;      // word: frame counter
 constexpr uint32_t marked_digit = 0x3C; // word: the lottery digit marked last
 constexpr uint32_t timer_a = 0x44;      // word: frame counter of the opening
 constexpr uint32_t result = 0x40;       // three bytes: 1 passed, 2 failed, 3 neither, 0 not yet
-} // namespace seq
+} // namespace sequencer_field
 
 constexpr uint8_t passed = 1, failed = 2, neither = 3;
 
@@ -59,13 +59,13 @@ void lottery_mark_digit(uint32_t d0, uint32_t a0);
 // lottery.cpp: the number lottery at the end of a round's results scene, states 80-132 of the
 // sequencer. a0 the sequencer's slot.
 namespace results {
-namespace seq {
+namespace sequencer_field {
 constexpr uint32_t cursor = 0x3A;     // word: cell under the cursor, 0-9
 constexpr uint32_t target = 0x3E;     // byte: the cell the lottery stops on
 constexpr uint32_t slow_steps = 0x43; // byte: steps of the slowing round
 constexpr uint32_t field_rows = 0x48; // long: ROM address of the field row table in use
 constexpr uint32_t done = 0x4F;       // byte: 1 ends the scene
-} // namespace seq
+} // namespace sequencer_field
 constexpr uint32_t lottery_title_text = 0x04B9DC;
 constexpr uint32_t field_rows_three = 0x04BA44; // three words: first rows of the players' fields
 constexpr uint32_t field_rows_two = 0x04BA4A;
@@ -144,14 +144,14 @@ void results_final_codes(uint32_t a0);     // state 176
 
 // results_display.cpp: the panels, their companions, the result mark and the backdrop.
 namespace results {
-namespace obj {
+namespace display_field {
 constexpr uint32_t player = 0x30;     // word: panel player offset 0/4/8, mark player 1-3
 constexpr uint32_t counter = 0x32;    // word
 constexpr uint32_t list_offset = 0x34; // word: offset into the mark's sprite-code list
 constexpr uint32_t base_sprite = 0x38; // word: the panel's base sprite code
 constexpr uint32_t state = 0x40;      // word: panel and round-scene mark state
 constexpr uint32_t setup_bits = 0x4F; // byte: bit 0 the companions are set up
-} // namespace obj
+} // namespace display_field
 constexpr uint32_t panel_places_three = 0x04C9D0; // ROM: x offset, y offset bytes, base word
 constexpr uint32_t panel_places_two = 0x04C9DC;
 constexpr uint32_t panel_numbers_three = 0x04C9E8; // ROM: colour word, row word

@@ -15,12 +15,12 @@
 #include "game/text/text.h"
 
 using namespace results;
-using results_rt::final_scene;
+using results_steps::final_scene;
 using rt::charge;
 
 namespace {
 
-using results_rt::Imm16;
+using results_steps::Imm16;
 
 constexpr uint16_t panel_drop_steps = 0x1D;
 constexpr uint16_t companion_b_shown = 0x04AC;
@@ -44,8 +44,8 @@ void copy_word(uint32_t a0, uint32_t to, uint32_t from_slot, uint32_t from) {
     ram_write16(a0 + to, ram_read16(from_slot + from));
     charge(20); // move.w d16(a1),d16(a0)
 }
-uint16_t camera_x_whole() { return ram_read16(cam::camera_x); }
-uint16_t camera_y_whole() { return ram_read16(cam::camera_y); }
+uint16_t camera_x_whole() { return ram_read16(camera::camera_x); }
+uint16_t camera_y_whole() { return ram_read16(camera::camera_y); }
 uint16_t x_of(uint32_t a) { return rt::read16(a + slot::x); }
 uint16_t y_of(uint32_t a) { return rt::read16(a + slot::y); }
 
@@ -81,7 +81,7 @@ uint32_t cabinet_table(uint32_t three_table, uint32_t two_table) {
 }
 
 // The panel's player offset (0, 4, 8) and bit number (0-2).
-uint16_t panel_offset(uint32_t a0) { return word(a0, obj::player); }
+uint16_t panel_offset(uint32_t a0) { return word(a0, display_field::player); }
 uint32_t panel_bit(uint32_t a0) {
     charge(12 + 10 + 8); // move.w $30(a0),d0; lsr.w #2,d0; andi.w #7,d0
     return (panel_offset(a0) >> 2) & 7;
@@ -89,7 +89,7 @@ uint32_t panel_bit(uint32_t a0) {
 
 bool sequencer_entering() {
     charge(20); // cmpi.w #8,$FEEF90
-    return !bne_s(ram_read16(sequencer_slot + seq::state) != entry_state);
+    return !bne_s(ram_read16(sequencer_slot + sequencer_field::state) != entry_state);
 }
 
 // The state dispatch through a table of word offsets: true when the state is at most `last`
@@ -104,8 +104,8 @@ bool dispatch(uint16_t state, const rt::Imm16& last) {
 // Counter +0x32 down; while it was non-zero the panel moves 4 down. True when it was 0: the
 // panel is put on its resting y.
 bool drop_step(uint32_t a0) {
-    uint16_t before = word(a0, obj::counter);
-    ram_write16(a0 + obj::counter, uint16_t(before - 1));
+    uint16_t before = word(a0, display_field::counter);
+    ram_write16(a0 + display_field::counter, uint16_t(before - 1));
     charge(16); // subq.w #1,$32(a0)
     if (!beq_s(before == 0)) {
         ram_write16(a0 + slot::y, uint16_t(word(a0, slot::y) + 4));
@@ -127,20 +127,20 @@ void panel_setup(uint32_t a0) {
     set_word_reg(a0, slot::x, uint16_t(camera_x_whole() + dx));
     charge(16 + 4); // move.w camera_y,d3; sub.w d2,d3
     set_word_reg(a0, slot::y, uint16_t(camera_y_whole() - dy));
-    ram_write16(a0 + obj::base_sprite, rt::data16(entry + 2));
+    ram_write16(a0 + display_field::base_sprite, rt::data16(entry + 2));
     charge(22); // move.w 2(a1,d0.w),$38(a0)
     set_sprite(a0, 0x000F);
     draw_key_max(a0);
     set_attr(a0, 0);
-    set_word(a0, obj::counter, panel_drop_steps);
+    set_word(a0, display_field::counter, panel_drop_steps);
     set_extents(a0);
     uint32_t p = panel_bit(a0);
     charge(16); // btst d0,results_players
     if (beq_s(((ram_read8(results::players) >> p) & 1) == 0)) {
-        set_word(a0, obj::state, 16);
+        set_word(a0, display_field::state, 16);
         return;
     }
-    set_word(a0, obj::state, 4);
+    set_word(a0, display_field::state, 4);
     uint32_t cell = rt::data32(panel_cells + panel_offset(a0));
     charge(12 + 12 + 18); // lea panel_cells,a1; move.w $30(a0),d0; movea.l 0(a1,d0.w),a1
     rt::write32(cell, a0);
@@ -150,17 +150,17 @@ void panel_setup(uint32_t a0) {
 // The companion B two slots on shows its sprite, and the panel takes its next state.
 void panel_enter(uint32_t a0, const Imm16& next_state) {
     set_word(a0 + 2 * object_slot_size, slot::sprite_code, companion_b_shown);
-    set_word(a0, obj::state, next_state);
+    set_word(a0, display_field::state, next_state);
 }
 
 void panel_wait_show(uint32_t a0) {
     if (!sequencer_entering()) return;
-    copy_word(a0, slot::sprite_code, a0, obj::base_sprite); // move.w $38(a0),$26(a0)
+    copy_word(a0, slot::sprite_code, a0, display_field::base_sprite); // move.w $38(a0),$26(a0)
     panel_enter(a0, 8);
 }
 
 void panel_drop(uint32_t a0) {
-    if (drop_step(a0)) set_word(a0, obj::state, 12);
+    if (drop_step(a0)) set_word(a0, display_field::state, 12);
 }
 
 void panel_show(uint32_t a0) {
@@ -187,7 +187,7 @@ void panel_show(uint32_t a0) {
         }
     }
     charge(4 + 12); // moveq #0,d2; lea $FEEFA0,a1
-    uint8_t result = ram_read8(sequencer_slot + seq::result + p);
+    uint8_t result = ram_read8(sequencer_slot + sequencer_field::result + p);
     charge(14); // move.b 0(a1,d0.w),d1
     uint16_t k = 0;
     if (!beq_s(result == 0)) {
@@ -203,14 +203,14 @@ void panel_show(uint32_t a0) {
         }
     }
     charge(12 + 4); // move.w $38(a0),d1; add.w d2,d1
-    set_word_reg(a0, slot::sprite_code, uint16_t(word(a0, obj::base_sprite) + k));
+    set_word_reg(a0, slot::sprite_code, uint16_t(word(a0, display_field::base_sprite) + k));
     draw_key_from_y(a0);
 }
 
 void panel_wait_absent(uint32_t a0) {
     if (!sequencer_entering()) return;
     charge(12 + 8); // move.w $38(a0),d1; addi.w #$920,d1
-    set_word_reg(a0, slot::sprite_code, uint16_t(word(a0, obj::base_sprite) + 0x920));
+    set_word_reg(a0, slot::sprite_code, uint16_t(word(a0, display_field::base_sprite) + 0x920));
     panel_enter(a0, 20);
 }
 
@@ -221,12 +221,12 @@ void panel_wait_join(uint32_t a0) {
     uint32_t hud = text::hud_job_request + 3;
     ram_write8(hud, uint8_t(ram_read8(hud) | (1u << p)));
     charge(20); // bset d0,hud_job_request+3
-    set_word(a0, obj::state, 24);
+    set_word(a0, display_field::state, 24);
 }
 
 void panel_drop_absent(uint32_t a0) {
     if (!drop_step(a0)) return;
-    set_word(a0, obj::state, 28);
+    set_word(a0, display_field::state, 28);
     uint32_t row = rt::data16(cabinet_table(panel_numbers_three, panel_numbers_two) +
                               panel_offset(a0) + 2);
     charge(12 + 14); // move.w $30(a0),d0; move.w 2(a1,d0.w),d0
@@ -244,15 +244,16 @@ void panel_drop_absent(uint32_t a0) {
 // once, and then the sprite code stays 0.
 void animation_step(uint32_t a0, uint32_t list) {
     for (int restarts = 0;; ++restarts) {
-        uint16_t w = rt::data16(list + word(a0, obj::list_offset));
+        uint16_t w = rt::data16(list + word(a0, display_field::list_offset));
         charge(12 + 14); // move.w $34(a0),d0; move.w 0(a1,d0.w),d1
         set_word_reg(a0, slot::sprite_code, w);
         if (!beq_s(w == 0)) {
-            ram_write16(a0 + obj::list_offset, uint16_t(word(a0, obj::list_offset) + 2));
+            ram_write16(a0 + display_field::list_offset,
+                        uint16_t(word(a0, display_field::list_offset) + 2));
             charge(16); // addq.w #2,$34(a0)
             return;
         }
-        set_word(a0, obj::list_offset, 0);
+        set_word(a0, display_field::list_offset, 0);
         if (restarts == 1) return;
         charge_bra();
     }
@@ -268,27 +269,27 @@ bool take_signal() {
 
 // Counter +0x32 down; true in the call in which it was 0 (it is then set to 1 again).
 bool every_second_call(uint32_t a0) {
-    uint16_t before = word(a0, obj::counter);
-    ram_write16(a0 + obj::counter, uint16_t(before - 1));
+    uint16_t before = word(a0, display_field::counter);
+    ram_write16(a0 + display_field::counter, uint16_t(before - 1));
     charge(16); // subq.w #1,$32(a0)
     if (bne_s(before != 0)) return false;
-    set_word(a0, obj::counter, 1);
+    set_word(a0, display_field::counter, 1);
     return true;
 }
 
 void mark_wait(uint32_t a0) {
     if (!take_signal()) return;
-    set_word(a0, obj::state, 8);
-    set_word(a0, obj::counter, 0);
-    set_word(a0, obj::list_offset, 0);
+    set_word(a0, display_field::state, 8);
+    set_word(a0, display_field::counter, 0);
+    set_word(a0, display_field::list_offset, 0);
 }
 
 void mark_animate(uint32_t a0) {
     if (take_signal()) {
-        set_word(a0, obj::counter, 0);
-        set_word(a0, obj::list_offset, 0);
+        set_word(a0, display_field::counter, 0);
+        set_word(a0, display_field::list_offset, 0);
         set_sprite(a0, 0);
-        set_word(a0, obj::state, 4);
+        set_word(a0, display_field::state, 4);
         return;
     }
     if (!every_second_call(a0)) return;
@@ -310,7 +311,7 @@ void follow_focus(uint32_t a0) {
 // 0x04C784: a player's results panel: runs its state (set-up, drop, show, the absent and joining
 // panels)
 void results_panel_update(uint32_t a0) {
-    uint16_t state = word(a0, obj::state);
+    uint16_t state = word(a0, display_field::state);
     if (dispatch(state, 28)) {
         switch (state) {
         case 0: panel_setup(a0); break;
@@ -334,11 +335,11 @@ void results_mark_update(uint32_t a0) {
         uint16_t focus = ram_read16(focus_player);
         charge(16); // tst.w focus_player
         if (!beq_s(focus == 0) && every_second_call(a0)) {
-            uint16_t n = word(a0, obj::player);
+            uint16_t n = word(a0, display_field::player);
             charge(12); // move.w $30(a0),d0
             charge_jsr_abs_l();
             results_mark_follow_panel(n, a0);
-            uint8_t r = ram_read8(sequencer_slot + seq::result - 1 + n);
+            uint8_t r = ram_read8(sequencer_slot + sequencer_field::result - 1 + n);
             charge(12 + 4 + 14); // lea $FEEF9F,a1; moveq #0,d1; move.b 0(a1,d0.w),d1
             uint32_t list = rt::data32(final_mark_lists + 4 * (uint32_t(r) - 1));
             // add.w d1,d1; add.w d1,d1; lea final_mark_lists-4,a1; movea.l 0(a1,d1.w),a1
@@ -348,15 +349,15 @@ void results_mark_update(uint32_t a0) {
         return cycle_charge_return();
     }
     charge(16); // cmpi.w #1,$30(a0)
-    if (bne_s(word(a0, obj::player) != 1)) return cycle_charge_return();
-    uint16_t state = word(a0, obj::state);
+    if (bne_s(word(a0, display_field::player) != 1)) return cycle_charge_return();
+    uint16_t state = word(a0, display_field::state);
     charge(12 + 8); // move.w $40(a0),d0; cmpi.w #8,d0
     if (!bhi_s(state > 8)) {
         charge(14 + 22); // move.w table(pc,d0.w),d0; jsr table(pc,d0.w)
         switch (state) {
         case 0:
             set_sprite(a0, 0);
-            set_word(a0, obj::state, 4);
+            set_word(a0, display_field::state, 4);
             break;
         case 4: mark_wait(a0); break;
         case 8: mark_animate(a0); break;
@@ -383,8 +384,8 @@ void results_mark_follow_panel(uint32_t d0, uint32_t a0) {
 
 // 0x04CA10: a companion sprite that stays on the object in the slot just before it (a panel)
 void results_companion_a_update(uint32_t a0) {
-    uint8_t bits = ram_read8(a0 + obj::setup_bits);
-    ram_write8(a0 + obj::setup_bits, uint8_t(bits | 1));
+    uint8_t bits = ram_read8(a0 + display_field::setup_bits);
+    ram_write8(a0 + display_field::setup_bits, uint8_t(bits | 1));
     charge(20); // bset #0,$4F(a0)
     if (beq_s((bits & 1) == 0)) {
         set_sprite(a0, 0x04AF);
@@ -399,8 +400,8 @@ void results_companion_a_update(uint32_t a0) {
 
 // 0x04CA40: a companion sprite that stays on the object two slots before it (a panel)
 void results_companion_b_update(uint32_t a0) {
-    uint8_t bits = ram_read8(a0 + obj::setup_bits);
-    ram_write8(a0 + obj::setup_bits, uint8_t(bits | 1));
+    uint8_t bits = ram_read8(a0 + display_field::setup_bits);
+    ram_write8(a0 + display_field::setup_bits, uint8_t(bits | 1));
     charge(20); // bset #0,$4F(a0)
     if (beq_s((bits & 1) == 0)) {
         draw_key_max(a0);
@@ -427,7 +428,7 @@ void backdrop_setup(uint32_t a0, const Imm16& dx, const Imm16& sprite) {
     charge_jsr_abs_l();
     clear_draw_key(d0, a0);
     set_attr(a0, 0);
-    set_word(a0, obj::player, 8);
+    set_word(a0, display_field::player, 8);
     set_extents(a0);
     cycle_charge_return();
 }
@@ -440,7 +441,7 @@ void results_backdrop_right_setup(uint32_t a0) { backdrop_setup(a0, 0x88, 0x04AE
 // 0x04CA74: one half of the static backdrop at the top of the view: sets up the left (0) or right
 // (4) half
 void results_backdrop_update(uint32_t a0) {
-    uint16_t state = word(a0, obj::player);
+    uint16_t state = word(a0, display_field::player);
     if (dispatch(state, 4) && state == 0) return results_backdrop_left_setup(a0);
     if (state == 4) return results_backdrop_right_setup(a0);
     cycle_charge_return();

@@ -16,9 +16,9 @@
 #include "game/routine.h"
 #include "game/text/text.h"
 
-using namespace flow_rt;
+using namespace flow_steps;
 using namespace results;
-using results_rt::final_scene;
+using results_steps::final_scene;
 using rt::charge;
 using rt::store_byte;
 using rt::store_long;
@@ -73,15 +73,15 @@ void set_up() {
     store_word(core::job_scroll_b_y, 0);
     uint16_t x = ram_read16(flow::results_start_x);
     charge(16); // move.w results_start_x,d0
-    for (uint32_t w : {cam::camera_x, cam::scroll_x, cam::camera_step_base_x,
-                       tms::layer_a_map_x, tms::layer_b_map_x}) {
+    for (uint32_t w : {camera::camera_x, camera::scroll_x, camera::camera_step_base_x,
+                       tilemap_stream::layer_a_map_x, tilemap_stream::layer_b_map_x}) {
         ram_write16(w, x);
         charge(16); // move.w d0,camera_x (then the other x words)
     }
-    for (uint32_t w : {cam::camera_y, cam::scroll_y, cam::camera_step_base_y})
+    for (uint32_t w : {camera::camera_y, camera::scroll_y, camera::camera_step_base_y})
         store_word(w, view_y);
-    store_word(tms::layer_a_map_y, map_y);
-    store_word(tms::layer_b_map_y, map_y);
+    store_word(tilemap_stream::layer_a_map_y, map_y);
+    store_word(tilemap_stream::layer_b_map_y, map_y);
     call(draw_background_from_fixed_map);
     store_word(text::hud_job_request, 0xD680);
     ram_write8(results::players, ram_read8(players::active_players_mask));
@@ -105,7 +105,7 @@ void run_results_scene() {
         handle_start_buttons(d0, a0, a1);
         call(respawn_players_on_request);
         charge(20); // btst #0,abs.l
-        if (bne_s((ram_read8(sequencer_slot + seq::done) & done_bit) != 0)) break;
+        if (bne_s((ram_read8(sequencer_slot + sequencer_field::done) & done_bit) != 0)) break;
         charge_bra();
     }
     if (!final_scene()) call(store_player_round_results);

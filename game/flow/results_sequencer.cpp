@@ -15,9 +15,9 @@
 #include "game/routine.h"
 #include "game/text/text.h"
 
-using namespace flow_rt;
+using namespace flow_steps;
 using namespace results;
-using namespace results_rt;
+using namespace results_steps;
 using rt::charge;
 using rt::store_byte;
 using rt::store_word;
@@ -38,15 +38,15 @@ uint32_t round_offset() {
 
 void clear_results(uint32_t a0) {
     for (uint32_t p = 0; p < 3; ++p) {
-        ram_write8(a0 + seq::result + p, 0);
+        ram_write8(a0 + sequencer_field::result + p, 0);
         charge(16); // clr.b d16(a0)
     }
 }
 
 // +0x32 := 6 (roll index 0, six further passes) and timer_b := 0 before a judgement.
 void prepare_judgement(uint32_t a0) {
-    set_field(a0, seq::roll_index, 6);
-    set_field(a0, seq::timer_b, 0);
+    set_field(a0, sequencer_field::roll_index, 6);
+    set_field(a0, sequencer_field::timer_b, 0);
 }
 
 // The value at record_offset of each player record into results_player_values, through a1 at
@@ -63,7 +63,7 @@ void load_player_values(uint32_t record_offset) {
 uint16_t first_passed(uint32_t a0) {
     for (uint32_t p = 0; p < 3; ++p) {
         charge(16); // cmpi.b #1,$40(a0)
-        if (!bne_s(ram_read8(a0 + seq::result + p) != passed)) {
+        if (!bne_s(ram_read8(a0 + sequencer_field::result + p) != passed)) {
             charge(4); // moveq #p,d0
             return uint16_t(p + 1);
         }
@@ -78,7 +78,7 @@ void show_focus(uint32_t a0, uint16_t player) {
     signal_mark();
     sound(0x3B);
     coin_command(0x41);
-    set_field(a0, seq::timer_c, step_wait);
+    set_field(a0, sequencer_field::timer_c, step_wait);
 }
 
 // One more on a word of a record that ROM data names.
@@ -98,8 +98,8 @@ uint32_t focus_long(uint32_t table) {
 
 // State 136: the lost ending's last wait, then the scene is done.
 void lost_finish(uint32_t a0) {
-    if (waited_out(a0, seq::timer_b)) {
-        ram_write8(a0 + seq::done, 1);
+    if (waited_out(a0, sequencer_field::timer_b)) {
+        ram_write8(a0 + sequencer_field::done, 1);
         charge(16); // move.b #1,$4F(a0)
     }
     cycle_charge_return();
@@ -164,7 +164,7 @@ constexpr Entry state_table[last_state / 4 + 1] = {
 
 // 0x04B35C: results sequencer: runs the results object's current state through its state table
 void results_sequencer(uint32_t a0) {
-    uint16_t state = field(a0, seq::state);
+    uint16_t state = field(a0, sequencer_field::state);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #176,d0
     if (bhi_s(state > last_state)) return cycle_charge_return();
     // An odd state word lands between entries: the entry it falls in runs.
@@ -177,9 +177,9 @@ void results_sequencer(uint32_t a0) {
 }
 
 void results_open(uint32_t a0) {
-    ram_write16(cam::camera_x, ram_read16(flow::results_start_x));
+    ram_write16(camera::camera_x, ram_read16(flow::results_start_x));
     charge(28); // move.w results_start_x,camera_x
-    store_word(cam::camera_y, 0x0DC0);
+    store_word(camera::camera_y, 0x0DC0);
     uint32_t title = rt::data32(round_title_table + round_offset());
     charge(12 + 18); // lea round_title_table,a1; movea.l 0(a1,d0.w),a0
     print_loaded(title, 5, 34, Font::small_b);
@@ -210,37 +210,37 @@ void results_open(uint32_t a0) {
         ram_write16(s + slot::handler_id, id);
         charge(12); // move.w (a1)+,(a2)
         if (beq_s(id == 0)) break;
-        ram_write16(s + obj::player, rt::data16(object_list + 4 * k + 2));
+        ram_write16(s + display_field::player, rt::data16(object_list + 4 * k + 2));
         charge(16 + 8); // move.w (a1)+,$30(a2); lea $60(a2),a2
         charge_bra();
     }
-    set_field(a0, seq::timer_a, opening_wait);
+    set_field(a0, sequencer_field::timer_a, opening_wait);
     next_state(a0, 4);
     cycle_charge_return();
 }
 
 void results_wait_open(uint32_t a0) {
-    if (!waited_out(a0, seq::timer_a)) return cycle_charge_return();
-    set_field(a0, seq::timer_a, opening_wait);
+    if (!waited_out(a0, sequencer_field::timer_a)) return cycle_charge_return();
+    set_field(a0, sequencer_field::timer_a, opening_wait);
     store_byte(redraw_mask, 7);
     step_state(a0, 4);
     cycle_charge_return();
 }
 
 void results_choose_path(uint32_t a0) {
-    if (!waited_out(a0, seq::timer_a)) return cycle_charge_return();
+    if (!waited_out(a0, sequencer_field::timer_a)) return cycle_charge_return();
     if (final_scene()) {
         next_state(a0, 160);
         charge_bra();
     } else {
         next_state(a0, 16);
     }
-    set_field(a0, seq::category, 0);
+    set_field(a0, sequencer_field::category, 0);
     cycle_charge_return();
 }
 
 void results_load_category(uint32_t a0) {
-    uint16_t k = field(a0, seq::category);
+    uint16_t k = field(a0, sequencer_field::category);
     charge(12); // move.w $34(a0),d0
     charge(12 + 8); // lea $FF2800,a1; adda.w d0,a1
     load_player_values(player_record::round_points_a + k);
@@ -267,9 +267,9 @@ void results_show_category(uint32_t a0) {
     store_byte(redraw_mask, 7);
     ram_write8(display_flags, ram_read8(display_flags) | 0x01);
     charge(24); // bset #0,abs.l
-    ram_write16(a0 + seq::category, uint16_t(field(a0, seq::category) + 4));
+    ram_write16(a0 + sequencer_field::category, uint16_t(field(a0, sequencer_field::category) + 4));
     charge(16); // addq.w #4,$34(a0)
-    set_field(a0, seq::timer_c, step_wait);
+    set_field(a0, sequencer_field::timer_c, step_wait);
     sound(0x5E);
     coin_command(0x6E);
     step_state(a0, 4);
@@ -282,10 +282,10 @@ void results_next_category(uint32_t a0) {
     results_shot_pressed(d0);
     charge(4); // tst.w d0
     if (beq_s(d0 == 0)) {
-        if (!waited_out(a0, seq::timer_c)) return cycle_charge_return();
+        if (!waited_out(a0, sequencer_field::timer_c)) return cycle_charge_return();
     }
     charge(16); // cmpi.w #12,d16(a0)
-    if (!bne_s(field(a0, seq::category) != 12)) {
+    if (!bne_s(field(a0, sequencer_field::category) != 12)) {
         sound(0x5C);
         coin_command(0x6E);
         step_state(a0, 4);
@@ -296,18 +296,18 @@ void results_next_category(uint32_t a0) {
 }
 
 void results_judge(uint32_t a0) {
-    if (!waited_out(a0, seq::timer_b)) return cycle_charge_return();
-    set_field(a0, seq::timer_b, 0);
+    if (!waited_out(a0, sequencer_field::timer_b)) return cycle_charge_return();
+    set_field(a0, sequencer_field::timer_b, 0);
     charge_jsr_abs_l();
     results_judgement_step(a0);
     cycle_charge_return();
 }
 
 void results_pick_focus(uint32_t a0) {
-    if (!waited_out(a0, seq::timer_b)) return cycle_charge_return();
+    if (!waited_out(a0, sequencer_field::timer_b)) return cycle_charge_return();
     uint16_t player = first_passed(a0);
     if (beq_s(player == 0)) {
-        set_field(a0, seq::timer_c, 0);
+        set_field(a0, sequencer_field::timer_c, 0);
         step_state(a0, 144 - 36);
         return cycle_charge_return();
     }
@@ -317,7 +317,7 @@ void results_pick_focus(uint32_t a0) {
 }
 
 void results_verdict(uint32_t a0) {
-    if (!waited_out(a0, seq::timer_c)) return cycle_charge_return();
+    if (!waited_out(a0, sequencer_field::timer_c)) return cycle_charge_return();
     uint32_t focus = ram_read16(focus_player);
     uint32_t v = ram_read32(player_values + 4 * (focus - 1));
     uint32_t required = ram_read32(flow::required_score);
@@ -327,32 +327,32 @@ void results_verdict(uint32_t a0) {
     if (!bcs_s(v < required)) {
         signal_mark();
         print_at(reached_text, 0, 5, Font::big);
-        set_field(a0, seq::timer_c, step_wait);
+        set_field(a0, sequencer_field::timer_c, step_wait);
         step_state(a0, 4);
         return cycle_charge_return();
     }
     signal_mark();
     print_at(missed_text, 0, 5, Font::big);
-    set_field(a0, seq::timer_c, step_wait);
+    set_field(a0, sequencer_field::timer_c, step_wait);
     step_state(a0, 8);
     cycle_charge_return();
 }
 
 void results_award_reached(uint32_t a0) {
-    if (!waited_out(a0, seq::timer_c)) return cycle_charge_return();
+    if (!waited_out(a0, sequencer_field::timer_c)) return cycle_charge_return();
     uint32_t record = focus_long(award_records);
     add_one(record + player_record::lives);
     signal_mark();
     store_word(anim_select, 4);
     sound(0x41);
     coin_command(0x41);
-    set_field(a0, seq::timer_c, step_wait);
+    set_field(a0, sequencer_field::timer_c, step_wait);
     step_state(a0, 8);
     cycle_charge_return();
 }
 
 void results_award_missed(uint32_t a0) {
-    if (!waited_out(a0, seq::timer_c)) return cycle_charge_return();
+    if (!waited_out(a0, sequencer_field::timer_c)) return cycle_charge_return();
     uint32_t stock = focus_long(ball_stock_records);
     uint32_t record = rt::data32(award_records + 4 * (ram_read16(focus_player) - 1));
     charge(12 + 18); // lea award_records,a2; movea.l 0(a2,d0.w),a2
@@ -362,20 +362,20 @@ void results_award_missed(uint32_t a0) {
     store_word(anim_select, 8);
     sound(0x2B);
     coin_command(0x41);
-    set_field(a0, seq::timer_c, step_wait);
+    set_field(a0, sequencer_field::timer_c, step_wait);
     step_state(a0, 4);
     cycle_charge_return();
 }
 
 void results_to_lottery(uint32_t a0) {
-    if (!waited_out(a0, seq::timer_c)) return cycle_charge_return();
+    if (!waited_out(a0, sequencer_field::timer_c)) return cycle_charge_return();
     signal_mark();
     next_state(a0, 80);
     cycle_charge_return();
 }
 
 void results_no_focus(uint32_t a0) {
-    if (!waited_out(a0, seq::timer_c)) return cycle_charge_return();
+    if (!waited_out(a0, sequencer_field::timer_c)) return cycle_charge_return();
     store_byte(mark_hide_mask, 0);
     sound(0x28);
     coin_command(0x41);
@@ -385,7 +385,7 @@ void results_no_focus(uint32_t a0) {
     charge_jsr_abs_l();
     uint32_t text = read_rom_long(no_focus_texts + offset);
     print_loaded(text, 0, 5, Font::big);
-    set_field(a0, seq::timer_c, step_wait);
+    set_field(a0, sequencer_field::timer_c, step_wait);
     step_state(a0, 4);
     cycle_charge_return();
 }
@@ -404,7 +404,7 @@ void results_final_open(uint32_t a0) {
 }
 
 void results_final_focus(uint32_t a0) {
-    if (!waited_out(a0, seq::timer_b)) return cycle_charge_return();
+    if (!waited_out(a0, sequencer_field::timer_b)) return cycle_charge_return();
     uint16_t player = first_passed(a0);
     if (beq_s(player == 0)) {
         player = 1;
@@ -416,16 +416,16 @@ void results_final_focus(uint32_t a0) {
 }
 
 void results_final_sound(uint32_t a0) {
-    if (!waited_out(a0, seq::timer_c)) return cycle_charge_return();
+    if (!waited_out(a0, sequencer_field::timer_c)) return cycle_charge_return();
     sound(0x20);
     coin_command(0x41);
-    set_field(a0, seq::timer_c, 256);
+    set_field(a0, sequencer_field::timer_c, 256);
     step_state(a0, 4);
     cycle_charge_return();
 }
 
 void results_final_codes(uint32_t a0) {
-    if (!waited_out(a0, seq::timer_c)) return cycle_charge_return();
+    if (!waited_out(a0, sequencer_field::timer_c)) return cycle_charge_return();
     uint32_t d0 = 0x3B;
     charge(4); // moveq #$3B,d0
     charge_jsr_abs_l();
@@ -434,13 +434,13 @@ void results_final_codes(uint32_t a0) {
     charge(12); // lea result_code_table,a1
     // The index word: the result byte in the low byte, above it what request_sound left.
     for (uint32_t p = 0; p < 3; ++p) {
-        uint32_t index = (d0 & 0xFF00) | ram_read8(a0 + seq::result + p);
+        uint32_t index = (d0 & 0xFF00) | ram_read8(a0 + sequencer_field::result + p);
         uint8_t code = rt::data8(result_code_table + sign_extend16(index));
         ram_write8(flow::player_result_codes + p, code);
         // move.b $40(a0),d0; move.b 0(a1,d0.w),player_result_codes (then $41, $42 and on)
         charge(12 + 26);
     }
-    ram_write8(a0 + seq::done, 1);
+    ram_write8(a0 + sequencer_field::done, 1);
     charge(16); // move.b #1,$4F(a0)
     cycle_charge_return();
 }

@@ -13,7 +13,7 @@
 #include "game/routine.h"
 #include "game/text/text.h"
 
-namespace results_rt {
+namespace results_steps {
 
 using Imm8 = field_steps::Imm8;
 using Imm16 = field_steps::Imm16;
@@ -34,13 +34,14 @@ inline void set_field(uint32_t a0, uint32_t off, const Imm16& v) {
 }
 
 inline void next_state(uint32_t a0, const Imm16& state) {
-    set_field(a0, results::seq::state, state);
+    set_field(a0, results::sequencer_field::state, state);
 }
 
 // The state word moved on (or back) by the constant delta: addq.w / subq.w for 1 to 8, else
 // addi.w / subi.w.
 inline void step_state(uint32_t a0, const Imm16& delta) {
-    ram_write16(a0 + results::seq::state, uint16_t(field(a0, results::seq::state) + delta.value));
+    ram_write16(a0 + results::sequencer_field::state,
+                uint16_t(field(a0, results::sequencer_field::state) + delta.value));
     if (delta.quick) rt::charge(16); // addq.w #n,$30(a0)
     else rt::charge(20); // addi.w #n,$30(a0)
 }
@@ -114,7 +115,7 @@ inline bool shot_down(const Imm8& player) {
 
 inline void set_results(uint32_t a0, const Imm8& v) {
     for (uint32_t p = 0; p < 3; ++p) {
-        ram_write8(a0 + results::seq::result + p, v.value);
+        ram_write8(a0 + results::sequencer_field::result + p, v.value);
         rt::charge(16); // move.b #v,$40(a0) (then $41 and $42)
     }
 }
@@ -125,4 +126,4 @@ inline void signal_mark() {
     rt::charge(24); // bset #7,results_display_flags
 }
 
-} // namespace results_rt
+} // namespace results_steps

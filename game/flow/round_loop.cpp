@@ -16,7 +16,7 @@
 #include "game/routine.h"
 #include "game/text/text.h"
 
-using namespace flow_rt;
+using namespace flow_steps;
 using rt::charge;
 using rt::store_byte;
 using rt::store_long;

@@ -17,7 +17,7 @@
 #include "game/types/t022f22/t022f22.h"
 #include "game/types/t027cac/t027cac.h"
 
-using namespace flow_rt;
+using namespace flow_steps;
 using rt::charge;
 using rt::store_byte;
 using rt::store_long;
@@ -44,22 +44,22 @@ template <const auto& Table> void store_all() {
 // The plain stores of round_vars_init, in their order.
 constexpr Store round_variables[] = {
     // Camera, scrolling and the stage script.
-    {cam::scroll_request_right, 4, 0},
-    {cam::scroll_request_left, 4, 0},
-    {cam::scroll_request, 4, 0},
-    {cam::camera_step_x, 4, 0},
-    {cam::camera_step_y, 4, 0},
-    {cam::scroll_hold_right, 2, 0},
-    {cam::scroll_hold_left, 2, 0},
-    {cam::scroll_hold_y, 2, 0},
-    {cam::camera_y_reach, 2, 0x100},
+    {camera::scroll_request_right, 4, 0},
+    {camera::scroll_request_left, 4, 0},
+    {camera::scroll_request, 4, 0},
+    {camera::camera_step_x, 4, 0},
+    {camera::camera_step_y, 4, 0},
+    {camera::scroll_hold_right, 2, 0},
+    {camera::scroll_hold_left, 2, 0},
+    {camera::scroll_hold_y, 2, 0},
+    {camera::camera_y_reach, 2, 0x100},
     {core::layer2_follows_camera, 1, 0xFF},
     {core::layer3_follows_camera, 1, 0xFF},
     {core::vblank_scroll_job, 2, 0},
     {core::shake_step, 2, 0},
     {core::shake_axis_select, 2, 0},
     {core::shake_sound_off, 2, 0},
-    {wipe::line_wipe_state, 2, 0},
+    {line_wipe::line_wipe_state, 2, 0},
     {grid::terrain_stream_alt, 2, 0},
     {flow::auto_scroll_mode, 1, 0},
     {flow::side_spawn_mode, 1, 0},
@@ -160,21 +160,22 @@ template <const RoundStart& v> void run_round_start(Extra extra) {
     store_word(dsw3_port, v.priority); // the priority control on write
 
     constexpr uint16_t x = v.camera_x;
-    for (uint32_t a : {cam::camera_x, cam::scroll_x, cam::camera_step_base_x, tms::layer_a_map_x,
-                       tms::layer_b_map_x})
+    for (uint32_t a : {camera::camera_x, camera::scroll_x, camera::camera_step_base_x,
+                       tilemap_stream::layer_a_map_x, tilemap_stream::layer_b_map_x})
         store_word(a, x);
-    store_word(cam::view_centre_x, uint16_t(x + 0x80));
+    store_word(camera::view_centre_x, uint16_t(x + 0x80));
     store_word(grid::grid_origin_x, uint16_t(x - 0x80));
-    for (uint32_t a : {cam::camera_y, cam::scroll_y, cam::camera_step_base_y}) store_word(a, 0x100);
-    store_word(cam::view_centre_y, 0x1A0);
+    for (uint32_t a : {camera::camera_y, camera::scroll_y, camera::camera_step_base_y})
+        store_word(a, 0x100);
+    store_word(camera::view_centre_y, 0x1A0);
     store_word(grid::grid_origin_y, 0xC0);
-    store_word(tms::layer_a_map_y, 0x300);
-    store_word(tms::layer_b_map_y, 0x300);
+    store_word(tilemap_stream::layer_a_map_y, 0x300);
+    store_word(tilemap_stream::layer_b_map_y, 0x300);
 
     store_long(flow::stage_script_base, v.script);
-    store_word(cam::scroll_limit_y, v.limit_y);
-    store_word(cam::scroll_limit_left, v.limit_left);
-    store_word(cam::scroll_limit_right, v.limit_right);
+    store_word(camera::scroll_limit_y, v.limit_y);
+    store_word(camera::scroll_limit_left, v.limit_left);
+    store_word(camera::scroll_limit_right, v.limit_right);
     store_word(grid::terrain_step, v.terrain);
     store_long(services::placement_list_ptr, v.placement);
     store_word(flow::round_result_offset, v.result_offset);
@@ -193,7 +194,7 @@ template <const RoundStart& v> void run_round_start(Extra extra) {
     if (extra == Extra::walk_in) store_byte(core::layer3_follows_camera, 0);
     call(draw_background_from_fixed_map);
     if (extra == Extra::walk_in) {
-        store_byte(tms::playfield_scroll_flags, 9);
+        store_byte(tilemap_stream::playfield_scroll_flags, 9);
         call(draw_scene_tile_blocks);
     }
     call(build_terrain_grid);
@@ -309,8 +310,8 @@ void start_new_game() {
     store_byte(players::joined_players_mask, 0);
     store_byte(players::active_players_mask, 0);
     store_word(players::active_player_count, 0);
-    store_word(cam::camera_x, 0x680);
-    store_word(cam::camera_y, 0x100);
+    store_word(camera::camera_x, 0x680);
+    store_word(camera::camera_y, 0x100);
     store_word(players::entry_index, 0);
     for (uint32_t i = 0; i < 3; ++i) {
         uint8_t bit = players::mask_bit(i);

@@ -12,7 +12,7 @@
 #include "game/players/players.h"
 #include "game/routine.h"
 
-using namespace flow_rt;
+using namespace flow_steps;
 using rt::charge;
 using rt::store_word;
 

@@ -11,7 +11,7 @@
 #include "game/playfield/playfield.h"
 #include "game/routine.h"
 
-using namespace flow_rt;
+using namespace flow_steps;
 using rt::charge;
 using rt::store_byte;
 using rt::store_long;
@@ -35,13 +35,15 @@ constexpr uint32_t common_palette = 0x0ECE00;
 constexpr uint32_t palette_targets[5] = {0x380400, 0x380800, 0x381000, 0x381400, 0x381800};
 
 template <const SceneSetup& v> void run_scene() {
-    for (uint32_t a : {cam::camera_x, cam::scroll_x, cam::camera_step_base_x, tms::layer_a_map_x,
-                       tms::layer_b_map_x, cam::scroll_limit_left, cam::scroll_limit_right})
+    for (uint32_t a : {camera::camera_x, camera::scroll_x, camera::camera_step_base_x,
+                       tilemap_stream::layer_a_map_x, tilemap_stream::layer_b_map_x,
+                       camera::scroll_limit_left, camera::scroll_limit_right})
         store_word(a, v.x);
-    for (uint32_t a : {cam::camera_y, cam::scroll_y, cam::camera_step_base_y, cam::scroll_limit_y})
+    for (uint32_t a :
+         {camera::camera_y, camera::scroll_y, camera::camera_step_base_y, camera::scroll_limit_y})
         store_word(a, v.y);
-    store_word(tms::layer_a_map_y, uint16_t(v.y + 0x200));
-    store_word(tms::layer_b_map_y, uint16_t(v.y + 0x200));
+    store_word(tilemap_stream::layer_a_map_y, uint16_t(v.y + 0x200));
+    store_word(tilemap_stream::layer_b_map_y, uint16_t(v.y + 0x200));
     store_word(grid::grid_origin_x, uint16_t(v.x - 0x80));
     store_word(grid::grid_origin_y, uint16_t(v.y - 0x40));
     store_word(grid::terrain_step, v.terrain);
@@ -112,25 +114,26 @@ void run_scene_setup() {
 }
 
 void setup_walk_in_scene() {
-    for (uint32_t a : {cam::camera_x, cam::scroll_x, cam::camera_step_base_x, tms::layer_a_map_x,
-                       tms::layer_b_map_x})
+    for (uint32_t a : {camera::camera_x, camera::scroll_x, camera::camera_step_base_x,
+                       tilemap_stream::layer_a_map_x, tilemap_stream::layer_b_map_x})
         store_word(a, 0x1880);
-    store_word(cam::view_centre_x, 0x1900);
+    store_word(camera::view_centre_x, 0x1900);
     store_word(grid::grid_origin_x, 0x1800);
-    store_word(cam::scroll_limit_left, 0x1880);
-    store_word(cam::scroll_limit_right, 0x1880);
-    for (uint32_t a : {cam::camera_y, cam::scroll_y, cam::camera_step_base_y}) store_word(a, 0x100);
-    store_word(cam::view_centre_y, 0x1A0);
+    store_word(camera::scroll_limit_left, 0x1880);
+    store_word(camera::scroll_limit_right, 0x1880);
+    for (uint32_t a : {camera::camera_y, camera::scroll_y, camera::camera_step_base_y})
+        store_word(a, 0x100);
+    store_word(camera::view_centre_y, 0x1A0);
     store_word(grid::grid_origin_y, 0xC0);
-    store_word(tms::layer_a_map_y, 0x300);
-    store_word(tms::layer_b_map_y, 0x300);
-    store_word(cam::scroll_limit_y, 0x930);
+    store_word(tilemap_stream::layer_a_map_y, 0x300);
+    store_word(tilemap_stream::layer_b_map_y, 0x300);
+    store_word(camera::scroll_limit_y, 0x930);
     store_long(flow::stage_script_base, 0x00E602);
     store_word(grid::terrain_step, 0x44);
     store_long(services::placement_list_ptr, 0x019674);
     frame_wait();
     call(draw_background_from_fixed_map);
-    store_byte(tms::playfield_scroll_flags, 9);
+    store_byte(tilemap_stream::playfield_scroll_flags, 9);
     call(draw_scene_tile_blocks);
     frame_wait();
     store_byte(core::layer3_follows_camera, 0);

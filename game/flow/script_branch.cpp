@@ -49,7 +49,7 @@ void script_branch_00FE62() {
     store_word(grid::terrain_stream_alt, 0xFFFF);
     side_set();
     store_byte(core::layer3_follows_camera, 0xFF);
-    store_byte(tms::playfield_scroll_flags, 11);
+    store_byte(tilemap_stream::playfield_scroll_flags, 11);
     limit_r(5776), next(52);
     cycle_charge_return();
 }
@@ -92,7 +92,7 @@ void object_06CC72_update(uint32_t a0) {
     M68kRegs regs{};
     uint16_t state = object_read16(a0, slot::state);
     charge(12 + 12); // move.w $20(a0),d0; lea table,a1
-    flow_rt::call_from_table(branch_set, flow::branch_routine_table, state, regs);
+    flow_steps::call_from_table(branch_set, flow::branch_routine_table, state, regs);
     free_remembered(flow::event_object_b);
     free_remembered(flow::event_object_a);
     store_long(flow::event_object_b, 0);

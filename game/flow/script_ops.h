@@ -21,25 +21,25 @@ using rt::store_word;
 using Imm8 = field_steps::Imm8;
 using Imm16 = field_steps::Imm16;
 
-inline void hold_r() { store_word(cam::scroll_hold_right, 0xFFFF); }
-inline void hold_l() { store_word(cam::scroll_hold_left, 0xFFFF); }
-inline void hold_y() { store_word(cam::scroll_hold_y, 0xFFFF); }
-inline void free_r() { store_word(cam::scroll_hold_right, 0); }
-inline void free_l() { store_word(cam::scroll_hold_left, 0); }
-inline void free_y() { store_word(cam::scroll_hold_y, 0); }
+inline void hold_r() { store_word(camera::scroll_hold_right, 0xFFFF); }
+inline void hold_l() { store_word(camera::scroll_hold_left, 0xFFFF); }
+inline void hold_y() { store_word(camera::scroll_hold_y, 0xFFFF); }
+inline void free_r() { store_word(camera::scroll_hold_right, 0); }
+inline void free_l() { store_word(camera::scroll_hold_left, 0); }
+inline void free_y() { store_word(camera::scroll_hold_y, 0); }
 inline void hold_all() { hold_r(), hold_l(), hold_y(); }
 inline void free_all() { free_r(), free_l(), free_y(); }
 
 // Requests: whole pixels into the high word of the 16.16 long.
-inline void up(const Imm16& n) { store_word(cam::scroll_request, n); }
-inline void right_only(const Imm16& n) { store_word(cam::scroll_request_right, n); }
-inline void left_only(const Imm16& n) { store_word(cam::scroll_request_left, n); }
-inline void right(const Imm16& n) { right_only(n), store_long(cam::scroll_request_left, 0); }
-inline void left(const Imm16& n) { left_only(n), store_long(cam::scroll_request_right, 0); }
+inline void up(const Imm16& n) { store_word(camera::scroll_request, n); }
+inline void right_only(const Imm16& n) { store_word(camera::scroll_request_right, n); }
+inline void left_only(const Imm16& n) { store_word(camera::scroll_request_left, n); }
+inline void right(const Imm16& n) { right_only(n), store_long(camera::scroll_request_left, 0); }
+inline void left(const Imm16& n) { left_only(n), store_long(camera::scroll_request_right, 0); }
 
-inline void limit_l(const Imm16& v) { store_word(cam::scroll_limit_left, v); }
-inline void limit_r(const Imm16& v) { store_word(cam::scroll_limit_right, v); }
-inline void limit_y(const Imm16& v) { store_word(cam::scroll_limit_y, v); }
+inline void limit_l(const Imm16& v) { store_word(camera::scroll_limit_left, v); }
+inline void limit_r(const Imm16& v) { store_word(camera::scroll_limit_right, v); }
+inline void limit_y(const Imm16& v) { store_word(camera::scroll_limit_y, v); }
 
 inline void next(const Imm16& step) { store_word(flow::stage_script_step, step); }
 inline void ev1_clear() { store_word(flow::stage_event_word, 0); }
@@ -48,17 +48,17 @@ inline void ev2_clear() { store_word(flow::stage_event_word_2, 0); }
 inline void auto_mode(const Imm8& m) { store_byte(flow::auto_scroll_mode, m); }
 inline void side_set() { store_word(flow::side_spawn_mode, 0xFFFF); }
 inline void side_clear() { store_word(flow::side_spawn_mode, 0); }
-inline void sound(const Imm16& id) { flow_rt::sound(id); }
+inline void sound(const Imm16& id) { flow_steps::sound(id); }
 inline void end_flag() { store_byte(flow::script_end_flag, 0xFF); }
 
 // The whole words of a camera position and of the precise position it is moved from.
 inline void pin_x(const Imm16& x) {
-    store_word(cam::scroll_x, x);
-    store_word(cam::camera_x, x);
+    store_word(camera::scroll_x, x);
+    store_word(camera::camera_x, x);
 }
 inline void pin_y(const Imm16& y) {
-    store_word(cam::camera_y, y);
-    store_word(cam::scroll_y, y);
+    store_word(camera::camera_y, y);
+    store_word(camera::scroll_y, y);
 }
 
 // The camera's whole word less v; the branch is charged by the caller's test.
@@ -68,21 +68,21 @@ inline int16_t camera_difference(uint32_t camera, const Imm16& v) {
     return int16_t(uint16_t(whole - v.value));
 }
 inline bool y_ge(const Imm16& v) {
-    return !bmi_s(camera_difference(cam::camera_y, v) < 0);
+    return !bmi_s(camera_difference(camera::camera_y, v) < 0);
 }
 inline bool x_ge(const Imm16& v) {
-    return !bmi_s(camera_difference(cam::camera_x, v) < 0);
+    return !bmi_s(camera_difference(camera::camera_x, v) < 0);
 }
 inline bool x_lt(const Imm16& v) {
-    return !bpl_s(camera_difference(cam::camera_x, v) >= 0);
+    return !bpl_s(camera_difference(camera::camera_x, v) >= 0);
 }
 inline bool x_le(const Imm16& v) {
-    int16_t x = int16_t(ram_read16(cam::camera_x));
+    int16_t x = int16_t(ram_read16(camera::camera_x));
     rt::charge(16 + 8); // move.w camera_x,d0; cmpi.w #v,d0
     return !bgt_s(x > int16_t(v.value));
 }
 // A signal word tested, then the branch.
-inline bool is_set(uint32_t word) { return !beq_s(flow_rt::test_word(word) == 0); }
+inline bool is_set(uint32_t word) { return !beq_s(flow_steps::test_word(word) == 0); }
 inline bool ev1() { return is_set(flow::stage_event_word); }
 
 // spawn_object_at_view with a spawn record; when it gives a slot (in a1), its whole x and y

@@ -7,7 +7,7 @@
 #include "game/flow/script_ops.h"
 
 using namespace script;
-using flow_rt::test_word;
+using flow_steps::test_word;
 using rt::charge;
 
 namespace {

@@ -48,7 +48,7 @@ M68K_ROUTINE(0x00A7A6, animated_timed_object_update);
 // 0x00AA7C: warp box: while the camera is above y 0x1E0 moves a player who walks into the box to
 // (0x10B0, 0x2A0); frees itself once the camera passes it
 void warp_box_object_update(uint32_t a0) {
-    uint16_t y = ram_read16(cam::camera_y);
+    uint16_t y = ram_read16(camera::camera_y);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #$1E0,d0
     if (!bmi_s(rt::mi_w(y, 0x1E0))) {
         slot_write16(a0, slot::handler_id, 0);

@@ -12,7 +12,7 @@
 #include "game/routine.h"
 #include "game/text/text.h"
 
-using namespace flow_rt;
+using namespace flow_steps;
 using rt::charge;
 using rt::read16;
 using rt::read8;

@@ -12,7 +12,7 @@
 #include "game/players/players.h"
 #include "game/routine.h"
 
-using namespace flow_rt;
+using namespace flow_steps;
 using rt::charge;
 using rt::read16;
 using rt::read32;
@@ -131,13 +131,13 @@ void walk_in_start_state(uint32_t a0) {
     write16(a0 + slot::state, 4);
     write16(a0 + slot::vel_y, 6);
     charge(16 + 16); // move.w #4,$20(a0); move.w #6,$2C(a0)
-    store_word(cam::scroll_hold_y, 0xFFFF);
+    store_word(camera::scroll_hold_y, 0xFFFF);
     animate_and_key(a0);
 }
 
 // 0x074826: walk-in slow-down: y held, the walk slowed by a sixteenth of a pixel a frame down to 4
 void walk_in_slow_down_state(uint32_t a0) {
-    store_word(cam::scroll_hold_y, 0xFFFF);
+    store_word(camera::scroll_hold_y, 0xFFFF);
     uint32_t v = read32(a0 + slot::vel_y) - 0x1000;
     write32(a0 + slot::vel_y, v);
     charge(32);      // subi.l #$1000,$2C(a0)
@@ -156,7 +156,7 @@ void walk_in_steady_state(uint32_t a0) {
     charge(24); // move.l #$40000,$2C(a0)
     uint8_t input = read8(a0 + player_slot::input_word + 1);
     charge(12); // move.b $31(a0),d0
-    uint16_t camera = read16(cam::camera_y);
+    uint16_t camera = read16(camera::camera_y);
     bool skip_slow = false;
     charge(10); // btst #0,d0
     if (!beq_s((input & 0x01) == 0)) {

@@ -17,7 +17,7 @@
 #include "game/players/players.h"
 #include "game/routine.h"
 
-using namespace flow_rt;
+using namespace flow_steps;
 using rt::charge;
 using rt::read16;
 using rt::read8;
@@ -76,7 +76,7 @@ void frame_start(M68kRegs& r) {
 bool walk_in_over() {
     if (beq_s(test_byte(players::joined_players_mask) == 0)) return true;
     charge(16 + 8); // move.w camera_y,d0; subi.w #$800,d0
-    uint16_t camera = ram_read16(cam::camera_y);
+    uint16_t camera = ram_read16(camera::camera_y);
     if (bmi_s(int16_t(uint16_t(camera - walk_in::camera_arrival_y)) < 0)) return false;
     uint32_t z = 0;
     charge_bsr_w();
@@ -117,7 +117,7 @@ void run_walk_in(M68kRegs& r) {
     call(round_vars_init);
     call(setup_walk_in_scene);
     call(round_transition_setup);
-    for (uint32_t i = 0; i < 3; ++i) store_long(cam::scroll_step_limits + 4 * i, 0x7FFFFFFF);
+    for (uint32_t i = 0; i < 3; ++i) store_long(camera::scroll_step_limits + 4 * i, 0x7FFFFFFF);
     store_word(core::video_ctrl_request_1, 0xFFFF);
 
     run_walk_in(r);

@@ -5,6 +5,9 @@
 // the a0 forms of its state-table calls are at the end of this header.
 // A call whose operand load differs (moveq against move.w, a field against an immediate) is a
 // different step and stays with its family.
+// Many steps here share their name with one of register_steps (spawn, spawn_offset, dispatch,
+// sound, random, the draw keys, ...): a family using-declares each step it calls from one set
+// only and names the set at the calls of the other (game/objects/steps.h).
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,11 @@
 // object_read*/object_write*, so a missing object (address 0) reads ROM and its writes are
 // dropped. Register roles: a0 the object, a1 a new slot or a linked object, d0 an argument or a
 // service's result, d2/d3 the extra offsets of a spawn, d5 the collision-grid probe's result.
+// The using-declarations below bring in the field, register and call steps that the steps of
+// this header call; a family using-declares those from the set that declares them, not through
+// handler_steps. Several steps here share their name with one of call_steps or register_steps
+// (spawn, spawn_in_d0, spawn_offset, sound, pay, animate; partner with field_steps): a family
+// using-declares each from one set only and names the set at the other's calls.
 #pragma once
 
 #include <cstdint>

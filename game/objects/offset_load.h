@@ -1,6 +1,7 @@
 // How a spawn at an offset loads its record (d0) and its offsets (d2, d3). Both call forms take
 // it: call_steps::spawn_offset<Load> (game/objects/call_steps.h) on a0 alone and
-// register_steps::spawn_offset<Load> (game/objects/register_steps.h) on the register set.
+// register_steps::spawn_offset<Load> (game/objects/register_steps.h) on the register set; a
+// family using-declares one of the two and names the set at the other's calls.
 #pragma once
 
 enum class OffsetLoad {

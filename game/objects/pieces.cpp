@@ -60,14 +60,14 @@ void notify_parent_hit(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, u
         cycle_charge_return();
         return;
     }
-    svc::start_piece_report(d0, d2, d3, a0, a1);
+    service_steps::start_piece_report(d0, d2, d3, a0, a1);
     charge_bsr_w();
     maybe_spawn_hit_effect(d0, d1, d2, a0, a1, a2, a3);
-    svc::finish_piece_report(d2, a0, a1);
+    service_steps::finish_piece_report(d2, a0, a1);
     cycle_charge_return();
 }
 
-void svc::start_piece_report(uint32_t& d0, uint32_t& d2, uint32_t& d3, uint32_t a0,
+void service_steps::start_piece_report(uint32_t& d0, uint32_t& d2, uint32_t& d3, uint32_t a0,
                              uint32_t& a1) {
     charge_bsr_w();
     count_piece_hit(d0, a0, a1);
@@ -77,7 +77,7 @@ void svc::start_piece_report(uint32_t& d0, uint32_t& d2, uint32_t& d3, uint32_t 
     charge(4); // moveq #0,d2
 }
 
-void svc::finish_piece_report(uint32_t d2, uint32_t a0, uint32_t& a1) {
+void service_steps::finish_piece_report(uint32_t d2, uint32_t a0, uint32_t& a1) {
     charge(4); // tst.b d2
     if (!beq_s((d2 & 0xFF) == 0)) {
         charge_bsr_w();

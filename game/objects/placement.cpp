@@ -27,7 +27,7 @@ bool entry_due(uint32_t routine, uint32_t& entry) {
     charge(10); // btst #14,d0
     if (bne_s(((trigger & 0x4000) != 0) != x_axis)) return false;
     uint16_t position = trigger & 0x3FFF;
-    uint16_t camera = ram_read16(x_axis ? cam::camera_x : cam::camera_y);
+    uint16_t camera = ram_read16(x_axis ? camera::camera_x : camera::camera_y);
     charge(8 + 16); // andi.w #$3FFF,d0; cmp.w camera,d0
     // Not yet due: bcs.s for a falling trigger, bhi.s for the others.
     bool waits = routine == trigger_x_falling ? bcs_s(position < camera) : bhi_s(position > camera);
@@ -38,16 +38,17 @@ bool entry_due(uint32_t routine, uint32_t& entry) {
 // so that placement runs again; false when the entry waits for a free slot.
 bool place_entry(uint32_t entry) {
     uint32_t a2 = 0, a3 = 0, d1 = 0;
-    uint32_t type = svc::locate_pool(entry, a2, a3, true);
+    uint32_t type = service_steps::locate_pool(entry, a2, a3, true);
     bool downward = (rt::read8(entry + 0x0A) & 1) != 0;
     charge(16); // btst #0,$A(a1)
     bne_s(downward);
-    uint32_t slot = svc::search_pool(a3, downward, d1);
+    uint32_t slot = service_steps::search_pool(a3, downward, d1);
     if (slot != 0) {
         uint16_t x_word = rt::read16(entry + 2);
         uint16_t y_word = rt::read16(entry + 4);
         charge(12 + 12); // move.w 2(a2),d0; move.w 4(a2),d1
-        svc::fill_slot(svc::SpawnForm::at_view, slot, entry, type, 0, 0, x_word, y_word);
+        service_steps::fill_slot(service_steps::SpawnForm::at_view, slot, entry, type, 0, 0, x_word,
+                                 y_word);
         charge_bsr_w();
         finish_spawn(slot);
     } else {

@@ -69,8 +69,8 @@ uint32_t choose(const Distances& r) {
 
 // Stand-by record at `record` holding the view centre.
 void stand_by(uint32_t record, uint32_t& a1) {
-    uint16_t cy = ram_read16(cam::view_centre_y);
-    ram_write16(record + slot::x, ram_read16(cam::view_centre_x));
+    uint16_t cy = ram_read16(camera::view_centre_y);
+    ram_write16(record + slot::x, ram_read16(camera::view_centre_x));
     ram_write16(record + slot::y, cy);
     a1 = record;
     // move.w view_centre_x,record+8; move.w view_centre_y,record+$C; lea record,a1
@@ -91,7 +91,7 @@ void find_nearest_player(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
         stand_by(no_player_target, a1);
         d0 = 0;
         d1 = 0;
-        z = ram_read16(cam::view_centre_y) == 0 ? 1 : 0;
+        z = ram_read16(camera::view_centre_y) == 0 ? 1 : 0;
         charge(8); // moveq #0,d0; moveq #0,d1
         cycle_charge_return();
         return;

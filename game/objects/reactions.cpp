@@ -86,7 +86,7 @@ using Step = void (*)(uint32_t&, uint32_t&, uint32_t&, uint32_t, uint32_t&, uint
 // A reaction routine: count, score, its spawn step, the fallback effect, placement, snapshot.
 void piece_reaction(Step step, bool direct_fallback, uint32_t& d0, uint32_t& d1, uint32_t& d2,
                     uint32_t& d3, uint32_t a0, uint32_t& a1, uint32_t& a2, uint32_t& a3) {
-    svc::start_piece_report(d0, d2, d3, a0, a1);
+    service_steps::start_piece_report(d0, d2, d3, a0, a1);
     charge_bsr_w();
     step(d0, d1, d2, a0, a1, a2, a3);
     charge(4); // tst.b d2
@@ -95,7 +95,7 @@ void piece_reaction(Step step, bool direct_fallback, uint32_t& d0, uint32_t& d1,
         if (direct_fallback) spawn_hit_effect(d0, d1, d2, a0, a1, a2, a3);
         else maybe_spawn_hit_effect(d0, d1, d2, a0, a1, a2, a3);
     }
-    svc::finish_piece_report(d2, a0, a1);
+    service_steps::finish_piece_report(d2, a0, a1);
     cycle_charge_return();
 }
 

@@ -4,6 +4,9 @@
 // same calls for routines that carry only a0 are call_steps (game/objects/call_steps.h).
 // A call whose operand load differs (moveq against move.w, a field against an immediate) is a
 // different step and stays with its family.
+// Many steps here share their name with one of call_steps or handler_steps (spawn,
+// spawn_offset, dispatch, sound, random, ...): a family using-declares each step it calls from
+// one set only and names the set at the calls of the other (game/objects/steps.h).
 #pragma once
 
 #include <cstdint>

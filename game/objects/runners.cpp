@@ -84,7 +84,7 @@ void run_object_group_0(M68kRegs& regs) {
     bool follow = bne_s(follows != 0);
     if (follow) {
         uint32_t& d7 = regs.d[runner_count_register];
-        d7 = ram_read32(cam::camera_y);
+        d7 = ram_read32(camera::camera_y);
         cycle_charge_plain(20); // move.l camera_y,d7
         d7 -= ram_read32(group0_camera_y_prev);
         // sub.l group0_camera_y_prev,d7: its last two cycles follow the bus cycle
@@ -93,7 +93,7 @@ void run_object_group_0(M68kRegs& regs) {
         cycle_charge_plain(20); // move.l d7,group0_camera_dy
         ram_write32(group0_camera_dy_sum, ram_read32(group0_camera_dy_sum) + d7);
         cycle_charge_plain(28); // add.l d7,group0_camera_dy_sum
-        ram_write32(group0_camera_y_prev, ram_read32(cam::camera_y));
+        ram_write32(group0_camera_y_prev, ram_read32(camera::camera_y));
         cycle_charge_plain(36); // move.l camera_y,group0_camera_y_prev
     }
     walk_group(walk<0>(posts_cull, follow), regs);

@@ -19,10 +19,10 @@ constexpr uint32_t group8_saved_y = 0x54;
 inline bool negative16(uint32_t v) { return (v & 0x8000) != 0; }
 
 inline uint16_t camera_x_whole() {
-    return ram_read16(cam::camera_x);
+    return ram_read16(camera::camera_x);
 }
 inline uint16_t camera_y_whole() {
-    return ram_read16(cam::camera_y);
+    return ram_read16(camera::camera_y);
 }
 
 // clr.w (a0); rts

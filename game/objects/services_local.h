@@ -6,7 +6,7 @@
 
 #include "board/m68k.h"
 
-namespace svc {
+namespace service_steps {
 
 // Spawning steps shared by the spawn routines and stage placement (spawn.cpp).
 enum class SpawnForm { child, child_offset, at_point, at_view };
@@ -49,4 +49,4 @@ constexpr uint32_t shift_right_arith_long(uint32_t value, uint32_t count, uint32
     return uint32_t(int32_t(value) >> count);
 }
 
-} // namespace svc
+} // namespace service_steps

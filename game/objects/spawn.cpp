@@ -9,7 +9,7 @@
 using rt::charge;
 using namespace services;
 
-namespace svc {
+namespace service_steps {
 
 // The fields of a SpawnRecord (ROM, 16 bytes) and of an ObjectTypeRecord (ROM, 16 bytes) that
 // the spawns read.
@@ -134,14 +134,14 @@ void fill_slot(SpawnForm form, uint32_t slot, uint32_t record, uint32_t type, ui
     charge(12 + 16); // move.w d0,$52(a1); move.l d0,$54(a1)
 }
 
-} // namespace svc
+} // namespace service_steps
 
 namespace {
 
-using svc::SpawnForm;
-using svc::fill_slot;
-using svc::locate_pool;
-using svc::search_pool;
+using service_steps::SpawnForm;
+using service_steps::fill_slot;
+using service_steps::locate_pool;
+using service_steps::search_pool;
 
 // The four spawn routines.
 void spawn(SpawnForm form, uint32_t& d0, uint32_t& d1, uint32_t extra_x, uint32_t extra_y,
@@ -190,8 +190,8 @@ void spawn(SpawnForm form, uint32_t& d0, uint32_t& d1, uint32_t extra_x, uint32_
         charge(4 + 4); // move.w d2,d0; move.w d3,d1
         break;
     case SpawnForm::at_view:
-        x_word = uint16_t(ram_read16(cam::view_centre_x) + dx);
-        y_word = uint16_t(ram_read16(cam::view_centre_y) + dy);
+        x_word = uint16_t(ram_read16(camera::view_centre_x) + dx);
+        y_word = uint16_t(ram_read16(camera::view_centre_y) + dy);
         // move.w view_centre_x,d0; add.w 2(a2),d0; move.w view_centre_y,d1; add.w 4(a2),d1
         charge(16 + 12 + 16 + 12);
         break;

@@ -44,8 +44,8 @@ void velocity_from_direction(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t&
         d1 = set_low_word(d1, c);
         uint32_t count = c & 63; // the 68000 takes a register shift count mod 64
         uint32_t x_of_d2 = x; // the flags of the second shift stand
-        d2 = svc::shift_left_long(d2, count, x_of_d2);
-        d3 = svc::shift_left_long(d3, count, x);
+        d2 = service_steps::shift_left_long(d2, count, x_of_d2);
+        d3 = service_steps::shift_left_long(d3, count, x);
         charge(4);                // subq.w #6,d1
         rt::charge_shift_l(count); // asl.l d1,d2
         rt::charge_shift_l(count); // asl.l d1,d3
@@ -54,8 +54,8 @@ void velocity_from_direction(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t&
         d0 = c;
         uint32_t count = c & 63;
         uint32_t x_of_d2 = x; // the flags of the second shift stand
-        d2 = svc::shift_right_arith_long(d2, count, x_of_d2);
-        d3 = svc::shift_right_arith_long(d3, count, x);
+        d2 = service_steps::shift_right_arith_long(d2, count, x_of_d2);
+        d3 = service_steps::shift_right_arith_long(d3, count, x);
         charge(4 + 4);            // moveq #6,d0; sub.w d1,d0
         rt::charge_shift_l(count); // asr.l d0,d2
         rt::charge_shift_l(count); // asr.l d0,d3

@@ -138,11 +138,11 @@ void player_shot_pose(uint32_t a0) {
 void player_check_view_edges(uint32_t a0) {
     write8(a0 + previous_terrain, read8(a0 + terrain_byte));
     charge(20); // move.b $1F(a0),$15(a0)
-    if (at_edge(a0, slot::x, slot::vel_x, cam::camera_x, 20, 236)) {
+    if (at_edge(a0, slot::x, slot::vel_x, camera::camera_x, 20, 236)) {
         mark_edge(a0, 2);
         return cycle_charge_return();
     }
-    if (at_edge(a0, slot::y, slot::vel_y, cam::camera_y, 16, 280)) mark_edge(a0, 1);
+    if (at_edge(a0, slot::y, slot::vel_y, camera::camera_y, 16, 280)) mark_edge(a0, 1);
     cycle_charge_return();
 }
 

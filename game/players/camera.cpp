@@ -14,9 +14,9 @@ using namespace rt;
 
 namespace {
 
-constexpr uint32_t limit_right = cam::scroll_step_limits;     // +X cap
-constexpr uint32_t limit_left = cam::scroll_step_limits + 4;  // -X cap
-constexpr uint32_t limit_down = cam::scroll_step_limits + 8;  // +Y cap
+constexpr uint32_t limit_right = camera::scroll_step_limits;     // +X cap
+constexpr uint32_t limit_left = camera::scroll_step_limits + 4;  // -X cap
+constexpr uint32_t limit_down = camera::scroll_step_limits + 8;  // +Y cap
 
 // The larger of the request and v (signed longs) into the request: cmp.l abs.l,d0; ble; move.l.
 void raise_request(uint32_t request, uint32_t v) {
@@ -49,30 +49,30 @@ uint32_t not_below_zero(uint32_t t) {
 
 // 0x00A9A6: requests a downward scroll while its hold word is 0
 void auto_scroll_down() {
-    uint16_t hold = read16(cam::scroll_hold_y);
+    uint16_t hold = read16(camera::scroll_hold_y);
     charge(16); // tst.w scroll_hold_y
-    if (!bne_s(hold != 0)) store_long(cam::scroll_request, 0x8000);
+    if (!bne_s(hold != 0)) store_long(camera::scroll_request, 0x8000);
     cycle_charge_return();
 }
 
 // 0x00A9BA: requests a left scroll while its hold word is 0
 void auto_scroll_left() {
-    uint16_t hold = read16(cam::scroll_hold_left);
+    uint16_t hold = read16(camera::scroll_hold_left);
     charge(16); // tst.w scroll_hold_left
     if (!bne_s(hold != 0)) {
-        store_long(cam::scroll_request_left, 0x8000);
-        store_long(cam::scroll_request_right, 0);
+        store_long(camera::scroll_request_left, 0x8000);
+        store_long(camera::scroll_request_right, 0);
     }
     cycle_charge_return();
 }
 
 // 0x00A9D4: requests a right scroll while its hold word is 0
 void auto_scroll_right() {
-    uint16_t hold = read16(cam::scroll_hold_right);
+    uint16_t hold = read16(camera::scroll_hold_right);
     charge(16); // tst.w scroll_hold_right
     if (!bne_s(hold != 0)) {
-        store_long(cam::scroll_request_right, 0x8000);
-        store_long(cam::scroll_request_left, 0);
+        store_long(camera::scroll_request_right, 0x8000);
+        store_long(camera::scroll_request_left, 0);
     }
     cycle_charge_return();
 }
@@ -91,20 +91,20 @@ void push_camera_by_player(uint32_t a0, uint32_t a1) {
     charge(16); // move.l 8(a1),d0
     if (!beq_s(vx == 0)) {
         uint16_t x = read16(a0 + slot::x);
-        uint16_t cx = read16(cam::camera_x);
+        uint16_t cx = read16(camera::camera_x);
         charge(12 + 16 + 4); // move.w 8(a0),d2; move.w camera_x,d1; tst.l d0
         if (bmi_s(int32_t(vx) < 0)) {
             int16_t d = int16_t(uint16_t(x - cx));
             charge(4 + 8); // sub.w d1,d2; cmpi.w #112,d2
             if (!bge_s(d >= 112)) {
                 charge(6); // neg.l d0
-                raise_request(cam::scroll_request_left, 0u - vx);
+                raise_request(camera::scroll_request_left, 0u - vx);
             }
         } else {
             int16_t edge = int16_t(uint16_t(x - 144));
             charge(8 + 4); // subi.w #144,d2; cmp.w d2,d1
             if (!bge_s(rt::ge_w(cx, edge)))
-                raise_request(cam::scroll_request_right, vx);
+                raise_request(camera::scroll_request_right, vx);
         }
     }
 
@@ -112,11 +112,11 @@ void push_camera_by_player(uint32_t a0, uint32_t a1) {
     charge(16); // move.l $C(a1),d0
     if (bmi_s(int32_t(vy) < 0)) return cycle_charge_return();
     uint16_t y = read16(a0 + slot::y);
-    uint16_t cy = read16(cam::camera_y);
+    uint16_t cy = read16(camera::camera_y);
     charge(12 + 16); // move.w $C(a0),d2; move.w camera_y,d1
     int16_t edge = int16_t(uint16_t(y - 112));
     charge(8 + 4); // subi.w #112,d2; cmp.w d2,d1
-    if (!bge_s(rt::ge_w(cy, edge))) raise_request(cam::scroll_request, vy);
+    if (!bge_s(rt::ge_w(cy, edge))) raise_request(camera::scroll_request, vy);
     cycle_charge_return();
 }
 
@@ -126,8 +126,8 @@ void limit_scroll_by_player(uint32_t a0, uint32_t a1) {
     if (bne_s((flags & player_flag::out_of_play) != 0)) return cycle_charge_return();
 
     uint32_t x = read32(a0 + slot::x);
-    uint32_t cx = read32(cam::camera_x);
-    uint32_t centre = read32(cam::view_centre_x);
+    uint32_t cx = read32(camera::camera_x);
+    uint32_t centre = read32(camera::view_centre_x);
     charge(16 + 20 + 22); // move.l 8(a0),d0; move.l camera_x,d1; cmp.l view_centre_x,d0
     if (bmi_s(rt::mi_l(x, centre))) {
         uint32_t t = x - cx - 0x100000;
@@ -140,7 +140,7 @@ void limit_scroll_by_player(uint32_t a0, uint32_t a1) {
     }
 
     uint32_t y = read32(a0 + slot::y);
-    uint32_t cy = read32(cam::camera_y);
+    uint32_t cy = read32(camera::camera_y);
     uint32_t t = y - cy - 0x100000;
     charge(16 + 22 + 16); // move.l $C(a0),d0; sub.l camera_y,d0; subi.l #$100000,d0
     lower_limit(limit_down, not_below_zero(t));
@@ -180,13 +180,13 @@ void clamp_to_camera_view(uint32_t a0) {
     charge(16); // btst #4,$4E(a0)
     if (!bne_w((bits & player_state_bit::entering) != 0)) {
         // Right edge.
-        uint16_t r = uint16_t(read16(cam::camera_x) + 241);
+        uint16_t r = uint16_t(read16(camera::camera_x) + 241);
         charge(16 + 8); // move.w camera_x,d0; addi.w #241,d0
         int16_t x = int16_t(read16(a0 + slot::x));
         charge(12); // cmp.w 8(a0),d0
         if (!blt_s(x < int16_t(r))) {
-            store_word(cam::scroll_hold_left, 0xFFFF);
-            store_long(cam::scroll_request_left, 0);
+            store_word(camera::scroll_hold_left, 0xFFFF);
+            store_long(camera::scroll_request_left, 0);
             int32_t vx = int32_t(read32(a0 + slot::vel_x));
             charge(16); // tst.l $28(a0)
             if (!bmi_s(vx < 0)) {
@@ -195,13 +195,13 @@ void clamp_to_camera_view(uint32_t a0) {
             }
         }
         // Left edge.
-        uint16_t l = uint16_t(read16(cam::camera_x) + 15);
+        uint16_t l = uint16_t(read16(camera::camera_x) + 15);
         charge(16 + 8); // move.w camera_x,d0; addi.w #15,d0
         x = int16_t(read16(a0 + slot::x));
         charge(12); // cmp.w 8(a0),d0
         if (!bgt_s(x > int16_t(l))) {
-            store_word(cam::scroll_hold_right, 0xFFFF);
-            store_long(cam::scroll_request_right, 0);
+            store_word(camera::scroll_hold_right, 0xFFFF);
+            store_long(camera::scroll_request_right, 0);
             int32_t vx = int32_t(read32(a0 + slot::vel_x));
             charge(16); // tst.l $28(a0)
             if (!bgt_s(vx > 0)) {
@@ -210,7 +210,7 @@ void clamp_to_camera_view(uint32_t a0) {
             }
         }
         // Bottom.
-        uint16_t b = uint16_t(read16(cam::camera_y) + 284);
+        uint16_t b = uint16_t(read16(camera::camera_y) + 284);
         charge(16 + 8); // move.w camera_y,d0; addi.w #284,d0
         int16_t y = int16_t(read16(a0 + slot::y));
         charge(12); // cmp.w $C(a0),d0
@@ -222,13 +222,13 @@ void clamp_to_camera_view(uint32_t a0) {
                uint8_t(read8(a0 + player_slot::player_life_bits) & ~0x40));
         charge(20); // bclr #6,$4F(a0)
         // Top.
-        uint16_t t = uint16_t(read16(cam::camera_y) + 8);
+        uint16_t t = uint16_t(read16(camera::camera_y) + 8);
         charge(16 + 4); // move.w camera_y,d0; addq.w #8,d0
         y = int16_t(read16(a0 + slot::y));
         charge(12); // cmp.w $C(a0),d0
         if (blt_s(y < int16_t(t))) {
-            store_long(cam::scroll_request, 0);
-            store_word(cam::scroll_hold_y, 0xFFFF);
+            store_long(camera::scroll_request, 0);
+            store_word(camera::scroll_hold_y, 0xFFFF);
             write8(a0 + player_slot::player_life_bits,
                    uint8_t(read8(a0 + player_slot::player_life_bits) | 0x40));
             charge(20); // bset #6,$4F(a0)

@@ -129,12 +129,12 @@ void run_spot_search(uint32_t a0) {
 bool inside_window(uint16_t x, uint16_t y, uint16_t lo, uint16_t top) {
     charge(4); // cmp.w d4,d2
     if (bmi_s(rt::mi_w(x, lo))) return false; // bmi.s
-    uint16_t cx = whole_word(cam::camera_x);
+    uint16_t cx = whole_word(camera::camera_x);
     charge(8 + 4); // addi.w #240,d0; cmp.w d2,d0
     if (bmi_s(rt::mi_w(uint16_t(cx + 240), x))) return false; // bmi.s
     charge(8 + 4); // addi.w #16,d5; cmp.w d3,d5
     if (bpl_s(rt::pl_w(uint16_t(top + 16), y))) return false; // bpl.s
-    uint16_t cy = whole_word(cam::camera_y);
+    uint16_t cy = whole_word(camera::camera_y);
     charge(8 + 4); // addi.w #304,d0; cmp.w d3,d0
     return !bmi_s(rt::mi_w(uint16_t(cy + 304), y)); // bmi.s
 }
@@ -429,8 +429,8 @@ void set_entry_position(uint32_t a0) {
     uint16_t dy = data16(entry);
     uint16_t dx = data16(entry + 2);
     charge(8 + 12); // move.w (a1),d1; move.w 2(a1),d0
-    write16(a0 + slot::x, uint16_t(read16(cam::camera_x) + dx));
-    write16(a0 + slot::y, uint16_t(read16(cam::camera_y) + dy));
+    write16(a0 + slot::x, uint16_t(read16(camera::camera_x) + dx));
+    write16(a0 + slot::y, uint16_t(read16(camera::camera_y) + dy));
     // move.w camera_x,d2; add.w d0,d2; move.w d2,8(a0);
     // move.w camera_y,d2; add.w d1,d2; move.w d2,$C(a0)
     charge(16 + 4 + 12 + 16 + 4 + 12);
@@ -485,10 +485,10 @@ void place_player_at_partner(uint32_t a0) {
         usable = beq_s((cell & 0xFF) == 0);
     }
     if (usable) {
-        uint16_t lo = whole_word(cam::camera_x);
+        uint16_t lo = whole_word(camera::camera_x);
         lo = uint16_t(lo + 16);
         charge(8); // addi.w #16,d4
-        uint16_t top = whole_word(cam::camera_y);
+        uint16_t top = whole_word(camera::camera_y);
         if (inside_window(x, y, lo, top)) return cycle_charge_return();
     }
     // The free-spot search.
@@ -512,16 +512,16 @@ void place_player_keep_position(uint32_t a0) {
         place_player_at_partner(a0);
         return cycle_charge_return();
     }
-    uint16_t lo = whole_word(cam::camera_x);
+    uint16_t lo = whole_word(camera::camera_x);
     lo = uint16_t(lo + 16);
     charge(8); // addi.w #16,d4
-    uint16_t min_x = whole_word(cam::placement_min_x);
+    uint16_t min_x = whole_word(camera::placement_min_x);
     charge(4); // cmp.w d0,d4
     if (!bpl_s(rt::pl_w(lo, min_x))) { // bpl.s
         lo = min_x;
         charge(4); // move.w d0,d4
     }
-    uint16_t top = whole_word(cam::camera_y_reach);
+    uint16_t top = whole_word(camera::camera_y_reach);
     bool stands = inside_window(x, y, lo, top);
     if (stands) {
         set_up_probe(a0);
@@ -539,10 +539,10 @@ void place_player_keep_position(uint32_t a0) {
 // 0x01ABC8: searches for a free spot to the left, from camera_x + 208 at view_centre_y
 // - 24; the player ends 8 pixels past the free cell
 void seek_spot_minus_x(uint32_t a0) {
-    uint16_t from = uint16_t(whole_word(cam::camera_x) + 208);
+    uint16_t from = uint16_t(whole_word(camera::camera_x) + 208);
     charge(8); // addi.w #208,d0
-    uint16_t x = larger(from, whole_word(cam::placement_min_x));
-    uint16_t y = uint16_t(whole_word(cam::view_centre_y) - 24);
+    uint16_t x = larger(from, whole_word(camera::placement_min_x));
+    uint16_t y = uint16_t(whole_word(camera::view_centre_y) - 24);
     charge(8); // subi.w #24,d0
     if (search_line(a0, x, y, -8, 0, false)) {
         write16(a0 + slot::x, uint16_t(read16(a0 + slot::x) - 8));
@@ -554,8 +554,8 @@ void seek_spot_minus_x(uint32_t a0) {
 // 0x01AB80: searches for a free spot downward, from view_centre_x at camera_y_reach +
 // 48
 void seek_spot_plus_y(uint32_t a0) {
-    uint16_t x = whole_word(cam::view_centre_x);
-    uint16_t y = uint16_t(whole_word(cam::camera_y_reach) + 48);
+    uint16_t x = whole_word(camera::view_centre_x);
+    uint16_t y = uint16_t(whole_word(camera::camera_y_reach) + 48);
     charge(8); // addi.w #48,d0
     search_line(a0, x, y, 0, 8, true);
     cycle_charge_return();
@@ -564,10 +564,10 @@ void seek_spot_plus_y(uint32_t a0) {
 // 0x01AC26: searches for a free spot to the right, from camera_x + 48 at
 // view_centre_y - 48
 void seek_spot_plus_x(uint32_t a0) {
-    uint16_t from = uint16_t(whole_word(cam::camera_x) + 48);
+    uint16_t from = uint16_t(whole_word(camera::camera_x) + 48);
     charge(8); // addi.w #48,d0
-    uint16_t x = larger(from, whole_word(cam::placement_min_x));
-    uint16_t y = uint16_t(whole_word(cam::view_centre_y) - 48);
+    uint16_t x = larger(from, whole_word(camera::placement_min_x));
+    uint16_t y = uint16_t(whole_word(camera::view_centre_y) - 48);
     charge(8); // subi.w #48,d0
     search_line(a0, x, y, 8, 0, false);
     cycle_charge_return();

@@ -92,7 +92,7 @@ void shot_impact_check(uint32_t a0) {
 }
 
 void free_outside_view_x(uint32_t a0) {
-    uint16_t cx = read16(cam::camera_x);
+    uint16_t cx = read16(camera::camera_x);
     uint16_t x = read16(a0 + slot::x);
     charge(16 + 4 + 12); // move.w camera_x,d0; subq.w #8,d0; sub.w 8(a0),d0
     if (!bmi_s(int16_t(uint16_t(cx - 8 - x)) < 0)) {

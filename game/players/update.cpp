@@ -46,7 +46,7 @@ void update_players() {
     place_players_on_request();
     charge_bsr_w();
     restore_players_on_request();
-    for (uint32_t k = 0; k < 3; ++k) store_long(cam::scroll_step_limits + 4 * k, 0x7FFFFFFF);
+    for (uint32_t k = 0; k < 3; ++k) store_long(camera::scroll_step_limits + 4 * k, 0x7FFFFFFF);
 
     for (uint32_t i = 0; i < players::player_count; ++i) {
         uint32_t a0 = players::slot_address(i);

@@ -3,7 +3,7 @@
 #include "game/playfield/local.h"
 #include "game/playfield/playfield.h"
 
-namespace pf {
+namespace playfield_steps {
 
 // The level word of the cell at window-relative (rel_x, rel_y) for the object, or 1 when the
 // cell address lies outside the ring. Column offsets are formed by an arithmetic shift.
@@ -39,7 +39,7 @@ uint16_t ring_word(uint32_t address, uint32_t s, bool& outside) {
     return word;
 }
 
-} // namespace pf
+} // namespace playfield_steps
 
 namespace {
 
@@ -66,8 +66,8 @@ void push(uint32_t origin_x, uint32_t origin_y, uint32_t s, uint32_t ring_base, 
     }
     uint32_t x = m68k_read32(s + slot::x);
     uint32_t y = m68k_read32(s + slot::y);
-    uint32_t px = pf::whole(x + dx) + sign_extend8(m68k_read8(s + slot::step_xy));
-    uint32_t py = pf::whole(y + dy) + sign_extend8(m68k_read8(s + slot::step_xy + 1));
+    uint32_t px = playfield_steps::whole(x + dx) + sign_extend8(m68k_read8(s + slot::step_xy));
+    uint32_t py = playfield_steps::whole(y + dy) + sign_extend8(m68k_read8(s + slot::step_xy + 1));
     cycle_charge_plain(16); // move.l 8(a0),d0
     charge_push_point<dx>();
     cycle_charge_plain(4 + 12 + 4 + 4); // swap d0; move.b $1C(a0),d2; ext.w d2; add.w d2,d0
@@ -91,7 +91,8 @@ void push(uint32_t origin_x, uint32_t origin_y, uint32_t s, uint32_t ring_base, 
 void grid_probe_cell(uint32_t rel_x, uint32_t rel_y, uint32_t origin_x, uint32_t origin_y,
                      uint32_t s, uint32_t ring_base, uint32_t& result) {
     bool outside = false;
-    result = with_word(result, pf::grid_cell_word(rel_x, rel_y, s, ring_base, outside));
+    result =
+        with_word(result, playfield_steps::grid_cell_word(rel_x, rel_y, s, ring_base, outside));
     if (!outside) {
         charge_bsr_w();
         apply_cell_type(origin_x, origin_y, s, ring_base, result);
@@ -182,7 +183,7 @@ void grid_cell_at_point(uint32_t x, uint32_t y, uint32_t origin_x, uint32_t orig
         return;
     }
     bool outside = false;
-    result = with_word(result, pf::grid_cell_word(dx, dy, s, ring_base, outside));
+    result = with_word(result, playfield_steps::grid_cell_word(dx, dy, s, ring_base, outside));
     cycle_charge_return();
 }
 

@@ -36,7 +36,7 @@ constexpr uint32_t line_targets[] = {0x0063B0, 0x006524, 0x006550};
 constexpr M68kCallSet line_calls = {line_targets, 3};
 
 bool wide_mode() {
-    return (ram_read8(wipe::hud_mode_flags) & 0x20) != 0;
+    return (ram_read8(line_wipe::hud_mode_flags) & 0x20) != 0;
 }
 
 // 32 rows of one text column (128 bytes apart) := 0.
@@ -72,7 +72,7 @@ void clear_columns(uint32_t first, uint32_t words) {
 } // namespace
 
 void run_line_wipe_task(uint32_t& carried) {
-    uint32_t routine = rom_read32(task_state_table + ram_read8(wipe::line_wipe_state));
+    uint32_t routine = rom_read32(task_state_table + ram_read8(line_wipe::line_wipe_state));
     // moveq #0,d0; move.b line_wipe_state,d0; lea task_state_table,a0;
     // movea.l 0(a0,d0.w),a0; jsr (a0)
     cycle_charge_plain(4 + 16 + 12 + 18 + 16);
@@ -92,7 +92,7 @@ void line_wipe_setup() {
     clear_line_fx_tables();
     charge_bsr_w();
     clear_line_wipe_source();
-    ram_write8(wipe::line_wipe_state, 4);
+    ram_write8(line_wipe::line_wipe_state, 4);
     cycle_charge_plain(20); // move.b #4,line_wipe_state
     cycle_charge_return();
 }
@@ -108,12 +108,12 @@ void line_wipe_start() {
     clear_text_column_scroll();
     uint32_t counter = 23;
     cycle_charge_plain(12 + 4); // lea line_fx_state,a0; moveq #23,d0
-    uint32_t p = wipe::line_fx_state;
+    uint32_t p = line_wipe::line_fx_state;
     do {
         ram_write8(p++, 8);
         cycle_charge_plain(12); // move.b #8,(a0)+
     } while (charge_dbcc(counter));
-    ram_write8(wipe::line_wipe_state, 8);
+    ram_write8(line_wipe::line_wipe_state, 8);
     cycle_charge_plain(20); // move.b #8,line_wipe_state
     cycle_charge_return();
 }
@@ -134,18 +134,18 @@ void line_wipe_run(uint32_t& carried) {
     if (!wide) charge_bra(); // past the wide mode's addresses
     uint32_t i = 0;
     do {
-        uint32_t state = wipe::line_fx_state + i;
+        uint32_t state = line_wipe::line_fx_state + i;
         uint32_t routine = rom_read32(line_state_table + ram_read8(state));
         // moveq #0,d0; move.b (a6),d0; lea line_state_table,a0; movea.l 0(a0,d0.w),a0;
         // jsr (a0)
         cycle_charge_plain(4 + 8 + 12 + 18 + 16);
         M68kRegs regs = {};
         regs.d[1] = carried;
-        regs.a[1] = wipe::line_fx_position + 4 * i;
+        regs.a[1] = line_wipe::line_fx_position + 4 * i;
         regs.a[2] = target - 2 * i;
         regs.a[3] = source - 2 * i;
         regs.a[4] = scroll - 2 * i;
-        regs.a[5] = wipe::line_fx_speed + 4 * i;
+        regs.a[5] = line_wipe::line_fx_speed + 4 * i;
         regs.a[6] = state;
         m68k_call_known(line_calls, routine, regs);
         carried = regs.d[1];
@@ -181,7 +181,7 @@ void line_fx_move(uint32_t position, uint32_t target, uint32_t source, uint32_t 
     m68k_write32(position, after);
     // move.w (a1),d2; move.l (a1),d0; add.l (a5),d0; move.l d0,(a1)
     cycle_charge_plain(8 + 12 + 14 + 12);
-    uint16_t old = pf::whole(before), m = pf::whole(after);
+    uint16_t old = playfield_steps::whole(before), m = playfield_steps::whole(after);
     carried = (carried & 0xFFFFFF00u) | (m & 7);
     m68k_write16(scroll, uint16_t(carried));
     cycle_charge_plain(4 + 4 + 8 + 8); // swap d0; move.b d0,d1; andi.b #7,d1; move.w d1,(a4)
@@ -201,7 +201,7 @@ void line_fx_move(uint32_t position, uint32_t target, uint32_t source, uint32_t 
     do {
         uint32_t at = target + 128 * row;
         cycle_charge_plain(20); // btst #7,flags
-        if (!beq_s(rt::btst_flag(ram_read8(wipe::hud_mode_flags) & 0x80))) {
+        if (!beq_s(rt::btst_flag(ram_read8(line_wipe::hud_mode_flags) & 0x80))) {
             uint32_t mask = m68k_read32(mask_address);
             carried = mask;
             cycle_charge_plain(12 + 6); // move.l (a6),d1; btst d3,d1
@@ -238,11 +238,11 @@ void clear_line_fx_tables() {
     cycle_charge_plain(12 + 12 + 12 + 12 + 12 + 4 + 4);
     uint32_t i = 0;
     do {
-        ram_write8(wipe::line_fx_state + i, 0);
-        ram_write32(wipe::line_fx_position + 4 * i, 0x01000000);
-        ram_write32(wipe::line_fx_speed + 4 * i, 0);
-        ram_write32(wipe::line_fx_spare + 4 * i, 0);
-        ram_write16(wipe::line_delays + 2 * i, 0);
+        ram_write8(line_wipe::line_fx_state + i, 0);
+        ram_write32(line_wipe::line_fx_position + 4 * i, 0x01000000);
+        ram_write32(line_wipe::line_fx_speed + 4 * i, 0);
+        ram_write32(line_wipe::line_fx_spare + 4 * i, 0);
+        ram_write16(line_wipe::line_delays + 2 * i, 0);
         // clr.b (a0)+; move.l #$01000000,(a1)+; move.l d1,(a2)+; move.l d1,(a3)+;
         // move.w d1,(a4)+
         cycle_charge_plain(12 + 20 + 12 + 12 + 8);
@@ -255,7 +255,7 @@ void clear_line_wipe_source() {
     cycle_charge_plain(20); // btst #5,flags
     if (bne_s(wide_mode())) {
         uint32_t counter = 1023;
-        uint32_t p = wipe::line_wipe_image;
+        uint32_t p = line_wipe::line_wipe_image;
         cycle_charge_plain(12 + 8); // lea line_wipe_image,a0; move.w #1023,d0
         do {
             ram_write32(p, 0);

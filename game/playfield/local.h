@@ -8,7 +8,7 @@
 #include "board/m68k.h"
 #include "game/objects/object_slot.h"
 
-namespace pf {
+namespace playfield_steps {
 
 inline uint16_t whole(uint32_t v) {
     return uint16_t(v >> 16);
@@ -21,4 +21,4 @@ uint16_t grid_cell_word(uint32_t rel_x, uint32_t rel_y, uint32_t s, uint32_t rin
                         bool& outside);
 uint16_t ring_word(uint32_t address, uint32_t s, bool& outside);
 
-} // namespace pf
+} // namespace playfield_steps

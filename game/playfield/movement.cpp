@@ -113,8 +113,8 @@ void probe(bool offsets, uint32_t origin_x, uint32_t origin_y, uint32_t s, uint3
     uint32_t ny = m68k_read32(s + slot::y) + m68k_read32(s + slot::vel_y);
     // move.l 8(a0),d2; add.l $28(a0),d2; swap d2 (and the same for y into d3)
     cycle_charge_plain(2 * (16 + 18 + 4));
-    uint16_t px = uint16_t(pf::whole(nx) - origin_x);
-    uint16_t py = uint16_t(pf::whole(ny) - origin_y);
+    uint16_t px = uint16_t(playfield_steps::whole(nx) - origin_x);
+    uint16_t py = uint16_t(playfield_steps::whole(ny) - origin_y);
     if (offsets) {
         px = uint16_t(px + sign_extend8(m68k_read8(s + slot::step_xy)));
         py = uint16_t(py + sign_extend8(m68k_read8(s + slot::step_xy + 1)));

@@ -14,8 +14,8 @@ uint16_t row_offset(uint32_t rel_y) {
 // The cell type under the object's whole position taken, and its result word kept in
 // mode_word.
 void take_cell_under(uint32_t origin_x, uint32_t origin_y, uint32_t s, uint32_t ring_base) {
-    uint32_t rel_x = uint16_t(pf::whole(m68k_read32(s + slot::x)) - origin_x);
-    uint32_t rel_y = uint16_t(pf::whole(m68k_read32(s + slot::y)) - origin_y);
+    uint32_t rel_x = uint16_t(playfield_steps::whole(m68k_read32(s + slot::x)) - origin_x);
+    uint32_t rel_y = uint16_t(playfield_steps::whole(m68k_read32(s + slot::y)) - origin_y);
     // move.l 8(a0),d0; swap d0; sub.w d4,d0 (and the same for y into d1)
     cycle_charge_plain(2 * (16 + 4 + 4));
     uint32_t result = 0;
@@ -35,8 +35,8 @@ void move_axis(uint32_t s, uint32_t field, uint32_t velocity_field, uint32_t ori
     bool along_x = field == slot::x;
     uint32_t x = m68k_read32(s + slot::x) + (along_x ? v : 0);
     uint32_t y = m68k_read32(s + slot::y) + (along_x ? 0 : v);
-    uint32_t rel_x = uint16_t(pf::whole(x) + step_x - origin_x);
-    uint32_t rel_y = uint16_t(pf::whole(y) + step_y - origin_y);
+    uint32_t rel_x = uint16_t(playfield_steps::whole(x) + step_x - origin_x);
+    uint32_t rel_y = uint16_t(playfield_steps::whole(y) + step_y - origin_y);
     // move.l position(a0),d0; add.l d2,d0; move.l d0,d6; swap d0; move.b step(a0),d3;
     // ext.w d3; add.w d3,d0; sub.w d4,d0 (the moving axis)
     cycle_charge_plain(16 + 8 + 4 + 4 + 12 + 4 + 4 + 4);
@@ -64,7 +64,7 @@ void grid_peek_cell(uint32_t rel_x, uint32_t rel_y, uint32_t s, uint32_t ring_ba
     uint32_t address = ring_base + sign_extend16(uint16_t(column + row));
     cycle_charge_plain(4 + 12); // add.w d1,d0; lea 0(a4,d0.w),a1
     bool outside = false;
-    cell = (cell & 0xFFFF0000u) | pf::ring_word(address, s, outside);
+    cell = (cell & 0xFFFF0000u) | playfield_steps::ring_word(address, s, outside);
     cycle_charge_return();
 }
 
@@ -97,8 +97,8 @@ void move_player_on_grid(uint32_t s) {
         // move.l 8(a0),d6; add.l $28(a0),d6; move.l d6,d0; swap d0 (and the same for y into
         // d7 and d1)
         cycle_charge_plain(2 * (16 + 18 + 4 + 4));
-        uint32_t rel_x = uint16_t(pf::whole(nx) + step_x - origin_x);
-        uint32_t rel_y = uint16_t(pf::whole(ny) + step_y - origin_y);
+        uint32_t rel_x = uint16_t(playfield_steps::whole(nx) + step_x - origin_x);
+        uint32_t rel_y = uint16_t(playfield_steps::whole(ny) + step_y - origin_y);
         // move.b $1C(a0),d2; ext.w d2; add.w d2,d0; sub.w d4,d0 (and the same for y)
         cycle_charge_plain(2 * (12 + 4 + 4 + 4));
         uint16_t offset = uint16_t(column_offset_asr(rel_x) + row_offset(rel_y));
@@ -108,7 +108,7 @@ void move_player_on_grid(uint32_t s) {
         uint32_t address = ring_base + offset; // the sum taken unsigned
         cycle_charge_plain(4 + 4 + 12); // moveq #0,d2; move.w d0,d2; lea 0(a4,d2.l),a1
         bool outside = false;
-        uint16_t word = pf::ring_word(address, s, outside);
+        uint16_t word = playfield_steps::ring_word(address, s, outside);
         m68k_write16(s + slot::mode_word, word);
         cycle_charge_plain(12); // move.w d0,$1E(a0)
         uint8_t b = uint8_t(word);

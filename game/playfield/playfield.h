@@ -38,7 +38,7 @@ void draw_object_sprites_half_step(uint32_t piece_size, uint32_t slot, uint32_t&
 // camera.cpp: the camera block 0xFEC5BA-0xFEC611.
 // ---------------------------------------------------------------------------------------------
 
-namespace cam {
+namespace camera {
 constexpr uint32_t camera_x = 0xFEC5BA; // long 16.16: whole pixels in the high word (the word here)
 constexpr uint32_t camera_y = 0xFEC5BE; // long 16.16: whole pixels in the high word
 constexpr uint32_t camera_prev_x = 0xFEC5C2; // long
@@ -63,7 +63,7 @@ constexpr uint32_t scroll_limit_left = 0xFEC60E;
 constexpr uint32_t scroll_limit_right = 0xFEC610;
 constexpr uint32_t camera_y_reach = 0xFF292C;
 constexpr uint32_t placement_min_x = 0xFF292E; // word: smallest x of a free-spot search
-} // namespace cam
+} // namespace camera
 
 void update_camera();
 
@@ -186,7 +186,7 @@ void test_object_pair_hit(uint32_t a, uint32_t b, uint32_t entry_a, uint32_t ent
 // tilemap_stream.cpp: streaming the background maps into layers 2-4.
 // ---------------------------------------------------------------------------------------------
 
-namespace tms {
+namespace tilemap_stream {
 constexpr uint32_t layer2_stream_pos = 0xFEC018;  // y, x words
 constexpr uint32_t layer34_stream_pos = 0xFEC01C; // y, x words
 constexpr uint32_t stream_y = 0xFF2930;
@@ -206,7 +206,7 @@ constexpr uint32_t layer_b_streamed_x = 0xFF294E;
 constexpr uint32_t strip_tile_count = 0xFF2950;       // byte
 constexpr uint32_t redraw_strip_count = 0xFF2952;     // byte
 constexpr uint32_t playfield_scroll_flags = 0xFF2953; // byte
-} // namespace tms
+} // namespace tilemap_stream
 
 void scroll_playfield_layers();
 void redraw_playfield_layer_a();
@@ -246,7 +246,7 @@ void load_default_palette();
 // ends in the column scroll words.
 // ---------------------------------------------------------------------------------------------
 
-namespace wipe {
+namespace line_wipe {
 constexpr uint32_t line_wipe_state = 0xFEC1D4;     // byte
 constexpr uint32_t line_fx_position = 0xFEC1D6;    // 40 longs
 constexpr uint32_t line_fx_speed = 0xFEC276;       // 40 longs
@@ -256,7 +256,7 @@ constexpr uint32_t line_fx_state = 0xFEC3B6;       // 40 bytes
 constexpr uint32_t line_delays = 0xFEC3DE;         // 40 words: start delays of the boot lines
 constexpr uint32_t line_wipe_image = 0xFF803E;     // 32 rows of 128 bytes
 constexpr uint32_t hud_mode_flags = 0xFF2D59;      // byte: bit 5 wide, bit 7 masked
-} // namespace wipe
+} // namespace line_wipe
 
 void run_line_wipe_task(uint32_t& carried);
 void clear_line_fx_tables();

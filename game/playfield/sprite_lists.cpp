@@ -31,8 +31,8 @@ void emit_frame(uint32_t s, uint32_t code, bool half_step, uint32_t& pa, uint32_
     uint32_t count = m68k_data_read16(frame);
     cycle_charge_plain(8); // move.w (a3)+,d7
     uint32_t piece = frame + 2;
-    uint32_t rel_x = m68k_read32(s + slot::x) - ram_read32(cam::camera_x);
-    uint32_t rel_y = m68k_read32(s + slot::y) - ram_read32(cam::camera_y);
+    uint32_t rel_x = m68k_read32(s + slot::x) - ram_read32(camera::camera_x);
+    uint32_t rel_y = m68k_read32(s + slot::y) - ram_read32(camera::camera_y);
     // move.l 8(a0),d2; sub.l camera_x,d2; swap d2; move.l $C(a0),d3; sub.l camera_y,d3;
     // swap d3
     cycle_charge_plain(16 + 22 + 4 + 16 + 22 + 4);
@@ -49,8 +49,8 @@ void emit_frame(uint32_t s, uint32_t code, bool half_step, uint32_t& pa, uint32_
         uint16_t tile = m68k_data_read16(piece + 4);
         uint16_t off_x = m68k_data_read16(piece + 6);
         uint16_t off_y = m68k_data_read16(piece + 8);
-        uint16_t sx = uint16_t(pf::whole(rel_x) + off_x);
-        uint16_t sy = uint16_t(pf::whole(rel_y) + off_y);
+        uint16_t sx = uint16_t(playfield_steps::whole(rel_x) + off_x);
+        uint16_t sy = uint16_t(playfield_steps::whole(rel_y) + off_y);
         // move.w 8(a3),d0; add.w d3,d0; move.w 6(a3),d6; add.w d2,d6
         cycle_charge_plain(12 + 4 + 12 + 4);
         if (half_step) {
@@ -67,12 +67,12 @@ void emit_frame(uint32_t s, uint32_t code, bool half_step, uint32_t& pa, uint32_
                 // The y word in d0 and the x word in d6 moved back by half the velocity, each
                 // through the other register.
                 uint32_t back_y = uint32_t(int32_t(m68k_read32(s + slot::vel_y)) >> 1);
-                sy = pf::whole((uint32_t(sy) << 16 | (rel_y & 0xFFFF)) - back_y);
+                sy = playfield_steps::whole((uint32_t(sy) << 16 | (rel_y & 0xFFFF)) - back_y);
                 // move.l d3,d1; move.w d0,d1; swap d1; move.l $2C(a0),d0; asr.l #1,d0;
                 // sub.l d0,d1; swap d1; move.w d1,d0
                 cycle_charge_plain(4 + 4 + 4 + 16 + 10 + 8 + 4 + 4);
                 uint32_t back_x = uint32_t(int32_t(m68k_read32(s + slot::vel_x)) >> 1);
-                sx = pf::whole((uint32_t(sx) << 16 | (rel_x & 0xFFFF)) - back_x);
+                sx = playfield_steps::whole((uint32_t(sx) << 16 | (rel_x & 0xFFFF)) - back_x);
                 // move.l d2,d1; move.w d6,d1; swap d1; move.l $28(a0),d6; asr.l #1,d6;
                 // sub.l d6,d1; swap d1; move.w d1,d6; move.w (a3),d1
                 cycle_charge_plain(4 + 4 + 4 + 16 + 10 + 8 + 4 + 4 + 8);
@@ -200,8 +200,8 @@ void build(bool half_step) {
             cycle_charge_plain(12); // move.w $26(a0),d0
         }
         if (beq_s(code == 0)) return;
-        if (!within_view(cam::view_centre_y, s, slot::y, slot::view_extent_y, 160)) return;
-        if (!within_view(cam::view_centre_x, s, slot::x, slot::view_extent_x, 128)) return;
+        if (!within_view(camera::view_centre_y, s, slot::y, slot::view_extent_y, 160)) return;
+        if (!within_view(camera::view_centre_x, s, slot::x, slot::view_extent_x, 128)) return;
         m68k_write8(s + slot::flags, uint8_t(m68k_read8(s + slot::flags) | slot_flag::drawn));
         cycle_charge_plain(20); // bset #0,$24(a0)
         emit_frame(s, code, half_step, pa, pb);
@@ -233,7 +233,7 @@ void build(bool half_step) {
     walk(fixed, [&](uint32_t s) { // the fixed slots: a vertical test only
         cycle_charge_plain(8); // tst.w (a0)
         if (beq_s(m68k_read16(s + slot::handler_id) == 0)) return;
-        if (!within_view(cam::view_centre_y, s, slot::y, slot::view_extent_y, 160)) return;
+        if (!within_view(camera::view_centre_y, s, slot::y, slot::view_extent_y, 160)) return;
         charge_bsr_w();
         draw(10, s, pa, pb);
     });

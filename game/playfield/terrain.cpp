@@ -250,7 +250,7 @@ void stream_terrain_step() {
 }
 
 void stream_terrain_row() {
-    if (origin_crossed(grid::grid_origin_y, cam::camera_step_y)) {
+    if (origin_crossed(grid::grid_origin_y, camera::camera_step_y)) {
         decode_at_write_ptr(decode_terrain_row);
         uint16_t off = uint16_t(ram_read16(grid::grid_ring_offset) + 0x100);
         cycle_charge_plain(16 + 8 + 8); // move.w offset,d0; addi.w #$100,d0; cmpi.w #$4000,d0
@@ -265,7 +265,7 @@ void stream_terrain_row() {
 }
 
 void stream_terrain_column_left() {
-    if (origin_crossed(grid::grid_origin_x, cam::camera_step_x)) {
+    if (origin_crossed(grid::grid_origin_x, camera::camera_step_x)) {
         decode_at_write_ptr(decode_terrain_column_left);
         uint16_t off = ram_read16(grid::grid_ring_offset);
         cycle_charge_plain(16); // tst.b grid_ring_offset+1
@@ -282,7 +282,7 @@ void stream_terrain_column_left() {
 }
 
 void stream_terrain_column_right() {
-    if (origin_crossed(grid::grid_origin_x, cam::camera_step_x)) {
+    if (origin_crossed(grid::grid_origin_x, camera::camera_step_x)) {
         decode_at_write_ptr(decode_terrain_column_right);
         uint16_t off = ram_read16(grid::grid_ring_offset);
         cycle_charge_plain(16 + 8); // move.w grid_ring_offset,d0; cmpi.b #$FC,d0

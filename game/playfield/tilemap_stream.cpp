@@ -9,9 +9,9 @@ namespace {
 // 32 tiles 16 pixels apart along one axis.
 void strip(uint32_t map, uint32_t dest1, uint32_t dest2, bool column,
            const rt::Imm16& fixed_delta) {
-    ram_write8(tms::strip_tile_count, 32);
+    ram_write8(tilemap_stream::strip_tile_count, 32);
     cycle_charge_plain(20); // move.b #32,strip_tile_count
-    uint16_t sy = ram_read16(tms::stream_y), sx = ram_read16(tms::stream_x);
+    uint16_t sy = ram_read16(tilemap_stream::stream_y), sx = ram_read16(tilemap_stream::stream_x);
     uint16_t fixed = uint16_t((column ? sy : sx) + fixed_delta.value);
     uint16_t running = uint16_t((column ? sx : sy) - 128);
     // move.w stream_y,d0; addi.w #delta,d0; move.w stream_x,d1; subi.w #128,d1 (x and y
@@ -25,8 +25,8 @@ void strip(uint32_t map, uint32_t dest1, uint32_t dest2, bool column,
             draw_map_tile(running, fixed, map, dest1, dest2);
         running = uint16_t(running + 16);
         cycle_charge_plain(8); // addi.w #16,d1
-        uint8_t left = uint8_t(ram_read8(tms::strip_tile_count) - 1);
-        ram_write8(tms::strip_tile_count, left);
+        uint8_t left = uint8_t(ram_read8(tilemap_stream::strip_tile_count) - 1);
+        ram_write8(tilemap_stream::strip_tile_count, left);
         cycle_charge_plain(20); // subq.b #1,count
         if (!bne_s(left != 0)) break;
     }
@@ -37,13 +37,13 @@ void stream_layer(uint32_t map_ptr, uint32_t streamed_y, uint32_t streamed_x, ui
                   uint32_t dest2) {
     uint32_t map = ram_read32(map_ptr);
     cycle_charge_plain(20 + 12 + 12); // movea.l map,a0; lea dest1,an; lea dest2,an
-    ram_write16(tms::stream_prev_y, ram_read16(streamed_y));
-    ram_write16(tms::stream_prev_x, ram_read16(streamed_x));
+    ram_write16(tilemap_stream::stream_prev_y, ram_read16(streamed_y));
+    ram_write16(tilemap_stream::stream_prev_x, ram_read16(streamed_x));
     cycle_charge_plain(28 + 28); // move.w streamed_y,stream_prev_y; move.w streamed_x,stream_prev_x
     charge_bsr_w();
     stream_changed_strips(map, dest1, dest2);
-    ram_write16(streamed_y, ram_read16(tms::stream_y));
-    ram_write16(streamed_x, ram_read16(tms::stream_x));
+    ram_write16(streamed_y, ram_read16(tilemap_stream::stream_y));
+    ram_write16(streamed_x, ram_read16(tilemap_stream::stream_x));
     cycle_charge_plain(28 + 28); // move.w stream_y,streamed_y; move.w stream_x,streamed_x
     cycle_charge_return();
 }
@@ -52,18 +52,18 @@ void redraw(const rt::Imm8& bit, uint32_t map_y, uint32_t map_x, uint32_t stream
             uint32_t streamed_x,
             void (*stream)()) {
     cycle_charge_plain(20); // btst #bit,flags
-    if (beq_s((ram_read8(tms::playfield_scroll_flags) & bit.value) == 0)) {
+    if (beq_s((ram_read8(tilemap_stream::playfield_scroll_flags) & bit.value) == 0)) {
         cycle_charge_return();
         return;
     }
-    ram_write8(tms::redraw_strip_count, 32);
+    ram_write8(tilemap_stream::redraw_strip_count, 32);
     cycle_charge_plain(20); // move.b #32,redraw_strip_count
     for (;;) {
         uint16_t y = ram_read16(map_y);
-        ram_write16(tms::stream_y, y);
+        ram_write16(tilemap_stream::stream_y, y);
         ram_write16(streamed_y, uint16_t(y + 16));
         uint16_t x = ram_read16(map_x);
-        ram_write16(tms::stream_x, x);
+        ram_write16(tilemap_stream::stream_x, x);
         ram_write16(streamed_x, x);
         // move.w map_y,d0; move.w d0,stream_y; addi.w #16,d0; move.w d0,streamed_y;
         // move.w map_x,d0; move.w d0,stream_x; move.w d0,streamed_x
@@ -72,8 +72,8 @@ void redraw(const rt::Imm8& bit, uint32_t map_y, uint32_t map_x, uint32_t stream
         stream();
         ram_write16(map_y, uint16_t(ram_read16(map_y) - 16));
         cycle_charge_plain(24); // subi.w #16,map_y
-        uint8_t left = uint8_t(ram_read8(tms::redraw_strip_count) - 1);
-        ram_write8(tms::redraw_strip_count, left);
+        uint8_t left = uint8_t(ram_read8(tilemap_stream::redraw_strip_count) - 1);
+        ram_write8(tilemap_stream::redraw_strip_count, left);
         cycle_charge_plain(20); // subq.b #1,redraw_strip_count
         if (!bne_s(left != 0)) break;
     }
@@ -84,23 +84,23 @@ void redraw(const rt::Imm8& bit, uint32_t map_y, uint32_t map_x, uint32_t stream
 
 void scroll_playfield_layers() {
     cycle_charge_plain(20); // btst #3,flags
-    if (beq_s((ram_read8(tms::playfield_scroll_flags) & 0x08) == 0)) {
+    if (beq_s((ram_read8(tilemap_stream::playfield_scroll_flags) & 0x08) == 0)) {
         cycle_charge_return();
         return;
     }
     cycle_charge_plain(20); // btst #0,flags
-    if (!beq_s((ram_read8(tms::playfield_scroll_flags) & 0x01) == 0)) {
-        ram_write16(tms::stream_y, ram_read16(tms::layer2_stream_pos));
-        ram_write16(tms::stream_x, ram_read16(tms::layer2_stream_pos + 2));
+    if (!beq_s((ram_read8(tilemap_stream::playfield_scroll_flags) & 0x01) == 0)) {
+        ram_write16(tilemap_stream::stream_y, ram_read16(tilemap_stream::layer2_stream_pos));
+        ram_write16(tilemap_stream::stream_x, ram_read16(tilemap_stream::layer2_stream_pos + 2));
         // move.w layer2_stream_pos,stream_y; move.w layer2_stream_pos+2,stream_x
         cycle_charge_plain(28 + 28);
         charge_bsr_w();
         stream_playfield_layer_a();
     }
     cycle_charge_plain(20); // btst #1,flags, read again
-    if (!beq_s((ram_read8(tms::playfield_scroll_flags) & 0x02) == 0)) {
-        ram_write16(tms::stream_y, ram_read16(tms::layer34_stream_pos));
-        ram_write16(tms::stream_x, ram_read16(tms::layer34_stream_pos + 2));
+    if (!beq_s((ram_read8(tilemap_stream::playfield_scroll_flags) & 0x02) == 0)) {
+        ram_write16(tilemap_stream::stream_y, ram_read16(tilemap_stream::layer34_stream_pos));
+        ram_write16(tilemap_stream::stream_x, ram_read16(tilemap_stream::layer34_stream_pos + 2));
         // move.w layer34_stream_pos,stream_y; move.w layer34_stream_pos+2,stream_x
         cycle_charge_plain(28 + 28);
         charge_bsr_w();
@@ -110,28 +110,30 @@ void scroll_playfield_layers() {
 }
 
 void redraw_playfield_layer_a() {
-    redraw(0x01, tms::layer_a_map_y, tms::layer_a_map_x, tms::layer_a_streamed_y,
-           tms::layer_a_streamed_x, stream_playfield_layer_a);
+    redraw(0x01, tilemap_stream::layer_a_map_y, tilemap_stream::layer_a_map_x,
+           tilemap_stream::layer_a_streamed_y, tilemap_stream::layer_a_streamed_x,
+           stream_playfield_layer_a);
 }
 
 void redraw_playfield_layer_b() {
-    redraw(0x02, tms::layer_b_map_y, tms::layer_b_map_x, tms::layer_b_streamed_y,
-           tms::layer_b_streamed_x, stream_playfield_layer_b);
+    redraw(0x02, tilemap_stream::layer_b_map_y, tilemap_stream::layer_b_map_x,
+           tilemap_stream::layer_b_streamed_y, tilemap_stream::layer_b_streamed_x,
+           stream_playfield_layer_b);
 }
 
 void stream_playfield_layer_a() {
-    stream_layer(tms::bg_map_ptr_a, tms::layer_a_streamed_y, tms::layer_a_streamed_x,
-                 layer2_tilemap, layer2_tilemap);
+    stream_layer(tilemap_stream::bg_map_ptr_a, tilemap_stream::layer_a_streamed_y,
+                 tilemap_stream::layer_a_streamed_x, layer2_tilemap, layer2_tilemap);
 }
 
 void stream_playfield_layer_b() {
-    stream_layer(tms::bg_map_ptr_b, tms::layer_b_streamed_y, tms::layer_b_streamed_x,
-                 layer3_tilemap, layer4_tilemap);
+    stream_layer(tilemap_stream::bg_map_ptr_b, tilemap_stream::layer_b_streamed_y,
+                 tilemap_stream::layer_b_streamed_x, layer3_tilemap, layer4_tilemap);
 }
 
 void stream_changed_strips(uint32_t map, uint32_t dest1, uint32_t dest2) {
-    uint16_t now = ram_read16(tms::stream_y) & 0xFFF0;
-    uint16_t prev = ram_read16(tms::stream_prev_y) & 0xFFF0;
+    uint16_t now = ram_read16(tilemap_stream::stream_y) & 0xFFF0;
+    uint16_t prev = ram_read16(tilemap_stream::stream_prev_y) & 0xFFF0;
     // move.w stream_y,d0; andi.w #$FFF0,d0; move.w stream_prev_y,d1; andi.w #$FFF0,d1;
     // cmp.w d0,d1
     cycle_charge_plain(16 + 8 + 16 + 8 + 4);
@@ -144,8 +146,8 @@ void stream_changed_strips(uint32_t map, uint32_t dest1, uint32_t dest2) {
         else
             draw_column_strip_high(map, dest1, dest2);
     }
-    now = ram_read16(tms::stream_x) & 0xFFF0;
-    prev = ram_read16(tms::stream_prev_x) & 0xFFF0;
+    now = ram_read16(tilemap_stream::stream_x) & 0xFFF0;
+    prev = ram_read16(tilemap_stream::stream_prev_x) & 0xFFF0;
     // move.w stream_x,d0; andi.w #$FFF0,d0; move.w stream_prev_x,d1; andi.w #$FFF0,d1;
     // cmp.w d0,d1
     cycle_charge_plain(16 + 8 + 16 + 8 + 4);

@@ -60,12 +60,12 @@ void run_vblank_jobs() {
     constexpr uint32_t b2 = text::hud_job_request + 2, b3 = text::hud_job_request + 3;
     if (requested(b0, 7)) job(clear_text_layer);
     if (requested(b0, 6)) {
-        ram_write8(wipe::line_wipe_state, 0);
+        ram_write8(line_wipe::line_wipe_state, 0);
         charge(20); // clr.b abs
         clear_request_bits(0xBFFF);
     }
     if (requested(b0, 5)) {
-        ram_write8(wipe::line_wipe_state, 12);
+        ram_write8(line_wipe::line_wipe_state, 12);
         charge(20); // move.b #12,abs
         clear_request_bits(0xDFFF);
     }

@@ -8,7 +8,7 @@
 #include "game/routine.h"
 #include "game/text/text.h"
 
-namespace text_step {
+namespace text_steps {
 
 // The text cursor set to (row, column).
 inline void set_cursor(const rt::Imm16& row, const rt::Imm16& column) {
@@ -80,4 +80,4 @@ inline void print_digits_at(const rt::Imm16& row, const rt::Imm16& column,
     print_bcd_digits_at_cursor(8, attribute.value, a1);
 }
 
-} // namespace text_step
+} // namespace text_steps

@@ -11,8 +11,7 @@
 
 using namespace rt;
 using namespace text;
-using namespace text_step;
-namespace pr = player_record;
+using namespace text_steps;
 
 namespace {
 
@@ -27,18 +26,19 @@ constexpr uint8_t code_blank = 26, code_end = 29, code_delete = 30;
 
 // A bit of the entry flags set: bset #n,$50(a1).
 void set_entry_flag(uint32_t a1, const rt::Imm8& bit) {
-    ram_write8(a1 + pr::entry_flags, uint8_t(ram_read8(a1 + pr::entry_flags) | bit.value));
+    ram_write8(a1 + player_record::entry_flags,
+               uint8_t(ram_read8(a1 + player_record::entry_flags) | bit.value));
     charge(20); // bset #n,$50(a1)
 }
 
 // A letter code of a register into its place.
 void put_code(uint32_t a1, uint32_t place, uint8_t code) {
-    write8(a1 + pr::entry_codes + place, code);
+    write8(a1 + player_record::entry_codes + place, code);
     charge(14); // move.b d3,$56(a1,d0.w)
 }
 // The code 0 into the place of d0.
 void clear_code(uint32_t a1, uint32_t place) {
-    write8(a1 + pr::entry_codes + place, 0);
+    write8(a1 + player_record::entry_codes + place, 0);
     charge(18); // clr.b $56(a1,d0.w)
 }
 
@@ -54,32 +54,33 @@ void table_and_value(uint32_t i, uint32_t a1, uint32_t& table, uint32_t& value) 
 } // namespace
 
 void update_player_status(uint32_t a0, uint32_t a1) {
-    uint8_t entry = ram_read8(a1 + pr::entry_flags);
-    ram_write8(a1 + pr::entry_flags, uint8_t(entry | 1));
+    uint8_t entry = ram_read8(a1 + player_record::entry_flags);
+    ram_write8(a1 + player_record::entry_flags, uint8_t(entry | 1));
     charge(20); // bset #0,$50(a1)
     if (!bne_s((entry & 1) != 0)) {
         charge_bsr_w();
         find_ranking_place(a1);
         charge(16); // cmpi.b #$FF,$55(a1)
-        if (!bne_s(ram_read8(a1 + pr::entry_rank_code) != 0xFF)) {
-            ram_write8(a1 + pr::flags, uint8_t(ram_read8(a1 + pr::flags) | player_flag::drop_out));
+        if (!bne_s(ram_read8(a1 + player_record::entry_rank_code) != 0xFF)) {
+            ram_write8(a1 + player_record::flags,
+                       uint8_t(ram_read8(a1 + player_record::flags) | player_flag::drop_out));
             charge(16); // bset #5,(a1)
-            ram_write8(a1 + pr::entry_flags, 0);
+            ram_write8(a1 + player_record::entry_flags, 0);
             charge(16); // clr.b $50(a1)
             return cycle_charge_return();
         }
-        ram_write16(a1 + pr::entry_timer, 0x0800);
+        ram_write16(a1 + player_record::entry_timer, 0x0800);
         charge(16); // move.w #$800,$5A(a1)
-        ram_write16(a1 + pr::entry_codes, 0x001A); // codes 0, 26
+        ram_write16(a1 + player_record::entry_codes, 0x001A); // codes 0, 26
         charge(16); // move.w #$1A,$56(a1)
-        ram_write16(a1 + pr::entry_codes + 2, 0x1A00); // code 26 and the end byte
+        ram_write16(a1 + player_record::entry_codes + 2, 0x1A00); // code 26 and the end byte
         charge(16); // move.w #$1A00,$58(a1)
         set_entry_flag(a1, 0x02);
-        ram_write8(a1 + pr::entry_repeat, 10);
+        ram_write8(a1 + player_record::entry_repeat, 10);
         charge(16); // move.b #10,$52(a1)
-        ram_write8(a1 + pr::entry_position, 0);
+        ram_write8(a1 + player_record::entry_position, 0);
         charge(16); // clr.b $54(a1)
-        ram_write8(a1 + pr::entry_letter, 0); // the letter of place 0
+        ram_write8(a1 + player_record::entry_letter, 0); // the letter of place 0
         charge(16); // clr.b $53(a1)
         uint16_t id = ram_read16(a0 + slot::aux_word);
         charge(12 + 4 + 4 + 10); // move.w 2(a0),d0; subq.w #4,d0; move.w d0,d1; lsr.w #2,d1
@@ -111,25 +112,26 @@ void update_player_status(uint32_t a0, uint32_t a1) {
     step_name_letter(a1, place);
     charge_bsr_w();
     handle_name_button(a1, place);
-    uint8_t flags = ram_read8(a1 + pr::entry_flags);
-    ram_write8(a1 + pr::entry_flags, uint8_t(flags & ~0x02));
+    uint8_t flags = ram_read8(a1 + player_record::entry_flags);
+    ram_write8(a1 + player_record::entry_flags, uint8_t(flags & ~0x02));
     charge(20); // bclr #1,$50(a1)
     if (!beq_s((flags & 0x02) == 0)) {
         charge_jsr_abs_l();
         print_player_code_text(a0, a1);
     }
     charge(16); // btst #2,$50(a1)
-    if (beq_s((ram_read8(a1 + pr::entry_flags) & 0x04) == 0)) {
-        uint16_t timer = ram_read16(a1 + pr::entry_timer);
-        ram_write16(a1 + pr::entry_timer, uint16_t(timer - 1));
+    if (beq_s((ram_read8(a1 + player_record::entry_flags) & 0x04) == 0)) {
+        uint16_t timer = ram_read16(a1 + player_record::entry_timer);
+        ram_write16(a1 + player_record::entry_timer, uint16_t(timer - 1));
         charge(16); // subq.w #1,$5A(a1); bcc.s
         if (bcc_s(rt::hs_w(timer, 1))) return cycle_charge_return();
     }
     charge_bsr_w();
     store_player_rankings(a1);
-    ram_write8(a1 + pr::flags, uint8_t(ram_read8(a1 + pr::flags) | player_flag::drop_out));
+    ram_write8(a1 + player_record::flags,
+               uint8_t(ram_read8(a1 + player_record::flags) | player_flag::drop_out));
     charge(16); // bset #5,(a1)
-    ram_write8(a1 + pr::entry_flags, 0);
+    ram_write8(a1 + player_record::entry_flags, 0);
     charge(16); // clr.b $50(a1)
     uint16_t id = ram_read16(a0 + slot::aux_word);
     charge(12 + 4 + 10); // move.w 2(a0),d0; subq.w #4,d0; lsr.w #2,d0
@@ -140,25 +142,25 @@ void update_player_status(uint32_t a0, uint32_t a1) {
 }
 
 void step_name_letter(uint32_t a1, uint32_t& d0) {
-    uint8_t stick = ram_read8(a1 + pr::entry_input) & 0x0C;
+    uint8_t stick = ram_read8(a1 + player_record::entry_input) & 0x0C;
     charge(12 + 8); // move.b $51(a1),d1; andi.b #$C,d1
     uint8_t n = 10;
     charge(4); // moveq #10,d2
     if (!beq_s(stick == 0)) {
-        n = ram_read8(a1 + pr::entry_repeat);
+        n = ram_read8(a1 + player_record::entry_repeat);
         charge(12); // move.b $52(a1),d2
     }
     n = uint8_t(n + 1);
     charge(4); // addq.b #1,d2
-    d0 = ram_read8(a1 + pr::entry_position);
+    d0 = ram_read8(a1 + player_record::entry_position);
     charge(4 + 12); // moveq #0,d0; move.b $54(a1),d0
     charge(8); // cmpi.b #16,d2
     if (bcs_s(n < 16)) {
-        ram_write8(a1 + pr::entry_repeat, n);
+        ram_write8(a1 + player_record::entry_repeat, n);
         charge(12); // move.b d2,$52(a1)
         return cycle_charge_return();
     }
-    int x = ram_read8(a1 + pr::entry_letter);
+    int x = ram_read8(a1 + player_record::entry_letter);
     charge(12); // move.b $53(a1),d3
     charge(10); // btst #2,d1
     if (!beq_s((stick & 0x04) == 0)) {
@@ -177,38 +179,38 @@ void step_name_letter(uint32_t a1, uint32_t& d0) {
             charge(4); // moveq #0,d3
         }
     }
-    ram_write8(a1 + pr::entry_letter, uint8_t(x));
+    ram_write8(a1 + player_record::entry_letter, uint8_t(x));
     charge(12); // move.b d3,$53(a1)
     put_code(a1, d0, uint8_t(x));
     set_entry_flag(a1, 0x02);
-    ram_write8(a1 + pr::entry_repeat, 8);
+    ram_write8(a1 + player_record::entry_repeat, 8);
     charge(16); // move.b #8,$52(a1)
     cycle_charge_return();
 }
 
 void handle_name_button(uint32_t a1, uint32_t d0) {
-    uint8_t buttons = ram_read8(a1 + pr::entry_input) & 0x30;
+    uint8_t buttons = ram_read8(a1 + player_record::entry_input) & 0x30;
     charge(12 + 8); // move.b $51(a1),d1; andi.b #$30,d1
     if (beq_s(buttons == 0)) return cycle_charge_return();
-    uint8_t x = ram_read8(a1 + pr::entry_letter);
+    uint8_t x = ram_read8(a1 + player_record::entry_letter);
     uint32_t p = d0 & 0xFF;
     charge(12 + 8); // move.b $53(a1),d1; cmpi.b #30,d1
     if (!bne_s(x != code_delete)) {
         charge(4); // tst.b d0
         if (!bne_s(p != 0)) {
-            write8(a1 + pr::entry_codes, 0);
+            write8(a1 + player_record::entry_codes, 0);
             charge(16); // clr.b $56(a1)
-            ram_write8(a1 + pr::entry_position, 0);
+            ram_write8(a1 + player_record::entry_position, 0);
             charge(16); // clr.b $54(a1)
             charge_bra();
         } else {
-            write8(a1 + pr::entry_codes + p, code_blank);
+            write8(a1 + player_record::entry_codes + p, code_blank);
             charge(18); // move.b #26,$56(a1,d0.w)
-            ram_write8(a1 + pr::entry_position, uint8_t(p - 1));
+            ram_write8(a1 + player_record::entry_position, uint8_t(p - 1));
             charge(4 + 12); // subq.b #1,d0; move.b d0,$54(a1)
             clear_code(a1, p - 1);
         }
-        ram_write8(a1 + pr::entry_letter, 0); // the letter of the place moved to
+        ram_write8(a1 + player_record::entry_letter, 0); // the letter of the place moved to
         charge(16); // clr.b $53(a1)
         set_entry_flag(a1, 0x02);
         return cycle_charge_return();
@@ -219,7 +221,7 @@ void handle_name_button(uint32_t a1, uint32_t d0) {
         set_entry_flag(a1, 0x02);
         return cycle_charge_return();
     }
-    ram_write8(a1 + pr::entry_letter, 0);
+    ram_write8(a1 + player_record::entry_letter, 0);
     charge(16); // clr.b $53(a1)
     charge(4 + 8); // addq.b #1,d0; cmpi.b #3,d0
     if (!bne_s(p + 1 != 3)) {
@@ -227,7 +229,7 @@ void handle_name_button(uint32_t a1, uint32_t d0) {
         set_entry_flag(a1, 0x02);
         return cycle_charge_return();
     }
-    ram_write8(a1 + pr::entry_position, uint8_t(p + 1));
+    ram_write8(a1 + player_record::entry_position, uint8_t(p + 1));
     charge(12); // move.b d0,$54(a1)
     clear_code(a1, p + 1);
     set_entry_flag(a1, 0x02);
@@ -245,7 +247,7 @@ void find_ranking_place(uint32_t a1) {
         charge(4); // move.w d6,d7
         charge_bsr_w();
         if (search_ranking_table(left, value, table)) {
-            ram_write8(a1 + pr::entry_rank_code, uint8_t(9 - left));
+            ram_write8(a1 + player_record::entry_rank_code, uint8_t(9 - left));
             charge(4 + 4 + 12); // moveq #9,d0; sub.w d7,d0; move.b d0,$55(a1)
             return cycle_charge_return();
         }
@@ -253,7 +255,7 @@ void find_ranking_place(uint32_t a1) {
         charge(4 + 4); // moveq #2,d6; addq.w #4,d5
         if (!bcs_s(i + 1 < 6)) break; // the next of the six tables
     }
-    ram_write8(a1 + pr::entry_rank_code, 0xFF);
+    ram_write8(a1 + player_record::entry_rank_code, 0xFF);
     charge(16); // move.b #$FF,$55(a1)
     cycle_charge_return();
 }
@@ -277,7 +279,7 @@ bool search_ranking_table(uint32_t& d7, uint32_t d0, uint32_t a2) {
 }
 
 void store_player_rankings(uint32_t a1) {
-    ram_write8(a1 + pr::entry_rank_code, 0xFF);
+    ram_write8(a1 + player_record::entry_rank_code, 0xFF);
     charge(16); // move.b #$FF,$55(a1)
     uint32_t count = 5;
     charge(4 + 4); // moveq #5,d6; moveq #0,d5
@@ -293,7 +295,7 @@ void store_player_rankings(uint32_t a1) {
         if (!bne_s(flag != 0)) {
             charge_bsr_w();
             write_ranking_entry(offset, value, a1, table);
-            ram_write8(a1 + pr::entry_rank_code, uint8_t(9 - left));
+            ram_write8(a1 + player_record::entry_rank_code, uint8_t(9 - left));
             charge(4 + 4 + 12); // moveq #9,d0; sub.w d7,d0; move.b d0,$55(a1)
         }
         count = 2;
@@ -358,7 +360,7 @@ void write_ranking_entry(uint32_t d2, uint32_t d0, uint32_t a1, uint32_t a2) {
     uint32_t e = a2 + d2;
     charge(12 + 8); // lea (a2,d2.w),a0; lea $44(a1),a3
     for (uint32_t w = 0; w < 3; ++w) {
-        uint16_t c = ram_read16(a1 + pr::entry_name + 2 * w);
+        uint16_t c = ram_read16(a1 + player_record::entry_name + 2 * w);
         charge(8 + 8); // move.w (a3)+,d1; cmpi.b #$20,d1
         if (!bcc_s((c & 0xFF) >= 0x20)) {
             c = 0x0020;
@@ -367,7 +369,7 @@ void write_ranking_entry(uint32_t d2, uint32_t d0, uint32_t a1, uint32_t a2) {
         write16(e + 2 * w, c);
         charge(8); // move.w d1,(a0)+
     }
-    write16(e + 6, ram_read16(a1 + pr::entry_name + 6));
+    write16(e + 6, ram_read16(a1 + player_record::entry_name + 6));
     charge(12); // move.w (a3),(a0)+
     write32(e + 8, d0);
     charge(12); // move.l d0,(a0)

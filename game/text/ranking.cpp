@@ -14,7 +14,7 @@
 
 using namespace rt;
 using namespace text;
-using namespace text_step;
+using namespace text_steps;
 
 namespace {
 
@@ -84,15 +84,15 @@ bool count_down(uint32_t timer) {
 
 void ranking_screen() {
     or_byte(core::fixed_scroll_camera_select, 0x01);
-    and_byte(tms::playfield_scroll_flags, 0xF7);
+    and_byte(tilemap_stream::playfield_scroll_flags, 0xF7);
     charge_jsr_abs_l();
     build_draw_order_table();
     store_word(core::layer2_follows_camera, 0xFFFF);
     store_word(core::vblank_scroll_job, 0);
     store_long(ranking_colour_pos, 0); // the colour script's four bytes
     store_word(palette_bank, 24);
-    store_word(cam::camera_x, 0);
-    store_word(cam::camera_y, 0);
+    store_word(camera::camera_x, 0);
+    store_word(camera::camera_y, 0);
     bus_write16(layer_ctrl_a2, 0x2101);
     charge(20); // move.w #$2101,layer_ctrl_a2
     bus_write16(layer_ctrl_b2, 0x3111);

@@ -9,7 +9,7 @@
 
 using namespace rt;
 using namespace text;
-using namespace text_step;
+using namespace text_steps;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "sound/driver/blocks.h"
 #include "sound/driver/memory.h"
 
-using namespace snd;
+using namespace sound_steps;
 
 // 0xE7FB: A = sample number, X = track 14 or 15; X and Y kept. The track's target volume,
 // scaled, gives the volume index of this one trigger on the second ADPCM chip.

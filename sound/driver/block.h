@@ -10,7 +10,7 @@
 //   void snd_example(SoundCpu* c) {
 //       for (;;) {
 //           switch (c->pc) {
-//           SND_AT(0xF50B, 2) snd::lda(c, 0xA0); SND_NEXT(0xF50D);   // LDA #$A0
+//           SND_AT(0xF50B, 2) sound_steps::lda(c, 0xA0); SND_NEXT(0xF50D);   // LDA #$A0
 //           ...
 //           SND_RETURN(0xF512)                                        // RTS
 //           default: return;
@@ -27,7 +27,7 @@
 
 #include "sound/board/h6280.h"
 
-namespace snd {
+namespace sound_steps {
 
 // The start of an instruction: its address, its documented cycle count (times the speed
 // factor), and T cleared (the driver uses no T-flag forms).
@@ -186,12 +186,12 @@ inline void absent_return(SoundCpu* c, uint16_t entry) {
     if (c->pc == entry) rts(c, entry);
 }
 
-} // namespace snd
+} // namespace sound_steps
 
 // An instruction start inside a block's switch: `c` is the block's SoundCpu.
 #define SND_AT(address, cycles)                                                                    \
     case address:                                                                                  \
-        snd::op(c, address, cycles);
+        sound_steps::op(c, address, cycles);
 // The end of an instruction that continues at `next` inside the block.
 #define SND_NEXT(next)                                                                             \
     do {                                                                                           \
@@ -202,7 +202,7 @@ inline void absent_return(SoundCpu* c, uint16_t entry) {
 #define SND_BRANCH(address, condition, target, next)                                               \
     case address: {                                                                                \
         bool taken_ = (condition);                                                                 \
-        snd::op(c, address, taken_ ? 4 : 2);                                                       \
+        sound_steps::op(c, address, taken_ ? 4 : 2);                                               \
         SND_NEXT(taken_ ? (target) : (next));                                                      \
     }
 // BRA (4 cycles) to a target inside the block.
@@ -212,22 +212,22 @@ inline void absent_return(SoundCpu* c, uint16_t entry) {
 // JSR and BSR to a routine outside the block.
 #define SND_JSR(address, target)                                                                   \
     case address:                                                                                  \
-        snd::jsr(c, address, target);                                                              \
+        sound_steps::jsr(c, address, target);                                                      \
         return;
 #define SND_BSR(address, target)                                                                   \
     case address:                                                                                  \
-        snd::bsr(c, address, target);                                                              \
+        sound_steps::bsr(c, address, target);                                                      \
         return;
 #define SND_RETURN(address)                                                                        \
     case address:                                                                                  \
-        snd::rts(c, address);                                                                      \
+        sound_steps::rts(c, address);                                                              \
         return;
 #define SND_RETURN_FROM_INTERRUPT(address)                                                         \
     case address:                                                                                  \
-        snd::rti(c, address);                                                                      \
+        sound_steps::rti(c, address);                                                              \
         return;
 // JMP to an address outside the block.
 #define SND_JMP(address, target)                                                                   \
     case address:                                                                                  \
-        snd::jmp(c, address, target);                                                              \
+        sound_steps::jmp(c, address, target);                                                      \
         return;

@@ -5,7 +5,7 @@
 #include "sound/driver/blocks.h"
 #include "sound/driver/memory.h"
 
-using namespace snd;
+using namespace sound_steps;
 
 // 0xE97A: A = command index (bit 7 dropped); jumps to the command's routine with X = the
 // current track.

@@ -6,7 +6,7 @@
 #include "sound/driver/blocks.h"
 #include "sound/driver/memory.h"
 
-using namespace snd;
+using namespace sound_steps;
 
 // 0xE24C: reads the latch and queues or applies the byte; registers other than A are kept.
 // 0xE2A8 (snd_update_tempo_step): tempo step := base tempo + the sign-extended trim. The sum is

@@ -6,7 +6,7 @@
 #include "sound/driver/blocks.h"
 #include "sound/driver/memory.h"
 
-using namespace snd;
+using namespace sound_steps;
 
 // The common prologue at b: A, X and Y pushed, MPR5 and MPR6 pushed and loaded from the ROM,
 // A as it came. Continues at b + 21.
@@ -183,6 +183,6 @@ void snd_irq_latch(SoundCpu* c) {
 // it and nothing writes it, nor the interpreter's input rings. Its two entries return at once.
 
 // 0xF84C: the interpreter's event entry: returns at once.
-void snd_process_midi_events(SoundCpu* c) { snd::absent_return(c, 0xF84C); }
+void snd_process_midi_events(SoundCpu* c) { sound_steps::absent_return(c, 0xF84C); }
 // 0xFC68: the interpreter's voice tick entry: returns at once.
-void snd_tick_midi_voices(SoundCpu* c) { snd::absent_return(c, 0xFC68); }
+void snd_tick_midi_voices(SoundCpu* c) { sound_steps::absent_return(c, 0xFC68); }

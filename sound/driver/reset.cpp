@@ -5,7 +5,7 @@
 #include "sound/driver/blocks.h"
 #include "sound/driver/memory.h"
 
-using namespace snd;
+using namespace sound_steps;
 
 // 0xE000, also entered by the restart request. Never returns: it ends in the idle loop at
 // 0xE0E6, to which every interrupt returns.

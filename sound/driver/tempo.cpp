@@ -4,7 +4,7 @@
 #include "sound/driver/blocks.h"
 #include "sound/driver/memory.h"
 
-using namespace snd;
+using namespace sound_steps;
 
 // 0xE667: runs with interrupts disabled, from the FM-timer and internal-timer interrupts.
 void snd_tempo_divider(SoundCpu* c) {

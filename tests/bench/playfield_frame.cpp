@@ -27,8 +27,8 @@ SyntheticRom& scene_rom() {
 void fill_scene(const RoutineHarness& h) {
     build_draw_order_table();
     clear_sprite_lists();
-    h.ram.w16(cam::view_centre_x, 128);
-    h.ram.w16(cam::view_centre_y, 160);
+    h.ram.w16(camera::view_centre_x, 128);
+    h.ram.w16(camera::view_centre_y, 160);
     for (uint32_t n = 0; n < object_slot_count; ++n) {
         uint32_t s = object_slot_address(n);
         h.ram.w16(s + slot::handler_id, 0x10);

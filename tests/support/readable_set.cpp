@@ -173,7 +173,7 @@ std::vector<uint8_t> readable_program() {
 
     // Boot page: plain cells in colour 1 from (boot_row, boot_column) of the line wipe's page,
     // lines one column lower; the wipe slides them onto the text layer.
-    uint32_t first_cell = wipe::line_wipe_image + boot_row * 128 + boot_column * 2;
+    uint32_t first_cell = line_wipe::line_wipe_image + boot_row * 128 + boot_column * 2;
     rom.put32(0x07BC92, first_cell).put16(0x07BC96, uint16_t(text_colour << 4));
     rom.put32(0x07BC98, boot_text);
     std::vector<uint8_t> page;

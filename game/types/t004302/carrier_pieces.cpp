@@ -75,7 +75,7 @@ void ease_release_setup_004972(uint32_t a0) { piece_setup(a0, 0x0049BE, 0x18, 0x
 // destroyed, by a class-4 hit or when the owner's hit points run out
 void ease_release_piece_hit_0049CA(uint32_t a0) {
     charge(20); // cmpi.w #$3E0,camera_y
-    if (bcs_s(ram_read16(cam::camera_y) < camera_gate)) {
+    if (bcs_s(ram_read16(camera::camera_y) < camera_gate)) {
         cycle_charge_return();
         return;
     }

@@ -310,7 +310,7 @@ void periodic_spawn_if_clear(uint32_t& d0, uint32_t a0, uint32_t& z) {
             uint32_t c = clear ? spawn(a0, 0x30C0) : 0;
             if (c != 0) {
                 add16(c, slot::y, -24);
-                uint16_t index = uint16_t(ram_read16(cam::camera_y) - 256) >> 6;
+                uint16_t index = uint16_t(ram_read16(camera::camera_y) - 256) >> 6;
                 // move.w camera_y,d0; subi.w #$100,d0; lsr.w #6,d0; add.w d0,d0
                 charge(16 + 8 + 18 + 4);
                 charge_jsr_abs_l();

@@ -44,8 +44,8 @@ bool spawn_anchor(uint32_t a0) {
 // The anchor's target := the view centre (whole words) moved by vector(d, 0xC0).
 void anchor_target_from_centre(uint32_t a0, uint8_t d) {
     uint32_t l = get32(a0, slot::link);
-    object_write16(l, slot::target_x, ram_read16(cam::view_centre_x));
-    object_write16(l, slot::target_y, ram_read16(cam::view_centre_y));
+    object_write16(l, slot::target_x, ram_read16(camera::view_centre_x));
+    object_write16(l, slot::target_y, ram_read16(camera::view_centre_y));
     charge(24 + 24); // move.w view_centre_x,$38(a1); move.w view_centre_y,$3C(a1)
     Velocity v = velocity(in_register(d), 0xC0);
     add32_reg(l, slot::target_x, v.x);
@@ -53,8 +53,8 @@ void anchor_target_from_centre(uint32_t a0, uint8_t d) {
 }
 
 void to_view_centre(uint32_t a0) {
-    object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
-    object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
+    object_write16(a0, slot::x, ram_read16(camera::view_centre_x));
+    object_write16(a0, slot::y, ram_read16(camera::view_centre_y));
     charge(24 + 24); // move.w view_centre_x,8(a0); move.w view_centre_y,$C(a0)
 }
 
@@ -359,7 +359,7 @@ void homing_enemy_068FC6_update(uint32_t a0) {
     using namespace t004302_steps;
     dispatch(a0, table, state_set);
     call(homing_enemy_068FC6_keep_anchor_alive, a0);
-    uint16_t dx = uint16_t(ram_read16(cam::view_centre_x) - object_read16(a0, slot::x));
+    uint16_t dx = uint16_t(ram_read16(camera::view_centre_x) - object_read16(a0, slot::x));
     charge(16 + 12); // move.w view_centre_x,d0; sub.w 8(a0),d0
     dx = magnitude(dx);
     charge(8); // cmpi.w #192,d0
@@ -367,7 +367,7 @@ void homing_enemy_068FC6_update(uint32_t a0) {
         free_slot(a0);
         return cycle_charge_return();
     }
-    uint16_t dy = uint16_t(ram_read16(cam::view_centre_y) - object_read16(a0, slot::y));
+    uint16_t dy = uint16_t(ram_read16(camera::view_centre_y) - object_read16(a0, slot::y));
     charge(16 + 12); // move.w view_centre_y,d0; sub.w $C(a0),d0
     dy = magnitude(dy);
     charge(8); // cmpi.w #192,d0

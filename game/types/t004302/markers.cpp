@@ -67,7 +67,7 @@ void carry(uint32_t a0, uint16_t record, uint32_t field, uint16_t d) {
 
 // Direction of an x marker: -1 decreasing, +1 increasing.
 void marker_carry_x(uint32_t a0, uint16_t record, int direction) {
-    uint16_t d = ram_read16(cam::camera_step_x);
+    uint16_t d = ram_read16(camera::camera_step_x);
     charge(16 + 4); // move.w camera_step_x,d0; tst.w d0
     // A step against the marker's direction ends it: bgt.s when decreasing, bmi.s when
     // increasing.
@@ -79,7 +79,7 @@ void marker_carry_x(uint32_t a0, uint16_t record, int direction) {
         return;
     }
     carry(a0, record, slot::x, d);
-    Flags left = rt::cmp_w(object_read16(a0, limit), ram_read16(cam::camera_x));
+    Flags left = rt::cmp_w(object_read16(a0, limit), ram_read16(camera::camera_x));
     charge(12 + 16); // move.w $30(a0),d0; sub.w camera_x,d0
     // The limit passed ends it: bpl.s when decreasing, bmi.s when increasing.
     bool ends = direction < 0 ? bpl_s(left) : bmi_s(left);
@@ -91,26 +91,26 @@ void marker_carry_x(uint32_t a0, uint16_t record, int direction) {
 
 // 0x069F4E: spawns the marker's companion (0x2950), limit camera y + 48, state 4 and sound 0x39
 void camera_marker_setup_069F4E(uint32_t a0) {
-    marker_setup<48>(a0, record_y, false, cam::camera_y);
+    marker_setup<48>(a0, record_y, false, camera::camera_y);
 }
 // 0x069FCE: spawns the marker's companion (0x2960) 16 pixels lower, limit camera x - 48, state 4
 // and sound 0x39
 void camera_marker_setup_069FCE(uint32_t a0) {
-    marker_setup<-48>(a0, record_x_down, true, cam::camera_x);
+    marker_setup<-48>(a0, record_x_down, true, camera::camera_x);
 }
 // 0x06A048: spawns the marker's companion (0x2970) 16 pixels lower, limit camera x + 48, state 4
 // and sound 0x39
 void camera_marker_setup_06A048(uint32_t a0) {
-    marker_setup<48>(a0, record_x_up, true, cam::camera_x);
+    marker_setup<48>(a0, record_x_up, true, camera::camera_x);
 }
 
 // 0x069F78: carries the marker and its companion by the camera's y step; both end once the camera
 // passes the limit
 void camera_marker_carry_069F78(uint32_t a0) {
-    uint16_t d = ram_read16(cam::camera_step_y);
+    uint16_t d = ram_read16(camera::camera_step_y);
     charge(16); // move.w camera_step_y,d0
     carry(a0, record_y, slot::y, d);
-    int16_t left = int16_t(object_read16(a0, limit) - ram_read16(cam::camera_y));
+    int16_t left = int16_t(object_read16(a0, limit) - ram_read16(camera::camera_y));
     charge(12 + 16); // move.w $30(a0),d0; sub.w camera_y,d0
     if (bmi_s(left < 0)) marker_end(a0, record_y); // bmi.s
     cycle_charge_return();

@@ -14,11 +14,11 @@ constexpr uint32_t minus_blocked = 0x33; // byte
 constexpr uint16_t wave_record = 0x30F0;
 
 void to_centre_x(uint32_t a0) {
-    object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
+    object_write16(a0, slot::x, ram_read16(camera::view_centre_x));
     charge(24); // move.w view_centre_x,8(a0)
 }
 void to_centre_y(uint32_t a0) {
-    object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
+    object_write16(a0, slot::y, ram_read16(camera::view_centre_y));
     charge(24); // move.w view_centre_y,$C(a0)
 }
 
@@ -55,7 +55,7 @@ enum class Gate { always, below_y_928, below_y_3520, from_x_4256, from_x_4480, f
                   from_x_4704_below_y_768 };
 
 bool gate_open(Gate g) {
-    uint16_t cx = ram_read16(cam::camera_x), cy = ram_read16(cam::camera_y);
+    uint16_t cx = ram_read16(camera::camera_x), cy = ram_read16(camera::camera_y);
     switch (g) {
     case Gate::always: return true;
     case Gate::below_y_928:

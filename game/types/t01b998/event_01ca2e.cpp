@@ -114,7 +114,7 @@ void timed_event_01CA2E_timeout_delay(M68kRegs& r) {
 // 0x01CC02: leaves once the camera has moved on, sending one remembered object on its way.
 void timed_event_01CA2E_wait_exit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (word_at_least(cam::camera_y, 1220)) {
+    if (word_at_least(camera::camera_y, 1220)) {
         free_slot(a0);
         set_word(flow::event_timeout_flag, 0);
         uint32_t c = r.a[1] = object_read32(a0, companion);
@@ -122,7 +122,7 @@ void timed_event_01CA2E_wait_exit(M68kRegs& r) {
         if (!beq_s(c == 0) && companion_present(c)) put16(c, slot::state, 8); // beq.s
         return cycle_charge_return();
     }
-    if (!word_at_least(cam::camera_x, 5346)) return cycle_charge_return();
+    if (!word_at_least(camera::camera_x, 5346)) return cycle_charge_return();
     uint32_t f = r.a[1] = object_read32(a0, follower);
     charge(16); // move.l $48(a0),d0; beq.s
     if (beq_s(f == 0)) return cycle_charge_return();

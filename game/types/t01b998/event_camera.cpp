@@ -40,8 +40,8 @@ void restore_music(M68kRegs& r) { round_music_again(r); }
 void hold_camera_and_end(uint32_t a0) {
     set_word(flow::stage_event_word, 0xFFFF);
     set_word(text::event_seconds, 0xFFFF);
-    set_word(cam::scroll_hold_right, 0xFFFF);
-    set_word(cam::scroll_hold_left, 0xFFFF);
+    set_word(camera::scroll_hold_right, 0xFFFF);
+    set_word(camera::scroll_hold_left, 0xFFFF);
     end_event(a0);
 }
 
@@ -63,7 +63,7 @@ void timed_event_01C57C_setup(M68kRegs& r) {
 
 // 0x01C5D6: waits for camera_y 896.
 void timed_event_01C57C_wait_camera(M68kRegs& r) {
-    if (!word_at_least(cam::camera_y, 896)) return cycle_charge_return();
+    if (!word_at_least(camera::camera_y, 896)) return cycle_charge_return();
     start_countdown(8, r.a[0]);
     cycle_charge_return();
 }
@@ -86,8 +86,8 @@ void timed_event_01C57C_run(M68kRegs& r) {
         set_word(flow::event_finished, 0xFFFF);
         spawn(r, 0x3A50);
         spawn(r, 0x2F90);
-        spawn_at<register_steps::PointLoad::ram_words>(r, 0x28D0, ram_read16(cam::view_centre_x),
-                                                       ram_read16(cam::view_centre_y));
+        spawn_at<register_steps::PointLoad::ram_words>(r, 0x28D0, ram_read16(camera::view_centre_x),
+                                                       ram_read16(camera::view_centre_y));
         set_word(event_trigger, 0);
         spawn(r, 0x3490);
         return cycle_charge_return();
@@ -148,7 +148,7 @@ void end_pair(M68kRegs& r) {
 
 // 0x01C354: waits for camera_y 1024.
 void timed_event_01C33C_wait_camera(M68kRegs& r) {
-    if (!word_at_least(cam::camera_y, 1024)) return cycle_charge_return();
+    if (!word_at_least(camera::camera_y, 1024)) return cycle_charge_return();
     set_word(text::event_seconds, 10);
     set_word(event_tick, 0x7FFF);
     request_seconds_display();

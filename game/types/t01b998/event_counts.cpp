@@ -23,14 +23,14 @@ void restore_music_if_jingle(M68kRegs& r) {
     round_music_again(r);
 }
 
-uint16_t view_x() { return ram_read16(cam::view_centre_x); }
-uint16_t view_y() { return ram_read16(cam::view_centre_y); }
+uint16_t view_x() { return ram_read16(camera::view_centre_x); }
+uint16_t view_y() { return ram_read16(camera::view_centre_y); }
 
 // --- 0x01BE6A -------------------------------------------------------------------------------
 
 // 0x01BE82: waits for camera_y 832.
 void timed_event_01BE6A_wait_camera(M68kRegs& r) {
-    if (!word_at_least(cam::camera_y, 832)) return cycle_charge_return();
+    if (!word_at_least(camera::camera_y, 832)) return cycle_charge_return();
     put16(r.a[0], event_state, 4);
     set_word(text::event_seconds, 10);
     set_word(event_tick, 0x7FFF);
@@ -102,7 +102,7 @@ void timed_event_01BE6A_run(M68kRegs& r) {
         put16(r.a[1], 0x30, 112);
     set_word(flow::event_finished, 0xFFFF);
     spawn_at<register_steps::PointLoad::ram_y_added>(r, 0x3A50, view_x(),
-                                                     uint16_t(ram_read16(cam::camera_y) + 192));
+                                                     uint16_t(ram_read16(camera::camera_y) + 192));
     set_word(text::event_seconds, 0xFFFF);
     set_word(flow::generator_clear, 0xFFFF);
     put16(a0, event_state, 8);
@@ -207,7 +207,7 @@ void timed_event_01C840_run(M68kRegs& r) {
     charge(16); // tst.w event_goal_reached; bne.s
     if (!bne_s(ram_read16(flow::event_goal_reached) != 0))
         spawn_at<register_steps::PointLoad::ram_x_added>(
-            r, 0x3B20, uint16_t(ram_read16(cam::camera_x) + 320), view_y());
+            r, 0x3B20, uint16_t(ram_read16(camera::camera_x) + 320), view_y());
     if (spawn_at<register_steps::PointLoad::ram_words>(r, 0x28D0, view_x(), view_y()))
         put16(r.a[1], slot::state, 2);
     decide_display();

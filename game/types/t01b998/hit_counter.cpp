@@ -52,7 +52,7 @@ void object_01CD14_counter_setup(M68kRegs& r) {
     put16(a0, type_param, 0x1010);
     put16(a0, slot::sprite_code, 0x57);
     put16(a0, hits_needed, 0x0FFF);
-    uint16_t centre = ram_read16(cam::view_centre_x);
+    uint16_t centre = ram_read16(camera::view_centre_x);
     uint16_t x = uint16_t(2 * centre - object_read16(a0, slot::x));
     object_write16(a0, slot::x, x);
     // move.w view_centre_x,d0; add.w d0,d0; sub.w 8(a0),d0; move.w d0,8(a0)

@@ -134,8 +134,8 @@ void pickup_shake_and_spawn(M68kRegs& r) {
     if (!hold_and_test(r)) return cycle_charge_return();
     store_word(core::shake_axis_select, 0xFFFF);
     store_byte(core::shake_request, 0xFF);
-    spawn_at<register_steps::PointLoad::ram_words>(r, 0x2F90, ram_read16(cam::view_centre_x),
-                                                   ram_read16(cam::view_centre_y));
+    spawn_at<register_steps::PointLoad::ram_words>(r, 0x2F90, ram_read16(camera::view_centre_x),
+                                                   ram_read16(camera::view_centre_y));
     collected(r);
     cycle_charge_return();
 }

@@ -188,7 +188,7 @@ void tile_enemy_await_players_021A0E(M68kRegs& r) {
 void tile_enemy_release_gate_021DB2(M68kRegs& r) {
     if (!camera_reached(1976)) return cycle_charge_return();
     store_word(flow::stage_gate_open, 0xFFFF);
-    store_word(cam::scroll_hold_y, 0xFFFF);
+    store_word(camera::scroll_hold_y, 0xFFFF);
     t0207ea_steps::free_slot(r.a[0]);
     r.d[0] = set_low_word(r.d[0], 0x218);
     charge(8); // move.w #$218,d0

@@ -35,12 +35,12 @@ inline void invert_stage_event() {
 }
 // True when the whole camera y less `threshold` is not negative (tst, bmi).
 inline bool camera_reached(const rt::Imm16& threshold) {
-    uint16_t d = uint16_t(ram_read16(cam::camera_y) - threshold.value);
+    uint16_t d = uint16_t(ram_read16(camera::camera_y) - threshold.value);
     rt::charge(16 + 8); // move.w camera_y,d0; subi.w #threshold,d0
     return !bmi_s(int16_t(d) < 0);
 }
 inline void move_respawn_line(uint32_t a0) {
-    ram_write16(cam::camera_y_reach, object_read16(a0, slot::y));
+    ram_write16(camera::camera_y_reach, object_read16(a0, slot::y));
     rt::charge(24); // move.w $C(a0),camera_y_reach
 }
 // The break of a hit member ends its companion: clr.w (a1) for the address in +0x4C, only while

@@ -165,7 +165,7 @@ void object_063FBA_update(M68kRegs& r) {
     charge_jsr_abs_l();
     set_draw_key_from_y(r.d[6], r.d[7], a0);
     // The cull, on the slot the handler was called with.
-    uint16_t d = uint16_t(ram_read16(cam::view_centre_x) - object_read16(a0, slot::x));
+    uint16_t d = uint16_t(ram_read16(camera::view_centre_x) - object_read16(a0, slot::x));
     charge(16 + 12); // move.w view_centre_x,d0; sub.w $08(a0),d0
     if (!bpl_s(int16_t(d) >= 0)) { // bpl.s
         d = uint16_t(-d);
@@ -177,7 +177,7 @@ void object_063FBA_update(M68kRegs& r) {
     if (bcc_s(d >= 168)) { // bcc.s free
         freed = true;
     } else {
-        uint16_t top = uint16_t(ram_read16(cam::camera_y) - 32);
+        uint16_t top = uint16_t(ram_read16(camera::camera_y) - 32);
         r.d[0] = set_low_word(r.d[0], top);
         charge(16 + 8 + 12); // move.w camera_y,d0; subi.w #32,d0; cmp.w $0C(a0),d0
         freed = !bcs_s(top < object_read16(a0, slot::y)); // bcs.s keep

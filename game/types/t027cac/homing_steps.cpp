@@ -51,7 +51,7 @@ uint8_t aim_at_player_or_away(M68kRegs& r) {
     bool away = ram_read16(homing_withdraw_flag) != 0;
     charge(16); // tst.w homing_withdraw_flag
     if (beq_s(!away)) return a;
-    uint16_t cx = ram_read16(cam::view_centre_x), cy = ram_read16(cam::view_centre_y);
+    uint16_t cx = ram_read16(camera::view_centre_x), cy = ram_read16(camera::view_centre_y);
     charge(16 + 16); // move.w view_centre_y,d0; move.w view_centre_x,d1
     a = uint8_t(angle_from_enemy(r, cx, cy) + 0x80);
     r.d[0] = set_low_byte(r.d[0], a);

@@ -39,12 +39,12 @@ void leave_chain(M68kRegs& r, const Imm8& timer) {
 
 void check_chain_in_range(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t dx = distance_to(object_read16(a0, slot::x), ram_read16(cam::view_centre_x));
+    uint16_t dx = distance_to(object_read16(a0, slot::x), ram_read16(camera::view_centre_x));
     charge(8); // cmpi.w #$E0,d0; bcs.s
     if (bcs_s(dx < 0xE0)) {
         charge(8); // cmpi.w #$100,d0
         uint16_t y = object_read16(a0, slot::y);
-        if (bcs_s(distance_to(y, ram_read16(cam::view_centre_y)) < 0x100))
+        if (bcs_s(distance_to(y, ram_read16(camera::view_centre_y)) < 0x100))
             return cycle_charge_return();
     }
     uint32_t head = head_of(r);

@@ -51,7 +51,7 @@ void homing_flyer_update(M68kRegs& r) {
         cycle_charge_return();
         return;
     }
-    uint16_t d = uint16_t(ram_read16(cam::view_centre_x) - object_read16(a0, slot::x));
+    uint16_t d = uint16_t(ram_read16(camera::view_centre_x) - object_read16(a0, slot::x));
     charge(16 + 12); // move.w view_centre_x,d0; sub.w $08(a0),d0
     if (!bpl_s(int16_t(d) >= 0)) { // bpl.s
         d = uint16_t(-d);

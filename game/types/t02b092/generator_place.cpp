@@ -36,8 +36,8 @@ void generator_place_spawn(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], reload);
     object_write16(a0, place_timer, reload);
     charge(8 + 8 + 12); // andi.w #$1F,d0; addi.w #$20,d0; move.w d0,$30(a0)
-    object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
-    object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
+    object_write16(a0, slot::x, ram_read16(camera::view_centre_x));
+    object_write16(a0, slot::y, ram_read16(camera::view_centre_y));
     charge(24 + 24); // move.w view_centre_x,$08(a0); move.w view_centre_y,$0C(a0)
     r.d[0] = set_low_word(r.d[0], placed_enemy);
     charge(8); // move.w #$30C0,d0

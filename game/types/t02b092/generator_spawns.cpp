@@ -329,7 +329,7 @@ template <uint16_t Plain, uint16_t Linked, uint16_t FirstState, uint16_t Last>
 void group_spawn_counting_after(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(20); // cmpi.w #1184,camera_y
-    if (bcc_s(ram_read16(cam::camera_y) >= 1184)) { // bcc.s
+    if (bcc_s(ram_read16(camera::camera_y) >= 1184)) { // bcc.s
         call_free_current_object(r);
         return cycle_charge_return();
     }

@@ -19,7 +19,7 @@ bool panel_gate_open() {
 }
 
 bool line_reached(uint32_t line, const Imm16& limit) {
-    uint16_t whole = ram_read16(wipe::line_fx_position + 4 * line);
+    uint16_t whole = ram_read16(line_wipe::line_fx_position + 4 * line);
     charge(20); // cmpi.w #limit,abs.l
     return !bcs_s(whole < limit.value); // bcs.s
 }
@@ -28,7 +28,7 @@ bool line_reached(uint32_t line, const Imm16& limit) {
 void set_line_states(uint32_t first, const Imm32& count, const Imm8& value) {
     uint32_t d0 = count.value - 1;
     charge(12 + 4); // lea table,a1; moveq #count-1,d0
-    uint32_t a = wipe::line_fx_state + first;
+    uint32_t a = line_wipe::line_fx_state + first;
     do {
         ram_write8(a++, value.value);
         charge(12); // move.b #v,(a1)+
@@ -39,7 +39,7 @@ void set_line_states(uint32_t first, const Imm32& count, const Imm8& value) {
 void set_line_speeds(uint32_t first, const Imm32& count, const Imm32& value) {
     uint32_t d0 = count.value - 1;
     charge(12 + 4); // lea table,a1; moveq #count-1,d0
-    uint32_t a = wipe::line_fx_speed + 4 * first;
+    uint32_t a = line_wipe::line_fx_speed + 4 * first;
     do {
         ram_write32(a, value.value);
         a += 4;
@@ -53,7 +53,7 @@ namespace {
 void add_line_speeds(uint32_t first, const Imm32& count, const Imm32& step) {
     uint32_t d0 = count.value - 1;
     charge(12 + 4); // lea table,a1; moveq #count-1,d0
-    uint32_t a = wipe::line_fx_speed + 4 * first;
+    uint32_t a = line_wipe::line_fx_speed + 4 * first;
     do {
         ram_write32(a, ram_read32(a) + step.value);
         a += 4;

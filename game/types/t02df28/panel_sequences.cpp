@@ -159,7 +159,7 @@ void panel_strip_wipe_in(M68kRegs& r, const PanelCopy& c, const Imm16& strip_tim
 void panel_strip_show(M68kRegs& r, const PanelCopy& c, const rt::Imm16& end_spawn) {
     uint32_t a0 = r.a[0];
     if (!panel_gate_open()) return cycle_charge_return();
-    uint16_t camera = ram_read16(cam::camera_y);
+    uint16_t camera = ram_read16(camera::camera_y);
     object_write16(a0, slot::y, uint16_t(camera + 176));
     charge(16 + 8 + 12); // move.w camera_y,d0; addi.w #176,d0; move.w d0,$0C(a0)
     charge_jsr_abs_l();

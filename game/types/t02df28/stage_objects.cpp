@@ -136,7 +136,7 @@ void escort_state(M68kRegs& r) {
         break;
     }
     case 4: {
-        uint16_t x = uint16_t(ram_read16(cam::camera_x) + 288);
+        uint16_t x = uint16_t(ram_read16(camera::camera_x) + 288);
         object_write16(a0, slot::x, x);
         charge(16 + 8 + 12); // move.w camera_x,d0; addi.w #288,d0; move.w d0,8(a0)
         put16(a0, slot::y, 1904);
@@ -147,7 +147,7 @@ void escort_state(M68kRegs& r) {
         break;
     }
     case 5: {
-        uint16_t centre = uint16_t(ram_read16(cam::camera_x) + 128);
+        uint16_t centre = uint16_t(ram_read16(camera::camera_x) + 128);
         charge(16 + 8 + 12); // move.w camera_x,d0; addi.w #128,d0; cmp.w $08(a0),d0; bcs.s
         if (bcs_s(centre < object_read16(a0, slot::x))) break;
         object_write32(a0, slot::vel_x, 0);

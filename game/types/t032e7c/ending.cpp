@@ -251,7 +251,7 @@ void layer_boss_ending_wait_wreck(M68kRegs& r) {
     free_slot(object_read32(a0, part_ac0));
     charge(16 + 16); // movea.l $38(a0),a1; movea.l $40(a0),a1 (each before its clr.w)
     put16(a0, slot::state, 0x24);
-    ram_write16(layer_boss_min_y, uint16_t(ram_read16(cam::camera_y) + 0x108));
+    ram_write16(layer_boss_min_y, uint16_t(ram_read16(camera::camera_y) + 0x108));
     charge(16 + 8 + 16); // move.w camera_y,d0; addi.w #$108,d0; move.w d0,layer_boss_min_y
     store_word(layer_boss_state, 16);
     cycle_charge_return();

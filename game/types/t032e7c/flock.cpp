@@ -203,7 +203,7 @@ void layer_boss_companion_034C20_update(M68kRegs& r) {
     object_write16(a0, slot::sprite_code, code);
     // move.w $26(a0),d0; addq.w #1,d0; andi.w #$4C3,d0; ori.w #4,d0; move.w d0,$26(a0)
     charge(12 + 4 + 8 + 8 + 12);
-    uint16_t limit = uint16_t(ram_read16(cam::camera_y) - 192);
+    uint16_t limit = uint16_t(ram_read16(camera::camera_y) - 192);
     charge(16 + 8 + 12); // move.w camera_y,d0; subi.w #192,d0; cmp.w $C(a0),d0; ble.s
     if (!ble_s(rt::le_w(limit, object_read16(a0, slot::y)))) free_slot(a0);
     dispatch_offset(r, leader_states, object_read16(a0, flock_state), leader_set);

@@ -62,7 +62,7 @@ void layer_boss_gunner_fire_periodic(M68kRegs& r) {
 void layer_boss_gunner_fire_once(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t x = object_read16(a0, slot::x);
-    uint16_t camera = ram_read16(cam::camera_x);
+    uint16_t camera = ram_read16(camera::camera_x);
     int16_t left = int16_t(uint16_t(camera + 32 - x));
     charge(16 + 8 + 12); // move.w camera_x,d0; addi.w #32,d0; sub.w $08(a0),d0
     bool outside = bpl_s(left >= 0); // bpl.s

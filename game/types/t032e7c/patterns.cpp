@@ -30,7 +30,7 @@ void load_step(M68kRegs& r, const Imm16& n) {
 
 // move.w $08(a0),d0; sub.w view_centre_x,d0: the x word's signed distance from the centre.
 int16_t from_centre(M68kRegs& r) {
-    uint16_t d = uint16_t(object_read16(r.a[0], slot::x) - ram_read16(cam::view_centre_x));
+    uint16_t d = uint16_t(object_read16(r.a[0], slot::x) - ram_read16(camera::view_centre_x));
     r.d[0] = set_low_word(r.d[0], d);
     charge(12 + 16); // move.w $08(a0),d0; sub.w view_centre_x,d0
     return int16_t(d);
@@ -63,13 +63,13 @@ void layer_boss_wait_script_end(M68kRegs& r) {
     charge(16); // tst.b script_end_flag; beq.s
     if (beq_s(ram_read8(flow::script_end_flag) == 0)) return cycle_charge_return();
     store_word(core::vblank_oneshot_request, 8);
-    uint16_t cx = ram_read16(cam::view_centre_x);
+    uint16_t cx = ram_read16(camera::view_centre_x);
     ram_write16(layer_boss_max_x, uint16_t(cx + 112));
     ram_write16(layer_boss_min_x, uint16_t(cx - 112));
     // move.w view_centre_x,d0; addi.w #112,d0; move.w d0,layer_boss_max_x;
     // move.w view_centre_x,d0; subi.w #112,d0; move.w d0,layer_boss_min_x
     charge(16 + 8 + 16 + 16 + 8 + 16);
-    uint16_t cy = ram_read16(cam::camera_y);
+    uint16_t cy = ram_read16(camera::camera_y);
     ram_write16(layer_boss_min_y, uint16_t(cy + 224));
     ram_write16(layer_boss_max_y, uint16_t(cy + 336));
     // move.w camera_y,d0; addi.w #224,d0; move.w d0,layer_boss_min_y; move.w camera_y,d0;
@@ -94,7 +94,7 @@ void layer_boss_start_layer_scroll(M68kRegs& r) {
     store_byte(core::layer2_follows_camera, 0);
     store_word(core::job_scroll_2_x, 384);
     store_word(layer_boss_scroll_x, 384);
-    uint16_t y0 = uint16_t(ram_read16(cam::camera_y) - 1680);
+    uint16_t y0 = uint16_t(ram_read16(camera::camera_y) - 1680);
     r.d[0] = set_low_word(r.d[0], y0);
     ram_write16(core::job_scroll_2_y, y0);
     ram_write16(layer_boss_scroll_y, y0);
@@ -121,7 +121,7 @@ void layer_boss_wait_centre(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t x = object_read16(a0, slot::x);
     charge(12 + 16); // move.w $08(a0),d0; cmp.w view_centre_x,d0; bgt.s
-    if (bgt_s(rt::gt_w(x, ram_read16(cam::view_centre_x)))) {
+    if (bgt_s(rt::gt_w(x, ram_read16(camera::view_centre_x)))) {
         return cycle_charge_return();
     }
     store_word(layer_boss_step_index, 0);

@@ -101,7 +101,7 @@ void layer_boss_companion_03467C_update(M68kRegs& r) {
     if (!count_below_zero(a0, trigger_delay)) return cycle_charge_return();
     charge(12); // tst.w $42(a0); bne.s
     if (!bne_s(object_read16(a0, trigger_done) != 0)) {
-        uint16_t line = uint16_t(ram_read16(cam::camera_y) + 128);
+        uint16_t line = uint16_t(ram_read16(camera::camera_y) + 128);
         charge(16 + 8 + 12); // move.w camera_y,d0; addi.w #128,d0; cmp.w $C(a0),d0; ble.s
         if (!ble_s(rt::le_w(line, object_read16(a0, slot::y)))) {
             put16(a0, trigger_done, 0xFFFF);

@@ -94,11 +94,12 @@ void destroy(uint32_t a0) {
 void layer_enemy_049864_setup(uint32_t a0) {
     store_byte(core::layer3_follows_camera, 0xFF);
     store_word(layer_enemy_049864_back_layer_word, 0xFFFF);
-    ram_write16(tms::layer34_stream_pos, ram_read16(tms::layer2_stream_pos));
-    ram_write16(tms::layer34_stream_pos + 2, ram_read16(tms::layer2_stream_pos + 2));
+    ram_write16(tilemap_stream::layer34_stream_pos, ram_read16(tilemap_stream::layer2_stream_pos));
+    ram_write16(tilemap_stream::layer34_stream_pos + 2,
+                ram_read16(tilemap_stream::layer2_stream_pos + 2));
     // move.w layer2_stream_pos,layer34_stream_pos; move.w layer2_stream_pos+2,layer34_stream_pos+2
     charge(28 + 28);
-    uint16_t v = uint16_t(ram_read16(tms::layer2_stream_pos) + 32);
+    uint16_t v = uint16_t(ram_read16(tilemap_stream::layer2_stream_pos) + 32);
     charge(16 + 8); // move.w layer2_stream_pos,d0; addi.w #32,d0
     write16(0x310002, v);
     write16(0x310006, v);

@@ -59,7 +59,7 @@ bool player_in_play() {
 
 // camera_y >= height and some player slot with a non-zero hit class.
 bool ready(const rt::Imm16& height) {
-    uint16_t y = ram_read16(cam::camera_y);
+    uint16_t y = ram_read16(camera::camera_y);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #height,d0
     if (blt_s(rt::lt_w(y, height.value))) return false;
     return player_in_play();
@@ -89,7 +89,7 @@ void twin(M68kRegs& r, const rt::Imm16& threshold, const rt::Imm16& record) {
     }
     uint32_t p = touching_player(a0);
     if (p != 0) {
-        uint16_t cy = ram_read16(cam::camera_y);
+        uint16_t cy = ram_read16(camera::camera_y);
         int16_t px = int16_t(object_read16(p, slot::x));
         int16_t ox = int16_t(object_read16(a0, slot::x));
         // The position rule: below the threshold, left of the player and the player's heading
@@ -204,7 +204,7 @@ void object_05110A_set_up(M68kRegs& r) {
 // play; below that height it turns back shots of class 2 or 3 that hit it and scores for them
 void object_05110A_wait(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t y = ram_read16(cam::camera_y);
+    uint16_t y = ram_read16(camera::camera_y);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #1384,d0
     if (!blt_s(rt::lt_w(y, 1384))) {
         if (player_in_play()) {

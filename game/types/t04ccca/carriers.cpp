@@ -150,7 +150,7 @@ void object_05121E_carry(M68kRegs& r) {
     }
     pin(p, slot::y, 0x5B6);
     advance(a0, p, slot::x);
-    uint16_t d = uint16_t(ram_read16(cam::camera_x) - 24 - object_read16(p, slot::x));
+    uint16_t d = uint16_t(ram_read16(camera::camera_x) - 24 - object_read16(p, slot::x));
     charge(16 + 8 + 12 + 4); // move.w camera_x,d0; subi.w #24,d0; move.w 8(a1),d1; sub.w d1,d0
     if (bmi_s(int16_t(d) < 0)) return cycle_charge_return();
     hand_over_at_arrival(r, p, 0x10D, true);

@@ -13,7 +13,7 @@ constexpr uint16_t wave_limit = 3288;
 constexpr uint32_t wave_job_byte = text::hud_job_request + 2; // bit 7: the copy job
 
 bool camera_below_limit() {
-    uint16_t x = ram_read16(cam::camera_x);
+    uint16_t x = ram_read16(camera::camera_x);
     charge(16 + 8); // move.w camera_x,d0; cmpi.w #3288,d0
     return bcs_s(x < wave_limit);
 }
@@ -63,7 +63,7 @@ void start_line_wave(M68kRegs& r) {
 // turning phase; frees the slot and stops the copy job once the camera is back below x 3288
 void step_line_wave(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
+    object_write16(a0, slot::y, ram_read16(camera::view_centre_y));
     charge(24); // move.w view_centre_y,$C(a0)
     if (camera_below_limit()) {
         ram_write8(wave_job_byte, uint8_t(ram_read8(wave_job_byte) & 0x7F));

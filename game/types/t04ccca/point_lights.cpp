@@ -203,7 +203,7 @@ void track_light_points_a(M68kRegs& r) { detect(r, tracker_a); }
 // 0x04FFE4: display of point_light_bits_b: keeps the object at the view centre, lights each
 // newly set bit's group for 33 runs and then clears the bit
 void show_point_lights_b(M68kRegs& r) {
-    object_write16(r.a[0], slot::y, ram_read16(cam::view_centre_y));
+    object_write16(r.a[0], slot::y, ram_read16(camera::view_centre_y));
     charge(24); // move.w view_centre_y,$C(a0)
     display<16>(r, point_light_bits_b, show_point_light_b);
 }

@@ -31,8 +31,8 @@ void spawn_wave_at_view_edge(M68kRegs& r) {
     uint16_t rnd = random(r);
     charge(8 + 8); // andi.w #$F,d0; addi.w #16,d0
     put16_reg(a0, wave_timer, uint16_t(16 + (rnd & 0x0F)));
-    object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
-    object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
+    object_write16(a0, slot::x, ram_read16(camera::view_centre_x));
+    object_write16(a0, slot::y, ram_read16(camera::view_centre_y));
     charge(24 + 24); // move.w view_centre_x,8(a0); move.w view_centre_y,$C(a0)
     uint32_t n = free_spawn_slots(r, 0x30D0);
     charge(8); // cmpi.b #5,d0

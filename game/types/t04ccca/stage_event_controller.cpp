@@ -120,8 +120,8 @@ void centre_burst_setup(M68kRegs& r) {
     t04ccca_steps::sound(r, 0x3B);
     random_heading(r);
     put16(a0, count, 8);
-    object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
-    object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
+    object_write16(a0, slot::x, ram_read16(camera::view_centre_x));
+    object_write16(a0, slot::y, ram_read16(camera::view_centre_y));
     charge(24 + 24); // move.w view_centre_x,8(a0); move.w view_centre_y,$C(a0)
     next_state(a0);
     cycle_charge_return();
@@ -137,8 +137,8 @@ void start_text_line(M68kRegs& r) {
     charge(12); // lea $0500B2,a1
     charge_jsr_abs_l();
     text_put_tiles_at_cursor(list, r.a[1]);
-    store_byte(wipe::line_fx_state, 4);
-    store_long(wipe::line_fx_position, 0x00F80000);
+    store_byte(line_wipe::line_fx_state, 4);
+    store_long(line_wipe::line_fx_position, 0x00F80000);
     put8(a0, slot::cull_margin, 0);
     next_state(a0);
     cycle_charge_return();

@@ -94,7 +94,7 @@ template <const Diagonal& d> void build_diagonal(M68kRegs& r) {
 
 // The pair's hit routines: no hit while the camera's whole y is below 0x420.
 bool camera_low() {
-    uint16_t y = ram_read16(cam::camera_y);
+    uint16_t y = ram_read16(camera::camera_y);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #$420,d0
     return bcs_s(y < 0x420);
 }

@@ -80,7 +80,7 @@ constexpr Band band_c = {1408, 32, true, 0, 0x0509AC, false, 1280, true};
 template <const Band& b>
 void band_spawner(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t cy = ram_read16(cam::camera_y);
+    uint16_t cy = ram_read16(camera::camera_y);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #limit,d0
     if (!blt_s(rt::lt_w(cy, b.limit))) {
         free_slot(a0);
@@ -88,7 +88,7 @@ void band_spawner(M68kRegs& r) {
     }
     if (!field_steps::count_reloaded(a0, timer, b.reload)) return cycle_charge_return();
     if (b.centre_y) {
-        object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
+        object_write16(a0, slot::y, ram_read16(camera::view_centre_y));
         charge(24); // move.w view_centre_y,$C(a0)
     }
     if (b.needed != 0) {
@@ -98,7 +98,7 @@ void band_spawner(M68kRegs& r) {
     }
     uint32_t a1 = spawn(r, 0x30D0);
     if (a1 == 0) return cycle_charge_return();
-    uint16_t camera = ram_read16(b.by_camera_x ? cam::camera_x : cam::camera_y);
+    uint16_t camera = ram_read16(b.by_camera_x ? camera::camera_x : camera::camera_y);
     uint16_t index = uint16_t((uint16_t(camera - b.base) & 0xFFC0) >> 5);
     // move.w camera_y,d0; subi.w #base,d0; andi.w #$FFC0,d0; lsr.w #5,d0; lea table,a2;
     // move.w 0(a2,d0.w),d1
@@ -188,9 +188,9 @@ void spawn_above_view(M68kRegs& r) { spawn_at_edge(r, -160); }
 void pincer_spawner(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!field_steps::count_reloaded(a0, timer, 15)) return cycle_charge_return();
-    object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
+    object_write16(a0, slot::y, ram_read16(camera::view_centre_y));
     charge(24); // move.w view_centre_y,$C(a0)
-    uint16_t cy = ram_read16(cam::camera_y);
+    uint16_t cy = ram_read16(camera::camera_y);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #1600,d0
     if (!blt_s(rt::lt_w(cy, 1600))) {
         free_slot(a0);

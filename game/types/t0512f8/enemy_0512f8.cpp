@@ -232,7 +232,7 @@ void body_wait(M68kRegs& r) {
     if (!drawn(a0)) return done();
     tiles_pf2(r, 0xB4);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #576,d0
-    if (bcs_s(ram_read16(cam::camera_y) < 576)) return done();
+    if (bcs_s(ram_read16(camera::camera_y) < 576)) return done();
     tiles_pf2(r, 0xB4);
     shape(r, 0, true);
     hang_sub_object(r, 0, 36);

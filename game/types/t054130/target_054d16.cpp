@@ -255,7 +255,7 @@ void object_054D16_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
     dispatch_byte(r, state_table, state_set);
-    uint16_t d = uint16_t(rt::read16(cam::view_centre_x) - object_read16(a0, slot::x));
+    uint16_t d = uint16_t(rt::read16(camera::view_centre_x) - object_read16(a0, slot::x));
     rt::charge(16 + 12); // move.w view_centre_x,d0; sub.w 8(a0),d0
     if (!bpl_s(int16_t(d) >= 0)) { // bpl.s
         d = uint16_t(-d);

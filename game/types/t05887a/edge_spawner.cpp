@@ -80,8 +80,8 @@ void edge_spawner(M68kRegs& r) {
     if (!count_wrapped(a0, countdown)) return done();
     put16_reg(a0, countdown, uint16_t((random(r) & 7) + 8));
     charge(8 + 4); // andi.w #7,d0; addq.w #8,d0
-    to_centre(a0, slot::x, cam::view_centre_x);
-    to_centre(a0, slot::y, cam::view_centre_y);
+    to_centre(a0, slot::x, camera::view_centre_x);
+    to_centre(a0, slot::y, camera::view_centre_y);
     charge(8); // cmpi.b #free_slots_needed,d0
     if (bcs_s((free_spawn_slots(r, child_record) & 0xFF) < free_slots_needed))
         return done();

@@ -32,8 +32,8 @@ void grid_overlay(M68kRegs& r) {
     if (bne_s((ram_read16(core::vblank_count) & 0xE) != 0)) return done();
     store_word(text::text_cursor_row, 0);
     store_word(text::text_cursor_col, 0);
-    from_camera(a0, slot::x, cam::camera_x);
-    from_camera(a0, slot::y, cam::camera_y);
+    from_camera(a0, slot::x, camera::camera_x);
+    from_camera(a0, slot::y, camera::camera_y);
     // The probe's result starts 0: a cell outside the grid window prints as the one before.
     r.d[5] = 0;
     r.d[4] = probe_rows - 1;
@@ -67,7 +67,7 @@ void grid_overlay(M68kRegs& r) {
         store_word(text::text_cursor_row, 0);
         ram_write16(text::text_cursor_col, uint16_t(ram_read16(text::text_cursor_col) + 1));
         charge(20); // addq.w #1,text_cursor_col
-        from_camera(a0, slot::x, cam::camera_x);
+        from_camera(a0, slot::x, camera::camera_x);
         add16(a0, slot::y, 8);
     } while (charge_dbcc(r.d[4]));
     done();

@@ -77,7 +77,7 @@ void start(M68kRegs& r) {
 
 // 0x05C324: drift until camera_x reaches its limit.
 void drift_to_x(M68kRegs& r) {
-    if (below(cam::camera_x, limit_x)) drift();
+    if (below(camera::camera_x, limit_x)) drift();
     else add_state(r.a[0], 4);
     done();
 }
@@ -85,7 +85,7 @@ void drift_to_x(M68kRegs& r) {
 // 0x05C35C: drift with entries 5-11 and 20-26 held at 0 until camera_y reaches its limit,
 // then the table cleared, the picture redrawn and state 168.
 void drift_still_bands(M68kRegs& r) {
-    if (!below(cam::camera_y, limit_y_still)) {
+    if (!below(camera::camera_y, limit_y_still)) {
         clear_table();
         redraw();
         set_state(r.a[0], 168);
@@ -115,7 +115,7 @@ void redraw_drift(M68kRegs&) {
 // 0x05C450: drift until camera_y reaches its last limit, then the table cleared and the
 // controller gone.
 void drift_then_end(M68kRegs& r) {
-    if (below(cam::camera_y, limit_y_end)) {
+    if (below(camera::camera_y, limit_y_end)) {
         drift();
         return done();
     }

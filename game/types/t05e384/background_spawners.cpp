@@ -204,7 +204,7 @@ void spawner_05E384_setup(uint32_t a0) {
 // 0x05E402: once the camera reaches y 704, spawns the attached child below the spawner
 void spawner_05E384_attach_child(uint32_t a0) {
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #704,d0
-    if (blt_s(rt::lt_w(ram_read16(cam::camera_y), 704))) return cycle_charge_return();
+    if (blt_s(rt::lt_w(ram_read16(camera::camera_y), 704))) return cycle_charge_return();
     charge(8 + 4 + 4); // move.w #attached_record,d0; moveq #0,d2; moveq #16,d3
     uint32_t c = spawn_offset_loaded(a0, attached_record, 0, 16);
     if (c == 0) return cycle_charge_return();

@@ -53,8 +53,8 @@ void colour_script_edge_spawner(uint32_t a0) {
     uint16_t r = random();
     put16_reg(a0, script_timer, uint16_t((r & 0x0F) + 0x10));
     charge(8 + 8); // andi.w #$F,d0; addi.w #$10,d0
-    object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
-    object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
+    object_write16(a0, slot::x, ram_read16(camera::view_centre_x));
+    object_write16(a0, slot::y, ram_read16(camera::view_centre_y));
     charge(24 + 24); // move.w view_centre_x,8(a0); move.w view_centre_y,$C(a0)
     if (!free_slots_at_least(edge_child, 5)) return cycle_charge_return();
     bool plus;

@@ -144,7 +144,7 @@ void colour_script_interval_spawner_1f0(uint32_t a0) { interval_spawner(a0, 0x41
 // reaches x 0xD00
 void colour_script_table_emitter(uint32_t a0) {
     charge(16 + 8); // move.w camera_x,d0; cmpi.w #$D00,d0
-    if (!bcs_s(ram_read16(cam::camera_x) < 0x0D00)) {
+    if (!bcs_s(ram_read16(camera::camera_x) < 0x0D00)) {
         free_slot(a0);
         return cycle_charge_return();
     }

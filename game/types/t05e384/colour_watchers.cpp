@@ -64,8 +64,8 @@ void colour_script_row_extra_spawn(uint32_t a0) {
 // 0x062048: order watcher: follows the finished pieces; ends on one out of order, and after ten in
 // order spawns records 0x3A50 and 0x34A0
 void colour_script_piece_order_watch(uint32_t a0) {
-    object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
-    object_write16(a0, slot::y, ram_read16(cam::view_centre_y));
+    object_write16(a0, slot::x, ram_read16(camera::view_centre_x));
+    object_write16(a0, slot::y, ram_read16(camera::view_centre_y));
     charge(24 + 24); // move.w view_centre_x,8(a0); move.w view_centre_y,$C(a0)
     uint32_t b = ram_read32(t0512f8::piece_done_bits);
     charge(20 + 18); // move.l done,d0; cmp.l $30(a0),d0

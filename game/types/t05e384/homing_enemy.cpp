@@ -181,7 +181,7 @@ void homing_enemy_05E7A2_update(uint32_t& a0) {
     dispatch(a0, state_table, state_set);
     dispatch(a0, post_table, post_set);
     key_from_y(a0);
-    uint16_t d = uint16_t(ram_read16(cam::view_centre_x) - object_read16(a0, slot::x));
+    uint16_t d = uint16_t(ram_read16(camera::view_centre_x) - object_read16(a0, slot::x));
     charge(16 + 12); // move.w view_centre_x,d0; sub.w 8(a0),d0
     d = magnitude(d);
     charge(8); // cmpi.w #160,d0

@@ -51,7 +51,7 @@ template <int K> void pull_heading(uint32_t a0, const Imm8& speed, const Imm16& 
 // scrolled to the limit.
 bool camera_frees(uint32_t a0, const rt::Imm16& limit = camera_limit) {
     charge(20); // cmpi.w #limit,camera_x; bcs.s
-    if (bcs_s(ram_read16(cam::camera_x) < limit.value)) return false;
+    if (bcs_s(ram_read16(camera::camera_x) < limit.value)) return false;
     free_slot(a0);
     return true;
 }

@@ -27,7 +27,7 @@ constexpr uint32_t trigger_signal = flow::cutscene_y + 2;
 // 0x066AC8: the target waits for the camera to reach y 1472, then for its first hit
 void wait_camera(M68kRegs& r) {
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #1472,d0
-    if (bcs_s(rt::lo_w(ram_read16(cam::camera_y), 1472))) return done(); // bcs.s
+    if (bcs_s(rt::lo_w(ram_read16(camera::camera_y), 1472))) return done(); // bcs.s
     set_state(r.a[0], 4);
     done();
 }

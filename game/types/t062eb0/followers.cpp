@@ -25,7 +25,7 @@ constexpr int16_t last_distance_offset = 62; // the 32nd word
 // velocity and ends beyond the view's far edge while moving down
 void object_0673C4_update(uint32_t a0) {
     M68kRegs r{};
-    object_write16(a0, slot::x, uint16_t(ram_read16(cam::view_centre_x) - 16));
+    object_write16(a0, slot::x, uint16_t(ram_read16(camera::view_centre_x) - 16));
     charge(16 + 8 + 12); // move.w view_centre_x,d0; subi.w #16,d0; move.w d0,8(a0)
     r.a[1] = get32(a0, leader);
     object_write32(a0, slot::vel_y, object_read32(r.a[1], 0));
@@ -40,7 +40,7 @@ void object_0673C4_update(uint32_t a0) {
     charge(16); // tst.l $2C(a0); bmi.s
     if (!bmi_s(int32_t(object_read32(a0, slot::vel_y)) < 0)) {
         charge(16 + 8 + 12); // move.w camera_y,d0; addi.w #320,d0; sub.w $C(a0),d0
-        int16_t d = int16_t(ram_read16(cam::camera_y) + 320 - object_read16(a0, slot::y));
+        int16_t d = int16_t(ram_read16(camera::camera_y) + 320 - object_read16(a0, slot::y));
         if (bmi_s(d < 0)) free_slot(a0);
     }
     key_from_y(r, a0);
@@ -52,7 +52,7 @@ void object_0673C4_update(uint32_t a0) {
 // words
 void object_067452_update(uint32_t a0) {
     M68kRegs r{};
-    object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
+    object_write16(a0, slot::x, ram_read16(camera::view_centre_x));
     charge(24); // move.w view_centre_x,8(a0)
     r.a[1] = get32(a0, leader);
     int16_t d = int16_t(object_read16(r.a[1], slot::y) - object_read16(a0, slot::y));

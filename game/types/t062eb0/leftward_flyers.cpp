@@ -43,7 +43,7 @@ void approach(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     step_masked(a0, 2);
     charge(16 + 8 + 12); // move.w view_centre_x,d0; addi.w #72,d0; sub.w 8(a0),d0
-    int16_t d = int16_t(ram_read16(cam::view_centre_x) + 72 - object_read16(a0, slot::x));
+    int16_t d = int16_t(ram_read16(camera::view_centre_x) + 72 - object_read16(a0, slot::x));
     if (bmi_s(d < 0)) return done();
     set_state(a0, 16);
     put16(a0, step, 0);

@@ -69,7 +69,7 @@ void players_held() {
 // True while the camera's whole y is below v (signed).
 bool camera_below(const rt::Imm16& v) {
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #v,d0
-    return blt_s(rt::lt_w(ram_read16(cam::camera_y), v.value));
+    return blt_s(rt::lt_w(ram_read16(camera::camera_y), v.value));
 }
 
 // The ride's positions: the carrier at cutscene_y, the players 16 further along y.
@@ -183,11 +183,11 @@ void wait_closing(M68kRegs& r) {
     players_and8(slot::flags, 0xBF);
     players_and8(slot::sprite_attr, 0x5F);
     players_held();
-    store_long(cam::scroll_request, 0x00010000);
+    store_long(camera::scroll_request, 0x00010000);
     if (camera_below(1568)) return done();
     set_word(cutscene::open_request, 0);
     set_word(runner::group0_follows_camera, 0xFFFF);
-    ram_write32(runner::group0_camera_y_prev, ram_read32(cam::camera_y));
+    ram_write32(runner::group0_camera_y_prev, ram_read32(camera::camera_y));
     charge(36); // move.l camera_y,group0_camera_y_prev
     set_state(a0, 0x14);
     done();
@@ -211,7 +211,7 @@ void accelerate(M68kRegs& r) {
     charge(28); // add.l d1,cutscene_y
     carry_to_cutscene_y(a0);
     if (camera_below(3312)) {
-        ram_write32(cam::scroll_request, v);
+        ram_write32(camera::scroll_request, v);
         charge(20); // move.l d1,scroll_request
         return done();
     }
@@ -235,7 +235,7 @@ void decelerate(M68kRegs& r) {
         v = 0x00010000;
     }
     if (camera_below(3456)) {
-        ram_write32(cam::scroll_request, v);
+        ram_write32(camera::scroll_request, v);
         charge(20); // move.l d0,scroll_request
         put16(a0, arrived, 0xFFFF);
     }

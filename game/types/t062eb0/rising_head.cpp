@@ -37,7 +37,7 @@ bool animation_step(uint32_t a0, const Imm16& reload) {
 // The whole y word as the signed difference `camera_y + offset - y`.
 int16_t below_view_line(uint32_t a0, const rt::Imm16& offset) {
     charge(16 + 8 + 12); // move.w camera_y,d0; addi.w #n,d0; sub.w $C(a0),d0
-    return int16_t(ram_read16(cam::camera_y) + offset.value - object_read16(a0, slot::y));
+    return int16_t(ram_read16(camera::camera_y) + offset.value - object_read16(a0, slot::y));
 }
 
 // A child of `record` 48 below the head, with its words +0x48 and +0x4A.
@@ -70,7 +70,7 @@ bool spawn_segment(M68kRegs& r, const rt::Imm16& record, const uint32_t* spawned
 // from its start until the whole chain came
 void setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    object_write16(a0, slot::y, uint16_t(ram_read16(cam::camera_y) + 320));
+    object_write16(a0, slot::y, uint16_t(ram_read16(camera::camera_y) + 320));
     charge(16 + 8 + 12); // move.w camera_y,d0; addi.w #320,d0; move.w d0,$C(a0)
     set_word(homing::homing_withdraw_flag, 0xFFFF);
     uint32_t spawned[5] = {};
@@ -211,7 +211,7 @@ const M68kCallSet state_set = {state_addresses, 7};
 void object_06716A_update(uint32_t a0) {
     M68kRegs r{};
     r.a[0] = a0;
-    object_write16(a0, slot::x, ram_read16(cam::view_centre_x));
+    object_write16(a0, slot::x, ram_read16(camera::view_centre_x));
     charge(24); // move.w view_centre_x,8(a0)
     dispatch(r, state_table, state_set);
     uint16_t state = object_read16(a0, slot::state);

@@ -49,14 +49,14 @@ void spawn_step(M68kRegs& r) {
     bool left = (random(r) & 1) != 0;
     charge(10); // btst #0,d0
     beq_s(!left); // beq.s
-    uint16_t camera_x = ram_read16(cam::camera_x);
+    uint16_t camera_x = ram_read16(camera::camera_x);
     uint16_t x = uint16_t(left ? camera_x - 32 : camera_x + 288);
     uint8_t heading = left ? 0x40 : 0xC0;
     r.d[4] = set_low_byte(r.d[4], heading);
     // The right side takes addi.w #288,d1 and move.b #$C0,d4, in the same times.
     charge(16 + 8 + 8); // move.w camera_x,d1; subi.w #32,d1; move.b #$40,d4
     if (left) charge_bra();
-    uint16_t y = uint16_t(ram_read16(cam::camera_y) + data16(height_table + i));
+    uint16_t y = uint16_t(ram_read16(camera::camera_y) + data16(height_table + i));
     charge(16 + 12 + 14); // move.w camera_y,d2; lea height_table,a1; add.w (a1,d0.w),d2
     if (!register_steps::spawn_at<register_steps::PointLoad::registers>(r, 0x3610, x, y))
         return done();

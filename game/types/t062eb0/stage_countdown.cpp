@@ -191,7 +191,7 @@ void trigger_spawn_child(M68kRegs& r) {
 void trigger_release_child(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(20); // cmpi.w #$127F,camera_x; bge.s
-    if (bge_s(rt::ge_w(ram_read16(cam::camera_x), release_camera_x))) return done();
+    if (bge_s(rt::ge_w(ram_read16(camera::camera_x), release_camera_x))) return done();
     r.a[1] = get32(a0, trigger_child);
     object_write16(r.a[1], slot::state, 8);
     charge(16); // move.w #8,$20(a1)

@@ -13,10 +13,10 @@ namespace t062eb0_steps {
 
 // move.w abs.l,d0: the whole-part words of the camera.
 inline uint16_t camera_x_word() {
-    return ram_word(cam::camera_x);
+    return ram_word(camera::camera_x);
 }
 inline uint16_t camera_y_word() {
-    return ram_word(cam::camera_y);
+    return ram_word(camera::camera_y);
 }
 
 // The whole-part words of the position.

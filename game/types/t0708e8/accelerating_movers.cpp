@@ -78,7 +78,7 @@ void release_b(M68kRegs& r) {
     uint32_t a1 = r.a[1];
     put16(a0, timer_b, 21);
     put16(a1, slot::x, stream_b_x);
-    object_write16(a1, slot::y, ram_read16(cam::camera_y));
+    object_write16(a1, slot::y, ram_read16(camera::camera_y));
     charge(24); // move.w camera_y,$C(a1)
     put32(a1, slot::vel_y, 0x00040000);
     put32(a1, accel_y, 0xFFFFF800);

@@ -48,7 +48,7 @@ void launcher_c_wait_camera_07091A(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     int16_t line = int16_t(get16(a0, trigger_line));
     charge(16 + 4); // move.w camera_y,d1; cmp.w d0,d1
-    if (blt_s(rt::lt_w(read16(cam::camera_y), line))) return done();
+    if (blt_s(rt::lt_w(read16(camera::camera_y), line))) return done();
     if (!spawn_offset(r, marker_record, 0, -8)) return done();
     put_address(a0, marker, r.a[1]);
     put16(a0, state_30, 8);
@@ -111,7 +111,7 @@ void launcher_c_wait_players_070A0C(M68kRegs& r) {
     put16(a0, state_30, 20);
     put16(a0, countdown, 0);
     uint16_t y = object_read16(a0, slot::y);
-    write16(cam::camera_y_reach, uint16_t(y + 64));
+    write16(camera::camera_y_reach, uint16_t(y + 64));
     charge(12 + 8 + 16); // move.w $C(a0),d0; addi.w #64,d0; move.w d0,player_entry_y
     sound(r, 0x36);
     bool special = object_read16(a0, slot::x) == special_x;
@@ -151,7 +151,7 @@ const M68kCallSet state_set = {state_addresses, 7};
 
 // The handler's tail: the slot freed once it lies 96 or more above camera_y.
 void launcher_c_free_when_passed(uint32_t a0) {
-    uint16_t d = uint16_t(read16(cam::camera_y) - 96 - object_read16(a0, slot::y));
+    uint16_t d = uint16_t(read16(camera::camera_y) - 96 - object_read16(a0, slot::y));
     charge(16 + 8 + 12); // move.w camera_y,d0; subi.w #96,d0; sub.w $C(a0),d0
     if (bmi_s(rt::tst_w(d))) return; // bmi.s
     free_slot(a0);

@@ -23,7 +23,7 @@ constexpr uint16_t final_record = 0x3080;
 
 // move.w camera_x,d0; subi.w #limit,d0; bmi.s: true once the camera's x has reached `limit`.
 bool camera_reached(const rt::Imm16& limit) {
-    uint16_t d = uint16_t(ram_read16(cam::camera_x) - limit.value);
+    uint16_t d = uint16_t(ram_read16(camera::camera_x) - limit.value);
     charge(16 + 8); // move.w camera_x,d0; subi.w #limit,d0
     return !bmi_s(int16_t(d) < 0);
 }
@@ -121,7 +121,7 @@ void animate_blocks(M68kRegs& r) {
     }
     uint16_t line = uint16_t(object_read16(a0, slot::x) + 0x30);
     r.d[0] = set_low_word(r.d[0], line);
-    ram_write16(cam::placement_min_x, line);
+    ram_write16(camera::placement_min_x, line);
     charge(12 + 8 + 16); // move.w 8(a0),d0; addi.w #$30,d0; move.w d0,placement_min_x
     free_slot(a0);
     spawn(r, final_record);

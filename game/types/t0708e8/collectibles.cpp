@@ -86,7 +86,7 @@ bool contact(M68kRegs& r) {
 void collectible_wait_074B40(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     frame_step(a0);
-    uint16_t y = read16(cam::camera_y);
+    uint16_t y = read16(camera::camera_y);
     charge(16); // move.w camera_y,d0
     if (reached(y, camera_line)) put16(a0, state_30, 4);
     done();

@@ -88,7 +88,7 @@ void start(M68kRegs& r) {
 void drive(M68kRegs& r) {
     int16_t x = int16_t(object_read16(r.a[0], slot::x));
     charge(12 + 16); // move.w 8(a0),d0; cmp.w view_centre_x,d0; blt.s (a signed compare)
-    if (!blt_s(x < int16_t(ram_read16(cam::view_centre_x)))) leave_marker(r, 8);
+    if (!blt_s(x < int16_t(ram_read16(camera::view_centre_x)))) leave_marker(r, 8);
     done();
 }
 
@@ -205,7 +205,7 @@ void depart(M68kRegs& r) {
 void leave(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     change_speed(a0, 0x800);
-    int16_t line = int16_t(uint16_t(ram_read16(cam::camera_x) + 320));
+    int16_t line = int16_t(uint16_t(ram_read16(camera::camera_x) + 320));
     charge(16 + 8 + 12); // move.w camera_x,d0; addi.w #320,d0; cmp.w 8(a0),d0
     if (!bgt_s(line > int16_t(object_read16(a0, slot::x)))) { // bgt.s
         for (uint32_t field : {rear, upper}) {

@@ -345,9 +345,9 @@ void demo_panel_update(uint32_t a0) {
     if (!spawn_at_view(r, box_child_record)) return done();
     uint32_t a1 = r.a[1];
     put16(a1, slot::sprite_code, box_child_sprite);
-    object_write16(a1, slot::x, read16(cam::view_centre_x));
+    object_write16(a1, slot::x, read16(camera::view_centre_x));
     charge(24); // move.w view_centre_x,8(a1)
-    object_write16(a1, slot::y, uint16_t(read16(cam::camera_y) + 96));
+    object_write16(a1, slot::y, uint16_t(read16(camera::camera_y) + 96));
     charge(16 + 8 + 12); // move.w camera_y,d0; addi.w #96,d0; move.w d0,$C(a1)
     done();
 }

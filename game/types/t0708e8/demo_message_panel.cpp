@@ -136,8 +136,8 @@ void end_second(M68kRegs& r) {
 void spawn_targets(M68kRegs& r) {
     if (!script_state_is(64)) return done();
     set_state(r.a[0], 28);
-    uint16_t x = uint16_t(read16(cam::camera_x) + 192);
-    uint16_t y = read16(cam::camera_y);
+    uint16_t x = uint16_t(read16(camera::camera_x) + 192);
+    uint16_t y = read16(camera::camera_y);
     charge(16 + 8 + 16); // move.w camera_x,d0; addi.w #192,d0; move.w camera_y,d1
     for (uint16_t dy : {320, 360, 400}) {
         charge(4 + 8); // move.w d1,d2; addi.w #dy,d2

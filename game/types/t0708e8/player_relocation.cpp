@@ -37,7 +37,7 @@ void place(uint32_t a1, const Imm16& x, const Imm16& y) {
 
 // move.w camera_y,d0; subi.w #end,d0; bmi.s; clr.w (a0); rts.
 void end_at_camera_y(uint32_t a0, const rt::Imm16& end) {
-    uint16_t d = uint16_t(ram_read16(cam::camera_y) - end.value);
+    uint16_t d = uint16_t(ram_read16(camera::camera_y) - end.value);
     charge(16 + 8); // move.w camera_y,d0; subi.w #end,d0
     if (!bmi_s(int16_t(d) < 0)) free_slot(a0);
     done();

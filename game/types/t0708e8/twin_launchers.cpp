@@ -149,7 +149,7 @@ bool spawn_followers(M68kRegs& r, uint32_t c) {
 // The wait for the camera or the players, then the companion, the followers and the slide.
 template <const Twin& T> void twin_arm(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    int16_t below_line = int16_t(read16(cam::camera_y) - T.camera_line);
+    int16_t below_line = int16_t(read16(camera::camera_y) - T.camera_line);
     charge(16 + 8); // move.w camera_y,d0; subi.w #camera_line,d0
     if (!bpl_s(below_line >= 0)) {
         r.d[0] = rt::set_low_word(r.d[0], uint16_t(T.player_line));

@@ -373,7 +373,7 @@ def generate(src):
              "do not edit."]
     lines += ["// " + h if h else "//" for h in head]
     lines += ["#include \"sound/driver/block.h\"", "#include \"sound/driver/blocks.h\"",
-              "#include \"sound/driver/memory.h\"", "", "using namespace snd;", ""]
+              "#include \"sound/driver/memory.h\"", "", "using namespace sound_steps;", ""]
     for b in blocks:
         labels = dict(shared)
         labels.update(b["labels"])

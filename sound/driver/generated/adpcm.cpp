@@ -8,7 +8,7 @@
 #include "sound/driver/blocks.h"
 #include "sound/driver/memory.h"
 
-using namespace snd;
+using namespace sound_steps;
 
 // 0xF523 and 0xF52D: A written to the first or second ADPCM chip's command port; A, X, Y kept.
 void snd_write_adpcm_1(SoundCpu* c) {

@@ -8,7 +8,7 @@
 #include "sound/driver/blocks.h"
 #include "sound/driver/memory.h"
 
-using namespace snd;
+using namespace sound_steps;
 
 // 0x4221 (snd_map_following_banks): MPR3-MPR7 = MPR2 + 1 ... + 5. 0x4233: the second chip's
 // instrument service. 0x4245 (snd_restore_banks): MPR7-MPR3 pulled, then the service returns.

@@ -7,7 +7,7 @@
 #include "sound/driver/blocks.h"
 #include "sound/driver/memory.h"
 
-using namespace snd;
+using namespace sound_steps;
 
 // 0xE5A0: A = an operator's level (total level plus offset, clamped), Y = its operator
 // number, zp $23 = the voice's carrier mask; a carrier gets the level in zp $21 added, at

@@ -5,7 +5,7 @@
 #include "sound/driver/blocks.h"
 #include "sound/driver/memory.h"
 
-using namespace snd;
+using namespace sound_steps;
 
 // 0xF416 (snd_clamp_level): on the N and V flags of the ADC that made A: a negative sum
 // becomes 0, a signed overflow 0x7F, anything else stays.

@@ -8,7 +8,7 @@
 #include "sound/driver/blocks.h"
 #include "sound/driver/memory.h"
 
-using namespace snd;
+using namespace sound_steps;
 
 // 0xF557: zp $0D/$0E = the voice data, zp $1C = the channel. Y ends after the last byte read.
 void snd_load_opn_voice(SoundCpu* c) {

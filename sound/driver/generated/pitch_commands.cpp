@@ -7,7 +7,7 @@
 #include "sound/driver/blocks.h"
 #include "sound/driver/memory.h"
 
-using namespace snd;
+using namespace sound_steps;
 
 // 0xEC96 (snd_cmd_set_pitch_word) and the other track direct pitch commands (0xECAC add,
 // 0xECC7 subtract, 0xECE3 and 0xECF7 the high byte alone): the value changed and written at once.

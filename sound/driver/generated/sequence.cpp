@@ -8,7 +8,7 @@
 #include "sound/driver/blocks.h"
 #include "sound/driver/memory.h"
 
-using namespace snd;
+using namespace sound_steps;
 
 // 0xE68C (snd_step_ticked_track): X = track. 0xE6B2 (snd_interpret_ticked): the byte loop;
 // after a command it reads on at 0xE6B4, the chord flag kept. 0xE6FE (snd_advance_sequence):

@@ -9,7 +9,7 @@
 #include "sound/driver/blocks.h"
 #include "sound/driver/memory.h"
 
-using namespace snd;
+using namespace sound_steps;
 
 // 0xE306: takes at most one request from the FIFO.
 void snd_start_next_request(SoundCpu* c) {

@@ -8,7 +8,7 @@
 #include "sound/driver/blocks.h"
 #include "sound/driver/memory.h"
 
-using namespace snd;
+using namespace sound_steps;
 
 // 0xE5C9: registers are not kept.
 void snd_tick_tracks(SoundCpu* c) {

@@ -8,7 +8,7 @@
 #include "sound/driver/blocks.h"
 #include "sound/driver/memory.h"
 
-using namespace snd;
+using namespace sound_steps;
 
 // 0xEFF7-0xF028: the mixer commands (the first pair's bits at 0xF83C + track, the second's at
 // 0xF839 + track; enable clears the bits, disable sets them); 0xF029-0xF054 the noise period

@@ -27,19 +27,19 @@ TEST(CoreScroll, FollowModeByFlags) {
     for (const Case& c : cases) {
         SyntheticRom rom;
         RoutineHarness h(rom);
-        h.ram.w16(cam::camera_x, 0x0123);
-        h.ram.w16(cam::camera_y, 0xFFA0);
+        h.ram.w16(camera::camera_x, 0x0123);
+        h.ram.w16(camera::camera_y, 0xFFA0);
         h.ram.w8(layer2_follows_camera, c.layer2);
         h.ram.w8(layer3_follows_camera, c.layer3);
         write_scroll_registers();
-        EXPECT_EQ(h.ram.r16(cam::view_centre_x), 0x01A3u);
-        EXPECT_EQ(h.ram.r16(cam::view_centre_y), 0x0040u); // wraps
+        EXPECT_EQ(h.ram.r16(camera::view_centre_x), 0x01A3u);
+        EXPECT_EQ(h.ram.r16(camera::view_centre_y), 0x0040u); // wraps
         EXPECT_EQ(reg_a(0x300008), c.a_written ? 0x0123 : 0);
         EXPECT_EQ(reg_a(0x300006), c.a_written ? 0xFFA0 : 0);
-        EXPECT_EQ(h.ram.r16((tms::layer2_stream_pos + 2)), c.a_written ? 0x0123u : 0u);
+        EXPECT_EQ(h.ram.r16((tilemap_stream::layer2_stream_pos + 2)), c.a_written ? 0x0123u : 0u);
         for (uint32_t r : {0x310004u, 0x310008u}) EXPECT_EQ(reg_b(r), c.b_written ? 0x0123 : 0);
         for (uint32_t r : {0x310002u, 0x310006u}) EXPECT_EQ(reg_b(r), c.b_written ? 0xFFA0 : 0);
-        EXPECT_EQ(h.ram.r16(tms::layer34_stream_pos), c.b_written ? 0xFFA0u : 0u);
+        EXPECT_EQ(h.ram.r16(tilemap_stream::layer34_stream_pos), c.b_written ? 0xFFA0u : 0u);
         EXPECT_EQ(reg_a(0x300004), 0); // the text layer is not touched in follow mode
     }
 }
@@ -58,18 +58,18 @@ TEST(CoreScroll, FixedModeAndCameraSelect) {
         h.ram.w8(fixed_scroll_camera_select, c.select);
         const uint16_t pairs[6] = {0x11, 0x12, 0x21, 0x22, 0x31, 0x32};
         for (int i = 0; i < 6; ++i) h.ram.w16(fixed_scroll_1_x + 2 * i, pairs[i]);
-        h.ram.w16(cam::camera_x, 0x7777);
-        h.ram.w16(cam::camera_y, 0x8888);
-        h.ram.w16(tms::layer34_stream_pos, 0x5555);
+        h.ram.w16(camera::camera_x, 0x7777);
+        h.ram.w16(camera::camera_y, 0x8888);
+        h.ram.w16(tilemap_stream::layer34_stream_pos, 0x5555);
         write_scroll_registers();
-        EXPECT_EQ(h.ram.r16(cam::camera_x), c.camera_x_after) << int(c.select);
-        EXPECT_EQ(h.ram.r16(cam::camera_y), c.camera_y_after) << int(c.select);
+        EXPECT_EQ(h.ram.r16(camera::camera_x), c.camera_x_after) << int(c.select);
+        EXPECT_EQ(h.ram.r16(camera::camera_y), c.camera_y_after) << int(c.select);
         if (c.select) {
-            EXPECT_EQ(h.ram.r16(cam::view_centre_x), uint16_t(c.camera_x_after + 128));
-            EXPECT_EQ(h.ram.r16(cam::view_centre_y), uint16_t(c.camera_y_after + 160));
+            EXPECT_EQ(h.ram.r16(camera::view_centre_x), uint16_t(c.camera_x_after + 128));
+            EXPECT_EQ(h.ram.r16(camera::view_centre_y), uint16_t(c.camera_y_after + 160));
         }
-        EXPECT_EQ(h.ram.r16(tms::layer34_stream_pos), c.stream34_y);
-        EXPECT_EQ(h.ram.r16((tms::layer2_stream_pos + 2)), 0x21u); // pair 2 wins
+        EXPECT_EQ(h.ram.r16(tilemap_stream::layer34_stream_pos), c.stream34_y);
+        EXPECT_EQ(h.ram.r16((tilemap_stream::layer2_stream_pos + 2)), 0x21u); // pair 2 wins
         EXPECT_EQ(reg_a(0x300004), 0x11);
         EXPECT_EQ(reg_a(0x300002), 0x12);
         EXPECT_EQ(reg_a(0x300008), 0x21);
@@ -85,12 +85,12 @@ TEST(CoreScroll, ResetZeroesInFixedModeThenFollows) {
     h.ram.w8(fixed_scroll_camera_select, 0x07);
     for (int i = 0; i < 6; ++i) h.ram.w16(fixed_scroll_1_x + 2 * i, 0x40);
     h.ram.w16(job_scroll_2_x, 0x55); // the word after the six fixed scroll words
-    h.ram.w16(cam::camera_x, 0x7777);
+    h.ram.w16(camera::camera_x, 0x7777);
     bus_write16(0x310008, 0x99);
     reset_scroll_registers();
     EXPECT_EQ(h.ram.r16(job_scroll_2_x), 0x55u);
     EXPECT_EQ(h.ram.r16(fixed_scroll_mode), 0u);
-    EXPECT_EQ(h.ram.r16(cam::camera_x), 0u);
+    EXPECT_EQ(h.ram.r16(camera::camera_x), 0u);
     EXPECT_EQ(reg_b(0x310008), 0);
     EXPECT_EQ(h.ram.r16(fixed_scroll_1_x + 10), 0u);
 }

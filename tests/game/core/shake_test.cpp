@@ -34,8 +34,8 @@ TEST(CoreShake, NormalDecayWithSound) {
     capture_sound_commands();
     h.ram.w16(game_active, 1);
     h.ram.w8(shake_request, 1);
-    h.ram.w32(cam::scroll_y, 0x00500000);
-    std::vector<int> seen = run_shake(h, cam::scroll_y, 21);
+    h.ram.w32(camera::scroll_y, 0x00500000);
+    std::vector<int> seen = run_shake(h, camera::scroll_y, 21);
     const std::vector<int> expect = {0, -16, 0, 16, 0, -12, 0, 12, 0, -8, 0, 8,
                                      0, -4, 0, 4, 0, 0, 0, 0, 0};
     EXPECT_EQ(seen, expect);
@@ -54,10 +54,10 @@ TEST(CoreShake, SlowDecayWithoutSoundLasts68Frames) {
     h.ram.w16(game_active, 1);
     h.ram.w16(shake_sound_off, 1);
     h.ram.w8(shake_request, 1);
-    run_shake(h, cam::scroll_y, 1);
+    run_shake(h, camera::scroll_y, 1);
     int frames = 0;
     while (h.ram.r16(shake_step) != 0 && frames < 200) {
-        run_shake(h, cam::scroll_y, 1);
+        run_shake(h, camera::scroll_y, 1);
         ++frames;
     }
     EXPECT_EQ(frames, 68);
@@ -71,15 +71,15 @@ TEST(CoreShake, AxisFollowsTheStageAndRequestsWait) {
     h.ram.w16(shake_axis_select, 1);
     h.ram.w8(flow::auto_scroll_mode, 0x03); // bits 2-3 zero: x swings
     h.ram.w8(shake_request, 1);
-    run_shake(h, cam::scroll_x, 2);
-    EXPECT_EQ(h.ram.r32(cam::scroll_x), 0xFFFC0000u);
-    EXPECT_EQ(h.ram.r32(cam::scroll_y), 0u);
+    run_shake(h, camera::scroll_x, 2);
+    EXPECT_EQ(h.ram.r32(camera::scroll_x), 0xFFFC0000u);
+    EXPECT_EQ(h.ram.r32(camera::scroll_y), 0u);
     h.ram.w8(shake_request, 1); // raised during the shake: waits for the end
-    run_shake(h, cam::scroll_x, 19);
+    run_shake(h, camera::scroll_x, 19);
     EXPECT_EQ(h.ram.r16(shake_step), 0u);
     EXPECT_EQ(h.ram.r16(shake_axis_select), 0u);
     EXPECT_EQ(h.ram.r8(shake_request), 1u);
-    run_shake(h, cam::scroll_x, 1);
+    run_shake(h, camera::scroll_x, 1);
     EXPECT_EQ(h.ram.r16(shake_step), 4u);
     EXPECT_EQ(h.ram.r16(shake_active), 0xFFFFu);
 }

@@ -42,7 +42,7 @@ TEST_F(DemoRound, PlaysItsRoundAndEndsOnItsTimer) {
         frame_harness_run(1);
         frames.push_back({ram_read16(core::demo_mode), ram_read16(attract::demo_index),
                           ram_read16(core::credit_sound_command), ram_read16(flow::time_left),
-                          ram_read16(cam::camera_x), calls["step_round_timer_and_demo"],
+                          ram_read16(camera::camera_x), calls["step_round_timer_and_demo"],
                           calls["check_game_over"]});
         if (frames.back().demo_index == 4) break;
     }

@@ -119,8 +119,8 @@ struct Fixture {
     explicit Fixture(uint16_t slots = 4) : rom(flow_rom(slots)), h(rom) {
         capture_sound_commands();
         h.ram.w16(core::game_active, 0xFFFF);
-        h.ram.w16(cam::view_centre_x, 0x200);
-        h.ram.w16(cam::view_centre_y, 0x1A0);
+        h.ram.w16(camera::view_centre_x, 0x200);
+        h.ram.w16(camera::view_centre_y, 0x1A0);
     }
     ~Fixture() { board_state.sound_command_hook = nullptr; }
 };

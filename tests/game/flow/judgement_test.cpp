@@ -19,9 +19,9 @@ struct JudgeFixture {
         : rom(plant(roll)), h(rom) {
         capture_sound_commands();
         h.ram.w16(core::game_active, 0xFFFF);
-        h.ram.w16(slot + results::seq::roll_index, 6); // index 0, 6 passes left
-        h.ram.w16(slot + results::seq::state, 32);
-        h.ram.w16(slot + results::seq::category, 8);
+        h.ram.w16(slot + results::sequencer_field::roll_index, 6); // index 0, 6 passes left
+        h.ram.w16(slot + results::sequencer_field::state, 32);
+        h.ram.w16(slot + results::sequencer_field::category, 8);
         h.ram.w16(flow::results_start_x, 0x100);
         h.ram.w32(flow::required_score, 0x00050000);
     }
@@ -146,13 +146,13 @@ TEST(ResultsJudgement, JudgementLoadsValuesDigitsAndMovesTheSequencerOn) {
     EXPECT_EQ(f.h.ram.r8(results::display_flags), 0x81);
     EXPECT_EQ(f.h.ram.r8(results::redraw_mask), 7);
     EXPECT_EQ(f.h.ram.r8(results::mark_hide_mask), 7);
-    EXPECT_EQ(f.h.ram.r16(slot + results::seq::state), 36);
-    EXPECT_EQ(f.h.ram.r16(slot + results::seq::category), 12);
-    EXPECT_EQ(f.h.ram.r16(slot + results::seq::timer_c), 0x80);
-    EXPECT_EQ(f.h.ram.r16(slot + results::seq::timer_b), 0x40);
+    EXPECT_EQ(f.h.ram.r16(slot + results::sequencer_field::state), 36);
+    EXPECT_EQ(f.h.ram.r16(slot + results::sequencer_field::category), 12);
+    EXPECT_EQ(f.h.ram.r16(slot + results::sequencer_field::timer_c), 0x80);
+    EXPECT_EQ(f.h.ram.r16(slot + results::sequencer_field::timer_b), 0x40);
     EXPECT_EQ(f.h.ram.r16(core::credit_sound_command), 0x6E);
     // A skip leaves the roll where it was.
-    EXPECT_EQ(f.h.ram.r16(slot + results::seq::roll_index), 6);
+    EXPECT_EQ(f.h.ram.r16(slot + results::sequencer_field::roll_index), 6);
 }
 
 TEST(ResultsJudgement, RollOfTwoEntriesJudgesInFrameFifteen) {
@@ -164,11 +164,11 @@ TEST(ResultsJudgement, RollOfTwoEntriesJudgesInFrameFifteen) {
         for (uint32_t p = 0; p < 3; ++p)
             EXPECT_EQ(f.h.ram.r32(results::shown_values + 4 * p), want) << "frame " << frame;
         EXPECT_EQ(f.h.ram.r8(results::display_flags) & 1, 0) << "frame " << frame;
-        EXPECT_EQ(f.h.ram.r16(slot + results::seq::state), 32) << "frame " << frame;
+        EXPECT_EQ(f.h.ram.r16(slot + results::sequencer_field::state), 32) << "frame " << frame;
         EXPECT_TRUE(sound_commands().empty()) << "frame " << frame;
     }
     results_judgement_step(slot);
-    EXPECT_EQ(f.h.ram.r16(slot + results::seq::state), 36);
+    EXPECT_EQ(f.h.ram.r16(slot + results::sequencer_field::state), 36);
     EXPECT_EQ(f.h.ram.r32(results::shown_values), 0x00060000u);
     EXPECT_EQ(f.bytes(), (Bytes{1, 3, 3}));
     EXPECT_EQ(sound_commands(), (std::vector<uint8_t>{0x02, 0x5E}));
@@ -193,7 +193,7 @@ TEST(ResultsJudgement, OnlyTheShotOfAPlayerTakingPartSkipsTheRoll) {
         f.play(c.mask, 0x100, 0x100, 0x100);
         f.h.ram.w32(core::player_inputs_new, c.inputs);
         results_judgement_step(slot);
-        EXPECT_EQ(f.h.ram.r16(slot + results::seq::state), c.skips ? 36 : 32) << c.what;
+        EXPECT_EQ(f.h.ram.r16(slot + results::sequencer_field::state), c.skips ? 36 : 32) << c.what;
         uint32_t d0 = 0xDEAD;
         results_shot_pressed(d0);
         EXPECT_EQ(d0, c.skips ? 1u : 0u) << c.what;
@@ -204,7 +204,7 @@ TEST(ResultsJudgement, RollThatOpensWithItsEndJudgesAtOnce) {
     JudgeFixture f({});
     f.play(1, 0x00060000, 0, 0);
     results_judgement_step(slot);
-    EXPECT_EQ(f.h.ram.r16(slot + results::seq::state), 36);
+    EXPECT_EQ(f.h.ram.r16(slot + results::sequencer_field::state), 36);
     EXPECT_EQ(f.bytes(), (Bytes{1, 3, 3}));
 }
 
@@ -213,7 +213,7 @@ TEST(ResultsJudgement, LotteryMarksTakeTwoRowsOfTheField) {
         JudgeFixture f;
         fill_cells(0xEEEE);
         lottery_mark_digit(d, slot);
-        EXPECT_EQ(f.h.ram.r16(slot + results::seq::marked_digit), d);
+        EXPECT_EQ(f.h.ram.r16(slot + results::sequencer_field::marked_digit), d);
         EXPECT_NE(cell(2 * d + 6, 5), 0xEEEE) << d;
         EXPECT_NE(cell(2 * d + 7, 5), 0xEEEE) << d;
         EXPECT_EQ(cells_not(0xEEEE), 4) << d << ": two cells per digit, nothing else";

@@ -19,7 +19,7 @@ struct LotteryFixture {
         capture_sound_commands();
         h.ram.w16(core::game_active, 0xFFFF);
         h.ram.w16(flow::results_start_x, 0x100);
-        h.ram.w16(slot + results::seq::state, 80);
+        h.ram.w16(slot + results::sequencer_field::state, 80);
         h.ram.w8(results::players, 1);
         set_digits(0xFFFF, 0xFFFF, 0xFFFF);
     }
@@ -39,7 +39,7 @@ struct LotteryFixture {
         h.ram.w16(results::lottery_digits + 2, d2);
         h.ram.w16(results::lottery_digits + 4, d3);
     }
-    uint16_t state() const { return h.ram.r16(slot + results::seq::state); }
+    uint16_t state() const { return h.ram.r16(slot + results::sequencer_field::state); }
     // One frame of the lottery's states, as the sequencer dispatches them.
     void frame() {
         switch (state()) {
@@ -64,7 +64,7 @@ struct LotteryFixture {
     int frames_to(uint16_t until) {
         for (int n = 1; n <= 5000; ++n) {
             frame();
-            if (state() == until || h.ram.r8(slot + results::seq::done) == 1) return n;
+            if (state() == until || h.ram.r8(slot + results::sequencer_field::done) == 1) return n;
         }
         return -1;
     }
@@ -90,12 +90,12 @@ TEST(ResultsLottery, StopsOnTheTargetAfterOneMoreRound) {
         LotteryFixture f(c.target);
         EXPECT_EQ(f.frames_to(96), setup_frames) << c.what;
         EXPECT_EQ(f.frames_to(100), spin_frames) << c.what;
-        EXPECT_EQ(f.h.ram.r16(slot + results::seq::cursor), 9) << c.what;
+        EXPECT_EQ(f.h.ram.r16(slot + results::sequencer_field::cursor), 9) << c.what;
         EXPECT_EQ(f.frames_to(104), c.seek_frames) << c.what;
-        EXPECT_EQ(f.h.ram.r16(slot + results::seq::cursor), c.target) << c.what;
+        EXPECT_EQ(f.h.ram.r16(slot + results::sequencer_field::cursor), c.target) << c.what;
         EXPECT_EQ(f.frames_to(108), slow_frames) << c.what;
-        EXPECT_EQ(f.h.ram.r8(slot + results::seq::slow_steps), 10) << c.what;
-        EXPECT_EQ(f.h.ram.r16(slot + results::seq::cursor), c.target) << c.what;
+        EXPECT_EQ(f.h.ram.r8(slot + results::sequencer_field::slow_steps), 10) << c.what;
+        EXPECT_EQ(f.h.ram.r16(slot + results::sequencer_field::cursor), c.target) << c.what;
     }
 }
 
@@ -130,7 +130,7 @@ TEST(ResultsLottery, WonAndLostEndings) {
             EXPECT_EQ(f.h.ram.r16(core::credit_sound_command), 0x6E) << c.what;
         } else {
             EXPECT_EQ(f.frames_to(136), 1 + 65) << c.what;
-            EXPECT_EQ(f.h.ram.r16(slot + results::seq::timer_b), 64) << c.what;
+            EXPECT_EQ(f.h.ram.r16(slot + results::sequencer_field::timer_b), 64) << c.what;
             EXPECT_EQ(f.h.ram.r16(flow::between_round_enable), 0x1234) << c.what;
             EXPECT_EQ(f.h.ram.r16(core::credit_sound_command), 0x41) << c.what;
         }
@@ -162,7 +162,7 @@ TEST(ResultsLottery, ShotCutsTheSpinShortAndTheStopIsStillTheTarget) {
         EXPECT_EQ(4 + f.frames_to(100), c.spin_frames) << c.what;
         f.h.ram.w32(core::player_inputs_new, 0);
         f.frames_to(108);
-        EXPECT_EQ(f.h.ram.r16(slot + results::seq::cursor), 3) << c.what;
+        EXPECT_EQ(f.h.ram.r16(slot + results::sequencer_field::cursor), 3) << c.what;
     }
 }
 
@@ -171,7 +171,7 @@ TEST(ResultsLottery, StepRedrawsTheCellLeftBehindMarkedOrUnmarked) {
     f.set_digits(0xFFFF, 0, 0xFFFF);
     fill_cells(0xEEEE);
     results_lottery_step(slot);
-    EXPECT_EQ(f.h.ram.r16(slot + results::seq::cursor), 1);
+    EXPECT_EQ(f.h.ram.r16(slot + results::sequencer_field::cursor), 1);
     EXPECT_EQ(cell(6, 5) & 0xF000, 0x1000) << "cell 0 is player 2's digit: marked";
     EXPECT_EQ(cell(7, 5) & 0xF000, 0x1000);
     EXPECT_EQ(cell(8, 5) & 0xF000, 0) << "the cursor cell";
@@ -203,7 +203,7 @@ TEST(ResultsLottery, FieldsTakeThePlayersColours) {
     f.frames_to(84);
     fill_cells(0x0ABC);
     f.frames_to(88);
-    EXPECT_EQ(f.h.ram.r32(slot + results::seq::field_rows), results::field_rows_two);
+    EXPECT_EQ(f.h.ram.r32(slot + results::sequencer_field::field_rows), results::field_rows_two);
     for (uint32_t col : {19u, 20u}) {
         EXPECT_EQ(cell(6, col), 0x5ABC);
         EXPECT_EQ(cell(12, col), 0x5ABC);

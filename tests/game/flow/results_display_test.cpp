@@ -30,8 +30,8 @@ struct DisplayFixture {
     SyntheticRom rom;
     RoutineHarness h;
     DisplayFixture() : rom(plant()), h(rom) {
-        h.ram.w16(cam::camera_x, 0x300);
-        h.ram.w16(cam::camera_y, 0x0DC0);
+        h.ram.w16(camera::camera_x, 0x300);
+        h.ram.w16(camera::camera_y, 0x0DC0);
         h.ram.w16(flow::results_start_x, 0x300);
     }
     static SyntheticRom plant() {
@@ -67,7 +67,7 @@ struct DisplayFixture {
     uint16_t w(uint32_t a) const { return h.ram.r16(a); }
     void spawn_panel(uint16_t offset) {
         h.ram.w16(panel, 0x14);
-        h.ram.w16(panel + obj::player, offset);
+        h.ram.w16(panel + display_field::player, offset);
     }
 };
 
@@ -92,22 +92,22 @@ TEST(ResultsPanel, DropsOntoItsRestingPlaceByCabinet) {
         results_panel_update(panel);
         EXPECT_EQ(f.w(panel + slot::x), c.x) << c.what;
         EXPECT_EQ(f.w(panel + slot::y), c.start_y) << c.what;
-        EXPECT_EQ(f.w(panel + obj::base_sprite), c.base) << c.what;
+        EXPECT_EQ(f.w(panel + display_field::base_sprite), c.base) << c.what;
         EXPECT_EQ(f.w(panel + slot::sprite_code), 0x000F) << c.what;
         EXPECT_EQ(f.w(panel + slot::draw_key), 0x0FFF) << c.what;
         EXPECT_EQ(f.w(panel + slot::view_extent_x), 0x7F7F) << c.what;
-        EXPECT_EQ(f.w(panel + obj::state), 4) << c.what;
+        EXPECT_EQ(f.w(panel + display_field::state), 4) << c.what;
         EXPECT_EQ(f.h.ram.r32(cells + c.offset), panel) << c.what << ": the panel publishes itself";
         // It waits for the sequencer's state 8.
-        f.h.ram.w16(seq_slot + seq::state, 4);
+        f.h.ram.w16(seq_slot + sequencer_field::state, 4);
         for (int n = 0; n < 3; ++n) results_panel_update(panel);
-        EXPECT_EQ(f.w(panel + obj::state), 4) << c.what;
-        f.h.ram.w16(seq_slot + seq::state, 8);
+        EXPECT_EQ(f.w(panel + display_field::state), 4) << c.what;
+        f.h.ram.w16(seq_slot + sequencer_field::state, 8);
         results_panel_update(panel);
         EXPECT_EQ(f.w(panel + slot::sprite_code), c.base) << c.what;
         EXPECT_EQ(f.w(companion_b + slot::sprite_code), 0x04AC) << c.what;
         int calls = 0;
-        while (f.w(panel + obj::state) == 8 && calls < 100) {
+        while (f.w(panel + display_field::state) == 8 && calls < 100) {
             results_panel_update(panel);
             ++calls;
             if (calls == 29) {
@@ -116,7 +116,7 @@ TEST(ResultsPanel, DropsOntoItsRestingPlaceByCabinet) {
         }
         EXPECT_EQ(calls, 30) << c.what;
         EXPECT_EQ(f.w(panel + slot::y), panel_rest_y) << c.what;
-        EXPECT_EQ(f.w(panel + obj::state), 12) << c.what;
+        EXPECT_EQ(f.w(panel + display_field::state), 12) << c.what;
     }
 }
 
@@ -133,9 +133,9 @@ TEST(ResultsPanel, SpriteFollowsTheResultUnlessHidden) {
     for (const Case& c : cases) {
         DisplayFixture f;
         f.spawn_panel(4);
-        f.h.ram.w16(panel + obj::state, 12);
-        f.h.ram.w16(panel + obj::base_sprite, 0x110);
-        f.h.ram.w8(seq_slot + seq::result + 1, c.result);
+        f.h.ram.w16(panel + display_field::state, 12);
+        f.h.ram.w16(panel + display_field::base_sprite, 0x110);
+        f.h.ram.w8(seq_slot + sequencer_field::result + 1, c.result);
         f.h.ram.w8(mark_hide_mask, c.hidden ? 0x02 : 0x05);
         results_panel_update(panel);
         EXPECT_EQ(f.w(panel + slot::sprite_code), c.sprite) << int(c.result) << c.hidden;
@@ -157,7 +157,7 @@ TEST(ResultsPanel, ReprintsItsOwnNumberInTheFormatAsked) {
         DisplayFixture f;
         fill_cells(0);
         f.spawn_panel(4);
-        f.h.ram.w16(panel + obj::state, 12);
+        f.h.ram.w16(panel + display_field::state, 12);
         f.h.ram.w32(shown_values + 4, 0x00012340);
         f.h.ram.w8(display_flags, c.flags);
         f.h.ram.w8(redraw_mask, 7);
@@ -177,23 +177,23 @@ TEST(ResultsPanel, PlayerWhoJoinsDuringTheSceneDropsInWithTheJoiningText) {
     h.ram.w8(results::players, 1);
     f.spawn_panel(8);
     results_panel_update(panel);
-    EXPECT_EQ(f.w(panel + obj::state), 16);
+    EXPECT_EQ(f.w(panel + display_field::state), 16);
     EXPECT_EQ(h.ram.r32(cells + 8), 0u) << "an absent player's panel does not publish";
-    h.ram.w16(seq_slot + seq::state, 8);
+    h.ram.w16(seq_slot + sequencer_field::state, 8);
     results_panel_update(panel);
     EXPECT_EQ(f.w(panel + slot::sprite_code), 0x220 + 0x920);
     EXPECT_EQ(f.w(companion_b + slot::sprite_code), 0x04AC);
     h.ram.w8(players::active_players_mask, 3);
     for (int n = 0; n < 5; ++n) results_panel_update(panel);
-    EXPECT_EQ(f.w(panel + obj::state), 20) << "player 3 has not joined";
+    EXPECT_EQ(f.w(panel + display_field::state), 20) << "player 3 has not joined";
     h.ram.w8(players::active_players_mask, 7);
     h.ram.w8(text::hud_job_request + 3, 0x01);
     results_panel_update(panel);
     EXPECT_EQ(h.ram.r8(text::hud_job_request + 3), 0x05);
-    EXPECT_EQ(f.w(panel + obj::state), 24);
+    EXPECT_EQ(f.w(panel + display_field::state), 24);
     fill_cells(0);
     int calls = 0;
-    while (f.w(panel + obj::state) == 24 && calls < 100) {
+    while (f.w(panel + display_field::state) == 24 && calls < 100) {
         results_panel_update(panel);
         ++calls;
     }
@@ -202,14 +202,14 @@ TEST(ResultsPanel, PlayerWhoJoinsDuringTheSceneDropsInWithTheJoiningText) {
     EXPECT_EQ(small_chars(18, 0x13, 1, 0), (std::vector<std::string>{"b41"}))
         << "the joining text on player 3's number row";
     results_panel_update(panel);
-    EXPECT_EQ(f.w(panel + obj::state), 28);
+    EXPECT_EQ(f.w(panel + display_field::state), 28);
 }
 
 // The round scene's mark: one frame of the mark object with the panel of player 1 published.
 struct MarkFixture : DisplayFixture {
     MarkFixture() {
         h.ram.w16(mark, 0x20);
-        h.ram.w16(mark + obj::player, 1);
+        h.ram.w16(mark + display_field::player, 1);
         h.ram.w32(cells, panel);
         h.ram.w16(panel + slot::x, 0x340);
         h.ram.w16(panel + slot::y, 0x0E06);
@@ -224,14 +224,14 @@ TEST(ResultsMark, AnimatesOnTheFocusPanelBetweenTwoSignals) {
     MarkFixture f;
     std::vector<uint16_t> sprites;
     results_mark_update(mark);
-    EXPECT_EQ(f.w(mark + obj::state), 4);
+    EXPECT_EQ(f.w(mark + display_field::state), 4);
     EXPECT_EQ(f.w(mark + slot::x), 0x368);
     EXPECT_EQ(f.w(mark + slot::y), 0x0E1E);
     results_mark_update(mark);
-    EXPECT_EQ(f.w(mark + obj::state), 4) << "hidden until the signal";
+    EXPECT_EQ(f.w(mark + display_field::state), 4) << "hidden until the signal";
     f.signal();
     results_mark_update(mark);
-    EXPECT_EQ(f.w(mark + obj::state), 8);
+    EXPECT_EQ(f.w(mark + display_field::state), 8);
     EXPECT_EQ(f.h.ram.r8(display_flags) & 0x80, 0) << "the mark takes the signal";
     for (int n = 0; n < 10; ++n) {
         results_mark_update(mark);
@@ -243,7 +243,7 @@ TEST(ResultsMark, AnimatesOnTheFocusPanelBetweenTwoSignals) {
     f.signal();
     results_mark_update(mark);
     EXPECT_EQ(f.sprite(), 0) << "a second signal removes it";
-    EXPECT_EQ(f.w(mark + obj::state), 4);
+    EXPECT_EQ(f.w(mark + display_field::state), 4);
     f.signal();
     results_mark_update(mark);
     results_mark_update(mark);
@@ -253,20 +253,20 @@ TEST(ResultsMark, AnimatesOnTheFocusPanelBetweenTwoSignals) {
 TEST(ResultsMark, ListWithNoNonZeroWordLeavesTheSpriteCodeAtZero) {
     MarkFixture f;
     f.h.ram.w16(anim_select, 8);
-    f.h.ram.w16(mark + obj::state, 8);
+    f.h.ram.w16(mark + display_field::state, 8);
     f.h.ram.w16(mark + slot::sprite_code, 0x555);
     results_mark_update(mark);
     EXPECT_EQ(f.sprite(), 0);
-    EXPECT_EQ(f.w(mark + obj::list_offset), 0);
+    EXPECT_EQ(f.w(mark + display_field::list_offset), 0);
     results_mark_update(mark);
     results_mark_update(mark);
     EXPECT_EQ(f.sprite(), 0);
-    EXPECT_EQ(f.w(mark + obj::state), 8);
+    EXPECT_EQ(f.w(mark + display_field::state), 8);
 }
 
 TEST(ResultsMark, OnlyThePlayerOneMarkActsInARoundScene) {
     MarkFixture f;
-    f.h.ram.w16(mark + obj::player, 2);
+    f.h.ram.w16(mark + display_field::player, 2);
     f.h.ram.w16(mark + slot::sprite_code, 0x555);
     f.signal();
     results_mark_update(mark);
@@ -287,8 +287,8 @@ TEST(ResultsMark, FinalSceneMarksAnimateByResultOnceAFocusIsSet) {
         f.h.ram.w16(flow::results_start_x, final_start_x);
         f.h.ram.w16(focus_player, 0);
         f.h.ram.w32(cells + 4 * (c.player - 1), panel);
-        f.h.ram.w16(mark + obj::player, c.player);
-        f.h.ram.w8(seq_slot + seq::result + c.player - 1, c.result);
+        f.h.ram.w16(mark + display_field::player, c.player);
+        f.h.ram.w8(seq_slot + sequencer_field::result + c.player - 1, c.result);
         results_mark_update(mark);
         EXPECT_EQ(f.sprite(), 0) << "nothing before a focus";
         EXPECT_EQ(f.w(mark + slot::x), 0);
@@ -336,13 +336,13 @@ TEST(ResultsBackdrop, HalvesSetUpOnceAndStay) {
     for (const Case& c : cases) {
         DisplayFixture f;
         uint32_t s = sequencer_slot + 0x60 * 5;
-        f.h.ram.w16(s + obj::player, c.state);
+        f.h.ram.w16(s + display_field::player, c.state);
         f.h.ram.w16(s + slot::draw_key, 0x0FFF);
         results_backdrop_update(s);
         EXPECT_EQ(f.w(s + slot::x), c.x) << c.state;
         EXPECT_EQ(f.w(s + slot::y), c.x ? 0x0DC0 : 0) << c.state;
         EXPECT_EQ(f.w(s + slot::sprite_code), c.sprite) << c.state;
-        EXPECT_EQ(f.w(s + obj::player), c.after) << c.state;
+        EXPECT_EQ(f.w(s + display_field::player), c.after) << c.state;
         EXPECT_EQ(f.w(s + slot::draw_key), c.x ? 0 : 0x0FFF) << c.state;
     }
 }

@@ -58,7 +58,7 @@ protected:
             ++frame_count;
             if (!sequencer_placed_at && ram_read16(slot) == results::sequencer_id)
                 sequencer_placed_at = frame_count;
-            if (!first_state_4_at && ram_read16(slot + results::seq::state) == 4)
+            if (!first_state_4_at && ram_read16(slot + results::sequencer_field::state) == 4)
                 first_state_4_at = frame_count;
             if (returned && !returned_at) returned_at = frame_count;
         }
@@ -92,14 +92,14 @@ TEST_F(ResultsScene, RoundAndFinalScenesSetUpRunToTheirEndAndStoreOnlyAfterARoun
         EXPECT_EQ(bus_read32(0x380800), 0xA0000000u | c.third_block) << c.what;
         EXPECT_EQ(bus_read32(0x381000), 0xA00EC200u) << c.what;
         EXPECT_EQ(bus_read32(0x381800), 0xA00ECA00u) << c.what;
-        EXPECT_EQ(ram_read16(cam::camera_x), c.start_x) << c.what;
-        EXPECT_EQ(ram_read16(cam::scroll_x), c.start_x) << c.what;
-        EXPECT_EQ(ram_read16(cam::camera_step_base_x), c.start_x) << c.what;
-        EXPECT_EQ(ram_read16(tms::layer_b_map_x), c.start_x) << c.what;
-        EXPECT_EQ(ram_read16(cam::camera_y), 0x0DC0) << c.what;
+        EXPECT_EQ(ram_read16(camera::camera_x), c.start_x) << c.what;
+        EXPECT_EQ(ram_read16(camera::scroll_x), c.start_x) << c.what;
+        EXPECT_EQ(ram_read16(camera::camera_step_base_x), c.start_x) << c.what;
+        EXPECT_EQ(ram_read16(tilemap_stream::layer_b_map_x), c.start_x) << c.what;
+        EXPECT_EQ(ram_read16(camera::camera_y), 0x0DC0) << c.what;
         EXPECT_EQ(ram_read8(results::players), 1) << c.what;
         EXPECT_EQ(ram_read16(slot + slot::handler_id), results::sequencer_id) << c.what;
-        EXPECT_EQ(ram_read8(slot + results::seq::done), 1) << c.what;
+        EXPECT_EQ(ram_read8(slot + results::sequencer_field::done), 1) << c.what;
         EXPECT_EQ(ram_read32(results::scene_long), 0x00100000u) << c.what;
         for (uint32_t p = 0; p < 3; ++p) {
             uint32_t r = players::record_address(p);
@@ -125,22 +125,23 @@ TEST(ResultsObjects, RunnerSkipsFreeSlotsAndUnknownHandlers) {
     f.rom.put32(results::handler_table + 0x14, 0x012345);
     f.rom.put32(results::handler_table + 0x18, 0x04CA74);
     RoutineHarness h(f.rom);
-    h.ram.w16(cam::camera_x, 0x100);
+    h.ram.w16(camera::camera_x, 0x100);
     h.ram.w16(flow::results_start_x, 0x100);
     h.ram.w16(slot, results::sequencer_id);
-    h.ram.w16(slot + results::seq::state, 8);
-    h.ram.w16(slot + results::seq::timer_a, 3);
+    h.ram.w16(slot + results::sequencer_field::state, 8);
+    h.ram.w16(slot + results::sequencer_field::timer_a, 3);
     uint32_t unknown = slot + 0x60, free_slot = slot + 0xC0, backdrop = slot + 0x120;
     h.ram.w16(unknown, 0x14);
-    h.ram.w16(free_slot + results::obj::player, 0);
+    h.ram.w16(free_slot + results::display_field::player, 0);
     h.ram.w16(backdrop, 0x18);
-    h.ram.w16(backdrop + results::obj::player, 4);
+    h.ram.w16(backdrop + results::display_field::player, 4);
     run_results_objects();
-    EXPECT_EQ(h.ram.r16(slot + results::seq::timer_a), 2) << "the sequencer ran its state";
+    EXPECT_EQ(h.ram.r16(slot + results::sequencer_field::timer_a), 2)
+        << "the sequencer ran its state";
     EXPECT_EQ(h.ram.r16(unknown + slot::sprite_code), 0);
     EXPECT_EQ(h.ram.r16(free_slot + slot::x), 0);
     EXPECT_EQ(h.ram.r16(backdrop + slot::x), 0x188) << "the right half set up";
-    EXPECT_EQ(h.ram.r16(backdrop + results::obj::player), 8);
+    EXPECT_EQ(h.ram.r16(backdrop + results::display_field::player), 8);
     run_results_objects();
     EXPECT_EQ(h.ram.r16(backdrop + slot::sprite_code), 0x04AE) << "and then left alone";
 }

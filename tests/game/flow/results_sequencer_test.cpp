@@ -65,8 +65,8 @@ struct SequencerFixture {
             rom.put8(results::result_code_table + r, uint8_t(0xC0 + r));
         return rom;
     }
-    uint16_t state() const { return h.ram.r16(slot + results::seq::state); }
-    bool done() const { return h.ram.r8(slot + results::seq::done) == 1; }
+    uint16_t state() const { return h.ram.r16(slot + results::sequencer_field::state); }
+    bool done() const { return h.ram.r8(slot + results::sequencer_field::done) == 1; }
     // The states in the order entered, each with the frames the sequencer spent in it; the last
     // is the state in which it set its done flag.
     std::vector<std::pair<uint16_t, int>> run() {
@@ -158,7 +158,8 @@ TEST(ResultsSequencer, RoundScenesFromOpeningToTheLotterysEnd) {
             EXPECT_EQ(f.h.ram.r16(players::slot_address(p) + player_slot::ball_stock),
                       missed ? 8 : 7)
                 << c.what;
-            EXPECT_EQ(f.h.ram.r8(slot + results::seq::result + p), c.won ? 1 : 2) << c.what;
+            EXPECT_EQ(f.h.ram.r8(slot + results::sequencer_field::result + p), c.won ? 1 : 2)
+                << c.what;
         }
         uint16_t anim = c.focus == 0 ? 0 : c.totals[c.focus - 1] >= required ? 4 : 8;
         EXPECT_EQ(f.h.ram.r16(results::anim_select), anim) << c.what;
@@ -202,7 +203,7 @@ TEST(ResultsSequencer, FinalSceneJudgesTheScoresAndSetsTheResultCodes) {
         const Path path = {{0, 1}, {4, 65}, {8, 65}, {160, 1}, {164, 15},
                            {168, 65}, {172, 65}, {176, 257}};
         EXPECT_EQ(f.run(), path) << c.what;
-        EXPECT_EQ(h.ram.r16(slot + results::seq::state), 176) << c.what;
+        EXPECT_EQ(h.ram.r16(slot + results::sequencer_field::state), 176) << c.what;
         EXPECT_EQ(h.ram.r16(results::focus_player), c.focus) << c.what;
         for (uint32_t p = 0; p < 3; ++p)
             EXPECT_EQ(h.ram.r8(flow::player_result_codes + p), c.codes[p]) << c.what << p;
@@ -226,7 +227,7 @@ TEST(ResultsSequencer, ShotOfAPlayerTakingPartCutsATallyWaitShort) {
     for (const Case& c : cases) {
         SequencerFixture f;
         f.h.ram.w8(results::players, c.players);
-        f.h.ram.w16(slot + results::seq::state, 20);
+        f.h.ram.w16(slot + results::sequencer_field::state, 20);
         results_sequencer(slot);
         ASSERT_EQ(f.state(), 24);
         int n = 0;
@@ -238,7 +239,8 @@ TEST(ResultsSequencer, ShotOfAPlayerTakingPartCutsATallyWaitShort) {
         EXPECT_EQ(n, c.frames_in_24) << c.what;
         EXPECT_EQ(f.state(), 16) << c.what;
         if (c.frames_in_24 < 65) {
-            EXPECT_EQ(f.h.ram.r16(slot + results::seq::timer_c), 64 - 2) << "the counter is left";
+            EXPECT_EQ(f.h.ram.r16(slot + results::sequencer_field::timer_c), 64 - 2)
+                << "the counter is left";
         }
     }
 }
@@ -247,11 +249,11 @@ TEST(ResultsSequencer, ShotOfAPlayerTakingPartCutsATallyWaitShort) {
 TEST(ResultsSequencer, CategoryLoadClearsOnlyTheThreeResults) {
     SequencerFixture f;
     f.h.ram.w8(results::players, 7);
-    f.h.ram.w16(slot + results::seq::state, 16);
-    f.h.ram.w16(slot + results::seq::category, 4);
-    f.h.ram.w32(slot + results::seq::result, 0x01020399);
+    f.h.ram.w16(slot + results::sequencer_field::state, 16);
+    f.h.ram.w16(slot + results::sequencer_field::category, 4);
+    f.h.ram.w32(slot + results::sequencer_field::result, 0x01020399);
     results_sequencer(slot);
-    EXPECT_EQ(f.h.ram.r32(slot + results::seq::result), 0x00000099u);
+    EXPECT_EQ(f.h.ram.r32(slot + results::sequencer_field::result), 0x00000099u);
 }
 
 TEST(ResultsSequencer, TallyShowsOnlyThePlayersTakingPart) {
@@ -259,20 +261,20 @@ TEST(ResultsSequencer, TallyShowsOnlyThePlayersTakingPart) {
     f.h.ram.w8(results::players, 5);
     for (uint32_t p = 0; p < 3; ++p)
         f.h.ram.w32(record(p) + player_record::round_bonus_points, 0x1000 * (p + 1));
-    f.h.ram.w16(slot + results::seq::state, 16);
-    f.h.ram.w16(slot + results::seq::category, 4);
-    f.h.ram.w32(slot + results::seq::result, 0x01020300);
+    f.h.ram.w16(slot + results::sequencer_field::state, 16);
+    f.h.ram.w16(slot + results::sequencer_field::category, 4);
+    f.h.ram.w32(slot + results::sequencer_field::result, 0x01020300);
     results_sequencer(slot);
     EXPECT_EQ(f.h.ram.r32(results::player_values + 4), 0x2000u) << "loaded for all three";
-    EXPECT_EQ(f.h.ram.r32(slot + results::seq::result) >> 8, 0u);
-    EXPECT_EQ(f.h.ram.r16(slot + results::seq::roll_index), 6);
+    EXPECT_EQ(f.h.ram.r32(slot + results::sequencer_field::result) >> 8, 0u);
+    EXPECT_EQ(f.h.ram.r16(slot + results::sequencer_field::roll_index), 6);
     results_sequencer(slot);
     EXPECT_EQ(f.h.ram.r32(results::shown_values), 0x1000u);
     EXPECT_EQ(f.h.ram.r32(results::shown_values + 4), 0u) << "player 2 not taking part";
     EXPECT_EQ(f.h.ram.r32(results::shown_values + 8), 0x3000u);
     EXPECT_EQ(f.h.ram.r8(results::redraw_mask), 7);
     EXPECT_EQ(f.h.ram.r8(results::display_flags) & 1, 1);
-    EXPECT_EQ(f.h.ram.r16(slot + results::seq::category), 8);
+    EXPECT_EQ(f.h.ram.r16(slot + results::sequencer_field::category), 8);
     EXPECT_EQ(f.h.ram.r16(core::credit_sound_command), 0x6E);
     ASSERT_FALSE(sound_commands().empty());
     EXPECT_EQ(sound_commands().back(), 0x5E);
@@ -299,10 +301,10 @@ TEST(ResultsSequencer, OpeningPlacesTheDisplayObjectsAndPrintsTheRoundLine) {
         h.ram.w16(flow::results_start_x, 0x300);
         fill_cells(0);
         results_sequencer(slot);
-        EXPECT_EQ(h.ram.r16(slot + results::seq::state), 4) << c.what;
-        EXPECT_EQ(h.ram.r16(slot + results::seq::timer_a), 64) << c.what;
-        EXPECT_EQ(h.ram.r16(cam::camera_x), 0x300) << c.what;
-        EXPECT_EQ(h.ram.r16(cam::camera_y), 0x0DC0) << c.what;
+        EXPECT_EQ(h.ram.r16(slot + results::sequencer_field::state), 4) << c.what;
+        EXPECT_EQ(h.ram.r16(slot + results::sequencer_field::timer_a), 64) << c.what;
+        EXPECT_EQ(h.ram.r16(camera::camera_x), 0x300) << c.what;
+        EXPECT_EQ(h.ram.r16(camera::camera_y), 0x0DC0) << c.what;
         for (uint32_t k = 1; k <= 16; ++k) {
             uint32_t s = slot + 0x60 * k;
             uint16_t expected = k > c.slots_written ? 0xEEEE
@@ -336,7 +338,7 @@ TEST(ResultsSequencer, EntriesThatRunOnAndStatesBeyondTheTable) {
     };
     for (const Case& c : cases) {
         SequencerFixture f;
-        f.h.ram.w16(slot + results::seq::state, c.state);
+        f.h.ram.w16(slot + results::sequencer_field::state, c.state);
         uint64_t before = sound_commands().size();
         results_sequencer(slot);
         EXPECT_EQ(f.state(), c.after) << c.what;

@@ -74,7 +74,7 @@ TEST_F(RoundExitRun, ExitStartsTheNextRoundsSetUp) {
     frame_harness_run(3);
     EXPECT_EQ(ram_read16(flow::round_index), 8);
     EXPECT_EQ(ram_read16(exit_object + slot::handler_id), 0);
-    EXPECT_EQ(ram_read16(cam::camera_x), 0x180) << "the round start of round index 8 ran";
+    EXPECT_EQ(ram_read16(camera::camera_x), 0x180) << "the round start of round index 8 ran";
     EXPECT_EQ(ram_read16(flow::time_left), 0x150);
     EXPECT_EQ(ram_read16(flow::round_end_wait_counter), 0) << "no round-end pause";
 }

@@ -32,14 +32,14 @@ TEST(SceneSetUp, TableChoosesTheScene) {
         h.ram.w16(flow::scene_index, 8);
         h.ram.w32(flow::stage_script_base, 0x00E4C2);
         h.ram.w16(flow::stage_script_step, 0x99);
-        h.ram.w32(cam::camera_x, 0x0777ABCD);
-        h.ram.w32(cam::camera_y, 0x07771234);
+        h.ram.w32(camera::camera_x, 0x0777ABCD);
+        h.ram.w32(camera::camera_y, 0x07771234);
         h.ram.w16(grid::terrain_step, 0x04);
         h.ram.w32(services::placement_list_ptr, 0x012345);
         run_scene_setup();
-        EXPECT_EQ(h.ram.r16(cam::camera_x), c.x) << std::hex << c.routine;
-        EXPECT_EQ(h.ram.r16(cam::camera_x + 2), 0xABCD) << "the fraction stays";
-        EXPECT_EQ(h.ram.r16(cam::camera_y), c.y) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(camera::camera_x), c.x) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(camera::camera_x + 2), 0xABCD) << "the fraction stays";
+        EXPECT_EQ(h.ram.r16(camera::camera_y), c.y) << std::hex << c.routine;
         EXPECT_EQ(h.ram.r16(flow::stage_script_step), c.step) << std::hex << c.routine;
         EXPECT_EQ(h.ram.r32(flow::stage_script_base), c.script) << std::hex << c.routine;
         EXPECT_EQ(h.ram.r16(grid::terrain_step), c.terrain) << std::hex << c.routine;
@@ -47,8 +47,8 @@ TEST(SceneSetUp, TableChoosesTheScene) {
         if (c.routine != 0x00A080) {
             EXPECT_EQ(h.ram.r16(grid::grid_origin_x), c.x - 0x80);
             EXPECT_EQ(h.ram.r16(grid::grid_origin_y), c.y - 0x40);
-            EXPECT_EQ(h.ram.r16(cam::scroll_limit_left), c.x);
-            EXPECT_EQ(h.ram.r16(cam::scroll_limit_y), c.y);
+            EXPECT_EQ(h.ram.r16(camera::scroll_limit_left), c.x);
+            EXPECT_EQ(h.ram.r16(camera::scroll_limit_y), c.y);
         }
     }
 }

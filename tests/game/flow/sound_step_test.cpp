@@ -25,9 +25,9 @@ TEST(FlowSoundStep, LoadsTheIdByItsRangeThenRequests) {
         h.ram.w16(core::game_active, 0xFFFF);
         h.mark();
         switch (c.id) {
-        case 0x7F: flow_rt::sound(0x7F); break;
-        case 0x80: flow_rt::sound(0x80); break;
-        default: flow_rt::sound(0x90); break;
+        case 0x7F: flow_steps::sound(0x7F); break;
+        case 0x80: flow_steps::sound(0x80); break;
+        default: flow_steps::sound(0x90); break;
         }
         EXPECT_EQ(h.cycles(), c.load + 20 + request) << c.id;
         std::vector<uint8_t> sent = sound_commands();

@@ -18,18 +18,18 @@ struct Script : Fixture {
         rom.put32(script_base + step, routine);
         h.ram.w32(flow::stage_script_base, script_base);
         h.ram.w16(flow::stage_script_step, step);
-        h.ram.w32(cam::camera_x, uint32_t(x) << 16);
-        h.ram.w32(cam::camera_y, uint32_t(y) << 16);
+        h.ram.w32(camera::camera_x, uint32_t(x) << 16);
+        h.ram.w32(camera::camera_y, uint32_t(y) << 16);
     }
     uint16_t r16(uint32_t a) const { return h.ram.r16(a); }
     uint16_t step() const { return r16(flow::stage_script_step); }
-    uint16_t up() const { return r16(cam::scroll_request); }
-    uint32_t right() const { return h.ram.r32(cam::scroll_request_right); }
-    uint32_t left() const { return h.ram.r32(cam::scroll_request_left); }
+    uint16_t up() const { return r16(camera::scroll_request); }
+    uint32_t right() const { return h.ram.r32(camera::scroll_request_right); }
+    uint32_t left() const { return h.ram.r32(camera::scroll_request_left); }
     // Holds R, L, Y as three bits.
     int holds() const {
-        return (r16(cam::scroll_hold_right) ? 4 : 0) | (r16(cam::scroll_hold_left) ? 2 : 0) |
-               (r16(cam::scroll_hold_y) ? 1 : 0);
+        return (r16(camera::scroll_hold_right) ? 4 : 0) | (r16(camera::scroll_hold_left) ? 2 : 0) |
+               (r16(camera::scroll_hold_y) ? 1 : 0);
     }
 };
 constexpr int R = 4, L = 2, Y = 1;
@@ -111,13 +111,14 @@ TEST(StageScript, EveryFixedStepAddressPerformsItsWrites) {
     for (const Case& c : cases) {
         Script s;
         s.at(c.address);
-        for (uint32_t hold : {cam::scroll_hold_right, cam::scroll_hold_left, cam::scroll_hold_y})
+        for (uint32_t hold :
+             {camera::scroll_hold_right, camera::scroll_hold_left, camera::scroll_hold_y})
             s.h.ram.w16(hold, N);
         s.h.ram.w16(flow::timer_frame_count, 0x0100);
         run_stage_script();
-        EXPECT_EQ(s.r16(cam::scroll_hold_right), c.right) << std::hex << c.address;
-        EXPECT_EQ(s.r16(cam::scroll_hold_left), c.left) << std::hex << c.address;
-        EXPECT_EQ(s.r16(cam::scroll_hold_y), c.y) << std::hex << c.address;
+        EXPECT_EQ(s.r16(camera::scroll_hold_right), c.right) << std::hex << c.address;
+        EXPECT_EQ(s.r16(camera::scroll_hold_left), c.left) << std::hex << c.address;
+        EXPECT_EQ(s.r16(camera::scroll_hold_y), c.y) << std::hex << c.address;
         EXPECT_EQ(s.h.ram.r8(flow::script_end_flag), c.end_flag) << std::hex << c.address;
         EXPECT_EQ(s.r16(flow::timer_frame_count), c.timer) << std::hex << c.address;
         EXPECT_EQ(s.step(), c.step) << std::hex << c.address;
@@ -140,7 +141,7 @@ TEST(StageScript, YGateRaisesItsSpeedBandByBand) {
     for (const Case& c : cases) {
         Script s;
         s.at(0x00E9C4, 0x100, c.y);
-        s.h.ram.w16(cam::scroll_hold_y, 0xFFFF);
+        s.h.ram.w16(camera::scroll_hold_y, 0xFFFF);
         run_stage_script();
         EXPECT_EQ(s.up(), c.up) << c.y;
         EXPECT_EQ(s.step(), c.step) << c.y;
@@ -165,9 +166,9 @@ TEST(StageScript, CentreOnXWalksToItsTarget) {
     for (const Case& c : cases) {
         Script s;
         s.at(0x00E68E, c.x);
-        s.h.ram.w16(cam::scroll_limit_y, 0x500);
-        s.h.ram.w32(cam::scroll_request_right, 0x00030000);
-        s.h.ram.w32(cam::scroll_request_left, 0x00030000);
+        s.h.ram.w16(camera::scroll_limit_y, 0x500);
+        s.h.ram.w32(camera::scroll_request_right, 0x00030000);
+        s.h.ram.w32(camera::scroll_request_left, 0x00030000);
         run_stage_script();
         if (c.step == 0) {
             EXPECT_EQ(s.right(), c.right) << c.x;
@@ -177,7 +178,7 @@ TEST(StageScript, CentreOnXWalksToItsTarget) {
         }
         EXPECT_EQ(s.holds(), c.holds) << c.x;
         EXPECT_EQ(s.step(), c.step) << c.x;
-        EXPECT_EQ(s.r16(cam::scroll_limit_y), c.limit_y) << c.x;
+        EXPECT_EQ(s.r16(camera::scroll_limit_y), c.limit_y) << c.x;
     }
 }
 
@@ -350,8 +351,8 @@ TEST(StageScript, EventWaitsTakeTheirSignal) {
     s.at(0x00F220);
     s.h.ram.w16(flow::stage_event_word, 1);
     run_stage_script();
-    EXPECT_EQ(s.r16(cam::scroll_limit_left), 2944) << "left limit above the right one";
-    EXPECT_EQ(s.r16(cam::scroll_limit_right), 2688);
+    EXPECT_EQ(s.r16(camera::scroll_limit_left), 2944) << "left limit above the right one";
+    EXPECT_EQ(s.r16(camera::scroll_limit_right), 2688);
 }
 
 TEST(StageScript, FlagWaitsGoOnOnTheirFlag) {
@@ -434,9 +435,9 @@ TEST(StageScript, EveryEventWaitHoldsItsCameraAndMovesOnAtTheEvent) {
     for (const Case& c : cases) {
         Script s;
         s.at(c.routine);
-        s.h.ram.w16(cam::scroll_hold_right, 0xFFFF);
-        s.h.ram.w16(cam::scroll_hold_left, 0xFFFF);
-        s.h.ram.w16(cam::scroll_limit_y, 0x1234);
+        s.h.ram.w16(camera::scroll_hold_right, 0xFFFF);
+        s.h.ram.w16(camera::scroll_hold_left, 0xFFFF);
+        s.h.ram.w16(camera::scroll_limit_y, 0x1234);
         run_stage_script();
         EXPECT_EQ(s.holds(), c.holds) << std::hex << c.routine;
         EXPECT_EQ(s.step(), 0) << std::hex << c.routine << ": waits";
@@ -444,7 +445,7 @@ TEST(StageScript, EveryEventWaitHoldsItsCameraAndMovesOnAtTheEvent) {
         run_stage_script();
         EXPECT_EQ(s.step(), c.step) << std::hex << c.routine;
         EXPECT_EQ(s.r16(flow::stage_event_word), 0) << std::hex << c.routine;
-        EXPECT_EQ(s.r16(cam::scroll_limit_y), c.routine == 0x00F4E8 ? 896 : 0x1234)
+        EXPECT_EQ(s.r16(camera::scroll_limit_y), c.routine == 0x00F4E8 ? 896 : 0x1234)
             << std::hex << c.routine;
         EXPECT_EQ(s.h.ram.r8(flow::auto_scroll_mode), c.routine == 0x00F220 ? 136 : 0)
             << std::hex << c.routine;
@@ -467,8 +468,8 @@ TEST(StageScript, EveryEventSpawnPlacesItsOwnMarker) {
     for (const Case& c : cases) {
         Script s;
         s.at(c.routine);
-        s.h.ram.w16(cam::scroll_hold_right, 0xFFFF);
-        s.h.ram.w16(cam::scroll_hold_left, 0xFFFF);
+        s.h.ram.w16(camera::scroll_hold_right, 0xFFFF);
+        s.h.ram.w16(camera::scroll_hold_left, 0xFFFF);
         run_stage_script();
         EXPECT_EQ(s.holds(), c.holds) << std::hex << c.routine;
         EXPECT_TRUE(spawned_slots().empty()) << std::hex << c.routine << ": no event, no marker";
@@ -517,11 +518,11 @@ TEST(StageScript, SpawnGatesRetryOrMoveOn) {
 TEST(StageScript, PinnedCameraSteps) {
     Script s;
     s.at(0x00ED4A, 0x100, 0x200);
-    s.h.ram.w16(cam::scroll_x + 2, 0x8000);
+    s.h.ram.w16(camera::scroll_x + 2, 0x8000);
     run_stage_script();
-    EXPECT_EQ(s.r16(cam::camera_x), 2944);
-    EXPECT_EQ(s.r16(cam::scroll_x), 2944);
-    EXPECT_EQ(s.r16(cam::scroll_x + 2), 0x8000) << "the fraction is kept";
+    EXPECT_EQ(s.r16(camera::camera_x), 2944);
+    EXPECT_EQ(s.r16(camera::scroll_x), 2944);
+    EXPECT_EQ(s.r16(camera::scroll_x + 2), 0x8000) << "the fraction is kept";
     EXPECT_EQ(s.up(), 1);
     Script t;
     t.at(0x00FD66);
@@ -549,7 +550,8 @@ TEST(StageScript, GateStepWaitsForTheGateToOpen) {
     for (const Case& c : cases) {
         Script s;
         s.at(0x00EBD6, 0x100, c.y);
-        for (uint32_t hold : {cam::scroll_hold_right, cam::scroll_hold_left, cam::scroll_hold_y})
+        for (uint32_t hold :
+             {camera::scroll_hold_right, camera::scroll_hold_left, camera::scroll_hold_y})
             s.h.ram.w16(hold, 0xFFFF);
         s.h.ram.w16(flow::stage_gate_open, c.gate);
         run_stage_script();
@@ -562,7 +564,7 @@ TEST(StageScript, GateStepWaitsForTheGateToOpen) {
     Script s;
     s.at(0x00EBD6, 0x100, 1856);
     for (int frame = 0; frame < 3; ++frame) {
-        s.h.ram.w16(cam::scroll_request, 0);
+        s.h.ram.w16(camera::scroll_request, 0);
         run_stage_script();
         EXPECT_EQ(s.up(), 2) << frame;
         EXPECT_EQ(s.step(), 0) << frame;
@@ -605,7 +607,8 @@ TEST(StageScript, MarkerGatePlacesTheMarkerThenMovesOn) {
         Script s(c.slots);
         if (c.taken) s.h.ram.w16(pool_first, 0x44);
         s.at(0x00F2CE, 0x100, c.y);
-        for (uint32_t hold : {cam::scroll_hold_right, cam::scroll_hold_left, cam::scroll_hold_y})
+        for (uint32_t hold :
+             {camera::scroll_hold_right, camera::scroll_hold_left, camera::scroll_hold_y})
             s.h.ram.w16(hold, 0xFFFF);
         run_stage_script();
         EXPECT_EQ(s.holds(), 0) << c.what;
@@ -651,7 +654,7 @@ TEST(StageScript, LastGateSpawnsItsRecordAndMovesOn) {
                                        0x77);
         if (c.taken) s.h.ram.w16(pool_first, 0x44);
         s.at(0x00FD1E, 0x100, c.y);
-        s.h.ram.w16(cam::scroll_hold_y, 0xFFFF);
+        s.h.ram.w16(camera::scroll_hold_y, 0xFFFF);
         run_stage_script();
         EXPECT_EQ(s.up(), c.up) << c.what;
         EXPECT_EQ(s.step(), c.step) << c.what;

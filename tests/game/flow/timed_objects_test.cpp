@@ -74,7 +74,7 @@ TEST(WarpBox, MovesTheLastPlayerInTheBox) {
         Fixture f;
         uint32_t box = 0xFEFB60;
         f.h.ram.w16(box + slot::handler_id, 0x66);
-        f.h.ram.w16(cam::camera_y, c.camera_y);
+        f.h.ram.w16(camera::camera_y, c.camera_y);
         f.h.ram.w8(players::active_players_mask, 0x03);
         for (uint32_t i = 0; i < 2; ++i) {
             uint32_t s = players::slot_address(i);

@@ -60,8 +60,8 @@ TEST(WalkInStep, HandsThePlayerOverAtTheArrivalLine) {
         put_walker(s, 0x1900, c.y, 0, 0); // state 0: the start state, 6 pixels a frame
         h.ram.w16(s + player_slot::input_word, 0xAB00);
         h.ram.w32(core::player_inputs_new, 0x00332211);
-        h.ram.w16(cam::camera_y, 0x800);
-        h.ram.w16(cam::camera_x, 0x1880);
+        h.ram.w16(camera::camera_y, 0x800);
+        h.ram.w16(camera::camera_x, 0x1880);
         round_transition_player_step();
         EXPECT_EQ(h.ram.r16(s + player_slot::input_word), 0xAB11) << c.what << ": high byte kept";
         EXPECT_EQ(h.ram.r8(r + player_record::entry_input), 0x11) << c.what;
@@ -96,20 +96,20 @@ TEST(WalkInStates, StartThenSlowDownToTheSteadyWalk) {
     walk_in_start_state(p1);
     EXPECT_EQ(h.ram.r16(p1 + slot::state), 4);
     EXPECT_EQ(h.ram.r32(p1 + slot::vel_y), 0x00060000u);
-    EXPECT_EQ(h.ram.r16(cam::scroll_hold_y), 0xFFFF);
+    EXPECT_EQ(h.ram.r16(camera::scroll_hold_y), 0xFFFF);
     int calls = 0;
     while (h.ram.r16(p1 + slot::state) == 4 && calls < 100) {
-        h.ram.w16(cam::scroll_hold_y, 0);
+        h.ram.w16(camera::scroll_hold_y, 0);
         walk_in_slow_down_state(p1);
-        EXPECT_EQ(h.ram.r16(cam::scroll_hold_y), 0xFFFF);
+        EXPECT_EQ(h.ram.r16(camera::scroll_hold_y), 0xFFFF);
         ++calls;
     }
     EXPECT_EQ(calls, 32) << "one sixteenth of a pixel a frame from 6.0 to 4.0";
     EXPECT_EQ(h.ram.r16(p1 + slot::state), 8);
     EXPECT_EQ(h.ram.r32(p1 + slot::vel_y), 0x00040000u);
-    h.ram.w16(cam::scroll_hold_y, 0);
+    h.ram.w16(camera::scroll_hold_y, 0);
     walk_in_steady_state(p1);
-    EXPECT_EQ(h.ram.r16(cam::scroll_hold_y), 0) << "the steady walk lets the camera move";
+    EXPECT_EQ(h.ram.r16(camera::scroll_hold_y), 0) << "the steady walk lets the camera move";
 }
 
 TEST(WalkInStates, SteadySpeedAndLeanByTheStick) {
@@ -138,7 +138,7 @@ TEST(WalkInStates, SteadySpeedAndLeanByTheStick) {
         SyntheticRom rom = walk_rom();
         RoutineHarness h(rom);
         put_walker(p1, 0x1900, uint16_t(0x300 + c.ahead), 8, 0x00061234);
-        h.ram.w16(cam::camera_y, 0x300);
+        h.ram.w16(camera::camera_y, 0x300);
         h.ram.w8(p1 + player_slot::input_word + 1, c.stick);
         h.ram.w8(p1 + slot::heading, 0x11);
         walk_in_steady_state(p1);

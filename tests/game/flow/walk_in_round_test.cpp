@@ -176,8 +176,8 @@ protected:
         return n + 1;
     }
     static void put_camera(uint16_t y) {
-        ram_write32(cam::scroll_y, uint32_t(y) << 16);
-        ram_write16(cam::camera_y, y);
+        ram_write32(camera::scroll_y, uint32_t(y) << 16);
+        ram_write16(camera::camera_y, y);
     }
     static void put_y(uint32_t i, uint16_t y) {
         ram_write16(players::slot_address(i) + slot::y, y);
@@ -231,8 +231,8 @@ TEST_F(WalkInRun, PlayersAreSetAtTheirEntryPoints) {
         EXPECT_EQ(ram_read16(s + slot::y), 232) << i;
     }
     EXPECT_EQ(ram_read16(players::slot_address(2) + slot::handler_id), 0) << "player 3 not joined";
-    EXPECT_EQ(ram_read32(cam::scroll_step_limits), 0x7FFFFFFFu);
-    EXPECT_EQ(ram_read32(cam::scroll_step_limits + 8), 0x7FFFFFFFu);
+    EXPECT_EQ(ram_read32(camera::scroll_step_limits), 0x7FFFFFFFu);
+    EXPECT_EQ(ram_read32(camera::scroll_step_limits + 8), 0x7FFFFFFFu);
     EXPECT_EQ(frames_to_round_loop(60), 61u) << "the camera is far above 0x800";
 }
 
@@ -247,7 +247,7 @@ TEST_F(WalkInRun, ItsAddressStartsTheWalkIn) {
         EXPECT_EQ(ram_read16(s + slot::y), 232) << i;
     }
     for (uint32_t i = 0; i < 3; ++i)
-        EXPECT_EQ(ram_read32(cam::scroll_step_limits + 4 * i), 0x7FFFFFFFu) << i;
+        EXPECT_EQ(ram_read32(camera::scroll_step_limits + 4 * i), 0x7FFFFFFFu) << i;
     EXPECT_EQ(frames_to_round_loop(60), 61u) << "the camera is far above 0x800";
 }
 

@@ -58,8 +58,8 @@ TEST(ObjectsPlayers, NearestPlayerTies) {
 TEST(ObjectsPlayers, NoPlayerGivesTheViewCentre) {
     SyntheticRom rom;
     RoutineHarness h(rom);
-    h.ram.w16(cam::view_centre_x, 0x0123);
-    h.ram.w16(cam::view_centre_y, 0x0456);
+    h.ram.w16(camera::view_centre_x, 0x0123);
+    h.ram.w16(camera::view_centre_y, 0x0456);
     Nearest r;
     r.run();
     EXPECT_EQ(r.a1, no_player_target);

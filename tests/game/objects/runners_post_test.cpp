@@ -21,8 +21,8 @@ struct Obj {
 };
 
 void place(const RoutineHarness& h, const Obj& o) {
-    h.ram.w32(cam::camera_x, uint32_t(cx) << 16 | 0x8000);
-    h.ram.w32(cam::camera_y, uint32_t(cy) << 16 | 0x8000);
+    h.ram.w32(camera::camera_x, uint32_t(cx) << 16 | 0x8000);
+    h.ram.w32(camera::camera_y, uint32_t(cy) << 16 | 0x8000);
     h.ram.w16(obj + slot::handler_id, live);
     h.ram.w32(obj + slot::x, uint32_t(uint16_t(cx + o.x)) << 16 | 0xFFFF);
     h.ram.w32(obj + slot::y, uint32_t(uint16_t(cy + o.y)) << 16 | 0xFFFF);

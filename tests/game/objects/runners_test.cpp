@@ -134,8 +134,8 @@ TEST_F(WalkTest, HandedBackSlotMovesThePostStepsAndTheWalkOn) {
     plant(h, s6);
     // The handed-back slot s5 is off the view: the group-9 post step, which spares nothing,
     // frees it. s0 stays in view.
-    h.ram.w32(cam::camera_y, 0);
-    h.ram.w32(cam::camera_x, 0);
+    h.ram.w32(camera::camera_y, 0);
+    h.ram.w32(camera::camera_x, 0);
     h.ram.w16(s0 + slot::y, 100);
     h.ram.w16(s0 + slot::x, 100);
     h.ram.w16(s5 + slot::handler_id, 0x99);
@@ -189,7 +189,7 @@ TEST_F(WalkTest, TableEntriesOutsideTheSetRunNothingButThePostStepsRun) {
         RoutineHarness h(r);
         uint32_t s = object_groups[9].first;
         h.ram.w16(s + slot::handler_id, c.id);
-        h.ram.w32(cam::camera_y, 0);
+        h.ram.w32(camera::camera_y, 0);
         h.ram.w16(s + slot::y, 1000); // off the view: group 9 frees it
         M68kRegs regs{};
         run_object_group_9(regs);
@@ -232,7 +232,7 @@ TEST_F(WalkTest, GroupZeroFollowsTheCameraAfterEachHandler) {
     h.ram.w32(s + slot::y, 0x00500000);
     h.ram.w16(group0_follows_camera, 0xFFFF);
     h.ram.w32(group0_camera_y_prev, 0x00200000);
-    h.ram.w32(cam::camera_y, 0x00238000);
+    h.ram.w32(camera::camera_y, 0x00238000);
     h.ram.w32(group0_camera_dy_sum, 0x00010000);
     M68kRegs regs{};
     run_object_group_0(regs);
@@ -251,7 +251,7 @@ TEST_F(WalkTest, GroupZeroFollowsTheCameraAfterEachHandler) {
 
     // Following off: nothing moves.
     h.ram.w16(group0_follows_camera, 0);
-    h.ram.w32(cam::camera_y, 0x00400000);
+    h.ram.w32(camera::camera_y, 0x00400000);
     run_object_group_0(regs);
     EXPECT_EQ(h.ram.r32(s + slot::y), 0x00538000u);
 }

@@ -133,8 +133,8 @@ TEST(ObjectsSpawn, CountWordZeroIsOneSlot) {
 TEST(ObjectsSpawn, AtViewUsesViewCentreAndOffsetAsOwner) {
     SyntheticRom rom = spawn_rom();
     RoutineHarness h(rom);
-    h.ram.w16(cam::view_centre_x, 0x1000);
-    h.ram.w16(cam::view_centre_y, 0xFFFE);
+    h.ram.w16(camera::view_centre_x, 0x1000);
+    h.ram.w16(camera::view_centre_y, 0xFFFE);
     SpawnRegs r;
     r.d0 = 0x0120;
     spawn_object_at_view(r.d0, r.d1, r.a1, r.a2, r.a3, r.z);

@@ -81,8 +81,8 @@ TEST(ObjectsVelocity, LongShiftsByEveryCount) {
     };
     for (const Case& c : cases) {
         uint32_t x = keep;
-        uint32_t r = c.left ? svc::shift_left_long(c.value, c.count, x)
-                            : svc::shift_right_arith_long(c.value, c.count, x);
+        uint32_t r = c.left ? service_steps::shift_left_long(c.value, c.count, x)
+                            : service_steps::shift_right_arith_long(c.value, c.count, x);
         EXPECT_EQ(r, c.result) << (c.left ? "asl " : "asr ") << c.count << " " << c.value;
         EXPECT_EQ(x, c.x) << (c.left ? "asl " : "asr ") << c.count << " " << c.value;
     }

@@ -60,7 +60,7 @@ TEST(PlayerAction, ProbeStepRefreshRules) {
     for (const Case& c : cases) {
         Fixture f;
         f.h.ram.w16(p1 + slot::handler_id, 4);
-        put_tail(f.h, {st::idle_a, 0, 6, 6, 6, c.hit_class, c.presses, c.hold});
+        put_tail(f.h, {player_state::idle_a, 0, 6, 6, 6, c.hit_class, c.presses, c.hold});
         player_action_update(p1);
         // the hold byte is cleared at entry, so only a state routine could set it
         EXPECT_EQ(f.h.ram.r16(p1 + slot::step_xy), c.refreshed ? step_of(6) : 0) << c.what;
@@ -71,7 +71,7 @@ TEST(PlayerAction, ProbeStepRefreshRules) {
 TEST(PlayerAction, StateSeventeenKeepsItsDrawKey) {
     Fixture f;
     f.h.ram.w16(p1 + slot::handler_id, 4);
-    put_tail(f.h, {st::dropping, 2, 1, 1, 1, 0, 0, 0});
+    put_tail(f.h, {player_state::dropping, 2, 1, 1, 1, 0, 0, 0});
     f.h.ram.w16(p1 + slot::draw_key, 0x0BAD);
     f.h.ram.w32(p1 + slot::y, 0x00550000);
     player_action_update(p1);
@@ -82,7 +82,7 @@ TEST(PlayerAction, StateSeventeenKeepsItsDrawKey) {
 TEST(PlayerAction, ShortStatesOfTheRoutine) {
     {
         Fixture f;
-        put_tail(f.h, {st::one, 0, 0, 0, 0, 0, 0, 0});
+        put_tail(f.h, {player_state::one, 0, 0, 0, 0, 0, 0, 0});
         player_action_update(p1);
         EXPECT_EQ(f.h.ram.r16(p1 + slot::state), 1);
         EXPECT_EQ(f.h.ram.r16(p1 + slot::sprite_code), sprite_code_of(1, 0, 0));
@@ -91,7 +91,7 @@ TEST(PlayerAction, ShortStatesOfTheRoutine) {
         // the slot is freed, yet the tail still runs on it
         Fixture f;
         f.h.ram.w16(p1 + slot::handler_id, 4);
-        put_tail(f.h, {st::freed, 1, 2, 2, 2, 0, 0x04, 0});
+        put_tail(f.h, {player_state::freed, 1, 2, 2, 2, 0, 0x04, 0});
         f.h.ram.w32(p1 + slot::hit_partner, hitter);
         f.h.ram.w32(p1 + slot::y, 0x00400000);
         player_action_update(p1);
@@ -107,7 +107,7 @@ TEST(PlayerAction, ShortStatesOfTheRoutine) {
         uint32_t s = slot_address(index_of_id(id));
         f.rom.put16(services::spawn_record_table + 0x3030 + 4 * id + 6, 0x40);
         f.h.ram.w16(s + slot::handler_id, uint16_t(id));
-        f.h.ram.w16(s + slot::state, st::follower);
+        f.h.ram.w16(s + slot::state, player_state::follower);
         player_action_update(s);
         EXPECT_EQ(f.h.ram.r16(s + slot::state), 0);
         uint32_t last = follower_pool_first + 3 * 0x60;
@@ -119,17 +119,17 @@ TEST(PlayerAction, FollowerStateWithAFullPoolStillEndsInStateZero) {
     Fixture f;
     for (uint32_t n = 0; n < 4; ++n) f.h.ram.w16(follower_pool_first + 0x60 * n, 0x44);
     f.h.ram.w16(p1 + slot::handler_id, 4);
-    f.h.ram.w16(p1 + slot::state, st::follower);
+    f.h.ram.w16(p1 + slot::state, player_state::follower);
     player_action_update(p1);
     EXPECT_EQ(f.h.ram.r16(p1 + slot::state), 0);
 }
 
 TEST(PlayerAction, RemovalCountdown) {
     Fixture f;
-    f.h.ram.w16(p1 + slot::state, st::removal);
+    f.h.ram.w16(p1 + slot::state, player_state::removal);
     f.h.ram.w16(p1 + player_slot::anim_timer, 1);
     player_action_update(p1);
-    EXPECT_EQ(f.h.ram.r16(p1 + slot::state), st::removal);
+    EXPECT_EQ(f.h.ram.r16(p1 + slot::state), player_state::removal);
     EXPECT_EQ(f.h.ram.r16(p1 + player_slot::anim_timer), 0);
     player_action_update(p1);
     EXPECT_EQ(f.h.ram.r16(p1 + slot::state), 11);
@@ -140,7 +140,7 @@ TEST(PlayerAction, RemovalCountdown) {
 TEST(PlayerAction, KnockBackSetUpsWriteOnlyStateFrameAndTimer) {
     for (uint32_t k = 0; k < 16; ++k) {
         Fixture f;
-        f.h.ram.w16(p1 + slot::state, uint16_t(st::knock_set_up + k));
+        f.h.ram.w16(p1 + slot::state, uint16_t(player_state::knock_set_up + k));
         f.h.ram.w16(p1 + player_slot::anim_frame, 5);
         f.h.ram.w16(p1 + player_slot::anim_timer, 9);
         f.h.ram.w16(p1 + player_slot::direction, 3);

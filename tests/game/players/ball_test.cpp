@@ -52,7 +52,7 @@ struct BallFixture {
     }
     void ready(uint32_t index, uint16_t stock, uint8_t input) const {
         uint32_t s = slot_address(index);
-        put_player(h, index, st::walk, 1100, 600);
+        put_player(h, index, player_state::walk, 1100, 600);
         h.ram.w16(s + player_slot::ball_stock, stock);
         h.ram.w8(s + player_slot::input_word + 1, input);
     }
@@ -110,7 +110,7 @@ TEST_F(PlayerBall, NoBallWithoutAPressAStockOrWhileAWipeRuns) {
         f.ready(0, c.stock, c.input);
         f.h.ram.w16(players::object_wipe, c.wipe);
         player_use_ball(p1);
-        EXPECT_EQ(f.h.ram.r16(p1 + slot::state), st::walk) << c.what;
+        EXPECT_EQ(f.h.ram.r16(p1 + slot::state), player_state::walk) << c.what;
         EXPECT_EQ(f.h.ram.r16(p1 + player_slot::ball_stock), c.stock) << c.what;
         EXPECT_TRUE(sound_commands().empty()) << c.what;
         EXPECT_EQ(ball_objects(), 0u) << c.what;
@@ -124,7 +124,7 @@ TEST_F(PlayerBall, OnlyTheFirstOfTwoPlayersPressingGetsTheBall) {
     player_use_ball(p1);
     player_use_ball(p2);
     EXPECT_EQ(f.h.ram.r16(p1 + slot::state), 5);
-    EXPECT_EQ(f.h.ram.r16(p2 + slot::state), st::walk);
+    EXPECT_EQ(f.h.ram.r16(p2 + slot::state), player_state::walk);
     EXPECT_EQ(f.h.ram.r16(p2 + player_slot::ball_stock), 2);
 }
 

@@ -38,44 +38,44 @@ TEST(PlayerCamera, PushRequests) {
         f.h.ram.w32(r1 + player_record::movement_y, uint32_t(c.vy));
         f.h.ram.w8(r1 + player_record::flags, c.record_flags);
         f.h.ram.w8(p1 + player_slot::player_state_bits, c.state_bits);
-        f.h.ram.w32(cam::scroll_request_left, c.left);
-        f.h.ram.w32(cam::scroll_request_right, c.right);
-        f.h.ram.w32(cam::scroll_request, c.down);
+        f.h.ram.w32(camera::scroll_request_left, c.left);
+        f.h.ram.w32(camera::scroll_request_right, c.right);
+        f.h.ram.w32(camera::scroll_request, c.down);
         push_camera_by_player(p1, r1);
-        EXPECT_EQ(f.h.ram.r32(cam::scroll_request_left), c.want_left) << c.what;
-        EXPECT_EQ(f.h.ram.r32(cam::scroll_request_right), c.want_right) << c.what;
-        EXPECT_EQ(f.h.ram.r32(cam::scroll_request), c.want_down) << c.what;
+        EXPECT_EQ(f.h.ram.r32(camera::scroll_request_left), c.want_left) << c.what;
+        EXPECT_EQ(f.h.ram.r32(camera::scroll_request_right), c.want_right) << c.what;
+        EXPECT_EQ(f.h.ram.r32(camera::scroll_request), c.want_down) << c.what;
     }
 }
 
 TEST(PlayerCamera, StepLimits) {
     Fixture f;
     set_camera(f.h, cx, cy);
-    for (uint32_t k = 0; k < 3; ++k) f.h.ram.w32(cam::scroll_step_limits + 4 * k, 0x7FFFFFFF);
+    for (uint32_t k = 0; k < 3; ++k) f.h.ram.w32(camera::scroll_step_limits + 4 * k, 0x7FFFFFFF);
     // player 1 left of the centre, 10 pixels from the left edge: no move right this frame
     f.h.ram.w32(p1 + slot::x, uint32_t(cx + 10) << 16);
     f.h.ram.w32(p1 + slot::y, uint32_t(cy + 40) << 16 | 0x8000);
     limit_scroll_by_player(p1, r1);
-    EXPECT_EQ(f.h.ram.r32(cam::scroll_step_limits), 0u);
-    EXPECT_EQ(f.h.ram.r32(cam::scroll_step_limits + 4), 0x7FFFFFFFu);
-    EXPECT_EQ(f.h.ram.r32(cam::scroll_step_limits + 8), fx(24.5));
+    EXPECT_EQ(f.h.ram.r32(camera::scroll_step_limits), 0u);
+    EXPECT_EQ(f.h.ram.r32(camera::scroll_step_limits + 4), 0x7FFFFFFFu);
+    EXPECT_EQ(f.h.ram.r32(camera::scroll_step_limits + 8), fx(24.5));
     // player 2 right of the centre lowers the left cap
     f.h.ram.w32(p2 + slot::x, uint32_t(cx + 200) << 16);
     f.h.ram.w32(p2 + slot::y, uint32_t(cy + 100) << 16);
     limit_scroll_by_player(p2, r2);
-    EXPECT_EQ(f.h.ram.r32(cam::scroll_step_limits), 0u);
-    EXPECT_EQ(f.h.ram.r32(cam::scroll_step_limits + 4), fx(40));
-    EXPECT_EQ(f.h.ram.r32(cam::scroll_step_limits + 8), fx(24.5));
+    EXPECT_EQ(f.h.ram.r32(camera::scroll_step_limits), 0u);
+    EXPECT_EQ(f.h.ram.r32(camera::scroll_step_limits + 4), fx(40));
+    EXPECT_EQ(f.h.ram.r32(camera::scroll_step_limits + 8), fx(24.5));
     // above the top margin: 0; out of play: nothing
     f.h.ram.w32(p3 + slot::x, uint32_t(cx + 300) << 16);
     f.h.ram.w32(p3 + slot::y, uint32_t(cy + 3) << 16);
     f.h.ram.w8(r3 + player_record::flags, 0x48);
     limit_scroll_by_player(p3, r3);
-    EXPECT_EQ(f.h.ram.r32(cam::scroll_step_limits + 8), fx(24.5));
+    EXPECT_EQ(f.h.ram.r32(camera::scroll_step_limits + 8), fx(24.5));
     f.h.ram.w8(r3 + player_record::flags, 0);
     limit_scroll_by_player(p3, r3);
-    EXPECT_EQ(f.h.ram.r32(cam::scroll_step_limits + 4), 0u);
-    EXPECT_EQ(f.h.ram.r32(cam::scroll_step_limits + 8), 0u);
+    EXPECT_EQ(f.h.ram.r32(camera::scroll_step_limits + 4), 0u);
+    EXPECT_EQ(f.h.ram.r32(camera::scroll_step_limits + 8), 0u);
 }
 
 TEST(PlayerCamera, AutomaticScroll) {
@@ -103,16 +103,16 @@ TEST(PlayerCamera, AutomaticScroll) {
         f.h.ram.w8(flow::auto_scroll_mode, 0x88); // bits 2-3: entry 2
         f.h.ram.w8(p3 + slot::hit_class, c.p3_class); // the slot is not even in use
         f.h.ram.w16(core::object_freeze, c.freeze);
-        f.h.ram.w16(cam::scroll_hold_y, c.hold);
-        f.h.ram.w16(cam::scroll_hold_right, c.hold);
-        f.h.ram.w16(cam::scroll_hold_left, c.hold);
-        f.h.ram.w32(cam::scroll_request_right, fx(9));
-        f.h.ram.w32(cam::scroll_request_left, fx(9));
-        f.h.ram.w32(cam::scroll_request, fx(9));
+        f.h.ram.w16(camera::scroll_hold_y, c.hold);
+        f.h.ram.w16(camera::scroll_hold_right, c.hold);
+        f.h.ram.w16(camera::scroll_hold_left, c.hold);
+        f.h.ram.w32(camera::scroll_request_right, fx(9));
+        f.h.ram.w32(camera::scroll_request_left, fx(9));
+        f.h.ram.w32(camera::scroll_request, fx(9));
         auto_scroll_step();
-        EXPECT_EQ(f.h.ram.r32(cam::scroll_request_right), c.right) << c.what;
-        EXPECT_EQ(f.h.ram.r32(cam::scroll_request_left), c.left) << c.what;
-        EXPECT_EQ(f.h.ram.r32(cam::scroll_request), c.down) << c.what;
+        EXPECT_EQ(f.h.ram.r32(camera::scroll_request_right), c.right) << c.what;
+        EXPECT_EQ(f.h.ram.r32(camera::scroll_request_left), c.left) << c.what;
+        EXPECT_EQ(f.h.ram.r32(camera::scroll_request), c.down) << c.what;
     }
 }
 
@@ -158,18 +158,18 @@ TEST(PlayerCamera, ViewClamp) {
         f.h.ram.w32(p1 + slot::vel_x, uint32_t(c.vx));
         f.h.ram.w32(p1 + slot::vel_y, uint32_t(c.vy));
         f.h.ram.w8(p1 + player_slot::player_life_bits, 0x40);
-        f.h.ram.w32(cam::scroll_request_left, fx(1));
-        f.h.ram.w32(cam::scroll_request_right, fx(1));
-        f.h.ram.w32(cam::scroll_request, fx(1));
+        f.h.ram.w32(camera::scroll_request_left, fx(1));
+        f.h.ram.w32(camera::scroll_request_right, fx(1));
+        f.h.ram.w32(camera::scroll_request, fx(1));
         clamp_to_camera_view(p1);
         EXPECT_EQ(f.h.ram.r32(p1 + slot::x), uint32_t(c.want_x) << 16 | 0x1234) << c.what;
         EXPECT_EQ(f.h.ram.r32(p1 + slot::y), uint32_t(c.want_y) << 16 | 0x5678) << c.what;
-        EXPECT_EQ(f.h.ram.r16(cam::scroll_hold_left), c.hold_left ? 0xFFFF : 0) << c.what;
-        EXPECT_EQ(f.h.ram.r32(cam::scroll_request_left), c.hold_left ? 0 : fx(1)) << c.what;
-        EXPECT_EQ(f.h.ram.r16(cam::scroll_hold_right), c.hold_right ? 0xFFFF : 0) << c.what;
-        EXPECT_EQ(f.h.ram.r32(cam::scroll_request_right), c.hold_right ? 0 : fx(1)) << c.what;
-        EXPECT_EQ(f.h.ram.r16(cam::scroll_hold_y), c.hold_y ? 0xFFFF : 0) << c.what;
-        EXPECT_EQ(f.h.ram.r32(cam::scroll_request), c.hold_y ? 0 : fx(1)) << c.what;
+        EXPECT_EQ(f.h.ram.r16(camera::scroll_hold_left), c.hold_left ? 0xFFFF : 0) << c.what;
+        EXPECT_EQ(f.h.ram.r32(camera::scroll_request_left), c.hold_left ? 0 : fx(1)) << c.what;
+        EXPECT_EQ(f.h.ram.r16(camera::scroll_hold_right), c.hold_right ? 0xFFFF : 0) << c.what;
+        EXPECT_EQ(f.h.ram.r32(camera::scroll_request_right), c.hold_right ? 0 : fx(1)) << c.what;
+        EXPECT_EQ(f.h.ram.r16(camera::scroll_hold_y), c.hold_y ? 0xFFFF : 0) << c.what;
+        EXPECT_EQ(f.h.ram.r32(camera::scroll_request), c.hold_y ? 0 : fx(1)) << c.what;
         EXPECT_EQ(f.h.ram.r8(p1 + player_slot::player_life_bits), c.top_bit ? 0x40 : 0) << c.what;
     }
 }
@@ -183,7 +183,7 @@ TEST(PlayerCamera, ClampOffStillTestsTheProbeCell) {
         f.h.ram.w16(p1 + slot::mode_word, cell);
         clamp_to_camera_view(p1);
         EXPECT_EQ(f.h.ram.r16(p1 + slot::x), cx + 300) << std::hex << cell;
-        EXPECT_EQ(f.h.ram.r16(cam::scroll_hold_left), 0) << std::hex << cell;
+        EXPECT_EQ(f.h.ram.r16(camera::scroll_hold_left), 0) << std::hex << cell;
         bool level = (cell & 0xF000) == 0xA000;
         EXPECT_EQ(f.h.ram.r8(p1 + slot::flags), level ? 0x80 : 0) << std::hex << cell;
     }

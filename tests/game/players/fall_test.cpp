@@ -36,10 +36,10 @@ TEST(PlayerFall, RiseEndsInItsThirtyFirstFrame) {
     f.h.ram.w32(p1 + slot::vel_x, fx(1.0));
     f.h.ram.w16(p1 + player_slot::burst_count, 4);
     f.h.ram.w16(p1 + slot::x, 100);
-    f.h.ram.w16(p1 + slot::state, st::rise);
+    f.h.ram.w16(p1 + slot::state, player_state::rise);
     for (uint32_t n = 1; n <= 30; ++n) {
         player_rise_step(p1);
-        ASSERT_EQ(f.h.ram.r16(p1 + slot::state), st::rise) << n;
+        ASSERT_EQ(f.h.ram.r16(p1 + slot::state), player_state::rise) << n;
         ASSERT_EQ(f.h.ram.r32(p1 + slot::vel_y), fx(1.0) - n * 0x4000) << n;
         ASSERT_EQ(f.h.ram.r16(p1 + player_slot::anim_frame), (n + 4) / 5) << n;
     }
@@ -117,7 +117,7 @@ TEST(PlayerFall, RiseWaitYieldsInsideTheLoop) {
 TEST(PlayerFall, DownStepWithAndWithoutALifeLeft) {
     for (bool last_life : {false, true}) {
         Fixture f;
-        f.h.ram.w16(p1 + slot::state, st::down);
+        f.h.ram.w16(p1 + slot::state, player_state::down);
         f.h.ram.w16(p1 + slot::x, 50);
         f.h.ram.w32(p1 + slot::y, 0x0060FFFF);
         f.h.ram.w16(p1 + player_slot::burst_count, 4);
@@ -130,7 +130,7 @@ TEST(PlayerFall, DownStepWithAndWithoutALifeLeft) {
         EXPECT_EQ(f.h.ram.r16(p1 + slot::x), 58);
         EXPECT_EQ(f.h.ram.r32(p1 + slot::y), 0x00600000u);
         EXPECT_EQ(f.h.ram.r8(p1 + player_slot::player_state_bits), 4);
-        EXPECT_EQ(f.h.ram.r16(p1 + slot::state), last_life ? 9 : st::down);
+        EXPECT_EQ(f.h.ram.r16(p1 + slot::state), last_life ? 9 : player_state::down);
         EXPECT_EQ(f.h.ram.r16(p1 + player_slot::anim_timer), last_life ? 32 : 0xFFFF);
         EXPECT_EQ(f.h.ram.r16(p1 + player_slot::burst_count), last_life ? 0 : 4);
         EXPECT_EQ(f.h.ram.r16(p1 + player_slot::anim_frame), last_life ? 0 : 3);
@@ -145,7 +145,7 @@ TEST(PlayerFall, DownStepWithAndWithoutALifeLeft) {
 
 TEST(PlayerFall, BlinkingDownStepMarksEverySecondFlip) {
     Fixture f;
-    f.h.ram.w16(p1 + slot::state, st::down_blink);
+    f.h.ram.w16(p1 + slot::state, player_state::down_blink);
     f.h.ram.w8(p1 + slot::sprite_attr, 0x87);
     int marks = 0;
     for (uint32_t n = 1; n <= 67; ++n) {
@@ -166,7 +166,7 @@ TEST(PlayerFall, BlinkingDownStepMarksEverySecondFlip) {
         f.h.ram.w16(p1 + player_slot::countdown, 0);
     }
     EXPECT_EQ(marks, 1);
-    EXPECT_EQ(f.h.ram.r16(p1 + slot::state), st::down_blink);
+    EXPECT_EQ(f.h.ram.r16(p1 + slot::state), player_state::down_blink);
     // with no life left, state 9 at the marking flip
     f.h.ram.w8(p1 + player_slot::player_life_bits, 1);
     f.h.ram.w16(p1 + player_slot::anim_timer, 0);

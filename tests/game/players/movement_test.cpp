@@ -12,7 +12,7 @@ void stick(const RoutineHarness& h, uint8_t nibble) {
 TEST(PlayerMovement, WalkingFromStandingSteps4FrameCycle) {
     Fixture f;
     f.h.ram.w16(p1 + slot::handler_id, 4);
-    f.h.ram.w16(p1 + slot::state, st::stand);
+    f.h.ram.w16(p1 + slot::state, player_state::stand);
     stick(f.h, 4); // walk in direction 3
     // the stand step left the countdown 0, so the first walking frame shows frame 1
     const uint16_t frames[] = {1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2,
@@ -44,7 +44,7 @@ TEST(PlayerMovement, StandingAfterAnOddDirectionFacesItAgain) {
     };
     for (const Case& c : cases) {
         Fixture f;
-        f.h.ram.w16(p1 + slot::state, st::stand);
+        f.h.ram.w16(p1 + slot::state, player_state::stand);
         f.h.ram.w16(p1 + player_slot::direction, 2);
         f.h.ram.w16(p1 + player_slot::direction + 4, c.before_that);
         f.h.ram.w32(p1 + slot::vel_x, 0x12345);
@@ -61,13 +61,13 @@ TEST(PlayerMovement, StandingAfterAnOddDirectionFacesItAgain) {
 
 TEST(PlayerMovement, UnknownStepAddressKeepsTheNewDirectionOnly) {
     Fixture f;
-    f.h.ram.w16(p1 + slot::state, st::walk);
+    f.h.ram.w16(p1 + slot::state, player_state::walk);
     f.h.ram.w16(p1 + player_slot::direction, 7);
     f.h.ram.w32(p1 + slot::vel_x, 0x12345);
     stick(f.h, 10);
     player_move_by_stick(p1);
     EXPECT_EQ(f.h.ram.r16(p1 + player_slot::direction), 2);
-    EXPECT_EQ(f.h.ram.r16(p1 + slot::state), st::walk);
+    EXPECT_EQ(f.h.ram.r16(p1 + slot::state), player_state::walk);
     EXPECT_EQ(f.h.ram.r32(p1 + slot::vel_x), 0x12345u);
 }
 
@@ -94,7 +94,7 @@ Hit stand_hit(uint8_t hc, uint8_t h, uint16_t direction, uint16_t immunity = 0,
     }
     const RamView& r = harness.ram;
     r.w16(p1 + slot::handler_id, 4);
-    r.w16(p1 + slot::state, st::stand);
+    r.w16(p1 + slot::state, player_state::stand);
     r.w16(p1 + player_slot::direction, direction);
     r.w16(p1 + player_slot::direction + 4, direction);
     r.w8(p1 + slot::flags, 0x69);
@@ -162,7 +162,7 @@ TEST(PlayerHit, ClassesChooseTheReaction) {
 
 TEST(PlayerHit, TakingAHitClearsTheWeaponAndTheClass) {
     Fixture f;
-    f.h.ram.w16(p1 + slot::state, st::stand);
+    f.h.ram.w16(p1 + slot::state, player_state::stand);
     f.h.ram.w8(p1 + slot::hit_class, 3);
     f.h.ram.w16(p1 + player_slot::weapon_kind, 2);
     f.h.ram.w16(p1 + 0x48, 7);
@@ -211,7 +211,7 @@ TEST(PlayerHit, ImmunityOrNoFreeSlot) {
 TEST(PlayerKnockBack, MotionEndsInItsSixteenthFrame) {
     for (uint32_t k = 0; k < 16; ++k) { // each of the sixteen motions ends in its own state
         Fixture f;
-        f.h.ram.w16(p1 + slot::state, uint16_t(st::knock_set_up + k));
+        f.h.ram.w16(p1 + slot::state, uint16_t(player_state::knock_set_up + k));
         f.h.ram.w32(p1 + slot::vel_x, fx(-3.0));
         f.h.ram.w32(p1 + slot::vel_y, fx(2.0));
         player_action_update(p1); // the set-up
@@ -249,7 +249,7 @@ TEST(PlayerKnockBack, SettleLastsEightFrames) {
 
 TEST(PlayerKnockBack, SideArc) {
     Fixture f;
-    f.h.ram.w16(p1 + slot::state, st::fall);
+    f.h.ram.w16(p1 + slot::state, player_state::fall);
     f.h.ram.w32(p1 + slot::x, 0x0064ABCD);
     f.h.ram.w16(p1 + player_slot::burst_count, 0xFFFC);
     f.h.ram.w8(p1 + slot::flags, 0x25);
@@ -258,7 +258,7 @@ TEST(PlayerKnockBack, SideArc) {
         player_side_arc_step(p1);
         EXPECT_EQ(f.h.ram.r32(p1 + slot::x), uint32_t(0x0064ABCD - n * 0x40000));
         EXPECT_EQ(f.h.ram.r32(p1 + slot::vel_y), uint32_t(-n * 0x4000));
-        EXPECT_EQ(f.h.ram.r16(p1 + slot::state), st::fall);
+        EXPECT_EQ(f.h.ram.r16(p1 + slot::state), player_state::fall);
     }
     player_side_arc_step(p1);
     EXPECT_EQ(f.h.ram.r16(p1 + slot::state), 18);

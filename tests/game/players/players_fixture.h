@@ -50,7 +50,7 @@ inline void put_sprite_lists(SyntheticRom& rom) {
 }
 
 // States of the test ROM: which routine each state number runs.
-namespace st {
+namespace player_state {
 constexpr uint16_t follower = 0;      // 0x00C8E6
 constexpr uint16_t one = 1;           // 0x00C0EC
 constexpr uint16_t stand = 2;         // 0x00C0F4
@@ -71,7 +71,7 @@ constexpr uint16_t arc_end = 18;      // 0x00C2E8
 constexpr uint16_t unknown = 19;      // 0x00BEEF: no routine
 constexpr uint16_t knock_set_up = 68; // +k: set-up k (68-83)
 constexpr uint16_t entered = 87;      // 0x00C2E8
-} // namespace st
+} // namespace player_state
 
 constexpr uint32_t knock_set_up_address(uint32_t k) { return 0x00C388 + 0x4C * k; }
 constexpr uint32_t knock_motion_address(uint32_t k) { return 0x00C39A + 0x4C * k; }
@@ -96,7 +96,7 @@ inline void put_stick_tables(SyntheticRom& rom) {
 // The state a hit gives for the player's direction and the hitter's sector (0, 2, ... 14): a
 // knock-back set-up, a different kind for each pair up to a turn of 16.
 constexpr uint16_t hit_state_of(uint32_t direction, uint32_t sector) {
-    return uint16_t(st::knock_set_up + ((direction + sector / 2) & 15));
+    return uint16_t(player_state::knock_set_up + ((direction + sector / 2) & 15));
 }
 constexpr uint32_t knock_velocity_x(uint32_t sector) { return fx(-1.0 - sector); }
 constexpr uint32_t knock_velocity_y(uint32_t sector) { return fx(2.0 + sector); }
@@ -114,23 +114,23 @@ inline void put_hit_tables(SyntheticRom& rom) {
 inline void put_state_table(SyntheticRom& rom) {
     auto set = [&](uint32_t s, uint32_t a) { rom.put32(player_state_table + 4 * s, a); };
     for (uint32_t s = 0; s < 90; ++s) set(s, 0x00C2E8); // the table has 90 entries
-    set(st::follower, 0x00C8E6);
-    set(st::one, 0x00C0EC);
-    set(st::stand, 0x00C0F4);
-    set(st::walk, 0x00C0F4);
-    set(st::removal, 0x00C2A8);
-    set(st::fall, 0x00C868);
-    set(st::dead, 0x00C2EA);
-    set(st::won, 0x00C2EC);
-    set(st::gone, 0x00C2EE);
-    set(st::drop, 0x00C234);
-    set(st::rise, 0x00C2F0);
-    set(st::down, 0x00C352);
-    set(st::down_blink, 0x00C89C);
-    set(st::freed, 0x00D28A);
-    set(st::unknown, 0x00BEEF);
+    set(player_state::follower, 0x00C8E6);
+    set(player_state::one, 0x00C0EC);
+    set(player_state::stand, 0x00C0F4);
+    set(player_state::walk, 0x00C0F4);
+    set(player_state::removal, 0x00C2A8);
+    set(player_state::fall, 0x00C868);
+    set(player_state::dead, 0x00C2EA);
+    set(player_state::won, 0x00C2EC);
+    set(player_state::gone, 0x00C2EE);
+    set(player_state::drop, 0x00C234);
+    set(player_state::rise, 0x00C2F0);
+    set(player_state::down, 0x00C352);
+    set(player_state::down_blink, 0x00C89C);
+    set(player_state::freed, 0x00D28A);
+    set(player_state::unknown, 0x00BEEF);
     for (uint32_t k = 0; k < 16; ++k) {
-        set(st::knock_set_up + k, knock_set_up_address(k));
+        set(player_state::knock_set_up + k, knock_set_up_address(k));
         set(20 + 2 * k, knock_motion_address(k));
         set(51 + k, 0x00C848); // the settle
     }
@@ -170,12 +170,12 @@ inline std::vector<uint8_t> sound_commands() {
 // The camera at (cx, cy) with the collision grid's window at the world origin and its ring
 // unrotated, so that world pixel (x, y) lies in cell ((x - 1) >> 3, (y - 1) >> 3).
 inline void set_camera(const RoutineHarness& h, uint16_t cx, uint16_t cy) {
-    h.ram.w32(cam::camera_x, uint32_t(cx) << 16);
-    h.ram.w32(cam::camera_y, uint32_t(cy) << 16);
-    h.ram.w16(cam::view_centre_x, uint16_t(cx + 128));
-    h.ram.w16(cam::view_centre_x + 2, 0);
-    h.ram.w16(cam::view_centre_y, uint16_t(cy + 160));
-    h.ram.w16(cam::camera_y_reach, cy);
+    h.ram.w32(camera::camera_x, uint32_t(cx) << 16);
+    h.ram.w32(camera::camera_y, uint32_t(cy) << 16);
+    h.ram.w16(camera::view_centre_x, uint16_t(cx + 128));
+    h.ram.w16(camera::view_centre_x + 2, 0);
+    h.ram.w16(camera::view_centre_y, uint16_t(cy + 160));
+    h.ram.w16(camera::camera_y_reach, cy);
     h.ram.w16(grid::grid_ring_offset, 0);
     h.ram.w16(grid::grid_origin_x, 0);
     h.ram.w16(grid::grid_origin_y, 0);

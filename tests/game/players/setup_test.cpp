@@ -115,7 +115,7 @@ TEST(PlayerSetUp, SearchesFindTheFirstFreeCell) {
     // Entry 0, plus y: from y camera_y_max + 48 in the centre column.
     {
         Fixture f;
-        f.h.ram.w16(cam::camera_y_reach, 40);
+        f.h.ram.w16(camera::camera_y_reach, 40);
         for (uint32_t row = 10; row <= 12; ++row) block_cell(f.h, (128 - 1) >> 3, row);
         seek_spot_plus_y(p1);
         EXPECT_EQ(placed(f.h).x, 128);
@@ -124,10 +124,10 @@ TEST(PlayerSetUp, SearchesFindTheFirstFreeCell) {
     // placement_min_x moves the start of the x searches when it is larger.
     {
         Fixture f;
-        f.h.ram.w16(cam::placement_min_x, 60);
+        f.h.ram.w16(camera::placement_min_x, 60);
         seek_spot_plus_x(p1);
         EXPECT_EQ(placed(f.h).x, 60);
-        f.h.ram.w16(cam::placement_min_x, 0xFF00); // negative: the camera edge is larger
+        f.h.ram.w16(camera::placement_min_x, 0xFF00); // negative: the camera edge is larger
         seek_spot_minus_x(p1);
         EXPECT_EQ(placed(f.h).x, 208 - 8);
     }
@@ -172,8 +172,8 @@ TEST(PlayerSetUp, KeptPosition) {
         put_partner(f.h, partner_a, 200, 200);
         f.h.ram.w16(p1 + slot::x, c.x);
         f.h.ram.w16(p1 + slot::y, c.y);
-        f.h.ram.w16(cam::placement_min_x, c.min_x);
-        f.h.ram.w16(cam::camera_y_reach, c.y_max);
+        f.h.ram.w16(camera::placement_min_x, c.min_x);
+        f.h.ram.w16(camera::camera_y_reach, c.y_max);
         f.h.ram.w16(player_entry_hold, c.hold);
         f.h.ram.w32(p1 + 0x30, 0xFFFFFFFF);
         if (c.blocked) block_cell(f.h, (c.x - 1) >> 3, (c.y - 1) >> 3);

@@ -154,7 +154,7 @@ struct ShotFixture {
     // Player `index` standing (state 2) with a weapon, a direction and this frame's input byte.
     void player(uint32_t index, uint16_t weapon, uint16_t direction, uint8_t input) const {
         uint32_t s = slot_address(index);
-        put_player(h, index, st::stand, 200, 300);
+        put_player(h, index, player_state::stand, 200, 300);
         h.ram.w16(s + player_slot::weapon_kind, weapon);
         h.ram.w16(s + player_slot::direction, direction);
         h.ram.w8(s + player_slot::input_word + 1, input);

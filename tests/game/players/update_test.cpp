@@ -69,17 +69,17 @@ TEST(PlayerUpdate, AbsentPlayersGetNothing) {
     f.h.ram.w8(core::player_inputs_new + 2, 0x15); // player 2's byte
     f.h.ram.w16(core::forced_input_words + 2, 0xFFFF);
     f.h.ram.w16(p2 + slot::x, 5); // left of the view: a clamp would move it
-    f.h.ram.w16(p2 + slot::state, st::one);
+    f.h.ram.w16(p2 + slot::state, player_state::one);
     update_players();
     EXPECT_EQ(f.h.ram.r16(p2 + player_slot::input_word), 0);
     EXPECT_EQ(f.h.ram.r16(p2 + slot::x), 5);
-    EXPECT_EQ(f.h.ram.r16(p2 + slot::state), st::one);
-    EXPECT_EQ(f.h.ram.r32(cam::scroll_step_limits), 0x7FFFFFFFu);
+    EXPECT_EQ(f.h.ram.r16(p2 + slot::state), player_state::one);
+    EXPECT_EQ(f.h.ram.r32(camera::scroll_step_limits), 0x7FFFFFFFu);
 }
 
 TEST(PlayerUpdate, InputBytesOfEachPlayer) {
     Fixture f;
-    for (uint32_t i = 0; i < 3; ++i) put_player(f.h, i, st::idle_a, 100, 100);
+    for (uint32_t i = 0; i < 3; ++i) put_player(f.h, i, player_state::idle_a, 100, 100);
     f.h.ram.w32(core::player_inputs_new, 0x00332211);
     f.h.ram.w32(core::raw_player_inputs, 0x00CCBBAA);
     update_players();
@@ -106,7 +106,7 @@ TEST(PlayerUpdate, LifeLossAndRemoval) {
     };
     for (const Case& c : cases) {
         Fixture f;
-        put_player(f.h, 1, st::idle_a, 100, 100);
+        put_player(f.h, 1, player_state::idle_a, 100, 100);
         f.h.ram.w16(r2 + player_record::lives, c.lives);
         f.h.ram.w8(p2 + player_slot::player_state_bits, c.request);
         f.h.ram.w8(r2 + player_record::flags, 0);
@@ -128,7 +128,7 @@ TEST(PlayerUpdate, LifeLossAndRemoval) {
 TEST(PlayerUpdate, AFreedSlotLosesItsOwnLife) {
     // state 0x00D28A frees player 3's slot in the frame its life-loss request is taken
     Fixture f;
-    put_player(f.h, 2, st::freed, 100, 100);
+    put_player(f.h, 2, player_state::freed, 100, 100);
     f.h.ram.w8(p3 + player_slot::player_state_bits, 0x05);
     update_players();
     EXPECT_EQ(f.h.ram.r16(p3 + slot::handler_id), 0);
@@ -316,9 +316,9 @@ TEST(PlayerUpdate, MotionCopy) {
 TEST(PlayerUpdate, ScriptedFrameOfThreePlayers) {
     Fixture f;
     const RamView& r = f.h.ram;
-    put_player(f.h, 0, st::removal, 100, 290);
-    put_player(f.h, 1, st::stand, 150, 100);
-    put_player(f.h, 2, st::walk, 103, 60);
+    put_player(f.h, 0, player_state::removal, 100, 290);
+    put_player(f.h, 1, player_state::stand, 150, 100);
+    put_player(f.h, 2, player_state::walk, 103, 60);
     r.w8(joined_players_mask, 7);
     r.w16(p1 + player_slot::anim_timer, 0);
     r.w16(p1 + slot::mode_word, 0xA123); // a clamp before the grid move would see level 0xA
@@ -367,11 +367,11 @@ TEST(PlayerUpdate, ScriptedFrameOfThreePlayers) {
     EXPECT_EQ(r.r16(p1 + player_slot::ball_stock), 2);
     EXPECT_EQ(r.r16(r1 + player_record::lives), 1);
     // player 2's knock-back set-up ran; 15 frames of its motion follow, the 16th ends it
-    EXPECT_EQ(r.r16(p2 + slot::state), 20 + 2 * (hit_state_of(3, 2) - st::knock_set_up));
+    EXPECT_EQ(r.r16(p2 + slot::state), 20 + 2 * (hit_state_of(3, 2) - player_state::knock_set_up));
     for (int n = 1; n <= 15; ++n) update_players();
-    EXPECT_EQ(r.r16(p2 + slot::state), 20 + 2 * (hit_state_of(3, 2) - st::knock_set_up));
+    EXPECT_EQ(r.r16(p2 + slot::state), 20 + 2 * (hit_state_of(3, 2) - player_state::knock_set_up));
     update_players();
-    EXPECT_EQ(r.r16(p2 + slot::state), 51 + (hit_state_of(3, 2) - st::knock_set_up));
+    EXPECT_EQ(r.r16(p2 + slot::state), 51 + (hit_state_of(3, 2) - player_state::knock_set_up));
     EXPECT_EQ(r.r32(p2 + slot::vel_y), 0x8000u);
 }
 

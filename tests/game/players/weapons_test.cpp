@@ -40,7 +40,7 @@ TEST_F(Weapons, SingleShotNeedsSevenFreeSlots) {
         EXPECT_EQ(sound_commands(), fired ? std::vector<uint8_t>{0x25} : std::vector<uint8_t>{})
             << free;
         EXPECT_EQ(shots().size(), fired ? 1u : 0u) << free;
-        EXPECT_EQ(f.h.ram.r16(p1 + slot::state), fired ? 6 : st::stand) << free;
+        EXPECT_EQ(f.h.ram.r16(p1 + slot::state), fired ? 6 : player_state::stand) << free;
     }
 }
 
@@ -98,8 +98,8 @@ TEST_F(Weapons, FirePoseOfTheSinglePressWeapons) {
         uint16_t state_after, frame_after;
     };
     const Case cases[] = {
-        {"no direction held", press, st::walk, 6, 0},
-        {"a direction held", press | 0x04, st::walk, st::walk, 3},
+        {"no direction held", press, player_state::walk, 6, 0},
+        {"a direction held", press | 0x04, player_state::walk, player_state::walk, 3},
         {"state 0x59", press, 0x59, 0x59, 3},
     };
     for (uint16_t k : {kind::single, kind::spread, kind::accel}) {
@@ -181,7 +181,7 @@ TEST_F(Weapons, AccelShotFieldsAndItsSilenceOnAFullPool) {
         if (full) {
             EXPECT_TRUE(sound_commands().empty());
             EXPECT_TRUE(effects().empty()) << "no effect after a failed spawn";
-            EXPECT_EQ(f.h.ram.r16(p2 + slot::state), st::stand) << "and no pose";
+            EXPECT_EQ(f.h.ram.r16(p2 + slot::state), player_state::stand) << "and no pose";
             continue;
         }
         EXPECT_EQ(sound_commands(), std::vector<uint8_t>{0x23});
@@ -277,7 +277,7 @@ TEST_F(Weapons, BurstShotLostToAFullPoolStillCounts) {
     player_fire(p1);
     EXPECT_EQ(f.h.ram.r16(p1 + player_slot::burst_count), 2);
     EXPECT_TRUE(effects().empty()) << "no effect for a lost shot";
-    EXPECT_EQ(f.h.ram.r16(p1 + slot::state), st::stand) << "and no pose";
+    EXPECT_EQ(f.h.ram.r16(p1 + slot::state), player_state::stand) << "and no pose";
     leave_free_shot_slots(16);
     f.h.ram.w8(p1 + player_slot::input_word + 1, 0);
     for (int n = 0; n < 4; ++n) player_fire(p1);
@@ -288,14 +288,14 @@ TEST_F(Weapons, BurstFirePoseOnlyAfterTheFirstShot) {
     for (uint16_t weapon : {kind::aimed, kind::scatter}) {
         ShotFixture f;
         f.player(0, weapon, 1, press);
-        f.h.ram.w16(p1 + slot::state, st::walk);
+        f.h.ram.w16(p1 + slot::state, player_state::walk);
         player_fire(p1);
         EXPECT_EQ(f.h.ram.r16(p1 + slot::state), 6) << weapon;
         f.h.ram.w8(p1 + player_slot::input_word + 1, 0);
         for (int n = 0; n < 4; ++n) {
-            f.h.ram.w16(p1 + slot::state, st::walk);
+            f.h.ram.w16(p1 + slot::state, player_state::walk);
             player_fire(p1);
-            EXPECT_EQ(f.h.ram.r16(p1 + slot::state), st::walk) << weapon << " " << n;
+            EXPECT_EQ(f.h.ram.r16(p1 + slot::state), player_state::walk) << weapon << " " << n;
         }
         EXPECT_EQ(shots().size(), 3u);
     }

@@ -22,26 +22,26 @@ struct Camera {
 };
 
 void set(const RoutineHarness& h, const Camera& c) {
-    h.ram.w32(cam::camera_x, uint32_t(c.x) << 16);
-    h.ram.w32(cam::camera_y, uint32_t(c.y) << 16);
-    h.ram.w32(cam::scroll_x, c.sx ? c.sx : uint32_t(c.x) << 16);
-    h.ram.w32(cam::scroll_y, c.sy ? c.sy : uint32_t(c.y) << 16);
-    h.ram.w16(cam::camera_step_base_x, c.x);
-    h.ram.w16(cam::camera_step_base_y, c.y);
-    h.ram.w32(cam::scroll_request_right, c.right);
-    h.ram.w32(cam::scroll_request_left, c.left);
-    h.ram.w32(cam::scroll_request, c.req_y);
-    h.ram.w32(cam::scroll_step_limits, c.cap_right);
-    h.ram.w32(cam::scroll_step_limits + 4, c.cap_left);
-    h.ram.w32(cam::scroll_step_limits + 8, c.cap_y);
-    h.ram.w16(cam::scroll_hold_right, c.hold_right);
-    h.ram.w16(cam::scroll_hold_left, c.hold_left);
-    h.ram.w16(cam::scroll_hold_y, c.hold_y);
-    h.ram.w16(cam::scroll_limit_left, uint16_t(c.limit_left));
-    h.ram.w16(cam::scroll_limit_right, uint16_t(c.limit_right));
-    h.ram.w16(cam::scroll_limit_y, uint16_t(c.limit_y));
+    h.ram.w32(camera::camera_x, uint32_t(c.x) << 16);
+    h.ram.w32(camera::camera_y, uint32_t(c.y) << 16);
+    h.ram.w32(camera::scroll_x, c.sx ? c.sx : uint32_t(c.x) << 16);
+    h.ram.w32(camera::scroll_y, c.sy ? c.sy : uint32_t(c.y) << 16);
+    h.ram.w16(camera::camera_step_base_x, c.x);
+    h.ram.w16(camera::camera_step_base_y, c.y);
+    h.ram.w32(camera::scroll_request_right, c.right);
+    h.ram.w32(camera::scroll_request_left, c.left);
+    h.ram.w32(camera::scroll_request, c.req_y);
+    h.ram.w32(camera::scroll_step_limits, c.cap_right);
+    h.ram.w32(camera::scroll_step_limits + 4, c.cap_left);
+    h.ram.w32(camera::scroll_step_limits + 8, c.cap_y);
+    h.ram.w16(camera::scroll_hold_right, c.hold_right);
+    h.ram.w16(camera::scroll_hold_left, c.hold_left);
+    h.ram.w16(camera::scroll_hold_y, c.hold_y);
+    h.ram.w16(camera::scroll_limit_left, uint16_t(c.limit_left));
+    h.ram.w16(camera::scroll_limit_right, uint16_t(c.limit_right));
+    h.ram.w16(camera::scroll_limit_y, uint16_t(c.limit_y));
     h.ram.w16(core::shake_step, c.shake);
-    h.ram.w16(cam::camera_y_reach, c.reach);
+    h.ram.w16(camera::camera_y_reach, c.reach);
 }
 
 struct Case {
@@ -154,20 +154,20 @@ TEST(PlayfieldCamera, OneUpdate) {
         RoutineHarness h(rom, false);
         set(h, k.c);
         update_camera();
-        EXPECT_EQ(h.ram.r32(cam::scroll_x), k.scroll_x) << k.what;
-        EXPECT_EQ(h.ram.r32(cam::scroll_y), k.scroll_y) << k.what;
-        EXPECT_EQ(h.ram.r16(cam::camera_x), k.scroll_x >> 16) << k.what;
-        EXPECT_EQ(h.ram.r16(cam::camera_y), k.scroll_y >> 16) << k.what;
-        EXPECT_EQ(h.ram.r16(cam::camera_x + 2), 0) << k.what;
-        EXPECT_EQ(h.ram.r16(cam::camera_step_base_x), k.scroll_x >> 16) << k.what;
-        EXPECT_EQ(h.ram.r16(cam::camera_step_x), uint16_t((k.scroll_x >> 16) - k.c.x)) << k.what;
-        EXPECT_EQ(h.ram.r16(cam::camera_step_y), uint16_t((k.scroll_y >> 16) - k.c.y)) << k.what;
-        EXPECT_EQ(h.ram.r32(cam::camera_prev_x), uint32_t(k.c.x) << 16) << k.what;
-        EXPECT_EQ(h.ram.r32(cam::camera_prev_y), uint32_t(k.c.y) << 16) << k.what;
-        EXPECT_EQ(h.ram.r32(cam::scroll_request_right), 0u) << k.what;
-        EXPECT_EQ(h.ram.r32(cam::scroll_request_left), 0u) << k.what;
-        EXPECT_EQ(h.ram.r32(cam::scroll_request), 0u) << k.what;
-        EXPECT_EQ(h.ram.r16(cam::camera_y_reach), k.reach) << k.what;
+        EXPECT_EQ(h.ram.r32(camera::scroll_x), k.scroll_x) << k.what;
+        EXPECT_EQ(h.ram.r32(camera::scroll_y), k.scroll_y) << k.what;
+        EXPECT_EQ(h.ram.r16(camera::camera_x), k.scroll_x >> 16) << k.what;
+        EXPECT_EQ(h.ram.r16(camera::camera_y), k.scroll_y >> 16) << k.what;
+        EXPECT_EQ(h.ram.r16(camera::camera_x + 2), 0) << k.what;
+        EXPECT_EQ(h.ram.r16(camera::camera_step_base_x), k.scroll_x >> 16) << k.what;
+        EXPECT_EQ(h.ram.r16(camera::camera_step_x), uint16_t((k.scroll_x >> 16) - k.c.x)) << k.what;
+        EXPECT_EQ(h.ram.r16(camera::camera_step_y), uint16_t((k.scroll_y >> 16) - k.c.y)) << k.what;
+        EXPECT_EQ(h.ram.r32(camera::camera_prev_x), uint32_t(k.c.x) << 16) << k.what;
+        EXPECT_EQ(h.ram.r32(camera::camera_prev_y), uint32_t(k.c.y) << 16) << k.what;
+        EXPECT_EQ(h.ram.r32(camera::scroll_request_right), 0u) << k.what;
+        EXPECT_EQ(h.ram.r32(camera::scroll_request_left), 0u) << k.what;
+        EXPECT_EQ(h.ram.r32(camera::scroll_request), 0u) << k.what;
+        EXPECT_EQ(h.ram.r16(camera::camera_y_reach), k.reach) << k.what;
     }
 }
 
@@ -179,17 +179,17 @@ TEST(PlayfieldCamera, RestsOneStepBeyondALimit) {
     c.limit_y = 100;
     set(h, c);
     for (int frame = 0; frame < 4; ++frame) {
-        h.ram.w32(cam::scroll_request, fx(4));
+        h.ram.w32(camera::scroll_request, fx(4));
         update_camera();
-        EXPECT_EQ(h.ram.r32(cam::scroll_y), fx(103)) << frame;
-        EXPECT_EQ(h.ram.r16(cam::camera_step_y), frame == 0 ? 4 : 0) << frame;
+        EXPECT_EQ(h.ram.r32(camera::scroll_y), fx(103)) << frame;
+        EXPECT_EQ(h.ram.r16(camera::camera_step_y), frame == 0 ? 4 : 0) << frame;
     }
     // a request that is not repeated moves the camera in its frame only
-    h.ram.w16(cam::scroll_limit_y, 1000);
-    h.ram.w32(cam::scroll_request, fx(1));
+    h.ram.w16(camera::scroll_limit_y, 1000);
+    h.ram.w32(camera::scroll_request, fx(1));
     update_camera();
     update_camera();
-    EXPECT_EQ(h.ram.r16(cam::camera_y), 104);
+    EXPECT_EQ(h.ram.r16(camera::camera_y), 104);
 }
 
 TEST(PlayfieldCamera, StepFollowsTheWholePixels) {
@@ -200,9 +200,9 @@ TEST(PlayfieldCamera, StepFollowsTheWholePixels) {
     c.right = fx(0.5);
     set(h, c);
     update_camera();
-    EXPECT_EQ(h.ram.r16(cam::camera_step_x), 1);
-    EXPECT_EQ(h.ram.r16(cam::camera_x), 101);
-    EXPECT_EQ(h.ram.r32(cam::camera_prev_x), fx(100));
+    EXPECT_EQ(h.ram.r16(camera::camera_step_x), 1);
+    EXPECT_EQ(h.ram.r16(camera::camera_x), 101);
+    EXPECT_EQ(h.ram.r32(camera::camera_prev_x), fx(100));
 }
 
 } // namespace

@@ -59,16 +59,16 @@ TEST(PlayfieldLineWipe, LinePositions) {
         RoutineHarness h(rom, false);
         fill_text(0xEEEE);
         fill_narrow_source(0);
-        h.ram.w8(wipe::hud_mode_flags, c.mode_flags);
-        h.ram.w8(wipe::line_fx_state, 4);
-        h.ram.w32(wipe::line_fx_position, c.position);
-        h.ram.w32(wipe::line_fx_speed, c.speed);
-        h.ram.w32(wipe::line_fx_mask, c.mask);
-        h.ram.w8(wipe::line_wipe_state, 8);
+        h.ram.w8(line_wipe::hud_mode_flags, c.mode_flags);
+        h.ram.w8(line_wipe::line_fx_state, 4);
+        h.ram.w32(line_wipe::line_fx_position, c.position);
+        h.ram.w32(line_wipe::line_fx_speed, c.speed);
+        h.ram.w32(line_wipe::line_fx_mask, c.mask);
+        h.ram.w8(line_wipe::line_wipe_state, 8);
         uint32_t carried = 0x1200;
         run_line_wipe_task(carried);
         uint32_t after = c.position + c.speed;
-        EXPECT_EQ(h.ram.r32(wipe::line_fx_position), after) << c.what;
+        EXPECT_EQ(h.ram.r32(line_wipe::line_fx_position), after) << c.what;
         uint16_t m = uint16_t(after >> 16);
         EXPECT_EQ(bus_read16(0x20443E), 0x1200 | (m & 7)) << c.what;
         for (uint32_t r = 0; r < 32; ++r) {
@@ -97,11 +97,11 @@ TEST(PlayfieldLineWipe, WideModeReadsTheImage) {
     fill_text(0xEEEE);
     for (uint32_t r = 0; r < 32; ++r)
         h.ram.w16(0xFF808C - 2 * 39 + r * 128, uint16_t(0x300 + r));
-    h.ram.w8(wipe::hud_mode_flags, 0x20);
-    h.ram.w8(wipe::line_fx_state + 39, 4);
-    h.ram.w32(wipe::line_fx_position + 4 * 39, 0x000FFFFF);
-    h.ram.w32(wipe::line_fx_speed + 4 * 39, 0x00000001); // whole part 15 -> 16
-    h.ram.w8(wipe::line_wipe_state, 8);
+    h.ram.w8(line_wipe::hud_mode_flags, 0x20);
+    h.ram.w8(line_wipe::line_fx_state + 39, 4);
+    h.ram.w32(line_wipe::line_fx_position + 4 * 39, 0x000FFFFF);
+    h.ram.w32(line_wipe::line_fx_speed + 4 * 39, 0x00000001); // whole part 15 -> 16
+    h.ram.w8(line_wipe::line_wipe_state, 8);
     uint32_t carried = 0;
     run_line_wipe_task(carried);
     for (uint32_t r = 0; r < 30; ++r)
@@ -116,50 +116,50 @@ TEST(PlayfieldLineWipe, TaskStatesAndLineReset) {
     fill_text(0xEEEE);
     for (uint32_t i = 0; i < 0x80; i += 2)
         bus_write16(0x204400 + i, 0x1111);
-    h.ram.fill(wipe::line_fx_position, 0x200, 0x55);
-    h.ram.w8(wipe::line_wipe_state, 0);
+    h.ram.fill(line_wipe::line_fx_position, 0x200, 0x55);
+    h.ram.w8(line_wipe::line_wipe_state, 0);
     uint32_t carried = 0;
     run_line_wipe_task(carried); // set-up
-    EXPECT_EQ(h.ram.r8(wipe::line_wipe_state), 4);
+    EXPECT_EQ(h.ram.r8(line_wipe::line_wipe_state), 4);
     for (uint32_t i = 0; i < 40; ++i) {
-        EXPECT_EQ(h.ram.r32(wipe::line_fx_position + 4 * i), 0x01000000u);
-        EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * i), 0u);
-        EXPECT_EQ(h.ram.r8(wipe::line_fx_state + i), 0);
-        EXPECT_EQ(h.ram.r32(wipe::line_fx_spare + 4 * i), 0u);
-        EXPECT_EQ(h.ram.r16(wipe::line_delays + 2 * i), 0);
+        EXPECT_EQ(h.ram.r32(line_wipe::line_fx_position + 4 * i), 0x01000000u);
+        EXPECT_EQ(h.ram.r32(line_wipe::line_fx_speed + 4 * i), 0u);
+        EXPECT_EQ(h.ram.r8(line_wipe::line_fx_state + i), 0);
+        EXPECT_EQ(h.ram.r32(line_wipe::line_fx_spare + 4 * i), 0u);
+        EXPECT_EQ(h.ram.r16(line_wipe::line_delays + 2 * i), 0);
     }
     EXPECT_EQ(bus_read16(0x20447E), 0);
     EXPECT_EQ(text(5, 40), 0); // narrow source cleared
     EXPECT_EQ(text(5, 31), 0xEEEE);
     run_line_wipe_task(carried); // start
-    EXPECT_EQ(h.ram.r8(wipe::line_wipe_state), 8);
+    EXPECT_EQ(h.ram.r8(line_wipe::line_wipe_state), 8);
     EXPECT_EQ(text(5, 8), 0);
     EXPECT_EQ(text(5, 31), 0);
     EXPECT_EQ(text(5, 7), 0xEEEE);
     EXPECT_EQ(text(5, 32), 0xEEEE);
     for (uint32_t i = 0; i < 40; ++i)
-        EXPECT_EQ(h.ram.r8(wipe::line_fx_state + i), i < 24 ? 8 : 0);
+        EXPECT_EQ(h.ram.r8(line_wipe::line_fx_state + i), i < 24 ? 8 : 0);
 
     // The lines the start left in the reset state clear themselves and their columns in the
     // next run; line 24 onward is left alone.
     fill_text(0xEEEE);
     for (uint32_t i = 0; i < 0x80; i += 2)
         bus_write16(0x204400 + i, 0x0707);
-    h.ram.w32(wipe::line_fx_position + 12, 0x12345678);
-    h.ram.w32(wipe::line_fx_speed + 12, 0x9);
-    h.ram.w32(wipe::line_fx_speed + 4 * 24, 0x9);
+    h.ram.w32(line_wipe::line_fx_position + 12, 0x12345678);
+    h.ram.w32(line_wipe::line_fx_speed + 12, 0x9);
+    h.ram.w32(line_wipe::line_fx_speed + 4 * 24, 0x9);
     run_line_wipe_task(carried);
     for (uint32_t i = 0; i < 24; ++i) {
-        EXPECT_EQ(h.ram.r8(wipe::line_fx_state + i), 0) << i;
-        EXPECT_EQ(h.ram.r32(wipe::line_fx_position + 4 * i), 0x01000000u) << i;
-        EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * i), 0u) << i;
+        EXPECT_EQ(h.ram.r8(line_wipe::line_fx_state + i), 0) << i;
+        EXPECT_EQ(h.ram.r32(line_wipe::line_fx_position + 4 * i), 0x01000000u) << i;
+        EXPECT_EQ(h.ram.r32(line_wipe::line_fx_speed + 4 * i), 0u) << i;
         EXPECT_EQ(bus_read16(0x20443E - 2 * i), 0) << i;
         for (uint32_t r = 0; r < 32; ++r) {
             EXPECT_EQ(text(r, 31 - i), 0) << i << " row " << r;
             EXPECT_EQ(text(r, 63 - i), 0) << i << " row " << r;
         }
     }
-    EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * 24), 0x9u);
+    EXPECT_EQ(h.ram.r32(line_wipe::line_fx_speed + 4 * 24), 0x9u);
     EXPECT_EQ(bus_read16(0x20443E - 2 * 24), 0x0707);
     for (uint32_t r = 0; r < 32; ++r) {
         EXPECT_EQ(text(r, 7), 0xEEEE) << r;
@@ -167,18 +167,18 @@ TEST(PlayfieldLineWipe, TaskStatesAndLineReset) {
     }
 
     // A line set moving after the reset moves.
-    h.ram.w8(wipe::line_fx_state + 3, 4);
-    h.ram.w32(wipe::line_fx_position + 12, 0x00000000);
-    h.ram.w32(wipe::line_fx_speed + 12, 0x00030000);
+    h.ram.w8(line_wipe::line_fx_state + 3, 4);
+    h.ram.w32(line_wipe::line_fx_position + 12, 0x00000000);
+    h.ram.w32(line_wipe::line_fx_speed + 12, 0x00030000);
     run_line_wipe_task(carried);
-    EXPECT_EQ(h.ram.r32(wipe::line_fx_position + 12), 0x00030000u);
+    EXPECT_EQ(h.ram.r32(line_wipe::line_fx_position + 12), 0x00030000u);
     EXPECT_EQ(bus_read16(0x20443E - 6) & 0xFF, 3);
 
     // state 12 and unknown addresses do nothing
-    h.ram.w8(wipe::line_wipe_state, 12);
+    h.ram.w8(line_wipe::line_wipe_state, 12);
     fill_text(0xEEEE);
     run_line_wipe_task(carried);
-    EXPECT_EQ(h.ram.r8(wipe::line_wipe_state), 12);
+    EXPECT_EQ(h.ram.r8(line_wipe::line_wipe_state), 12);
     EXPECT_EQ(text(0, 31), 0xEEEE);
 }
 
@@ -201,12 +201,12 @@ TEST(PlayfieldLineWipe, StateRoutinesAreRegistered) {
 TEST(PlayfieldLineWipe, WideSourceClear) {
     SyntheticRom rom = wipe_rom();
     RoutineHarness h(rom, false);
-    h.ram.fill(wipe::line_wipe_image, 0x1000, 0x66);
-    h.ram.w8(wipe::hud_mode_flags, 0x20);
+    h.ram.fill(line_wipe::line_wipe_image, 0x1000, 0x66);
+    h.ram.w8(line_wipe::hud_mode_flags, 0x20);
     clear_line_wipe_source();
     for (uint32_t i = 0; i < 0x1000; i += 4)
-        ASSERT_EQ(h.ram.r32(wipe::line_wipe_image + i), 0u);
-    EXPECT_EQ(h.ram.r8(wipe::line_wipe_image + 0x1000), 0);
+        ASSERT_EQ(h.ram.r32(line_wipe::line_wipe_image + i), 0u);
+    EXPECT_EQ(h.ram.r8(line_wipe::line_wipe_image + 0x1000), 0);
 }
 
 } // namespace

@@ -30,10 +30,10 @@ void put_frame(SyntheticRom& rom, uint16_t code, uint32_t at, const std::vector<
 
 // Camera at (0x100, 0x200), view centre matching; a live object at screen (100, 50).
 void place(const RoutineHarness& h, uint32_t s, uint16_t code) {
-    h.ram.w32(cam::camera_x, 0x01000000);
-    h.ram.w32(cam::camera_y, 0x02000000);
-    h.ram.w16(cam::view_centre_x, 0x100 + 128);
-    h.ram.w16(cam::view_centre_y, 0x200 + 160);
+    h.ram.w32(camera::camera_x, 0x01000000);
+    h.ram.w32(camera::camera_y, 0x02000000);
+    h.ram.w16(camera::view_centre_x, 0x100 + 128);
+    h.ram.w16(camera::view_centre_y, 0x200 + 160);
     h.ram.w16(s + slot::handler_id, 0x10);
     h.ram.w32(s + slot::x, (0x100 + 100) << 16);
     h.ram.w32(s + slot::y, (0x200 + 50) << 16);

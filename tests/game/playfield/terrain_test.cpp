@@ -207,8 +207,8 @@ TEST(PlayfieldTerrain, StreamingStep) {
         h.ram.w16(grid::terrain_step, c.step);
         h.ram.w16(grid::terrain_stream_alt, c.alt);
         h.ram.w8(flow::auto_scroll_mode, c.mode);
-        h.ram.w16(cam::camera_step_x, c.camera_step_x);
-        h.ram.w16(cam::camera_step_y, c.camera_step_y);
+        h.ram.w16(camera::camera_step_x, c.camera_step_x);
+        h.ram.w16(camera::camera_step_y, c.camera_step_y);
         h.ram.w16(grid::grid_origin_x, 0x100);
         h.ram.w16(grid::grid_origin_y, 0x100);
         h.ram.w16(grid::grid_ring_offset, c.ring_offset);

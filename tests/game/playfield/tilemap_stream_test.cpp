@@ -68,15 +68,15 @@ TEST(PlayfieldTilemap, StripsForAPositionChange) {
         SyntheticRom rom = map_rom();
         RoutineHarness h(rom, false);
         fill_layers(0xEEEE);
-        h.ram.w8(tms::playfield_scroll_flags, 9);
-        h.ram.w32(tms::bg_map_ptr_a, map);
-        h.ram.w16(tms::layer_a_streamed_y, c.prev_y);
-        h.ram.w16(tms::layer_a_streamed_x, c.prev_x);
-        h.ram.w16(tms::layer2_stream_pos, c.y);
-        h.ram.w16(tms::layer2_stream_pos + 2, c.x);
+        h.ram.w8(tilemap_stream::playfield_scroll_flags, 9);
+        h.ram.w32(tilemap_stream::bg_map_ptr_a, map);
+        h.ram.w16(tilemap_stream::layer_a_streamed_y, c.prev_y);
+        h.ram.w16(tilemap_stream::layer_a_streamed_x, c.prev_x);
+        h.ram.w16(tilemap_stream::layer2_stream_pos, c.y);
+        h.ram.w16(tilemap_stream::layer2_stream_pos + 2, c.x);
         scroll_playfield_layers();
-        EXPECT_EQ(h.ram.r16(tms::layer_a_streamed_y), c.y) << c.what;
-        EXPECT_EQ(h.ram.r16(tms::layer_a_streamed_x), c.x) << c.what;
+        EXPECT_EQ(h.ram.r16(tilemap_stream::layer_a_streamed_y), c.y) << c.what;
+        EXPECT_EQ(h.ram.r16(tilemap_stream::layer_a_streamed_x), c.x) << c.what;
         uint32_t expected = 0;
         if (c.column) {
             uint16_t y = uint16_t(c.y + (c.column > 0 ? 368 : -128));
@@ -115,14 +115,14 @@ TEST(PlayfieldTilemap, FlagsChooseTheLayers) {
         SyntheticRom rom = map_rom();
         RoutineHarness h(rom, false);
         fill_layers(0xEEEE);
-        h.ram.w8(tms::playfield_scroll_flags, c.flags);
-        h.ram.w32(tms::bg_map_ptr_a, map);
-        h.ram.w32(tms::bg_map_ptr_b, map);
-        for (uint32_t p : {tms::layer_a_streamed_y, tms::layer_b_streamed_y})
+        h.ram.w8(tilemap_stream::playfield_scroll_flags, c.flags);
+        h.ram.w32(tilemap_stream::bg_map_ptr_a, map);
+        h.ram.w32(tilemap_stream::bg_map_ptr_b, map);
+        for (uint32_t p : {tilemap_stream::layer_a_streamed_y, tilemap_stream::layer_b_streamed_y})
             h.ram.w16(p, 0x300);
-        for (uint32_t p : {tms::layer_a_streamed_x, tms::layer_b_streamed_x})
+        for (uint32_t p : {tilemap_stream::layer_a_streamed_x, tilemap_stream::layer_b_streamed_x})
             h.ram.w16(p, 0x180);
-        for (uint32_t p : {tms::layer2_stream_pos, tms::layer34_stream_pos}) {
+        for (uint32_t p : {tilemap_stream::layer2_stream_pos, tilemap_stream::layer34_stream_pos}) {
             h.ram.w16(p, 0x310);
             h.ram.w16(p + 2, 0x180);
         }
@@ -130,8 +130,10 @@ TEST(PlayfieldTilemap, FlagsChooseTheLayers) {
         EXPECT_EQ(written_cells(0x202000), c.a ? 32u : 0u) << int(c.flags);
         EXPECT_EQ(written_cells(0x208000), c.b ? 32u : 0u) << int(c.flags);
         EXPECT_EQ(written_cells(0x20A000), c.b ? 32u : 0u) << int(c.flags);
-        EXPECT_EQ(h.ram.r16(tms::layer_a_streamed_y), c.a ? 0x310 : 0x300) << int(c.flags);
-        EXPECT_EQ(h.ram.r16(tms::layer_b_streamed_y), c.b ? 0x310 : 0x300) << int(c.flags);
+        EXPECT_EQ(h.ram.r16(tilemap_stream::layer_a_streamed_y), c.a ? 0x310 : 0x300)
+            << int(c.flags);
+        EXPECT_EQ(h.ram.r16(tilemap_stream::layer_b_streamed_y), c.b ? 0x310 : 0x300)
+            << int(c.flags);
         for (uint32_t i = 0; i < 0x800; i += 2)
             ASSERT_EQ(bus_read16(0x208000 + i), bus_read16(0x20A000 + i));
     }
@@ -141,18 +143,18 @@ TEST(PlayfieldTilemap, WholeLayerRedraw) {
     SyntheticRom rom = map_rom();
     RoutineHarness h(rom, false);
     fill_layers(0xEEEE);
-    h.ram.w8(tms::playfield_scroll_flags, 0x02); // layer 2 does not take part
-    h.ram.w32(tms::bg_map_ptr_a, map);
-    h.ram.w16(tms::layer_a_map_y, 0x300);
-    h.ram.w16(tms::layer_a_map_x, 0x080);
+    h.ram.w8(tilemap_stream::playfield_scroll_flags, 0x02); // layer 2 does not take part
+    h.ram.w32(tilemap_stream::bg_map_ptr_a, map);
+    h.ram.w16(tilemap_stream::layer_a_map_y, 0x300);
+    h.ram.w16(tilemap_stream::layer_a_map_x, 0x080);
     redraw_playfield_layer_a();
     EXPECT_EQ(written_cells(0x202000), 0u);
-    h.ram.w8(tms::playfield_scroll_flags, 0x01);
+    h.ram.w8(tilemap_stream::playfield_scroll_flags, 0x01);
     redraw_playfield_layer_a();
-    EXPECT_EQ(h.ram.r16(tms::layer_a_map_y), 0x300 - 512);
-    EXPECT_EQ(h.ram.r16(tms::layer_a_streamed_y), 0x300 - 496);
-    EXPECT_EQ(h.ram.r16(tms::layer_a_streamed_x), 0x080);
-    EXPECT_EQ(h.ram.r8(tms::redraw_strip_count), 0);
+    EXPECT_EQ(h.ram.r16(tilemap_stream::layer_a_map_y), 0x300 - 512);
+    EXPECT_EQ(h.ram.r16(tilemap_stream::layer_a_streamed_y), 0x300 - 496);
+    EXPECT_EQ(h.ram.r16(tilemap_stream::layer_a_streamed_x), 0x080);
+    EXPECT_EQ(h.ram.r8(tilemap_stream::redraw_strip_count), 0);
     // every ring cell from the strips at 0x300 - 128 down to 0x300 - 624, x from 0 to 496
     for (uint16_t y = 0x300 - 624; y <= 0x300 - 128; y += 16)
         for (uint16_t x = 0; x < 512; x += 16)
@@ -188,10 +190,10 @@ TEST(PlayfieldTilemap, ColumnStripBeforeRowStrip) {
         h.ram.w32(table + e, block);
     for (uint32_t i = 0; i < 512; i += 2)
         h.ram.w16(block + i, uint16_t(0x1000 + i));
-    h.ram.w16(tms::stream_y, 128);
-    h.ram.w16(tms::stream_prev_y, 112);
-    h.ram.w16(tms::stream_x, 128);
-    h.ram.w16(tms::stream_prev_x, 112);
+    h.ram.w16(tilemap_stream::stream_y, 128);
+    h.ram.w16(tilemap_stream::stream_prev_y, 112);
+    h.ram.w16(tilemap_stream::stream_x, 128);
+    h.ram.w16(tilemap_stream::stream_prev_x, 112);
     stream_changed_strips(table, dest, dest);
     const uint16_t column_first_tile = 0x1000 + 30; // the tile of (y 496, x 0)
     EXPECT_EQ(h.ram.r16(block + 490), column_first_tile);

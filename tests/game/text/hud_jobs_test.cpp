@@ -55,7 +55,7 @@ TEST(TextHudJobs, HoldStopsEverything) {
     fill_cells(0xEEEE);
     h.ram.w16(core::hud_jobs_hold, 0xFFFF);
     h.ram.w16(text::hud_job_request, 0xE001);
-    h.ram.w8(wipe::line_wipe_state, 8);
+    h.ram.w8(line_wipe::line_wipe_state, 8);
     h.ram.w8(text::blink_timer_slow, 0);
     h.ram.w16(text::hud_anim_counter, 5);
     set_cursor(h, 3, 4);
@@ -63,7 +63,7 @@ TEST(TextHudJobs, HoldStopsEverything) {
     run_vblank_jobs();
     EXPECT_EQ(cells_not(0xEEEE), 0);
     EXPECT_EQ(h.ram.r16(text::hud_job_request), 0xE001u);
-    EXPECT_EQ(h.ram.r8(wipe::line_wipe_state), 8u);
+    EXPECT_EQ(h.ram.r8(line_wipe::line_wipe_state), 8u);
     EXPECT_EQ(h.ram.r8(text::blink_timer_slow), 0u);
     EXPECT_EQ(h.ram.r8(text::blink_phase_slow), 0u);
     EXPECT_EQ(h.ram.r16(text::hud_anim_counter), 5u);
@@ -83,9 +83,9 @@ TEST(TextHudJobs, LineWipeRequests) {
         SyntheticRom rom = hud_rom();
         RoutineHarness h(rom, false);
         h.ram.w16(text::hud_job_request, c.request);
-        h.ram.w8(wipe::line_wipe_state, c.state_before);
+        h.ram.w8(line_wipe::line_wipe_state, c.state_before);
         run_vblank_jobs();
-        EXPECT_EQ(h.ram.r8(wipe::line_wipe_state), c.state_after) << std::hex << c.request;
+        EXPECT_EQ(h.ram.r8(line_wipe::line_wipe_state), c.state_after) << std::hex << c.request;
         EXPECT_EQ(h.ram.r16(text::hud_job_request), c.request_after) << std::hex << c.request;
     }
 }

@@ -8,7 +8,6 @@
 #include "tests/game/text_support.h"
 
 using namespace text_test;
-namespace pr = player_record;
 
 namespace {
 
@@ -20,7 +19,7 @@ constexpr uint32_t table_address(uint32_t i) {
 }
 constexpr uint32_t entries(uint32_t i) { return i == 0 ? 6 : 3; }
 constexpr uint16_t value_offset(uint32_t i) {
-    return uint16_t(i == 0 ? pr::score : pr::round_results + 4 * (i - 1));
+    return uint16_t(i == 0 ? player_record::score : player_record::round_results + 4 * (i - 1));
 }
 
 SyntheticRom entry_rom() {
@@ -54,12 +53,12 @@ void start_player(const RoutineHarness& h, uint32_t score) {
     h.ram.w16(slot, 4);
     h.ram.w16(slot + 0x02, 4);
     h.ram.w8(record, player_flag::name_entry);
-    h.ram.w32(record + pr::score, score);
-    for (uint32_t r = 0; r < 5; ++r) h.ram.w32(record + pr::round_results + 4 * r, 0);
+    h.ram.w32(record + player_record::score, score);
+    for (uint32_t r = 0; r < 5; ++r) h.ram.w32(record + player_record::round_results + 4 * r, 0);
 }
 
 void call(const RoutineHarness& h, uint8_t input) {
-    h.ram.w8(record + pr::entry_input, input);
+    h.ram.w8(record + player_record::entry_input, input);
     update_player_status(slot, record);
 }
 
@@ -71,22 +70,22 @@ TEST(TextNameEntry, ABetterScoreIsEnteredAndInserted) {
     fill_tables(h);
     start_player(h, 0x350000);
     call(h, 0);
-    EXPECT_EQ(h.ram.r8(record + pr::entry_rank_code), 6u);
-    EXPECT_EQ(h.ram.r8(record + pr::entry_flags), 0x03u);
-    EXPECT_EQ(h.ram.r16(record + pr::entry_timer), 0x0800u);
-    EXPECT_EQ(h.ram.r32(record + pr::entry_codes), 0x001A1A00u);
+    EXPECT_EQ(h.ram.r8(record + player_record::entry_rank_code), 6u);
+    EXPECT_EQ(h.ram.r8(record + player_record::entry_flags), 0x03u);
+    EXPECT_EQ(h.ram.r16(record + player_record::entry_timer), 0x0800u);
+    EXPECT_EQ(h.ram.r32(record + player_record::entry_codes), 0x001A1A00u);
     EXPECT_EQ(h.ram.r8(text::hud_job_request + 2) & 1, 1u);
     EXPECT_EQ(h.ram.r8(record) & player_flag::drop_out, 0u);
     // Stick down held from the start: 0 steps to 30 on the 6th call and to 29 on the 14th.
     for (int n = 1; n <= 14; ++n) {
         call(h, 0x04);
         uint8_t want = n < 6 ? 0 : n < 14 ? 30 : 29;
-        ASSERT_EQ(h.ram.r8(record + pr::entry_letter), want) << n;
+        ASSERT_EQ(h.ram.r8(record + player_record::entry_letter), want) << n;
     }
-    EXPECT_EQ(h.ram.r8(record + pr::entry_codes), 29u);
+    EXPECT_EQ(h.ram.r8(record + player_record::entry_codes), 29u);
     // A button on code 29 ends the entry in this call and stores the values.
     call(h, 0x10);
-    EXPECT_EQ(h.ram.r8(record + pr::entry_flags), 0u);
+    EXPECT_EQ(h.ram.r8(record + player_record::entry_flags), 0u);
     EXPECT_EQ(h.ram.r8(record) & player_flag::drop_out, player_flag::drop_out);
     EXPECT_EQ(h.ram.r8(text::hud_job_request + 2) & 1, 0u);
     // Entries 2-4 moved to 3-5, the old last lost, the player at 2.
@@ -111,12 +110,13 @@ TEST(TextNameEntry, TiesWithTheLastEntriesAreRefusedAndDropOutInTheSameFrame) {
     RoutineHarness h(rom, false);
     fill_tables(h);
     start_player(h, 0x050000);
-    for (uint32_t r = 0; r < 5; ++r) h.ram.w32(record + pr::round_results + 4 * r, 0x700000);
+    for (uint32_t r = 0; r < 5; ++r)
+        h.ram.w32(record + player_record::round_results + 4 * r, 0x700000);
     fill_cells(0x7777);
     h.ram.w8(players::joined_players_mask, 0x01);
     run_player_status_steps();
-    EXPECT_EQ(h.ram.r8(record + pr::entry_rank_code), 0xFFu);
-    EXPECT_EQ(h.ram.r8(record + pr::entry_flags), 0u);
+    EXPECT_EQ(h.ram.r8(record + player_record::entry_rank_code), 0xFFu);
+    EXPECT_EQ(h.ram.r8(record + player_record::entry_flags), 0u);
     EXPECT_EQ(h.ram.r8(record), 0u);               // dropped out in this frame
     EXPECT_EQ(h.ram.r16(slot), 0u);                // the character slot freed
     EXPECT_EQ(h.ram.r8(players::joined_players_mask), 0u);
@@ -130,15 +130,15 @@ TEST(TextNameEntry, ATieIsStoredWhereAnotherTableTookTheValue) {
     RoutineHarness h(rom, false);
     fill_tables(h);
     start_player(h, 0x450000);                               // takes table 0 at entry 1
-    h.ram.w32(record + pr::round_results, 0x700000);         // ties table 1's last entry
-    h.ram.w32(record + pr::round_results + 4, 0x750000);     // beats table 2's last only
+    h.ram.w32(record + player_record::round_results, 0x700000);         // ties table 1's last entry
+    h.ram.w32(record + player_record::round_results + 4, 0x750000);     // beats table 2's last only
     call(h, 0);
-    EXPECT_EQ(h.ram.r8(record + pr::entry_rank_code), 9u - 4u);
+    EXPECT_EQ(h.ram.r8(record + player_record::entry_rank_code), 9u - 4u);
     // No input: the entry ends on the 2,049th call after the first.
     for (int n = 1; n <= 2048; ++n) call(h, 0);
-    EXPECT_EQ(h.ram.r8(record + pr::entry_flags), 0x01u);
+    EXPECT_EQ(h.ram.r8(record + player_record::entry_flags), 0x01u);
     call(h, 0);
-    EXPECT_EQ(h.ram.r8(record + pr::entry_flags), 0u);
+    EXPECT_EQ(h.ram.r8(record + player_record::entry_flags), 0u);
     EXPECT_EQ(h.ram.r32(core::ranking_table + 16 + 8), 0x450000u);
     // Table 1's last entry gets the name, its value unchanged; table 2's last is replaced.
     uint32_t last1 = table_address(1) + 32, last2 = table_address(2) + 32;
@@ -166,15 +166,16 @@ TEST(TextNameEntry, ButtonsAcceptDeleteAndEnd) {
     for (const Case& c : cases) {
         SyntheticRom rom = entry_rom();
         RoutineHarness h(rom, false);
-        h.ram.w8(record + pr::entry_position, c.place);
-        h.ram.w8(record + pr::entry_letter, c.letter);
-        h.ram.w32(record + pr::entry_codes, c.codes_before);
-        h.ram.w8(record + pr::entry_flags, 0x01);
-        h.ram.w8(record + pr::entry_input, 0x20);
+        h.ram.w8(record + player_record::entry_position, c.place);
+        h.ram.w8(record + player_record::entry_letter, c.letter);
+        h.ram.w32(record + player_record::entry_codes, c.codes_before);
+        h.ram.w8(record + player_record::entry_flags, 0x01);
+        h.ram.w8(record + player_record::entry_input, 0x20);
         handle_name_button(record, c.place);
-        EXPECT_EQ(h.ram.r32(record + pr::entry_codes), c.codes_after) << c.what;
-        EXPECT_EQ(h.ram.r8(record + pr::entry_position), c.place_after) << c.what;
-        EXPECT_EQ(h.ram.r8(record + pr::entry_flags), c.finished ? 0x07u : 0x03u) << c.what;
+        EXPECT_EQ(h.ram.r32(record + player_record::entry_codes), c.codes_after) << c.what;
+        EXPECT_EQ(h.ram.r8(record + player_record::entry_position), c.place_after) << c.what;
+        EXPECT_EQ(h.ram.r8(record + player_record::entry_flags), c.finished ? 0x07u : 0x03u)
+            << c.what;
     }
 }
 
@@ -186,32 +187,32 @@ TEST(TextNameEntry, UpReachesTheDeleteCodeBeforeItWraps) {
     for (const auto& c : cases) {
         SyntheticRom rom = entry_rom();
         RoutineHarness h(rom, false);
-        h.ram.w8(record + pr::entry_repeat, 15); // the next call steps
-        h.ram.w8(record + pr::entry_letter, c.letter);
-        h.ram.w8(record + pr::entry_input, 0x08); // up
+        h.ram.w8(record + player_record::entry_repeat, 15); // the next call steps
+        h.ram.w8(record + player_record::entry_letter, c.letter);
+        h.ram.w8(record + player_record::entry_input, 0x08); // up
         uint32_t place = 0;
         step_name_letter(record, place);
-        EXPECT_EQ(h.ram.r8(record + pr::entry_letter), c.after) << int(c.letter);
-        EXPECT_EQ(h.ram.r8(record + pr::entry_repeat), 8u) << int(c.letter);
+        EXPECT_EQ(h.ram.r8(record + player_record::entry_letter), c.after) << int(c.letter);
+        EXPECT_EQ(h.ram.r8(record + player_record::entry_repeat), 8u) << int(c.letter);
     }
 }
 
 TEST(TextNameEntry, StickRepeatAndWrap) {
     SyntheticRom rom = entry_rom();
     RoutineHarness h(rom, false);
-    h.ram.w8(record + pr::entry_repeat, 11); // at rest
-    h.ram.w8(record + pr::entry_letter, 30);
-    h.ram.w8(record + pr::entry_input, 0x08); // up
+    h.ram.w8(record + player_record::entry_repeat, 11); // at rest
+    h.ram.w8(record + player_record::entry_letter, 30);
+    h.ram.w8(record + player_record::entry_input, 0x08); // up
     uint32_t place = 0;
     for (int n = 1; n <= 5; ++n) step_name_letter(record, place);
-    EXPECT_EQ(h.ram.r8(record + pr::entry_letter), 0u); // 30 wraps to 0 on the 5th call
-    EXPECT_EQ(h.ram.r8(record + pr::entry_repeat), 8u);
-    h.ram.w8(record + pr::entry_input, 0x0C); // both: down wins
+    EXPECT_EQ(h.ram.r8(record + player_record::entry_letter), 0u); // 30 wraps to 0 on the 5th call
+    EXPECT_EQ(h.ram.r8(record + player_record::entry_repeat), 8u);
+    h.ram.w8(record + player_record::entry_input, 0x0C); // both: down wins
     for (int n = 1; n <= 8; ++n) step_name_letter(record, place);
-    EXPECT_EQ(h.ram.r8(record + pr::entry_letter), 30u);
-    h.ram.w8(record + pr::entry_input, 0);
+    EXPECT_EQ(h.ram.r8(record + player_record::entry_letter), 30u);
+    h.ram.w8(record + player_record::entry_input, 0);
     step_name_letter(record, place);
-    EXPECT_EQ(h.ram.r8(record + pr::entry_repeat), 11u);
+    EXPECT_EQ(h.ram.r8(record + player_record::entry_repeat), 11u);
 }
 
 TEST(TextNameEntry, StickStepsWrapAtBothEnds) {
@@ -224,14 +225,14 @@ TEST(TextNameEntry, StickStepsWrapAtBothEnds) {
     for (const Case& c : cases) {
         SyntheticRom rom = entry_rom();
         RoutineHarness h(rom, false);
-        h.ram.w8(record + pr::entry_repeat, 15); // the step comes in this call
-        h.ram.w8(record + pr::entry_letter, c.letter);
-        h.ram.w8(record + pr::entry_input, c.input);
+        h.ram.w8(record + player_record::entry_repeat, 15); // the step comes in this call
+        h.ram.w8(record + player_record::entry_letter, c.letter);
+        h.ram.w8(record + player_record::entry_input, c.input);
         uint32_t place = 0;
         step_name_letter(record, place);
-        EXPECT_EQ(h.ram.r8(record + pr::entry_letter), c.want)
+        EXPECT_EQ(h.ram.r8(record + player_record::entry_letter), c.want)
             << int(c.input) << " " << int(c.letter);
-        EXPECT_EQ(h.ram.r8(record + pr::entry_codes), c.want)
+        EXPECT_EQ(h.ram.r8(record + player_record::entry_codes), c.want)
             << int(c.input) << " " << int(c.letter);
     }
 }
@@ -260,11 +261,11 @@ TEST(TextNameEntry, AllSixTablesAreStored) {
     RoutineHarness h(rom, false);
     fill_tables(h);
     start_player(h, 0x010000);
-    h.ram.w32(record + pr::round_results + 12, 0x950000);
-    h.ram.w32(record + pr::round_results + 16, 0x960000);
+    h.ram.w32(record + player_record::round_results + 12, 0x950000);
+    h.ram.w32(record + player_record::round_results + 16, 0x960000);
     store_player_rankings(record);
     EXPECT_EQ(h.ram.r32(table_address(4) + 8), 0x950000u);
     EXPECT_EQ(h.ram.r32(table_address(5) + 8), 0x960000u);
     EXPECT_EQ(h.ram.r32(table_address(5) + 16 + 8), 0x900000u); // moved down one place
-    EXPECT_EQ(h.ram.r8(record + pr::entry_rank_code), 9u - 2u);
+    EXPECT_EQ(h.ram.r8(record + player_record::entry_rank_code), 9u - 2u);
 }

@@ -15,7 +15,7 @@ void note(Routine routine) {
 
 } // namespace
 
-namespace flow_rt {
+namespace flow_steps {
 
 void call_step(void (*routine)()) {
     note(routine);
@@ -41,4 +41,4 @@ void call_step(void (*routine)(uint32_t&, uint32_t&, uint32_t&), M68kRegs& regs)
     routine(regs.d[0], regs.a[0], regs.a[1]);
 }
 
-} // namespace flow_rt
+} // namespace flow_steps

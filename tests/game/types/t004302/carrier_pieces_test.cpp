@@ -27,7 +27,7 @@ void pieces(RamView ram, uint8_t pool, uint16_t camera = 0x3E0) {
     }
     place(ram, owner, 0x50);
     ram.w8(owner + slot::hit_points, pool);
-    ram.w16(cam::camera_y, camera);
+    ram.w16(camera::camera_y, camera);
 }
 
 class PieceTest : public FamilyTest {};

@@ -299,7 +299,7 @@ TEST_F(CarrierTest, FeedingNeedsFreeSlotsTwoClearPointsInsideTheWindowAndASlot) 
         if (c.blocked_x != 0) h.ram.w16(grid_cell(c.blocked_x, 0x200), 0x0010);
         fill_pool(h.ram, 16 - c.free_slots);
         h.ram.w8(structure::structure_piece_mask, c.piece_mask);
-        h.ram.w16(cam::camera_y, 256 + 3 * 64 + 10);
+        h.ram.w16(camera::camera_y, 256 + 3 * 64 + 10);
         Feed f = feed();
         EXPECT_EQ(f.z, c.spawns ? 0u : 1u)
             << c.free_slots << " " << int(c.piece_mask) << " " << c.blocked_x << " " << c.origin_x;
@@ -319,7 +319,7 @@ TEST_F(CarrierTest, FeedingBelowCameraHeight256WrapsTheIndex) {
     RoutineHarness h(rom);
     place(h.ram, own, carrier_id);
     put_grid(h.ram, 0);
-    h.ram.w16(cam::camera_y, 0); // (0 - 256) mod 65536 >> 6 = 0x3FC
+    h.ram.w16(camera::camera_y, 0); // (0 - 256) mod 65536 >> 6 = 0x3FC
     EXPECT_EQ(feed().z, 0u);
     EXPECT_EQ(h.ram.r16(child(16, 0x30C0) + slot::state), 0x0ABC);
 }

@@ -33,8 +33,8 @@ void enemy(RamView ram, uint16_t state, uint8_t hp = 3) {
     place(ram, anchor, 0x0044, 0x58, 400, 276);
     ram.w32(anchor + slot::target_x, 400u << 16);
     ram.w32(anchor + slot::target_y, 276u << 16);
-    ram.w16(cam::view_centre_x, 400);
-    ram.w16(cam::view_centre_y, 300);
+    ram.w16(camera::view_centre_x, 400);
+    ram.w16(camera::view_centre_y, 300);
 }
 
 class HomingTest : public FamilyTest {};
@@ -50,8 +50,8 @@ TEST_F(HomingTest, TheHandlerFreesAt192OnEitherAxisAndKeepsTheAnchorAlive) {
         SyntheticRom rom = enemy_rom({{0, 0x06900E}});
         RoutineHarness h(rom);
         enemy(h.ram, 0);
-        h.ram.w16(cam::view_centre_x, c.cx);
-        h.ram.w16(cam::view_centre_y, c.cy);
+        h.ram.w16(camera::view_centre_x, c.cx);
+        h.ram.w16(camera::view_centre_y, c.cy);
         run<homing_enemy_068FC6_update>(own);
         EXPECT_EQ(h.ram.r16(own) == 0, c.freed) << c.cx << "," << c.cy;
         EXPECT_EQ(h.ram.r16(anchor + 0x30), 31);
@@ -83,8 +83,8 @@ TEST_F(HomingTest, SetUpsFreeWhileWithdrawingExceptTheViewCentreOne) {
             SyntheticRom rom = enemy_rom({{0, c.routine}});
             RoutineHarness h(rom);
             place(h.ram, own, enemy_id, 0, 400, 300);
-            h.ram.w16(cam::view_centre_x, 400);
-            h.ram.w16(cam::view_centre_y, 300);
+            h.ram.w16(camera::view_centre_x, 400);
+            h.ram.w16(camera::view_centre_y, 300);
             h.ram.w16(homing::homing_withdraw_flag, withdrawing ? 0xFFFF : 0);
             run<homing_enemy_068FC6_update>(own);
             bool freed = withdrawing && c.withdraw_frees;
@@ -120,8 +120,8 @@ TEST_F(HomingTest, TheViewCentreSetUpsPlaceTheEnemyAndAimTheAnchorFromTheCentre)
         SCOPED_TRACE(testing::Message() << std::hex << c.routine);
         place(h.ram, own, enemy_id, 0, 350, 260);
         h.ram.w8(own + 0x51, 0x30);
-        h.ram.w16(cam::view_centre_x, 400);
-        h.ram.w16(cam::view_centre_y, 300);
+        h.ram.w16(camera::view_centre_x, 400);
+        h.ram.w16(camera::view_centre_y, 300);
         h.ram.w16(core::random_seed, uint16_t(0x0050 - 0x9E29)); // the next draw is 0x0050
         run<homing_enemy_068FC6_update>(own);
         uint32_t x = 400u << 16, y = 300u << 16;
@@ -176,8 +176,8 @@ TEST_F(HomingTest, ASetUpRetriesWhileTheAnchorPoolIsFull) {
     RoutineHarness h(rom);
     fill_pool(h.ram, 16);
     place(h.ram, own, enemy_id, 0, 400, 300);
-    h.ram.w16(cam::view_centre_x, 400);
-    h.ram.w16(cam::view_centre_y, 300);
+    h.ram.w16(camera::view_centre_x, 400);
+    h.ram.w16(camera::view_centre_y, 300);
     run<homing_enemy_068FC6_update>(own, 3);
     EXPECT_EQ(h.ram.r16(own + slot::state), 0);
     EXPECT_EQ(h.ram.r32(own + slot::link), 0u);

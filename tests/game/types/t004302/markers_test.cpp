@@ -32,10 +32,10 @@ SyntheticRom marker_rom(const Kind& k, uint16_t count = 16) {
 
 // Moves the camera by `d` on the marker's axis for one frame.
 void step_camera(RamView ram, const Kind& k, int16_t d) {
-    uint32_t cam_word = k.y_axis ? cam::camera_y : cam::camera_x;
+    uint32_t cam_word = k.y_axis ? camera::camera_y : camera::camera_x;
     ram.w16(cam_word, uint16_t(ram.r16(cam_word) + d));
-    ram.w16(cam::camera_step_x, k.y_axis ? 0 : uint16_t(d));
-    ram.w16(cam::camera_step_y, k.y_axis ? uint16_t(d) : 0);
+    ram.w16(camera::camera_step_x, k.y_axis ? 0 : uint16_t(d));
+    ram.w16(camera::camera_step_y, k.y_axis ? uint16_t(d) : 0);
 }
 
 class MarkerTest : public FamilyTest {};
@@ -46,8 +46,8 @@ TEST_F(MarkerTest, TheDecreasingXMarkerEndsAtMinus48TheOthers49Past) {
         RoutineHarness h(rom);
         start_game(h.ram);
         place(h.ram, own, marker_id, 0, 200, 300);
-        h.ram.w16(cam::camera_x, 1000);
-        h.ram.w16(cam::camera_y, 2000);
+        h.ram.w16(camera::camera_x, 1000);
+        h.ram.w16(camera::camera_y, 2000);
         k.update(own);
         ASSERT_EQ(h.ram.r16(own + slot::state), 4);
         EXPECT_EQ(sounds(), std::vector<uint8_t>{0x39});
@@ -115,8 +115,8 @@ TEST_F(MarkerTest, TheCompanionIsFreedAndCarriedOnlyWhileItsSlotStillHoldsIt) {
         h.ram.w16(comp, 0x0098); // freed and taken by another type
         h.ram.w16(comp + slot::y, 77);
         h.ram.w16(own + slot::state, uint16_t(end_state));
-        h.ram.w16(cam::camera_y, 100); // far past the limit of 48
-        h.ram.w16(cam::camera_step_y, 5);
+        h.ram.w16(camera::camera_y, 100); // far past the limit of 48
+        h.ram.w16(camera::camera_step_y, 5);
         run<object_069F30_update>(own);
         EXPECT_EQ(h.ram.r16(own), 0);
         EXPECT_EQ(h.ram.r16(comp), 0x0098) << end_state;

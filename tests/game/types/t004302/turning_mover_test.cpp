@@ -18,7 +18,7 @@ SyntheticRom mover_rom(std::initializer_list<std::pair<uint16_t, uint32_t>> stat
 
 void mover(RamView ram, uint16_t state, uint16_t x = 400) {
     place(ram, own, mover_id, state, x, 300);
-    ram.w16(cam::view_centre_x, 400);
+    ram.w16(camera::view_centre_x, 400);
 }
 
 class MoverTest : public FamilyTest {};

@@ -22,8 +22,8 @@ SyntheticRom generator_rom(uint32_t routine, uint16_t count = 16) {
 
 void generator(RamView ram, uint16_t state = 0) {
     place(ram, own, generator_id, state, 500, 600);
-    ram.w16(cam::view_centre_x, 400);
-    ram.w16(cam::view_centre_y, 700);
+    ram.w16(camera::view_centre_x, 400);
+    ram.w16(camera::view_centre_y, 700);
 }
 
 class WaveTest : public FamilyTest {};
@@ -224,8 +224,8 @@ TEST_F(WaveTest, TimedSpawnerGatesFreeAtTheirLimits) {
         SyntheticRom rom = generator_rom(c.routine);
         RoutineHarness h(rom);
         generator(h.ram);
-        h.ram.w16(cam::camera_x, c.camera_x);
-        h.ram.w16(cam::camera_y, c.camera_y);
+        h.ram.w16(camera::camera_x, c.camera_x);
+        h.ram.w16(camera::camera_y, c.camera_y);
         run<wave_generator_update>(own);
         EXPECT_EQ(h.ram.r16(own) != 0, c.runs) << std::hex << c.routine << std::dec << " "
                                                << c.camera_x << "," << c.camera_y;
@@ -250,7 +250,7 @@ TEST_F(WaveTest, TimedSpawnersSpawnOncePerPeriodWithTheirChildState) {
         SyntheticRom rom = generator_rom(c.routine, 32);
         RoutineHarness h(rom);
         generator(h.ram);
-        h.ram.w16(cam::camera_x, 4704);
+        h.ram.w16(camera::camera_x, 4704);
         h.ram.w16(core::random_seed, 0);
         run<wave_generator_update>(own, c.period);
         EXPECT_EQ(children(32, c.record), 1u) << std::hex << c.routine;

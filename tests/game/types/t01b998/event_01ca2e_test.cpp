@@ -110,8 +110,8 @@ TEST(TimedEvent01CA2E, ExitPrefersTheCameraYAndWritesOnlyIntoObjectsOfTheirType)
         t.h.ram.w32(event_slot + 0x4C, comp);
         t.h.ram.w32(event_slot + 0x48, c.follower_set ? foll : 0);
         t.h.ram.w16(flow::event_timeout_flag, 0xFFFF);
-        t.h.ram.w16(cam::camera_x, c.camera_x);
-        t.h.ram.w16(cam::camera_y, c.camera_y);
+        t.h.ram.w16(camera::camera_x, c.camera_x);
+        t.h.ram.w16(camera::camera_y, c.camera_y);
         t.frame();
         EXPECT_EQ(!t.alive(), c.leaves) << c.what;
         EXPECT_EQ(t.h.ram.r16(comp + slot::state), c.companion_state) << c.what;

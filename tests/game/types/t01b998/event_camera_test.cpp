@@ -30,7 +30,7 @@ TEST(TimedEvent01C57C, SetUpWaitsForItsCompanionThenTheReleaseEndsWithTwoPairs) 
     u.h.ram.w16(event_trigger, 0xFFFF);
     u.frame();
     EXPECT_FALSE(u.alive());
-    for (uint32_t w : {flow::stage_event_word, cam::scroll_hold_right, cam::scroll_hold_left,
+    for (uint32_t w : {flow::stage_event_word, camera::scroll_hold_right, camera::scroll_hold_left,
                        text::event_seconds})
         EXPECT_EQ(u.h.ram.r16(w), 0xFFFF) << std::hex << w;
     EXPECT_EQ(u.h.ram.r16(event_trigger), 0xFFFF) << "not cleared";
@@ -106,7 +106,7 @@ TEST(TimedEvent01C33C, SuccessBringsTheLeftGroupTheTriggerTheRightAndItsReturnTh
 TEST(TimedEvent01C33C, TimeUpEndsWithoutMusicAfterNoJingle) {
     EventRom rom = rom_01C33C();
     EventTest t(rom);
-    t.h.ram.w16(cam::camera_y, 1024);
+    t.h.ram.w16(camera::camera_y, 1024);
     t.h.ram.w16(flow::round_music, 0x41);
     t.h.ram.w16(event_jingle_played, 0xFFFF);
     t.frame(); // the start clears the jingle word

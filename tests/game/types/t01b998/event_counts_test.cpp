@@ -25,9 +25,9 @@ TEST(TimedEvent01BE6A, ElevenRewardsTakeTheirRecordsInOrderAndTheIndexEndsAt44) 
         t.h.ram.w8(event_slot + burst_bit, 0x80);
         t.h.ram.w16(text::event_seconds, 6);
         t.h.ram.w16(structure::event_kill_count, 9);
-        t.h.ram.w16(cam::view_centre_x, 828);
-        t.h.ram.w16(cam::view_centre_y, 900);
-        t.h.ram.w16(cam::camera_y, 780);
+        t.h.ram.w16(camera::view_centre_x, 828);
+        t.h.ram.w16(camera::view_centre_y, 900);
+        t.h.ram.w16(camera::camera_y, 780);
         t.frame();
         EXPECT_EQ(t.h.ram.r16(event_reward_index), 44) << pool;
         if (pool == 32) { // at the view centre, and below it at camera_y + 192
@@ -114,8 +114,8 @@ TEST(TimedEvent01C840, SuccessWaitsForItsCompanion) {
     t.h.ram.w16(text::event_seconds, 5);
     t.h.ram.w16(event_tick, 40);
     t.h.ram.w16(flow::event_goal_reached, 25);
-    t.h.ram.w16(cam::view_centre_x, 828);
-    t.h.ram.w16(cam::view_centre_y, 900);
+    t.h.ram.w16(camera::view_centre_x, 828);
+    t.h.ram.w16(camera::view_centre_y, 900);
     t.frame(3);
     EXPECT_EQ(t.state_word(), 4);
     EXPECT_EQ(t.h.ram.r16(event_tick), 40) << "the countdown does not run meanwhile";
@@ -139,9 +139,9 @@ TEST(TimedEvent01C840, TimeUpPlacesTheFarObjectOnlyWhenNoGoalWasCounted) {
         t.set_state(4);
         t.h.ram.w16(text::event_seconds, 0);
         t.h.ram.w16(event_tick, 0);
-        t.h.ram.w16(cam::camera_x, 700);
-        t.h.ram.w16(cam::view_centre_x, 828);
-        t.h.ram.w16(cam::view_centre_y, 900);
+        t.h.ram.w16(camera::camera_x, 700);
+        t.h.ram.w16(camera::view_centre_x, 828);
+        t.h.ram.w16(camera::view_centre_y, 900);
         t.h.ram.w16(flow::event_goal_reached, goal);
         t.frame();
         EXPECT_FALSE(t.alive());

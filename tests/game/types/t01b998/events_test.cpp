@@ -134,7 +134,7 @@ TEST(TimedEvent, StartThresholdsOfTheCameraEvents) {
     for (Case& c : cases) {
         EventTest t(c.rom);
         t.set_state(c.wait_state);
-        t.h.ram.w16(cam::camera_y, c.camera_y);
+        t.h.ram.w16(camera::camera_y, c.camera_y);
         t.h.ram.w16(text::hud_job_request, 0x0001);
         t.frame();
         EXPECT_EQ(t.state_word(), c.next_state) << c.what;

@@ -56,7 +56,7 @@ TEST(HitCounterObject, CounterPrintsOnThe4096thId164HitAndHoldsFor512Calls) {
     EventTest t(rom);
     t.set_state(0);
     t.h.ram.w16(event_slot + slot::state, 12);
-    t.h.ram.w16(cam::view_centre_x, 700);
+    t.h.ram.w16(camera::view_centre_x, 700);
     t.h.ram.w16(event_slot + slot::x, 1000);
     t.h.ram.w16(event_slot + slot::x + 2, 0x8000);
     t.h.ram.w8(event_slot + slot::cull_margin, 0x10);

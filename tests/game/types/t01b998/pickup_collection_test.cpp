@@ -98,8 +98,8 @@ TEST(PickupCollection, EachTypeAppliesItsEffectFreesTheItemAndPlaysItsSound) {
         t.h.ram.w16(flow::timer_frame_count, 12);
         t.h.ram.w16(flow::round_music, 0x41);
         t.h.ram.w16(players::object_wipe, 0xFFFF);
-        t.h.ram.w16(cam::view_centre_x, 1100);
-        t.h.ram.w16(cam::view_centre_y, 900);
+        t.h.ram.w16(camera::view_centre_x, 1100);
+        t.h.ram.w16(camera::view_centre_y, 900);
         t.frame();
         EXPECT_EQ(t.h.ram.r16(item + slot::handler_id), 0) << type;
         std::vector<uint8_t> expected_sounds = {0x2B};

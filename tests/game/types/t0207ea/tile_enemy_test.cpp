@@ -279,7 +279,7 @@ TEST(TileEnemyHits, TheBreakEndsTheCompanionOnlyWhileItsSlotHoldsTheCompanionTyp
     for (bool reused : {false, true}) {
         put_enemy(t.h.ram, m021C4C, 4, 1);
         t.h.ram.fill(child_first, 32 * 0x60, 0);
-        t.h.ram.w32(cam::camera_y, 1664u << 16);
+        t.h.ram.w32(camera::camera_y, 1664u << 16);
         t.frame(); // arming: the companion comes
         uint32_t c = t.h.ram.r32(enemy + tile::companion);
         ASSERT_NE(c, 0u);
@@ -312,7 +312,7 @@ TEST(TileEnemyArming, ACameraOf0xFFFFIsShortOfEveryThreshold) {
         for (uint16_t camera : {uint16_t(0xFFFF), uint16_t(c.threshold - 1), c.threshold,
                                 uint16_t(c.threshold + 0x7000)}) {
             put_enemy(t.h.ram, c.member, c.state);
-            t.h.ram.w32(cam::camera_y, uint32_t(camera) << 16);
+            t.h.ram.w32(camera::camera_y, uint32_t(camera) << 16);
             t.frame();
             bool reached = int16_t(uint16_t(camera - c.threshold)) >= 0;
             SCOPED_TRACE(testing::Message() << c.member << " camera " << camera);
@@ -332,7 +332,7 @@ TEST(TileEnemyArming, AFullPoolKeepsArmingAndTheEventMemberWaitsForTheEventToEnd
     FamilyTest t(r);
     t.h.ram.w16(child_slot(0), child_type);
     put_enemy(t.h.ram, m0220D2, 4);
-    t.h.ram.w32(cam::camera_y, 3456u << 16);
+    t.h.ram.w32(camera::camera_y, 3456u << 16);
     t.h.ram.w16(flow::cutscene_start_flag, 0xFFFF);
     t.frames(3);
     EXPECT_EQ(t.h.ram.r16(enemy + slot::state), 4);
@@ -344,7 +344,7 @@ TEST(TileEnemyArming, AFullPoolKeepsArmingAndTheEventMemberWaitsForTheEventToEnd
     EXPECT_EQ(t.h.ram.r16(child_slot(0) + slot::y), 400) << "no extra offset";
     EXPECT_EQ(t.h.ram.r16(flow::cutscene_start_flag), 0);
     put_enemy(t.h.ram, m021A8A, 4);
-    t.h.ram.w32(cam::camera_y, 832u << 16);
+    t.h.ram.w32(camera::camera_y, 832u << 16);
     t.h.ram.w16(flow::event_running, 0xFFFF);
     t.frame();
     EXPECT_EQ(t.h.ram.r16(enemy + slot::state), 4);
@@ -471,7 +471,7 @@ TEST(TileEnemyAnimation, SpriteMembersCountTheirSpriteUpSixteenAndBackDown) {
     put_player(t.h.ram, 0, 465);
     t.frame();
     EXPECT_EQ(t.h.ram.r16(enemy + slot::state), 20);
-    EXPECT_EQ(t.h.ram.r16(cam::camera_y_reach), 400);
+    EXPECT_EQ(t.h.ram.r16(camera::camera_y_reach), 400);
     EXPECT_EQ(sounds(0x36), 1u);
     block_runs(t, 21, 0, end);
     EXPECT_EQ(end, 16);
@@ -499,7 +499,7 @@ TEST(TileEnemyEvents, TheEventMemberBreaksOnEitherWordAndClearsNeither) {
         EXPECT_EQ(t.h.ram.r16(flow::stage_event_word_2), c.signal);
         EXPECT_EQ(t.h.ram.r16(flow::stage_event_word), c.breaks ? 0xFF00 : 0x00FF);
         if (c.breaks) {
-            EXPECT_EQ(t.h.ram.r16(cam::camera_y_reach), 400);
+            EXPECT_EQ(t.h.ram.r16(camera::camera_y_reach), 400);
         }
     }
     // The signal member clears the word when it arms and bursts in its first break run.
@@ -546,11 +546,11 @@ TEST(TileEnemyGate, TheGateOpensWithTheScrollHeldAndFreesTheSlot) {
     TileRom r;
     FamilyTest t(r);
     put_enemy(t.h.ram, m021C4C, 24);
-    t.h.ram.w32(cam::camera_y, 1976u << 16);
+    t.h.ram.w32(camera::camera_y, 1976u << 16);
     t.frame();
     EXPECT_EQ(t.h.ram.r16(enemy), 0);
     EXPECT_EQ(t.h.ram.r16(flow::stage_gate_open), 0xFFFF);
-    EXPECT_EQ(t.h.ram.r16(cam::scroll_hold_y), 0xFFFF);
+    EXPECT_EQ(t.h.ram.r16(camera::scroll_hold_y), 0xFFFF);
     EXPECT_TRUE(block_drawn(0x218 / 4, 0x208000));
     EXPECT_TRUE(block_drawn(0x218 / 4, 0x20A000));
 }

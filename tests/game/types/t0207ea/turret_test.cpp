@@ -149,8 +149,8 @@ TEST(TurretAiming, TargetIsTheNearestPlayerOrTheViewCentreWithCodeZero) {
     FamilyTest t(r);
     put_turret(t.h.ram, 1);
     t.h.ram.w8(players::active_players_mask, 0);
-    t.h.ram.w16(cam::view_centre_x, 0x0123);
-    t.h.ram.w16(cam::view_centre_y, 0x0456);
+    t.h.ram.w16(camera::view_centre_x, 0x0123);
+    t.h.ram.w16(camera::view_centre_y, 0x0456);
     M68kRegs& g = t.regs;
     choose_target_player(g.d[0], g.d[1], g.d[2], g.d[3], g.d[4], g.d[5], g.d[6], turret, g.a[1]);
     EXPECT_EQ(t.h.ram.r8(turret + aim::target_player), 0);

@@ -271,7 +271,7 @@ TEST(EffectObject, WidenMarginsRewritesItsFieldsEveryFrameAndKeepsItsState) {
     SyntheticRom rom = effect_rom({widen_margins});
     RoutineHarness h(rom);
     start_game(h.ram);
-    h.ram.w32(cam::camera_y, 0x03000000); // the object lies inside the view: no cull
+    h.ram.w32(camera::camera_y, 0x03000000); // the object lies inside the view: no cull
     put_effect(h.ram, 0);
     for (int frame = 1; frame <= 3; ++frame) {
         h.ram.w8(own + slot::cull_margin, 0);

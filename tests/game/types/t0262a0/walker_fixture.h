@@ -122,9 +122,9 @@ inline void put_walker(RamView ram, uint16_t state, uint16_t x = 0x0200, uint16_
 
 // The view around the walker's default place, so that the cull keeps it.
 inline void put_view(RamView ram, uint16_t centre_x = 0x0200, uint16_t camera_y = 0x0300) {
-    ram.w16(cam::view_centre_x, centre_x);
-    ram.w16(cam::view_centre_y, uint16_t(camera_y + 160));
-    ram.w32(cam::camera_y, uint32_t(camera_y) << 16);
+    ram.w16(camera::view_centre_x, centre_x);
+    ram.w16(camera::view_centre_y, uint16_t(camera_y + 160));
+    ram.w32(camera::camera_y, uint32_t(camera_y) << 16);
 }
 
 // A partner of class `cls` at (x, y) with `heading` and owner players.

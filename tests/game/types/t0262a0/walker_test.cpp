@@ -139,8 +139,8 @@ TEST(Walker, AimedSetUpProbesOutsideTheGridSeeTheQuadrantFlagOfTheAim) {
         start_game(h.ram);
         h.ram.w16(grid::grid_origin_x, 0x1000); // every probe left of the window
         put_walker(h.ram, 0x2FC, 0x0100, 0x0100);
-        h.ram.w16(cam::view_centre_x, c.centre_x);
-        h.ram.w16(cam::view_centre_y, c.centre_y);
+        h.ram.w16(camera::view_centre_x, c.centre_x);
+        h.ram.w16(camera::view_centre_y, c.centre_y);
         run_frame();
         EXPECT_EQ(live(), c.stays) << std::hex << c.centre_x << " " << c.centre_y;
     }

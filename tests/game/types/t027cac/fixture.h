@@ -106,8 +106,8 @@ inline void put_enemy(RamView ram, uint16_t state = 0, uint16_t id = id_027cac) 
     put_object(ram, own, id, 0x0100, 0x0100, state);
     ram.w32(own + 0x34, type_table);
     ram.w32(own + 0x38, script);
-    ram.w16(cam::view_centre_x, 0x0100);
-    ram.w16(cam::view_centre_y, 0x0100);
+    ram.w16(camera::view_centre_x, 0x0100);
+    ram.w16(camera::view_centre_y, 0x0100);
 }
 
 // Player 1 active at (x, y); the other players absent.

@@ -100,7 +100,7 @@ TEST(HomingSimpleStates, ActOnTheirFrame) {
         h.ram.w32(own + 0x34, type_table);
         h.ram.w32(own + 0x38, script);
         h.ram.w16(own + 0x3E, 0x0100 - 8); // the walking states complete a leg each frame
-        h.ram.w16(cam::view_centre_x, 0x0100);
+        h.ram.w16(camera::view_centre_x, 0x0100);
         for (const Field& f : c.start) write(h.ram, f);
         for (int frame = 1; frame < c.frames; ++frame) {
             run_frame();

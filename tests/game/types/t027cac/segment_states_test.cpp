@@ -39,8 +39,8 @@ void put_ring(RamView ram, uint32_t n, uint8_t state) {
         ram.w8(m + chain_index, uint8_t(i));
         ram.w8(m + hit_delay, 0x70);
     }
-    ram.w16(cam::view_centre_x, 0x0100);
-    ram.w16(cam::view_centre_y, 0x0100);
+    ram.w16(camera::view_centre_x, 0x0100);
+    ram.w16(camera::view_centre_y, 0x0100);
 }
 
 TEST(SegmentLeaving, FlyOffsEndAfterTheirTimer) {

@@ -58,8 +58,8 @@ uint32_t check_ring(uint32_t head) {
 void put_head(RamView ram, uint32_t slot, uint8_t state_byte, uint16_t y = 0x0100) {
     put_object(ram, slot, id_segmented, 0x0100, y, uint16_t(state_byte << 8));
     ram.w8(slot + slot::hit_points, 0x21);
-    ram.w16(cam::view_centre_x, 0x0100);
-    ram.w16(cam::view_centre_y, 0x0100);
+    ram.w16(camera::view_centre_x, 0x0100);
+    ram.w16(camera::view_centre_y, 0x0100);
 }
 
 // A ring of `n` members in group 2 (the first the head), all in state byte `state`.

@@ -30,7 +30,7 @@ TEST(HomingFlyer, SideDistanceFreesAfterTheRoutineAndTheDrawKeyIsAlwaysReset) {
     SyntheticRom rom = flyer_rom({0x02B77A}); // straight shot launch: life 24, next state
     RoutineHarness h(rom);
     const uint16_t centre = 0x4000;
-    h.ram.w16(cam::view_centre_x, centre);
+    h.ram.w16(camera::view_centre_x, centre);
     struct Case {
         int32_t dx;
         bool freed;
@@ -52,7 +52,7 @@ TEST(HomingFlyer, SideDistanceFreesAfterTheRoutineAndTheDrawKeyIsAlwaysReset) {
 TEST(HomingFlyer, WipeFreesEveryStateAfterItsRoutine) {
     SyntheticRom rom = flyer_rom({0x02B0CA, 0x02B77A, 0x02BECE, 0x0DEAD0});
     RoutineHarness h(rom);
-    h.ram.w16(cam::view_centre_x, 0x100);
+    h.ram.w16(camera::view_centre_x, 0x100);
     h.ram.w16(object_wipe, 1);
     for (uint16_t state : {0, 4, 8, 12}) {
         h.ram.fill(own, 0x60, 0);
@@ -73,7 +73,7 @@ TEST(HomingFlyer, WipeFreesEveryStateAfterItsRoutine) {
 TEST(HomingFlyer, EmptyOrUnknownStateKeepsTheSlotAsItWas) {
     SyntheticRom rom = flyer_rom({0x02B0CA, 0x02B0CB});
     RoutineHarness h(rom);
-    h.ram.w16(cam::view_centre_x, 0x100);
+    h.ram.w16(camera::view_centre_x, 0x100);
     for (uint16_t state : {0, 4}) {
         h.ram.fill(own, 0x60, 0);
         put_flyer(h.ram, own, 0x120, state);
@@ -93,7 +93,7 @@ TEST(HomingFlyer, OnlyANegativeSideDistanceIsNegated) {
     SyntheticRom rom = flyer_rom({0x02B0CA});
     RoutineHarness h(rom);
     const uint16_t centre = 0x0100;
-    h.ram.w16(cam::view_centre_x, centre);
+    h.ram.w16(camera::view_centre_x, centre);
     uint64_t cycles[3];
     const int16_t d[3] = {1, 0, -1}; // view_centre_x - x
     for (int i = 0; i < 3; ++i) {
@@ -115,8 +115,8 @@ TEST(HomingFlyer, VariantOneHomesThirtyOneFramesAndEndsOnTheThirtySecond) {
     rom.put16(0x51000, 0x0100).put16(0x51002, 0x0101);
     rom.put16(0x51010, 0x0200);
     RoutineHarness h(rom);
-    h.ram.w16(cam::view_centre_x, 0x100);
-    h.ram.w16(cam::view_centre_y, 0x180);
+    h.ram.w16(camera::view_centre_x, 0x100);
+    h.ram.w16(camera::view_centre_y, 0x180);
     put_flyer(h.ram, own, 0x100, 0);
     h.ram.w8(own + slot::reaction_armed, 0x90); // start direction 0x90
     h.ram.w8(own + slot::flags, 0xE0);
@@ -153,7 +153,7 @@ TEST(HomingFlyer, VariantOneHomesThirtyOneFramesAndEndsOnTheThirtySecond) {
 TEST(HomingFlyer, VariantOneTouchedEndsWithoutCounting) {
     SyntheticRom rom = flyer_rom({0x02B208, 0x02B0CA});
     RoutineHarness h(rom);
-    h.ram.w16(cam::view_centre_x, 0x100);
+    h.ram.w16(camera::view_centre_x, 0x100);
     put_flyer(h.ram, own, 0x100, 0);
     h.ram.w16(own + 0x30, 5);
     h.ram.w32(own + slot::hit_partner, 0xFEC680);
@@ -168,7 +168,7 @@ TEST(HomingFlyer, VariantTwoEndsInItsSpawnAndFreesEvenWhenThePoolIsFull) {
         put_child_pool(rom, pool == 0 ? 1 : pool);
         put_record(rom, 0x3AB0, 0x0C);
         RoutineHarness h(rom);
-        h.ram.w16(cam::view_centre_x, 0x100);
+        h.ram.w16(camera::view_centre_x, 0x100);
         if (pool == 0) h.ram.w16(pool_slot(0), 0x0008); // the only slot is taken
         put_flyer(h.ram, own, 0x100, 0);
         h.ram.w16(own + 0x30, 0); // the life runs out on this frame
@@ -184,7 +184,7 @@ TEST(HomingFlyer, VariantTwoEndsInItsSpawnAndFreesEvenWhenThePoolIsFull) {
 TEST(HomingFlyer, VariantThreeCountsItsLifeByteAndEndsBlinking) {
     SyntheticRom rom = flyer_rom({0x02B96E, 0x02B9A0, 0x02BA14});
     RoutineHarness h(rom);
-    h.ram.w16(cam::view_centre_x, 0x100);
+    h.ram.w16(camera::view_centre_x, 0x100);
     put_flyer(h.ram, own, 0x100, 0);
     h.ram.w8(own + slot::hit_points, 0x40);
     h.ram.w8(own + slot::flags, 0x60);
@@ -216,7 +216,7 @@ TEST(HomingFlyer, BurstWithRoomForThreePiecesLeavesFourSlots) {
     put_child_pool(rom, 3);
     put_record(rom, 0x2D50, 0);
     RoutineHarness h(rom);
-    h.ram.w16(cam::view_centre_x, 0x100);
+    h.ram.w16(camera::view_centre_x, 0x100);
     put_flyer(h.ram, own, 0x100, 0);
     h.ram.w16(own + slot::y + 2, 0x8000);
     run_flyer(own);
@@ -244,7 +244,7 @@ TEST(HomingFlyer, CourseEndTimerFollowsTheDifficulty) {
     SyntheticRom rom = flyer_rom({0x02BB4C + 2 * 0x50}); // course variant of direction 0x40
     rom.put32(0x02BDD2 + 8, 0x12345678);
     RoutineHarness h(rom);
-    h.ram.w16(cam::view_centre_x, 0x100);
+    h.ram.w16(camera::view_centre_x, 0x100);
     const uint16_t expected[] = {48, 40, 32, 24};
     for (uint16_t d = 0; d < 4; ++d) {
         h.ram.fill(own, 0x60, 0);
@@ -262,7 +262,7 @@ TEST(HomingFlyer, DelayedVariantSetsOffOnItsEighthFrame) {
     SyntheticRom rom = flyer_rom({0x02BB14 + 3 * 0x50});
     rom.put16(0x02BDAE + 4, 0x0033); // round_index 8: the word 4 bytes on
     RoutineHarness h(rom);
-    h.ram.w16(cam::view_centre_x, 0x100);
+    h.ram.w16(camera::view_centre_x, 0x100);
     h.ram.w16(0xFEC57E, 8);
     put_flyer(h.ram, own, 0x100, 0);
     h.ram.w8(own + 0x30, 7);
@@ -289,7 +289,7 @@ TEST(HomingFlyer, EachDirectionsLaunchesSetTheirHeadingAndNextState) {
         rom.put32(0x02BE2A, 0x060000).put16(0x060000, 0x1234);
         rom.put32(0x02BDD2 + 4 * k, 0x11110000 + k);
         RoutineHarness h(rom);
-        h.ram.w16(cam::view_centre_x, 0x100);
+        h.ram.w16(camera::view_centre_x, 0x100);
         struct Case {
             const char* what;
             uint16_t state;
@@ -323,7 +323,7 @@ TEST(HomingFlyer, EachDirectionsLaunchesSetTheirHeadingAndNextState) {
 TEST(HomingFlyer, VariantTwoSetUpHomesFromItsHeadingWithItsTimers) {
     SyntheticRom rom = flyer_rom({0x02B594});
     RoutineHarness h(rom);
-    h.ram.w16(cam::view_centre_x, 0x100);
+    h.ram.w16(camera::view_centre_x, 0x100);
     put_flyer(h.ram, own, 0x100, 0);
     h.ram.w8(own + slot::heading, 0x30);
     run_flyer(own);
@@ -342,7 +342,7 @@ TEST(HomingFlyer, EndRoutinesFreeTheSlotAtTheirEnd) {
         SyntheticRom rom = flyer_rom({0x02B2A4});
         rom.put16(0x02B2B8, 0x0B11).put16(0x02B2BA, 0x0B12).put16(0x02B2BC, 0);
         RoutineHarness h(rom);
-        h.ram.w16(cam::view_centre_x, 0x100);
+        h.ram.w16(camera::view_centre_x, 0x100);
         put_flyer(h.ram, own, 0x100, 0);
         run_flyer(own);
         EXPECT_EQ(h.ram.r16(own), flyer_type); // the list plays first
@@ -353,7 +353,7 @@ TEST(HomingFlyer, EndRoutinesFreeTheSlotAtTheirEnd) {
     {
         SyntheticRom rom = flyer_rom({0x02B656});
         RoutineHarness h(rom);
-        h.ram.w16(cam::view_centre_x, 0x100);
+        h.ram.w16(camera::view_centre_x, 0x100);
         put_flyer(h.ram, own, 0x100, 0);
         h.ram.w8(own + 0x35, 2);
         for (int f = 1; f <= 2; ++f) run_flyer(own);
@@ -366,7 +366,7 @@ TEST(HomingFlyer, EndRoutinesFreeTheSlotAtTheirEnd) {
 TEST(HomingFlyer, StraightProbeLaunchLoadsItsEndTimerAndMovesOn) {
     SyntheticRom rom = flyer_rom({0x02B744});
     RoutineHarness h(rom);
-    h.ram.w16(cam::view_centre_x, 0x100);
+    h.ram.w16(camera::view_centre_x, 0x100);
     put_flyer(h.ram, own, 0x100, 0);
     h.ram.w8(own + slot::heading, 0x40);
     run_flyer(own);
@@ -388,7 +388,7 @@ TEST(HomingFlyer, CountedEndsFreeTheSlotWhenTheirCountRunsOut) {
         SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << c.count);
         SyntheticRom rom = flyer_rom({c.routine});
         RoutineHarness h(rom);
-        h.ram.w16(cam::view_centre_x, 0x100);
+        h.ram.w16(camera::view_centre_x, 0x100);
         put_flyer(h.ram, own, 0x100, 0);
         h.ram.w16(own + slot::sprite_code, 0x0777);
         h.ram.w16(own + 0x36, c.count);
@@ -412,7 +412,7 @@ TEST(HomingFlyer, ChainFromItsEntryMakesTwoSegments) {
     put_record(rom, 0x3DE0, 4, flyer_type); // a new segment starts in the launch
     put_type(rom, flyer_type, 0, 0, 0, pool_byte, 0);
     RoutineHarness h(rom);
-    h.ram.w16(cam::view_centre_x, 0x100);
+    h.ram.w16(camera::view_centre_x, 0x100);
     put_flyer(h.ram, own, 0x100, 0);
     h.ram.w8(own + slot::reaction_armed, 0x20);
     // Segments made: the first one and every spawn (the spawn counter counts them).
@@ -445,7 +445,7 @@ TEST(HomingFlyer, ShotFliesItsLifeThenFadesAndAWallEndsEitherPhase) {
     for (uint32_t q = 0; q < 4; ++q) rom.put32(0x02B7E0 + 8 * q, 0x53000 + 0x10 * q);
     rom.put16(0x53010, 0x0777);
     RoutineHarness h(rom);
-    h.ram.w16(cam::view_centre_x, 0x100);
+    h.ram.w16(camera::view_centre_x, 0x100);
     put_flyer(h.ram, own, 0x100, 0);
     h.ram.w8(own + slot::heading, 0x30); // quarter 1: the second long
     h.ram.w8(own + slot::flags, 0x20);
@@ -487,7 +487,7 @@ TEST(HomingFlyer, FragmentsTakeTheirFinalSpriteByDirection) {
         for (uint32_t t = 0; t < 8; ++t) rom.put32(0x02B924 + 4 * t, 0x54000 + 0x10 * t);
         rom.put16(0x54000 + 0x10 * (c.dir >> 5), 0x0555); // the truncated sector's list
         RoutineHarness h(rom);
-        h.ram.w16(cam::view_centre_x, 0x100);
+        h.ram.w16(camera::view_centre_x, 0x100);
         put_flyer(h.ram, own, 0x100, 0);
         run_flyer(own);
         EXPECT_EQ(h.ram.r8(own + slot::heading), c.dir);
@@ -511,7 +511,7 @@ TEST(HomingFlyer, FragmentsTakeTheirFinalSpriteByDirection) {
 TEST(HomingFlyer, StopperIgnoresPlayerHittersAndStopsOnHarmlessContact) {
     SyntheticRom rom = flyer_rom({0x02BEF4});
     RoutineHarness h(rom);
-    h.ram.w16(cam::view_centre_x, 0x100);
+    h.ram.w16(camera::view_centre_x, 0x100);
     const uint32_t other = 0xFEC800;
     for (uint8_t hit_class : {1, 0}) {
         put_flyer(h.ram, own, 0x100, 0);

@@ -26,8 +26,8 @@ struct Placement {
 };
 
 void set_view(RamView ram) {
-    ram.w16(cam::view_centre_x, cx);
-    ram.w16(cam::view_centre_y, cy);
+    ram.w16(camera::view_centre_x, cx);
+    ram.w16(camera::view_centre_y, cy);
 }
 
 TEST(EnemyGeneratorPlacement, TimerOfFiveAttemptsOnTheSixthRun) {

@@ -112,8 +112,8 @@ void run_copy(const Copy& c, int calls = 1) {
 
 // The line wipe's positions of lines 0-23 at rest (256.0) and its running state.
 void rest_lines(RamView ram) {
-    for (uint32_t i = 0; i < 40; ++i) ram.w32(wipe::line_fx_position + 4 * i, 0x01000000);
-    ram.w8(wipe::line_wipe_state, 8);
+    for (uint32_t i = 0; i < 40; ++i) ram.w32(line_wipe::line_fx_position + 4 * i, 0x01000000);
+    ram.w8(line_wipe::line_wipe_state, 8);
 }
 void run_wipe(int runs) {
     for (int i = 0; i < runs; ++i) {
@@ -121,7 +121,7 @@ void run_wipe(int runs) {
         run_line_wipe_task(carried);
     }
 }
-uint16_t line_whole(uint32_t line) { return ram_read16(wipe::line_fx_position + 4 * line); }
+uint16_t line_whole(uint32_t line) { return ram_read16(line_wipe::line_fx_position + 4 * line); }
 
 // --- box and strip -----------------------------------------------------------------------------
 
@@ -218,7 +218,7 @@ struct Strip {
         fill_text(0xEEEE);
         put_panel(ram, 0x20);
         ram.w16(own + panel_timer, timer);
-        ram.w32(cam::camera_y, 1000u << 16);
+        ram.w32(camera::camera_y, 1000u << 16);
         ram.w8(players::active_players_mask, 1);
         ram.w16(player_slots + slot::handler_id, 4);
         ram.w16(player_slots + slot::y, py);
@@ -386,8 +386,8 @@ TEST(Panel, NineLineStartPlaysTheCopysSoundAndPrintsThePlayerCountText) {
             EXPECT_EQ(h.ram.r16(own + slot::state), 0x10);
             for (uint32_t line = 7; line <= 17; ++line) {
                 bool moved = line >= 8 && line <= 16;
-                EXPECT_EQ(h.ram.r8(wipe::line_fx_state + line), moved ? 4 : 0) << line;
-                EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * line), moved ? 0x80000u : 0u);
+                EXPECT_EQ(h.ram.r8(line_wipe::line_fx_state + line), moved ? 4 : 0) << line;
+                EXPECT_EQ(h.ram.r32(line_wipe::line_fx_speed + 4 * line), moved ? 0x80000u : 0u);
             }
         }
     }
@@ -409,8 +409,8 @@ TEST(Panel, NineLineSlideStopsInPlaceHoldsAndLeavesWithGrowingSpeed) {
         EXPECT_EQ(line_whole(8), 512);
         run_copy(c);
         EXPECT_EQ(h.ram.r16(own + slot::state), 0x14);
-        EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * 16), 0u);
-        EXPECT_EQ(h.ram.r8(wipe::line_fx_state + 16), 4);
+        EXPECT_EQ(h.ram.r32(line_wipe::line_fx_speed + 4 * 16), 0u);
+        EXPECT_EQ(h.ram.r8(line_wipe::line_fx_state + 16), 4);
         EXPECT_EQ(h.ram.r16(own + panel_timer), 95);
         h.ram.w16(core::hud_jobs_hold, 1); // the hold is gated
         run_copy(c, 10);
@@ -420,20 +420,20 @@ TEST(Panel, NineLineSlideStopsInPlaceHoldsAndLeavesWithGrowingSpeed) {
         EXPECT_EQ(h.ram.r16(own + slot::state), 0x14);
         run_copy(c); // the 96th step
         EXPECT_EQ(h.ram.r16(own + slot::state), 0x18);
-        EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * 8), 0x80000u);
+        EXPECT_EQ(h.ram.r32(line_wipe::line_fx_speed + 4 * 8), 0x80000u);
         EXPECT_EQ(h.ram.r16(flow::event_tick), 58);
         // Without line wipe runs the speeds keep growing.
         run_copy(c, 3);
-        EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * 12), 0x86000u);
-        h.ram.w32(wipe::line_fx_position + 4 * 8, 0x02FFFFFF);
+        EXPECT_EQ(h.ram.r32(line_wipe::line_fx_speed + 4 * 12), 0x86000u);
+        h.ram.w32(line_wipe::line_fx_position + 4 * 8, 0x02FFFFFF);
         run_copy(c);
         EXPECT_EQ(h.ram.r16(own + slot::handler_id), panel_type);
-        h.ram.w32(wipe::line_fx_position + 4 * 8, 0x03000000);
+        h.ram.w32(line_wipe::line_fx_position + 4 * 8, 0x03000000);
         run_copy(c);
         EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
         for (uint32_t line = 8; line <= 16; ++line) {
-            EXPECT_EQ(h.ram.r8(wipe::line_fx_state + line), 12);
-            EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * line), 0u);
+            EXPECT_EQ(h.ram.r8(line_wipe::line_fx_state + line), 12);
+            EXPECT_EQ(h.ram.r32(line_wipe::line_fx_speed + 4 * line), 0u);
         }
     }
 }
@@ -446,7 +446,7 @@ TEST(Panel, EightLinePictureStaysInViewAfterItsSlotIsFreed) {
         RoutineHarness h(rom);
         put_panel(h.ram, 0x28);
         rest_lines(h.ram);
-        h.ram.w8(wipe::line_fx_state + 16, 0x55);
+        h.ram.w8(line_wipe::line_fx_state + 16, 0x55);
         run_copy(c);
         EXPECT_EQ(h.ram.r16(own + slot::state), 0x30);
         EXPECT_EQ(cell(3, 48), 0xC38A);
@@ -454,11 +454,11 @@ TEST(Panel, EightLinePictureStaysInViewAfterItsSlotIsFreed) {
         run_copy(c);
         EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
         for (uint32_t line = 8; line <= 15; ++line) {
-            EXPECT_EQ(h.ram.r8(wipe::line_fx_state + line), 4);
-            EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 4 * line), 0u);
+            EXPECT_EQ(h.ram.r8(line_wipe::line_fx_state + line), 4);
+            EXPECT_EQ(h.ram.r32(line_wipe::line_fx_speed + 4 * line), 0u);
             EXPECT_EQ(line_whole(line), 512);
         }
-        EXPECT_EQ(h.ram.r8(wipe::line_fx_state + 16), 0x55);
+        EXPECT_EQ(h.ram.r8(line_wipe::line_fx_state + 16), 0x55);
     }
 }
 
@@ -495,7 +495,7 @@ TEST(Panel, BlockOfCopyTwoArrivesAfterSixteenRunsAndEndsInPlace) {
         EXPECT_EQ(line_whole(0), 512);
         run_copy(c);
         EXPECT_EQ(h.ram.r16(own + slot::state), 0x44);
-        EXPECT_EQ(h.ram.r32(wipe::line_fx_speed), 0u);
+        EXPECT_EQ(h.ram.r32(line_wipe::line_fx_speed), 0u);
         h.ram.w16(core::hud_jobs_hold, 1); // the hold runs anyway
         run_copy(c, 63);
         EXPECT_EQ(h.ram.r16(own + slot::state), 0x44);
@@ -505,21 +505,21 @@ TEST(Panel, BlockOfCopyTwoArrivesAfterSixteenRunsAndEndsInPlace) {
         if (k == 1) {
             EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
             for (uint32_t line = 0; line < 4; ++line) {
-                EXPECT_EQ(h.ram.r8(wipe::line_fx_state + line), 12);
+                EXPECT_EQ(h.ram.r8(line_wipe::line_fx_state + line), 12);
                 EXPECT_EQ(line_whole(line), 512); // left where they stopped
             }
             continue;
         }
         EXPECT_EQ(h.ram.r16(own + slot::state), 0x48);
-        EXPECT_EQ(h.ram.r32(wipe::line_fx_speed + 12), 0x40000u);
+        EXPECT_EQ(h.ram.r32(line_wipe::line_fx_speed + 12), 0x40000u);
         run_wipe(63);
         run_copy(c);
         EXPECT_EQ(h.ram.r16(own + slot::handler_id), panel_type);
         run_wipe(1);
         run_copy(c);
         EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
-        EXPECT_EQ(h.ram.r8(wipe::line_fx_state + 3), 12);
-        EXPECT_EQ(h.ram.r32(wipe::line_fx_speed), 0u);
+        EXPECT_EQ(h.ram.r8(line_wipe::line_fx_state + 3), 12);
+        EXPECT_EQ(h.ram.r32(line_wipe::line_fx_speed), 0u);
     }
 }
 
@@ -541,7 +541,7 @@ TEST(Panel, StateTableTargetsOutsideTheCopysRoutinesDoNothing) {
     }
     // A stop whose line is already in place acts on its first call.
     put_panel(h.ram, 0x34);
-    h.ram.w32(wipe::line_fx_position + 4 * 8, 0x02400000);
+    h.ram.w32(line_wipe::line_fx_position + 4 * 8, 0x02400000);
     run_copy(copies[0]);
     EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
 }

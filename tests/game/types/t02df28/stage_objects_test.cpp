@@ -115,7 +115,7 @@ TEST_F(StageObjectTest, StrafersStopTestWrapsAtSixteenBits) {
         RoutineHarness h(rom);
         put_object(h.ram, own, own_type);
         h.ram.w16(own + 0x30, 16);
-        h.ram.w16(cam::camera_x, camera);
+        h.ram.w16(camera::camera_x, camera);
         escort(own);
         EXPECT_EQ(h.ram.r16(own + slot::x), uint16_t(camera + 288));
         EXPECT_EQ(h.ram.r16(own + slot::y), 1904);

@@ -325,7 +325,7 @@ TEST_F(LayerBossTest, GunnerFiresOnceOnlyInsideTheFiringWindow) {
         Gunner g;
         RoutineHarness h(g.rom);
         start_game(h.ram);
-        h.ram.w16(cam::camera_x, c.camera_x);
+        h.ram.w16(camera::camera_x, c.camera_x);
         h.ram.w16(layer_boss_volley_timer, 5);
         place_gunner(h.ram, own, 0x10, c.x);
         h.ram.w8(own + slot::sprite_attr, 0x60); // the shot takes these bits over
@@ -348,7 +348,7 @@ TEST_F(LayerBossTest, GunnerOneShotWaitsForAFreeSlot) {
     RoutineHarness h(g.rom);
     start_game(h.ram);
     h.ram.w16(pool_slot(0), 0x44);
-    h.ram.w16(cam::camera_x, 0x100);
+    h.ram.w16(camera::camera_x, 0x100);
     place_gunner(h.ram, own, 0x10, 0x180);
     run<layer_boss_companion_034B8A_update>(own, 3);
     EXPECT_EQ(h.ram.r16(own + 0x30), 0x10);

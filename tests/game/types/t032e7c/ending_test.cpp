@@ -370,7 +370,7 @@ TEST_F(LayerBossTest, WreckWaitFreesTheNeighbourPartsOnceTheHitPartHasBrokenUp) 
         h.ram.w32(own + 0x38, aa0);
         h.ram.w32(own + 0x40, ac0);
         h.ram.w16(cannon + slot::state, hit_state);
-        h.ram.w16(cam::camera_y, 0x0300);
+        h.ram.w16(camera::camera_y, 0x0300);
         h.ram.w16(layer_boss_min_y, 0x0123);
         run<layer_boss_update>(own);
         EXPECT_EQ(h.ram.r16(layer_boss_step_phase), 0);

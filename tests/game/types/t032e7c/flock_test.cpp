@@ -60,7 +60,7 @@ void place_leader(RamView ram, uint16_t state, uint16_t variant = 0) {
     ram.w16(leader + slot::x, 0x300);
     ram.w16(leader + slot::y, 0x500);
     ram.w16(leader + slot::sprite_code, 0x4C4);
-    ram.w16(cam::camera_y, 0x400);
+    ram.w16(camera::camera_y, 0x400);
 }
 
 void place_member(RamView ram, uint16_t state, uint16_t variant = 0) {

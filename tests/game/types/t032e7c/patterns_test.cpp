@@ -44,7 +44,7 @@ void place(RamView ram, uint16_t state, uint16_t x = centre) {
     ram.w32(own + slot::x, uint32_t(x) << 16);
     ram.w32(own + slot::y, 0x06000000);
     for (uint32_t p : parts) ram.w16(p + slot::handler_id, 0x48);
-    ram.w16(cam::view_centre_x, centre);
+    ram.w16(camera::view_centre_x, centre);
     ram.w16(layer_boss_step_phase, parked);
     ram.w16(layer_boss_step_index, no_step);
 }
@@ -68,7 +68,7 @@ TEST_F(LayerBossTest, TheEntranceWaitsForTheScriptEndThenFixesTheBoxAroundTheVie
         h.ram.w16(w, 0x1111);
     h.ram.w16(core::vblank_oneshot_request, 0);
     h.ram.w8(flow::script_end_flag, 0);
-    h.ram.w16(cam::camera_y, 0x600);
+    h.ram.w16(camera::camera_y, 0x600);
     for (int f = 0; f < 300; ++f) frame();
     EXPECT_EQ(h.ram.r16(own + slot::state), 4);
     EXPECT_EQ(h.ram.r16(layer_boss_min_x), 0x1111);
@@ -109,7 +109,7 @@ TEST_F(LayerBossTest, LayerTwoLeavesTheCameraForTheBossScroll) {
         Boss b;
         RoutineHarness h(b.rom);
         place(h.ram, 12);
-        h.ram.w16(cam::camera_y, c.camera_y);
+        h.ram.w16(camera::camera_y, c.camera_y);
         h.ram.w8(core::layer2_follows_camera, 1);
         h.ram.w32(layer_boss_scroll_x, 0x12345678);
         h.ram.w32(layer_boss_scroll_y, 0x12345678);
@@ -289,7 +289,7 @@ TEST_F(LayerBossTest, WaitCentreActsAtTheCentreAndSweepsPreferTheTimeOut) {
     t032e7c_body::Body b;
     RoutineHarness h(b.rom);
     b.place(h.ram);
-    h.ram.w16(cam::view_centre_x, 0x400);
+    h.ram.w16(camera::view_centre_x, 0x400);
     h.ram.w16(own + slot::state, 20); // wait_centre
     h.ram.w16(layer_boss_step_phase, 8);
     h.ram.w16(layer_boss_step_index, 10);

@@ -86,7 +86,7 @@ TEST_F(LayerBossTest, DelayedTriggerFiresOnceWhenItsLineIsAboveTheCameraLine) {
         Companions k;
         RoutineHarness h(k.rom);
         place(h.ram);
-        h.ram.w16(cam::camera_y, 0x400);
+        h.ram.w16(camera::camera_y, 0x400);
         h.ram.w16(own + slot::y, c.y);
         h.ram.w16(own + 0x40, 2);
         h.ram.w8(own + slot::sprite_attr, 0xFF);

@@ -15,7 +15,7 @@ void place_twin(RamView ram, uint32_t vel_y) {
     ram.w32(own + slot::hit_partner, player);
     ram.w32(player + slot::vel_x, 0x00012000);
     ram.w32(player + slot::vel_y, vel_y);
-    ram.w16(cam::camera_y, 0x0500);
+    ram.w16(camera::camera_y, 0x0500);
     ram.w16(flow::stage_script_step, 120);
 }
 
@@ -94,7 +94,7 @@ TEST_F(CapturePointTest, TheTwinsRulesAreChargedOnlyOnThePathsThatReachThem) {
         SyntheticRom rom = family_rom();
         RoutineHarness h(rom);
         place_twin(h.ram, 0);
-        h.ram.w16(cam::camera_y, c.camera_y);
+        h.ram.w16(camera::camera_y, c.camera_y);
         h.ram.w16(player + slot::x, c.player_x);
         h.ram.w8(player + slot::heading, c.heading);
         h.ram.w16(flow::stage_script_step, c.step);
@@ -125,7 +125,7 @@ TEST_F(CapturePointTest, TheHigherPointTurnsBackShotsBelowItsHeightOnly) {
         h.ram.w8(second + slot::heading, c.heading);
         h.ram.w32(second + slot::vel_x, 0x00020000);
         h.ram.w32(own + slot::hit_partner, second);
-        h.ram.w16(cam::camera_y, c.camera_y);
+        h.ram.w16(camera::camera_y, c.camera_y);
         run_on(object_05110A_update, own);
         EXPECT_EQ(h.ram.r8(second + slot::heading), c.turned ? 0x10 : c.heading) << c.camera_y;
         EXPECT_EQ(h.ram.r32(second + slot::vel_x), c.turned ? 0xFFFE0000u : 0x00020000u);
@@ -155,7 +155,7 @@ TEST_F(CapturePointTest, TheHigherPointTestsTheShotsClassAgainstThreeThenTwo) {
         h.ram.w8(second + slot::hit_class, c.cls);
         h.ram.w8(second + slot::heading, 0x10);
         h.ram.w32(own + slot::hit_partner, second);
-        h.ram.w16(cam::camera_y, 1383);
+        h.ram.w16(camera::camera_y, 1383);
         h.mark();
         run_on(object_05110A_update, own);
         uint64_t cycles = h.cycles();
@@ -191,7 +191,7 @@ TEST_F(CapturePointTest, TheHigherPointsWaitComparesTheCameraOnce) {
         plant_state(rom, 0x0510FA, 4, 0x051130);
         place(h.ram, own, 0x0134, 4);
         h.ram.w8(player + slot::hit_class, c.player_class);
-        h.ram.w16(cam::camera_y, c.camera_y);
+        h.ram.w16(camera::camera_y, c.camera_y);
         h.mark();
         run_on(object_05110A_update, own);
         uint64_t cycles = h.cycles();
@@ -333,7 +333,7 @@ TEST_F(CapturePointTest, TheLowerPointWaitsForCameraY704AndAPlayerInPlay) {
         RoutineHarness h(rom);
         place(h.ram, own, 0x0138, 4);
         h.ram.w8(0xFEC6E6, 1); // player 3's hit class
-        h.ram.w16(cam::camera_y, camera);
+        h.ram.w16(camera::camera_y, camera);
         run_on(object_050C3E_update, own);
         EXPECT_EQ(h.ram.r16(own + slot::state), advances ? 8 : 4) << camera;
     }

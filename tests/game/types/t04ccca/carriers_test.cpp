@@ -39,7 +39,7 @@ TEST_F(PlayerCarrierTest, EachCarryHandsThePlayerOverOnArrivalOnly) {
         start_game(h.ram);
         place_carrier(h.ram, 0, c.step);
         h.ram.w16(own + slot::y, 500);
-        h.ram.w16(cam::camera_x, 1000);
+        h.ram.w16(camera::camera_x, 1000);
         h.ram.w16(player + slot::x, 980);
         h.ram.w16(player + slot::y, 498);
         h.ram.w32(player + slot::vel_x, 0x00011000);
@@ -67,7 +67,7 @@ TEST_F(PlayerCarrierTest, TheCarrierAlongXEndsWhenItsPlayerIsGone) {
         plant_state(rom, 0x051216, 0, 0x05122C);
         RoutineHarness h(rom);
         place_carrier(h.ram, 0, 0);
-        h.ram.w16(cam::camera_x, 1000);
+        h.ram.w16(camera::camera_x, 1000);
         h.ram.w16(player + slot::x, 980);
         h.ram.w16(player + slot::handler_id, player_id);
         run_on(object_05121E_update, own);

@@ -15,10 +15,10 @@ TEST_F(LineWaveTest, TheWaveRunsFromCameraX3288AndTheCopyPlacesItsRows) {
     plant_state(rom, table, 0x14, 0x04FD7E);
     RoutineHarness h(rom);
     place_controller(rom, h.ram, 0x04FD32);
-    h.ram.w16(cam::camera_x, 3287);
+    h.ram.w16(camera::camera_x, 3287);
     run_controller();
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x10) << "it waits below 3288";
-    h.ram.w16(cam::camera_x, 3288);
+    h.ram.w16(camera::camera_x, 3288);
     for (uint32_t k = 0; k < 48; ++k) h.ram.w32(wave_row_offsets + 4 * k, 0x12345678);
     run_controller();
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x14);
@@ -46,7 +46,7 @@ TEST_F(LineWaveTest, TheWaveRunsFromCameraX3288AndTheCopyPlacesItsRows) {
     EXPECT_EQ(h.ram.r8(wave_row_phases + 24), uint8_t(254 + 4));
     // 3287 ends the wave: the job off, all four scroll RAMs cleared, the slot freed.
     for (uint32_t base : {0x204000u, 0x206000u, 0x20C000u, 0x20E000u}) bus_write16(base + 8, 0x55);
-    h.ram.w16(cam::camera_x, 3287);
+    h.ram.w16(camera::camera_x, 3287);
     run_controller();
     EXPECT_EQ(h.ram.r16(own + slot::handler_id), 0);
     EXPECT_EQ(h.ram.r8(text::hud_job_request + 2) & 0x80, 0);
@@ -67,7 +67,7 @@ TEST_F(LineWaveTest, TheSetUpClearsAndSpreadsItsRowsUnderTwoCountedLoops) {
     const uint64_t service = h.cycles();
     ASSERT_EQ(m68k_registry_build(), nullptr);
     place_controller(rom, h.ram, 0x04FD32);
-    h.ram.w16(cam::camera_x, 3288);
+    h.ram.w16(camera::camera_x, 3288);
     M68kRegs r{};
     r.a[0] = own;
     const M68kThunk start = m68k_registry_lookup(0x04FD32);

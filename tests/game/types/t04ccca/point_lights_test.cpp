@@ -91,7 +91,7 @@ TEST_F(PointLightTest, TheDisplayOfBankBLightsANewBitAtTheViewCentre) {
     plant_state(rom, table, 0x24, 0x04FFE4);
     RoutineHarness h(rom);
     place(h.ram, third, controller_type, 0x24);
-    h.ram.w16(cam::view_centre_y, 0x0321);
+    h.ram.w16(camera::view_centre_y, 0x0321);
     h.ram.w32(point_light_bits_b, 1u << 2);
     run_on(stage_event_controller_update, third);
     EXPECT_EQ(h.ram.r16(third + slot::y), 0x0321);

@@ -16,8 +16,8 @@ TEST_F(SpawnWaveTest, FourBlockedEdgeTriesLeaveTheSlotAt576AndFlipTheSide) {
     RoutineHarness h(rom);
     place_controller(rom, h.ram, 0x04FA40);
     h.ram.w8(flow::side_spawn_mode, 0xFF); // the x edges
-    h.ram.w16(cam::view_centre_x, 0x0400);
-    h.ram.w16(cam::view_centre_y, 0x0300);
+    h.ram.w16(camera::view_centre_x, 0x0400);
+    h.ram.w16(camera::view_centre_y, 0x0300);
     h.ram.w8(core::vblank_count + 1, 0x02); // the tie says: first side
     // Every try lies outside the grid window, so each sees the carried result register, here
     // a blocked cell.
@@ -42,8 +42,8 @@ TEST_F(SpawnWaveTest, AFreePointGetsOneChildInState200) {
         RoutineHarness h(rom);
         place_controller(rom, h.ram, 0x04FA40);
         h.ram.w8(flow::side_spawn_mode, sideways ? 0xFF : 0);
-        h.ram.w16(cam::view_centre_x, 0x0400);
-        h.ram.w16(cam::view_centre_y, 0x0300);
+        h.ram.w16(camera::view_centre_x, 0x0400);
+        h.ram.w16(camera::view_centre_y, 0x0300);
         h.ram.w8(core::vblank_count + 1, 0x00); // second side
         h.ram.w16(grid::grid_origin_x, 0x0200); // every point inside the window, cells 0
         h.ram.w16(grid::grid_origin_y, 0x0100);
@@ -75,8 +75,8 @@ TEST_F(SpawnWaveTest, TheWavesWaitForTheGaugeTheEventAndFreeSlots) {
         place_controller(rom, h.ram, 0x04FA40);
         h.ram.w8(text::hud_job_request + 1, c.gauge_bits);
         h.ram.w8(flow::event_running, c.event);
-        h.ram.w16(cam::view_centre_x, 0x0400);
-        h.ram.w16(cam::view_centre_y, 0x0300);
+        h.ram.w16(camera::view_centre_x, 0x0400);
+        h.ram.w16(camera::view_centre_y, 0x0300);
         h.ram.w16(grid::grid_origin_x, 0x0200);
         h.ram.w16(grid::grid_origin_y, 0x0100);
         run_controller();

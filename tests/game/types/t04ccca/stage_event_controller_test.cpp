@@ -54,8 +54,8 @@ TEST_F(StageEventControllerTest, TheSmallSetUpStatesWriteTheirFields) {
 
     place_controller(rom, h.ram, 0x04FCB8, 0x18);
     h.ram.w32(own + slot::x, 0x0001ABCD);
-    h.ram.w16(cam::view_centre_x, 0x0777);
-    h.ram.w16(cam::view_centre_y, 0x0888);
+    h.ram.w16(camera::view_centre_x, 0x0777);
+    h.ram.w16(camera::view_centre_y, 0x0888);
     run_controller();
     EXPECT_EQ(h.ram.r32(own + slot::x), 0x0777ABCDu) << "only the whole part moves";
     EXPECT_EQ(h.ram.r16(own + slot::y), 0x0888);

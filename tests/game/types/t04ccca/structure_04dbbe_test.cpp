@@ -252,7 +252,7 @@ TEST_F(Structure04DBBETest, ThePairTakesHitsOnlyOnceTheCameraIsAt0x420) {
         h.ram.w32(own + slot::link, parent);
         h.ram.w32(parent + slot::link, parent);
         h.ram.w8(parent + slot::published_state, 3);
-        h.ram.w16(cam::camera_y, c.camera);
+        h.ram.w16(camera::camera_y, c.camera);
         h.ram.w16(own + slot::hit_cooldown, 2);
         hit_by(h.ram, own, hitter, 1, 1);
         run(own);

@@ -15,7 +15,7 @@ TEST_F(ControllerSpawnerTest, TheBandSpawnerEndsAtItsCameraLimitBeforeItsCountdo
         SyntheticRom rom = states_rom();
         RoutineHarness h(rom);
         place_controller(rom, h.ram, 0x050860);
-        h.ram.w16(cam::camera_y, camera);
+        h.ram.w16(camera::camera_y, camera);
         h.ram.w16(own + 0x32, 5);
         run();
         EXPECT_EQ(h.ram.r16(own + slot::handler_id) == 0, freed) << camera;
@@ -44,9 +44,9 @@ TEST_F(ControllerSpawnerTest, EachBandSpawnerGivesItsChildTheStateOfItsOwnBand) 
         rom.put16(c.table, 0x0301).put16(c.table + 2, 0x0302).put16(c.table + 4, 0x0303);
         RoutineHarness h(rom);
         place_controller(rom, h.ram, c.routine);
-        h.ram.w16(cam::camera_x, c.camera_x);
-        h.ram.w16(cam::camera_y, c.camera_y);
-        h.ram.w16(cam::view_centre_y, 0x0123);
+        h.ram.w16(camera::camera_x, c.camera_x);
+        h.ram.w16(camera::camera_y, c.camera_y);
+        h.ram.w16(camera::view_centre_y, 0x0123);
         h.ram.w16(own + slot::y, 0x0050);
         h.ram.w8(own + slot::hit_points, 3);
         run();
@@ -69,7 +69,7 @@ TEST_F(ControllerSpawnerTest, EachBandSpawnerEndsAtItsOwnCameraLimit) {
             SyntheticRom rom = states_rom();
             RoutineHarness h(rom);
             place_controller(rom, h.ram, routine);
-            h.ram.w16(cam::camera_y, camera);
+            h.ram.w16(camera::camera_y, camera);
             h.ram.w16(own + 0x32, 5);
             run();
             EXPECT_EQ(h.ram.r16(own + slot::handler_id) == 0, camera == limit)
@@ -94,8 +94,8 @@ TEST_F(ControllerSpawnerTest, ThePincerSpawnsAtTheViewEdgesByItsPattern) {
         rom.put32(0x0507AE + 0x4C, c.pattern); // the band of camera_y 1600
         RoutineHarness h(rom);
         place_controller(rom, h.ram, 0x05076C);
-        h.ram.w16(cam::camera_y, c.camera_y);
-        h.ram.w16(cam::view_centre_y, 0x0400);
+        h.ram.w16(camera::camera_y, c.camera_y);
+        h.ram.w16(camera::view_centre_y, 0x0400);
         h.ram.w8(own + slot::hit_points, 5);
         run();
         std::string what = std::to_string(c.pattern) + "/" + std::to_string(c.camera_y);
@@ -123,7 +123,7 @@ TEST_F(ControllerSpawnerTest, TheBandIndexStepsOneWordPer64Pixels) {
         rom.put16(0x0508C6, 0x0201).put16(0x0508C8, 0x0202);
         RoutineHarness h(rom);
         place_controller(rom, h.ram, 0x050860);
-        h.ram.w16(cam::camera_y, camera);
+        h.ram.w16(camera::camera_y, camera);
         h.ram.w8(own + slot::hit_points, 3);
         run();
         EXPECT_EQ(h.ram.r16(last_pool_slot(pool_count) + slot::state), word) << camera;

@@ -267,7 +267,7 @@ TEST(Enemy0512F8, BodyWaitGoesOnOnceTheCameraReaches576) {
         FamilyRom rom = enemy_rom();
         FamilyTest t(rom);
         put_object(object, 0x64, 5, 300, 200);
-        t.h.ram.w16(cam::camera_y, camera);
+        t.h.ram.w16(camera::camera_y, camera);
         run(object);
         bool on = camera >= 576;
         EXPECT_EQ(t.h.ram.r16(object + slot::state), on ? 0x68 : 0x64);

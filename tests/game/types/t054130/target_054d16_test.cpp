@@ -26,7 +26,7 @@ FamilyRom target_rom() {
     return r;
 }
 
-void centre_view_at(uint16_t x) { ram_write16(cam::view_centre_x, x); }
+void centre_view_at(uint16_t x) { ram_write16(camera::view_centre_x, x); }
 // The collision grid window over the moving target's points.
 void grid_over_points() {
     ram_write16(grid::grid_origin_x, 4600);

@@ -29,8 +29,8 @@ void put_spawner(RamView& ram, uint8_t near = 0, uint8_t far = 0) {
     put_object(object, 8, 0, 10, 10);
     ram.w8(object + 0x32, near);
     ram.w8(object + 0x33, far);
-    ram.w16(cam::view_centre_x, centre_x);
-    ram.w16(cam::view_centre_y, centre_y);
+    ram.w16(camera::view_centre_x, centre_x);
+    ram.w16(camera::view_centre_y, centre_y);
     ram.w16(core::random_seed, seed);
     clear_grid();
 }

@@ -33,8 +33,8 @@ TEST(GridOverlay05BFFC, PrintsTheLowNibbleOfEveryCellInView) {
     FamilyTest t(o.rom);
     put_object(object, 8);
     clear_grid();
-    t.h.ram.w16(cam::camera_x, 0);
-    t.h.ram.w16(cam::camera_y, 0);
+    t.h.ram.w16(camera::camera_x, 0);
+    t.h.ram.w16(camera::camera_y, 0);
     t.h.ram.w16(core::vblank_count, 0x0011);
     put_cell(4, 4, 0x0003);
     put_cell(12, 4, 0xFFF0);
@@ -61,8 +61,8 @@ TEST(GridOverlay05BFFC, ProbesOutsideTheWindowRepeatTheCellBefore) {
     put_object(object, 8);
     clear_grid();
     t.h.ram.w16(grid::grid_origin_x, 8); // x 4 lies left of the window
-    t.h.ram.w16(cam::camera_x, 0);
-    t.h.ram.w16(cam::camera_y, 0);
+    t.h.ram.w16(camera::camera_x, 0);
+    t.h.ram.w16(camera::camera_y, 0);
     t.h.ram.w16(core::vblank_count, 0);
     put_cell(4 + 8 * 31, 4, 0x0005);
     run();

@@ -23,8 +23,8 @@ struct Scroll {
 
 void put_controller(RamView& ram, uint16_t camera_x, uint16_t camera_y) {
     put_object(object, 8);
-    ram.w16(cam::camera_x, camera_x);
-    ram.w16(cam::camera_y, camera_y);
+    ram.w16(camera::camera_x, camera_x);
+    ram.w16(camera::camera_y, camera_y);
     for (uint32_t i = 0; i < 32; ++i) ram.w16(rows + 2 * i, uint16_t(0x100 + i));
     bus_write16(0x208000, 0);
     bus_write16(0x20A000, 0);

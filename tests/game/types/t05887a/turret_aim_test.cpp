@@ -60,8 +60,8 @@ TEST(Turret05D94C, WithoutPlayersItAimsAtTheViewCentre) {
     FamilyTest t(rom);
     aiming_pair(t);
     no_players();
-    t.h.ram.w16(cam::view_centre_x, 420);
-    t.h.ram.w16(cam::view_centre_y, 200);
+    t.h.ram.w16(camera::view_centre_x, 420);
+    t.h.ram.w16(camera::view_centre_y, 200);
     t.h.ram.w32(carrier + slot::y, 0x00D28000);
     t.h.ram.w8(carrier + slot::sprite_attr, 0x12);
     next_random(0x0020);

@@ -89,10 +89,10 @@ TEST_F(BackgroundSpawnerTest, TheAttachedChildWaitsForTheCameraOnlyInTheFirstTyp
     RoutineHarness h(rom);
     h.ram.w16(flag, 0xFFFF);
     spawner(h.ram, first_id, 4);
-    h.ram.w16(cam::camera_y, 703);
+    h.ram.w16(camera::camera_y, 703);
     background_spawner_05E384_update(own);
     EXPECT_EQ(h.ram.r16(own + slot::state), 4);
-    h.ram.w16(cam::camera_y, 704);
+    h.ram.w16(camera::camera_y, 704);
     background_spawner_05E384_update(own);
     EXPECT_EQ(h.ram.r16(own + slot::state), 8);
     uint32_t c = h.ram.r32(own + 0x44);
@@ -100,7 +100,7 @@ TEST_F(BackgroundSpawnerTest, TheAttachedChildWaitsForTheCameraOnlyInTheFirstTyp
     EXPECT_EQ(h.ram.r16(c + slot::y), 616);
 
     spawner(h.ram, second_id, 4);
-    h.ram.w16(cam::camera_y, 0);
+    h.ram.w16(camera::camera_y, 0);
     background_spawner_05E564_update(own);
     EXPECT_EQ(h.ram.r16(own + slot::state), 8);
     EXPECT_EQ(h.ram.r16(h.ram.r32(own + 0x4C) + slot::y), 600);

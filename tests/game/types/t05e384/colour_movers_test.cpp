@@ -24,8 +24,8 @@ struct Edge {
 };
 void edge_spawner(RamView ram, uint16_t cell_word, uint16_t origin = 800) {
     colour_object(ram, 0x08);
-    ram.w16(cam::view_centre_x, 1000);
-    ram.w16(cam::view_centre_y, 1000);
+    ram.w16(camera::view_centre_x, 1000);
+    ram.w16(camera::view_centre_y, 1000);
     ram.w16(flow::side_spawn_mode, 0x0100);
     ram.w16(core::vblank_count, 2);
     ram.w8(own + slot::heading, 0x33);

@@ -149,7 +149,7 @@ TEST_F(ColourSpawnTest, TheTableEmitterStopsAtCameraD00AndAtANegativeWord) {
     rom.put16(0x061C1C, 0).put16(0x061C1E, 2).put16(0x061C20, 0x8000);
     RoutineHarness h(rom);
     colour_object(h.ram, 0x08);
-    h.ram.w16(cam::camera_x, 0x0CFF);
+    h.ram.w16(camera::camera_x, 0x0CFF);
     colour_update(); // word 0: the next spawn on the next call
     colour_update(); // word 2
     EXPECT_EQ(children(16, 0x3310), 2u);
@@ -164,7 +164,7 @@ TEST_F(ColourSpawnTest, TheTableEmitterStopsAtCameraD00AndAtANegativeWord) {
     EXPECT_EQ(children(16, 0x3310), 2u);
     colour_object(h.ram, 0x08);
     h.ram.w16(own + 0x30, 40);
-    h.ram.w16(cam::camera_x, 0x0D00);
+    h.ram.w16(camera::camera_x, 0x0D00);
     colour_update();
     EXPECT_EQ(h.ram.r16(own), 0);
 }

@@ -16,8 +16,8 @@ TEST_F(ColourWatcherTest, TheTenthFinishInOrderSpawnsBothObjects) {
     put_colour_states(rom, {{0x08, 0x062048}});
     RoutineHarness h(rom);
     colour_object(h.ram, 0x08);
-    h.ram.w16(cam::view_centre_x, 500);
-    h.ram.w16(cam::view_centre_y, 600);
+    h.ram.w16(camera::view_centre_x, 500);
+    h.ram.w16(camera::view_centre_y, 600);
     h.ram.w32(own + 0x30, 0x1FF);
     h.ram.w16(own + 0x34, 9);
     h.ram.w32(t0512f8::piece_done_bits, 0x1FF);

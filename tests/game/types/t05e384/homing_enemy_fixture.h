@@ -53,8 +53,8 @@ inline SyntheticRom enemy_rom(std::initializer_list<Entry> entries) {
 // The enemy at (x, 300) in `state`, the view centred at (1000, 300).
 inline void enemy(RamView ram, uint16_t state, uint16_t x = 1000) {
     place(ram, own, enemy_id, state, x, 300);
-    ram.w16(cam::view_centre_x, 1000);
-    ram.w16(cam::view_centre_y, 300);
+    ram.w16(camera::view_centre_x, 1000);
+    ram.w16(camera::view_centre_y, 300);
 }
 
 inline void update(uint32_t a0 = own) { homing_enemy_05E7A2_update(a0); }

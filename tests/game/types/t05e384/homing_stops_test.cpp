@@ -17,7 +17,7 @@ TEST_F(HomingStopsTest, TheMarkChildComesWithinThirtyNineOfXE00) {
         SyntheticRom rom = enemy_rom({{0x30, 0x05ECF6, idle}});
         RoutineHarness h(rom);
         enemy(h.ram, 0x30, c.x);
-        h.ram.w16(cam::view_centre_x, c.x);
+        h.ram.w16(camera::view_centre_x, c.x);
         update();
         EXPECT_EQ(h.ram.r16(own + slot::state), 0x2C) << c.x;
         EXPECT_EQ(h.ram.r8(own + 0x31), 0xFF);

@@ -33,12 +33,12 @@ TEST(CutsceneTarget, WakesAtCameraY1472) {
     FamilyRom rom = trigger_rom();
     FamilyTest t(rom);
     put_object(object, 0);
-    t.h.ram.w16(cam::camera_y, 1471);
+    t.h.ram.w16(camera::camera_y, 1471);
     run_target(1);
     EXPECT_EQ(word(object + slot::state), 0);
     EXPECT_EQ(ram_read8(object + slot::sprite_attr), 0x20);
     EXPECT_EQ(word(object + slot::draw_key), 0x2FFF);
-    t.h.ram.w16(cam::camera_y, 1472);
+    t.h.ram.w16(camera::camera_y, 1472);
     run_target(1);
     EXPECT_EQ(word(object + slot::state), 4);
 }
@@ -52,7 +52,7 @@ TEST(CutsceneTarget, TheCameraTestIsUnsigned) {
         FamilyRom rom = trigger_rom();
         FamilyTest t(rom);
         put_object(object, 0);
-        t.h.ram.w16(cam::camera_y, c.camera_y);
+        t.h.ram.w16(camera::camera_y, c.camera_y);
         run_target(1);
         EXPECT_EQ(word(object + slot::state), c.want_state) << c.camera_y;
     }

@@ -18,8 +18,8 @@ TEST(VelocityFollower, ReplaysTheLongItsLeaderNamesAndStepsItsFrame) {
     FamilyRom rom = family_rom();
     FamilyTest t(rom);
     put_object(object, 0, 0, 10, 500);
-    t.h.ram.w16(cam::view_centre_x, 300);
-    t.h.ram.w16(cam::camera_y, 200);
+    t.h.ram.w16(camera::view_centre_x, 300);
+    t.h.ram.w16(camera::camera_y, 200);
     t.h.ram.w32(object + 0x4C, velocity_long);
     t.h.ram.w32(velocity_long, 0xFFFF8000);
     t.h.ram.w16(object + slot::sprite_code, 0x0B0C);
@@ -60,7 +60,7 @@ TEST(DistanceFollower, ChoosesItsFrameByTheDistanceToItsLeader) {
     FamilyTest t(rom);
     for (const Case& c : cases) {
         put_object(object, 0, 0, 10, 3000);
-        t.h.ram.w16(cam::view_centre_x, 300);
+        t.h.ram.w16(camera::view_centre_x, 300);
         t.h.ram.w16(leader, child_type);
         t.h.ram.w16(leader + slot::y, uint16_t(3000 + c.distance));
         t.h.ram.w32(object + 0x4C, leader);

@@ -39,7 +39,7 @@ uint16_t word(uint32_t a) {
 TEST(LeftwardFlyer066DB4, ApproachesBrakesReleasesTwentyChildrenAndDeparts) {
     FamilyRom rom = burst_rom();
     FamilyTest t(rom);
-    t.h.ram.w16(cam::view_centre_x, 500);
+    t.h.ram.w16(camera::view_centre_x, 500);
     put_object(object, 0, 0, 573, 100);
     run(1);
     EXPECT_EQ(t.h.ram.r32(object + slot::vel_x), 0xFFFA0000u);

@@ -214,16 +214,16 @@ TEST(PlayerCutscene, MovesTheCameraOnWhileThePairCloses) {
     FamilyRom rom = carrier_rom();
     FamilyTest t(rom);
     put_object(object, wait_closing);
-    t.h.ram.w16(cam::camera_y, 1567);
+    t.h.ram.w16(camera::camera_y, 1567);
     run(1);
-    EXPECT_EQ(t.h.ram.r32(cam::scroll_request), 0u);
+    EXPECT_EQ(t.h.ram.r32(camera::scroll_request), 0u);
     t.h.ram.w16(cutscene::sliding_back, 0xFFFF);
     t.h.ram.w16(cutscene::open_request, 0xFFFF);
     run(1);
-    EXPECT_EQ(t.h.ram.r32(cam::scroll_request), 0x00010000u);
+    EXPECT_EQ(t.h.ram.r32(camera::scroll_request), 0x00010000u);
     EXPECT_EQ(word(player(2) + slot::state), 89);
     EXPECT_EQ(word(object + slot::state), wait_closing);
-    t.h.ram.w32(cam::camera_y, 0x06208000);
+    t.h.ram.w32(camera::camera_y, 0x06208000);
     run(1);
     EXPECT_EQ(word(object + slot::state), accelerate);
     EXPECT_EQ(word(cutscene::open_request), 0);
@@ -238,24 +238,24 @@ TEST(PlayerCutscene, RideSpeedsUpToSixAndNoFurther) {
     FamilyTest t(rom);
     put_object(object, accelerate);
     t.h.ram.w32(flow::cutscene_y, 1696u << 16);
-    t.h.ram.w16(cam::camera_y, 1568);
+    t.h.ram.w16(camera::camera_y, 1568);
     uint32_t y = 1696u << 16;
     for (int n = 1; n <= 200; ++n) {
         run(1);
         uint32_t v = n < 192 ? 0x800u * n : 0x60000u;
         y += v;
         ASSERT_EQ(t.h.ram.r32(object + 0x34), v) << n;
-        ASSERT_EQ(t.h.ram.r32(cam::scroll_request), v) << n;
+        ASSERT_EQ(t.h.ram.r32(camera::scroll_request), v) << n;
         ASSERT_EQ(t.h.ram.r32(flow::cutscene_y), y);
         ASSERT_EQ(t.h.ram.r32(object + slot::y), y);
         ASSERT_EQ(t.h.ram.r32(player(1) + slot::y), y + 0x100000);
     }
     EXPECT_EQ(word(object + slot::state), accelerate);
-    t.h.ram.w32(cam::scroll_request, 0);
-    t.h.ram.w16(cam::camera_y, 3312);
+    t.h.ram.w32(camera::scroll_request, 0);
+    t.h.ram.w16(camera::camera_y, 3312);
     run(1);
     EXPECT_EQ(word(object + slot::state), decelerate);
-    EXPECT_EQ(t.h.ram.r32(cam::scroll_request), 0u);
+    EXPECT_EQ(t.h.ram.r32(camera::scroll_request), 0u);
     for (uint32_t n = 0; n < 3; ++n)
         EXPECT_EQ(word(forced(n)), 0xFFFF);
 }
@@ -268,21 +268,21 @@ TEST(PlayerCutscene, RideBrakesToOneAndEndsWhenNothingMoves) {
     put_object(object, decelerate);
     t.h.ram.w32(object + 0x34, 0x60000);
     t.h.ram.w32(flow::cutscene_y, 3312u << 16);
-    t.h.ram.w16(cam::camera_y, 3312);
+    t.h.ram.w16(camera::camera_y, 3312);
     t.h.ram.w16(runner::group0_follows_camera, 0xFFFF);
     t.h.ram.w16(cutscene::slid_open, 0xFFFF);
     for (int n = 1; n <= 45; ++n) {
         run(1);
         uint32_t v = n < 40 ? 0x60000u - 0x2000u * n : 0x10000u;
         ASSERT_EQ(t.h.ram.r32(object + 0x34), v) << n;
-        ASSERT_EQ(t.h.ram.r32(cam::scroll_request), v) << n;
+        ASSERT_EQ(t.h.ram.r32(camera::scroll_request), v) << n;
     }
     t.h.ram.w32(flow::cutscene_y, 3568u << 16);
     t.h.ram.w32(object + slot::y, 3000u << 16);
     run(1);
     EXPECT_EQ(word(object + slot::y), 3000) << "past 3568 the carrier stays";
     EXPECT_EQ(word(object + slot::state), decelerate) << "the camera still moves";
-    t.h.ram.w16(cam::camera_y, 3456);
+    t.h.ram.w16(camera::camera_y, 3456);
     run(1);
     EXPECT_EQ(word(object + slot::state), wait_reopened);
     EXPECT_EQ(word(cutscene::open_request), 0xFFFF);

@@ -27,8 +27,8 @@ FamilyRom head_rom() {
 
 struct HeadTest : FamilyTest {
     explicit HeadTest(const FamilyRom& r) : FamilyTest(r) {
-        h.ram.w16(cam::camera_y, camera_y);
-        h.ram.w16(cam::view_centre_x, 640);
+        h.ram.w16(camera::camera_y, camera_y);
+        h.ram.w16(camera::view_centre_x, 640);
     }
 };
 

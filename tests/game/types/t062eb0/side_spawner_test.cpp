@@ -19,8 +19,8 @@ FamilyRom spawner_rom() {
 
 struct SpawnerTest : FamilyTest {
     explicit SpawnerTest(const FamilyRom& r) : FamilyTest(r) {
-        h.ram.w16(cam::camera_x, 1000);
-        h.ram.w16(cam::camera_y, 2000);
+        h.ram.w16(camera::camera_x, 1000);
+        h.ram.w16(camera::camera_y, 2000);
         h.ram.w16(text::event_seconds, 10);
     }
 };

@@ -301,7 +301,7 @@ TEST(PairTrigger, ReleasesItsObjectOnceTheCameraIsLeftOf4735) {
         t.h.ram.w16(held, child_type);
         t.h.ram.w16(held + slot::state, 4);
         t.h.ram.w32(object + 0x30, held);
-        t.h.ram.w16(cam::camera_x, c.camera_x);
+        t.h.ram.w16(camera::camera_x, c.camera_x);
         run_trigger(1);
         EXPECT_EQ(word(held + slot::state), c.released ? 8 : 4) << c.camera_x;
         EXPECT_EQ(word(object), c.released ? 0 : own_type) << c.camera_x;

@@ -28,8 +28,8 @@ inline FamilyRom stage_rom(uint16_t child_count = 32) {
 
 // The whole-part words of the camera.
 inline void put_camera(uint16_t x, uint16_t y) {
-    ram_write16(cam::camera_x, x);
-    ram_write16(cam::camera_y, y);
+    ram_write16(camera::camera_x, x);
+    ram_write16(camera::camera_y, y);
 }
 
 // Player n (0-2) on the field at (x, y), its slot otherwise clear.

@@ -26,7 +26,7 @@ void put_spawner(uint16_t side_word) {
     put_object(object, side_word);
     ram_write16(runner::pull_mode, 4);
     ram_write16(core::object_freeze, 0);
-    ram_write16(cam::camera_y, 640);
+    ram_write16(camera::camera_y, 640);
 }
 
 // Runs `calls` calls; the calls in which a child of each record came, and the children in the

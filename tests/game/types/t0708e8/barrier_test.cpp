@@ -31,7 +31,7 @@ void place(uint16_t state, uint16_t x = 200, uint16_t y = 400, uint16_t trigger 
     put_object(object, state, x, y, state_30);
     ram_write16(object + slot::state, trigger);
     put_grid_origin(uint16_t(x - 0x100), uint16_t(y - 0x100));
-    ram_write16(cam::camera_y, 0);
+    ram_write16(camera::camera_y, 0);
 }
 
 TEST(Barrier, SetsUpWithTwelveHitPointsAndItsFootprint) {
@@ -50,11 +50,11 @@ TEST(Barrier, PlacesItsMarkerWhenTheCameraReachesTheTriggerLine) {
     FamilyRom r = barrier_rom();
     FamilyTest t(r);
     place(4);
-    ram_write16(cam::camera_y, 299);
+    ram_write16(camera::camera_y, 299);
     step();
     EXPECT_EQ(field(state_30), 4);
     fill_child_pool();
-    ram_write16(cam::camera_y, 300);
+    ram_write16(camera::camera_y, 300);
     step();
     EXPECT_EQ(field(state_30), 4); // no slot: tried again
     ram_write16(child_slot(9), 0);
@@ -192,7 +192,7 @@ TEST(Barrier, ClosesBehindThePlayersWithItsOwnFootprintOrWith0x290AtItsSpecialPl
         step();
         EXPECT_EQ(field(state_30), 20) << c.x << " " << c.y;
         EXPECT_EQ(field(slot::sprite_code), 0x104F);
-        EXPECT_EQ(ram_read16(cam::camera_y_reach), c.y + 64);
+        EXPECT_EQ(ram_read16(camera::camera_y_reach), c.y + 64);
         EXPECT_EQ(sounds(0x36), 1u);
         EXPECT_EQ(grid_byte_at(c.x, c.y), c.special ? 0x6B : 0x5A) << c.x << " " << c.y;
         int calls = 0;
@@ -211,10 +211,10 @@ TEST(Barrier, IsFreedOnceTheCameraHasMoved96PastItInAnyState) {
         FamilyRom r = barrier_rom();
         FamilyTest t(r);
         place(state);
-        ram_write16(cam::camera_y, 495);
+        ram_write16(camera::camera_y, 495);
         step();
         EXPECT_EQ(ram_read16(object), own_type) << state;
-        ram_write16(cam::camera_y, 496);
+        ram_write16(camera::camera_y, 496);
         step();
         EXPECT_EQ(ram_read16(object), 0) << state;
     }

@@ -38,11 +38,11 @@ TEST(ClosingPiece, DrawsItsPictureOnceTheCameraReaches1558) {
     FamilyRom rom = piece_rom({0x8000});
     FamilyTest t(rom);
     put_piece(0);
-    t.h.ram.w16(cam::camera_x, 0x1557);
+    t.h.ram.w16(camera::camera_x, 0x1557);
     object_07132C_update(object);
     EXPECT_EQ(t.h.ram.r16(object + slot::state), 0);
     EXPECT_FALSE(block_drawn(636));
-    t.h.ram.w16(cam::camera_x, 0x1558);
+    t.h.ram.w16(camera::camera_x, 0x1558);
     object_07132C_update(object);
     EXPECT_EQ(t.h.ram.r16(object + slot::state), 4);
     EXPECT_TRUE(block_drawn(636));
@@ -56,10 +56,10 @@ TEST(ClosingPiece, BringsItsCompanionAt15C0WithOrWithoutASlot) {
         FamilyTest t(rom);
         put_piece(4);
         if (full) fill_child_pool();
-        t.h.ram.w16(cam::camera_x, 0x15BF);
+        t.h.ram.w16(camera::camera_x, 0x15BF);
         object_07132C_update(object);
         EXPECT_EQ(t.h.ram.r16(object + slot::state), 4);
-        t.h.ram.w16(cam::camera_x, 0x15C0);
+        t.h.ram.w16(camera::camera_x, 0x15C0);
         object_07132C_update(object);
         EXPECT_EQ(t.h.ram.r16(object + slot::state), 8) << full;
         uint32_t c = child_of(companion);
@@ -104,7 +104,7 @@ TEST(ClosingPiece, PlaysItsBlocksThenRaisesTheEntryLineAndLeavesItsFinalObject) 
     FamilyRom rom = piece_rom({8, 12, 16, 0x8000});
     FamilyTest t(rom);
     put_piece(12);
-    t.h.ram.w16(cam::placement_min_x, 0);
+    t.h.ram.w16(camera::placement_min_x, 0);
     const uint16_t blocks[] = {8, 12, 16};
     for (int n = 0; n < 3; ++n) {
         object_07132C_update(object);
@@ -114,7 +114,7 @@ TEST(ClosingPiece, PlaysItsBlocksThenRaisesTheEntryLineAndLeavesItsFinalObject) 
     EXPECT_EQ(child_of(final_object), 0u);
     object_07132C_update(object);
     EXPECT_EQ(t.h.ram.r16(object), 0);
-    EXPECT_EQ(t.h.ram.r16(cam::placement_min_x), piece_x + 48);
+    EXPECT_EQ(t.h.ram.r16(camera::placement_min_x), piece_x + 48);
     uint32_t f = child_of(final_object);
     ASSERT_NE(f, 0u);
     EXPECT_EQ(t.h.ram.r16(f + slot::x), piece_x + 4);
@@ -127,7 +127,7 @@ TEST(ClosingPiece, AListThatStartsWithItsEndDrawsNothing) {
     put_piece(12);
     object_07132C_update(object);
     EXPECT_EQ(t.h.ram.r16(object), 0);
-    EXPECT_EQ(t.h.ram.r16(cam::placement_min_x), piece_x + 48);
+    EXPECT_EQ(t.h.ram.r16(camera::placement_min_x), piece_x + 48);
     EXPECT_NE(child_of(final_object), 0u);
     for (uint32_t cell = 0; cell < 8; ++cell) EXPECT_EQ(bus_read16(layer2_tilemap + 2 * cell), 0);
 }

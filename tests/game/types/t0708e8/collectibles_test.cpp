@@ -63,10 +63,10 @@ TEST(Collectible, WakesWhenTheCameraReaches0x800) {
     FamilyRom r = collectible_rom();
     FamilyTest t(r);
     place(0);
-    ram_write16(cam::camera_y, 0x07FF);
+    ram_write16(camera::camera_y, 0x07FF);
     step();
     EXPECT_EQ(field(state_30), 0);
-    ram_write16(cam::camera_y, 0x0800);
+    ram_write16(camera::camera_y, 0x0800);
     step();
     EXPECT_EQ(field(state_30), 4);
 }

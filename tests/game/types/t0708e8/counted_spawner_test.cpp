@@ -45,8 +45,8 @@ void put_carrier(uint16_t state_30 = 0) {
     put_object(object, 0, carrier_x, carrier_y);
     ram_write16(object + 0x30, state_30);
     ram_write16(object + slot::sprite_code, 0x11E0);
-    ram_write16(cam::view_centre_x, carrier_x);
-    ram_write16(cam::camera_x, 0);
+    ram_write16(camera::view_centre_x, carrier_x);
+    ram_write16(camera::camera_x, 0);
     ram_write16(timed_event::event_time_left, 3);
     ram_write16(timed_event::event_trigger, 0);
 }
@@ -117,9 +117,9 @@ TEST(CarrierSpawner, RunsItsCourseFromTheDriveToTheExit) {
     put_carrier();
     run_state(0);
     uint32_t r = child_of(rear), u = child_of(upper);
-    t.h.ram.w16(cam::view_centre_x, carrier_x + 1);
+    t.h.ram.w16(camera::view_centre_x, carrier_x + 1);
     EXPECT_EQ(run_state(4, 5), 5) << "not yet at the view centre";
-    t.h.ram.w16(cam::view_centre_x, carrier_x);
+    t.h.ram.w16(camera::view_centre_x, carrier_x);
     EXPECT_EQ(run_state(4), 1);
     EXPECT_EQ(children(marker), 1u);
     EXPECT_EQ(t.h.ram.r16(child_of(marker) + slot::x), carrier_x + 48);
@@ -147,10 +147,10 @@ TEST(CarrierSpawner, RunsItsCourseFromTheDriveToTheExit) {
     EXPECT_EQ(t.h.ram.r32(object + slot::vel_x), 0x00020000u);
     EXPECT_EQ(t.h.ram.r16(timed_event::event_trigger), 0xFFFF);
     t.h.ram.w16(timed_event::event_trigger, 0);
-    t.h.ram.w16(cam::camera_x, carrier_x - 319);
+    t.h.ram.w16(camera::camera_x, carrier_x - 319);
     counted_spawner_c_update(object);
     EXPECT_EQ(t.h.ram.r16(object), own_type) << "319 right of the camera";
-    t.h.ram.w16(cam::camera_x, carrier_x - 320);
+    t.h.ram.w16(camera::camera_x, carrier_x - 320);
     counted_spawner_c_update(object);
     EXPECT_EQ(t.h.ram.r16(object), 0);
     EXPECT_EQ(t.h.ram.r16(r), 0);
@@ -205,7 +205,7 @@ TEST(CarrierSpawner, TheDriveAndTheExitCompareWholeXAsSignedWords) {
     FamilyTest t(rom);
     put_carrier(4);
     t.h.ram.w16(object + slot::x, 0x7FF0);
-    t.h.ram.w16(cam::view_centre_x, 0x8010);
+    t.h.ram.w16(camera::view_centre_x, 0x8010);
     counted_spawner_c_update(object);
     EXPECT_EQ(state_of(), 8);
     EXPECT_EQ(children(marker), 1u);
@@ -217,7 +217,7 @@ TEST(CarrierSpawner, TheDriveAndTheExitCompareWholeXAsSignedWords) {
     t.h.ram.w32(object + 0x48, r);
     t.h.ram.w32(object + 0x4C, u);
     t.h.ram.w16(object + slot::x, 0x7FF0);
-    t.h.ram.w16(cam::camera_x, uint16_t(0x8010 - 320));
+    t.h.ram.w16(camera::camera_x, uint16_t(0x8010 - 320));
     counted_spawner_c_update(object);
     EXPECT_EQ(t.h.ram.r16(object), 0);
     EXPECT_EQ(t.h.ram.r16(r), 0);

@@ -275,8 +275,8 @@ TEST(DemoBoxFrame, DrawsItsFrameAndPlacesAChildInEverySecondCall) {
     FamilyRom r = item_rom();
     FamilyTest t(r);
     put_object(object);
-    ram_write16(cam::view_centre_x, 700);
-    ram_write16(cam::camera_y, 900);
+    ram_write16(camera::view_centre_x, 700);
+    ram_write16(camera::camera_y, 900);
     demo_panel_update(object);
     EXPECT_EQ(children(0x3C20) + children(0x1321), 0u);
     demo_panel_update(object);

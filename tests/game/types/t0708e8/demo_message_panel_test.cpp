@@ -105,8 +105,8 @@ TEST(DemoMessagePanel, TheThreeTargetsStandAtTheCameraPlus192And320_360_400) {
     FamilyRom r = panel_rom();
     FamilyTest t(r);
     start_at(24, 60);
-    ram_write16(cam::camera_x, 1000);
-    ram_write16(cam::camera_y, 2000);
+    ram_write16(camera::camera_x, 1000);
+    ram_write16(camera::camera_y, 2000);
     step();
     EXPECT_EQ(state(), 24);
     EXPECT_EQ(children(target_record), 0u);

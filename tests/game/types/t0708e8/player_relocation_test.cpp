@@ -29,7 +29,7 @@ TEST(LevelRelocation, MovesALevelOnePlayerInTheBoxToItsPointOnLevelZero) {
         t.h.ram.w16(player(0) + 0x0A, 0x1234);
         t.h.ram.w8(player(0) + slot::flags, uint8_t(c.flags | 0x01));
         t.h.ram.w8(player(0) + slot::hit_class, c.byte_06);
-        t.h.ram.w16(cam::camera_y, 655);
+        t.h.ram.w16(camera::camera_y, 655);
         activate_players(1);
         object_077302_update(object);
         uint32_t p = player(0);
@@ -55,7 +55,7 @@ TEST(HeadingRelocation, MovesAPlayerInTheBoxToItsPointFacingE0) {
         put_object(object);
         put_player(1, true, c.x, c.y);
         t.h.ram.w8(player(1) + slot::flags, 0x80);
-        t.h.ram.w16(cam::camera_y, 0);
+        t.h.ram.w16(camera::camera_y, 0);
         activate_players(2);
         object_07734A_update(object);
         uint32_t p = player(1);
@@ -98,7 +98,7 @@ TEST(Relocation, EndsOnceCameraYReachesTheBottomOfTheBox) {
             put_player(0, true, c.x, c.y);
             t.h.ram.w8(player(0) + slot::flags, 0x80);
             activate_players(1);
-            t.h.ram.w16(cam::camera_y, camera);
+            t.h.ram.w16(camera::camera_y, camera);
             c.update(object);
             EXPECT_NE(t.h.ram.r16(player(0) + slot::x), c.x) << "moved in the same call";
             EXPECT_EQ(t.h.ram.r16(object), camera >= c.end ? 0 : own_type) << camera;

@@ -35,7 +35,7 @@ uint16_t field(uint32_t f) { return ram_read16(object + f); }
 void place(uint16_t state, uint16_t x = 0x1600, uint16_t y = 0x300) {
     put_object(object, state, x, y, state_30);
     put_grid_origin(uint16_t(x - 0x100), uint16_t(y - 0x100));
-    ram_write16(cam::camera_y, 0);
+    ram_write16(camera::camera_y, 0);
 }
 
 // Three children, each with a linked object, in the launcher child longs; a companion.
@@ -166,7 +166,7 @@ TEST(TwinLaunchers, ArmWaitsForTheCameraOrThePlayersThenSlidesTheGroup) {
         place(4);
         put_group();
         ram_write32(object + 0x4C, 0);
-        ram_write16(cam::camera_y, uint16_t(c.camera_line - 1));
+        ram_write16(camera::camera_y, uint16_t(c.camera_line - 1));
         ram_write16(player_1, 4);
         ram_write16(player_1 + slot::y, c.player_line);
         c.twin.update(object);
@@ -197,7 +197,7 @@ TEST(TwinLaunchers, WithTheCameraAtItsLineNoPlayerIsNeeded) {
     FamilyTest t(r);
     place(4);
     put_group();
-    ram_write16(cam::camera_y, 416);
+    ram_write16(camera::camera_y, 416);
     twin_launcher_a_update(object);
     EXPECT_EQ(field(state_30), 8);
 }
@@ -209,7 +209,7 @@ TEST(TwinLaunchers, AnArmThatFindsNoSlotForAFollowerLeavesNoSecondCompanion) {
         place(4);
         put_group();
         ram_write32(object + 0x4C, 0);
-        ram_write16(cam::camera_y, 1000);
+        ram_write16(camera::camera_y, 1000);
         fill_child_pool();
         ram_write16(child_slot(20), 0); // room for the companion only
         twin.update(object);

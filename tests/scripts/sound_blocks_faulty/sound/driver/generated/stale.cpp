@@ -4,7 +4,7 @@
 #include "sound/driver/blocks.h"
 #include "sound/driver/memory.h"
 
-using namespace snd;
+using namespace sound_steps;
 
 void snd_stale(SoundCpu* c) {
     for (;;) {
