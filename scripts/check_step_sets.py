@@ -21,11 +21,11 @@ otherwise move to another function of its name when any set grows. The check rep
   game/, board/ and sound/. The C library's functions are not counted (`::random` beside
   `call_steps::random()` and `register_steps::random(r)`): the C library does not grow, and a
   function of its name with a step's parameters makes the call ambiguous, which the compiler
-  refuses. In tests/, only names that a function of game/, board/ or sound/ shares count: the
-  tests' own helpers may share one. A namespace is open:
-  its directives and declarations anywhere in the tree count in every file that opens it; the
-  directives and using-declarations at file scope or in a function count in that file, or that
-  function, only;
+  refuses. In tests/, only names that a step set shares count: a test calls the routines it
+  tests and its own helpers by the names it chooses. A namespace is open: its directives and
+  declarations anywhere in the tree count in every file that opens it; the directives and
+  using-declarations at file scope or in a function count in that file, or that function,
+  only;
 - in particular, a namespace that using-declares a function and also declares its own function
   of that name, and a namespace that using-declares one name from two namespaces.
 
@@ -51,7 +51,7 @@ SCOPE_TOPS = ("game", "tests")
 READ_TOPS = ("game", "board", "sound", "tests")
 # The global namespace's functions are those of these folders' headers.
 GLOBAL_TOPS = ("game", "board", "sound")
-# In tests/, functions that tests/ declares alone may share a name: the tests' own helpers.
+# In tests/, only a name that a step set shares counts.
 TESTS = "tests" + os.sep
 # The check scripts' own small trees are not part of the project's code.
 LEFT_OUT = (os.path.join("tests", "scripts"),)
@@ -338,16 +338,9 @@ def scope_faults(tree, lookup, here, namespace, function):
                     sources = dict(sources)
                     sources.setdefault((), (tree.globals[name], "global", ()))
             if len(sources) > 1 and (not in_tests or any(
-                    not origin(tree, d, name).startswith(TESTS) for d in sources)):
+                    d[:1] and d[0] in STEP_SETS for d in sources)):
                 faults.append(collision(name, sources, here.path))
     return faults, len(found)
-
-
-def origin(tree, namespace, name):
-    """The file that declares function `name` of `namespace`."""
-    if namespace == ():
-        return tree.globals[name][0]
-    return tree.decls[namespace][name][0]
 
 
 def collision(name, sources, path):

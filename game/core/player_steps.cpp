@@ -39,7 +39,7 @@ uint8_t load_player_flags(uint32_t i) {
 
 // The status step of one player in the play: status inputs, update_player_status, drop-out.
 // Each player's step is written out with its own id and number as immediates.
-template <uint32_t i> void player_status_step() {
+template <uint32_t i> void status_step_in_play() {
     uint32_t slot = slot_of(i), record = record_of(i);
     uint8_t f = load_player_flags(i);
     charge(10); // btst #4,d1
@@ -122,13 +122,13 @@ void drop_out_player(uint32_t d0, uint32_t a0, uint32_t a1) {
 }
 
 void run_player_status_steps_2_3() {
-    player_status_step<1>();
-    player_status_step<2>();
+    status_step_in_play<1>();
+    status_step_in_play<2>();
     cycle_charge_return();
 }
 
 void run_player_status_steps() {
-    player_status_step<0>();
+    status_step_in_play<0>();
     charge_bra();
     run_player_status_steps_2_3();
 }

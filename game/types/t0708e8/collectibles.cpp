@@ -59,12 +59,6 @@ uint32_t held(M68kRegs& r) {
 // move.w #$10,$1E(a1): the player drawn at its position by the half-step sprite builder.
 void pin_drawing(uint32_t p) { put16(p, slot::mode_word, 0x0010); }
 
-// move.w field(a0),field(a1) and the like.
-void copy16(uint32_t to, uint32_t to_field, uint32_t from, uint32_t from_field) {
-    object_write16(to, to_field, object_read16(from, from_field));
-    charge(20); // move.w 8(a0),8(a1)
-}
-
 // The address of the RAM word that the ROM long table names for the player's handler id.
 uint32_t player_word(uint32_t table, uint32_t p) {
     uint16_t id = object_read16(p, slot::handler_id);
@@ -100,7 +94,7 @@ void collectible_touch_074B64(M68kRegs& r) {
     uint32_t p = r.a[1];
     if (bne_s(get8(p, slot::hit_class) != 0)) return done();
     put8(p, slot::hit_class, 3);
-    copy16(p, slot::x, a0, slot::x);
+    field_steps::copy16(p, slot::x, a0, slot::x);
     put8(p, slot::mode_word, 0x10);
     set_bits(p, slot::sprite_attr, 0x20);
     put16(p, slot::state, player_taken);
@@ -131,11 +125,11 @@ void collectible_hold_074C08(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = held(r);
     pin_drawing(p);
-    copy16(p, slot::x, a0, slot::x);
-    copy16(p, slot::y, a0, slot::y);
+    field_steps::copy16(p, slot::x, a0, slot::x);
+    field_steps::copy16(p, slot::y, a0, slot::y);
     charge(12 + 8); // move.w $20(a1),d0; cmpi.w #13,d0
     if (bne_s(object_read16(p, slot::state) != player_held)) return done();
-    copy16(a0, slot::y, p, slot::y);
+    field_steps::copy16(a0, slot::y, p, slot::y);
     write16(flow::collected_counter, uint16_t(read16(flow::collected_counter) + 1));
     charge(20); // addq.w #1,collected_counter
     put16(a0, state_30, 12);
@@ -147,7 +141,7 @@ void collectible_wait_all_074C3A(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = held(r);
     pin_drawing(p);
-    copy16(p, slot::y, a0, slot::y);
+    field_steps::copy16(p, slot::y, a0, slot::y);
     bool all = read16(flow::collected_counter) == read16(players::active_player_count);
     // move.w collected_counter,d0; move.w active_player_count,d1; cmp.w d0,d1
     charge(16 + 16 + 4);
@@ -155,7 +149,7 @@ void collectible_wait_all_074C3A(M68kRegs& r) {
         put16(a0, state_30, 16);
         return done();
     }
-    copy16(p, slot::y, a0, slot::y);
+    field_steps::copy16(p, slot::y, a0, slot::y);
     done();
 }
 
@@ -169,10 +163,10 @@ void collectible_sink_074C68(M68kRegs& r) {
     if (!reached(y, sunk_line)) return done();
     put16(p, slot::sprite_code, 0);
     put32(p, slot::vel_y, 0);
-    copy16(a0, slot::y, p, slot::y);
+    field_steps::copy16(a0, slot::y, p, slot::y);
     put16(p, slot::y, sunk_line);
-    copy16(a0, frame_toggle, p, frame_toggle);
-    copy16(a0, anim_countdown, p, anim_countdown);
+    field_steps::copy16(a0, frame_toggle, p, frame_toggle);
+    field_steps::copy16(a0, anim_countdown, p, anim_countdown);
     put16(a0, vel_y_whole, 7);
     put16(a0, state_30, 20);
     done();

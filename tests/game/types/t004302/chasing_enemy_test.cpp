@@ -22,7 +22,7 @@ SyntheticRom chaser_rom() {
     return rom;
 }
 
-// A chasing enemy in its chase with `handler_steps` hit points; the next re-aim far off.
+// A chasing enemy in its chase with `hp` hit points; the next re-aim far off.
 void chaser(RamView ram, uint8_t hp) {
     place(ram, own, enemy_id, 0x10);
     ram.w8(own + slot::hit_points, hp);
