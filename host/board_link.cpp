@@ -33,10 +33,7 @@ void board_reset_host() {
     draw_due_picture(); // drawn in the mixing mode of its frame
     request_board_reset();
     soundboard_reset(&h.sound_board);
-    board_state.dsw_word = h.settings.dip_word;
-    board_state.dsw3_word = 0x00FF;
-    board_state.inputs_word = 0xFFFF;
-    board_state.system_word = 0x0007;
+    set_reset_input_words(h.settings.dip_word);
     set_mix_mode(h.video, h.options.accuracy_override >= 0 ? h.options.accuracy_override
                                                            : h.settings.accuracy);
     h.host_frame_counter = 0;
@@ -49,6 +46,13 @@ void board_reset_host() {
     h.game_was_in_progress = false;
     if (h.replay_loaded) replay_apply_leading_events();
     input_log_restart(board_state.dsw_word);
+}
+
+void set_reset_input_words(uint16_t dip_word) {
+    board_state.dsw_word = dip_word;
+    board_state.dsw3_word = 0x00FF;
+    board_state.inputs_word = 0xFFFF;
+    board_state.system_word = 0x0007;
 }
 
 void count_game_interrupt(uint32_t, uint64_t) {

@@ -64,7 +64,7 @@ bool run_frame(double frequency) {
                      board_state.dsw3_word);
     h.interrupts_this_frame = 0;
     run_game_frame();
-    soundboard_run_until(&h.sound_board, frame_start_cycle(h.host_frame_counter + 1) * 537 / 2800);
+    soundboard_run_until(&h.sound_board, sound_clock_at_frame(h.host_frame_counter + 1));
     // Only the shot, the menu frame and the recording take a hidden run's pictures.
     defer_picture(h.host_frame_counter);
     if (!h.options.hidden) draw_due_picture();
@@ -120,6 +120,8 @@ bool run_frame(double frequency) {
     if (!h.options.hidden && !h.vsync_paced) pace(frequency);
     return true;
 }
+
+uint64_t sound_clock_at_frame(uint64_t n) { return soundboard_clock_at(frame_start_cycle(n)); }
 
 void show_message(const char* text) {
     snprintf(host.message_text, sizeof host.message_text, "%.63s", text);

@@ -146,6 +146,9 @@ const char* derive_paths(HostState& h, const char* program_folder);
 // The video chips on the graphics regions of a complete, descrambled ROM set: video_init's
 // result.
 int video_init_from_set(VideoState& video, const RomSet& set);
+// The sound board's clock when frame n begins: the frame loop has run it to this instant after
+// frame n - 1.
+uint64_t sound_clock_at_frame(uint64_t n);
 // Copies a text, cut to 63 characters, into the message bar for 120 frames.
 void show_message(const char* text);
 // The hotkey (key_menu .. key_quit) that the key `code` is bound to, the first in that order
@@ -213,6 +216,9 @@ void close_controllers();
 // ---------------------------------------------------------------------------------------------
 
 void board_reset_host();
+// The board's switch and input words as a reset leaves them: `dip_word`, the third DIP bank
+// 0x00FF, no input held and no coin.
+void set_reset_input_words(uint16_t dip_word);
 void count_game_interrupt(uint32_t serial, uint64_t cycle);
 void forward_sound_command(uint8_t command, uint64_t cycle);
 void sample_sink(void* user, int16_t left, int16_t right);

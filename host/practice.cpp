@@ -43,7 +43,7 @@ bool practice_frame(uint16_t inputs, uint16_t system) {
     board_state.inputs_word = inputs;
     board_state.system_word = system;
     run_game_frame();
-    soundboard_run_until(&h.sound_board, frame_start_cycle(h.host_frame_counter + 1) * 537 / 2800);
+    soundboard_run_until(&h.sound_board, sound_clock_at_frame(h.host_frame_counter + 1));
     h.host_frame_counter += 1;
     return true;
 }

@@ -27,10 +27,6 @@ void state_path(char* out, size_t size, int slot) {
     snprintf(out, size, "%s/slot%d.state", host.states_dir, slot);
 }
 
-// The sound board's clock when frame n begins: the frame loop has run it to this instant after
-// frame n - 1 (x 537 / 2800 of the main-CPU cycle, truncated).
-uint64_t sound_clock_at_frame(uint64_t n) { return frame_start_cycle(n) * 537 / 2800; }
-
 // How far past that instant a saved sound board may have run: its last block, at most a frame.
 constexpr uint64_t sound_clock_slack = sound_cpu_hz / 58 + 1;
 
@@ -105,10 +101,7 @@ const char* state_load(const char* path, InputLog& log, SoundBoard& board, uint6
     board_state.sound_command_hook = nullptr;
     board_runtime.irq_hook = nullptr;
     request_board_reset();
-    board_state.dsw_word = state.dip_word;
-    board_state.dsw3_word = 0x00FF;
-    board_state.inputs_word = 0xFFFF;
-    board_state.system_word = 0x0007;
+    set_reset_input_words(state.dip_word);
     uint64_t next = 0;
     for (uint64_t f = 0; f < state.frames; ++f) {
         bool report = progress && f && f % progress_interval_frames == 0;

@@ -83,6 +83,8 @@ void soundboard_reset(SoundBoard* board);
 // time t.
 // At an address with no code the program ends (h6280_unreached).
 void soundboard_run_until(SoundBoard* board, uint64_t t);
+// The sound board's clock at a main-CPU instant: x 537 / 2800, truncated.
+inline uint64_t soundboard_clock_at(uint64_t main_cycle) { return main_cycle * 537 / 2800; }
 // The same catch-up, which at an address with no code stops the sound CPU there and returns
 // false at once (nothing more runs or is mixed).
 bool soundboard_run_to_stop(SoundBoard* board, uint64_t t);

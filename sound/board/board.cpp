@@ -93,8 +93,7 @@ void soundboard_run_until(SoundBoard* board, uint64_t t) {
 }
 
 void soundboard_write_latch(SoundBoard* board, uint8_t value, uint64_t main_cycle) {
-    uint64_t t = (main_cycle * 537) / 2800;
-    soundboard_run_until(board, t);
+    soundboard_run_until(board, soundboard_clock_at(main_cycle));
     board->latch = value;
     h6280_set_line(&board->cpu, 0, 1);
 }

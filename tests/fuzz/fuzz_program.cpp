@@ -43,10 +43,7 @@ void fuzz_program_setup() {
 void fuzz_program_reset() {
     request_board_reset();
     soundboard_reset(&host.sound_board);
-    board_state.dsw_word = 0x7FFF;
-    board_state.dsw3_word = 0x00FF;
-    board_state.inputs_word = 0xFFFF;
-    board_state.system_word = 0x0007;
+    set_reset_input_words(0x7FFF);
     host.host_frame_counter = 0;
     input_log_restart(input_log, board_state.dsw_word);
 }
@@ -57,8 +54,7 @@ void fuzz_program_frames(uint64_t n, void (*before_frame)()) {
         input_log_record(input_log, host.host_frame_counter, board_state.inputs_word,
                          board_state.system_word, board_state.dsw3_word);
         run_game_frame();
-        soundboard_run_until(&host.sound_board,
-                             frame_start_cycle(host.host_frame_counter + 1) * 537 / 2800);
+        soundboard_run_until(&host.sound_board, sound_clock_at_frame(host.host_frame_counter + 1));
         host.host_frame_counter += 1;
     }
 }

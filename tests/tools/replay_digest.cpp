@@ -197,10 +197,7 @@ const char* set_up(const char* folder, int32_t mix_mode) {
     // leading events follow.
     request_board_reset();
     soundboard_reset(&sound_board);
-    board_state.dsw_word = 0x7FFF;
-    board_state.dsw3_word = 0x00FF;
-    board_state.inputs_word = 0xFFFF;
-    board_state.system_word = 0x0007;
+    set_reset_input_words(0x7FFF);
     set_mix_mode(video, mix_mode);
     return nullptr;
 }
@@ -228,7 +225,7 @@ int play(const char* folder, const char* path, uint64_t frames, uint64_t every,
         while (next < replay.count && replay.events[next].frame <= int32_t(uint32_t(f)))
             replay_apply_event(replay.events[next++]);
         run_game_frame();
-        soundboard_run_until(&sound_board, frame_start_cycle(f + 1) * 537 / 2800);
+        soundboard_run_until(&sound_board, sound_clock_at_frame(f + 1));
         render_frame(video, picture, f);
         Digest frame_ram, frame_picture;
         frame_ram.add(board_state.work_ram_image, sizeof board_state.work_ram_image);
