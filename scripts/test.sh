@@ -7,9 +7,10 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
-# setup.sh installed Xvfb: a real-window test that cannot start it fails here instead of
-# being skipped, as it is for a developer without Xvfb.
-export VORLANE_REQUIRE_XVFB=1
+# setup.sh installed every program and library a case starts or loads (Xvfb, libXdamage, sox,
+# zip, python3): a case that cannot find its tool fails here instead of being skipped, as it is
+# for a developer without the tool (tests/support/required_tools.h).
+export VORLANE_REQUIRE_TOOLS=1
 jobs=$(nproc)
 status=0
 totals=()

@@ -15,6 +15,7 @@
 
 #include "host/resampler.h"
 #include "tests/host/program_support.h"
+#include "tests/support/required_tools.h"
 
 extern char** environ;
 
@@ -77,7 +78,7 @@ TEST(ResamplerAgainstSox, TonesAgreeWithinAFewSteps) {
         input[2 * i] = int16_t(std::lround(l));
         input[2 * i + 1] = int16_t(std::lround(r));
     }
-    if (!on_path("sox")) GTEST_SKIP() << "sox is not on PATH";
+    if (!on_path("sox")) SKIP_WITHOUT_TOOL("sox is not on PATH");
     TempFolder tmp;
     ASSERT_FALSE(tmp.path.empty());
     const std::string& dir = tmp.path;

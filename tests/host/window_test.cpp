@@ -24,6 +24,7 @@
 #include "host/program.h"
 #include "tests/host/program_support.h"
 #include "tests/support/bounded_child.h"
+#include "tests/support/required_tools.h"
 #include "tests/support/temp_folder.h"
 #include "updater/updater.h"
 
@@ -204,20 +205,10 @@ struct XvfbServer {
 // The game window's title: the program's name and the version the build gives it.
 std::string game_window_title() { return std::string("Vorlane Trevik v") + program_version(); }
 
-// The test script installs Xvfb and says so (VORLANE_REQUIRE_XVFB=1): there a real-window
-// test that cannot reach it fails. A developer without Xvfb sees it skipped.
-bool xvfb_required() {
-    const char* v = getenv("VORLANE_REQUIRE_XVFB");
-    return v && !strcmp(v, "1");
-}
-
 } // namespace
 
-#define SKIP_WITHOUT_XVFB(reason) \
-    do { \
-        if (xvfb_required()) FAIL() << reason << " (VORLANE_REQUIRE_XVFB is 1)"; \
-        GTEST_SKIP() << reason; \
-    } while (0)
+// A real-window test that cannot reach Xvfb fails under scripts/test.sh (required_tools.h).
+#define SKIP_WITHOUT_XVFB(reason) SKIP_WITHOUT_TOOL(reason)
 
 TEST(ProgramBinary, HeadlessShotOfTheWindowSize) {
     TempFolder tmp;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "tests/romset/romset_test_util.h"
+#include "tests/support/required_tools.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ bool have(const char* program) {
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(ZipTest, InfoZipArchivesLoad) {
-    if (!have("zip")) GTEST_SKIP() << "Info-ZIP zip is not installed";
+    if (!have("zip")) SKIP_WITHOUT_TOOL("Info-ZIP zip is not installed");
     std::string loose = tmp / "loose";
     write_loose_set(loose);
     for (const char* level : {"-0", "-1", "-9"}) {
@@ -81,7 +82,7 @@ TEST_F(ZipTest, InfoZipArchivesLoad) {
 }
 
 TEST_F(ZipTest, InfoZipStreamedArchiveWithDataDescriptorsLoads) {
-    if (!have("zip")) GTEST_SKIP() << "Info-ZIP zip is not installed";
+    if (!have("zip")) SKIP_WITHOUT_TOOL("Info-ZIP zip is not installed");
     std::string loose = tmp / "loose";
     write_loose_set(loose);
     // Written to a pipe: local headers carry no sizes, data descriptors follow the data.
@@ -96,7 +97,7 @@ TEST_F(ZipTest, InfoZipStreamedArchiveWithDataDescriptorsLoads) {
 }
 
 TEST_F(ZipTest, PythonZipfileArchivesLoad) {
-    if (!have("python3")) GTEST_SKIP() << "python3 is not installed";
+    if (!have("python3")) SKIP_WITHOUT_TOOL("python3 is not installed");
     std::string loose = tmp / "loose";
     write_loose_set(loose);
     const char* script = R"(
@@ -127,7 +128,7 @@ with zipfile.ZipFile(out, 'w', **kw) as z:
 }
 
 TEST_F(ZipTest, PythonArchiveWithLongestCommentLoads) {
-    if (!have("python3")) GTEST_SKIP() << "python3 is not installed";
+    if (!have("python3")) SKIP_WITHOUT_TOOL("python3 is not installed");
     std::string loose = tmp / "loose";
     write_loose_set(loose);
     const char* script = R"(
