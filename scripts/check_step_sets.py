@@ -84,7 +84,7 @@ TOKEN = re.compile(r"//[^\n]*|/\*.*?\*/|\"(?:\\.|[^\"\\\n])*\"|'(?:\\.|[^'\\\n])
 BRACE = re.compile(r"\bnamespace\s+(\w+(?:::\w+)*)?\s*\{|\bnamespace\s*\{|"
                    r"\bextern\s*\"\"\s*\{|\{|\}")
 DIRECTIVE = re.compile(r"\busing\s+namespace\s+((?:::)?\w+(?:::\w+)*)\s*;")
-UNENDED = re.compile(r"\b(?:using|namespace\s+\w+\s*=)(?![^;]*;)[^;{}]*$")
+UNENDED = re.compile(r"\b(?:using|namespace(?:\s+\w+)?\s*=?)(?![^;]*;)[^;{}]*$")
 ALIAS = re.compile(r"\bnamespace\s+(\w+)\s*=\s*((?:::)?\w+(?:::\w+)*)\s*;")
 USING = re.compile(r"\busing\s+(?!namespace\b)((?:::)?\w+(?:::\w+)*)::(\w+)\s*;")
 # A template head, with the requires-clause that may follow it.
@@ -253,17 +253,19 @@ def read_file(tree, root, path):
                     tree.usings.setdefault(namespace, []).append(
                         (m.group(1), m.group(2), path, number))
             candidate = None
-            if pending and line.strip().startswith("requires"):
+            stripped = line.strip()
+            joined = 1  # the lines the candidate is read from
+            if pending and stripped.startswith("requires"):
                 # The template head's clause: the declaration follows on the next line.
-                pending = candidate = (pending[0] + " " + line.strip(), pending[1])
-                line = ""
-            elif pending and line.strip() and not line.startswith("#"):
-                candidate = (pending[0] + " " + line.strip(), pending[1])
+                pending = (pending[0] + " " + stripped, pending[1], pending[2] + 1)
+            elif pending and stripped and not line.startswith("#"):
+                candidate = (pending[0] + " " + stripped, pending[1])
+                joined = pending[2] + 1
             elif line[:1] not in ("", " ", "\t", "}", "#"):
                 candidate = (line, number)
-            if line:
+            if candidate or not stripped or line.startswith("#"):
                 pending = None
-            d = DECL.match(candidate[0]) if candidate and line else None
+            d = DECL.match(candidate[0]) if candidate else None
             if d and d.group(1) not in NOT_NAMES:
                 name, at = d.group(1), (path, candidate[1])
                 if namespace:
@@ -277,10 +279,9 @@ def read_file(tree, root, path):
                         template = re.match(r"^(?:%s)?" % TEMPLATE, candidate[0]).group(0)
                         tree.signatures.setdefault((namespace[0], name), {}).setdefault(
                             signature(namespace[0] + "::" + name, template, listed), at)
-            elif (line and candidate and UNFINISHED.match(candidate[0]) and
-                  not candidate[0].startswith(NOT_STARTS) and
-                  candidate[0].count(" ") < 12):
-                pending = candidate
+            elif (candidate and UNFINISHED.match(stripped) and
+                  not candidate[0].startswith(NOT_STARTS) and joined < 5):
+                pending = (candidate[0], candidate[1], joined)
         if using and path.startswith("game" + os.sep):
             for m in DIRECTIVE.finditer(said):
                 tree.step_directives.append((path, number, m.group(1), namespace,
