@@ -210,7 +210,7 @@ def read_file(tree, root, path):
     stack = []  # ("namespace", path) | ("linkage",) | ("block", line)
     function = None
     namespace = ()
-    pending = None  # (text, line) of a declaration whose name and parameters follow
+    pending = None  # (text, first line, lines) of a declaration whose name or parameters follow
     for number, line in enumerate(lines, 1):
         here.paths.add(namespace)
         using = "using" in line
@@ -520,6 +520,10 @@ def overload_faults(tree, root):
                     listed.setdefault(line, number)
     except FileNotFoundError:
         pass
+    except (OSError, UnicodeDecodeError) as e:
+        print("vorlane: check_step_sets.py: cannot read %s: %s"
+              % (OVERLOADS, getattr(e, "strerror", None) or e), file=sys.stderr)
+        sys.exit(2)
     actual = step_overloads(tree)
     faults = set()
     for s, (name, at) in actual.items():
