@@ -94,6 +94,7 @@ void take_number(pid_t pid, Taker& taker) {
 // system without process handles.
 TEST(ChildProcess, ASignalNeverReachesAProcessThatTookTheNumberOfAChildWaitedFor) {
     enum Handle { kept, closed, never_made };
+    int untaken = 0; // rows whose child's number the system gave to no process of the case
     for (Handle handle : {kept, closed, never_made}) {
         SCOPED_TRACE(handle == kept     ? "through the handle"
                      : handle == closed ? "with the handle closed"
@@ -117,12 +118,17 @@ TEST(ChildProcess, ASignalNeverReachesAProcessThatTookTheNumberOfAChildWaitedFor
         take_number(child.pid, other);
         if (other.pid != child.pid) {
             release_child(child);
-            GTEST_SKIP() << "the system gave the number to no process made for the case";
+            untaken++;
+            continue;
         }
         ASSERT_TRUE(other.answers()); // the one with the number is there
         EXPECT_FALSE(signal_child(child, SIGKILL));
         EXPECT_TRUE(other.answers()) << "the signal reached the process with the number";
         release_child(child);
+    }
+    if (untaken) {
+        GTEST_SKIP() << "in " << untaken << " of 3 rows the system gave the number to no "
+                     << "process made for the case";
     }
 }
 
