@@ -240,13 +240,15 @@ inline uint8_t* work_ram_at(uint32_t address, uint32_t size) {
 
 // The direct accessors: the image when the access lies wholly inside one window; anything
 // else (the gap 0xFF4000-0xFF7FFF, an address below 0xFEC000, an access straddling a window's
-// edge) goes through the bus as the 68000's 24-bit address, as on the board.
+// edge) goes through the bus as the 68000's 24-bit address, as on the board. A word or long
+// access takes the even address, in the image as on the bus.
 inline uint8_t ram_read8(uint32_t address) {
     if (!work_ram_contains(address, 1)) [[unlikely]]
         return bus_read8(address & 0xFFFFFF);
     return *work_ram_at(address, 1);
 }
 inline uint16_t ram_read16(uint32_t address) {
+    address &= ~1u;
     if (!work_ram_contains(address, 2)) [[unlikely]]
         return bus_read16(address & 0xFFFFFF);
     uint16_t v;
@@ -254,6 +256,7 @@ inline uint16_t ram_read16(uint32_t address) {
     return v;
 }
 inline uint32_t ram_read32(uint32_t address) {
+    address &= ~1u;
     if (!work_ram_contains(address, 4)) [[unlikely]]
         return bus_read32(address & 0xFFFFFF);
     uint32_t v;
@@ -266,11 +269,13 @@ inline void ram_write8(uint32_t address, uint8_t value) {
     *work_ram_at(address, 1) = value;
 }
 inline void ram_write16(uint32_t address, uint16_t value) {
+    address &= ~1u;
     if (!work_ram_contains(address, 2)) [[unlikely]]
         return bus_write16(address & 0xFFFFFF, value);
     memcpy(work_ram_at(address, 2), &value, 2);
 }
 inline void ram_write32(uint32_t address, uint32_t value) {
+    address &= ~1u;
     if (!work_ram_contains(address, 4)) [[unlikely]]
         return bus_write32(address & 0xFFFFFF, value);
     memcpy(work_ram_at(address, 4), &value, 4);

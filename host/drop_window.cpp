@@ -1,6 +1,7 @@
 // The window that asks for the ROM set when images are missing at start-up.
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/host.h"
@@ -214,6 +215,10 @@ bool rom_drop_window(RomSet& set, const char* install_folder, char* setting, siz
     state = {};
     snprintf(state.status, sizeof state.status, "DROP VORLANE.ZIP AND SKYRONDO.ZIP HERE");
     bool result = false, running = true;
+    // For the tests: VORLANE_DROP_WINDOW_IDLE_DRAW=off leaves the drawing to the events that
+    // show or uncover the window (and to a drop), so that a case sees what those draw.
+    const char* idle_draw = getenv("VORLANE_DROP_WINDOW_IDLE_DRAW");
+    const bool draws_when_idle = !(idle_draw && strcmp(idle_draw, "off") == 0);
     while (running) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -233,9 +238,10 @@ bool rom_drop_window(RomSet& set, const char* install_folder, char* setting, siz
                     result = true;
                     running = false;
                 }
+                if (!draws_when_idle) draw_window(renderer, set, state);
             }
         }
-        draw_window(renderer, set, state);
+        if (draws_when_idle) draw_window(renderer, set, state);
         SDL_Delay(16);
     }
     SDL_DestroyRenderer(renderer);

@@ -66,6 +66,14 @@ bool find_program(const char* name, char* path, size_t size) {
 
 } // namespace
 
+namespace {
+
+bool children_without_handles = false;
+
+} // namespace
+
+void start_children_without_handles(bool without) { children_without_handles = without; }
+
 bool start_child(char* const* argv, const ChildFiles& files, ChildProcess& child) {
     child = {0, -1};
     char path[4096];
@@ -102,7 +110,7 @@ bool start_child(char* const* argv, const ChildFiles& files, ChildProcess& child
     close(told[0]);
     if (pid <= 0) return false;
     // Not waited for yet, the number is still this child's: the handle is made for it.
-    child = {pid, int(syscall(SYS_pidfd_open, pid, 0))};
+    child = {pid, children_without_handles ? -1 : int(syscall(SYS_pidfd_open, pid, 0))};
     if (n != 0) { // the child said why it could not start, or could not be heard
         int status = 0;
         wait_for_child(child, status);

@@ -47,6 +47,9 @@ bool signal_child(const ChildProcess& child, int signal);
 bool wait_for_child(const ChildProcess& child, int& status);
 // Closes the child's handle; `child` is none after it.
 void release_child(ChildProcess& child);
+// For the tests: while `without` is set, start_child makes no handle, as on a system that has
+// none, so that the children are signalled through the fallback by id.
+void start_children_without_handles(bool without);
 
 // The host's last work before a fatal stop of the game or sound program ends the process:
 // what a player would otherwise lose is finished. Null (the start) means none.

@@ -11,8 +11,8 @@ A function registered at several addresses names at least one of them there; the
 on its registration lines. Template instances are found through their registration lines, and
 thunks (functions named *_thunk) through the function they call. Addresses in comments are
 written 0x with upper-case digits, and a definition line carries no trailing address comment.
-No line of a routine's comment (registered or not) is only an address: the comment says what
-the routine does.
+No line of a routine's comment (registered or not) is only an address, with or without a mark
+after it (`// 0x026D14.`): the comment says what the routine does.
 
 A registration names a function defined in the registering file. A family of game/types
 includes another family only through its public header <folder>.h, each test file of
@@ -145,11 +145,13 @@ for (path, line), (function, places) in sorted(routines.items()):
             faults.append('%s:%d: %s is registered at %s in %s, which its comment does not name'
                           % (path, line + 1, function, a, where))
 
-# A routine comment says what the routine does: no line of it is only addresses, except a list
-# of them that ends in ':' with the text on the lines below. Every definition under a comment
-# that leads with an address is a routine, registered or called directly.
-address_only = re.compile(r'^//\s*0x[0-9A-Fa-f]{4,6}(?:(?:,\s*|\s+and\s+)0x[0-9A-Fa-f]{4,6})*'
-                          r'\s*(:?)\s*$')
+# A routine comment says what the routine does: no line of it is only addresses, with or
+# without a closing mark (`// 0x0343EA`, `// 0x0343EA.`), except a list of them that ends in
+# ':' with the text on the lines below. Every definition under a comment that leads with an
+# address is a routine, registered or called directly.
+address_only = re.compile(r'^//\s*0x[0-9A-Fa-f]{4,6}'
+                          r'(?:(?:[,;]\s*|\s+and\s+|\s+)0x[0-9A-Fa-f]{4,6})*'
+                          r'\s*([.:;,]?)\s*$')
 definitions = sorted((path, line, name) for name, places in index.items()
                      for path, line in places)
 for path, line, name in definitions:
@@ -165,7 +167,7 @@ for path, line, name in definitions:
         continue
     for k, text in enumerate(comment):
         m = address_only.match(text)
-        if m and not (m.group(1) and k + 1 < len(comment)):
+        if m and not (m.group(1) == ':' and k + 1 < len(comment)):
             faults.append('%s:%d: a line of the comment of %s is only an address: say what the '
                           'routine does' % (path, start + k + 1, name))
 

@@ -27,15 +27,33 @@ otherwise move to another function of its name when any set grows. The check rep
   using-declarations at file scope or in a function count in that file, or that function,
   only;
 - in particular, a namespace that using-declares a function and also declares its own function
-  of that name, and a namespace that using-declares one name from two namespaces.
+  of that name, and a namespace that using-declares one name from two namespaces;
+- a function of a step set that shares its name with another function of that set, unless
+  scripts/step_set_overloads.txt (below the tree) lists each of them, and a listed one that the
+  sets no longer have: an overload takes calls without any lookup changing
+  (`put16(uint32_t, uint32_t, int)` beside the Imm16 form takes every `put16(a0, f, 0)`). A
+  function is told from another by its template head (with its requires-clause) and its
+  parameter types, without their names and defaults. --list-overloads prints the list as the
+  tree has it, to be written over the file on purpose.
+
+A namespace alias (`namespace fsa = field_steps;`, at file scope, in a namespace or in a
+function) stands for the namespace it names wherever a directive or a using-declaration names
+it: those of a function count in that function, those at file scope of a source file in that
+file, the others everywhere. Overloads outside the step sets are not resolved, and classes
+(a member function hiding a step inside its class), argument-dependent lookup and macros are not
+modelled.
 
 Each fault is one line, `file:line: ...`, at the directive or using-declaration that brings the
 later of the colliding functions in (or at the declaration of the later one), naming the
 function and the namespaces it comes from. The sources are read as the tree writes them:
 comments and strings stripped, namespace blocks opened at column 0, and a namespace's functions
-declared at column 0 inside its block (a return type, then the name and its parameter list).
+declared at column 0 inside its block (a return type, then the name and its parameter list, on
+one line or going on over the next ones: `inline uint16_t` above `get16(...)`, a template head
+and its requires-clause above the function); a using-declaration, a using-directive or an alias
+may go on over the next two lines.
 
-Usage: check_step_sets.py ROOT [--at-least N]. Exits 1 on a fault, and with --at-least N also
+Usage: check_step_sets.py ROOT [--at-least N] [--list-overloads]. Exits 1 on a fault, and with
+--at-least N also
 when fewer than N scopes are checked, so that the check cannot pass by reading nothing; an
 unknown option or a second word after the tree is refused with status 2.
 """
@@ -66,11 +84,27 @@ TOKEN = re.compile(r"//[^\n]*|/\*.*?\*/|\"(?:\\.|[^\"\\\n])*\"|'(?:\\.|[^'\\\n])
 BRACE = re.compile(r"\bnamespace\s+(\w+(?:::\w+)*)?\s*\{|\bnamespace\s*\{|"
                    r"\bextern\s*\"\"\s*\{|\{|\}")
 DIRECTIVE = re.compile(r"\busing\s+namespace\s+((?:::)?\w+(?:::\w+)*)\s*;")
+UNENDED = re.compile(r"\b(?:using|namespace(?:\s+\w+)?\s*=?)(?![^;]*;)[^;{}]*$")
+ALIAS = re.compile(r"\bnamespace\s+(\w+)\s*=\s*((?:::)?\w+(?:::\w+)*)\s*;")
 USING = re.compile(r"\busing\s+(?!namespace\b)((?:::)?\w+(?:::\w+)*)::(\w+)\s*;")
-DECL = re.compile(r"^(?:template\s*<[^>]*>\s*)?"
+# A template head, with the requires-clause that may follow it.
+TEMPLATE = r"template\s*<[^>]*>(?:\s*requires\s*\((?:[^()]|\([^()]*\))*\))?"
+DECL = re.compile(r"^(?:" + TEMPLATE + r"\s*)?"
                   r"(?:(?:inline|constexpr|static|extern|\[\[\w+\]\])\s+)*"
                   r"[A-Za-z_][\w:<>,\s\*&]*?[\s\*&]([A-Za-z_]\w*)\s*\(")
 NOT_NAMES = frozenset(("if", "for", "while", "switch", "return", "sizeof", "decltype"))
+# A line that opens a declaration the next line goes on with: no parenthesis, brace, semicolon
+# or assignment yet (`inline uint16_t` above `get16(uint32_t a, uint32_t field)`).
+UNFINISHED = re.compile(r"^[A-Za-z_\[][^(){};=]*$")
+NOT_STARTS = ("using", "namespace", "public", "private", "protected", "case", "default")
+# The parameter words that are part of a type, never a parameter's name, and those of them
+# that need a type after them.
+TYPE_WORDS = frozenset(("const", "volatile", "unsigned", "signed", "long", "short", "int",
+                        "char", "bool", "float", "double", "struct", "class", "enum",
+                        "typename"))
+QUALIFIERS = frozenset(("const", "volatile", "struct", "class", "enum", "typename"))
+# The step sets' overloads that are meant: several functions of one name in one set.
+OVERLOADS = os.path.join("scripts", "step_set_overloads.txt")
 
 
 def strip(text):
@@ -98,7 +132,10 @@ class Tree:
         self.known = {()}
         self.globals = {}    # name -> (file, line): file-scope functions of the headers
         self.files = {}      # file -> File
-        self.step_directives = []  # directives of game/: (file, line, written, namespace)
+        self.step_directives = []  # directives of game/: (file, line, written, namespace,
+        #                            the function's aliases or None)
+        self.aliases = {}    # namespace of an alias -> (written, the namespace it stands in)
+        self.signatures = {}  # (step set, name) -> {signature: (file, line)}
 
 
 class File:
@@ -108,12 +145,56 @@ class File:
         self.usings = []         # file scope: (written, name, line)
         self.directives = []     # file scope: (written, line)
         self.anonymous = []      # anonymous namespaces
-        self.functions = []      # (namespace, line, directives, usings) of function bodies
+        self.aliases = {}        # file scope: name -> (written, ())
+        self.functions = []      # (namespace, line, directives, usings, aliases) of function
+        #                          bodies; aliases: name -> (written, namespace)
 
 
 def anonymous_name(path):
     """Every anonymous namespace block of a file in one namespace is one namespace."""
     return "@" + path
+
+
+def parameters(text):
+    """The parameter list of a declaration, from its opening parenthesis to the closing one
+    (the text may go on after it); None when it does not close."""
+    depth = 0
+    for i, c in enumerate(text):
+        if c in "(<[{":
+            depth += 1
+        elif c in ")>]}":
+            depth -= 1
+            if depth == 0:
+                return text[1:i]
+    return None
+
+
+def signature(name, template, text):
+    """How a function's declarations are told apart: its template head, name and parameter
+    types, without the parameters' names and defaults."""
+    words = []
+    depth, start = 0, 0
+    pieces = []
+    for i, c in enumerate(text + ","):
+        if c in "(<[{":
+            depth += 1
+        elif c in ")>]}":
+            depth -= 1
+        elif c == "," and depth == 0:
+            pieces.append(text[start:i])
+            start = i + 1
+    for piece in pieces:
+        piece = re.sub(r"\s+", " ", piece.split("=")[0]).strip()
+        piece = re.sub(r"\s*([&*])\s*", r"\1 ", piece).strip()
+        # The last word is the parameter's name when it is no type word and a type stands
+        # before it (not only `const` or `struct`).
+        m = re.match(r"^(.+?)\s+([A-Za-z_]\w*)(?:\s*\[[^\]]*\])?$", piece)
+        if m and m.group(2) not in TYPE_WORDS and not set(m.group(1).split()) <= QUALIFIERS:
+            piece = m.group(1)
+        if piece and piece != "void":
+            words.append(piece.replace(" &", "&").replace(" *", "*"))
+    head = re.sub(r"\s+", " ", template).strip()
+    return (head + " " if head else "") + "%s(%s)" % (name, ", ".join(words))
 
 
 def read_file(tree, root, path):
@@ -129,42 +210,82 @@ def read_file(tree, root, path):
     stack = []  # ("namespace", path) | ("linkage",) | ("block", line)
     function = None
     namespace = ()
+    pending = None  # (text, first line, lines) of a declaration whose name or parameters follow
     for number, line in enumerate(lines, 1):
         here.paths.add(namespace)
         using = "using" in line
+        # A using-declaration, a using-directive or an alias that goes on on the next lines is
+        # read whole at its first line.
+        said = line
+        if UNENDED.search(line):
+            said = re.sub(r"\s*::\s*", "::", " ".join([line] + lines[number:number + 2]))
         block = next((e for e in stack if e[0] == "block"), None)
+        for m in ALIAS.finditer(said) if "namespace" in line else ():
+            if block:
+                if function is None:
+                    function = (namespace, block[1], [], [], {})
+                    here.functions.append(function)
+                function[4][m.group(1)] = (m.group(2), namespace)
+            elif namespace == () and not header:
+                here.aliases[m.group(1)] = (m.group(2), ())
+            else:
+                tree.aliases.setdefault(namespace + (m.group(1),), (m.group(2), namespace))
         if block:
+            pending = None
             if function is None:
-                function = (namespace, block[1], [], [])
+                function = (namespace, block[1], [], [], {})
                 here.functions.append(function)
-            for m in DIRECTIVE.finditer(line) if using else ():
+            for m in DIRECTIVE.finditer(said) if using else ():
                 function[2].append((m.group(1), number))
-            for m in USING.finditer(line) if using else ():
+            for m in USING.finditer(said) if using else ():
                 function[3].append((m.group(1), m.group(2), number))
         else:
             function = None
-            for m in DIRECTIVE.finditer(line) if using else ():
+            for m in DIRECTIVE.finditer(said) if using else ():
                 if namespace == ():
                     here.directives.append((m.group(1), number))
                 else:
                     tree.directives.setdefault(namespace, []).append((m.group(1), path, number))
-            for m in USING.finditer(line) if using else ():
+            for m in USING.finditer(said) if using else ():
                 if namespace == ():
                     here.usings.append((m.group(1), m.group(2), number))
                 else:
                     tree.usings.setdefault(namespace, []).append(
                         (m.group(1), m.group(2), path, number))
-            if line[:1] not in ("", " ", "\t", "}", "#"):
-                d = DECL.match(line)
-                if d and d.group(1) not in NOT_NAMES:
-                    if namespace:
-                        tree.decls.setdefault(namespace, {}).setdefault(d.group(1),
-                                                                        (path, number))
-                    elif header and global_top:
-                        tree.globals.setdefault(d.group(1), (path, number))
+            candidate = None
+            stripped = line.strip()
+            joined = 1  # the lines the candidate is read from
+            if pending and stripped.startswith("requires"):
+                # The template head's clause: the declaration follows on the next line.
+                pending = (pending[0] + " " + stripped, pending[1], pending[2] + 1)
+            elif pending and stripped and not line.startswith("#"):
+                candidate = (pending[0] + " " + stripped, pending[1])
+                joined = pending[2] + 1
+            elif line[:1] not in ("", " ", "\t", "}", "#"):
+                candidate = (line, number)
+            if candidate or not stripped or line.startswith("#"):
+                pending = None
+            d = DECL.match(candidate[0]) if candidate else None
+            if d and d.group(1) not in NOT_NAMES:
+                name, at = d.group(1), (path, candidate[1])
+                if namespace:
+                    tree.decls.setdefault(namespace, {}).setdefault(name, at)
+                elif header and global_top:
+                    tree.globals.setdefault(name, at)
+                if len(namespace) == 1 and namespace[0] in STEP_SETS:
+                    following = "\n".join([candidate[0][d.end() - 1:]] + lines[number:number + 20])
+                    listed = parameters(following)
+                    if listed is not None:
+                        template = re.match(r"^(?:%s)?" % TEMPLATE, candidate[0]).group(0)
+                        tree.signatures.setdefault((namespace[0], name), {}).setdefault(
+                            signature(namespace[0] + "::" + name, template, listed), at)
+            elif (candidate and UNFINISHED.match(stripped) and
+                  not candidate[0].startswith(NOT_STARTS) and joined < 5):
+                pending = (candidate[0], candidate[1], joined)
         if using and path.startswith("game" + os.sep):
-            for m in DIRECTIVE.finditer(line):
-                tree.step_directives.append((path, number, m.group(1), namespace))
+            for m in DIRECTIVE.finditer(said):
+                tree.step_directives.append((path, number, m.group(1), namespace,
+                                             function[4] if block else None))
         if "{" not in line and "}" not in line:
             continue
         for m in BRACE.finditer(line):
@@ -190,15 +311,31 @@ def read_file(tree, root, path):
     return None
 
 
-def resolve(tree, written, where):
-    """The namespace a name written in namespace `where` names, or None outside the tree."""
-    if written.startswith("::"):
-        whole = tuple(written[2:].split("::"))
-        return whole if whole in tree.known else None
-    parts = tuple(written.split("::"))
-    for i in range(len(where), -1, -1):
-        if where[:i] + parts in tree.known:
-            return where[:i] + parts
+def resolve(tree, written, where, path=None, function_aliases=None, depth=0):
+    """The namespace a name written in namespace `where` names, or None outside the tree. A
+    namespace alias stands for the namespace it names: those of the function `function_aliases`
+    first, then those of file `path` at its file scope, then those of the namespaces."""
+    if depth > 8:
+        return None
+    parts = tuple(written.lstrip(":").split("::"))
+    if not written.startswith("::"):
+        for local in (function_aliases, tree.files[path].aliases if path else None):
+            if local and parts[0] in local:
+                alias, at = local[parts[0]]
+                inner = function_aliases if local is function_aliases else None
+                base = resolve(tree, alias, at, path, inner, depth + 1)
+                whole = base + parts[1:] if base is not None else None
+                return whole if whole in tree.known else None
+    scopes = [()] if written.startswith("::") else [where[:i]
+                                                    for i in range(len(where), -1, -1)]
+    for scope in scopes:
+        if scope + parts in tree.known:
+            return scope + parts
+        if scope + parts[:1] in tree.aliases:
+            alias, at = tree.aliases[scope + parts[:1]]
+            base = resolve(tree, alias, at, None, None, depth + 1)
+            if base is not None and base + parts[1:] in tree.known:
+                return base + parts[1:]
     return None
 
 
@@ -213,12 +350,12 @@ def declaring(tree, namespace, name, seen=None):
     found = set()
     for written, used, path, line in tree.usings.get(namespace, []):
         if used == name:
-            target = resolve(tree, written, namespace)
+            target = resolve(tree, written, namespace, path)
             if target is not None:
                 found |= declaring(tree, target, name, seen)
     if not found:
         for written, path, line in tree.directives.get(namespace, []):
-            target = resolve(tree, written, namespace)
+            target = resolve(tree, written, namespace, path)
             if target is not None:
                 found |= declaring(tree, target, name, seen)
     return found
@@ -248,9 +385,9 @@ class Lookup:
         self.tree = tree
         self.memo = {}
 
-    def using_entries(self, namespace, written, name, path, line, kind):
+    def using_entries(self, namespace, written, name, path, line, kind, function_aliases=None):
         """(declaring namespace, entry) of one using-declaration's functions."""
-        target = resolve(self.tree, written, namespace)
+        target = resolve(self.tree, written, namespace, path, function_aliases)
         if target is None:
             return []
         return [(d, ((path, line), kind, namespace)) for d in declaring(self.tree, target, name)]
@@ -272,7 +409,7 @@ class Lookup:
                                                               line, "using"):
                 names.setdefault(name, {}).setdefault(d, place)
         for written, path, line in self.tree.directives.get(namespace, []):
-            target = resolve(self.tree, written, namespace)
+            target = resolve(self.tree, written, namespace, path)
             if target is None:
                 continue
             for name, sources in self.brought(target, active).items():
@@ -315,10 +452,11 @@ def scope_faults(tree, lookup, here, namespace, function):
         directives += [(namespace, written, here.path, line) for written, line in function[2]]
         for written, name, line in function[3]:
             for d, entry in lookup.using_entries(namespace, written, name, here.path, line,
-                                                 "local"):
+                                                 "local", function[4]):
                 add(levels[depth + 1], name, d, entry)
     for at, written, path, line in directives:
-        target = resolve(tree, written, at)
+        local = function[4] if function is not None and path == here.path else None
+        target = resolve(tree, written, at, path, local)
         if target is None:
             continue
         level = levels[common_length(at, target)]
@@ -363,6 +501,44 @@ def collision(name, sources, path):
     return (max(places), "reach", "%s comes from %s" % (name, " and ".join(named)))
 
 
+def step_overloads(tree):
+    """{signature: (name, (file, line))} of every function of a step set that shares its name
+    with another function of that set."""
+    return {s: (name, at) for (_, name), sigs in tree.signatures.items() if len(sigs) > 1
+            for s, at in sigs.items()}
+
+
+def overload_faults(tree, root):
+    """The faults of the step sets' overloads against the list of those meant (OVERLOADS): an
+    overload it does not hold, and one it holds that the sets do not have."""
+    listed = {}
+    try:
+        with open(os.path.join(root, OVERLOADS), encoding="utf-8") as f:
+            for number, line in enumerate(f, 1):
+                line = line.split("#")[0].strip()
+                if line:
+                    listed.setdefault(line, number)
+    except FileNotFoundError:
+        pass
+    except (OSError, UnicodeDecodeError) as e:
+        print("vorlane: check_step_sets.py: cannot read %s: %s"
+              % (OVERLOADS, getattr(e, "strerror", None) or e), file=sys.stderr)
+        sys.exit(2)
+    actual = step_overloads(tree)
+    faults = set()
+    for s, (name, at) in actual.items():
+        if s not in listed:
+            faults.add((at, "overload",
+                        "%s is one of several functions of its name in its step set, which %s "
+                        "does not list: a call of %s may move to it" % (s, OVERLOADS, name)))
+    for s, number in listed.items():
+        if s not in actual:
+            faults.add(((OVERLOADS, number), "stale",
+                        "%s is no longer one of several functions of its name in a step set"
+                        % s))
+    return faults
+
+
 def tree_files(root, tops):
     """(file below root, None) of each source of the folders `tops`, then (None, why) of each
     folder that cannot be read."""
@@ -386,6 +562,7 @@ def tree_files(root, tops):
 
 def main():
     root, options = read_arguments("check_step_sets.py", sys.argv[1:], ("game",),
+                                   flags=("--list-overloads",),
                                    values={"--at-least": (int, "a number")}, usage=__doc__)
     at_least = options["--at-least"] or 0
     tree = Tree()
@@ -398,13 +575,23 @@ def main():
         for problem in problems:
             print("vorlane: check_step_sets.py: %s" % problem, file=sys.stderr)
         return 2
+    if options["--list-overloads"]:
+        print("# The overloads of the step sets that are meant: functions of one name in one "
+              "set.\n# Rewritten by: python3 scripts/check_step_sets.py . --list-overloads > "
+              "%s" % OVERLOADS)
+        for s in sorted(step_overloads(tree)):
+            print(s)
+        return 0
     faults = set()
-    for path, line, written, where in tree.step_directives:
-        target = resolve(tree, written, where)
+    for path, line, written, where, aliases in tree.step_directives:
+        target = resolve(tree, written, where, path, aliases)
         if target is not None and len(target) == 1 and target[0] in STEP_SETS:
+            named = written if written.lstrip(":") == target[0] else "%s, an alias of %s," % (
+                written, target[0])
             faults.add(((path, line), "directive",
                         "using namespace %s brings a whole step set in: using-declare the "
-                        "steps called, or name the set at the call" % target[0]))
+                        "steps called, or name the set at the call" % named))
+    faults |= overload_faults(tree, root)
     lookup = Lookup(tree)
     checked = 0
     scopes = 0
@@ -425,12 +612,13 @@ def main():
     for (path, line), kind, message in sorted(faults):
         print("%s:%d: %s" % (path, line, message))
     counts = {kind: sum(1 for f in faults if f[1] == kind)
-              for kind in ("directive", "reach", "own", "twice")}
+              for kind in ("directive", "reach", "own", "twice", "overload", "stale")}
     print("%d scopes checked, %d names looked up in them: %d using-directives of a step set "
           "in game/; %d names reached from two namespaces; %d names using-declared beside the "
-          "namespace's own; %d names using-declared from two namespaces"
+          "namespace's own; %d names using-declared from two namespaces; %d overloads of a "
+          "step not listed; %d listed overloads the step sets do not have"
           % (scopes, checked, counts["directive"], counts["reach"], counts["own"],
-             counts["twice"]))
+             counts["twice"], counts["overload"], counts["stale"]))
     status = 1 if faults else 0
     if scopes < at_least:
         print("only %d scopes checked, fewer than the %d this tree had" % (scopes, at_least))

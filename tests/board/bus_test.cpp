@@ -134,6 +134,56 @@ TEST_F(BusTest, DirectAccessesOutsideTheWindowsGoThroughTheBus) {
     EXPECT_EQ(host_read_ram16(0xFF8582), 0xACE1);
 }
 
+// A word or long at an odd address is the one at the even address below it, for the direct
+// accessors as for the bus: inside a window, and at a window's edge, where the odd address
+// would straddle it. Each row writes a word or long at the even address with the bus and reads
+// it back at the odd one directly, then writes another value at the odd address directly and
+// reads it at the even one with the bus; the bytes around stay as they were.
+TEST_F(BusTest, AnOddWordOrLongAddressIsTheEvenOne) {
+    struct Row {
+        uint32_t odd;
+        uint32_t size;
+        uint32_t value;    // written at the even address with the bus
+        uint32_t expected; // read at the odd address directly
+    } rows[] = {
+        // Inside the low and the high window.
+        {0xFEC101, 2, 0xA1B2, 0xA1B2},
+        {0xFEC101, 4, 0xA1B2C3D4, 0xA1B2C3D4},
+        {0xFF8001, 2, 0xB1C2, 0xB1C2},
+        {0xFF8001, 4, 0xB1C2D3E4, 0xB1C2D3E4},
+        {0xFFFF8101, 2, 0xC1D2, 0xC1D2}, // a sign-extended short address
+        // The last word and long of each window: the odd address would straddle its end.
+        {0xFF3FFF, 2, 0xD1E2, 0xD1E2},
+        {0xFF3FFD, 4, 0xD1E2F3A4, 0xD1E2F3A4},
+        {0xFFFFFF, 2, 0xE1F2, 0xE1F2},
+        {0xFFFFFD, 4, 0xE1F2A3B4, 0xE1F2A3B4},
+        // A long at the low window's last word: its low half is the I/O window's word (0).
+        {0xFF3FFF, 4, 0xF1A2B3C4, 0xF1A20000},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << r.odd << " size " << r.size);
+        uint32_t even = r.odd & 0xFFFFFE;
+        // The bytes on either side of the access, and the access's own, numbered.
+        for (uint32_t a = even - 2; a < even + r.size + 2; ++a) {
+            if (work_ram_contains(a, 1)) bus_write8(a, uint8_t(a));
+        }
+        if (r.size == 2) bus_write16(even, uint16_t(r.value));
+        else bus_write32(even, r.value);
+        EXPECT_EQ(r.size == 2 ? ram_read16(r.odd) : ram_read32(r.odd), r.expected);
+        uint32_t other = ~r.value;
+        if (r.size == 2) ram_write16(r.odd, uint16_t(other));
+        else ram_write32(r.odd, other);
+        uint32_t in_ram = r.size == 2 ? bus_read16(even) : bus_read32(even);
+        uint32_t ram_part = r.expected == r.value ? 0xFFFFFFFFu : 0xFFFF0000u;
+        EXPECT_EQ(in_ram & ram_part, (r.size == 2 ? uint16_t(other) : other) & ram_part);
+        for (uint32_t a : {even - 2, even - 1, even + r.size, even + r.size + 1}) {
+            if (work_ram_contains(a, 1)) {
+                EXPECT_EQ(bus_read8(a), uint8_t(a)) << std::hex << a;
+            }
+        }
+    }
+}
+
 TEST_F(BusTest, StraddlingAccessesGoThroughTheBusSafely) {
     bus_write32(0xFF3FFE, 0x11223344); // high word lands in RAM, low word at 0xFF4000 (I/O)
     EXPECT_EQ(bus_read16(0xFF3FFE), 0x1122);

@@ -133,6 +133,10 @@ struct Xlib {
         library ? get<decltype(&XGrabServer)>("XGrabServer") : nullptr;
     decltype(&XUngrabServer) ungrab_server =
         library ? get<decltype(&XUngrabServer)>("XUngrabServer") : nullptr;
+    decltype(&XInternAtom) intern_atom =
+        library ? get<decltype(&XInternAtom)>("XInternAtom") : nullptr;
+    decltype(&XSendEvent) send_event =
+        library ? get<decltype(&XSendEvent)>("XSendEvent") : nullptr;
     // A window that goes away while it is looked at is an error the test reports itself; Xlib's
     // own handler would end the test process and leave its X server running.
     bool ok() {
@@ -524,11 +528,18 @@ bool next_event_while_running(Xlib& x, Display* d, pid_t program, int& code, XEv
 
 // The ROM drop window, shown again after it was taken off the display (which loses what was
 // drawn in it), has its picture drawn again: the first drawing into it after that is the
-// window's picture, not an empty window.
+// window's picture, not an empty window. The program's loop would draw it on every poll by
+// itself; VORLANE_DROP_WINDOW_IDLE_DRAW=off leaves the drawing to the show and expose events,
+// so that only the window's answer to them can draw. Whether it drew is asked after the
+// program has handled those events: the case pings the window (_NET_WM_PING, which SDL answers
+// while it reads the X events of a poll) and pings again at each answer; the events of putting
+// the window back came before the first ping, so once 30 answers came, the program's loop has
+// gone past them, with no clock.
 TEST(ProgramBinary, TheDropWindowShownAgainDrawsItsPicture) {
     Xlib x;
     Xdamage damage;
-    if (!x.ok() || !damage.ok()) SKIP_WITHOUT_XVFB("libX11 or libXdamage is not available");
+    if (!x.ok() || !damage.ok() || !x.intern_atom || !x.send_event)
+        SKIP_WITHOUT_XVFB("libX11 or libXdamage is not available");
     XvfbServer server(x, "1600x900x24");
     if (server.pid < 0) SKIP_WITHOUT_XVFB("Xvfb is not available");
     if (!server.display) SKIP_WITHOUT_XVFB("Xvfb did not start");
@@ -544,7 +555,8 @@ TEST(ProgramBinary, TheDropWindowShownAgainDrawsItsPicture) {
     pid_t program = spawn({program_path(), "--no-sound", "--settings", tmp / "x.ini",
                            tmp / "no_roms"},
                           {"DISPLAY=" + server.name, "SDL_VIDEODRIVER=x11",
-                           "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+                           "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+                           "VORLANE_DROP_WINDOW_IDLE_DRAW=off"});
     ASSERT_GT(program, 0) << "the program did not start";
     int code = -1;
     const char* title = "Vorlane Trevik - ROM Set Required";
@@ -566,17 +578,43 @@ TEST(ProgramBinary, TheDropWindowShownAgainDrawsItsPicture) {
     damage.subtract(d, drawn, None, None);
     x.sync(d, False);
     while (x.pending(d)) x.next_event(d, &e);
+    const Atom protocols = x.intern_atom(d, "WM_PROTOCOLS", False);
+    const Atom ping_atom = x.intern_atom(d, "_NET_WM_PING", False);
+    auto ping = [&](long number) {
+        XEvent p = {};
+        p.xclient.type = ClientMessage;
+        p.xclient.window = w;
+        p.xclient.message_type = protocols;
+        p.xclient.format = 32;
+        p.xclient.data.l[0] = long(ping_atom);
+        p.xclient.data.l[1] = number;
+        p.xclient.data.l[2] = long(w);
+        x.send_event(d, w, False, NoEventMask, &p);
+        x.sync(d, False);
+    };
     x.ungrab_server(d);
     x.sync(d, False);
-    bool drew = next_event_while_running(x, d, program, code, e, [&](const XEvent& m) {
-        return m.type == damage_event; // XDamageNotify
+    ping(1);
+    const long answers_needed = 30;
+    long answers = 0;
+    bool drew = false;
+    bool seen = next_event_while_running(x, d, program, code, e, [&](const XEvent& m) {
+        if (m.type == damage_event) return drew = true; // XDamageNotify
+        if (m.type == ClientMessage && m.xclient.message_type == protocols &&
+            Atom(m.xclient.data.l[0]) == ping_atom && m.xclient.data.l[1] == answers + 1) {
+            if (++answers == answers_needed) return true;
+            ping(answers + 1);
+        }
+        return false;
     });
     long first_drawn = window_margin(x, d, w);
     if (still_running(program, code)) {
         kill(program, SIGTERM); // closes the window: the program ends as cancelled
         code = wait_exit(program);
     }
-    EXPECT_TRUE(drew) << "the program ended (exit " << code << ") without drawing again";
+    EXPECT_TRUE(seen) << "the program ended (exit " << code << ") without drawing again";
+    EXPECT_TRUE(drew) << "the program handled the events of the window put back (" << answers
+                      << " pings answered) without drawing";
     EXPECT_NE(uncovered, 0x0A0E1C) << "the window kept its picture when it was put back";
     EXPECT_EQ(first_drawn, 0x0A0E1C) << "the first drawing after it was put back is not the "
                                      << "window's picture";

@@ -115,6 +115,56 @@ TEST(AviRecording, FinishedCleanlyAtTheSizeLimit) {
     EXPECT_EQ(probe(file, "v:0", "nb_read_frames"), "nb_read_frames=4\n");
 }
 
+// A frame whose sound fills the pairs' buffer flushes it at once; when the file has no room for
+// that chunk, the frame's remaining pairs are lost, none written past the buffer, and the next
+// frame finishes the file with what it held. The limit lets the first picture in (326 + 8 +
+// 230,400 bytes, with room for its index entry and two more) but not 4,096 pairs after it
+// (230,734 + 8 + 16,384 + 8 + 16 * 3 = 247,182 bytes). The frame brings 4,096 + 904 pairs.
+TEST(AviRecording, AFullFileAtAnAudioFlushLosesThePairsStillToCome) {
+    RecordingFolder folder;
+    TempFolder side("vorlane_said");
+    fs::path file = folder.path / "flush.avi", said = fs::path(side.path) / "said";
+    const uint64_t first_frame_end = 326 + 8 + avi_frame_bytes;
+    int code = in_child(said, [&] {
+        RecordingOptions o = plain_options();
+        char error[200];
+        const RecordingLimits limits = {recording_limits.stall_ms, 240000,
+                                        recording_limits.quit_ms};
+        if (!recorder_start(file.c_str(), 0, &o, limits, error, sizeof error)) return 99;
+        std::vector<uint32_t> picture = test_picture(240, 320, 5);
+        if (!recorder_write_frame(picture.data(), picture.data(), nullptr, nullptr, &o))
+            return 98;
+        // What lies after the buffer in the recorder, as it stood before the pairs.
+        const AviIndexEntry* index = recorder.index;
+        const uint32_t index_count = recorder.index_count, capacity = recorder.index_capacity;
+        const uint64_t limit = recorder.avi_limit;
+        for (int i = 1; i <= avi_audio_capacity + 904; i++)
+            recorder_push_audio(int16_t(i), int16_t(-i));
+        if (recorder.index != index || recorder.index_count != index_count ||
+            recorder.index_capacity != capacity || recorder.avi_limit != limit ||
+            recorder.avi_failed != 0)
+            _exit(97); // the recorder's index is no longer what it was: stop before using it
+        // Nothing written, and no pair held past the buffer's 4,096.
+        if (recorder.position != first_frame_end || recorder.audio_pending != avi_audio_capacity)
+            return 96;
+        int next = recorder_write_frame(picture.data(), picture.data(), nullptr, nullptr, &o);
+        return next * 10 + recorder_is_active();
+    });
+    EXPECT_EQ(code, 10) << "97: the recorder after the buffer was overwritten, 96: pairs held "
+                           "past the buffer or written, else 10 * the frame's result + active; "
+                        << read_text(said);
+    EXPECT_EQ(read_text(said), "vorlane: the AVI recording reached its size limit and was "
+                               "finished\n");
+    // The picture and its index entry: no sound chunk, no pair counted.
+    std::vector<uint8_t> b = read_file(file);
+    ASSERT_EQ(b.size(), first_frame_end + 8 + 16);
+    EXPECT_EQ(le32(b, 4), b.size() - 8);
+    EXPECT_EQ(le32(b, 48), 1u);
+    EXPECT_EQ(le32(b, 264), 0u);
+    EXPECT_EQ(std::string(b.begin() + first_frame_end, b.begin() + first_frame_end + 4), "idx1");
+    EXPECT_EQ(probe(file, "v:0", "nb_read_frames"), "nb_read_frames=1\n");
+}
+
 // A full disk ends the recording at the frame that does not fit: the file is finished as far as
 // it goes, with the counts in its header and its index, and takes the output's name only when
 // nothing stood there. With room, the recording replaces what stood there (a link as a name,

@@ -160,9 +160,9 @@ TEST(OpenRegularFile, OnlyRegularFilesOpenAndNothingWaits) {
 }
 
 // A start removes the temporaries a killed program left: only plain files of the replace's own
-// naming, unchanged for the age limit and locked by no running program. A replace still open
-// (locked), a new temporary, a link with that name (and what it points to), a folder and every
-// other name stay.
+// naming (twelve digits 0-9 and a-f), unchanged for the age limit and locked by no running
+// program. A replace still open (locked), a new temporary, a link with that name (and what it
+// points to), a folder and every other name (a player's vorlane-mybackupfile.tmp) stay.
 TEST(FileReplace, AbandonedTemporariesAreRemovedAndNothingElse) {
     TempFolder tmp("vorlane_abandoned");
     ASSERT_FALSE(tmp.path.empty());
@@ -180,6 +180,9 @@ TEST(FileReplace, AbandonedTemporariesAreRemovedAndNothingElse) {
         {"vorlane-0123456789ad.tmp", "link", old, false},
         {"vorlane-0123456789ae.tmp", "folder", old, false},
         {"vorlane-0123456789AB.tmp", "file", old, false},      // not the replace's digits
+        {"vorlane-abcdefabcdef.tmp", "file", old, true},       // every lower-case digit
+        {"vorlane-0123456789ag.tmp", "file", old, false},      // g is no digit
+        {"vorlane-mybackupfile.tmp", "file", old, false},      // a player's own, in lower case
         {"vorlane-0123456789a.tmp", "file", old, false},       // one digit short
         {"vorlane-0123456789abc.tmp", "file", old, false},     // one digit more
         {"vorlane-0123456789ab.tmp.keep", "file", old, false},
@@ -205,7 +208,7 @@ TEST(FileReplace, AbandonedTemporariesAreRemovedAndNothingElse) {
         timespec times[2] = {{c.changed, 0}, {c.changed, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
     }
-    EXPECT_EQ(remove_abandoned_temporaries(tmp.path.c_str(), now), 2);
+    EXPECT_EQ(remove_abandoned_temporaries(tmp.path.c_str(), now), 3);
     for (const Case& c : cases) {
         std::string path = std::string(c.kind) == "open" ? live.temp_path : tmp / c.name;
         SCOPED_TRACE(path);

@@ -4,6 +4,7 @@
 #include <gtest/gtest-spi.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,16 +35,78 @@ bool next_pid_is(pid_t pid) {
     return last && (last << pid - 1).flush().good();
 }
 
+// Another process that takes the number of a child waited for, not a child of this one (a
+// grandchild that outlives its parent): a signal by number would end it. It answers each byte
+// sent on `link` with one while it lives; once it has gone, the link's end is read. It is
+// killed when the case ends.
+struct Taker {
+    pid_t pid = -1; // -1 when the system gave the number to another process
+    int link = -1;
+    // Whether it answered, so lives: no clock, the answer or the link's end comes.
+    bool answers() const {
+        char c = '?';
+        if (send(link, &c, 1, MSG_NOSIGNAL) != 1) return false;
+        return recv(link, &c, 1, 0) == 1;
+    }
+    ~Taker() {
+        if (pid > 0) kill(pid, SIGKILL);
+        if (link >= 0) close(link);
+    }
+};
+
+void take_number(pid_t pid, Taker& taker) {
+    int told[2], link[2];
+    if (pipe(told) != 0) return;
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, link) != 0) {
+        close(told[0]), close(told[1]);
+        return;
+    }
+    pid_t middle = fork();
+    if (middle == 0) {
+        close(told[0]), close(link[0]);
+        pid_t got = next_pid_is(pid) ? fork() : -1;
+        if (got == 0) {
+            close(told[1]);
+            char c;
+            while (recv(link[1], &c, 1, 0) == 1)
+                if (send(link[1], &c, 1, MSG_NOSIGNAL) != 1) break;
+            _exit(0);
+        }
+        ssize_t n = write(told[1], &got, sizeof got);
+        _exit(n == ssize_t(sizeof got) ? 0 : 1);
+    }
+    close(told[1]), close(link[1]);
+    taker.link = link[0];
+    pid_t other = -1;
+    ssize_t n = middle > 0 ? read(told[0], &other, sizeof other) : -1;
+    close(told[0]);
+    int status = 0;
+    if (middle > 0) waitpid(middle, &status, 0);
+    if (n == ssize_t(sizeof other) && other > 0) taker.pid = other;
+}
+
 } // namespace
 
 // A child is signalled while it is there; once it was waited for, a signal to it goes nowhere,
-// also when another process took its number since: that one is never hit.
+// also when another process took its number since: that one is never hit. Each row runs
+// through the child's handle, and through the fallback by id that signals only a child not yet
+// waited for: with the handle closed by the case, and started with no handle at all, as on a
+// system without process handles.
 TEST(ChildProcess, ASignalNeverReachesAProcessThatTookTheNumberOfAChildWaitedFor) {
-    for (bool with_handle : {true, false}) {
-        SCOPED_TRACE(with_handle ? "through the handle" : "without a handle");
+    enum Handle { kept, closed, never_made };
+    int untaken = 0; // rows whose child's number the system gave to no process of the case
+    for (Handle handle : {kept, closed, never_made}) {
+        SCOPED_TRACE(handle == kept     ? "through the handle"
+                     : handle == closed ? "with the handle closed"
+                                        : "started without a handle");
+        start_children_without_handles(handle == never_made);
         ChildProcess child = start_sleeper();
+        start_children_without_handles(false);
         ASSERT_GT(child.pid, 0);
-        if (!with_handle && child.handle >= 0) close(child.handle), child.handle = -1;
+        if (handle == closed && child.handle >= 0) close(child.handle), child.handle = -1;
+        if (handle != kept) {
+            EXPECT_EQ(child.handle, -1);
+        }
         EXPECT_TRUE(signal_child(child, 0));
         EXPECT_TRUE(signal_child(child, SIGKILL));
         int status = 0;
@@ -51,40 +114,21 @@ TEST(ChildProcess, ASignalNeverReachesAProcessThatTookTheNumberOfAChildWaitedFor
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         EXPECT_FALSE(signal_child(child, SIGKILL)); // waited for: gone
         EXPECT_FALSE(wait_for_child(child, status));
-        if (!with_handle) {
+        Taker other;
+        take_number(child.pid, other);
+        if (other.pid != child.pid) {
             release_child(child);
+            untaken++;
             continue;
         }
-        // Another process with the old number, not a child of this one (a grandchild that
-        // outlives its parent): a signal by number would end it.
-        int told[2];
-        ASSERT_EQ(pipe(told), 0);
-        pid_t middle = fork();
-        if (middle == 0) {
-            close(told[0]);
-            pid_t got = next_pid_is(child.pid) ? fork() : -1;
-            if (got == 0) {
-                close(told[1]);
-                pause();
-                _exit(0);
-            }
-            ssize_t n = write(told[1], &got, sizeof got);
-            _exit(n == ssize_t(sizeof got) ? 0 : 1);
-        }
-        close(told[1]);
-        pid_t other = -1;
-        ssize_t n = read(told[0], &other, sizeof other);
-        close(told[0]);
-        waitpid(middle, &status, 0);
-        if (n != ssize_t(sizeof other) || other != child.pid) {
-            if (n == ssize_t(sizeof other) && other > 0) kill(other, SIGKILL);
-            release_child(child);
-            GTEST_SKIP() << "the system gave the number to no process made for the case";
-        }
+        ASSERT_TRUE(other.answers()); // the one with the number is there
         EXPECT_FALSE(signal_child(child, SIGKILL));
-        EXPECT_EQ(kill(other, 0), 0); // still there
-        kill(other, SIGKILL);
+        EXPECT_TRUE(other.answers()) << "the signal reached the process with the number";
         release_child(child);
+    }
+    if (untaken) {
+        GTEST_SKIP() << "in " << untaken << " of 3 rows the system gave the number to no "
+                     << "process made for the case";
     }
 }
 

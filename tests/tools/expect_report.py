@@ -9,9 +9,13 @@ FILE holds a regular expression (searched in the whole report; `.` matches a lin
 A check that prints the lines it is expected to print and then dies, or exits with another
 status, fails: CTest's own PASS_REGULAR_EXPRESSION would ignore the status.
 
+An option without its value, an unknown option, a status that is no number, a pattern file that
+cannot be read and a missing status or command are refused with their reason and status 2.
+
 --self-check runs this reader over small stand-in commands: the expected report with the
 expected status passes; the same report with another status, a report without the expected
-text and one with the absent text fail.
+text and one with the absent text fail; and over the command lines refused above, beside
+command lines it reads.
 """
 import os
 import re
@@ -67,37 +71,86 @@ def self_check():
             _, fault = verdict(1, expected, absent, command)
             if (fault is None) != passes:
                 faults.append("%s: %s" % (what, fault or "passed"))
+        # The command lines refused with their reason, beside one read whole.
+        command = stand_in("x", 0)
+        readings = [  # (words, the reason, or None when they are read)
+            (["--status", "0", "--"] + command, None),
+            (["--status", "0", "--expected", os.path.join(scratch, "pattern"), "--"] + command,
+             None),
+            (["--status"], "--status takes a number"),
+            (["--status", "--"] + command, "--status takes a number"),
+            (["--status", "0", "--expected"], "--expected takes a file"),
+            (["--status", "0", "--absent", "--"] + command, "--absent takes a file"),
+            (["--status", "one", "--"] + command, "--status takes a number, not one"),
+            (["--status", "0", "--expected", os.path.join(scratch, "none"), "--"] + command,
+             "cannot read %s: No such file or directory" % os.path.join(scratch, "none")),
+            (["--stat", "0", "--"] + command, "unknown option --stat"),
+            (["--expected", os.path.join(scratch, "pattern"), "--"] + command,
+             "--status is missing"),
+            (["--status", "0", "--"], "no command after --"),
+        ]
+        for words, reason in readings:
+            status, _, _, read = read_options(words)
+            got = None if read is not None else status
+            if got != reason:
+                faults.append("%s: %s, not %s" % (" ".join(words[:4]), got or "read",
+                                                  reason or "read"))
+        rows += readings
     for fault in faults:
         print("expect_report: self check: %s" % fault)
     print("expect_report: self check: %d rows, %d faults" % (len(rows), len(faults)))
     return 1 if faults else 0
 
 
+USAGE = ("usage: expect_report.py --status N [--expected FILE] [--absent FILE] -- COMMAND..."
+         " | --self-check")
+# What each option's value is.
+VALUES = {"--status": "a number", "--expected": "a file", "--absent": "a file"}
+
+
+def read_options(argv):
+    """(status, expected, absent, command), or (why the words are refused, None, None, None)."""
+    status, expected, absent = None, None, None
+    words = list(argv)
+    while words and words[0] != "--":
+        option = words.pop(0)
+        if option not in VALUES:
+            return "unknown option %s" % option, None, None, None
+        if not words or words[0] == "--":
+            return "%s takes %s" % (option, VALUES[option]), None, None, None
+        value = words.pop(0)
+        if option == "--status":
+            try:
+                status = int(value)
+            except ValueError:
+                return "--status takes a number, not %s" % value, None, None, None
+            continue
+        try:
+            pattern = read_pattern(value)
+        except (OSError, UnicodeDecodeError) as e:
+            return "cannot read %s: %s" % (value, getattr(e, "strerror", None) or e), None, \
+                None, None
+        except re.error as e:
+            return "%s is no regular expression: %s" % (value, e), None, None, None
+        if option == "--expected":
+            expected = pattern
+        else:
+            absent = pattern
+    if status is None:
+        return "--status is missing", None, None, None
+    if not words[1:]:
+        return "no command after --", None, None, None
+    return status, expected, absent, words[1:]
+
+
 def main(argv):
     if argv == ["--self-check"]:
         return self_check()
-    status, expected, absent = None, None, None
-    words = list(argv)
-    try:
-        while words and words[0] != "--":
-            option = words.pop(0)
-            value = words.pop(0)
-            if option == "--status":
-                status = int(value)
-            elif option == "--expected":
-                expected = read_pattern(value)
-            elif option == "--absent":
-                absent = read_pattern(value)
-            else:
-                raise ValueError("unknown option %s" % option)
-    except (IndexError, ValueError, OSError) as e:
-        print("vorlane: expect_report.py: %s" % (e or "an option lacks its value"),
-              file=sys.stderr)
+    status, expected, absent, command = read_options(argv)
+    if command is None:
+        print("vorlane: expect_report.py: %s\n%s" % (status, USAGE), file=sys.stderr)
         return 2
-    if status is None or not words[1:]:
-        print(__doc__, file=sys.stderr)
-        return 2
-    report, fault = verdict(status, expected, absent, words[1:])
+    report, fault = verdict(status, expected, absent, command)
     sys.stdout.write(report)
     if fault:
         print("expect_report: %s" % fault)

@@ -83,7 +83,8 @@ void layer_boss_cannon_to_8(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x0343EA.
+// 0x0343EA: the forced-shot test, then, while the boss's rest timer is negative and the count
+// at +0x46 has run down to 1, the shot test of each active player.
 void layer_boss_companion_0343C6_watch(M68kRegs& r) {
     uint32_t t = r.a[0];
     charge_bsr_w();

@@ -27,6 +27,6 @@ void four_way_mover_053B80_update(uint32_t a0); // 0x053B80
 void object_053EE6_update(uint32_t a0); // 0x053EE6
 
 // The shared wait of multi-part parents (0x052B88): frees the object in the first call that
-// finds its mask byte +0x44 empty. Also the states 0x056ED4 and 0x056FD0 of the structure
-// 0x0552D4.
+// finds its mask byte +0x44 empty. Also the states 0x056ED4 and 0x056FD0 of the largest
+// structure, 0x0552D4.
 void free_object_when_clear(M68kRegs& r); // 0x052B88

@@ -48,7 +48,7 @@ template <uint16_t N> void column_member(M68kRegs& r, uint32_t a0) {
     exchange();
 }
 
-// 0x056C60.
+// 0x056C60: the column's set-up: linked to itself, published and notified, into state 0x80.
 void setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put_address(a0, slot::link, a0);

@@ -70,7 +70,7 @@ template <bool Near> void attempt(M68kRegs& r) {
     try_edge<Near ? top : bottom>(r, Near);
 }
 
-// 0x05CB70.
+// 0x05CB70: the view-edge spawner: every 9 to 16 updates, a child at a free point of an edge.
 void edge_spawner(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge(16); // tst.b script_end_flag

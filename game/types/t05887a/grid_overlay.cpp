@@ -24,7 +24,8 @@ void from_camera(uint32_t a0, uint32_t field, uint32_t camera) {
     add16(a0, field, 4);
 }
 
-// 0x05C0DC.
+// 0x05C0DC: the collision-grid overlay: holds the HUD jobs and prints the view's grid cells
+// on the text layer in 2 of every 16 frames.
 void grid_overlay(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     store_word(core::hud_jobs_hold, 0xFFFF);

@@ -139,7 +139,7 @@ void take_carrier_hits(M68kRegs& r) {
     move_object_to_pool(r.d[0], a0, r.a[1]);
 }
 
-// 0x05DE54.
+// 0x05DE54: the riding turret aims, fires its two shot timers and takes the pair's hits.
 void aim_and_fire(M68kRegs& r) {
     charge_bsr_w();
     aim(r);

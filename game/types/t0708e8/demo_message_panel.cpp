@@ -92,7 +92,7 @@ void publish(M68kRegs& r) {
     done();
 }
 
-// 0x072966.
+// 0x072966: on to the state of message 1.
 void start(M68kRegs& r) {
     set_state(r.a[0], 8);
     done();
@@ -123,7 +123,7 @@ void show_second(M68kRegs& r) {
     done();
 }
 
-// 0x0729B0.
+// 0x0729B0: message 2 cleared when its count runs out.
 void end_second(M68kRegs& r) {
     if (!counted_out(r.a[0])) return done();
     set_state(r.a[0], 24);
@@ -165,7 +165,7 @@ void show_fourth(M68kRegs& r) {
     done();
 }
 
-// 0x072A4A.
+// 0x072A4A: message 4 cleared when its count runs out.
 void end_fourth(M68kRegs& r) {
     if (!counted_out(r.a[0])) return done();
     set_state(r.a[0], 40);

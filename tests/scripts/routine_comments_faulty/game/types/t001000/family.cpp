@@ -30,6 +30,13 @@ void listed_step(uint32_t a0) {}
 // 0x001050
 void called_step(uint32_t a0) {}
 
+// 0x001060.
+void stopped_step(uint32_t a0) {}
+
+// 0x001070: a routine whose text follows its address
+// 0x001078: the table it reads, named beside it.
+void table_step(uint32_t a0) {}
+
 M68K_ROUTINE(0x001000, right_update);
 M68K_ROUTINE(0x001100, trailing_update);
 M68K_ROUTINE(0x001180, unnamed_step);
@@ -41,3 +48,5 @@ M68K_ROUTINE(0x001010, bare_step);
 M68K_ROUTINE(0x001020, wrapped_step);
 M68K_ROUTINE(0x001030, listed_step);
 M68K_ROUTINE(0x001040, listed_step);
+M68K_ROUTINE(0x001060, stopped_step);
+M68K_ROUTINE(0x001070, table_step);

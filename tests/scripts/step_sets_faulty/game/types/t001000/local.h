@@ -77,3 +77,21 @@ void other_step(uint32_t a0);
 using namespace inner;
 void step(uint16_t v);
 } // namespace nested_other
+
+// A step taken in beside the family's own function of its name declared over two lines, and
+// beside another name declared so; a using-declaration over two lines beside the family's own.
+namespace own_split {
+using field_steps::get16;
+inline uint16_t
+get16(uint32_t a0) { return uint16_t(a0); }
+} // namespace own_split
+namespace split_only {
+using field_steps::get16;
+inline uint16_t
+get16_twice(uint32_t a0) { return uint16_t(a0 * 2); }
+} // namespace split_only
+namespace split_using {
+using field_steps::
+    partner;
+uint32_t partner(uint32_t a0, uint16_t v);
+} // namespace split_using

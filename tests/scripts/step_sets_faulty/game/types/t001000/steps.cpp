@@ -16,3 +16,15 @@ void two_families_in_a_function(uint32_t a0) {
     using namespace own_put;
     put16(a0, 0, 1);
 }
+
+void alias_in_a_function(uint32_t a0) {
+    namespace steps = field_steps;
+    using namespace steps;
+    put16(a0, 0, 1);
+}
+
+void family_alias_in_a_function(uint32_t a0) {
+    namespace steps = declared_steps;
+    using namespace steps;
+    put16(a0, 0, 1);
+}
