@@ -172,8 +172,8 @@ TEST_F(WaveTest, TheEdgeSpawnerChargesItsSideTests) {
     // $C(a0),d1 12; jsr grid_test_at_object 20 (lea, move.w grid_ring_offset,d2, adda.w,
     // move.w grid_origin_x/y 12 + 16 + 8 + 16 + 16; bsr.w 18; move.w, sub.w, cmpi.w #512 4 + 4
     // + 8; bcc.s taken 10; rts 16; rts 16); tst.b d0 4; bne.s taken 10.
-    const uint32_t one_try = (20 + 16 + 8 + 16 + 16) + (8 + 8) + 16 + (12 + 12) + (20 + (12 + 16 + 8 + 16 + 16) + 18 +
-                                          (4 + 4 + 8 + 10 + 16) + 16) +
+    const uint32_t one_try = (20 + 16 + 8 + 16 + 16) + (8 + 8) + 16 + (12 + 12) +
+                             (20 + (12 + 16 + 8 + 16 + 16) + 18 + (4 + 4 + 8 + 10 + 16) + 16) +
                              (4 + 10);
     // The free-slot count of 16 free slots: lea spawn_record_table,a2 12; adda.w d0,a2 8; the
     // pool's descriptor (move.w 6(a2),d1 12; lsl.w #2,d1 10; lea, adda.w, moveq, move.b
