@@ -78,6 +78,7 @@ void hit_check(uint32_t a0) {
         sound(0x30);
         pay(a0);
         heading = get8(p, slot::heading);
+        charge_bra(); // bra.s past the aim away from the partner
     } else {
         pay(a0);
         p = get32(a0, slot::hit_partner);
@@ -153,6 +154,7 @@ void chasing_enemy_pick_aim(uint32_t a0) {
         ox = uint16_t(v.x >> 16);
         oy = uint16_t(v.y >> 16);
         charge(4 + 4); // swap d2; swap d3
+        charge_bra(); // bra.s past the player's own marks
     } else {
         put8(a0, anim_delay, 1);
         ox = uint16_t(n.mark1);

@@ -23,20 +23,31 @@ void to_centre_y(uint32_t a0) {
 }
 
 // One try of the edge spawner: the move, the probe and, on a free cell, the spawn. True when
-// the cell was free (the run ends there, whether or not a slot came).
-bool edge_try(uint32_t a0, bool plus) {
+// the cell was free (the run ends there, whether or not a slot came). `side` is the register
+// that holds the chosen side (0xFF the plus side, 0 the minus side), tested before each move.
+bool edge_try(uint32_t a0, uint8_t side) {
     uint16_t r = random();
     int16_t spread = int16_t((r & 0xFF) - 128);
     charge(8 + 8); // andi.w #$FF,d0; subi.w #$80,d0
     charge(16); // tst.b side_spawn_mode
     if (bne_s(ram_read8(flow::side_spawn_mode) != 0)) {
         add16_reg(a0, slot::y, uint16_t(spread));
-        if (!beq_s(!plus)) add16(a0, slot::x, 144); // beq.s: the minus side
-        else add16(a0, slot::x, -144);
+        charge(4); // tst.b d7
+        if (!beq_s(tst_b(side))) { // beq.s: the minus side
+            add16(a0, slot::x, 144);
+            charge_bra(); // bra.s to the probe
+        } else {
+            add16(a0, slot::x, -144);
+        }
     } else {
         add16_reg(a0, slot::x, uint16_t(spread));
-        if (!beq_s(!plus)) add16(a0, slot::y, 176); // beq.s: the minus side
-        else add16(a0, slot::y, -192);
+        charge(4); // tst.b d7
+        if (!beq_s(tst_b(side))) { // beq.s: the minus side
+            add16(a0, slot::y, 176);
+        } else {
+            add16(a0, slot::y, -192);
+        }
+        charge_bra(); // bra.s to the probe, past the sideways moves
     }
     // A point outside the grid window reads no cell: it counts as blocked.
     uint32_t cell = 0xFFFF;
@@ -152,7 +163,7 @@ void wave_generator_spawn_at_edges(uint32_t a0) {
     }
     put16(a0, plus_blocked, 0); // clr.w $32(a0): both marks
     for (int tries = 0; tries < 4; ++tries) {
-        if (edge_try(a0, plus)) return cycle_charge_return();
+        if (edge_try(a0, plus ? 0xFF : 0x00)) return cycle_charge_return();
     }
     put8(a0, plus ? plus_blocked : minus_blocked, 0xFF);
     cycle_charge_return();

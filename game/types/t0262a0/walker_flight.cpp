@@ -43,6 +43,7 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, const Imm16& s) {
             bounce_object_by_zone(a0);
             object_write8(a0, step_count, 0x10);
             charge(16); // move.b #$10,$30(a0)
+            charge_bra(); // bra.s past the rebuilt velocity
         } else {
             register_steps::rebuild_velocity(r);
             object_write16(a0, slot::aux_word, 0);

@@ -26,13 +26,13 @@ void velocity(M68kRegs& r, uint8_t dir, uint8_t speed_byte, bool boosted) {
     else velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
 }
 
-uint32_t free_slots(M68kRegs& r, const Imm16& record) {
+Flags free_slots(M68kRegs& r, const Imm16& record, const Imm16& needed) {
     r.d[0] = set_low_word(r.d[0], record.value);
     charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
     charge(8); // cmpi.w #n,d0
-    return r.d[0];
+    return cmp_w(r.d[0], needed.value);
 }
 
 } // namespace t027cac_steps

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "board/condition_codes.h"
 #include "board/m68k.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/steps.h"
@@ -44,7 +45,8 @@ void and8(uint32_t a, uint32_t field, const Imm8& mask);
 // the caller has loaded, into d2/d3.
 void velocity(M68kRegs& r, uint8_t dir, uint8_t speed_byte, bool boosted);
 
-// count_free_spawn_slots of a record: the free slots of its pool (d0).
-uint32_t free_slots(M68kRegs& r, const Imm16& record);
+// move.w #record,d0; jsr count_free_spawn_slots; cmpi.w #needed,d0: the free slots of the
+// record's pool (d0) against `needed`, the flags for the caller's bcs / bcc.
+Flags free_slots(M68kRegs& r, const Imm16& record, const Imm16& needed);
 
 } // namespace t027cac_steps

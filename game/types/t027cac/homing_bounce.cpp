@@ -98,6 +98,7 @@ template <const Variant& v> void bounce_and_catch_step(M68kRegs& r) {
         set_state(a0, v.reaction_state);
         charge_bsr_w();
         set_step_from_heading(r);
+        charge_bra(); // bra.s past the other contacts
     } else {
         charge(4); // tst.b d0
         bool passive = beq_s(c == 0);
@@ -120,9 +121,8 @@ template <const Variant& v> void bounce_and_catch_step(M68kRegs& r) {
     }
     if (!count_wrapped8(a0, partner_timer)) return cycle_charge_return();
     put8(a0, partner_timer, 0);
-    bool none = object_read16(a0, slot::hit_partner) == 0;
-    charge(12); // tst.w $18(a0)
-    if (bne_s(none)) return cycle_charge_return();
+    charge(12); // tst.w $18(a0); beq.s
+    if (beq_s(tst_w(object_read16(a0, slot::hit_partner)))) return cycle_charge_return();
     uint32_t p = object_read32(a0, slot::hit_partner);
     r.a[1] = p;
     uint8_t k = object_read8(p, slot::hit_class);

@@ -152,9 +152,8 @@ void homing_enemy_take_hit(M68kRegs& r) {
         charge_bsr_w();
         settle_sprite_attr(a0);
     }
-    bool none = object_read16(a0, slot::hit_partner) == 0;
-    charge(12); // tst.w $18(a0)
-    if (bne_s(none)) {
+    charge(12); // tst.w $18(a0); beq.s
+    if (beq_s(tst_w(object_read16(a0, slot::hit_partner)))) {
         cycle_charge_return();
         return;
     }

@@ -136,7 +136,7 @@ void walk_legs_then_aim_to_fire(M68kRegs& r) {
     set_state(a0, 0xA8);
     charge(12); // tst.b $4A(a0)
     if (bne_s(object_read8(a0, contact_timer) != 0)) return cycle_charge_return();
-    if (bcs_s(free_slots(r, shot_records_param) < 8)) return cycle_charge_return();
+    if (bcs_s(free_slots(r, shot_records_param, 8))) return cycle_charge_return();
     uint16_t d = find_nearest(r);
     charge(4); // tst.w d1
     if (!bpl_s(rt::tst_w(d))) { // bpl.s
@@ -229,7 +229,7 @@ void walk_leg_then_aim_or_next_pair(M68kRegs& r) {
         charge(8); // cmpi.b #64,d0
         aims = !bcc_s(diff >= 64);
         if (aims && !beq_s(test_bits(a0, type_flags, 0x10))) {
-            aims = !bcs_s(free_slots(r, shot_records_param) < 12);
+            aims = !bcs_s(free_slots(r, shot_records_param, 12));
         }
         if (aims) {
             uint16_t base = data16(object_read32(a0, type_table) + facing_base);

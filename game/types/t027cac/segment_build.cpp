@@ -75,7 +75,7 @@ void build_segment_chain(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, hit_delay)) return cycle_charge_return();
     put8(a0, hit_delay, 0x0F);
-    if (bcs_s(free_slots(r, segment_record) < 7)) return cycle_charge_return();
+    if (bcs_s(free_slots(r, segment_record, 7))) return cycle_charge_return();
     uint32_t companion = spawn(r, companion_record);
     if (companion == 0) return cycle_charge_return();
     object_write8(companion, slot::hit_points, object_read8(a0, slot::hit_points));
@@ -142,8 +142,8 @@ bool alternating_member(M68kRegs& r, uint32_t a0, uint32_t& p, uint32_t k, const
 
 void build_alternating_chain(M68kRegs& r, const Imm8& final_state) {
     uint32_t a0 = r.a[0];
-    bool room = !bcs_s(free_slots(r, segment_record) < 3);
-    if (room) room = !bcs_s(free_slots(r, alternate_record) < 3);
+    bool room = !bcs_s(free_slots(r, segment_record, 3));
+    if (room) room = !bcs_s(free_slots(r, alternate_record, 3));
     if (!room) {
         free_slot(a0);
         return cycle_charge_return();

@@ -83,9 +83,8 @@ bool segmented_enemy_take_hit(M68kRegs& r) {
     and8(a0, slot::sprite_attr, 0xFE);
     charge_bsr_w();
     check_chain_in_range(r);
-    bool none = object_read32(a0, slot::hit_partner) == 0;
-    charge(16); // tst.l $18(a0)
-    if (bne_s(none)) {
+    charge(16); // tst.l $18(a0); beq.s
+    if (beq_s(tst_l(object_read32(a0, slot::hit_partner)))) {
         cycle_charge_return();
         return false;
     }

@@ -154,7 +154,7 @@ void fire_if_selected(M68kRegs& r) {
     if (bne_s(object_read8(a0, chain_index) != sel)) return;
     put16(a0, slot::sprite_code, 0x069D);
     and8(head, head_mode, 0x0F);
-    if (bcs_s(free_slots(r, segment_shot_record) < 8)) return;
+    if (bcs_s(free_slots(r, segment_shot_record, 8))) return;
     spawn(r, segment_shot_record);
 }
 

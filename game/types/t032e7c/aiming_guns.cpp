@@ -40,9 +40,10 @@ void turn_one_step(M68kRegs& r) {
 
 // move.b $25(a0),d0; cmp.b $33(a0),d0; beq.s: true when the gun faces its target.
 bool on_target(uint32_t a0) {
-    bool equal = object_read8(a0, slot::heading) == object_read8(a0, target_byte);
+    uint8_t heading = object_read8(a0, slot::heading);
+    uint8_t target = object_read8(a0, target_byte);
     charge(12 + 12); // move.b $25(a0),d0; cmp.b $33(a0),d0
-    return bne_s(equal);
+    return beq_s(cmp_b(heading, target));
 }
 
 // 0x034952: aims at the nearest player (24 below its y): the target sector, the fire countdown

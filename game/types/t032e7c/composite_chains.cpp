@@ -425,6 +425,7 @@ void segment_ease_with(M68kRegs& r, uint32_t goals, bool signal) {
         // move.b 0(a2,d0.w),d1; ext.w d1; add.w $08(a1),d1; move.w d1,d2; move.b 1(a2,d0.w),d1;
         // ext.w d1; add.w $0C(a1),d1; move.w d1,d3
         charge(14 + 4 + 12 + 4 + 14 + 4 + 12 + 4);
+        charge_bra(); // bra.s past the link's position
     } else {
         uint32_t l = link_of(r, a0);
         gx = object_read16(l, slot::x);

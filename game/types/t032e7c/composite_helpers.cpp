@@ -208,13 +208,13 @@ void composite_boss_master_fire_gun(M68kRegs& r) {
 
 // reference < value < reference + tolerance, or reference - tolerance < value < reference.
 bool composite_boss_within_tolerance(uint16_t reference, uint16_t tolerance, uint16_t value) {
-    charge(4 + 4 + 4); // move.w d0,d3; add.w d1,d3; cmp.w d2,d0
+    charge(4 + 4 + 4); // move.w d0,d3; add.w d1,d3; cmp.w d0,d2
     bool inside = false;
     if (!bls_s(value <= reference)) {
-        charge(4); // cmp.w d2,d3
+        charge(4); // cmp.w d3,d2
         inside = !bcc_s(value >= uint16_t(reference + tolerance));
     } else if (!beq_s(value == reference)) {
-        charge(4 + 4 + 4); // move.w d0,d3; sub.w d1,d3; cmp.w d2,d3
+        charge(4 + 4 + 4); // move.w d0,d3; sub.w d1,d3; cmp.w d3,d2
         inside = !bls_s(value <= uint16_t(reference - tolerance));
     }
     charge(4); // moveq #0,d0 (moveq #-1,d0 inside)

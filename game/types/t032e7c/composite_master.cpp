@@ -415,9 +415,12 @@ void composite_boss_master_hit_step(M68kRegs& r) {
     charge(28); // move.l $18(a1),$18(a0)
     call_steps::pay(a0);
     charge(20); // cmpi.w #6,step_index; beq.s
-    if (beq_s(ram_read16(composite_boss_step_index) == 6))
+    if (beq_s(ram_read16(composite_boss_step_index) == 6)) {
         put8(a0, master::flash_timer, 8);
-    else put8(a0, master::flash_timer, 16);
+    } else {
+        put8(a0, master::flash_timer, 16);
+        charge_bra(); // bra.s past the timer of step 6
+    }
     r.d[0] = set_low_byte(r.d[0], object_read8(a0, slot::hit_points));
     charge(12); // move.b $11(a0),d0
     charge_jsr_abs_l();

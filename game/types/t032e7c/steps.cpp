@@ -100,7 +100,7 @@ bool move_axis(uint32_t a0, uint32_t velocity_address, uint32_t field, uint32_t 
                uint32_t job_scroll) {
     uint32_t v = ram_read32(velocity_address);
     uint16_t pos = object_read16(a0, field);
-    if (int32_t(v) < 0) {
+    if (bmi_s(tst_l(v))) { // bmi.s to the negative arm, on the flags of the caller's tst.l
         int16_t d = int16_t(ram_read16(min_address) - pos);
         charge(16 + 12); // move.w min,d1; sub.w field(a0),d1
         if (!bmi_s(d < 0)) { // bmi.s move

@@ -76,7 +76,10 @@ void large_enemy_04A534_animate(uint32_t a0) {
     if (!beq_s(test_bits(a0, bits, 0x02))) {
         uint8_t f = add8(a0, frame, 1);
         charge(16); // cmpi.b #8,$3B(a0)
-        if (beq_s(f == 8)) put8(a0, frame, 0);
+        if (!bne_s(f != 8)) { // bne.s to the join
+            put8(a0, frame, 0);
+            charge_bra(); // bra.s past the frame down
+        }
     } else {
         uint8_t f = object_read8(a0, frame);
         object_write8(a0, frame, uint8_t(f - 1));

@@ -119,7 +119,7 @@ void large_enemy_048BF0_update_sprite(uint32_t a0) {
             put16(a0, slot::sprite_code, 0);
         else
             put16_reg(a0, slot::sprite_code, code());
-    } else if (!beq_s(!clear_bits(a0, bits, 0x40))) {
+    } else if (!beq_s(clear_bits(a0, bits, 0x40))) {
         put16_reg(a0, slot::sprite_code, code());
     }
     cycle_charge_return();

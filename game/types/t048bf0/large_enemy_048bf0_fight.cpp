@@ -92,8 +92,11 @@ void large_enemy_048BF0_pick_target(uint32_t a0) {
     } else {
         tx = uint16_t(x - m);
         charge(4 + 8); // sub.w d0,d1; cmpi.w #$10A0,d1
-        // add.w d0,d1; add.w d0,d1
-        if (!bcc_s(tx >= 0x10A0)) tx = uint16_t(x + m), charge(8);
+        if (!bcc_s(tx >= 0x10A0)) { // bcc.s to the join
+            tx = uint16_t(x + m);
+            charge(4 + 4); // add.w d0,d1; add.w d0,d1
+            charge_bra(); // bra.s past the rightward target
+        }
     }
     put16_reg(a0, target_x, tx);
     uint16_t ty = uint16_t(0xF70 + (random() & 0x3F));

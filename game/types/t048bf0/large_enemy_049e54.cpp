@@ -153,6 +153,7 @@ void large_enemy_049E54_wait_signal(uint32_t a0) {
             charge(8); // cmpi.b #$68,d0
         } else {
             charge(8); // cmpi.b #$98,d0
+            charge_bra(); // bra.s past the first arm's compare
         }
         if (bcs_s(d < limit)) d = limit, charge(8); // move.b #limit,d0
         put8_reg(linked(a0, object_b), attack_base, d);

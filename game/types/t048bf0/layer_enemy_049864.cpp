@@ -203,8 +203,12 @@ void layer_enemy_049864_arm_hits(uint32_t a0) {
 // its first set aims its hand; both spent ends the phase (no hits, state 48).
 void layer_enemy_049864_send_arms(uint32_t a0) {
     uint16_t p = get16(a0, pause);
-    if (beq_s(p == 0)) set_bits(a0, mode, 0x20);
-    else add16(a0, pause, -1);
+    if (beq_s(p == 0)) {
+        set_bits(a0, mode, 0x20);
+    } else {
+        add16(a0, pause, -1);
+        charge_bra(); // bra.s past the bset
+    }
     if (count_wrapped(a0, timer)) {
         Turn t = next_turn(a0);
         if (!bne_s(test_bits(t.candidate, arm_bits, 0x02))) {

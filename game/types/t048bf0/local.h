@@ -67,18 +67,19 @@ using call_steps::Velocity;
 // Field access.
 // ---------------------------------------------------------------------------------------------
 
-// bset / bclr / bchg #n,field(a0); the bit's old value (btst before the change).
-inline bool set_bits(uint32_t a, uint32_t field, const Imm8& mask) {
+// bset / bclr #n,field(a0); Z as the instruction leaves it, set when the bit was clear before
+// the change, for the caller's beq / bne.
+inline ZFlag set_bits(uint32_t a, uint32_t field, const Imm8& mask) {
     uint8_t v = object_read8(a, field);
     object_write8(a, field, uint8_t(v | mask.value));
     charge(20); // bset #n,d16(a0)
-    return (v & mask.value) != 0;
+    return btst_flag(v & mask.value);
 }
-inline bool clear_bits(uint32_t a, uint32_t field, const Imm8& mask) {
+inline ZFlag clear_bits(uint32_t a, uint32_t field, const Imm8& mask) {
     uint8_t v = object_read8(a, field);
     object_write8(a, field, uint8_t(v & ~mask.value));
     charge(20); // bclr #n,d16(a0)
-    return (v & mask.value) != 0;
+    return btst_flag(v & mask.value);
 }
 inline void toggle_bits(uint32_t a, uint32_t field, const Imm8& mask) {
     object_write8(a, field, uint8_t(object_read8(a, field) ^ mask.value));

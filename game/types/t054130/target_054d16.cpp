@@ -240,6 +240,8 @@ void object_054D16_take_hit(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z
         rt::charge(12 + 4 + 12); // move.w $26(a0),d0; addq.w #1,d0; move.w d0,$22(a0)
         destroyed = lose_point(a0);
     }
+    // Each arm ends in the branch of its damage step, taken on the destroying hit to the
+    // destroyed step below, and in its own return of 0: no arm jumps over the other.
     if (!destroyed) return finish(false);
     sound(r, 0x3E);
     put16(a0, slot::flash_code, 0);

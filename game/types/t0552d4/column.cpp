@@ -95,15 +95,15 @@ void last_take_hit_colour(M68kRegs& r) {
         clear_member_bit<4>(r, first);
         notify_hit(r);
         first = register_steps::parent_of(r);
-        if (beq_s(get8(first, member_mask) == 0) &&
-            !beq_s(test_bits(first, slot::notify_event, in_order_flag))) {
-            spawn(r, prize_record);
-            if (spawn(r, reward_record)) {
-                uint32_t a1 = r.a[1];
-                charge(16 + 8); // move.w vblank_count,d0; andi.w #$C,d0
-                if (beq_s((ram_read16(core::vblank_count) & 0x0C) == 0))
-                    put8(a1, slot::heading, 0xFF);
-            }
+        // tst.b; bne.s past the spawns while members are left, then btst; beq.s past them.
+        if (bne_s(get8(first, member_mask) != 0)) return done();
+        if (beq_s(test_bits(first, slot::notify_event, in_order_flag))) return done();
+        spawn(r, prize_record);
+        if (spawn(r, reward_record)) {
+            uint32_t a1 = r.a[1];
+            charge(16 + 8); // move.w vblank_count,d0; andi.w #$C,d0
+            if (!bne_s((ram_read16(core::vblank_count) & 0x0C) != 0)) // bne.s past the turn
+                put8(a1, slot::heading, 0xFF);
         }
     }
     done();

@@ -57,6 +57,7 @@ void grid_overlay(M68kRegs& r) {
                 charge(20 + 4 + 8);
                 charge_jsr_abs_l();
                 text_print_bcd_b(r.d[1], r.d[0]);
+                charge_bra(); // bra.s past the empty cell's tiles
             } else {
                 uint32_t list = empty_cell_tiles;
                 charge(12 + 12 + 12); // move.l a0,-(sp); lea list,a0; movea.l (sp)+,a0

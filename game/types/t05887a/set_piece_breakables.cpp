@@ -79,6 +79,9 @@ template <uint32_t List, uint16_t ChildWait> void hit_animation(M68kRegs& r) {
         put16(get32(a0, partner_object), slot::flash_code, 0);
         return done();
     }
+    // The list's result is also in d1 (step_animation_list ends with move.b d0,d1), which the
+    // partner's words below leave alone: it is tested again before its branch, since the
+    // moves and the flash test between leave other flags.
     ZFlag restarted = step_burst(r, hit_anim_count, List);
     uint32_t p = get32(a0, partner_object);
     uint16_t flash = get16(a0, slot::flash_code);
@@ -90,6 +93,7 @@ template <uint32_t List, uint16_t ChildWait> void hit_animation(M68kRegs& r) {
     object_write16(p, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) + 8));
     // move.w d0,$22(a1); move.w $26(a0),d0; addq.w #8,d0; move.w d0,$26(a1)
     rt::charge(12 + 12 + 4 + 12);
+    rt::charge(4); // tst.b d1
     if (bne_s(restarted)) return done();
     if (spawn(r, 0x2590)) {
         uint32_t a1 = r.a[1];

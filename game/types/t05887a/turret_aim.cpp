@@ -53,9 +53,8 @@ void aim(M68kRegs& r) {
         rt::charge(8); // subi.w #$80,d4
         off = field_steps::magnitude(off);
         rt::charge(8); // cmpi.w #$20,d4
-        bool in_range = off < 32;
         bool aimed = false;
-        if (bne_s(in_range)) {
+        if (!bcc_s(off >= 32)) { // bcc.s past the in-range code
             rt::charge(12); // cmp.b $25(a0),d0
             aimed = !bne_s(target != heading);
         }

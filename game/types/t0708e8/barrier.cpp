@@ -114,12 +114,10 @@ void launcher_c_wait_players_070A0C(M68kRegs& r) {
     write16(camera::camera_y_reach, uint16_t(y + 64));
     charge(12 + 8 + 16); // move.w $C(a0),d0; addi.w #64,d0; move.w d0,player_entry_y
     sound(r, 0x36);
-    bool special = object_read16(a0, slot::x) == special_x;
     charge(20); // move.w 8(a0),d0; cmpi.w #$1700,d0
-    if (!beq_s(!special)) {
-        special = y == special_y;
+    if (!bne_s(cmp_w(object_read16(a0, slot::x), special_x))) { // bne.s to the plain stamp
         charge(20); // move.w $C(a0),d0; cmpi.w #$5C0,d0
-        if (!beq_s(!special)) {
+        if (!bne_s(cmp_w(y, special_y))) { // bne.s to the plain stamp
             r.d[0] = rt::set_low_word(r.d[0], special_footprint);
             charge(8); // move.w #$290,d0
             charge_jsr_abs_l();

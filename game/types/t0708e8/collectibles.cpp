@@ -142,10 +142,11 @@ void collectible_wait_all_074C3A(M68kRegs& r) {
     uint32_t p = held(r);
     pin_drawing(p);
     field_steps::copy16(p, slot::y, a0, slot::y);
-    bool all = read16(flow::collected_counter) == read16(players::active_player_count);
+    uint16_t collected = read16(flow::collected_counter);
+    uint16_t players = read16(players::active_player_count);
     // move.w collected_counter,d0; move.w active_player_count,d1; cmp.w d0,d1
     charge(16 + 16 + 4);
-    if (!beq_s(!all)) {
+    if (!bne_s(cmp_w(players, collected))) { // bne.s past the next state
         put16(a0, state_30, 16);
         return done();
     }

@@ -171,6 +171,7 @@ void item_caption(M68kRegs& r) {
         charge(8 + 8 + 14); // lsr.w #1,d0; lea rising_sprites(pc),a1; move.w 0(a1,d0.w),d0
         put16_reg(a0, slot::sprite_code, code);
         put16(a0, state_30, 16);
+        charge_bra(); // bra.s past the ball's caption
     } else {
         charge_bsr_w();
         caption_071D2A(r);

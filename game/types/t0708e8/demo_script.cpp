@@ -59,9 +59,9 @@ template <Wait W, int Value> bool passes(uint32_t a0) {
     switch (W) {
     case Wait::always: return true;
     case Wait::panel: {
-        bool equal = panel_state() == uint16_t(Value);
+        uint16_t state = panel_state();
         charge(8); // cmpi.w #Value,d0
-        return !beq_s(!equal);
+        return !bne_s(cmp_w(state, uint16_t(Value)));
     }
     case Wait::x_at_most: return at_most(player_1_x, int16_t(Value));
     case Wait::x_at_least: return at_least(player_1_x, int16_t(Value));
@@ -111,9 +111,9 @@ void walk_down_to_targets(M68kRegs& r) {
 void wait_for_targets(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     force(no_input);
-    bool ready = panel_state() == 28;
+    uint16_t state = panel_state();
     charge(8); // cmpi.w #28,d0
-    if (beq_s(!ready)) return done();
+    if (bne_s(cmp_w(state, 28))) return done();
     if (!counted_out(a0, countdown)) return done();
     force(shot);
     set_state(a0, 68);

@@ -204,9 +204,8 @@ template <const Twin& T> void twin_launch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, slot::sprite_attr, 0x3B);
     uint32_t c = get32(a0, companion);
-    bool ended = object_read16(c, slot::state) == 0;
-    charge(12); // tst.w $20(a1)
-    if (!bne_s(ended)) {
+    charge(12); // tst.w $20(a1); beq.s
+    if (!beq_s(tst_w(object_read16(c, slot::state)))) {
         uint16_t delay = add16(a0, hit_delay, -1);
         if (bpl_s(rt::tst_w(delay))) return done(); // bpl.s
         uint32_t a1 = partner(r);

@@ -142,23 +142,54 @@ TEST_F(WaveTest, EdgeTriesStepOutwardsAndABlockedSideIsMarked) {
 // The edge spawner picks its side with tst.b $32(a0); bne.s, tst.b $33(a0); bne.s and
 // btst #1,vblank_count+1 (20); beq.s, and each try steps out with a beq.s to the minus side.
 // With every point beyond the grid window all four tries run the same path besides these
-// branches, so what is left once they are taken off is the same for every case.
+// branches and their arm's move (the y arm: bne.s 8, add.w d0,8(a0) 16, tst.b d7 4, addi.w
+// #176 / subi.w #192,$C(a0) 20, bra.s to the probe 10; sideways: bne.s taken 10, add.w
+// d0,$C(a0) 16, tst.b d7 4, addi.w / subi.w #144,8(a0) 20 and on the plus side bra.s past the
+// minus move 10), written out below with the rest of the call.
 TEST_F(WaveTest, TheEdgeSpawnerChargesItsSideTests) {
     ASSERT_EQ(m68k_registry_build(), nullptr);
     const M68kThunk step = m68k_registry_lookup(0x067FA8);
     ASSERT_NE(step, nullptr);
     struct Case {
         const char* what;
-        uint8_t mark32, mark33, vblank;
+        uint8_t mark32, mark33, vblank, sideways;
         uint32_t side_tests; // the side pick, then the four tries' beq.s
+        uint32_t arm;        // one try's arm
     };
+    const uint32_t y_arm = 8 + 16 + 4 + 20 + 10;
     const Case cases[] = {
-        {"plus marked", 0xFF, 0, 0x02, (12 + 10) + 4 * 10},
-        {"minus marked", 0, 0xFF, 0x00, (12 + 8 + 12 + 10) + 4 * 8},
-        {"frame bit set", 0, 0, 0x02, (12 + 8 + 12 + 8 + 20 + 8) + 4 * 8},
-        {"frame bit clear", 0, 0, 0x00, (12 + 8 + 12 + 8 + 20 + 10) + 4 * 10},
+        {"plus marked", 0xFF, 0, 0x02, 0, (12 + 10) + 4 * 10, y_arm},
+        {"minus marked", 0, 0xFF, 0x00, 0, (12 + 8 + 12 + 10) + 4 * 8, y_arm},
+        {"frame bit set", 0, 0, 0x02, 0, (12 + 8 + 12 + 8 + 20 + 8) + 4 * 8, y_arm},
+        {"frame bit clear", 0, 0, 0x00, 0, (12 + 8 + 12 + 8 + 20 + 10) + 4 * 10, y_arm},
+        {"sideways, minus", 0xFF, 0, 0x02, 0xFF, (12 + 10) + 4 * 10, 10 + 16 + 4 + 20},
+        {"sideways, plus", 0, 0xFF, 0x00, 0xFF, (12 + 8 + 12 + 10) + 4 * 8,
+         10 + 16 + 4 + 20 + 10},
     };
-    uint32_t rest = 0;
+    // One try past its side branch: jsr random_step 20 (move.w random_seed,d0 16; addi.w
+    // #$9E29,d0 8; move.w d0,random_seed 16; rts 16); andi.w #$FF,d0 8; subi.w #$80,d0 8;
+    // tst.b side_spawn_mode 16; (the arm and its beq.s); move.w 8(a0),d0 12; move.w
+    // $C(a0),d1 12; jsr grid_test_at_object 20 (lea, move.w grid_ring_offset,d2, adda.w,
+    // move.w grid_origin_x/y 12 + 16 + 8 + 16 + 16; bsr.w 18; move.w, sub.w, cmpi.w #512 4 + 4
+    // + 8; bcc.s taken 10; rts 16; rts 16); tst.b d0 4; bne.s taken 10.
+    const uint32_t one_try = (20 + 16 + 8 + 16 + 16) + (8 + 8) + 16 + (12 + 12) +
+                             (20 + (12 + 16 + 8 + 16 + 16) + 18 + (4 + 4 + 8 + 10 + 16) + 16) +
+                             (4 + 10);
+    // The free-slot count of 16 free slots: lea spawn_record_table,a2 12; adda.w d0,a2 8; the
+    // pool's descriptor (move.w 6(a2),d1 12; lsl.w #2,d1 10; lea, adda.w, moveq, move.b
+    // 12 + 8 + 4 + 12; add.w d1,d1 4; lea pool_table,a3 12; adda.w d1,a3 8); move.w 4(a3), move.w
+    // 6(a3), movea.l (a3),a1, moveq #0,d0 12 + 12 + 12 + 4; sixteen times tst.w (a1) 8, bne.s 8,
+    // addq.l #1,d0 8, adda.w 8 with dbf 10 fifteen times and 14 at the end; rts 16.
+    const uint32_t count_free = (12 + 8) + (12 + 10 + 12 + 8 + 4 + 12 + 4 + 12 + 8) +
+                                (12 + 12 + 12 + 4) + 16 * (8 + 8 + 8 + 8) + 15 * 10 + 14 + 16;
+    // tst.b script_end_flag 16; bne.s 8; tst.b event_running 16; bne.s 8; subq.w #1,$30(a0)
+    // 16; bcc.s 8; jsr random_step 20 + 56; move.w d0,$30(a0) 12; andi.w #7,d0 8; addq.w #8,d0
+    // 4; move.w view_centre_x,8(a0) 24; move.w view_centre_y,$C(a0) 24; move.w #$30F0,d0 8;
+    // jsr count_free_spawn_slots 20; cmpi.b #12,d0 8; bcs.s 8; (the side); clr.w $32(a0) 16;
+    // the four tries; move.b #$FF,$32/$33(a0) 16; rts 16.
+    const uint32_t rest = (16 + 8 + 16 + 8) + (16 + 8) + (20 + 56 + 12 + 8 + 4) + (24 + 24) +
+                          (8 + 20 + count_free + 8 + 8) + 16 + 4 * one_try + 16 + 16;
+    // Sideways, the first try lies 144 from the view centre x 400: still left of the window.
     for (const Case& c : cases) {
         SyntheticRom rom = generator_rom(0x067FA8);
         RoutineHarness h(rom);
@@ -168,14 +199,13 @@ TEST_F(WaveTest, TheEdgeSpawnerChargesItsSideTests) {
         h.ram.w8(own + 0x33, c.mark33);
         h.ram.w8(core::vblank_count + 1, c.vblank);
         h.ram.w16(core::random_seed, 0);
+        h.ram.w8(flow::side_spawn_mode, c.sideways);
         M68kRegs regs{};
         regs.a[0] = own;
         h.mark();
         step(regs);
         EXPECT_EQ(children(16), 0u) << c.what;
-        ASSERT_GT(h.cycles(), c.side_tests) << c.what;
-        if (rest == 0) rest = uint32_t(h.cycles()) - c.side_tests;
-        EXPECT_EQ(h.cycles(), rest + c.side_tests) << c.what;
+        EXPECT_EQ(h.cycles(), rest + c.side_tests + 4 * c.arm) << c.what;
     }
 }
 

@@ -69,6 +69,36 @@ TEST(HomingHandlers, HitTableIsReadWithTheStateTheRoutineLeft) {
     }
 }
 
+// The hit routine (0x028BAA) with its delay run out and no partner leaves on the beq.s of its
+// tst.w $18(a0): subq.b #1,$4B(a0) 16; bcc.s 8; clr.b $4B(a0) 16; btst #0,$4C(a0) 16; bne.s
+// taken 10 (the settled attribute skipped); tst.w $18(a0) 12; beq.s taken 10; rts 16. With a
+// partner of class 9 it goes on and knocks the enemy away (state 0x88).
+TEST(HomingHandlers, TheHitRoutineLeavesOnTheBeqOfItsPartnerTest) {
+    constexpr uint32_t hitter = 0xFEC680; // player 2's slot, standing in for a hitter
+    for (bool partnered : {false, true}) {
+        SCOPED_TRACE(partnered);
+        SyntheticRom rom = homing_rom(0x027CF4, 0x028BAA);
+        put_pools(rom, 8, 2);
+        RoutineHarness h(rom);
+        put_enemy(h.ram, 0x20);
+        h.ram.w8(own + 0x4C, 0x01);
+        if (partnered) {
+            h.ram.w32(own + slot::hit_partner, hitter);
+            put_object(h.ram, hitter, 0x0008, 0x0100, 0x0080, 0);
+            h.ram.w8(hitter + slot::hit_class, 9);
+        }
+        const uint32_t hit[] = {0x028BAA};
+        M68kRegs regs{};
+        regs.a[0] = own;
+        h.mark();
+        ASSERT_TRUE(m68k_call_known({hit, 1}, 0x028BAA, regs));
+        EXPECT_EQ(h.ram.r16(own + slot::state), partnered ? 0x88 : 0x20);
+        if (!partnered) {
+            EXPECT_EQ(h.cycles(), 16 + 8 + 16 + (16 + 10) + (12 + 10) + 16);
+        }
+    }
+}
+
 // A pair's count n walks n + 1 legs of 8 pixels before the next pair is read.
 TEST(HomingLegs, CountNWalksNPlusOneLegs) {
     SyntheticRom rom = homing_rom(0x028634); // follow_script_legs

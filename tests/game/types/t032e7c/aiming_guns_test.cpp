@@ -63,6 +63,34 @@ struct HoldCase {
     bool fires;
 };
 
+// The turn (0x034A2C) tests its heading with cmp.b $33(a0),d0; beq.s to the target arm: on
+// target, move.b $25(a0),d0 12; cmp.b $33(a0),d0 12; beq.s taken 10; move.w #8,$20(a0) 16;
+// move.w #$FFFF,$34(a0) 16; rts 16. Off target it turns one step and keeps its state.
+TEST_F(LayerBossTest, TheGunsTurnBranchesWhenItFacesItsTarget) {
+    struct Case {
+        uint8_t heading;
+        uint16_t state;
+    };
+    for (Case c : {Case{0x40, 0x08}, Case{0x30, 0x10}}) {
+        SCOPED_TRACE(int(c.heading));
+        Guns g;
+        RoutineHarness h(g.rom);
+        place_gun(h.ram, 0x10, c.heading, 0x40);
+        const uint32_t turn[] = {0x034A2C};
+        M68kRegs regs{};
+        regs.a[0] = own;
+        h.mark();
+        ASSERT_TRUE(m68k_call_known({turn, 1}, 0x034A2C, regs));
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state);
+        if (c.state == 0x08) {
+            EXPECT_EQ(h.ram.r16(own + 0x34), 0xFFFF);
+            EXPECT_EQ(h.cycles(), 12 + 12 + 10 + 16 + 16 + 16);
+        } else {
+            EXPECT_NE(h.ram.r8(own + slot::heading), c.heading);
+        }
+    }
+}
+
 TEST_F(LayerBossTest, AimingGunsHoldFireInsideTheirSectorInclusive) {
     const HoldCase cases[] = {
         {layer_boss_companion_03493A_update, "03493A", 0x97, false},

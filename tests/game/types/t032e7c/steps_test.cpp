@@ -89,6 +89,41 @@ TEST_F(LayerBossTest, StepEndsAtTheFirstLimitTestedBeforeTheMove) {
     }
 }
 
+// The axis move branches on the sign of its velocity (bmi.s on the flags of the tst.l before)
+// ahead of its limit test: a y step that ends at a limit from each side, with its cycles:
+// movea.l layer_boss_hit_part,a1 20; tst.w $40(a1) 12; bne.s 8; tst.l layer_boss_step_dx 20;
+// beq.s taken 10; tst.l layer_boss_step_dy 20; beq.s 8; bmi.s (taken 10 up, 8 down); move.w
+// limit,d1 16; sub.w $C(a0),d1 12; bmi.s / bpl.s 8; move.w #12,phase 20; clr.w index 20;
+// bset #n,layer_boss_bound_hits 24; rts 16.
+TEST_F(LayerBossTest, TheAxisMoveBranchesOnItsVelocitysSign) {
+    struct Case {
+        uint16_t y;
+        uint32_t dy;
+        uint8_t bit;
+        uint32_t sign_branch;
+    };
+    const Case cases[] = {{0x500, 0xFFFF0000, 0, 10}, {0x701, 0x00010000, 1, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        Body b;
+        RoutineHarness h(b.rom);
+        b.place(h.ram);
+        h.ram.w16(own + slot::y, c.y);
+        h.ram.w16(layer_boss_step_phase, 8);
+        h.ram.w32(layer_boss_step_dx, 0);
+        h.ram.w32(layer_boss_step_dy, c.dy);
+        const uint32_t move[] = {0x033D64};
+        M68kRegs regs{};
+        regs.a[0] = own;
+        h.mark();
+        ASSERT_TRUE(m68k_call_known({move, 1}, 0x033D64, regs));
+        EXPECT_EQ(h.ram.r8(layer_boss_bound_hits), 1u << c.bit);
+        EXPECT_EQ(h.ram.r16(layer_boss_step_phase), 12);
+        EXPECT_EQ(h.cycles(), (20 + 12 + 8) + (20 + 10) + (20 + 8) + c.sign_branch +
+                                  (16 + 12 + 8) + (20 + 20 + 24) + 16);
+    }
+}
+
 TEST_F(LayerBossTest, FiringCannonEndsTheStepWithoutALimit) {
     Body b;
     RoutineHarness h(b.rom);

@@ -25,6 +25,46 @@ void place_hand(RamView ram, uint16_t state, uint16_t body_state) {
     ram.w32(other_arm + 0x48, other_hand);
 }
 
+// While swinging down (bit 1) the frame goes up and wraps from 8 to 0; the wrap jumps past the
+// frame-down arm with bra.s, the other frames take the bne.s straight to the join. State 60
+// (the flight back) with its sound and flight timers running, no flash and no partner:
+// move.w $30(a0),d0 12; fifteen cmpi.w #n,d0 8 with beq.w not taken 12; the sixteenth with
+// beq.w taken 10; bsr.w 18; subq.b #1,$3E(a0) 16; bcc.s taken 10; subq.w #1,$38(a0) 16; bcc.s
+// taken 10; bsr.w 18 to the frame step (btst #1,$4F(a0) 16; beq.s 8; addq.b #1,$3B(a0) 16;
+// cmpi.b #8,$3B(a0) 16; the bne.s; move.w #$1050,d0 8; btst #2,$4F(a0) 16; beq.s taken 10;
+// moveq #0,d1 4; move.b $3B(a0),d1 12; add.w d1,d0 4; move.w d0,$26(a0) 12; rts 16); rts 16;
+// bra.s 10 out of the dispatch; jsr set_draw_key_from_y 20 (move.w $C(a0),d6 12; andi.w
+// #$0FFF,d6 8; move.w $14(a1),d7 12; andi.w #$6000,d7 8; or.w d6,d7 4; move.w d7,$12(a0) 12;
+// rts 16); tst.b $4E(a0) 12; beq.s taken 10; move.b #$14,$F(a0) 16; tst.w $18(a0) 12; bne.s
+// 8; rts 16.
+TEST_F(HandTest, TheFrameUpWrapsPastTheFrameDownArm) {
+    struct Case {
+        uint8_t frame, want_frame;
+        uint32_t wrap; // the bne.s, and on the wrap clr.b $3B(a0) 16 and bra.s 10
+    };
+    for (Case c : {Case{3, 4, 10}, Case{7, 0, 8 + 16 + 10}}) {
+        SCOPED_TRACE(int(c.frame));
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place_hand(h.ram, 60, 32);
+        h.ram.w8(own + 0x3E, 5);
+        h.ram.w16(own + 0x38, 5);
+        h.ram.w8(own + 0x4F, 0x02);
+        h.ram.w8(own + 0x3B, c.frame);
+        h.mark();
+        run<large_enemy_04A534_update>(own);
+        EXPECT_EQ(h.ram.r8(own + 0x3B), c.want_frame);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x1050 + c.want_frame);
+        const uint32_t frame_step = (16 + 8) + (16 + 16) + c.wrap + 8 + (16 + 10) +
+                                    (4 + 12 + 4 + 12) + 16;
+        EXPECT_EQ(h.cycles(), (12 + 15 * (8 + 12) + (8 + 10) + 18) + (16 + 10) + (16 + 10) +
+                                  (18 + frame_step) + 16 + 10 +
+                                  (20 + (12 + 8) + (12 + 8 + 4) + 12 + 16) + (12 + 10) + 16 +
+                                  (12 + 8) + 16);
+    }
+}
+
 TEST_F(HandTest, NoHitWhileTheObjectTwoLinksUpIsAtStateThirtyOne) {
     struct Case {
         uint16_t body_state;

@@ -102,7 +102,36 @@ TEST_F(LayerEnemyTest, TheForwardedHitBranchesToTheSecondArm) {
         uint32_t branch;
     };
     const Case cases[] = {{0x00, arm_a, 8}, {0x01, arm_b, 10}};
-    uint64_t rest = 0;
+    // The rest of the call, the same for both arms:
+    const uint64_t rest =
+        // state 32: move.w $30(a0),d0 12; eight cmpi.w #n,d0 8 with beq.w not taken 12; the
+        // ninth with beq.w taken 10; bsr.w 18; the send step with pause and timer running
+        // (move.w $36(a0),d0 12, beq.s 8, subq.w #1,$36(a0) 16, bra.s 10, subq.w #1,$32(a0) 16,
+        // bcc.s taken 10, rts 16); bra.s 10 out of the dispatch
+        (12 + 8 * (8 + 12) + (8 + 10) + 18 + (12 + 8 + 16 + 10 + 16 + 10 + 16) + 10) +
+        // btst #5,$3F(a0) 16; beq.s taken 10
+        (16 + 10) +
+        // the gauge: movea.l $40(a0),a1 16; movea.l $44(a0),a2 16; five move.b/add.b d16(An)
+        // 12; jsr update_boss_gauge 20; andi.l #$FF,d0 14, cmp.w boss_gauge_value,d0 16, bcc.s
+        // taken 10, rts 16
+        (2 * 16 + 5 * 12 + 20 + 14 + 16 + 10 + 16) +
+        // btst #2,$3F(a0) 16; beq.s taken 10; tst.b $3E(a0) 12; beq.s taken 10
+        (16 + 10) + (12 + 10) +
+        // move.b #$15,$F(a0) 16; tst.w $18(a0) 12; bne.s taken 10; move.w $30(a0),d0 12;
+        // cmpi.w #32,d0 8; bcc.s taken 10
+        16 + (12 + 10) + (12 + 8 + 10) +
+        // hitter: tst.w $18(a0) 12; beq.s 8; movea.l $18(a0),a1 16; move.b 6(a1),d0 12; beq.s 8;
+        // cmpi.b #8,d0 8; bcc.s 8
+        (12 + 8 + 16 + 12 + 8 + 8 + 8) +
+        // move.w #$5F,d0 8; jsr request_sound 20; three nop 4; tst.w game_active 16; bne.w
+        // taken 10; tst.w sound_mute 16; bne.w 12; lea $B80.w,a0 8; nop 4; asl.w #1,d0 8;
+        // move.w 0(a0,d0.w),d0 14; beq.w 12; move.w d0,sound_command_port 16; rts 16
+        (8 + 20 + 3 * 4 + 16 + 10 + 16 + 12 + 8 + 4 + 8 + 14 + 12 + 16 + 16) +
+        // move.b #$10,$3E(a0) 16; move.b $11(a1),d0 12; btst #1,$3F(a0) 16; bne.s 8
+        (16 + 12) + (16 + 8) +
+        // btst #0,$3F(a0) 16; eori.b #1,$3F(a0) 20 (the branch below); movea.l $40/$44(a0),a1
+        // 16; move.l $18(a0),d1 16; move.l d1,$18(a1) 16; move.b d0,$38(a1) 12; rts 16
+        (16 + 20) + (16 + 16 + 16 + 12 + 16);
     for (const Case& c : cases) {
         SyntheticRom rom = family_rom();
         RoutineHarness h(rom);
@@ -110,13 +139,33 @@ TEST_F(LayerEnemyTest, TheForwardedHitBranchesToTheSecondArm) {
         place_body(h.ram, 32);
         h.ram.w8(own + slot::hit_points, 50);
         h.ram.w8(own + 0x3F, c.mode);
+        h.ram.w16(core::boss_gauge_value, 0);
         hit_by(h.ram, own, hitter, 1, 7);
         h.mark();
         run<layer_enemy_049864_update>(own);
         uint64_t took = h.cycles();
         EXPECT_EQ(h.ram.r32(c.arm + slot::hit_partner), hitter) << int(c.mode);
-        if (rest == 0) rest = took - c.branch;
         EXPECT_EQ(took, rest + c.branch) << int(c.mode);
+    }
+}
+
+// The attack step runs while mode bit 5 is set (btst #5,$3F(a0); beq.s past it): its timer
+// +0x38 counts down then, and stays while the bit is clear.
+TEST_F(LayerEnemyTest, TheAttackStepRunsOnlyWhileModeBitFiveIsSet) {
+    struct Case {
+        uint8_t mode;
+        uint8_t want_timer;
+    };
+    for (Case c : {Case{0x20, 4}, Case{0x00, 5}}) {
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place_body(h.ram, 96);
+        h.ram.w8(own + 0x3F, c.mode);
+        h.ram.w8(own + 0x38, 5);
+        run<layer_enemy_049864_update>(own);
+        EXPECT_EQ(h.ram.r8(own + 0x38), c.want_timer) << int(c.mode);
+        EXPECT_EQ(h.ram.r8(own + 0x3F), c.mode);
     }
 }
 

@@ -343,6 +343,44 @@ TEST(Target054D16, DamageStepWithAuxWordCountsCooldownsAsHits) {
     EXPECT_TRUE(palette_lo_shows(0x8000 | (0x10 + 66)));
 }
 
+// The damage step with aux_word set ends in the branch of its point loss, taken on the last
+// point to the destroyed step, or in its own return of 0; it jumps over no other arm. Both:
+// subq.w #1,$4A(a0) 16; bcc.s 8; clr.w $4A(a0) 16; clr.w $22(a0) 16; tst.w 2(a0) 12; beq.s 8;
+// moveq #$30,d0 4; jsr request_sound 20 (nop 4 three times, tst.w game_active 16, bne.w
+// taken 10, tst.w sound_mute 16, bne.w 12, lea $B80.w,a0 8, nop 4, asl.w #1,d0 8, move.w
+// 0(a0,d0.w),d0 14, beq.w 12, move.w d0,sound_command_port 16, rts 16); move.w #3,$4A(a0)
+// 16; move.w $26(a0),d0 12; addq.w #1,d0 4; move.w d0,$22(a0) 12; subq.b #1,$11(a0) 16.
+TEST(Target054D16, TheAuxArmBranchesToTheDestroyedStepOrReturnsItself) {
+    const uint32_t request_sound = 3 * 4 + 16 + 10 + 16 + 12 + 8 + 4 + 8 + 14 + 12 + 16 + 16;
+    const uint32_t head = (16 + 8) + (16 + 16) + (12 + 8) + (4 + 20 + request_sound) + 16 +
+                          (12 + 4 + 12) + 16;
+    struct Case {
+        uint8_t hit_points;
+        uint32_t d0;
+        uint32_t tail;
+    };
+    const Case cases[] = {
+        // the branch not taken; moveq #0,d0 4; rts 16
+        {1, 0, 8 + (4 + 16)},
+        // the branch taken; moveq #$3E,d0 4 and jsr request_sound; clr.w $22(a0) 16; addq.b
+        // #4,$21(a0) 16; move.w #1,$4C(a0) 16; addq.w #2,$26(a0) 16; moveq #-1,d0 4; rts 16
+        {0, 0xFFFFFFFF, 10 + (4 + 20 + request_sound) + 16 + 16 + 16 + 16 + (4 + 16)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.hit_points));
+        FamilyRom rom = target_rom();
+        FamilyTest t(rom);
+        centre_view_at(200);
+        put_byte_state_object(object, 0x34, 66, c.hit_points);
+        t.h.ram.w16(object + slot::aux_word, 1);
+        uint32_t d0 = 0x1234, a1 = 0, z = 0;
+        t.h.mark();
+        object_054D16_take_hit(d0, object, a1, z);
+        EXPECT_EQ(d0, c.d0);
+        EXPECT_EQ(t.h.cycles(), head + c.tail);
+    }
+}
+
 // The ordinary damage step: any non-zero class is taken (no upper bound), the type's points
 // on every hit (the scoring pays classes below 8 only), sound 0x30, then 0x3E on the
 // destroying hit, index 1 paid, the destroyer's class recorded.

@@ -119,6 +119,33 @@ TEST(LargestStructureSolidRows, FirstMemberIsHitOnlyAfterItWasDrawn) {
     }
 }
 
+// The other members take hits whether or not they were drawn (only the first member has the
+// drawn gate): with its drawn bit clear and its cooldown at 2, each runs the damage step, whose
+// cooldown goes down by one. The handler's jump: move.w $20(a0),d0 12, lea table,a1 12,
+// movea.l (a1,d0.w),a1 18, jmp (a1) 8; then bsr.w to the damage step 18, subq.w #1,$4A(a0) 16,
+// bcc.s taken 10, moveq #0,d0 4, rts 16; beq.s taken past the destroyed colour 10, rts 16. The
+// first member's gate would charge btst #0,$24(a0) 16 and beq.s 10 and leave the cooldown.
+TEST(LargestStructureSolidRows, TheOtherMembersAreHitAlsoWhenNotDrawn) {
+    for (uint32_t routine : {0x056362u, 0x056382u, 0x0563A2u, 0x056590u, 0x0565B0u, 0x0565D0u}) {
+        SCOPED_TRACE(::testing::Message() << std::hex << routine);
+        StructureRom rom;
+        rom.at(0x40, routine);
+        FamilyTest t(rom);
+        put_object(first, 0x40, 0);
+        t.h.ram.w32(first + slot::link, first);
+        t.h.ram.w8(first + 0x44, 0x0F);
+        put_object(other, 0x40, 0);
+        t.h.ram.w32(other + slot::link, first);
+        t.h.ram.w8(other + slot::flags, 0);
+        t.h.ram.w16(other + slot::hit_cooldown, 2);
+        link_hitter(other, 1, 1);
+        t.h.mark();
+        run(other);
+        EXPECT_EQ(t.h.ram.r16(other + slot::hit_cooldown), 1);
+        EXPECT_EQ(t.h.cycles(), (12 + 12 + 18 + 8) + (18 + 16 + 10 + 4 + 16) + (10 + 16));
+    }
+}
+
 // The group end: nothing while a bit stands; then the first member is freed and, unless its
 // heading is 0xFF, the successor spawns in its state (a full pool gives none).
 TEST(LargestStructureSolidRows, GroupEndFreesTheFirstMemberAndSpawnsTheSuccessor) {

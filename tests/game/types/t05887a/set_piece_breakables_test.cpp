@@ -183,6 +183,38 @@ TEST(SetPieceBreakable, WithoutADisplayTheLinkIsLeftAlone) {
     }
 }
 
+// While the list runs on, the hit animation tests the list's result again (tst.b d1) after the
+// partner's words and leaves on its bne.s. The live state 0x0593BE with its cooldown out and no
+// partner: bsr.w 18; move.w $30(a0),d0 12; beq.s 8; subq.w #1,$30(a0) 16; move.w, lsr.w #4,
+// neg.w, addq.w #1 on d1 12 + 14 + 4 + 4; lea list,a1 12; jsr step_animation_list 20 (moveq #-1,d0
+// 4; bsr.w 18; subq.w #1,$4C(a0) 16; bcc.s taken 10; tst.w $22(a0) 12; beq.s taken 10; rts 16;
+// btst #1,$24(a0) 16; bne.s 8; move.w d2,d3 4; move.b d0,d1 4; rts 16); movea.l $44(a0),a1 16;
+// move.w $22(a0),d0 12; beq.s taken 10; the partner's words 12 + 12 + 4 + 12; tst.b d1 4; bne.s
+// taken 10; rts 16; then subq.w #1,$4A(a0) 16; bcc.s 8; clr.w $4A(a0) 16; tst.w $18(a0) 12;
+// beq.s taken 10; rts 16.
+TEST(SetPieceBreakable, TheHitAnimationTestsTheListsResultAgain) {
+    FamilyRom rom = breakable_rom(group_1);
+    FamilyTest t(rom);
+    put_target(0x50);
+    const uint32_t p = 0xFEC7A0;
+    put_object(p, 0, 0, 200, 84);
+    ram_write32(object + 0x44, p);
+    ram_write16(object + slot::flash_source, 20);
+    ram_write16(object + 0x4C, 3);
+    ram_write16(object + slot::sprite_code, 0x0901);
+    const uint32_t live[] = {0x0593BE};
+    M68kRegs regs{};
+    regs.a[0] = object;
+    t.h.mark();
+    ASSERT_TRUE(m68k_call_known({live, 1}, 0x0593BE, regs));
+    EXPECT_EQ(t.h.ram.r16(p + slot::sprite_code), 0x0909);
+    EXPECT_EQ(children(0x2590), 0u);
+    const uint32_t list_step = 4 + 18 + (16 + 10 + (12 + 10) + 16) + 16 + 8 + 4 + (4 + 16);
+    EXPECT_EQ(t.h.cycles(), 18 + (12 + 8) + (16 + (12 + 14 + 4 + 4) + 12 + 20 + list_step) +
+                                (16 + 12 + 10) + (12 + 12 + 4 + 12) + (4 + 10) + 16 +
+                                (16 + 8 + 16) + (12 + 10) + 16);
+}
+
 // A surviving hit draws a count of 16-31; while it runs the list steps (every update from 16
 // up, every second one below), the partner shows the sprite + 8 and the flash + 8, and each
 // restart of the list releases one 0x2590 child 16 further down with the group's cooldown;

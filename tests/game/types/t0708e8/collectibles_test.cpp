@@ -142,6 +142,35 @@ TEST(Collectible, WaitsForExactlyAsManyHeldPlayersAsActiveOnes) {
     EXPECT_EQ(field(state_30), 16);
 }
 
+// The wait for every active player (0x074C3A) goes on with bne.s after cmp.w d0,d1 while the
+// counts differ: movea.l $4C(a0),a1 16; move.w #$10,$1E(a1) 16; move.w $C(a0),$C(a1) 20;
+// move.w collected_counter,d0 16; move.w active_player_count,d1 16; cmp.w d0,d1 4; then bne.s
+// taken 10, move.w $C(a0),$C(a1) 20 and rts 16, or bne.s 8, move.w #16,$30(a0) 16 and rts 16.
+TEST(Collectible, TheWaitForAllPlayersBranchesOnTheirCounts) {
+    struct Case {
+        uint16_t held;
+        uint16_t state; // +0x30 after the call
+        uint32_t tail;
+    };
+    const Case cases[] = {{1, 12, 10 + 20 + 16}, {3, 12, 10 + 20 + 16}, {2, 16, 8 + 16 + 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        FamilyRom r = collectible_rom();
+        FamilyTest t(r);
+        place(12);
+        ram_write32(object + 0x4C, player_1);
+        ram_write16(players::active_player_count, 2);
+        ram_write16(flow::collected_counter, c.held);
+        const uint32_t wait[] = {0x074C3A};
+        M68kRegs regs{};
+        regs.a[0] = object;
+        t.h.mark();
+        ASSERT_TRUE(m68k_call_known({wait, 1}, 0x074C3A, regs));
+        EXPECT_EQ(field(state_30), c.state);
+        EXPECT_EQ(t.h.cycles(), 16 + 16 + 20 + (16 + 16 + 4) + c.tail);
+    }
+}
+
 TEST(Collectible, HandsOverAt0x8E8AndCountsItselfAt0x948) {
     FamilyRom r = collectible_rom();
     FamilyTest t(r);

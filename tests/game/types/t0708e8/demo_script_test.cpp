@@ -53,6 +53,57 @@ TEST(DemoInputScript, PublishesItselfAndWaitsForThePanelsFirstMessage) {
     EXPECT_EQ(forced(), 0x0007);
 }
 
+// A panel wait (0x072B00) leaves on bne.s after cmpi.w #16 until the panel is in state 16:
+// movea.l demo_message_b_slot,a1 20; move.w $20(a1),d0 12; cmpi.w #16,d0 8; then bne.s taken
+// 10 and rts 16, or bne.s 8, move.w #7,forced_input_words 20, move.w #8,$20(a0) 16, rts 16.
+TEST(DemoInputScript, APanelWaitBranchesOnThePanelsState) {
+    struct Case {
+        uint16_t panel_state, state;
+        uint32_t tail;
+    };
+    const Case cases[] = {{12, 4, 10 + 16}, {17, 4, 10 + 16}, {16, 8, 8 + 20 + 16 + 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel_state);
+        FamilyRom r = script_rom();
+        FamilyTest t(r);
+        start_at(4, c.panel_state);
+        const uint32_t wait[] = {0x072B00};
+        M68kRegs regs{};
+        regs.a[0] = object;
+        t.h.mark();
+        ASSERT_TRUE(m68k_call_known({wait, 1}, 0x072B00, regs));
+        EXPECT_EQ(state(), c.state);
+        EXPECT_EQ(t.h.cycles(), 20 + 12 + 8 + c.tail);
+    }
+}
+
+// The wait for the targets (0x072CB0) leaves on bne.s after cmpi.w #28 while the panel is in
+// another state, and counts only when it is 28: move.w #0,forced_input_words 20; movea.l
+// demo_message_b_slot,a1 20; move.w $20(a1),d0 12; cmpi.w #28,d0 8; then bne.s taken 10 and
+// rts 16, or bne.s 8, subq.w #1,$30(a0) 16, bpl.s taken 10 and rts 16.
+TEST(DemoInputScript, TheTargetWaitCountsOnlyInPanelState28) {
+    struct Case {
+        uint16_t panel_state;
+        uint16_t countdown; // after the call
+        uint32_t tail;
+    };
+    const Case cases[] = {{24, 5, 10 + 16}, {29, 5, 10 + 16}, {28, 4, 8 + 16 + 10 + 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel_state);
+        FamilyRom r = script_rom();
+        FamilyTest t(r);
+        start_at(64, c.panel_state);
+        ram_write16(object + 0x30, 5);
+        const uint32_t wait[] = {0x072CB0};
+        M68kRegs regs{};
+        regs.a[0] = object;
+        t.h.mark();
+        ASSERT_TRUE(m68k_call_known({wait, 1}, 0x072CB0, regs));
+        EXPECT_EQ(ram_read16(object + 0x30), c.countdown);
+        EXPECT_EQ(t.h.cycles(), 20 + 20 + 12 + 8 + c.tail);
+    }
+}
+
 TEST(DemoInputScript, APanelWaitReadsTheObjectThatDemoMessageBSlotNames) {
     FamilyRom r = script_rom();
     FamilyTest t(r);

@@ -160,6 +160,33 @@ TEST(HitMover, TheTurnsLinkHasAZeroHighWordWhateverTheRegisterHeld) {
     EXPECT_EQ(ram_read32(object + slot::link), 16u);
 }
 
+// The turn line is a signed compare (cmpi.w #617,d0; blt.s): a mover left of 0 runs on, one at
+// 617 turns. The run on: addq.w #2,$30(a0) 16, andi.w #6,$30(a0) 20, move.w 8(a0),d0 12,
+// cmpi.w #617,d0 8, blt.s taken 10, rts 16.
+TEST(HitMover, AMoverLeftOfZeroRunsOnPastTheSignedTurnLine) {
+    struct Case {
+        uint16_t x;
+        uint16_t state; // after the call
+    };
+    const Case cases[] = {{0xFFFB, 16}, {0x8000, 16}, {616, 16}, {617, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        FamilyRom r = mover_rom();
+        FamilyTest t(r);
+        put_object(object, 16, c.x, 700);
+        const uint32_t turn[] = {0x072EEC};
+        M68kRegs regs{};
+        regs.a[0] = object;
+        regs.d[0] = 16;
+        t.h.mark();
+        ASSERT_TRUE(m68k_call_known({turn, 1}, 0x072EEC, regs));
+        EXPECT_EQ(state(), c.state);
+        if (c.state == 16) {
+            EXPECT_EQ(t.h.cycles(), 16 + 20 + 12 + 8 + 10 + 16);
+        }
+    }
+}
+
 TEST(HitMover, TheNextHitCountsIntoTheTallyWhichWraps) {
     FamilyRom r = mover_rom();
     FamilyTest t(r);

@@ -316,6 +316,34 @@ TEST(TwinLaunchers, ThePhaseEndsWhenTheCompanionsStateIs0) {
     }
 }
 
+// While the companion runs, the launch phase passes the beq.s of its tst.w and counts its hit
+// delay: move.b #$3B,$F(a0) 16; movea.l $4C(a0),a1 16; tst.w $20(a1) 12; beq.s 8; subq.w
+// #1,$36(a0) 16; then bpl.s taken 10 and rts 16, or bpl.s 8, tst.w $18(a0) 12, beq.s taken 10
+// and rts 16 with no partner. A companion at state 0 takes the beq.s to the phase's end.
+TEST(TwinLaunchers, TheLaunchCountsItsHitDelayWhileTheCompanionRuns) {
+    struct Case {
+        uint16_t delay;
+        uint32_t tail;
+    };
+    for (Case c : {Case{3, 10 + 16}, Case{0, 8 + (12 + 10) + 16}}) {
+        SCOPED_TRACE(c.delay);
+        FamilyRom r = twin_rom();
+        FamilyTest t(r);
+        place(12);
+        put_group();
+        ram_write16(companion + slot::state, 4);
+        ram_write16(object + 0x36, c.delay);
+        const uint32_t launch[] = {0x070C62};
+        M68kRegs regs{};
+        regs.a[0] = object;
+        t.h.mark();
+        ASSERT_TRUE(m68k_call_known({launch, 1}, 0x070C62, regs));
+        EXPECT_EQ(field(0x36), uint16_t(c.delay - 1));
+        EXPECT_EQ(field(state_30), 12);
+        EXPECT_EQ(t.h.cycles(), 16 + 16 + 12 + 8 + 16 + c.tail);
+    }
+}
+
 TEST(TwinLaunchers, PausesFor33CallsHoldingPullModeAt0ThenWithdraws) {
     for (Twin twin : {twin_a, twin_b}) {
         FamilyRom r = twin_rom();
