@@ -161,7 +161,7 @@ void handle_start_buttons(uint32_t& d0, uint32_t& a0, uint32_t& a1) {
     charge(16); // tst.w start_buttons_locked
     if (bne_w(locked != 0)) return cycle_charge_return();
     bool separate = test_bit(dip_high_inverted, 0x10);
-    bne_w(separate);
+    separate = bne_w(separate);
     player_start<0>(separate ? player_starts[0].chute_credits : credits, d0, a0, a1);
     player_start<1>(separate ? player_starts[1].chute_credits : credits, d0, a0, a1);
     uint8_t three = ram_read8(three_player_cabinet);

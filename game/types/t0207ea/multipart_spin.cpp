@@ -107,7 +107,7 @@ void multipart_enemy_spin_up(M68kRegs& r) {
         ram_write16(e + 2, y);
         ram_write16(e + 4, sprite);
         charge(8 + 8 + 8); // move.w d0,(a1)+; move.w d1,(a1)+; move.w d2,(a1)+
-        charge_dbcc(count); // dbra d3
+        if (!charge_dbcc(count)) break; // dbra d3
     }
     ram_write8(multipart_flags, ram_read8(multipart_flags) | 0x08);
     charge(24); // bset #3,multipart_flags

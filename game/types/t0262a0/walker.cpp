@@ -286,7 +286,7 @@ bool object_063FBA_pass_checkpoint(M68kRegs& r) {
     charge(16); // tst.l $28(a0)
     uint32_t pos = along_x ? slot::x : slot::y;
     uint32_t mark = along_x ? checkpoint_x : checkpoint_y;
-    beq_s(!along_x); // beq.s on_y
+    along_x = !beq_s(!along_x); // beq.s on_y
     uint16_t old = object_read16(a0, mark);
     int16_t d = int16_t(object_read16(a0, pos) - old);
     uint16_t m = uint16_t(d);

@@ -132,7 +132,7 @@ bool advance_travel_mark(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool use_x = object_read32(a0, slot::vel_x) != 0;
     charge(16); // tst.l $28(a0)
-    beq_s(!use_x);
+    use_x = !beq_s(!use_x);
     uint32_t pos = use_x ? slot::x : slot::y;
     uint32_t mark = use_x ? mark_x : mark_y;
     uint32_t other_pos = use_x ? slot::y : slot::x;

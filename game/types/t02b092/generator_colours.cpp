@@ -198,7 +198,7 @@ template <uint32_t K> void generator_lamp_channel(M68kRegs& r) {
     r.a[1] = object_read32(a0, slot::link);
     bool set = (object_read8(r.a[1], slot::published_state) >> K) & 1;
     charge(16 + 16); // movea.l $40(a0),a1; btst #k,$44(a1)
-    beq_s(!set); // beq.s
+    set = !beq_s(!set); // beq.s
     uint16_t p = object_read16(a0, set ? lamp_blink_b : lamp_blink_a);
     r.d[0] = set_low_word(r.d[0], p);
     charge(12); // move.w pattern(a0),d0

@@ -19,7 +19,7 @@ void anim_byte_frame(M68kRegs& r, const ByteAnimation& a) {
     if (a.second_list != 0) {
         bool second = (object_read8(a0, gun_flags) & 2) != 0;
         charge(16); // btst #1,$4F(a0)
-        beq_s(!second); // beq.s
+        second = !beq_s(!second); // beq.s
         if (second) list = a.second_list;
     }
     r.a[1] = list;

@@ -452,7 +452,7 @@ void segment_dispatch(M68kRegs& r, uint16_t v, bool side_b) {
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #44,d0; bhi.s
     if (bhi_s(v > 44) || (v & 3) != 0) return;
     charge(12); // tst.b $4E(a0); bne.s
-    bne_s(side_b);
+    side_b = bne_s(side_b);
     call_through_table();
     switch (v) {
     case 0:

@@ -308,10 +308,11 @@ void composite_boss_master_hit_phase1(M68kRegs& r, uint8_t damage) {
     r.a[1] = phase_colours;
     r.a[2] = phase_palette;
     charge(12 + 12 + 4); // lea colours,a1; lea palette,a2; moveq #31,d1
+    uint32_t d1 = 31;
     for (uint32_t i = 0; i < 32; ++i) {
         write32(phase_palette + 4 * i, data32(phase_colours + 4 * i));
-        charge(20);                  // move.l (a1)+,(a2)+
-        bne_w(i != 31); // dbf d1
+        charge(20); // move.l (a1)+,(a2)+
+        if (!charge_dbcc(d1)) break; // dbf d1
     }
     cycle_charge_return();
 }

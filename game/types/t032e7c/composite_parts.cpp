@@ -620,7 +620,7 @@ void composite_boss_part_036F0E_update(M68kRegs& r) {
     composite_boss_part_key(r, m, 1);
     bool side_a = object_read8(a0, part::side) == 0;
     charge(12); // tst.b $4E(a0); bne.s
-    bne_s(object_read8(a0, part::side) != 0);
+    side_a = !bne_s(object_read8(a0, part::side) != 0);
     uint16_t firing = side_a ? 14 : 16;
     uint32_t shots = side_a ? side_a_shots : side_b_shots;
     charge(8 + 12 + 12); // move.w #firing,dn; lea side_shots,a3; lea side_sprites,a2
