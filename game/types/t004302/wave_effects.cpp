@@ -22,7 +22,7 @@ constexpr uint32_t direction = 0x51; // byte
 
 constexpr uint32_t job_request_bits = text::hud_job_request + 2; // byte: bit 6 the column wave
 
-bool vblank_bit(const Imm8& mask) {
+bool vblank_bit(Imm8 mask) {
     charge(20); // btst #n,vblank_count+1
     return !beq_s((ram_read8(core::vblank_count + 1) & mask.value) == 0);
 }

@@ -105,7 +105,7 @@ void hit_check(M68kRegs& r) {
 }
 
 // spawn, then link := the body; a1 the part or 0.
-bool spawn_part(M68kRegs& r, const rt::Imm16& record, bool offset) {
+bool spawn_part(M68kRegs& r, rt::Imm16 record, bool offset) {
     bool got = offset ? t0207ea_steps::spawn_offset(r, record, -16, 0)
                       : t0207ea_steps::spawn(r, record);
     if (got) put_address(r.a[1], slot::link, r.a[0]);
@@ -155,7 +155,7 @@ void multipart_enemy_init(M68kRegs& r) {
         put16(r.a[1], body_state, 12);
         put16(r.a[1], slot::sprite_code, 0x0DBF);
     }
-    auto follower = [&](const Imm16& lag) {
+    auto follower = [&](Imm16 lag) {
         if (!spawn_part(r, part_record, false)) return;
         put16(r.a[1], body_state, 4);
         put16(r.a[1], step_timer, lag);
@@ -214,7 +214,7 @@ uint8_t angle_from_body(M68kRegs& r, uint16_t x, uint16_t y) {
     return angle_from_body_loaded(r, x, y);
 }
 
-uint8_t angle_from_body_to_y(M68kRegs& r, uint16_t x, const Imm16& y) {
+uint8_t angle_from_body_to_y(M68kRegs& r, uint16_t x, Imm16 y) {
     charge(8); // move.w #y,d0
     return angle_from_body_loaded(r, x, y.value);
 }

@@ -16,7 +16,7 @@ constexpr uint16_t spin_first = 725, spin_last = 728;
 
 // The x band of the spin: below 444 or at 580 and beyond the body stands on the edge.
 void keep_in_band(uint32_t a0) {
-    auto stand_at = [a0](const Imm16& edge) {
+    auto stand_at = [a0](Imm16 edge) {
         put16(a0, slot::x, edge);
         put16(a0, slot::x + 2, 0);
         put32(a0, slot::vel_x, 0);

@@ -190,7 +190,7 @@ namespace walker {
 
 // The velocity of the heading's direction at the speed; its whole parts' low bytes into the
 // probe step bytes.
-void probe_step_at(M68kRegs& r, const Imm16& speed) {
+void probe_step_at(M68kRegs& r, Imm16 speed) {
     uint32_t x = 0;
     r.d[0] = uint8_t((object_read8(r.a[0], slot::heading) + 16) & 0xE0);
     r.d[1] = set_low_word(r.d[1], speed.value);

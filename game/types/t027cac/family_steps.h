@@ -38,13 +38,13 @@ using register_steps::store_step;
 using register_steps::store_velocity;
 
 // ori.b/andi.b #mask,field(a0).
-void or8(uint32_t a, uint32_t field, const Imm8& mask);
-void and8(uint32_t a, uint32_t field, const Imm8& mask);
+void or8(uint32_t a, uint32_t field, Imm8 mask);
+void and8(uint32_t a, uint32_t field, Imm8 mask);
 // jsr velocity_from_direction(_boosted): direction `dir` (d0) and the speed byte (d1), which
 // the caller has loaded, into d2/d3.
 void velocity(M68kRegs& r, uint8_t dir, uint8_t speed_byte, bool boosted);
 
 // count_free_spawn_slots of a record: the free slots of its pool (d0).
-uint32_t free_slots(M68kRegs& r, const Imm16& record);
+uint32_t free_slots(M68kRegs& r, Imm16 record);
 
 } // namespace t027cac_steps

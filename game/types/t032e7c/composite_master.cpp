@@ -21,7 +21,7 @@ constexpr uint32_t phase_palette = palette_ram + 0x1380;
 constexpr uint32_t unit_picks = 0x0365D8;   // ROM: word unit offset A, word goal x
 constexpr uint32_t second_units = 0x0365E8; // ROM: longs by unit offset A
 
-inline void add_state(uint32_t a0, const Imm16& n) { field_steps::add16(a0, master::state, n); }
+inline void add_state(uint32_t a0, Imm16 n) { field_steps::add16(a0, master::state, n); }
 
 // The face-player state's opening: aim, turn, turn the step, pick from list 0.
 void face_and_pick(M68kRegs& r) {

@@ -32,13 +32,13 @@ void take_position_as_target(uint32_t a0) {
     rt::charge(28 + 28); // move.l 8(a0),$38(a0); move.l $C(a0),$3C(a0)
 }
 
-void stamp(M68kRegs& r, const Imm16& footprint) {
+void stamp(M68kRegs& r, Imm16 footprint) {
     r.d[0] = rt::set_low_word(r.d[0], footprint.value);
     rt::charge(8); // move.w #footprint,d0
     charge_jsr_abs_l();
     grid_stamp_footprint(r.d[0], r.a[0]);
 }
-void clear_stamp(M68kRegs& r, const Imm16& footprint) {
+void clear_stamp(M68kRegs& r, Imm16 footprint) {
     r.d[0] = rt::set_low_word(r.d[0], footprint.value);
     rt::charge(8); // move.w #footprint,d0
     charge_jsr_abs_l();
