@@ -16,20 +16,22 @@
 // - Flags: N, Z, V and C as the instruction leaves them (tst, move, cmp, arithmetic). Every
 //   mnemonic takes it.
 //
-// Producers: btst_flag and z_word (a ZFlag), tst_b/w/l and cmp_b/w/l (a Flags). They are the
-// only code that can make one: each type's constructor is private and names them as friends, so
-// no other code turns a value of its own into a flag, and none of them takes a bool (a `bool`
-// argument picks a deleted overload), so `rt::z_word(x == y)` or `rt::tst_b(done)` does not
-// compile either. A step that leaves a computed Z for its caller makes it with the instruction
-// that sets it on the board: btst_flag for a btst, z_word for a Z word, tst_ or cmp_ for a test
-// or compare (`rt::cmp_w(a, b)` after cmp.w b,a).
+// Producers: btst_flag and z_word (a ZFlag), tst_b/w/l and cmp_b/w/l (a Flags), and nothing
+// else: each type's constructor is private and names them as friends (there is no z_flag or
+// flags_nzvc to make one from bools). They take the instruction's operands, integers, and no
+// bool: a bool argument picks a deleted overload, so `rt::z_word(x == y)`, `rt::btst_flag(done)`
+// or `rt::tst_b(done)` does not compile (an integer made from a bool, `rt::z_word(int(done))`,
+// is not refused). A step that leaves a computed Z for its caller makes it with the instruction
+// that sets it on the board: btst_flag for a btst, z_word for a routine's Z word, tst_ or cmp_
+// for a test or compare (`rt::cmp_w(a, b)` after cmp.w b,a).
 //
 // Readers: the branch, DBcc and Scc helpers below, and nothing else. ZFlag's Z is private to the
 // eq/ne helpers; Flags' bits are private to FlagsReader, whose readings are private to the
 // helpers of the mnemonics, so `if (FlagsReader::eq(rt::tst_b(s)))` does not compile. Every
-// helper's result is the path taken (or, for Scc, the byte set) and is [[nodiscard]]: a call
-// whose result is dropped while a plain `if` decides does not compile (the tree builds with
-// -Werror); a drop that is meant is cast to void with a comment saying why.
+// branch, DBcc and Scc helper (these and board/m68k.h's on a bool) returns the path taken (for
+// Scc, the byte set) and is [[nodiscard]]: a call that drops it, while a plain `if` decides, is
+// warned of, and refused in the tree's builds with VORLANE_WERROR (scripts/test.sh, CI); a drop
+// that is meant is cast to void with a comment saying why.
 //
 // A decision of the port that is no branch of the board's program (a guard of its own) is a
 // plain `if` on a plain value, with a comment saying so where it stands.
