@@ -136,43 +136,44 @@ inline bool charge_branch_word(bool taken) {
 // tst, `bne_s(test)` after btst, `bcc_s(rt::hs_b(d0, 8))` after cmpi.b #8,d0, `blt_s(rt::lt_w(a,
 // b))` after cmp.w b,a. scripts/check_charge_timing.py reads each argument against its
 // mnemonic (an eq branch takes an `==` or a `!`, a cs branch a `<` or a lo_ test, and so on).
-inline bool beq_s(bool taken) { return charge_branch_byte(taken); }
-inline bool bne_s(bool taken) { return charge_branch_byte(taken); }
-inline bool bcs_s(bool taken) { return charge_branch_byte(taken); }
-inline bool bcc_s(bool taken) { return charge_branch_byte(taken); }
-inline bool bhi_s(bool taken) { return charge_branch_byte(taken); }
-inline bool bls_s(bool taken) { return charge_branch_byte(taken); }
-inline bool bge_s(bool taken) { return charge_branch_byte(taken); }
-inline bool blt_s(bool taken) { return charge_branch_byte(taken); }
-inline bool bgt_s(bool taken) { return charge_branch_byte(taken); }
-inline bool ble_s(bool taken) { return charge_branch_byte(taken); }
-inline bool bmi_s(bool taken) { return charge_branch_byte(taken); }
-inline bool bpl_s(bool taken) { return charge_branch_byte(taken); }
-inline bool bvs_s(bool taken) { return charge_branch_byte(taken); }
-inline bool bvc_s(bool taken) { return charge_branch_byte(taken); }
-inline bool beq_w(bool taken) { return charge_branch_word(taken); }
-inline bool bne_w(bool taken) { return charge_branch_word(taken); }
-inline bool bcs_w(bool taken) { return charge_branch_word(taken); }
-inline bool bcc_w(bool taken) { return charge_branch_word(taken); }
-inline bool bhi_w(bool taken) { return charge_branch_word(taken); }
-inline bool bls_w(bool taken) { return charge_branch_word(taken); }
-inline bool bge_w(bool taken) { return charge_branch_word(taken); }
-inline bool blt_w(bool taken) { return charge_branch_word(taken); }
-inline bool bgt_w(bool taken) { return charge_branch_word(taken); }
-inline bool ble_w(bool taken) { return charge_branch_word(taken); }
-inline bool bmi_w(bool taken) { return charge_branch_word(taken); }
-inline bool bpl_w(bool taken) { return charge_branch_word(taken); }
-inline bool bvs_w(bool taken) { return charge_branch_word(taken); }
-inline bool bvc_w(bool taken) { return charge_branch_word(taken); }
+[[nodiscard]] inline bool beq_s(bool taken) { return charge_branch_byte(taken); }
+[[nodiscard]] inline bool bne_s(bool taken) { return charge_branch_byte(taken); }
+[[nodiscard]] inline bool bcs_s(bool taken) { return charge_branch_byte(taken); }
+[[nodiscard]] inline bool bcc_s(bool taken) { return charge_branch_byte(taken); }
+[[nodiscard]] inline bool bhi_s(bool taken) { return charge_branch_byte(taken); }
+[[nodiscard]] inline bool bls_s(bool taken) { return charge_branch_byte(taken); }
+[[nodiscard]] inline bool bge_s(bool taken) { return charge_branch_byte(taken); }
+[[nodiscard]] inline bool blt_s(bool taken) { return charge_branch_byte(taken); }
+[[nodiscard]] inline bool bgt_s(bool taken) { return charge_branch_byte(taken); }
+[[nodiscard]] inline bool ble_s(bool taken) { return charge_branch_byte(taken); }
+[[nodiscard]] inline bool bmi_s(bool taken) { return charge_branch_byte(taken); }
+[[nodiscard]] inline bool bpl_s(bool taken) { return charge_branch_byte(taken); }
+[[nodiscard]] inline bool bvs_s(bool taken) { return charge_branch_byte(taken); }
+[[nodiscard]] inline bool bvc_s(bool taken) { return charge_branch_byte(taken); }
+[[nodiscard]] inline bool beq_w(bool taken) { return charge_branch_word(taken); }
+[[nodiscard]] inline bool bne_w(bool taken) { return charge_branch_word(taken); }
+[[nodiscard]] inline bool bcs_w(bool taken) { return charge_branch_word(taken); }
+[[nodiscard]] inline bool bcc_w(bool taken) { return charge_branch_word(taken); }
+[[nodiscard]] inline bool bhi_w(bool taken) { return charge_branch_word(taken); }
+[[nodiscard]] inline bool bls_w(bool taken) { return charge_branch_word(taken); }
+[[nodiscard]] inline bool bge_w(bool taken) { return charge_branch_word(taken); }
+[[nodiscard]] inline bool blt_w(bool taken) { return charge_branch_word(taken); }
+[[nodiscard]] inline bool bgt_w(bool taken) { return charge_branch_word(taken); }
+[[nodiscard]] inline bool ble_w(bool taken) { return charge_branch_word(taken); }
+[[nodiscard]] inline bool bmi_w(bool taken) { return charge_branch_word(taken); }
+[[nodiscard]] inline bool bpl_w(bool taken) { return charge_branch_word(taken); }
+[[nodiscard]] inline bool bvs_w(bool taken) { return charge_branch_word(taken); }
+[[nodiscard]] inline bool bvc_w(bool taken) { return charge_branch_word(taken); }
 
 // Scc to a data register: 6 cycles when the condition holds and the byte is set, 4 when it is
 // cleared. The argument is the condition as the code computes it, and is returned. (Scc to
 // memory takes one time either way, a plain charge.)
+[[nodiscard]]
 inline bool scc_d(bool set) { cycle_charge_fixed(set ? 6 : 4, set ? 2 : 0); return set; }
 
 // DBcc: 10 while looping (check at 6), 14 when the count runs out (check at 10).
 // Steps the low word of the counter when the condition is false; returns true while looping.
-inline bool charge_dbcc(uint32_t& counter, bool condition = false) {
+[[nodiscard]] inline bool charge_dbcc(uint32_t& counter, bool condition = false) {
     if (condition) { // condition true: falls through without counting, 12 cycles
         cycle_add_extra(2);
         cycle_charge(10, 6, 6);

@@ -14,8 +14,9 @@
 // - data8/16/32: ROM data (program ROM or work RAM) at a computed address, byte by byte.
 // - store_byte/word/long(address, #imm): a move of an immediate (or a clear) to an absolute
 //   long address, 20, 20 and 28 cycles; the immediate is an Imm8/16/32, known when the program
-//   is compiled. store_byte_reg/word_reg/long_reg(address, value): a value computed at run
-//   time, moved from a data register, 16, 16 and 20 cycles.
+//   is compiled (taken by value, as every helper takes one). store_byte_reg/word_reg/long_reg
+//   (address, value): a value computed at run time, moved from a data register, 16, 16 and 20
+//   cycles.
 // - set_low_word, set_low_byte: a register with its low word or low byte replaced, as a
 //   .w or .b move into a data register leaves it.
 // - Branch conditions after `cmp b,a` (a - b): signed lt/le/gt/ge (N xor V, with Z for le and
@@ -40,40 +41,72 @@ inline void charge(uint32_t n) { cycle_charge_plain(n); }
 // An immediate operand (#imm): a value written into the instruction, so known when the
 // program is compiled. The immediate forms take one and choose their form from it then (addq /
 // subq for 1..8, else addi / subi; moveq for -128..127); a value computed at run time goes
-// through a register form. An Imm is made from a constant only:
-// - from an integer by conversion (`put16(a0, field, 8)`, `Imm16 x = 8`): the constructor is
-//   consteval, so a run-time integer does not compile; `Imm16(n)` and `Imm16{n}` do not compile
-//   at all, so that two written immediates cannot be chosen between at run time with `?:`;
-// - by copy (a table of immediates holds Imm members): at compile time only, so an Imm read
-//   from a table at a run-time index, from a struct chosen at run time, or chosen from two
-//   variables with `?:`, does not compile;
-// - by width conversion (a table of long immediates stored as a byte or a word): at compile
-//   time only, likewise.
-// - by move: at compile time only, likewise, so a function returning an Imm chosen at run time
-//   (`return b ? std::move(x) : std::move(y);`) and std::move of a non-const Imm (a parameter,
-//   variable, table entry or struct member) do not compile.
-// So an Imm passes at run time only by reference: every helper takes its Imm as a `const ImmN&`
-// and hands that reference on as it is, with no copy and no move. The operand lives in a
+// through a register form. Every helper and step takes its Imm by value (`Imm16 v`, never a
+// reference), and the type lets a value into such a parameter only from a constant:
+// - from an integer by conversion only (`put16(a0, field, 8)`, `Imm16 x = 8`, a constant
+//   integer of any width, which is cut to the Imm's): the constructor is consteval, so a
+//   run-time integer does not compile (nor a constexpr integer table at a run-time index).
+//   Written construction from any integer type, `Imm16(4)`, `Imm16{4}`, `Imm16(4LL)`, is
+//   deleted, so two written immediates cannot be chosen between at run time with `?:`; and
+//   construction from a bool, a floating value or an enum is deleted in every form.
+// - by copy of a const Imm (a constexpr variable, a table entry, a struct member, whatever a
+//   `const Imm16&` or a pointer to one reaches): at compile time only, so an Imm read from a
+//   constexpr table or std::array at a run-time index, a member of a struct chosen at run time,
+//   `c ? a : b` of two constexpr Imms, the result of a function or lambda returning
+//   `const Imm16&`, `*p` or `p[i]` of a pointer, or a `const Imm16&` bound at run time does not
+//   compile when handed to a parameter.
+// - not by move: the move constructor is deleted, so `std::move` of an Imm and a function that
+//   returns a parameter or variable (`return v;`, `return c ? std::move(a) : std::move(b);`) do
+//   not compile; nor by width conversion (`Imm16(imm8)` is deleted; a table entry of another
+//   width is handed on as its integer, `s.value.value`); nor by assignment (deleted, and the
+//   members are const).
+// A parameter itself is a non-const Imm, and a non-const Imm is copied at run time: that is
+// how a helper hands its parameter on to the next. So the compiler does not refuse a choice at
+// run time among non-const Imms (`c ? a : b` of two parameters; a variable or array of Imms,
+// or of structs that hold them, defined neither const nor constexpr; a mutable lambda's
+// capture), nor an Imm made fresh in a function or lambda that returns one by value
+// (`Imm16 pick(bool c) { if (c) return 4; return 8; }`). None is written in the tree; a
+// function or lambda returning an Imm (other than a consteval one, whose result is a constant)
+// is the timing check's to refuse (scripts/check_charge_timing.py). The operand lives in a
 // namespace of its own, so that a call with one finds no helper by argument-dependent lookup in
 // place of a family's own step of the same name.
 namespace operand {
+// The integer types an immediate is converted from: any but bool.
+template <typename V>
+concept Integer = std::is_integral_v<V> && !std::is_same_v<V, bool>;
+// The same types, for the deleted written construction: more constrained, so it wins over the
+// conversion wherever both are candidates (direct and list initialisation).
+template <typename V>
+concept WrittenInteger = Integer<V> && std::is_integral_v<V>;
+
 template <typename T>
 struct Imm {
     const T value;
     const bool quick; // addq / subq #1..8 (the quick forms have no #0)
     const bool moveq; // moveq #-128..127 loads it into a data register
-    consteval Imm(long long v)
-        : value(T(v)), quick(v != 0 && v >= -8 && v <= 8), moveq(v >= -128 && v <= 127) {}
+    template <Integer V>
+    consteval Imm(V v)
+        : value(T(v)), quick(is_quick(static_cast<long long>(v))),
+          moveq(static_cast<long long>(v) >= -128 && static_cast<long long>(v) <= 127) {}
     // Written construction from an integer: refused (an immediate is converted, never built).
-    template <typename V>
-        requires std::is_integral_v<V>
+    template <WrittenInteger V>
     explicit Imm(V) = delete;
+    // A bool, a floating value or an enum is no immediate.
+    template <typename V>
+        requires std::is_same_v<V, bool> || std::is_floating_point_v<V> || std::is_enum_v<V>
+    Imm(V) = delete;
+    // A copy of a const Imm: at compile time only.
     consteval Imm(const Imm& o) : value(o.value), quick(o.quick), moveq(o.moveq) {}
-    consteval Imm(Imm&& o) : value(o.value), quick(o.quick), moveq(o.moveq) {}
-    // An immediate of another width: still an immediate, its bits cut to this width.
+    // A copy of a non-const Imm (a parameter handed on): at run time too.
+    constexpr Imm(Imm& o) : value(o.value), quick(o.quick), moveq(o.moveq) {}
+    Imm(Imm&&) = delete;
+    // An immediate of another width: refused.
     template <typename U>
-    explicit consteval Imm(const Imm<U>& other)
-        : value(T(other.value)), quick(other.quick), moveq(other.moveq) {}
+    Imm(const Imm<U>&) = delete;
+    Imm& operator=(const Imm&) = delete;
+
+private:
+    static consteval bool is_quick(long long v) { return v != 0 && v >= -8 && v <= 8; }
 };
 } // namespace operand
 using Imm8 = operand::Imm<uint8_t>;
@@ -121,16 +154,16 @@ inline uint16_t data16(uint32_t a) { return m68k_data_read16(a & 0xFFFFFF); }
 inline uint32_t data32(uint32_t a) { return m68k_data_read32(a & 0xFFFFFF); }
 
 // MOVE.B / MOVE.W #imm or CLR.B / CLR.W to an absolute long address: 20 cycles.
-inline void store_byte(uint32_t address, const Imm8& value) {
+inline void store_byte(uint32_t address, Imm8 value) {
     m68k_write8(address, value.value);
     cycle_charge_plain(20); // move.b #imm,(xxx).l
 }
-inline void store_word(uint32_t address, const Imm16& value) {
+inline void store_word(uint32_t address, Imm16 value) {
     m68k_write16(address, value.value);
     cycle_charge_plain(20); // move.w #imm,(xxx).l
 }
 // MOVE.L #imm / CLR.L to an absolute long address: 28 cycles.
-inline void store_long(uint32_t address, const Imm32& value) {
+inline void store_long(uint32_t address, Imm32 value) {
     m68k_write32(address, value.value);
     cycle_charge_plain(28); // move.l #imm,(xxx).l
 }

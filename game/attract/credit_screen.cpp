@@ -37,7 +37,7 @@ constexpr PlayerPrompt prompts[3] = {
 };
 
 // Bit n of a work-RAM byte.
-bool test_bit(uint32_t address, const rt::Imm8& bit) {
+bool test_bit(uint32_t address, rt::Imm8 bit) {
     bool set = (ram_read8(address) >> bit.value & 1) != 0;
     charge(20); // btst #n,abs.l
     return set;
@@ -59,7 +59,7 @@ uint32_t start_form(uint32_t form_a, uint32_t form_b) {
 }
 
 // The cursor to the line, then text_print of the text.
-void print_at(const rt::Imm16& row, const rt::Imm16& column, uint32_t text_address) {
+void print_at(rt::Imm16 row, rt::Imm16 column, uint32_t text_address) {
     store_word(text::text_cursor_row, row);
     store_word(text::text_cursor_col, column);
     charge(12); // lea text,a0

@@ -39,7 +39,7 @@ void clear_hud_jobs_4_to_7() {
 
 // The set-up routines the demo table names: round, input stream and timer of one demo, each
 // an immediate of the routine.
-void apply_demo_settings(const rt::Imm16& round, const rt::Imm32& inputs, const rt::Imm16& timer) {
+void apply_demo_settings(rt::Imm16 round, rt::Imm32 inputs, rt::Imm16 timer) {
     store_word(flow::round_index, round);
     store_long(core::demo_input_ptr, inputs);
     store_word(demo_timer, timer);

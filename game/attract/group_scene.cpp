@@ -24,7 +24,7 @@ constexpr uint32_t wing_speed = 0x00020000u;
 constexpr uint16_t actor_y = 0x0077;
 
 // spawn_object_at_view of a record: the new object (or 0) in a1.
-uint32_t spawn_at_view(const rt::Imm16& record) {
+uint32_t spawn_at_view(rt::Imm16 record) {
     uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     charge(8); // move.w #record,d0
     charge_jsr_abs_l();
@@ -33,14 +33,14 @@ uint32_t spawn_at_view(const rt::Imm16& record) {
 }
 
 // A word of the object set to a value.
-void put_word(uint32_t object, uint32_t field, const rt::Imm16& value) {
+void put_word(uint32_t object, uint32_t field, rt::Imm16 value) {
     rt::write16(object + field, value.value);
     charge(16); // move.w #value,d16(a1)
 }
 
 // A group actor: the shared record, its sprite code, bit 6 of the attribute byte cleared and
 // bit 5 set, its address kept in the player's actor variable.
-uint32_t spawn_group_actor(const rt::Imm16& code, uint32_t variable) {
+uint32_t spawn_group_actor(rt::Imm16 code, uint32_t variable) {
     uint32_t a1 = spawn_at_view(actor_spawn_record);
     put_word(a1, slot::sprite_code, code);
     rt::write8(a1 + slot::sprite_attr, uint8_t(rt::read8(a1 + slot::sprite_attr) & ~0x40));
@@ -58,7 +58,7 @@ uint32_t spawn_group_actor_2() { return spawn_group_actor(0x0DBA, scene_actor_2)
 uint32_t spawn_group_actor_3() { return spawn_group_actor(0x0DBB, scene_actor_3); }
 
 // The placing steps: x word first, then y word 119.
-void place_at(uint32_t object, const rt::Imm16& x) {
+void place_at(uint32_t object, rt::Imm16 x) {
     put_word(object, slot::x, x);
     put_word(object, slot::y, actor_y);
     cycle_charge_return();
@@ -147,7 +147,7 @@ void scene_4_open_wings_step() {
     cycle_charge_return();
 }
 
-void run_scene_4_loop(bool open, const rt::Imm16& rearm) {
+void run_scene_4_loop(bool open, rt::Imm16 rearm) {
     for (;;) {
         charge_jsr_abs_l();
         poll_scene_skip();

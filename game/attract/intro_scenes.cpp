@@ -35,7 +35,7 @@ uint32_t actor_of(uint32_t variable) {
 }
 
 // A 16.16 position long of the object at `variable` moved by step.
-void move_actor(uint32_t variable, uint32_t field, const rt::Imm32& step) {
+void move_actor(uint32_t variable, uint32_t field, rt::Imm32 step) {
     uint32_t a0 = actor_of(variable);
     rt::write32(a0 + field, rt::read32(a0 + field) + step.value);
     if (step.quick) charge(24); // addq.l #step,d16(a0)

@@ -28,7 +28,7 @@ constexpr uint32_t speed_minus_8 = 0xFFF80000u;
 constexpr uint32_t speed_256 = 0x01000000u;
 
 // fill_panel_positions with a constant speed: load it, point at the table, call.
-void panel_speeds(const field_steps::Imm32& value) {
+void panel_speeds(field_steps::Imm32 value) {
     if (value.moveq) charge(4); // moveq #value,d0
     else charge(12); // move.l #value,d0
     uint32_t a0 = panel_positions;
@@ -156,8 +156,8 @@ void run_phase(Phase phase) {
 }
 
 // The title object's slot from the spawn: its place and, for the sliding one, its speed.
-void place_spawned(const rt::Imm16& record, uint32_t slot_var, const rt::Imm16& x,
-                   const rt::Imm16& y, bool speed) {
+void place_spawned(rt::Imm16 record, uint32_t slot_var, rt::Imm16 x,
+                   rt::Imm16 y, bool speed) {
     uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     charge(8); // move.w #record,d0
     charge_jsr_abs_l();

@@ -16,14 +16,14 @@ using text::hud_job_request;
 namespace {
 
 // A word written to a board address.
-void poke(uint32_t address, const Imm16& value) {
+void poke(uint32_t address, Imm16 value) {
     bus_write16(address, value.value);
     charge(20); // move.w #imm,abs.l
 }
 
 // Clears `count` units from base through the bus, a unit a pass of a dbf loop (the count less
 // one is the loop's immediate).
-void clear_through_bus(uint32_t base, const Imm16& count, bool longs) {
+void clear_through_bus(uint32_t base, Imm16 count, bool longs) {
     cycle_charge_fixed(12, 8); // lea base,a0
     uint32_t counter = uint16_t(count.value - 1);
     cycle_charge_fixed(8, 4); // move.w #count-1,d0

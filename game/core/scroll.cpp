@@ -22,7 +22,7 @@ uint16_t load(uint32_t address) {
 }
 
 // The camera and the view centre from a fixed pair, when the pair's select bit is set.
-void camera_from_pair(uint8_t select, const Imm8& bit, uint16_t x, uint16_t y) {
+void camera_from_pair(uint8_t select, Imm8 bit, uint16_t x, uint16_t y) {
     charge(10); // btst #n,d1
     if (beq_s((select & bit.value) == 0)) return;
     put(camera::camera_x, x);

@@ -61,7 +61,7 @@ void move_object_to_pool(uint32_t& d0, uint32_t a0, uint32_t& a1) {
     for (uint32_t i = 0; i < stride; ++i) {
         write8(slot + i, read8(a0 + i));
         charge(12); // move.b (a2)+,(a1)+
-        charge_dbcc(left);
+        if (!charge_dbcc(left)) break;
     }
     write16(a0, 0);
     charge(12); // clr.w (a0)
@@ -175,7 +175,7 @@ void fill_ffa000_table(uint32_t a0) {
         charge(4); // or.w d1,d0
         ram_write16(text_unpack_buffer + 2 * k, out);
         charge(8); // move.w d0,(a1)+
-        charge_dbcc(d7);
+        if (!charge_dbcc(d7)) break;
     }
     cycle_charge_return();
 }

@@ -25,7 +25,7 @@ void add_to_axis(uint32_t d) {
     charge(28); // add.l d0,scroll_y
 }
 
-void set_step(const Imm16& step) {
+void set_step(Imm16 step) {
     ram_write16(shake_step, step.value);
     charge(20); // move.w #step,shake_step
 }

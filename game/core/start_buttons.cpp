@@ -30,7 +30,7 @@ uint8_t bcd_subtract(uint8_t dst, uint8_t src, uint32_t& x) {
 
 // Takes n credits from the word at a0. From the copy of the credit word to its write-back no
 // frame end is tested, so a coin that the vertical blank adds is never lost between the two.
-void take_credits(const Imm16& imm_n, uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z,
+void take_credits(Imm16 imm_n, uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z,
                   uint32_t& x) {
     const uint16_t n = imm_n.value;
     ram_write16(credit_take_amount, n);
@@ -81,13 +81,13 @@ constexpr PlayerStart player_starts[3] = {
     {0x04, start_pressed + 1, 0xFFA1C2, 0xFF28C0, 0xFEC6E0, 12, 0x40},
 };
 
-bool test_bit(uint32_t address, const Imm8& bit) {
+bool test_bit(uint32_t address, Imm8 bit) {
     bool set = (ram_read8(address) & bit.value) != 0;
     charge(20); // btst #bit,abs.l
     return set;
 }
 
-void set_bit(uint32_t address, const Imm8& bit) {
+void set_bit(uint32_t address, Imm8 bit) {
     ram_write8(address, ram_read8(address) | bit.value);
     charge(24); // bset #bit,abs.l
 }
@@ -161,7 +161,7 @@ void handle_start_buttons(uint32_t& d0, uint32_t& a0, uint32_t& a1) {
     charge(16); // tst.w start_buttons_locked
     if (bne_w(locked != 0)) return cycle_charge_return();
     bool separate = test_bit(dip_high_inverted, 0x10);
-    bne_w(separate);
+    separate = bne_w(separate);
     player_start<0>(separate ? player_starts[0].chute_credits : credits, d0, a0, a1);
     player_start<1>(separate ? player_starts[1].chute_credits : credits, d0, a0, a1);
     uint8_t three = ram_read8(three_player_cabinet);

@@ -27,7 +27,7 @@ void start_buttons(M68kRegs& r) {
     handle_start_buttons(r.d[0], r.a[0], r.a[1]);
 }
 
-void set_forced_inputs(const rt::Imm16& value) {
+void set_forced_inputs(rt::Imm16 value) {
     for (uint32_t i = 0; i < 3; ++i) store_word(core::forced_input_words + 2 * i, value);
 }
 

@@ -141,7 +141,7 @@ void stage_step_00FA8A() {
     }
     cycle_charge_return();
 }
-void rising_gate(const Imm16& step) {
+void rising_gate(Imm16 step) {
     free_all();
     if (y_ge(1712)) {
         up(1);
@@ -245,7 +245,7 @@ void stage_step_00FBD0() {
 // ---- Centre on x --------------------------------------------------------------------------
 
 // Every call free R, free L, hold Y, then a pixel a frame toward X; true on arrival.
-bool centred_on(const Imm16& target) {
+bool centred_on(Imm16 target) {
     free_r(), free_l(), hold_y();
     int16_t d = camera_difference(camera::camera_x, target);
     if (!bne_s(d != 0)) return true;

@@ -44,13 +44,13 @@ bool countdown_acts(uint32_t word) {
     return !bne_s(before != 0);
 }
 
-void set_players_state(const rt::Imm16& state) {
+void set_players_state(rt::Imm16 state) {
     for (uint32_t i = 0; i < 3; ++i)
         store_word(players::slot_address(i) + player_ending::state, state);
 }
 
 // The text cursor set to a constant row and column.
-void set_cursor(const rt::Imm16& row, const rt::Imm16& column) {
+void set_cursor(rt::Imm16 row, rt::Imm16 column) {
     store_word(text::text_cursor_row, row);
     store_word(text::text_cursor_col, column);
 }
@@ -64,7 +64,7 @@ void print_loaded(uint32_t a0, bool font_d) {
 }
 
 // A text at a constant address printed big at a constant row and column.
-void print_at(const rt::Imm16& row, const rt::Imm16& column, uint32_t text_address,
+void print_at(rt::Imm16 row, rt::Imm16 column, uint32_t text_address,
               bool font_d = false) {
     set_cursor(row, column);
     charge(12); // lea text,a0
@@ -72,7 +72,7 @@ void print_at(const rt::Imm16& row, const rt::Imm16& column, uint32_t text_addre
 }
 
 // A block of the tile in d2 at the cursor: rows and columns loaded into d0 and d1.
-void fill_at_cursor(const rt::Imm8& rows, const rt::Imm8& columns, uint16_t tile) {
+void fill_at_cursor(rt::Imm8 rows, rt::Imm8 columns, uint16_t tile) {
     uint32_t a0 = 0;
     charge(4 + 4); // moveq #rows,d0; moveq #columns,d1
     charge_jsr_abs_l();

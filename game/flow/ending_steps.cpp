@@ -42,12 +42,12 @@ uint16_t field(uint32_t s, uint32_t f) {
     return v;
 }
 // move.w #v,d16(a0) (16): a constant into a word field.
-void set_field(uint32_t s, uint32_t f, const Imm16& v) {
+void set_field(uint32_t s, uint32_t f, Imm16 v) {
     write16(s + f, v.value);
     charge(16); // move.w #v,d16(a0)
 }
 // addq.w #by,$30(a0) (16): the state moved on.
-void next_state(uint32_t s, const Imm16& by) {
+void next_state(uint32_t s, Imm16 by) {
     write16(s + player_ending::state, uint16_t(read16(s + player_ending::state) + by.value));
     charge(16); // addq.w #by,$30(a0)
 }
@@ -103,7 +103,7 @@ void draw_block(uint16_t block, bool erase) {
 }
 
 // The text cursor at a constant row and the column of d0.
-void set_cursor(const Imm16& row, uint16_t column) {
+void set_cursor(Imm16 row, uint16_t column) {
     rt::store_word(text::text_cursor_row, row);
     ram_write16(text::text_cursor_col, column);
     charge(16); // move.w d0,text_cursor_col
@@ -139,9 +139,9 @@ enum class Fill { always, unless_first };
 // One turn of a panel step. False while the list goes on (a tile was filled, or the timer did
 // not act); true when the list's end word was read and the end action is due. The column is
 // in d0 (or, for the winner's band, the constant 26).
-bool panel_turn(uint32_t s, const Imm16& reload, const Imm16& row, uint16_t column,
+bool panel_turn(uint32_t s, Imm16 reload, Imm16 row, uint16_t column,
                 bool column_constant,
-                uint32_t list, const rt::Imm8& rows, const rt::Imm8& columns, Fill fill) {
+                uint32_t list, rt::Imm8 rows, rt::Imm8 columns, Fill fill) {
     if (!timer_acts(s)) return false;
     set_field(s, player_ending::timer, reload);
     if (column_constant) {

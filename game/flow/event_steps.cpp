@@ -39,7 +39,7 @@ void stage_step_00F928() {
 
 // On the event: a jump marker at (x, y) that carries step s; the event is taken only when a
 // slot came.
-void place_marker(const Imm16& x, const Imm16& y, const Imm16& s) {
+void place_marker(Imm16 x, Imm16 y, Imm16 s) {
     if (!ev1()) return;
     uint32_t d0 = 0x3ED0, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     rt::charge(8); // move.w #$3ED0,d0

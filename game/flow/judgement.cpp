@@ -22,13 +22,13 @@ constexpr uint16_t verdict_coin_command = 0x6E;
 constexpr uint16_t field_colour = 0x1000;
 constexpr uint32_t field_column = 5;
 
-void set_result(uint32_t a0, uint32_t player, const rt::Imm8& value) {
+void set_result(uint32_t a0, uint32_t player, rt::Imm8 value) {
     ram_write8(a0 + results::sequencer_field::result + player, value.value);
     charge(16); // move.b #n,d16(a0)
 }
 
 // A constant rank for the player.
-void set_rank(uint32_t player, const rt::Imm8& rank) {
+void set_rank(uint32_t player, rt::Imm8 rank) {
     ram_write8(results::player_ranks + player, rank.value);
     charge(20); // move.b #rank,player_ranks
 }

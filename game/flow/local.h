@@ -40,7 +40,7 @@ inline void call(void (*routine)()) {
 }
 
 // The sound request of effect `id`, a constant of the program.
-inline void sound(const field_steps::Imm16& id) {
+inline void sound(field_steps::Imm16 id) {
     uint32_t d0 = id.value;
     if (id.moveq) rt::charge(4); // moveq #id,d0
     else rt::charge(8); // move.w #id,d0
@@ -74,7 +74,7 @@ inline void copy_palette_block(uint32_t source, uint32_t target) {
 }
 
 // spawn_object_at_view with a spawn record, the result unused.
-inline void spawn_at_view(const field_steps::Imm16& record) {
+inline void spawn_at_view(field_steps::Imm16 record) {
     uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();

@@ -30,7 +30,7 @@ constexpr uint16_t entry_state = 8;
 
 uint16_t word(uint32_t a0, uint32_t off) { return ram_read16(a0 + off); }
 // move.w #v,d16(a0) (16): a constant into a word field.
-void set_word(uint32_t a0, uint32_t off, const Imm16& v) {
+void set_word(uint32_t a0, uint32_t off, Imm16 v) {
     ram_write16(a0 + off, v.value);
     charge(16); // move.w #v,d16(a0)
 }
@@ -49,8 +49,8 @@ uint16_t camera_y_whole() { return ram_read16(camera::camera_y); }
 uint16_t x_of(uint32_t a) { return rt::read16(a + slot::x); }
 uint16_t y_of(uint32_t a) { return rt::read16(a + slot::y); }
 
-void set_sprite(uint32_t a0, const Imm16& code) { set_word(a0, slot::sprite_code, code); }
-void set_attr(uint32_t a0, const rt::Imm8& v) {
+void set_sprite(uint32_t a0, Imm16 code) { set_word(a0, slot::sprite_code, code); }
+void set_attr(uint32_t a0, rt::Imm8 v) {
     ram_write8(a0 + slot::sprite_attr, v.value);
     charge(16); // move.b #v,$14(a0)
 }
@@ -94,7 +94,7 @@ bool sequencer_entering() {
 
 // The state dispatch through a table of word offsets: true when the state is at most `last`
 // and its routine runs.
-bool dispatch(uint16_t state, const rt::Imm16& last) {
+bool dispatch(uint16_t state, rt::Imm16 last) {
     charge(12 + 8); // move.w state(a0),d0; cmpi.w #last,d0
     if (bhi_s(state > last.value)) return false;
     charge(14 + 14); // move.w table(pc,d0.w),d0; jmp table(pc,d0.w)
@@ -148,7 +148,7 @@ void panel_setup(uint32_t a0) {
 }
 
 // The companion B two slots on shows its sprite, and the panel takes its next state.
-void panel_enter(uint32_t a0, const Imm16& next_state) {
+void panel_enter(uint32_t a0, Imm16 next_state) {
     set_word(a0 + 2 * object_slot_size, slot::sprite_code, companion_b_shown);
     set_word(a0, display_field::state, next_state);
 }
@@ -416,7 +416,7 @@ void results_companion_b_update(uint32_t a0) {
 
 namespace {
 
-void backdrop_setup(uint32_t a0, const Imm16& dx, const Imm16& sprite) {
+void backdrop_setup(uint32_t a0, Imm16 dx, Imm16 sprite) {
     charge(16); // move.w camera_x,d0
     if (dx.quick) charge(4); // addq.w #dx,d0
     else charge(8); // addi.w #dx,d0

@@ -28,18 +28,18 @@ inline bool final_scene() {
 inline uint16_t field(uint32_t a0, uint32_t off) { return ram_read16(a0 + off); }
 
 // A word field of the object set to the constant v.
-inline void set_field(uint32_t a0, uint32_t off, const Imm16& v) {
+inline void set_field(uint32_t a0, uint32_t off, Imm16 v) {
     ram_write16(a0 + off, v.value);
     rt::charge(16); // move.w #n,d16(a0)
 }
 
-inline void next_state(uint32_t a0, const Imm16& state) {
+inline void next_state(uint32_t a0, Imm16 state) {
     set_field(a0, results::sequencer_field::state, state);
 }
 
 // The state word moved on (or back) by the constant delta: addq.w / subq.w for 1 to 8, else
 // addi.w / subi.w.
-inline void step_state(uint32_t a0, const Imm16& delta) {
+inline void step_state(uint32_t a0, Imm16 delta) {
     ram_write16(a0 + results::sequencer_field::state,
                 uint16_t(field(a0, results::sequencer_field::state) + delta.value));
     if (delta.quick) rt::charge(16); // addq.w #n,$30(a0)
@@ -55,10 +55,10 @@ inline bool waited_out(uint32_t a0, uint32_t counter) {
     return !bne_s(v != 0);
 }
 
-inline void coin_command(const Imm16& v) { rt::store_word(core::credit_sound_command, v); }
+inline void coin_command(Imm16 v) { rt::store_word(core::credit_sound_command, v); }
 
 // The text cursor set to the constant (row, column).
-inline void set_cursor(const Imm16& row, const Imm16& column) {
+inline void set_cursor(Imm16 row, Imm16 column) {
     rt::store_word(text::text_cursor_row, row);
     rt::store_word(text::text_cursor_col, column);
 }
@@ -67,7 +67,7 @@ enum class Font { small_a, small_b, big };
 
 // The text whose address a0 holds, printed at the constant (row, column) in the given font:
 // the cell after its last character.
-inline uint32_t print_loaded(uint32_t a0, const Imm16& row, const Imm16& column, Font font) {
+inline uint32_t print_loaded(uint32_t a0, Imm16 row, Imm16 column, Font font) {
     set_cursor(row, column);
     uint32_t a1 = 0;
     charge_jsr_abs_l();
@@ -78,7 +78,7 @@ inline uint32_t print_loaded(uint32_t a0, const Imm16& row, const Imm16& column,
 }
 
 // The text at a constant address, printed at the constant (row, column) in the given font.
-inline uint32_t print_at(uint32_t text, const Imm16& row, const Imm16& column, Font font) {
+inline uint32_t print_at(uint32_t text, Imm16 row, Imm16 column, Font font) {
     set_cursor(row, column);
     uint32_t a0 = text, a1 = 0;
     rt::charge(12); // lea text,a0
@@ -98,7 +98,7 @@ template <typename Step> void each_player(Step step) {
 }
 
 // The player (0-2) takes part.
-inline bool plays(const Imm8& player) {
+inline bool plays(Imm8 player) {
     bool in = (ram_read8(results::players) >> player.value) & 1;
     rt::charge(20); // btst #n,results_players
     return !beq_s(!in);
@@ -106,14 +106,14 @@ inline bool plays(const Imm8& player) {
 
 // A player taking part pressed shot this frame (bit 4 of the player's byte of
 // player_inputs_new, player 1 the lowest byte).
-inline bool shot_down(const Imm8& player) {
+inline bool shot_down(Imm8 player) {
     if (!plays(player)) return false;
     bool down = (ram_read8(core::player_inputs_new + 3 - player.value) & 0x10) != 0;
     rt::charge(20); // btst #4,player_inputs_new+3
     return !beq_s(!down);
 }
 
-inline void set_results(uint32_t a0, const Imm8& v) {
+inline void set_results(uint32_t a0, Imm8 v) {
     for (uint32_t p = 0; p < 3; ++p) {
         ram_write8(a0 + results::sequencer_field::result + p, v.value);
         rt::charge(16); // move.b #v,$40(a0) (then $41 and $42)

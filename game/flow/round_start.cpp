@@ -35,8 +35,8 @@ struct Store {
 template <const auto& Table> void store_all() {
     rt::unrolled<std::size(Table)>([]<size_t I>() {
         constexpr const Store& s = Table[I];
-        if constexpr (s.width == 1) store_byte(s.address, rt::Imm8(s.value));
-        else if constexpr (s.width == 2) store_word(s.address, rt::Imm16(s.value));
+        if constexpr (s.width == 1) store_byte(s.address, s.value.value);
+        else if constexpr (s.width == 2) store_word(s.address, s.value.value);
         else store_long(s.address, s.value);
     });
 }

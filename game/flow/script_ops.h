@@ -31,52 +31,52 @@ inline void hold_all() { hold_r(), hold_l(), hold_y(); }
 inline void free_all() { free_r(), free_l(), free_y(); }
 
 // Requests: whole pixels into the high word of the 16.16 long.
-inline void up(const Imm16& n) { store_word(camera::scroll_request, n); }
-inline void right_only(const Imm16& n) { store_word(camera::scroll_request_right, n); }
-inline void left_only(const Imm16& n) { store_word(camera::scroll_request_left, n); }
-inline void right(const Imm16& n) { right_only(n), store_long(camera::scroll_request_left, 0); }
-inline void left(const Imm16& n) { left_only(n), store_long(camera::scroll_request_right, 0); }
+inline void up(Imm16 n) { store_word(camera::scroll_request, n); }
+inline void right_only(Imm16 n) { store_word(camera::scroll_request_right, n); }
+inline void left_only(Imm16 n) { store_word(camera::scroll_request_left, n); }
+inline void right(Imm16 n) { right_only(n), store_long(camera::scroll_request_left, 0); }
+inline void left(Imm16 n) { left_only(n), store_long(camera::scroll_request_right, 0); }
 
-inline void limit_l(const Imm16& v) { store_word(camera::scroll_limit_left, v); }
-inline void limit_r(const Imm16& v) { store_word(camera::scroll_limit_right, v); }
-inline void limit_y(const Imm16& v) { store_word(camera::scroll_limit_y, v); }
+inline void limit_l(Imm16 v) { store_word(camera::scroll_limit_left, v); }
+inline void limit_r(Imm16 v) { store_word(camera::scroll_limit_right, v); }
+inline void limit_y(Imm16 v) { store_word(camera::scroll_limit_y, v); }
 
-inline void next(const Imm16& step) { store_word(flow::stage_script_step, step); }
+inline void next(Imm16 step) { store_word(flow::stage_script_step, step); }
 inline void ev1_clear() { store_word(flow::stage_event_word, 0); }
 inline void ev2_set() { store_word(flow::stage_event_word_2, 0xFFFF); }
 inline void ev2_clear() { store_word(flow::stage_event_word_2, 0); }
-inline void auto_mode(const Imm8& m) { store_byte(flow::auto_scroll_mode, m); }
+inline void auto_mode(Imm8 m) { store_byte(flow::auto_scroll_mode, m); }
 inline void side_set() { store_word(flow::side_spawn_mode, 0xFFFF); }
 inline void side_clear() { store_word(flow::side_spawn_mode, 0); }
-inline void sound(const Imm16& id) { flow_steps::sound(id); }
+inline void sound(Imm16 id) { flow_steps::sound(id); }
 inline void end_flag() { store_byte(flow::script_end_flag, 0xFF); }
 
 // The whole words of a camera position and of the precise position it is moved from.
-inline void pin_x(const Imm16& x) {
+inline void pin_x(Imm16 x) {
     store_word(camera::scroll_x, x);
     store_word(camera::camera_x, x);
 }
-inline void pin_y(const Imm16& y) {
+inline void pin_y(Imm16 y) {
     store_word(camera::camera_y, y);
     store_word(camera::scroll_y, y);
 }
 
 // The camera's whole word less v; the branch is charged by the caller's test.
-inline int16_t camera_difference(uint32_t camera, const Imm16& v) {
+inline int16_t camera_difference(uint32_t camera, Imm16 v) {
     uint16_t whole = ram_read16(camera);
     rt::charge(16 + 8); // move.w camera,d0; cmpi.w #v,d0
     return int16_t(uint16_t(whole - v.value));
 }
-inline bool y_ge(const Imm16& v) {
+inline bool y_ge(Imm16 v) {
     return !bmi_s(camera_difference(camera::camera_y, v) < 0);
 }
-inline bool x_ge(const Imm16& v) {
+inline bool x_ge(Imm16 v) {
     return !bmi_s(camera_difference(camera::camera_x, v) < 0);
 }
-inline bool x_lt(const Imm16& v) {
+inline bool x_lt(Imm16 v) {
     return !bpl_s(camera_difference(camera::camera_x, v) >= 0);
 }
-inline bool x_le(const Imm16& v) {
+inline bool x_le(Imm16 v) {
     int16_t x = int16_t(ram_read16(camera::camera_x));
     rt::charge(16 + 8); // move.w camera_x,d0; cmpi.w #v,d0
     return !bgt_s(x > int16_t(v.value));
@@ -87,7 +87,7 @@ inline bool ev1() { return is_set(flow::stage_event_word); }
 
 // spawn_object_at_view with a spawn record; when it gives a slot (in a1), its whole x and y
 // words. True when a slot came.
-inline bool spawn_at(const Imm16& record, const Imm16& x, const Imm16& y, uint32_t& a1) {
+inline bool spawn_at(Imm16 record, Imm16 x, Imm16 y, uint32_t& a1) {
     uint32_t d0 = record.value, d1 = 0, a2 = 0, a3 = 0, z = 0;
     a1 = 0;
     rt::charge(8); // move.w #record,d0
@@ -100,12 +100,12 @@ inline bool spawn_at(const Imm16& record, const Imm16& x, const Imm16& y, uint32
     rt::charge(16); // move.w #y,$C(a1)
     return true;
 }
-inline bool spawn_at(const Imm16& record, const Imm16& x, const Imm16& y) {
+inline bool spawn_at(Imm16 record, Imm16 x, Imm16 y) {
     uint32_t a1 = 0;
     return spawn_at(record, x, y, a1);
 }
 // The same, and the slot's state word set.
-inline bool spawn_at(const Imm16& record, const Imm16& x, const Imm16& y, const Imm16& state) {
+inline bool spawn_at(Imm16 record, Imm16 x, Imm16 y, Imm16 state) {
     uint32_t a1 = 0;
     if (!spawn_at(record, x, y, a1)) return false;
     object_write16(a1, slot::state, state.value);

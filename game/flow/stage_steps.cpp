@@ -220,7 +220,7 @@ void stage_step_00EFAC() {
 
 // The way toward X for the frame: false once the camera stands at X. With `holds` the
 // direction away from X is held.
-bool walk_toward(const Imm16& target, bool holds) {
+bool walk_toward(Imm16 target, bool holds) {
     int16_t d = camera_difference(camera::camera_x, target);
     if (!bne_s(d != 0)) return false;
     if (!bmi_s(d < 0)) {
@@ -234,7 +234,7 @@ bool walk_toward(const Imm16& target, bool holds) {
 }
 
 // Members that release y on arrival.
-void centre_release_y(const Imm16& target, const Imm16& step, const Imm16& y_limit) {
+void centre_release_y(Imm16 target, Imm16 step, Imm16 y_limit) {
     free_r(), free_l(), hold_y();
     if (!walk_toward(target, true))
         next(step), limit_y(y_limit), free_y();

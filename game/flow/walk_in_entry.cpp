@@ -26,15 +26,15 @@ namespace {
 constexpr uint32_t player_slots_longs = 72; // the three player slots
 
 // A slot field set to a value.
-void set_word(uint32_t a0, uint32_t field, const rt::Imm16& value) {
+void set_word(uint32_t a0, uint32_t field, rt::Imm16 value) {
     write16(a0 + field, value.value);
     charge(16); // move.w #imm,d16(a0) or clr.w d16(a0)
 }
-void set_long(uint32_t a0, uint32_t field, const rt::Imm32& value) {
+void set_long(uint32_t a0, uint32_t field, rt::Imm32 value) {
     write32(a0 + field, value.value);
     charge(24); // move.l #imm,d16(a0) or clr.l d16(a0)
 }
-void set_byte(uint32_t a0, uint32_t field, const rt::Imm8& value) {
+void set_byte(uint32_t a0, uint32_t field, rt::Imm8 value) {
     write8(a0 + field, value.value);
     charge(16); // move.b #imm,d16(a0) or clr.b d16(a0)
 }

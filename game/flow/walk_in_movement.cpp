@@ -35,7 +35,7 @@ uint16_t whole_y(uint32_t a0) {
 }
 
 // The heading set.
-void set_heading(uint32_t a0, const rt::Imm8& heading) {
+void set_heading(uint32_t a0, rt::Imm8 heading) {
     write8(a0 + slot::heading, heading.value);
     charge(16); // move.b #imm,$25(a0) or clr.b $25(a0)
 }

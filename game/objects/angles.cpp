@@ -19,10 +19,9 @@ void first_difference(uint32_t& d0, uint32_t& d1, uint32_t origin_first, uint32_
     d1 = set_low_word(d1, d1 + 0x200);
     d3 = set_low_word(d3, d3 + 0x200);
     charge(8 + 8 + 8 + 8); // addi.w #$200,d0; addi.w #$200,d2; addi.w #$200,d1; addi.w #$200,d3
-    d4 = set_low_word(d4, tf < of ? 1 : 0);
-    charge(4);      // cmp.w dn,dn
-    scc_d(tf < of); // scs d4
-    charge(8);      // andi.w #1,d4
+    charge(4); // cmp.w dn,dn
+    d4 = set_low_word(d4, scc_d(tf < of) ? 1 : 0); // scs d4
+    charge(8); // andi.w #1,d4
     uint16_t diff = uint16_t(tf - of);
     charge(4); // sub.w dn,dn
     if (!bpl_s(rt::tst_w(diff))) { // bpl.s
@@ -79,7 +78,6 @@ void direction_from_deltas(uint32_t& d0, uint32_t& d1, uint32_t& d3, uint32_t d4
                            uint32_t& d6, uint32_t& a1, uint32_t& x) {
     uint16_t ts = uint16_t(d1);
     uint16_t os = uint16_t(d3);
-    uint16_t second_below = ts < os ? 1 : 0;
     uint16_t d2v = uint16_t(ts - os);
     charge(4); // sub.w d3,d1
     if (!bpl_s(rt::tst_w(d2v))) { // bpl.s
@@ -108,9 +106,9 @@ void direction_from_deltas(uint32_t& d0, uint32_t& d1, uint32_t& d3, uint32_t d4
     uint16_t idx = uint16_t(d5);
     uint16_t first_below = uint16_t(d4 & 1);
     a1 = quadrant_base_table;
-    uint8_t base = rt::data8(quadrant_base_table + 2u * second_below + first_below);
     charge(4); // cmp.w d3,d1
-    scc_d(ts < os); // scs d2
+    uint16_t second_below = scc_d(ts < os) ? 1 : 0; // scs d2
+    uint8_t base = rt::data8(quadrant_base_table + 2u * second_below + first_below);
     // andi.w #1,d2; lea quadrant_base_table,a1; add.w d2,d2; add.w d4,d2; move.b 0(a1,d2.w),d0
     charge(8 + 12 + 4 + 4 + 14);
     uint16_t mixed = uint16_t(first_below ^ second_below);

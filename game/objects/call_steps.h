@@ -34,7 +34,7 @@ inline void call(Step step, uint32_t a0) {
 
 // move.w #record,d0 (8); jsr spawn_child_object; beq.s: the new slot, or 0 when the pool is
 // full.
-inline uint32_t spawn(uint32_t a0, const rt::Imm16& record) {
+inline uint32_t spawn(uint32_t a0, rt::Imm16 record) {
     uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
@@ -54,8 +54,8 @@ inline uint32_t spawn_in_d0(uint32_t a0, uint16_t record) {
 // The operand loads (`Load`, immediates by default); jsr spawn_child_object_offset; beq.s.
 // move.w #record,d0 (8); moveq #v,dn (4) or move.w #v,dn (8) for each offset, the form chosen
 // from the immediate when the program is compiled; jsr spawn_child_object_offset; beq.s.
-inline uint32_t spawn_offset(uint32_t a0, const rt::Imm16& record, const rt::Imm16& dx,
-                             const rt::Imm16& dy) {
+inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx,
+                             rt::Imm16 dy) {
     uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     rt::charge(8); // move.w #record,d0
     if (dx.moveq) rt::charge(4); // moveq #dx,d2
@@ -71,7 +71,7 @@ inline uint32_t spawn_offset(uint32_t a0, const rt::Imm16& record, const rt::Imm
 // beq.s.
 template <OffsetLoad Load>
     requires(Load == OffsetLoad::record_in_d0)
-inline uint32_t spawn_offset(uint32_t a0, uint16_t record, const rt::Imm16& dx, uint16_t dy) {
+inline uint32_t spawn_offset(uint32_t a0, uint16_t record, rt::Imm16 dx, uint16_t dy) {
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     rt::charge(8 + 12); // move.w #dx,d2; move.w field(a0),d3
     charge_jsr_abs_l();
@@ -86,7 +86,7 @@ inline uint32_t spawn_offset(uint32_t a0, uint16_t record, const rt::Imm16& dx, 
 // - in_d2_d3: nothing, the offsets already loaded and charged by the caller.
 template <OffsetLoad Load>
     requires(Load == OffsetLoad::y_in_d3 || Load == OffsetLoad::zero_x_register_y)
-inline uint32_t spawn_offset(uint32_t a0, const rt::Imm16& record, const rt::Imm16& dx,
+inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx,
                              uint16_t dy) {
     uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     rt::charge(8); // move.w #record,d0
@@ -104,7 +104,7 @@ inline uint32_t spawn_offset(uint32_t a0, const rt::Imm16& record, const rt::Imm
 template <OffsetLoad Load>
     requires(Load == OffsetLoad::registers || Load == OffsetLoad::fields ||
              Load == OffsetLoad::in_d2_d3)
-inline uint32_t spawn_offset(uint32_t a0, const rt::Imm16& record, uint16_t dx, uint16_t dy) {
+inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, uint16_t dx, uint16_t dy) {
     uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     rt::charge(8); // move.w #record,d0
     if constexpr (Load == OffsetLoad::registers)
@@ -118,14 +118,14 @@ inline uint32_t spawn_offset(uint32_t a0, const rt::Imm16& record, uint16_t dx, 
 // zero_offsets: the immediate form with offsets of 0 (moveq #0,d2; moveq #0,d3).
 template <OffsetLoad Load>
     requires(Load == OffsetLoad::zero_offsets)
-inline uint32_t spawn_offset(uint32_t a0, const rt::Imm16& record, const rt::Imm16& dx = 0,
-                             const rt::Imm16& dy = 0) {
+inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx = 0,
+                             rt::Imm16 dy = 0) {
     return spawn_offset(a0, record, dx, dy);
 }
 
 // move.w #record,d0 (8); jsr count_free_spawn_slots; cmpi.b #n,d0 (8); bcs.s: true when at least
 // `threshold` slots are free (the low byte of the count, unsigned).
-inline bool free_slots_at_least(const rt::Imm16& record, const rt::Imm8& threshold) {
+inline bool free_slots_at_least(rt::Imm16 record, rt::Imm8 threshold) {
     uint32_t d0 = record.value, a2 = 0, a3 = 0;
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
@@ -135,7 +135,7 @@ inline bool free_slots_at_least(const rt::Imm16& record, const rt::Imm8& thresho
 }
 
 // moveq #id,d0 (4); jsr request_sound.
-inline void sound(const rt::Imm8& id) {
+inline void sound(rt::Imm8 id) {
     uint32_t d0 = id.value;
     rt::charge(4); // moveq #id,d0
     charge_jsr_abs_l();
@@ -184,7 +184,7 @@ inline void grid_remove(uint32_t a) {
 }
 
 // lea list,a1 (12); moveq #reload,d1 (4); jsr animate_object: true when the list started over.
-inline ZFlag animate(uint32_t a0, uint32_t list, const rt::Imm8& reload) {
+inline ZFlag animate(uint32_t a0, uint32_t list, rt::Imm8 reload) {
     uint32_t d0 = 0, d1 = reload.value, z = 0;
     rt::charge(12 + 4); // lea list,a1; moveq #reload,d1
     charge_jsr_abs_l();
@@ -193,7 +193,7 @@ inline ZFlag animate(uint32_t a0, uint32_t list, const rt::Imm8& reload) {
 }
 // The same with the list already in a1 (read from a table by the caller): moveq #reload,d1 (4);
 // jsr animate_object.
-inline ZFlag animate_list_in_a1(uint32_t a0, uint32_t list, const rt::Imm8& reload) {
+inline ZFlag animate_list_in_a1(uint32_t a0, uint32_t list, rt::Imm8 reload) {
     uint32_t d0 = 0, d1 = reload.value, z = 0;
     rt::charge(4); // moveq #reload,d1
     charge_jsr_abs_l();
@@ -327,7 +327,7 @@ inline void jump_offset(uint32_t a0, uint32_t table, uint16_t offset, const M68k
 }
 
 // move.w #row,text_cursor_row; move.w #column,text_cursor_col (20 each): the text cursor set.
-inline void set_cursor(const rt::Imm16& row, const rt::Imm16& column) {
+inline void set_cursor(rt::Imm16 row, rt::Imm16 column) {
     rt::store_word(text::text_cursor_row, row);
     rt::store_word(text::text_cursor_col, column);
 }

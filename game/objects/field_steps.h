@@ -39,7 +39,7 @@ using rt::Imm16;
 using rt::Imm32;
 
 // addq.b / subq.b #v,field(a0) (16) or addi.b / subi.b #v,field(a0) (20): the new value.
-inline uint8_t add8(uint32_t a, uint32_t field, const Imm8& v) {
+inline uint8_t add8(uint32_t a, uint32_t field, Imm8 v) {
     uint8_t n = uint8_t(object_read8(a, field) + v.value);
     object_write8(a, field, n);
     if (v.quick) rt::charge(16); // addq.b #v,field(a0)
@@ -47,7 +47,7 @@ inline uint8_t add8(uint32_t a, uint32_t field, const Imm8& v) {
     return n;
 }
 // addq.w / subq.w #v,field(a0) (16) or addi.w / subi.w #v,field(a0) (20): the new value.
-inline uint16_t add16(uint32_t a, uint32_t field, const Imm16& v) {
+inline uint16_t add16(uint32_t a, uint32_t field, Imm16 v) {
     uint16_t n = uint16_t(object_read16(a, field) + v.value);
     object_write16(a, field, n);
     if (v.quick) rt::charge(16); // addq.w #v,field(a0)
@@ -55,7 +55,7 @@ inline uint16_t add16(uint32_t a, uint32_t field, const Imm16& v) {
     return n;
 }
 // addq.l / subq.l #v,field(a0) (24) or addi.l / subi.l #v,field(a0) (32): the new value.
-inline uint32_t add32(uint32_t a, uint32_t field, const Imm32& v) {
+inline uint32_t add32(uint32_t a, uint32_t field, Imm32 v) {
     uint32_t n = object_read32(a, field) + v.value;
     object_write32(a, field, n);
     if (v.quick) rt::charge(24); // addq.l #v,field(a0)
@@ -85,15 +85,15 @@ inline uint32_t add32_reg(uint32_t a, uint32_t field, uint32_t v) {
 }
 
 // move.b #v,field(a0) / move.w #v,field(a0) (16); move.l #v,field(a0) (24).
-inline void put8(uint32_t a, uint32_t field, const Imm8& v) {
+inline void put8(uint32_t a, uint32_t field, Imm8 v) {
     object_write8(a, field, v.value);
     rt::charge(16); // move.b #v,field(a0)
 }
-inline void put16(uint32_t a, uint32_t field, const Imm16& v) {
+inline void put16(uint32_t a, uint32_t field, Imm16 v) {
     object_write16(a, field, v.value);
     rt::charge(16); // move.w #v,field(a0)
 }
-inline void put32(uint32_t a, uint32_t field, const Imm32& v) {
+inline void put32(uint32_t a, uint32_t field, Imm32 v) {
     object_write32(a, field, v.value);
     rt::charge(24); // move.l #v,field(a0)
 }
@@ -129,11 +129,11 @@ inline void copy32(uint32_t to, uint32_t to_field, uint32_t from, uint32_t from_
 }
 
 // bset / bclr #n,field(a0) (20).
-inline void set_bits(uint32_t a, uint32_t field, const Imm8& mask) {
+inline void set_bits(uint32_t a, uint32_t field, Imm8 mask) {
     object_write8(a, field, uint8_t(object_read8(a, field) | mask.value));
     rt::charge(20); // bset #n,field(a0)
 }
-inline void clear_bits(uint32_t a, uint32_t field, const Imm8& mask) {
+inline void clear_bits(uint32_t a, uint32_t field, Imm8 mask) {
     object_write8(a, field, uint8_t(object_read8(a, field) & ~mask.value));
     rt::charge(20); // bclr #n,field(a0)
 }
@@ -156,12 +156,12 @@ inline bool count_wrapped8(uint32_t a, uint32_t field) {
 
 // The same countdowns followed by move.b / move.w #reload,field(a0) in the call that found the
 // count at 0: true in that call.
-inline bool count_reloaded8(uint32_t a, uint32_t field, const Imm8& reload) {
+inline bool count_reloaded8(uint32_t a, uint32_t field, Imm8 reload) {
     if (!count_wrapped8(a, field)) return false;
     put8(a, field, reload);
     return true;
 }
-inline bool count_reloaded(uint32_t a, uint32_t field, const Imm16& reload) {
+inline bool count_reloaded(uint32_t a, uint32_t field, Imm16 reload) {
     if (!count_wrapped(a, field)) return false;
     put16(a, field, reload);
     return true;
@@ -198,7 +198,7 @@ inline uint16_t magnitude(uint16_t d) {
 }
 
 // btst #n,field(a0) (16): Z clear when a bit of the mask is set (the branch is the caller's).
-inline ZFlag test_bits(uint32_t a, uint32_t field, const Imm8& mask) {
+inline ZFlag test_bits(uint32_t a, uint32_t field, Imm8 mask) {
     rt::charge(16); // btst #n,field(a0)
     return rt::btst_flag(object_read8(a, field) & mask.value);
 }
@@ -210,8 +210,8 @@ inline void put_address(uint32_t a, uint32_t field, uint32_t v) {
 }
 
 // The state word +0x20: move.w #s,$20(a0) and addq.w #step,$20(a0).
-inline void set_state(uint32_t a, const Imm16& s) { put16(a, slot::state, s); }
-inline void next_state(uint32_t a, const Imm16& step = 4) { add16(a, slot::state, step); }
+inline void set_state(uint32_t a, Imm16 s) { put16(a, slot::state, s); }
+inline void next_state(uint32_t a, Imm16 step = 4) { add16(a, slot::state, step); }
 
 // clr.l $28(a0); clr.l $2C(a0) (24 each): the object stops.
 inline void stop(uint32_t a) {
@@ -251,28 +251,29 @@ inline uint16_t record_type(uint16_t record) {
 // still holds the type that spawn record `record` made (a stored object address is checked
 // before it is written through; address 0 never holds it).
 inline bool holds_record_type(uint32_t address, uint16_t record) {
-    // Address 0 is the port's own guard: no slot lives there, so it is taken as unequal.
-    ZFlag same = rt::z_flag(address != 0 &&
-                            object_read16(address, slot::handler_id) == record_type(record));
+    uint16_t type = record_type(record);
+    // Address 0 is the port's own guard: no slot lives there, so its word is taken as one
+    // unequal to the type.
+    uint16_t held = address != 0 ? object_read16(address, slot::handler_id) : uint16_t(~type);
     rt::charge(16 + 8); // move.w record_type,d1; cmp.w (a1),d1
-    return !bne_s(same);
+    return !bne_s(rt::cmp_w(type, held));
 }
 
 // move.w (a1),d0 (8); lea object_handler_table,a2 (12); cmpi.l #handler,(a2,d0.w) (26); bne.s:
 // true while the slot at `address` holds an object whose handler id names the handler at
 // `handler` (a stored object address is checked before it is written through; address 0 never
 // holds one).
-inline bool holds_handler(uint32_t address, const Imm32& handler) {
-    // Address 0 and handler id 0 are the port's own guards: neither holds a handler.
-    bool same = false;
+inline bool holds_handler(uint32_t address, Imm32 handler) {
+    // Address 0 and handler id 0 are the port's own guards: neither holds a handler, so the
+    // long compared is taken as one unequal to the handler.
+    uint32_t held = ~handler.value;
     if (address != 0) {
         uint16_t id = object_read16(address, slot::handler_id);
-        same = id != 0 &&
-               rt::data32(runner::object_handler_table + sign_extend16(id)) == handler.value;
+        if (id != 0) held = rt::data32(runner::object_handler_table + sign_extend16(id));
     }
     // move.w (a1),d0; lea object_handler_table,a2; cmpi.l #handler,(a2,d0.w)
     rt::charge(8 + 12 + 26);
-    return !bne_s(rt::z_flag(same));
+    return !bne_s(rt::cmp_l(held, handler.value));
 }
 
 // tst.w abs.l / move.w abs.l,d0 (16): a word of work RAM.

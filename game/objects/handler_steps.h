@@ -78,7 +78,7 @@ inline bool drawn(uint32_t a) {
 }
 
 // The state word +0x20.
-inline uint16_t add_state(uint32_t a, const Imm16& v) { return add16(a, slot::state, v); }
+inline uint16_t add_state(uint32_t a, Imm16 v) { return add16(a, slot::state, v); }
 
 // subq.b #1,$11(a0) (16); bcs.s: true on a borrow (the points were 0).
 inline bool lose_point(uint32_t a) {
@@ -105,7 +105,7 @@ inline uint32_t partner(M68kRegs& r) {
 }
 
 // move.w #record,d0; jsr spawn_child_object; beq.s: true when a slot came (in a1, else 0).
-inline bool spawn(M68kRegs& r, const Imm16& record) { return spawn_record(r, record); }
+inline bool spawn(M68kRegs& r, Imm16 record) { return spawn_record(r, record); }
 // jsr spawn_child_object; beq.s with the record already in d0 (computed and charged by the
 // caller), or computed in another data register (move.w dn,d0 first, 4).
 inline bool spawn_in_d0(M68kRegs& r, uint16_t record) {
@@ -126,19 +126,19 @@ inline bool spawn_from_field(M68kRegs& r, uint32_t field) {
 // move.w #record,d0 (8); moveq #v,dn (4) or move.w #v,dn (8) for each offset, the form chosen
 // from the immediate when the program is compiled; jsr spawn_child_object_offset; beq.s: true
 // when a slot came.
-inline bool spawn_offset(M68kRegs& r, const Imm16& record, const Imm16& dx, const Imm16& dy) {
+inline bool spawn_offset(M68kRegs& r, Imm16 record, Imm16 dx, Imm16 dy) {
     return !beq_s(register_steps::spawn_offset_immediates(r, record, dx,
                                                           dy));
 }
 // The same where the program tests nothing after the call (no beq.s).
-inline void spawn_offset_untested(M68kRegs& r, const Imm16& record, const Imm16& dx,
-                                  const Imm16& dy) {
+inline void spawn_offset_untested(M68kRegs& r, Imm16 record, Imm16 dx,
+                                  Imm16 dy) {
     (void)register_steps::spawn_offset_immediates(r, record, dx,
                                                   dy);
 }
 
 // moveq #id,d0 (4; move.w #id,d0 above 0x7F, 8); jsr request_sound.
-inline void sound(M68kRegs& r, const Imm16& sound_id) {
+inline void sound(M68kRegs& r, Imm16 sound_id) {
     const uint16_t id = sound_id.value;
     if (sound_id.moveq) {
         r.d[0] = id;
@@ -180,7 +180,7 @@ inline void pay_by_index(M68kRegs& r, uint16_t index) {
     award_score_by_index(r.d[0], r.d[3], r.a[0]);
 }
 // moveq #amount,d0 (4) or move.l #amount,d0 (12); jsr add_player_score.
-inline void pay_amount(M68kRegs& r, const Imm32& immediate) {
+inline void pay_amount(M68kRegs& r, Imm32 immediate) {
     r.d[0] = immediate.value;
     if (immediate.moveq) rt::charge(4); // moveq #amount,d0
     else rt::charge(12);                // move.l #amount,d0
@@ -239,26 +239,26 @@ inline void palette_hi(M68kRegs& r, uint16_t group) {
     apply_palette_group_hi(r.d[0]);
 }
 // move.w #group,d0 (8); jsr apply_palette_group_lo / _hi: a group word the code names.
-inline void palette_lo(M68kRegs& r, const rt::Imm16& group) {
+inline void palette_lo(M68kRegs& r, rt::Imm16 group) {
     r.d[0] = rt::set_low_word(r.d[0], group.value);
     charge_group_load<GroupLoad::immediate>();
     charge_jsr_abs_l();
     apply_palette_group_lo(r.d[0]);
 }
-inline void palette_hi(M68kRegs& r, const rt::Imm16& group) {
+inline void palette_hi(M68kRegs& r, rt::Imm16 group) {
     r.d[0] = rt::set_low_word(r.d[0], group.value);
     charge_group_load<GroupLoad::immediate>();
     charge_jsr_abs_l();
     apply_palette_group_hi(r.d[0]);
 }
 // move.w field(a0),d0 (12); ori.w #bits,d0 (8); jsr apply_palette_group_hi.
-inline void palette_field_hi(M68kRegs& r, uint32_t field, const rt::Imm16& bits) {
+inline void palette_field_hi(M68kRegs& r, uint32_t field, rt::Imm16 bits) {
     palette_hi<GroupLoad::field_ori>(r, uint16_t(object_read16(r.a[0], field) | bits.value));
 }
 
 // lea list,a1 (12); moveq #reload,d1 (4); jsr animate_object (or the single step): true when the
 // list restarted (Z set).
-inline ZFlag animate(M68kRegs& r, uint32_t list, const rt::Imm8& reload, bool single = false) {
+inline ZFlag animate(M68kRegs& r, uint32_t list, rt::Imm8 reload, bool single = false) {
     uint32_t z = 0;
     r.a[1] = list;
     r.d[1] = reload.value;

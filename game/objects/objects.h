@@ -85,7 +85,7 @@ void finish_spawn(uint32_t a1);
 // The spawn call of a state routine, on the whole register set: move.w #record,d0;
 // jsr spawn_child_object; beq.s. True when a slot came (in a1). A record computed at run time
 // goes through register_steps::spawn_from_register or spawn_in_d0.
-bool spawn_record(M68kRegs& r, const rt::Imm16& record);
+bool spawn_record(M68kRegs& r, rt::Imm16 record);
 void scale_spawn_hit_points(uint32_t a1); // 0x000F64
 
 // ---------------------------------------------------------------------------------------------

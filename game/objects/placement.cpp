@@ -41,7 +41,7 @@ bool place_entry(uint32_t entry) {
     uint32_t type = service_steps::locate_pool(entry, a2, a3, true);
     bool downward = (rt::read8(entry + 0x0A) & 1) != 0;
     charge(16); // btst #0,$A(a1)
-    bne_s(downward);
+    downward = bne_s(downward);
     uint32_t slot = service_steps::search_pool(a3, downward, d1);
     if (slot != 0) {
         uint16_t x_word = rt::read16(entry + 2);

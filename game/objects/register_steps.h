@@ -79,7 +79,7 @@ inline void jump(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
 
 // move.w #record,d0 (8); jsr spawn_child_object; beq.s: the new slot (in a1), or 0 when the
 // pool is full.
-inline uint32_t spawn(M68kRegs& r, const rt::Imm16& record) {
+inline uint32_t spawn(M68kRegs& r, rt::Imm16 record) {
     return spawn_record(r, record) ? r.a[1] : 0;
 }
 // jsr spawn_child_object; beq.s with the record offset already in d0, computed and charged by
@@ -100,7 +100,7 @@ inline uint32_t spawn_from_register(M68kRegs& r, uint16_t record) {
 
 // moveq #v,dn (4), which writes the byte sign-extended into the whole register, or move.w #v,dn
 // (8), which replaces the low word, for each spawn offset (d2, d3).
-inline void load_offsets(M68kRegs& r, const rt::Imm16& dx, const rt::Imm16& dy) {
+inline void load_offsets(M68kRegs& r, rt::Imm16 dx, rt::Imm16 dy) {
     if (dx.moveq) {
         r.d[2] = sign_extend8(dx.value);
         rt::charge(4); // moveq #dx,d2
@@ -120,8 +120,8 @@ inline void load_offsets(M68kRegs& r, const rt::Imm16& dx, const rt::Imm16& dy) 
 // move.w #record,d0 (8); moveq #v,dn (4) or move.w #v,dn (8) for each offset, the form chosen
 // from the immediate when the program is compiled; jsr spawn_child_object_offset: Z set when
 // the pool is full, the new slot in a1 otherwise (the branch is the caller's).
-inline ZFlag spawn_offset_immediates(M68kRegs& r, const rt::Imm16& record, const rt::Imm16& dx,
-                                     const rt::Imm16& dy) {
+inline ZFlag spawn_offset_immediates(M68kRegs& r, rt::Imm16 record, rt::Imm16 dx,
+                                     rt::Imm16 dy) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record.value);
     rt::charge(8); // move.w #record,d0
@@ -131,8 +131,8 @@ inline ZFlag spawn_offset_immediates(M68kRegs& r, const rt::Imm16& record, const
     return rt::z_word(z);
 }
 // ... then beq.s: the new slot (in a1), or 0 when the pool is full.
-inline uint32_t spawn_offset(M68kRegs& r, const rt::Imm16& record, const rt::Imm16& dx,
-                             const rt::Imm16& dy) {
+inline uint32_t spawn_offset(M68kRegs& r, rt::Imm16 record, rt::Imm16 dx,
+                             rt::Imm16 dy) {
     ZFlag full = spawn_offset_immediates(r, record, dx, dy);
     return beq_s(full) ? 0 : r.a[1];
 }
@@ -141,7 +141,7 @@ inline uint32_t spawn_offset(M68kRegs& r, const rt::Imm16& record, const rt::Imm
 // The other loads (`Load`): registers, the offsets computed at run time (move.w dn,d2; move.w
 // dn,d3, 4 each); in_d2_d3, the offsets already loaded and charged by the caller.
 template <OffsetLoad Load>
-inline uint32_t spawn_offset(M68kRegs& r, const rt::Imm16& record, uint16_t dx, uint16_t dy) {
+inline uint32_t spawn_offset(M68kRegs& r, rt::Imm16 record, uint16_t dx, uint16_t dy) {
     static_assert(Load == OffsetLoad::fields ||
                   Load == OffsetLoad::registers ||
                   Load == OffsetLoad::in_d2_d3);
@@ -163,8 +163,8 @@ inline uint32_t spawn_offset(M68kRegs& r, const rt::Imm16& record, uint16_t dx, 
 
 // The same with the record already in d0 (computed and charged by the caller) and immediate
 // offsets: moveq #v,dn (4) or move.w #v,dn (8) each; jsr spawn_child_object_offset; beq.s.
-inline uint32_t spawn_offset_in_d0(M68kRegs& r, uint16_t record, const rt::Imm16& dx,
-                                   const rt::Imm16& dy) {
+inline uint32_t spawn_offset_in_d0(M68kRegs& r, uint16_t record, rt::Imm16 dx,
+                                   rt::Imm16 dy) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record);
     load_offsets(r, dx, dy);
@@ -185,7 +185,7 @@ enum class PointLoad {
 
 // move.w #record,d0; move.w #x,d2; move.w #y,d3 (8 each); jsr spawn_object_at; beq.s: true when
 // a slot came (in a1); a call whose result is not tested has no beq.s.
-inline bool spawn_at(M68kRegs& r, const rt::Imm16& record, const rt::Imm16& x, const rt::Imm16& y,
+inline bool spawn_at(M68kRegs& r, rt::Imm16 record, rt::Imm16 x, rt::Imm16 y,
                      bool tested = true) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record.value);
@@ -200,7 +200,7 @@ inline bool spawn_at(M68kRegs& r, const rt::Imm16& record, const rt::Imm16& x, c
 // time); jsr spawn_object_at; beq.s.
 template <PointLoad Load>
     requires(Load != PointLoad::immediates)
-inline bool spawn_at(M68kRegs& r, const rt::Imm16& record, uint16_t x, uint16_t y,
+inline bool spawn_at(M68kRegs& r, rt::Imm16 record, uint16_t x, uint16_t y,
                      bool tested = true) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record.value);
@@ -224,7 +224,7 @@ inline bool spawn_at(M68kRegs& r, const rt::Imm16& record, uint16_t x, uint16_t 
 }
 
 // move.w #record,d0 (8); jsr count_free_spawn_slots: the free slots of the record's pool.
-inline uint32_t free_spawn_slots(M68kRegs& r, const rt::Imm16& record) {
+inline uint32_t free_spawn_slots(M68kRegs& r, rt::Imm16 record) {
     r.d[0] = rt::set_low_word(r.d[0], record.value);
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
@@ -233,7 +233,7 @@ inline uint32_t free_spawn_slots(M68kRegs& r, const rt::Imm16& record) {
 }
 
 // moveq #id,d0 (4); jsr request_sound.
-inline void sound(M68kRegs& r, const rt::Imm8& id) {
+inline void sound(M68kRegs& r, rt::Imm8 id) {
     r.d[0] = id.value;
     rt::charge(4); // moveq #id,d0
     charge_jsr_abs_l();
@@ -241,7 +241,7 @@ inline void sound(M68kRegs& r, const rt::Imm8& id) {
 }
 
 // move.w #id,d0 (8); jsr request_sound (only d0's low word is loaded).
-inline void sound_word(M68kRegs& r, const rt::Imm16& id) {
+inline void sound_word(M68kRegs& r, rt::Imm16 id) {
     r.d[0] = rt::set_low_word(r.d[0], id.value);
     rt::charge(8); // move.w #id,d0
     charge_jsr_abs_l();
@@ -333,13 +333,13 @@ inline void notify_hit(M68kRegs& r) {
 // move.w #group,d0 (8); jsr apply_palette_group_hi / _lo: a group word known when the program
 // is compiled (a group computed at run time goes through the _in_d0 forms or
 // handler_steps::palette_hi / palette_lo with its GroupLoad).
-inline void group_hi(M68kRegs& r, const rt::Imm16& group) {
+inline void group_hi(M68kRegs& r, rt::Imm16 group) {
     r.d[0] = rt::set_low_word(r.d[0], group.value);
     rt::charge(8); // move.w #group,d0
     charge_jsr_abs_l();
     apply_palette_group_hi(group.value);
 }
-inline void group_lo(M68kRegs& r, const rt::Imm16& group) {
+inline void group_lo(M68kRegs& r, rt::Imm16 group) {
     r.d[0] = rt::set_low_word(r.d[0], group.value);
     rt::charge(8); // move.w #group,d0
     charge_jsr_abs_l();
@@ -347,7 +347,7 @@ inline void group_lo(M68kRegs& r, const rt::Imm16& group) {
 }
 // moveq #footprint,d0 (4), or move.w #footprint,d0 (8) above 0x7F: a footprint id into d0 for
 // grid_stamp_footprint / grid_clear_footprint.
-inline void load_footprint(M68kRegs& r, const rt::Imm16& footprint) {
+inline void load_footprint(M68kRegs& r, rt::Imm16 footprint) {
     if (footprint.moveq) {
         r.d[0] = sign_extend8(footprint.value);
         rt::charge(4); // moveq #footprint,d0
@@ -357,12 +357,12 @@ inline void load_footprint(M68kRegs& r, const rt::Imm16& footprint) {
     }
 }
 // load_footprint; jsr grid_stamp_footprint / grid_clear_footprint on the slot a.
-inline void stamp_footprint(M68kRegs& r, uint32_t a, const rt::Imm16& footprint) {
+inline void stamp_footprint(M68kRegs& r, uint32_t a, rt::Imm16 footprint) {
     load_footprint(r, footprint);
     charge_jsr_abs_l();
     grid_stamp_footprint(r.d[0], a);
 }
-inline void clear_footprint(M68kRegs& r, uint32_t a, const rt::Imm16& footprint) {
+inline void clear_footprint(M68kRegs& r, uint32_t a, rt::Imm16 footprint) {
     load_footprint(r, footprint);
     charge_jsr_abs_l();
     grid_clear_footprint(r.d[0], a);
@@ -382,7 +382,7 @@ inline void group_lo_in_d0(M68kRegs& r, uint16_t group) {
 // An immediate group word with bits set in it: a new immediate made when the program is
 // compiled, its forms chosen from the combined word (a table of group numbers whose words carry
 // the list bits of the step).
-template <uint16_t Bits> consteval rt::Imm16 group_with_bits(const rt::Imm16& group) {
+template <uint16_t Bits> consteval rt::Imm16 group_with_bits(rt::Imm16 group) {
     return uint16_t(group.value | Bits);
 }
 // How a palette list call loads its list into a1.

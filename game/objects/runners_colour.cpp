@@ -45,7 +45,7 @@ bool countdown_expired(uint32_t a0, uint32_t field) {
 }
 
 // move.b #value,field(a0) (or clr.b field(a0)).
-void write_byte(uint32_t a0, uint32_t field, const rt::Imm8& value) {
+void write_byte(uint32_t a0, uint32_t field, rt::Imm8 value) {
     object_write8(a0, field, value.value);
     cycle_charge_plain(16); // move.b #value,field(a0)
 }
@@ -58,7 +58,7 @@ uint32_t read_offset(uint32_t a0, uint32_t field) {
     return v;
 }
 
-void sparse_hi(uint32_t list, const rt::Imm8& bank_offset) {
+void sparse_hi(uint32_t list, rt::Imm8 bank_offset) {
     cycle_charge_fixed(12, 8); // lea list,a0
     cycle_charge_plain(4);     // moveq #offset,d0
     charge_bsr_w();

@@ -71,7 +71,7 @@ uint16_t read_margin(uint32_t a0) {
 }
 
 // btst #n,flags(a0); the branch taken when the bit is `when`.
-bool flag_branch(uint32_t a0, const rt::Imm8& bit, bool when) {
+bool flag_branch(uint32_t a0, rt::Imm8 bit, bool when) {
     bool set = (object_read8(a0, slot::flags) & bit.value) != 0;
     cycle_charge_plain(16); // btst #n,$24(a0)
     return beq_s(set == when);
@@ -128,14 +128,14 @@ void add_pull_velocity(uint32_t a0, uint32_t d0, uint32_t d1, bool speed_from_ra
 }
 
 // Point routine results: word targets into the low words of d0 (y) and d1 (x).
-inline void set_target(uint32_t& d0, uint32_t& d1, const rt::Imm16& y, const rt::Imm16& x) {
+inline void set_target(uint32_t& d0, uint32_t& d1, rt::Imm16 y, rt::Imm16 x) {
     d0 = (d0 & 0xFFFF0000u) | y.value;
     cycle_charge_plain(8); // move.w #y,d0
     d1 = (d1 & 0xFFFF0000u) | x.value;
     cycle_charge_plain(8); // move.w #x,d1
 }
 
-inline void set_pull_speed(const rt::Imm16& speed) {
+inline void set_pull_speed(rt::Imm16 speed) {
     ram_write16(pull_speed, speed.value);
     cycle_charge_plain(20); // move.w #speed,pull_speed
 }

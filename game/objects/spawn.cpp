@@ -315,7 +315,7 @@ void scale_spawn_hit_points_thunk(M68kRegs& r) { scale_spawn_hit_points(r.a[1]);
 
 M68K_ROUTINE(0x000F64, scale_spawn_hit_points_thunk);
 
-bool spawn_record(M68kRegs& r, const rt::Imm16& record) {
+bool spawn_record(M68kRegs& r, rt::Imm16 record) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record.value);
     charge(8); // move.w #record,d0

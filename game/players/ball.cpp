@@ -17,7 +17,7 @@ constexpr uint32_t previous_terrain = slot::cull_margin; // +0x15
 
 // A view-edge rebound: the terrain byte marks the edge, the shared sound timer is loaded with
 // 1 and a power countdown that has run out is set to 1.
-void mark_edge(uint32_t a0, const Imm8& mark) {
+void mark_edge(uint32_t a0, Imm8 mark) {
     write8(a0 + terrain_byte, mark.value);
     charge(16); // move.b #mark,$1F(a0)
     store_word(players::bounce_sound_timer, 1);
@@ -29,7 +29,7 @@ void mark_edge(uint32_t a0, const Imm8& mark) {
 }
 
 // Signed 16-bit compare of a whole position with a camera word plus a margin.
-int16_t edge_of(uint32_t camera, const Imm16& margin) {
+int16_t edge_of(uint32_t camera, Imm16 margin) {
     int16_t e = int16_t(uint16_t(read16(camera) + margin.value));
     charge(16 + 8); // move.w camera,d0; addi.w #margin,d0
     return e;
@@ -37,8 +37,8 @@ int16_t edge_of(uint32_t camera, const Imm16& margin) {
 
 // The edge test of one axis: at the low edge moving toward it, or (only when the position is
 // past the low edge line) at the high edge moving toward that.
-bool at_edge(uint32_t a0, uint32_t position, uint32_t velocity, uint32_t camera, const Imm16& low,
-             const Imm16& high) {
+bool at_edge(uint32_t a0, uint32_t position, uint32_t velocity, uint32_t camera, Imm16 low,
+             Imm16 high) {
     int16_t p = int16_t(read16(a0 + position));
     int16_t e = edge_of(camera, low);
     charge(12); // cmp.w position(a0),d0

@@ -155,7 +155,7 @@ void auto_scroll_step() {
     for (uint32_t i = 0; i < players::player_count && !any; ++i) {
         any = read8(players::slot_address(i) + slot::hit_class) != 0;
         charge(16); // tst.b abs.l
-        bne_s(any);
+        any = bne_s(any);
     }
     if (!any) return cycle_charge_return();
     uint8_t mode = read8(flow::auto_scroll_mode);

@@ -42,14 +42,14 @@ void fire_ball_and_hit(uint32_t a0) {
     player_check_hit(a0);
 }
 
-void request_effect(const rt::Imm16& id) {
+void request_effect(rt::Imm16 id) {
     uint32_t d0 = id.value;
     charge(4); // moveq #id,d0
     charge_jsr_abs_l();
     request_sound(d0);
 }
 
-void lower_vel_y(uint32_t a0, const Imm32& amount) {
+void lower_vel_y(uint32_t a0, Imm32 amount) {
     write32(a0 + slot::vel_y, read32(a0 + slot::vel_y) - amount.value);
     if (amount.quick) charge(24); // subq.l #amount,$2C(a0)
     else charge(32);              // subi.l #amount,$2C(a0)

@@ -16,7 +16,7 @@ constexpr uint32_t debris_a_steps = 0x00D48C;        // ROM words by step offset
 
 // The start of a frame of the debris animation: the step of offset i added to the sprite
 // code, the offset moved on by 2; true when the new offset reached the limit.
-bool debris_step(uint32_t a0, const Imm16& limit) {
+bool debris_step(uint32_t a0, Imm16 limit) {
     uint16_t i = read16(a0 + shot_slot::frame_timer);
     charge(12); // move.w $30(a0),d0
     uint16_t step = read16(debris_a_steps + sign_extend16(i));

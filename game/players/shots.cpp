@@ -53,7 +53,7 @@ void toggle_probe(uint32_t a0) {
 }
 
 // Word +0x30 minus 1; true when it went below 0, after which it is reloaded.
-bool frame_timer_ran_out(uint32_t a0, const Imm16& reload) {
+bool frame_timer_ran_out(uint32_t a0, Imm16 reload) {
     int16_t t = int16_t(read16(a0 + shot_slot::frame_timer) - 1);
     write16(a0 + shot_slot::frame_timer, uint16_t(t));
     charge(16); // subq.w #1,$30(a0)

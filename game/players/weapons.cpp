@@ -17,9 +17,6 @@ namespace {
 constexpr uint32_t weapon_routines[] = {0x00C908, 0x00C9C6, 0x00CA4A, 0x00CB24, 0x00CBA4};
 const M68kCallSet weapon_routine_set{weapon_routines, std::size(weapon_routines)};
 
-constexpr uint16_t pose_state = 6;
-constexpr uint16_t no_pose_state = 0x59;
-
 // Probe words at +0x1C: x offset in the high byte, y offset -24 in the low byte.
 constexpr uint16_t probe_right = 0x0CE8;
 constexpr uint16_t probe_left = 0xF4E8;
@@ -58,7 +55,7 @@ uint32_t spawn_shot(uint32_t a0, uint16_t record, bool& found) {
 }
 
 // moveq #id,d0; jsr request_sound.
-void weapon_sound(const rt::Imm16& id) {
+void weapon_sound(rt::Imm16 id) {
     uint32_t d0 = id.value;
     charge(4); // moveq #id,d0
     charge_jsr_abs_l();
@@ -105,7 +102,7 @@ void burst_fire_pose(uint32_t a0) {
 }
 
 // The burst weapons' press and cadence: true when a shot leaves in this call.
-bool burst_step(uint32_t a0, const rt::Imm16& sound) {
+bool burst_step(uint32_t a0, rt::Imm16 sound) {
     if (shot_pressed(a0)) {
         write16(a0 + player_slot::burst_count, 3);
         charge(16); // move.w #3,$40(a0)

@@ -71,7 +71,7 @@ void groups(bool class_3, uint32_t count_a, uint32_t count_b, uint32_t first_a, 
     cycle_charge_return();
 }
 
-void call_groups(const rt::Imm8& count_a, const rt::Imm8& count_b, uint32_t first_a,
+void call_groups(rt::Imm8 count_a, rt::Imm8 count_b, uint32_t first_a,
                  uint32_t first_b,
                  uint32_t table, bool class_3 = false) {
     cycle_charge_plain(4 + 4 + 12 + 12); // moveq #count_a,d7; moveq #count_b,d6; lea a,a0; lea b,a4

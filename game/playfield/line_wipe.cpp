@@ -123,7 +123,7 @@ void line_wipe_start() {
 void line_wipe_run(uint32_t& carried) {
     bool wide = wide_mode();
     cycle_charge_plain(20);   // btst #5,flags
-    bne_s(wide); // bne.s: the 40-line mode's addresses
+    wide = bne_s(wide); // bne.s: the 40-line mode's addresses
     uint32_t counter = wide ? 39 : 23;
     uint32_t target = wide ? 0x20004E : 0x20003E;
     uint32_t source = wide ? 0xFF808C : 0x20007E;

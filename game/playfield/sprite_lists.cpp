@@ -106,7 +106,7 @@ void emit_frame(uint32_t s, uint32_t code, bool half_step, uint32_t& pa, uint32_
 
 // |view_centre - whole| below extent + base, the visibility test of one axis.
 bool within_view(uint32_t centre, uint32_t s, uint32_t field, uint32_t extent_field,
-                 const rt::Imm16& base) {
+                 rt::Imm16 base) {
     uint16_t d = uint16_t(ram_read16(centre) - m68k_read16(s + field));
     cycle_charge_plain(16 + 12); // move.w centre,d0; sub.w field(a0),d0
     if (!bpl_s(rt::tst_w(d))) { // bpl.s

@@ -8,7 +8,7 @@ namespace {
 
 // 32 tiles 16 pixels apart along one axis.
 void strip(uint32_t map, uint32_t dest1, uint32_t dest2, bool column,
-           const rt::Imm16& fixed_delta) {
+           rt::Imm16 fixed_delta) {
     ram_write8(tilemap_stream::strip_tile_count, 32);
     cycle_charge_plain(20); // move.b #32,strip_tile_count
     uint16_t sy = ram_read16(tilemap_stream::stream_y), sx = ram_read16(tilemap_stream::stream_x);
@@ -48,7 +48,7 @@ void stream_layer(uint32_t map_ptr, uint32_t streamed_y, uint32_t streamed_x, ui
     cycle_charge_return();
 }
 
-void redraw(const rt::Imm8& bit, uint32_t map_y, uint32_t map_x, uint32_t streamed_y,
+void redraw(rt::Imm8 bit, uint32_t map_y, uint32_t map_x, uint32_t streamed_y,
             uint32_t streamed_x,
             void (*stream)()) {
     cycle_charge_plain(20); // btst #bit,flags

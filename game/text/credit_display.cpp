@@ -33,8 +33,8 @@ constexpr uint32_t display_addresses[] = {0x06DD6A, 0x06DD9A, 0x06DF10, 0x06E59C
 constexpr M68kCallSet display_set = {display_addresses, 4};
 
 // One count: the label at (row, column), then the count's digits in the rows after it.
-void draw_count(const rt::Imm16& row, const rt::Imm16& column, uint32_t labels, uint32_t count,
-                const rt::Imm16& attribute) {
+void draw_count(rt::Imm16 row, rt::Imm16 column, uint32_t labels, uint32_t count,
+                rt::Imm16 attribute) {
     set_cursor(row, column);
     uint32_t a0 = labels, a1 = 0;
     charge(12); // lea labels,a0

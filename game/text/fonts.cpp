@@ -16,7 +16,7 @@ uint16_t font_word(uint32_t entry) {
     return uint16_t(data8(entry) << 8 | data8(entry + 1));
 }
 
-void advance_cursor_row(const rt::Imm16& rows) {
+void advance_cursor_row(rt::Imm16 rows) {
     ram_write16(text_cursor_row, uint16_t(ram_read16(text_cursor_row) + rows.value));
     charge(20); // addq.w #n,abs
 }
@@ -48,7 +48,7 @@ void put_block(uint32_t entry, uint32_t colour, uint32_t& a1) {
 }
 
 // The entry address of a character code in a font.
-template <uint32_t shift> uint32_t entry_of(uint32_t font, uint32_t code, const rt::Imm16& mask) {
+template <uint32_t shift> uint32_t entry_of(uint32_t font, uint32_t code, rt::Imm16 mask) {
     uint32_t offset = (code & mask.value) << shift;
     charge(8); // andi.w #mask,d0
     // The shift of the font's entry size, a constant of each font.
@@ -89,7 +89,7 @@ void put_big_d(uint32_t d0, uint32_t d1, uint32_t& a1) {
 
 // The string loop shared by every printer: read a word, put it with its own colour, go on
 // while the next word's code field (the bits of `end_mask`) is not zero.
-void print_string(void (*put)(uint32_t, uint32_t, uint32_t&), const rt::Imm16& end_mask,
+void print_string(void (*put)(uint32_t, uint32_t, uint32_t&), rt::Imm16 end_mask,
                   uint32_t& a0,
                   uint32_t& a1) {
     for (;;) {

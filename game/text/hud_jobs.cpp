@@ -16,7 +16,7 @@ using namespace text;
 namespace {
 
 // The request bit, read afresh from RAM.
-bool requested(uint32_t byte_address, const rt::Imm8& bit) {
+bool requested(uint32_t byte_address, rt::Imm8 bit) {
     bool set = (ram_read8(byte_address) >> bit.value & 1) != 0;
     charge(20); // btst #bit,abs.l
     return !beq_s(!set);
@@ -29,13 +29,13 @@ void job(void (*routine)()) {
 }
 
 // Bits of the request word cleared.
-void clear_request_bits(const rt::Imm16& keep) {
+void clear_request_bits(rt::Imm16 keep) {
     ram_write16(text::hud_job_request, uint16_t(ram_read16(text::hud_job_request) & keep.value));
     charge(24); // andi.w #mask,abs.l
 }
 
 // A blink timer counted down; when it runs out it is reloaded and its phase flips.
-void tick_blink(uint32_t timer, uint32_t phase, const rt::Imm8& reload) {
+void tick_blink(uint32_t timer, uint32_t phase, rt::Imm8 reload) {
     uint8_t t = ram_read8(timer);
     ram_write8(timer, uint8_t(t - 1));
     charge(20); // subq.b #1,timer

@@ -11,24 +11,24 @@
 namespace text_steps {
 
 // The text cursor set to (row, column).
-inline void set_cursor(const rt::Imm16& row, const rt::Imm16& column) {
+inline void set_cursor(rt::Imm16 row, rt::Imm16 column) {
     rt::store_word(text::text_cursor_row, row);
     rt::store_word(text::text_cursor_col, column);
 }
 
 // The bit of a work-RAM byte, its Z for the branch after it.
-inline ZFlag test_bit(uint32_t byte_address, const rt::Imm8& bit) {
+inline ZFlag test_bit(uint32_t byte_address, rt::Imm8 bit) {
     ZFlag z = rt::btst_flag(ram_read8(byte_address) & (1u << bit.value));
     rt::charge(20); // btst #bit,abs.l
     return z;
 }
 
 // Bits of a work-RAM byte set or kept.
-inline void or_byte(uint32_t byte_address, const rt::Imm8& bits) {
+inline void or_byte(uint32_t byte_address, rt::Imm8 bits) {
     ram_write8(byte_address, uint8_t(ram_read8(byte_address) | bits.value));
     rt::charge(24); // ori.b #bits,abs.l
 }
-inline void and_byte(uint32_t byte_address, const rt::Imm8& keep) {
+inline void and_byte(uint32_t byte_address, rt::Imm8 keep) {
     ram_write8(byte_address, uint8_t(ram_read8(byte_address) & keep.value));
     rt::charge(24); // andi.b #bits,abs.l
 }
@@ -42,9 +42,9 @@ inline uint32_t table_long(uint32_t table, uint32_t index) {
 
 // The cursor at (row, column), then the block whose address is entry `index` of `table`
 // copied there: rows - 1 and columns - 1 as text_copy_block_at_cursor takes them.
-inline void copy_table_block(const rt::Imm16& row, const rt::Imm16& column, uint32_t table,
+inline void copy_table_block(rt::Imm16 row, rt::Imm16 column, uint32_t table,
                              uint32_t index,
-                             const rt::Imm8& rows_1, const rt::Imm8& columns_1) {
+                             rt::Imm8 rows_1, rt::Imm8 columns_1) {
     set_cursor(row, column);
     uint32_t block = table_long(table, index);
     rt::charge(4 + 4); // moveq #rows,dn; moveq #columns,dn
@@ -53,9 +53,9 @@ inline void copy_table_block(const rt::Imm16& row, const rt::Imm16& column, uint
 }
 
 // The cursor at (row, column), then a block at a fixed address copied there.
-inline void copy_block(const rt::Imm16& row, const rt::Imm16& column, uint32_t block,
-                       const rt::Imm8& rows_1,
-                       const rt::Imm8& columns_1) {
+inline void copy_block(rt::Imm16 row, rt::Imm16 column, uint32_t block,
+                       rt::Imm8 rows_1,
+                       rt::Imm8 columns_1) {
     set_cursor(row, column);
     rt::charge(4 + 4 + 12); // moveq #rows,d0; moveq #columns,d1; lea block,a0
     charge_jsr_abs_l();
@@ -71,8 +71,8 @@ inline void convert_word(uint32_t address) {
 }
 
 // The cursor at (row, column) and bcd_print_value in tile digits with the attribute.
-inline void print_digits_at(const rt::Imm16& row, const rt::Imm16& column,
-                            const rt::Imm16& attribute) {
+inline void print_digits_at(rt::Imm16 row, rt::Imm16 column,
+                            rt::Imm16 attribute) {
     set_cursor(row, column);
     uint32_t a1 = 0;
     rt::charge(4 + 8); // moveq #8,d0; move.w #attr,d1

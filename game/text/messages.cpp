@@ -10,13 +10,13 @@ using namespace text;
 
 namespace {
 
-void set_cursor(const rt::Imm16& row, const rt::Imm16& column) {
+void set_cursor(rt::Imm16 row, rt::Imm16 column) {
     store_word(text_cursor_row, row);
     store_word(text_cursor_col, column);
 }
 
 // Request bits set.
-void set_request_bits(uint32_t byte_address, const rt::Imm8& bits) {
+void set_request_bits(uint32_t byte_address, rt::Imm8 bits) {
     ram_write8(byte_address, uint8_t(ram_read8(byte_address) | bits.value));
     charge(24); // ori.b #bits,abs.l
 }

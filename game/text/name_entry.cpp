@@ -25,7 +25,7 @@ constexpr uint32_t name_entry_bits = text::hud_job_request + 2; // bits 0-2, pla
 constexpr uint8_t code_blank = 26, code_end = 29, code_delete = 30;
 
 // A bit of the entry flags set: bset #n,$50(a1).
-void set_entry_flag(uint32_t a1, const rt::Imm8& bit) {
+void set_entry_flag(uint32_t a1, rt::Imm8 bit) {
     ram_write8(a1 + player_record::entry_flags,
                uint8_t(ram_read8(a1 + player_record::entry_flags) | bit.value));
     charge(20); // bset #n,$50(a1)

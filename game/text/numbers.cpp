@@ -92,7 +92,7 @@ constexpr uint32_t glyph_entries[] = {0x006286, 0x006306, 0x006348, 0x00636A};
 constexpr M68kCallSet glyph_entry_set = {glyph_entries, 4};
 
 // Counts how often `unit` goes into d0 (unsigned), leaving the rest in d0.
-uint32_t count_units(uint32_t& d0, const rt::Imm32& unit) {
+uint32_t count_units(uint32_t& d0, rt::Imm32 unit) {
     uint32_t n = 0;
     charge(4); // moveq #0,d1
     for (;;) {

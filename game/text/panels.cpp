@@ -108,7 +108,7 @@ template <const Panel& p> void update() {
     if (!bne_s(absent)) {
         charge(20); // btst #3,flags
         absent = (ram_read8(p.record + player_record::flags) & player_flag::out_of_play) != 0;
-        bne_s(absent);
+        absent = bne_s(absent);
     }
     if (absent) {
         wipe<p>();
@@ -144,7 +144,7 @@ void update_panel_p1() {
     if (!bne_s(absent)) {
         charge(20); // btst #3,flags
         absent = (ram_read8(p1.record) & player_flag::out_of_play) != 0;
-        bne_s(absent);
+        absent = bne_s(absent);
     }
     if (absent) {
         charge_bsr_w();

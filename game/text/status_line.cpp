@@ -101,20 +101,20 @@ template <uint16_t row, uint16_t column> void draw_continue(uint32_t index) {
 }
 
 // A message block at column 37.
-void draw_message(const rt::Imm16& row, uint32_t block, const rt::Imm8& rows_1) {
+void draw_message(rt::Imm16 row, uint32_t block, rt::Imm8 rows_1) {
     copy_block(row, 37, block, rows_1, 1);
     cycle_charge_return();
 }
 
 // A message routine run when the blink phase shows it.
-void message_when(uint32_t phase, const rt::Imm16& row, uint32_t block, const rt::Imm8& rows_1) {
+void message_when(uint32_t phase, rt::Imm16 row, uint32_t block, rt::Imm8 rows_1) {
     charge(16); // tst.b phase
     if (beq_s(ram_read8(phase) == 0)) return;
     charge_bsr_w();
     draw_message(row, block, rows_1);
 }
 
-void print_score(uint32_t value, const rt::Imm16& row, const rt::Imm16& colour) {
+void print_score(uint32_t value, rt::Imm16 row, rt::Imm16 colour) {
     charge(16); // tst.w frames_since_score_change
     if (bne_s(ram_read16(frames_since_score_change) != 0))
         return cycle_charge_return();

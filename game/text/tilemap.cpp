@@ -91,20 +91,20 @@ void text_put_tiles_at_cursor(uint32_t& a0, uint32_t& a1) {
 namespace {
 
 // One cell.
-void put_cell(uint32_t& a1, const rt::Imm16& tile) {
+void put_cell(uint32_t& a1, rt::Imm16 tile) {
     write16(a1, tile.value);
     a1 += 2;
     charge(12); // move.w #imm,(a1)+
 }
 
 // The far side's cell of a row.
-void put_far(uint32_t a1, uint16_t offset, const rt::Imm16& tile) {
+void put_far(uint32_t a1, uint16_t offset, rt::Imm16 tile) {
     write16(a1 + offset, tile.value);
     charge(16); // move.w #imm,d16(a1)
 }
 
 // A run of n cells of one tile (n of 0 writes none).
-void put_run(uint32_t& a1, uint16_t count, const rt::Imm16& tile) {
+void put_run(uint32_t& a1, uint16_t count, rt::Imm16 tile) {
     uint32_t d = uint16_t(count - 1);
     charge(4); // move.w d4,d7
     if (ble_s(int16_t(count) <= 0)) return;

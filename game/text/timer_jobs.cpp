@@ -19,7 +19,7 @@ constexpr uint32_t gauge_head = 0x06D650;       // ROM: tile list
 constexpr uint16_t gauge_empty = 0x2374, gauge_full = 0x237C, gauge_cap = 0x236A;
 
 // One big digit: its 2-row x 3-column block at (row, 34).
-void big_digit(uint32_t digit, const rt::Imm16& row) {
+void big_digit(uint32_t digit, rt::Imm16 row) {
     copy_table_block(row, 34, big_digit_blocks, digit, 1, 2);
 }
 

@@ -16,7 +16,7 @@ void BM_ChargePath(benchmark::State& state) {
             cycle_charge_fixed(4, 0);
             cycle_charge_fixed(12, 8);
             charge_branch_byte(i & 1);
-            charge_dbcc(counter);
+            (void)charge_dbcc(counter); // the charge alone is measured
         }
         benchmark::DoNotOptimize(board_runtime.cycle_counter);
     }

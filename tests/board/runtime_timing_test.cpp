@@ -29,6 +29,7 @@ TEST(FrameTiming, VblankPhaseEndsAfter529Microseconds) {
 TEST(CycleCharges, BranchAndDbccTotals) {
     SyntheticRom rom;
     RoutineHarness h(rom, false);
+    // Each row times a helper alone, so a helper's decision is dropped (cast to void).
     struct Row {
         const char* what;
         void (*run)();
@@ -38,11 +39,11 @@ TEST(CycleCharges, BranchAndDbccTotals) {
         {"Bcc.S not taken", [] { charge_branch_byte(false); }, 8},
         {"Bcc.W taken", [] { charge_branch_word(true); }, 10},
         {"Bcc.W not taken", [] { charge_branch_word(false); }, 12},
-        {"DBcc looping", [] { uint32_t c = 5; charge_dbcc(c); }, 10},
-        {"DBcc at the end", [] { uint32_t c = 0; charge_dbcc(c); }, 14},
-        {"DBcc condition true", [] { uint32_t c = 5; charge_dbcc(c, true); }, 12},
-        {"Scc Dn set", [] { scc_d(true); }, 6},
-        {"Scc Dn cleared", [] { scc_d(false); }, 4},
+        {"DBcc looping", [] { uint32_t c = 5; (void)charge_dbcc(c); }, 10},
+        {"DBcc at the end", [] { uint32_t c = 0; (void)charge_dbcc(c); }, 14},
+        {"DBcc condition true", [] { uint32_t c = 5; (void)charge_dbcc(c, true); }, 12},
+        {"Scc Dn set", [] { (void)scc_d(true); }, 6},
+        {"Scc Dn cleared", [] { (void)scc_d(false); }, 4},
         {"BRA", [] { charge_bra(); }, 10},
         {"BSR.S", [] { charge_bsr_s(); }, 18},
         {"RTS", [] { cycle_charge_return(); }, 16},
@@ -51,14 +52,19 @@ TEST(CycleCharges, BranchAndDbccTotals) {
         {"JMP (d8,PC,Xn)", [] { rt::charge_jmp_pc_index(); }, 14},
         {"JSR (d8,PC,Xn)", [] { rt::charge_jsr_pc_index(); }, 22},
         // The named branches charge by their own condition: BEQ.S and BNE.W for all of them.
-        {"BEQ.S taken", [] { beq_s(true); }, 10},
-        {"BEQ.S not taken", [] { beq_s(false); }, 8},
-        {"BNE.W taken", [] { bne_w(true); }, 10},
-        {"BNE.W not taken", [] { bne_w(false); }, 12},
+        {"BEQ.S taken", [] { (void)beq_s(true); }, 10},
+        {"BEQ.S not taken", [] { (void)beq_s(false); }, 8},
+        {"BNE.W taken", [] { (void)bne_w(true); }, 10},
+        {"BNE.W not taken", [] { (void)bne_w(false); }, 12},
         // DBcc counts on the low word alone: a high word does not keep it looping, and a low
         // word of 0xFFFF is a count like any other.
-        {"DBcc at the end, high word set", [] { uint32_t c = 0xFFFF0000; charge_dbcc(c); }, 14},
-        {"DBcc looping from 0xFFFF", [] { uint32_t c = 0x0000FFFF; charge_dbcc(c); }, 10},
+        {"DBcc at the end, high word set",
+         [] {
+             uint32_t c = 0xFFFF0000;
+             (void)charge_dbcc(c);
+         },
+         14},
+        {"DBcc looping from 0xFFFF", [] { uint32_t c = 0x0000FFFF; (void)charge_dbcc(c); }, 10},
     };
     for (const Row& r : rows) {
         h.mark();
@@ -122,6 +128,7 @@ TEST_F(FrameEndCheck, FixedInstructionEndsFrameAtItsCheckOffset) {
 }
 
 TEST_F(FrameEndCheck, VariableFormsCheckWhereTheTableSays) {
+    // Each row times a helper alone, so a helper's decision is dropped (cast to void).
     struct Row {
         const char* what;
         void (*charge)();
@@ -131,23 +138,23 @@ TEST_F(FrameEndCheck, VariableFormsCheckWhereTheTableSays) {
         {"Bcc.S not taken", [] { charge_branch_byte(false); }, 0},
         {"Bcc.W taken", [] { charge_branch_word(true); }, 6},
         {"Bcc.W not taken", [] { charge_branch_word(false); }, 8},
-        {"DBcc looping", [] { uint32_t c = 3; charge_dbcc(c); }, 6},
-        {"DBcc at the end", [] { uint32_t c = 0; charge_dbcc(c); }, 10},
-        {"Scc Dn set", [] { scc_d(true); }, 2},
-        {"Scc Dn cleared", [] { scc_d(false); }, 0},
+        {"DBcc looping", [] { uint32_t c = 3; (void)charge_dbcc(c); }, 6},
+        {"DBcc at the end", [] { uint32_t c = 0; (void)charge_dbcc(c); }, 10},
+        {"Scc Dn set", [] { (void)scc_d(true); }, 2},
+        {"Scc Dn cleared", [] { (void)scc_d(false); }, 0},
         {"RTS", [] { cycle_charge_return(); }, 12},
         {"BSR.W", [] { charge_bsr_w(); }, 14},
         {"JSR (xxx).L", [] { charge_jsr_abs_l(); }, 16},
         {"BRA", [] { charge_bra(); }, 6},
         {"JMP (d8,PC,Xn)", [] { rt::charge_jmp_pc_index(); }, 10},
         {"JSR (d8,PC,Xn)", [] { rt::charge_jsr_pc_index(); }, 18},
-        {"BEQ.S taken", [] { beq_s(true); }, 6},
-        {"BEQ.S not taken", [] { beq_s(false); }, 0},
-        {"BNE.W taken", [] { bne_w(true); }, 6},
-        {"BNE.W not taken", [] { bne_w(false); }, 8},
+        {"BEQ.S taken", [] { (void)beq_s(true); }, 6},
+        {"BEQ.S not taken", [] { (void)beq_s(false); }, 0},
+        {"BNE.W taken", [] { (void)bne_w(true); }, 6},
+        {"BNE.W not taken", [] { (void)bne_w(false); }, 8},
         // Forms the rows above leave out: a DBcc whose condition holds (12 cycles, ending on a
         // bus cycle: 12 - 4) and BSR.S (18, checked where BSR.W is).
-        {"DBcc condition true", [] { uint32_t c = 3; charge_dbcc(c, true); }, 12 - 4},
+        {"DBcc condition true", [] { uint32_t c = 3; (void)charge_dbcc(c, true); }, 12 - 4},
         {"BSR.S", [] { charge_bsr_s(); }, 14},
     };
     for (const Row& r : rows) {

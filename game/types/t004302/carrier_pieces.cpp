@@ -22,7 +22,7 @@ constexpr uint32_t owner_ends = 0x34;    // word of the owner
 const uint32_t addresses[] = {0x0048AE, 0x004910, 0x004972, 0x0049CA, 0x004A52, 0x004BFC};
 const M68kCallSet state_set = {addresses, 6};
 
-void piece_setup(uint32_t a0, uint32_t colours, const Imm16& state, const Imm16& word) {
+void piece_setup(uint32_t a0, uint32_t colours, Imm16 state, Imm16 word) {
     put16(a0, slot::sprite_code, 0x182);
     charge(16); // btst #0,$24(a0)
     if (beq_s((object_read8(a0, slot::flags) & slot_flag::drawn) == 0)) {

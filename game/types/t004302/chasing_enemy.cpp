@@ -40,7 +40,7 @@ void step_list(uint32_t a0, uint8_t reload) {
     step_animation_list(d0, d1, d2, d3, a0, sprite_list, z);
 }
 // ... with an immediate reload count.
-void animate_list(uint32_t a0, const Imm8& reload) {
+void animate_list(uint32_t a0, Imm8 reload) {
     charge(12 + 8); // lea list,a1; move.b #reload,d1
     step_list(a0, reload.value);
 }
@@ -51,7 +51,7 @@ void animate_list_by_delay(uint32_t a0) {
     step_list(a0, reload);
 }
 
-void chasing_enemy_setup(uint32_t a0, const Imm8& direction) {
+void chasing_enemy_setup(uint32_t a0, Imm8 direction) {
     set_state(a0, 0x18);
     put16(a0, phase, 23);
     put8(a0, aim_heading, direction);

@@ -46,7 +46,7 @@ bool animate_and_fire(uint32_t a0) {
     return false;
 }
 
-void fire(uint32_t a0, const Imm16& next, bool key_from_y_after) {
+void fire(uint32_t a0, Imm16 next, bool key_from_y_after) {
     call(homing_enemy_068FC6_hover, a0);
     if (animate_and_fire(a0)) set_state(a0, next);
     call(homing_enemy_068FC6_take_hit, a0);

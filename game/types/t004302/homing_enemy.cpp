@@ -63,7 +63,7 @@ void face(uint32_t a0, uint8_t d) {
     put8_reg(a0, slot::heading, d);
     put8_reg(a0, aim_dir, d);
 }
-void face_immediate(uint32_t a0, const Imm8& d) {
+void face_immediate(uint32_t a0, Imm8 d) {
     put8(a0, slot::heading, d);
     put8(a0, aim_dir, d);
 }

@@ -25,7 +25,7 @@ constexpr uint16_t record_x_down = 0x2960;
 constexpr uint16_t record_x_up = 0x2970;
 
 template <int16_t offset>
-void marker_setup(uint32_t a0, const rt::Imm16& record, bool lower, uint32_t camera) {
+void marker_setup(uint32_t a0, rt::Imm16 record, bool lower, uint32_t camera) {
     uint32_t c = spawn(a0, record);
     if (c == 0) {
         cycle_charge_return();

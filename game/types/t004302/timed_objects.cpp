@@ -22,7 +22,7 @@ const M68kCallSet set_06A1B0 = {addresses_06A1B0, 3};
 
 // The effect frame step: the lifetime in the hit points, then the code cycle from `first` up to
 // `end` (the code after the last).
-void effect_step(uint32_t a0, const Imm16& first, const Imm16& end) {
+void effect_step(uint32_t a0, Imm16 first, Imm16 end) {
     uint8_t life = add8(a0, slot::hit_points, -1);
     if (!bpl_s(rt::tst_b(life))) free_slot(a0); // bpl.s
     uint16_t code = add16(a0, slot::sprite_code, 1);
@@ -33,7 +33,7 @@ void effect_step(uint32_t a0, const Imm16& first, const Imm16& end) {
 }
 
 // The mover's wait: after 113 frames the velocity and state 8.
-void mover_wait(uint32_t a0, const Imm32& vel) {
+void mover_wait(uint32_t a0, Imm32 vel) {
     if (count_below_zero(a0, counter)) {
         put32(a0, slot::vel_x, vel);
         set_state(a0, 8);

@@ -36,7 +36,7 @@ uint16_t start_distance(uint32_t a0) {
     return magnitude(d);
 }
 
-void start(uint32_t a0, const Imm32& vel, const Imm16& next) {
+void start(uint32_t a0, Imm32 vel, Imm16 next) {
     object_write16(a0, start_state, object_read16(a0, slot::state));
     charge(20); // move.w $20(a0),$52(a0)
     object_write32(a0, slot::target_x, object_read32(a0, slot::x));
@@ -47,7 +47,7 @@ void start(uint32_t a0, const Imm32& vel, const Imm16& next) {
     cycle_charge_return();
 }
 
-void slide(uint32_t a0, const Imm16& limit, bool priority) {
+void slide(uint32_t a0, Imm16 limit, bool priority) {
     call(turning_mover_animate, a0);
     uint16_t d = start_distance(a0);
     if (priority) {
@@ -66,7 +66,7 @@ void slide(uint32_t a0, const Imm16& limit, bool priority) {
 
 // One pass of an animation; at its end the flash cleared and the closing code.
 enum class PlayEnd { restart_animation, pause_15, back_12 };
-void play(uint32_t a0, uint32_t list, const Imm16& code, PlayEnd end) {
+void play(uint32_t a0, uint32_t list, Imm16 code, PlayEnd end) {
     if (!bne_s(animate(a0, list, 7))) {
         put16(a0, slot::flash_code, 0);
         put16(a0, slot::sprite_code, code);

@@ -22,7 +22,7 @@ constexpr uint32_t direction = 0x51; // byte
 
 constexpr uint32_t job_request_bits = text::hud_job_request + 2; // byte: bit 6 the column wave
 
-bool vblank_bit(const Imm8& mask) {
+bool vblank_bit(Imm8 mask) {
     charge(20); // btst #n,vblank_count+1
     return !beq_s((ram_read8(core::vblank_count + 1) & mask.value) == 0);
 }
@@ -102,14 +102,14 @@ void wave_generator_start_column_wave(uint32_t a0) {
         ram_write32(wave_row_offsets + 4 * i, 0);
         ram_write8(text::column_wave_enables + i, 0);
         charge(12 + 12); // move.l d0,(a1)+; clr.b (a2)+
-        charge_dbcc(count); // dbf d7
+        if (!charge_dbcc(count)) break; // dbf d7
     }
     count = 23;
     charge(12 + 4 + 4); // lea wave_row_phases,a1; moveq #0,d0; moveq #23,d7
     for (uint32_t i = 0; i < 24; ++i) {
         ram_write8(wave_row_phases + i, uint8_t(16 * i));
         charge(8 + 8); // move.b d0,(a1)+; addi.b #16,d0
-        charge_dbcc(count); // dbf d7
+        if (!charge_dbcc(count)) break; // dbf d7
     }
     charge_jsr_abs_l();
     clear_line_scroll();

@@ -17,7 +17,7 @@ namespace {
 constexpr uint32_t companion = 0x4C; // long of the 0x01C57C object: its 0x3320 companion
 
 // The words both types write at their start and at their ends.
-void start_countdown(const Imm16& state, uint32_t a0) {
+void start_countdown(Imm16 state, uint32_t a0) {
     set_word(text::event_seconds, 10);
     set_word(event_tick, 0x7FFF);
     request_seconds_display();
@@ -130,7 +130,7 @@ const M68kCallSet state_set_01C57C = {states_01C57C, 4};
 
 // The groups of three: records at x offsets 0, 24 and 48 to one side, y offsets 0, 16, -16.
 template <int16_t Side>
-void group_of_three(M68kRegs& r, const rt::Imm16& record, const rt::Imm16& last) {
+void group_of_three(M68kRegs& r, rt::Imm16 record, rt::Imm16 last) {
     spawn(r, record);
     spawn_offset(r, record, 24 * Side, 16);
     spawn_offset(r, record, 48 * Side, -16);

@@ -65,7 +65,7 @@ void timed_event_01BE6A_configure_child(M68kRegs& r, bool spawned) {
 constexpr Point formation[] = {{476, 960},  {500, 960},  {524, 960}, {548, 960}, {408, 1000},
                                {616, 1000}, {512, 1016}, {464, 1088}, {560, 1088}};
 // One reward: move.w #record,d0; jsr spawn_child_object; bsr.w the configuration; rts.
-void reward_child(M68kRegs& r, const rt::Imm16& record) {
+void reward_child(M68kRegs& r, rt::Imm16 record) {
     bool spawned = spawn(r, record);
     charge_bsr_w();
     timed_event_01BE6A_configure_child(r, spawned);

@@ -54,7 +54,7 @@ void pay_all_players(M68kRegs& r) {
     add_score_all_players(r.d[0]);
 }
 
-bool word_at_least(uint32_t address, const Imm16& v) {
+bool word_at_least(uint32_t address, Imm16 v) {
     charge(20); // cmpi.w #v,address; blt.s
     return !blt_s(rt::lt_w(ram_read16(address), v.value));
 }

@@ -65,7 +65,7 @@ template <int V> void run_animation_if_running(M68kRegs& r) {
 }
 
 // The 0x29C0 object's state, when the spawn found a slot.
-void spawn_marker(M68kRegs& r, const Imm16& state) {
+void spawn_marker(M68kRegs& r, Imm16 state) {
     if (spawn(r, 0x29C0)) put16(r.a[1], slot::state, state);
 }
 

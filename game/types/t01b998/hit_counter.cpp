@@ -64,7 +64,7 @@ void object_01CD14_counter_setup(M68kRegs& r) {
 
 // lea source,a0; jsr fill_ffa000_table; the cursor at row, column; lea $FFA000,a0; jsr the
 // printer (the tile printer where `tiles`).
-void print_text_item(M68kRegs& r, uint32_t source, const rt::Imm16& row, const rt::Imm16& column,
+void print_text_item(M68kRegs& r, uint32_t source, rt::Imm16 row, rt::Imm16 column,
                      bool tiles) {
     r.a[0] = source;
     charge(12); // lea source,a0; jsr fill_ffa000_table

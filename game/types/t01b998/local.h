@@ -39,7 +39,7 @@ using register_steps::spawn_at;
 using register_steps::spawn_offset;
 
 // moveq #id,d0; jsr request_sound.
-inline void sound(M68kRegs& r, const rt::Imm16& id) {
+inline void sound(M68kRegs& r, rt::Imm16 id) {
     r.d[0] = rt::set_low_word(r.d[0], id.value);
     rt::charge(4); // moveq #id,d0
     charge_jsr_abs_l();
@@ -89,7 +89,7 @@ bool first_countdown_burst(M68kRegs& r) {
 }
 
 // move.w #v,abs.l for the words of the block and the other owners' words.
-inline void set_word(uint32_t address, const rt::Imm16& v) { rt::store_word(address, v); }
+inline void set_word(uint32_t address, rt::Imm16 v) { rt::store_word(address, v); }
 // ori.w #$10,hud_job_request: the seconds display.
 void request_seconds_display();
 // move.w #$D700,hud_job_request: the event is decided; the HUD is redrawn.
@@ -97,7 +97,7 @@ void decide_display();
 // move.l #$00050000,d0; jsr add_score_all_players.
 void pay_all_players(M68kRegs& r);
 // cmpi.w #v,abs.l; blt.s: true when the signed word is at least v.
-bool word_at_least(uint32_t address, const rt::Imm16& v);
+bool word_at_least(uint32_t address, rt::Imm16 v);
 // The slot at `address` still runs the type that record `record` spawns.
 bool holds_record_type(uint32_t address, uint16_t record);
 

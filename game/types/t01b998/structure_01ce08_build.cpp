@@ -20,7 +20,7 @@ enum BuildFlags : uint32_t {
 };
 
 // Root set-up: its own link, the mask, a notification of itself, the state and flash code.
-void root_setup(M68kRegs& r, const Imm8& mask, const Imm16& state, const Imm16& flash,
+void root_setup(M68kRegs& r, Imm8 mask, Imm16 state, Imm16 flash,
                 uint32_t flags) {
     uint32_t a0 = r.a[0];
     object_write32(a0, slot::link, a0);
@@ -51,7 +51,7 @@ void root_setup(M68kRegs& r, const Imm8& mask, const Imm16& state, const Imm16& 
 }
 
 // One piece from record 0x2400 at the root's x (rows) or y (columns) plus `offset`.
-void piece_setup(M68kRegs& r, const Imm16& offset, const Imm16& state, uint32_t flags) {
+void piece_setup(M68kRegs& r, Imm16 offset, Imm16 state, uint32_t flags) {
     if (!spawn_record(r, 0x2400)) return;
     uint32_t a0 = r.a[0], a1 = r.a[1];
     object_write32(a1, slot::link, a0);
@@ -78,8 +78,8 @@ void piece_setup(M68kRegs& r, const Imm16& offset, const Imm16& state, uint32_t 
 }
 
 // An object from record 0x29C0 at a fixed place, linked to the root.
-void place_extra(M68kRegs& r, const Imm8& hit_points, const Imm16& state, const Imm16& x,
-                 const Imm16& y) {
+void place_extra(M68kRegs& r, Imm8 hit_points, Imm16 state, Imm16 x,
+                 Imm16 y) {
     if (!spawn_record(r, 0x29C0)) return;
     uint32_t a1 = r.a[1];
     object_write32(a1, slot::link, r.a[0]);

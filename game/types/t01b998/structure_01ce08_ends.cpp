@@ -21,7 +21,7 @@ void count_kill() {
 }
 
 // A piece leaves: its group, sprite 0, footprint out, hidden and freed.
-void remove_after_countdown(M68kRegs& r, const Imm16& group, bool kill) {
+void remove_after_countdown(M68kRegs& r, Imm16 group, bool kill) {
     if (!countdown_ran_out(r)) return cycle_charge_return();
     group_hi(r, group);
     object_write16(r.a[0], slot::sprite_code, 0);
@@ -35,7 +35,7 @@ void remove_after_countdown(M68kRegs& r, const Imm16& group, bool kill) {
 }
 
 // A part whose slot lives on: its group, sprite 0, the next state, footprint out.
-void end_body_after_countdown(M68kRegs& r, const Imm16& group, const Imm16& next, bool kill) {
+void end_body_after_countdown(M68kRegs& r, Imm16 group, Imm16 next, bool kill) {
     if (!countdown_ran_out(r)) return cycle_charge_return();
     group_hi(r, group);
     object_write16(r.a[0], slot::sprite_code, 0);
@@ -47,7 +47,7 @@ void end_body_after_countdown(M68kRegs& r, const Imm16& group, const Imm16& next
 }
 
 // Clears the part's piece bit itself: a root (bit 0) moves to state 0, a piece is freed.
-void clear_piece_bit_after_countdown(M68kRegs& r, const Imm8& bit, bool flash) {
+void clear_piece_bit_after_countdown(M68kRegs& r, Imm8 bit, bool flash) {
     if (flash) flash_attribute(r);
     if (!countdown_ran_out(r)) return cycle_charge_return();
     if (!flash) call_palette_of_field(r, slot::aux_word);
@@ -89,7 +89,7 @@ template <uint8_t Bit, bool Flash> void clear_bit_step(M68kRegs& r) {
 // --- the row with final colours ---------------------------------------------------------------
 
 // One piece of the row: x + dx, state, the root's sprite and flash codes, its final colour.
-void row_piece(M68kRegs& r, const Imm16& dx, const Imm16& state, const Imm16& final_group) {
+void row_piece(M68kRegs& r, Imm16 dx, Imm16 state, Imm16 final_group) {
     if (!spawn_record(r, 0x2400)) return; // a full pool leaves this piece out
     uint32_t a0 = r.a[0], a1 = r.a[1];
     object_write32(a1, slot::link, a0);
@@ -123,8 +123,8 @@ void build_three_piece_row(M68kRegs& r) {
 // --- companions, hand-over and breaking pieces ----------------------------------------------
 
 // 0x01DE58, 0x01DEA4: a companion at a fixed place; retried every frame until a slot comes.
-void spawn_fixed_companion(M68kRegs& r, const Imm16& x, const Imm16& companion_state,
-                           const Imm16& next) {
+void spawn_fixed_companion(M68kRegs& r, Imm16 x, Imm16 companion_state,
+                           Imm16 next) {
     if (!spawn_record(r, 0x29C0)) return cycle_charge_return();
     uint32_t a0 = r.a[0], a1 = r.a[1];
     object_write8(a1, slot::flags, object_read8(a1, slot::flags) | 0x02);
@@ -155,7 +155,7 @@ void spawn_fixed_companion_01DEA4(M68kRegs& r) { spawn_fixed_companion(r, 628, 0
 
 // A root whose mask is empty frees itself and, unless its allowance byte is 0xFF, leaves a
 // follow-up from the root's place; the follow-up may take the root's own slot.
-void hand_over_when_pieces_gone(M68kRegs& r, const Imm16& follow_up_state) {
+void hand_over_when_pieces_gone(M68kRegs& r, Imm16 follow_up_state) {
     uint32_t a0 = r.a[0];
     bool standing = object_read8(a0, piece_mask) != 0;
     charge(12); // tst.b $44(a0)
@@ -178,7 +178,7 @@ template <uint16_t State> void hand_over_step(M68kRegs& r) { hand_over_when_piec
 
 // 0x01E18E (own tally non-zero), 0x01E1D4 and 0x01E220 (the root's tally at least 2 or 3):
 // a part shows itself and breaks.
-void break_on_parent_tally(M68kRegs& r, const Imm16& threshold) {
+void break_on_parent_tally(M68kRegs& r, Imm16 threshold) {
     uint32_t a0 = r.a[0];
     uint16_t tally;
     if (threshold.value == 0) {

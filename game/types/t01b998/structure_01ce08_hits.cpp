@@ -84,7 +84,7 @@ template <int N> void piece_take_shots_report(M68kRegs& r) {
 
 // --- shots after a delay ------------------------------------------------------------------
 
-void wait_then_take_shots(M68kRegs& r, const Imm16& sprite) {
+void wait_then_take_shots(M68kRegs& r, Imm16 sprite) {
     if (!countdown_ran_out(r)) return cycle_charge_return();
     object_write16(r.a[0], slot::countdown, 0);
     object_write16(r.a[0], slot::sprite_code, sprite.value);
@@ -163,7 +163,7 @@ void structure_01CE08_tally_hit(M68kRegs& r) {
 
 // The tail of the cooldown class hits: a palette group, sound 0x3E, the next score step, and a
 // point less; the hit that finds none frees the slot.
-void class_hit_flash_and_free(M68kRegs& r, const Imm16& hit_group, const Imm16& gone_group) {
+void class_hit_flash_and_free(M68kRegs& r, Imm16 hit_group, Imm16 gone_group) {
     group_hi(r, hit_group);
     sound(r, 0x3E);
     raise_score_step(r);
@@ -181,7 +181,7 @@ void class_hit_flash_and_free(M68kRegs& r, const Imm16& hit_group, const Imm16& 
 }
 
 // The cooldown of 15 and the class bits (low two bits 2 or 3) of the partner.
-void cooldown_class_hit(M68kRegs& r, const Imm16& hit_group, const Imm16& gone_group) {
+void cooldown_class_hit(M68kRegs& r, Imm16 hit_group, Imm16 gone_group) {
     uint32_t a0 = r.a[0];
     uint16_t cooldown = object_read16(a0, slot::hit_cooldown);
     object_write16(a0, slot::hit_cooldown, uint16_t(cooldown - 1));

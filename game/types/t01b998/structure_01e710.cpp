@@ -35,7 +35,7 @@ void structure_01E710_show_stored_palette(M68kRegs& r) {
 }
 
 // The root's own set-up: link to itself, the mask, a notification of itself.
-void link_root(M68kRegs& r, const Imm8& mask) {
+void link_root(M68kRegs& r, Imm8 mask) {
     uint32_t a0 = r.a[0];
     object_write32(a0, slot::link, a0);
     object_write8(a0, piece_mask, mask.value);

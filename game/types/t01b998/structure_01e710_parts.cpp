@@ -81,13 +81,13 @@ template <int N> void part_hit_state(M68kRegs& r) { part_hit<N>(r); }
 
 // --- destroyed parts --------------------------------------------------------------------------
 
-void clear_permission(const Imm8& variant) {
+void clear_permission(Imm8 variant) {
     ram_write8(structure::piece_flags,
                uint8_t(ram_read8(structure::piece_flags) & ~(1u << (variant.value & 7))));
     charge(24); // bclr #variant,piece_flags
 }
 
-bool permission(const Imm8& variant) {
+bool permission(Imm8 variant) {
     bool set = (ram_read8(structure::piece_flags) >> (variant.value & 7)) & 1;
     charge(20); // btst #variant,piece_flags
     return set;

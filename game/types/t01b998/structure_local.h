@@ -41,7 +41,7 @@ constexpr uint32_t parent_hit_byte = 0x48; // byte (0x01E710 roots)
 // move.w field(a0),d0; jsr apply_palette_group_hi: the group word a part keeps.
 void call_palette_of_field(M68kRegs& r, uint32_t field);
 // moveq #mode,d0; lea list,a1; jsr apply_palette_sparse_hi.
-void call_palette_sparse(M68kRegs& r, uint32_t list, const rt::Imm8& mode);
+void call_palette_sparse(M68kRegs& r, uint32_t list, rt::Imm8 mode);
 // jsr award_score_by_index with the index already in d0.
 void call_award_by_index(M68kRegs& r);
 // addq.w #1,$38(a0); move.w $38(a0),d0; jsr award_score_by_index. Returns the new step.
@@ -49,7 +49,7 @@ uint16_t raise_score_step(M68kRegs& r);
 
 // moveq #dx,d2; moveq #dy,d3 (move.w #v,dn beyond -128..127); move.w #record,d0;
 // jsr spawn_child_object_offset; beq.s.
-bool spawn_offset(M68kRegs& r, const rt::Imm16& record, const rt::Imm16& dx, const rt::Imm16& dy);
+bool spawn_offset(M68kRegs& r, rt::Imm16 record, rt::Imm16 dx, rt::Imm16 dy);
 // exg a0,a1 around a footprint stamp and a draw key from y of the new slot in a1.
 void place_new_part(M68kRegs& r, bool footprint);
 
@@ -58,7 +58,7 @@ bool countdown_ran_out(M68kRegs& r);
 // The attribute flash: +0x32 += 2; sprite_attr := low byte of the flash-table word it picks.
 void flash_attribute(M68kRegs& r);
 // Clears piece bit `bit` of the root: bit 0 of the own mask, else through the link in a1.
-void clear_piece_bit(M68kRegs& r, const rt::Imm8& bit);
+void clear_piece_bit(M68kRegs& r, rt::Imm8 bit);
 // The part of the damage steps both structures share: the cooldown, the partner and its class,
 // the score, sound 0x30, cooldown 3, the flash code and the damage. Returns 0 when nothing
 // was hit, 1 for a hit the part survived and 2 for a hit whose damage exceeded the hit points.

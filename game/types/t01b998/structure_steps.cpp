@@ -18,7 +18,7 @@ void call_palette_of_field(M68kRegs& r, uint32_t field) {
     apply_palette_group_hi(group);
 }
 
-void call_palette_sparse(M68kRegs& r, uint32_t list, const Imm8& mode) {
+void call_palette_sparse(M68kRegs& r, uint32_t list, Imm8 mode) {
     r.d[0] = mode.value;
     r.a[1] = list;
     charge(4 + 12); // moveq #mode,d0; lea list,a1
@@ -40,7 +40,7 @@ uint16_t raise_score_step(M68kRegs& r) {
     return step;
 }
 
-bool spawn_offset(M68kRegs& r, const Imm16& record, const Imm16& dx, const Imm16& dy) {
+bool spawn_offset(M68kRegs& r, Imm16 record, Imm16 dx, Imm16 dy) {
     uint32_t z = 0;
     if (dx.moveq) {
         r.d[2] = uint32_t(int32_t(int16_t(dx.value)));
@@ -92,7 +92,7 @@ void flash_attribute(M68kRegs& r) {
     charge(22); // move.b 1(a1,d0.w),$14(a0)
 }
 
-void clear_piece_bit(M68kRegs& r, const Imm8& bit) {
+void clear_piece_bit(M68kRegs& r, Imm8 bit) {
     uint32_t root = r.a[0];
     if (bit.value != 0) {
         root = r.a[1] = object_read32(r.a[0], slot::link);

@@ -95,9 +95,8 @@ void turn_toward_target_facing(uint32_t& d0, uint32_t& d1, uint32_t a0) {
             if (bpl_s((diff & 0x80) == 0)) { // bpl.s: 8 to 15 turns down
                 up = false;
             } else { // -15 to -9 turns up, -8 to -1 down
-                up = (uint8_t(f - g - 1) & 0x0F) >= 8;
                 charge(4 + 8); // neg.b d1; cmpi.b #9,d1
-                bcc_s(uint8_t(-diff) >= 9); // bcc.s
+                up = bcc_s(uint8_t(-diff) >= 9); // bcc.s
             }
         }
         if (up) {

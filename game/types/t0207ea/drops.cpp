@@ -20,13 +20,13 @@ constexpr uint32_t life_timer = 0x31;     // byte of 0x022DC4
 constexpr uint32_t toggle_word = 0x30;    // word of 0x022414: inverted each run, freed at 0
 constexpr uint16_t column_top_y = 0x5E0;
 
-uint8_t set_bit(uint32_t a, uint32_t field, const rt::Imm8& bit) { // bset: the old byte
+uint8_t set_bit(uint32_t a, uint32_t field, rt::Imm8 bit) { // bset: the old byte
     uint8_t v = object_read8(a, field);
     object_write8(a, field, v | bit.value);
     charge(20); // bset #n,field(an)
     return v;
 }
-uint8_t clear_bit(uint32_t a, uint32_t field, const rt::Imm8& bit) { // bclr: the old byte
+uint8_t clear_bit(uint32_t a, uint32_t field, rt::Imm8 bit) { // bclr: the old byte
     uint8_t v = object_read8(a, field);
     object_write8(a, field, v & ~bit.value);
     charge(20); // bclr #n,field(an)

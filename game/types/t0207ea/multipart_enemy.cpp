@@ -82,14 +82,16 @@ void hit_check(M68kRegs& r) {
     uint16_t phase = object_read16(a0, damage_phase);
     charge(16 + 12 + 12); // movea.l $18(a0),a1; move.b $11(a1),d1; move.w $3A(a0),d0
     charge(4); // tst.w d0
-    if (!beq_s(phase == 0)) { // beq.s
+    bool known = beq_s(phase == 0); // beq.s
+    if (!known) {
         charge(8); // cmpi.w #4,d0
-        if (!beq_s(phase == 4)) { // beq.s
+        known = beq_s(phase == 4); // beq.s
+        if (!known) {
             charge(8); // cmpi.w #8,d0
-            beq_s(phase == 8); // beq.s
+            known = beq_s(phase == 8); // beq.s
         }
     }
-    if (phase == 0 || phase == 4 || phase == 8) charge_bsr_w();
+    if (known) charge_bsr_w();
     if (phase == 0) multipart_enemy_hit_first_phase(r, damage);
     else if (phase == 4) multipart_enemy_hit_second_phase(r, damage);
     else if (phase == 8) multipart_enemy_hit_last_phase(r, damage);
@@ -103,7 +105,7 @@ void hit_check(M68kRegs& r) {
 }
 
 // spawn, then link := the body; a1 the part or 0.
-bool spawn_part(M68kRegs& r, const rt::Imm16& record, bool offset) {
+bool spawn_part(M68kRegs& r, rt::Imm16 record, bool offset) {
     bool got = offset ? t0207ea_steps::spawn_offset(r, record, -16, 0)
                       : t0207ea_steps::spawn(r, record);
     if (got) put_address(r.a[1], slot::link, r.a[0]);
@@ -153,7 +155,7 @@ void multipart_enemy_init(M68kRegs& r) {
         put16(r.a[1], body_state, 12);
         put16(r.a[1], slot::sprite_code, 0x0DBF);
     }
-    auto follower = [&](const Imm16& lag) {
+    auto follower = [&](Imm16 lag) {
         if (!spawn_part(r, part_record, false)) return;
         put16(r.a[1], body_state, 4);
         put16(r.a[1], step_timer, lag);
@@ -175,7 +177,7 @@ void multipart_enemy_record_trail(M68kRegs& r) {
         ram_write16(to + 4, ram_read16(from + 4));
         ram_write32(to, ram_read32(from));
         charge(14 + 22); // move.w -(a2),-(a1); move.l -(a2),-(a1)
-        charge_dbcc(count); // dbra d0
+        if (!charge_dbcc(count)) break; // dbra d0
     }
     bool recording = (ram_read8(multipart_flags) & 0x08) != 0;
     charge(20); // btst #3,abs
@@ -212,7 +214,7 @@ uint8_t angle_from_body(M68kRegs& r, uint16_t x, uint16_t y) {
     return angle_from_body_loaded(r, x, y);
 }
 
-uint8_t angle_from_body_to_y(M68kRegs& r, uint16_t x, const Imm16& y) {
+uint8_t angle_from_body_to_y(M68kRegs& r, uint16_t x, Imm16 y) {
     charge(8); // move.w #y,d0
     return angle_from_body_loaded(r, x, y.value);
 }

@@ -56,7 +56,7 @@ inline uint16_t x_of(uint32_t a) { return object_read16(a, slot::x); }
 inline uint16_t y_of(uint32_t a) { return object_read16(a, slot::y); }
 
 // bset #bits,$4F(a0) as one or two instructions.
-inline void signal(uint32_t a0, const rt::Imm8& bits) {
+inline void signal(uint32_t a0, rt::Imm8 bits) {
     object_write8(a0, part_signals, object_read8(a0, part_signals) | bits.value);
     if (bits.value == 3)
         rt::charge(20 + 20); // bset #0,$4F(a0); bset #1,$4F(a0)
@@ -64,7 +64,7 @@ inline void signal(uint32_t a0, const rt::Imm8& bits) {
         rt::charge(20); // bset #n,$4F(a0)
 }
 // move.w #sprite,$26(a0); bset #0,$4F(a0).
-inline void new_frame(uint32_t a0, const rt::Imm16& sprite) {
+inline void new_frame(uint32_t a0, rt::Imm16 sprite) {
     put16(a0, slot::sprite_code, sprite);
     signal(a0, 1);
 }
@@ -80,14 +80,14 @@ inline void new_frame_from_entry(uint32_t a0, uint32_t entry) {
     signal(a0, 1);
 }
 // addq.w #n,$30(a0) (addi.w above 8).
-inline void add_state(uint32_t a0, const rt::Imm16& n) { field_steps::add16(a0, body_state, n); }
+inline void add_state(uint32_t a0, rt::Imm16 n) { field_steps::add16(a0, body_state, n); }
 // The timed step of the states: true in the call where step_timer was 0.
 inline bool timer_fires(uint32_t a0) { return t0207ea_steps::count_wrapped(a0, step_timer); }
 
 // angle_to_point_scaled from the body's point to (x, y); the direction in d0's low byte. The
 // target's x is read from 8(a1) and its y from $C(a1), or its y is an immediate (_to_y).
 uint8_t angle_from_body(M68kRegs& r, uint16_t x, uint16_t y);
-uint8_t angle_from_body_to_y(M68kRegs& r, uint16_t x, const rt::Imm16& y);
+uint8_t angle_from_body_to_y(M68kRegs& r, uint16_t x, rt::Imm16 y);
 // The debris spawn from the ROM list 0x020CFA.
 void spawn_debris(M68kRegs& r);
 // The end of the wait for the released child: frame 544 and a return run to the side the

@@ -101,7 +101,7 @@ template <bool loop> void walk(M68kRegs& r, uint32_t table) {
 
 // The side of a new run: right when the player is to the left and the body at 432 or less, or
 // the player is not to the left and the body below 576.
-bool run_right(M68kRegs& r, const rt::Imm16& left_limit_exclusive) {
+bool run_right(M68kRegs& r, rt::Imm16 left_limit_exclusive) {
     uint32_t a0 = r.a[0];
     find_nearest(r);
     uint16_t px = object_read16(r.a[1], slot::x), bx = x_of(a0);
@@ -114,7 +114,7 @@ bool run_right(M68kRegs& r, const rt::Imm16& left_limit_exclusive) {
     return bx < 576;
 }
 
-void start_walk(uint32_t a0, bool right, const Imm16& right_state, const Imm16& left_state,
+void start_walk(uint32_t a0, bool right, Imm16 right_state, Imm16 left_state,
                 bool step_byte) {
     if (right) {
         put16(a0, body_state, right_state);

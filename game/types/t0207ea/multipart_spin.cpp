@@ -16,7 +16,7 @@ constexpr uint16_t spin_first = 725, spin_last = 728;
 
 // The x band of the spin: below 444 or at 580 and beyond the body stands on the edge.
 void keep_in_band(uint32_t a0) {
-    auto stand_at = [a0](const Imm16& edge) {
+    auto stand_at = [a0](Imm16 edge) {
         put16(a0, slot::x, edge);
         put16(a0, slot::x + 2, 0);
         put32(a0, slot::vel_x, 0);
@@ -107,7 +107,7 @@ void multipart_enemy_spin_up(M68kRegs& r) {
         ram_write16(e + 2, y);
         ram_write16(e + 4, sprite);
         charge(8 + 8 + 8); // move.w d0,(a1)+; move.w d1,(a1)+; move.w d2,(a1)+
-        charge_dbcc(count); // dbra d3
+        if (!charge_dbcc(count)) break; // dbra d3
     }
     ram_write8(multipart_flags, ram_read8(multipart_flags) | 0x08);
     charge(24); // bset #3,multipart_flags

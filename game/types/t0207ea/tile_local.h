@@ -34,7 +34,7 @@ inline void invert_stage_event() {
     rt::charge(20); // not.w stage_event_word
 }
 // True when the whole camera y less `threshold` is not negative (tst, bmi).
-inline bool camera_reached(const rt::Imm16& threshold) {
+inline bool camera_reached(rt::Imm16 threshold) {
     uint16_t d = uint16_t(ram_read16(camera::camera_y) - threshold.value);
     rt::charge(16 + 8); // move.w camera_y,d0; subi.w #threshold,d0
     return !bmi_s(int16_t(d) < 0);

@@ -24,7 +24,7 @@ constexpr uint32_t rotation_positions = 12;
 const uint32_t test_addresses[] = {0x023D04, 0x023D0E, 0x023D18};
 const M68kCallSet test_set = {test_addresses, 3};
 
-bool player_active(const Imm8& bit) {
+bool player_active(Imm8 bit) {
     charge(20); // btst #n,active_players_mask
     return (ram_read8(players::active_players_mask) & bit.value) != 0;
 }
@@ -146,7 +146,7 @@ template <const Sweep& s> void sweep(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     // One player's try: true when its test passed and the aim at its slot found an accepted
     // facing.
-    auto try_player = [&](PlayerTest test, const Imm32& player) {
+    auto try_player = [&](PlayerTest test, Imm32 player) {
         charge_bsr_w();
         if (!bne_s(test())) return false;
         put32(a0, slot::link, player);

@@ -56,7 +56,7 @@ void object_022F22_restart_phase(M68kRegs& r) {
     cycle_charge_return();
 }
 
-void set_delay(uint32_t a0, const Imm8& n) {
+void set_delay(uint32_t a0, Imm8 n) {
     put8(a0, wait, n);
     next(a0, phase);
     cycle_charge_return();

@@ -44,7 +44,7 @@ void object_022F22_wreck_b(M68kRegs& r) { wreck(r, 0x02398A, wreck_b_set); }
 // 0x02399E: wreck C: runs the step routine from the table 0x0239C0
 void object_022F22_wreck_c(M68kRegs& r) { wreck(r, 0x0239C0, wreck_c_set); }
 
-void wreck_start(uint32_t a0, const Imm16& sprite, const Imm32& vel_x) {
+void wreck_start(uint32_t a0, Imm16 sprite, Imm32 vel_x) {
     put16(a0, slot::sprite_code, sprite);
     put32(a0, slot::vel_x, vel_x);
     put32(a0, slot::vel_y, 0x00020000);

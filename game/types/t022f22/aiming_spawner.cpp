@@ -79,7 +79,7 @@ void aiming_spawner_wait_or_switch(uint32_t a0) {
 }
 
 // sprite_code := frame, then the pattern's wait.
-void frame_then(uint32_t a0, const Imm16& frame, void (*wait_routine)(uint32_t)) {
+void frame_then(uint32_t a0, Imm16 frame, void (*wait_routine)(uint32_t)) {
     put16(a0, slot::sprite_code, frame);
     charge_bra();
     wait_routine(a0);

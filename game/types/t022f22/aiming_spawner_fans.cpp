@@ -85,8 +85,8 @@ template <int8_t k, int8_t angle_offset> void shot_a(M68kRegs& r) {
     }
     cycle_charge_return();
 }
-template <int8_t k, int8_t angle_offset> void shot_b(M68kRegs& r, const Imm8& speed,
-                                                     const Imm8& byte) {
+template <int8_t k, int8_t angle_offset> void shot_b(M68kRegs& r, Imm8 speed,
+                                                     Imm8 byte) {
     uint32_t s = spawn(r, shot_record);
     if (s != 0) {
         put8(s, shot_speed, speed);

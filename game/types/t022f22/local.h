@@ -52,7 +52,7 @@ using register_steps::spawn;
 constexpr uint32_t return_only = 0x001028; // a routine that only returns
 
 // bclr #n,field(a0); beq.s: true when the bit was set (it is clear now).
-inline bool take_bit(uint32_t a, uint32_t field, const Imm8& mask) {
+inline bool take_bit(uint32_t a, uint32_t field, Imm8 mask) {
     uint8_t v = object_read8(a, field);
     object_write8(a, field, uint8_t(v & ~mask.value));
     charge(20); // bclr #n,field(a0)
@@ -60,7 +60,7 @@ inline bool take_bit(uint32_t a, uint32_t field, const Imm8& mask) {
 }
 
 // btst #n,field(a0); beq.s: true when the bit is set.
-inline bool test_bit(uint32_t a, uint32_t field, const Imm8& mask) {
+inline bool test_bit(uint32_t a, uint32_t field, Imm8 mask) {
     charge(16); // btst #n,field(a0)
     return !beq_s((object_read8(a, field) & mask.value) == 0);
 }
@@ -72,7 +72,7 @@ inline void next(uint32_t a, uint32_t field) { add8(a, field, 1); }
 constexpr uint32_t pattern_wait = 0x31;
 constexpr uint32_t pattern_step = 0x3A;
 // move.b #n,$31(a0); addq.b #1,$3A(a0); rts: a pattern step that sets the wait and moves on.
-inline void set_wait(uint32_t a0, const Imm8& n) {
+inline void set_wait(uint32_t a0, Imm8 n) {
     put8(a0, pattern_wait, n);
     next(a0, pattern_step);
     cycle_charge_return();
@@ -123,7 +123,7 @@ inline uint32_t masked_offset(uint32_t a, uint32_t field) {
 }
 
 // Draw keys of slot a.
-inline void key_from_y_offset(M68kRegs& r, uint32_t a, const rt::Imm16& offset) {
+inline void key_from_y_offset(M68kRegs& r, uint32_t a, rt::Imm16 offset) {
     uint32_t x = 0;
     r.d[0] = set_low_word(r.d[0], offset.value);
     charge(8); // move.w #offset,d0
@@ -141,7 +141,7 @@ inline void boosted_velocity_loaded(M68kRegs& r, uint8_t direction, uint8_t spee
     velocity_from_direction_boosted(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
 }
 // The same with a constant speed: moveq #speed,d1 first.
-inline void boosted_velocity(M68kRegs& r, uint8_t direction, const Imm8& speed) {
+inline void boosted_velocity(M68kRegs& r, uint8_t direction, Imm8 speed) {
     charge(4); // moveq #speed,d1
     boosted_velocity_loaded(r, direction, speed.value);
 }
@@ -151,12 +151,12 @@ inline void store_boosted_velocity(M68kRegs& r, uint32_t a) {
     object_write32(a, slot::vel_y, r.d[3]);
     charge(16 + 16); // move.l d2,$28(a0); move.l d3,$2C(a0)
 }
-inline void set_boosted_velocity(M68kRegs& r, uint32_t a, uint8_t direction, const Imm8& speed) {
+inline void set_boosted_velocity(M68kRegs& r, uint32_t a, uint8_t direction, Imm8 speed) {
     boosted_velocity(r, direction, speed);
     store_boosted_velocity(r, a);
 }
 
-inline void animate(M68kRegs& r, uint32_t list, const rt::Imm8& frame_time) {
+inline void animate(M68kRegs& r, uint32_t list, rt::Imm8 frame_time) {
     uint32_t z = 0;
     r.a[1] = list;
     r.d[1] = frame_time.value;

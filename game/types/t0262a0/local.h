@@ -26,11 +26,11 @@ using register_steps::sound;
 inline uint32_t d8(uint8_t h) { return uint8_t(h + 16) >> 5; }
 
 // addq.w #n,$20(a0) for n up to 8, addi.w #n,$20(a0) above.
-inline void add_state(uint32_t a0, const rt::Imm16& n) { field_steps::add16(a0, slot::state, n); }
+inline void add_state(uint32_t a0, rt::Imm16 n) { field_steps::add16(a0, slot::state, n); }
 
 // jsr animate_object with the list a1 (already loaded) and moveq #reload,d1 before it; true on
 // the call whose list restarted (Z set).
-inline ZFlag animate(M68kRegs& r, const rt::Imm8& reload) {
+inline ZFlag animate(M68kRegs& r, rt::Imm8 reload) {
     uint32_t z = 0;
     r.d[1] = reload.value;
     rt::charge(4); // moveq #reload,d1

@@ -190,7 +190,7 @@ namespace walker {
 
 // The velocity of the heading's direction at the speed; its whole parts' low bytes into the
 // probe step bytes.
-void probe_step_at(M68kRegs& r, const Imm16& speed) {
+void probe_step_at(M68kRegs& r, Imm16 speed) {
     uint32_t x = 0;
     r.d[0] = uint8_t((object_read8(r.a[0], slot::heading) + 16) & 0xE0);
     r.d[1] = set_low_word(r.d[1], speed.value);
@@ -286,7 +286,7 @@ bool object_063FBA_pass_checkpoint(M68kRegs& r) {
     charge(16); // tst.l $28(a0)
     uint32_t pos = along_x ? slot::x : slot::y;
     uint32_t mark = along_x ? checkpoint_x : checkpoint_y;
-    beq_s(!along_x); // beq.s on_y
+    along_x = !beq_s(!along_x); // beq.s on_y
     uint16_t old = object_read16(a0, mark);
     int16_t d = int16_t(object_read16(a0, pos) - old);
     uint16_t m = uint16_t(d);

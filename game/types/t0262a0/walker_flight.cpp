@@ -28,7 +28,7 @@ void animate_flight(M68kRegs& r, uint32_t lists) {
 }
 
 // object_063FBA_flight_step of a variant: lists at look + lists, state s on a bounce.
-void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, const Imm16& s) {
+void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, Imm16 s) {
     uint32_t a0 = r.a[0];
     animate_flight(r, lists);
     if (!count_wrapped8(a0, turn_timer)) return;
@@ -101,7 +101,7 @@ void object_063FBA_flight_step(M68kRegs& r, uint32_t lists, const Imm16& s) {
     call(object_063FBA_set_knock_step, r);
 }
 
-void knocked_flight(M68kRegs& r, uint32_t lists, const Imm16& s) {
+void knocked_flight(M68kRegs& r, uint32_t lists, Imm16 s) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
     object_063FBA_flight_step(r, lists, s);

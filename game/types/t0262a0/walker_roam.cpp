@@ -180,7 +180,7 @@ void object_063FBA_turn_and_walk(M68kRegs& r) {
 }
 
 // True when the count reached the limit, with the count cleared.
-bool tick_reaches(uint32_t a0, const Imm8& limit) {
+bool tick_reaches(uint32_t a0, Imm8 limit) {
     uint8_t t = uint8_t(object_read8(a0, tick_count) + 1);
     object_write8(a0, tick_count, t);
     charge(16 + 16); // addq.b #1,$31(a0); cmpi.b #limit,$31(a0)
@@ -223,7 +223,7 @@ void object_063FBA_stand_and_go(M68kRegs& r) {
 
 // The bursts: at the limit, the next state, then three children toward D, D + 0x10 and
 // D - 0x10 from the record of D's eighth of a turn when three slots are free.
-void fire(M68kRegs& r, const Imm8& limit, const Imm16& next, uint32_t direction) {
+void fire(M68kRegs& r, Imm8 limit, Imm16 next, uint32_t direction) {
     uint32_t a0 = r.a[0];
     if (!tick_reaches(a0, limit)) return cycle_charge_return();
     set_state(a0, next);

@@ -8,11 +8,11 @@ using namespace rt;
 
 namespace t027cac_steps {
 
-void or8(uint32_t a, uint32_t field, const Imm8& mask) {
+void or8(uint32_t a, uint32_t field, Imm8 mask) {
     object_write8(a, field, uint8_t(object_read8(a, field) | mask.value));
     charge(20); // ori.b #mask,field(a0)
 }
-void and8(uint32_t a, uint32_t field, const Imm8& mask) {
+void and8(uint32_t a, uint32_t field, Imm8 mask) {
     object_write8(a, field, uint8_t(object_read8(a, field) & mask.value));
     charge(20); // andi.b #mask,field(a0)
 }
@@ -26,7 +26,7 @@ void velocity(M68kRegs& r, uint8_t dir, uint8_t speed_byte, bool boosted) {
     else velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
 }
 
-Flags free_slots(M68kRegs& r, const Imm16& record, const Imm16& needed) {
+Flags free_slots(M68kRegs& r, Imm16 record, Imm16 needed) {
     r.d[0] = set_low_word(r.d[0], record.value);
     charge(8); // move.w #record,d0
     charge_jsr_abs_l();

@@ -39,14 +39,14 @@ using register_steps::store_step;
 using register_steps::store_velocity;
 
 // ori.b/andi.b #mask,field(a0).
-void or8(uint32_t a, uint32_t field, const Imm8& mask);
-void and8(uint32_t a, uint32_t field, const Imm8& mask);
+void or8(uint32_t a, uint32_t field, Imm8 mask);
+void and8(uint32_t a, uint32_t field, Imm8 mask);
 // jsr velocity_from_direction(_boosted): direction `dir` (d0) and the speed byte (d1), which
 // the caller has loaded, into d2/d3.
 void velocity(M68kRegs& r, uint8_t dir, uint8_t speed_byte, bool boosted);
 
 // move.w #record,d0; jsr count_free_spawn_slots; cmpi.w #needed,d0: the free slots of the
 // record's pool (d0) against `needed`, the flags for the caller's bcs / bcc.
-Flags free_slots(M68kRegs& r, const Imm16& record, const Imm16& needed);
+Flags free_slots(M68kRegs& r, Imm16 record, Imm16 needed);
 
 } // namespace t027cac_steps

@@ -50,7 +50,7 @@ void run_hit_routine(M68kRegs& r) {
     m68k_call_known(hit_set, routine, r);
 }
 
-void free_when_beside_view(uint32_t a0, const Imm16& limit) {
+void free_when_beside_view(uint32_t a0, Imm16 limit) {
     uint16_t d = uint16_t(ram_read16(camera::view_centre_x) - object_read16(a0, slot::x));
     charge(16 + 12); // move.w view_centre_x,d0; sub.w $08(a0),d0
     if (!bpl_s(rt::tst_w(d))) { // bpl.s

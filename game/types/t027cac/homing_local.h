@@ -66,8 +66,8 @@ inline uint8_t octant_index(uint32_t d) { return uint8_t(((d + 0x10) & 0xFF) >> 
 
 using namespace t027cac_steps;
 // addq.b #1,field(a0); cmpi.b #limit; bcs: true when the new value reached the limit.
-bool count_up(uint32_t a0, uint32_t field, const Imm8& limit);
-void add_state(uint32_t a0, const Imm16& n);
+bool count_up(uint32_t a0, uint32_t field, Imm8 limit);
+void add_state(uint32_t a0, Imm16 n);
 // The facing frame of direction d: the type table's word +0x60 plus its 8-way index.
 uint16_t facing_frame(uint32_t a0, uint8_t d);
 
@@ -115,6 +115,6 @@ void check_score_idle(M68kRegs& r);
 void run_state_routine(M68kRegs& r);
 void run_hit_routine(M68kRegs& r);
 // Frees the slot when its x lies `limit` or more from view_centre_x.
-void free_when_beside_view(uint32_t a0, const Imm16& limit);
+void free_when_beside_view(uint32_t a0, Imm16 limit);
 
 } // namespace homing

@@ -13,14 +13,14 @@ using namespace rt;
 
 namespace homing {
 
-bool count_up(uint32_t a0, uint32_t field, const Imm8& limit) {
+bool count_up(uint32_t a0, uint32_t field, Imm8 limit) {
     uint8_t v = uint8_t(object_read8(a0, field) + 1);
     object_write8(a0, field, v);
     charge(16 + 16); // addq.b #1,field(a0); cmpi.b #limit,field(a0)
     return !bcs_s(v < limit.value);
 }
 
-void add_state(uint32_t a0, const Imm16& n) { field_steps::add16(a0, slot::state, n); }
+void add_state(uint32_t a0, Imm16 n) { field_steps::add16(a0, slot::state, n); }
 
 uint16_t facing_frame(uint32_t a0, uint8_t d) {
     uint32_t table = object_read32(a0, type_table);
@@ -132,7 +132,7 @@ bool advance_travel_mark(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool use_x = object_read32(a0, slot::vel_x) != 0;
     charge(16); // tst.l $28(a0)
-    beq_s(!use_x);
+    use_x = !beq_s(!use_x);
     uint32_t pos = use_x ? slot::x : slot::y;
     uint32_t mark = use_x ? mark_x : mark_y;
     uint32_t other_pos = use_x ? slot::y : slot::x;

@@ -31,7 +31,7 @@ namespace {
 constexpr uint32_t type_table_a = 0x07856A;
 constexpr uint32_t type_table_b = 0x07812A;
 
-void init_homing(M68kRegs& r, const Imm32& table, const Imm32& script, bool attr_bit5, bool flags) {
+void init_homing(M68kRegs& r, Imm32 table, Imm32 script, bool attr_bit5, bool flags) {
     uint32_t a0 = r.a[0];
     put32(a0, type_table, table);
     put32(a0, path_script, script);

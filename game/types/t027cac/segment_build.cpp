@@ -28,7 +28,7 @@ void free_partial_build(uint32_t head, uint32_t count, uint32_t extra) {
 }
 
 // Links s behind p: the state byte, the ring links, the head, the index and the y word.
-void link_common(uint32_t head, uint32_t s, uint32_t p, const Imm8& state) {
+void link_common(uint32_t head, uint32_t s, uint32_t p, Imm8 state) {
     put8(s, state_byte, state);
     object_write32(s, chain_prev, p);
     object_write32(p, chain_next, s);
@@ -41,7 +41,7 @@ void link_common(uint32_t head, uint32_t s, uint32_t p, const Imm8& state) {
     put8(s, slot::sprite_attr, 0x12);
 }
 
-void link_new_segment(uint32_t head, uint32_t s, uint32_t p, const Imm8& state) {
+void link_new_segment(uint32_t head, uint32_t s, uint32_t p, Imm8 state) {
     link_common(head, s, p, state);
     object_write8(s, hit_delay, object_read8(head, hit_delay));
     charge(20); // move.b $4D(a0),$4D(a1)
@@ -57,8 +57,8 @@ void close_ring(uint32_t head, uint32_t tail) {
     put8(tail, slot::hit_points, 0x0F);
 }
 
-void set_up_head(uint32_t a0, const Imm8& rhythm, const Imm8& heading, const Imm8& delay,
-                 const Imm8& history) {
+void set_up_head(uint32_t a0, Imm8 rhythm, Imm8 heading, Imm8 delay,
+                 Imm8 history) {
     put_address(a0, chain_head, a0);
     put8(a0, history_rhythm, rhythm);
     put8(a0, slot::heading, heading);
@@ -124,7 +124,7 @@ void build_segment_chain(M68kRegs& r) {
 // Member k (0 to 5) of an alternating chain: move.w #record,d0 and the spawn, then the link
 // behind p (the sixth as the tail, closing the ring); p becomes the member. False when the pool
 // was full: the members spawned so far and the head are freed.
-bool alternating_member(M68kRegs& r, uint32_t a0, uint32_t& p, uint32_t k, const Imm16& record) {
+bool alternating_member(M68kRegs& r, uint32_t a0, uint32_t& p, uint32_t k, Imm16 record) {
     uint32_t s = spawn(r, record);
     if (s == 0) {
         free_partial_build(a0, k, 0);
@@ -140,7 +140,7 @@ bool alternating_member(M68kRegs& r, uint32_t a0, uint32_t& p, uint32_t k, const
     return true;
 }
 
-void build_alternating_chain(M68kRegs& r, const Imm8& final_state) {
+void build_alternating_chain(M68kRegs& r, Imm8 final_state) {
     uint32_t a0 = r.a[0];
     bool room = !bcs_s(free_slots(r, segment_record, 3));
     if (room) room = !bcs_s(free_slots(r, alternate_record, 3));

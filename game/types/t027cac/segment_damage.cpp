@@ -26,7 +26,7 @@ uint16_t distance_to(uint16_t pos, uint16_t centre) {
 }
 
 // The leaving set-up shared by a kill and a break-away.
-void leave_chain(M68kRegs& r, const Imm8& timer) {
+void leave_chain(M68kRegs& r, Imm8 timer) {
     uint32_t a0 = r.a[0];
     uint32_t head = head_of(r);
     object_write8(head, segment_count, uint8_t(object_read8(head, segment_count) - 1));

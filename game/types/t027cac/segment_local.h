@@ -49,11 +49,11 @@ inline uint8_t eighth(uint32_t d) { return uint8_t(((d + 16) & 0xFF) >> 5); }
 // ---------------------------------------------------------------------------------------------
 
 using namespace t027cac_steps;
-void add_state_byte(uint32_t a, const Imm8& n);
+void add_state_byte(uint32_t a, Imm8 n);
 // movea.l $44(a0),a1: the member's head.
 uint32_t head_of(M68kRegs& r);
 // animate_object with list and frame time; true when the list ended.
-ZFlag animate(M68kRegs& r, uint32_t list, const Imm8& frame_time);
+ZFlag animate(M68kRegs& r, uint32_t list, Imm8 frame_time);
 // Rotates history_rhythm of `owner` left by one; true when the bit moved into bit 0 is 1.
 bool rhythm_tick(uint32_t owner);
 void shift_history_forward(uint32_t head);

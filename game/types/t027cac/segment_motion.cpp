@@ -12,7 +12,7 @@ using namespace rt;
 
 namespace segment {
 
-void add_state_byte(uint32_t a, const Imm8& n) {
+void add_state_byte(uint32_t a, Imm8 n) {
     object_write8(a, state_byte, uint8_t(object_read8(a, state_byte) + n.value));
     charge(20); // addi.b #n,$20(a0)
 }
@@ -22,7 +22,7 @@ uint32_t head_of(M68kRegs& r) {
     return r.a[1];
 }
 
-ZFlag animate(M68kRegs& r, uint32_t list, const Imm8& frame_time) {
+ZFlag animate(M68kRegs& r, uint32_t list, Imm8 frame_time) {
     r.a[1] = list;
     r.d[1] = set_low_word(r.d[1], frame_time.value);
     charge(4); // moveq #t,d1
@@ -88,8 +88,8 @@ uint8_t renumber_from_prev(uint32_t a0) {
     return idx;
 }
 
-void follow_head_path(M68kRegs& r, uint32_t script, const Imm16& restart,
-                      const Imm8& restart_heading) {
+void follow_head_path(M68kRegs& r, uint32_t script, Imm16 restart,
+                      Imm8 restart_heading) {
     uint32_t a0 = r.a[0];
     uint8_t h0 = object_read8(a0, heading_history);
     charge(12 + 12); // move.b $30(a0),d0; move.b $25(a0),d1
@@ -274,7 +274,7 @@ void tail_wait_step(M68kRegs& r) {
 
 // The tail's standing animation of its aim's eighth; at the end of the list the sprite is
 // cleared and the action moves on, the firing one spawning the shot of that eighth.
-void tail_animation_step(M68kRegs& r, uint32_t lists, const Imm8& frame_time, const Imm8& next,
+void tail_animation_step(M68kRegs& r, uint32_t lists, Imm8 frame_time, Imm8 next,
                          bool fires) {
     uint32_t a0 = r.a[0];
     stop(a0);

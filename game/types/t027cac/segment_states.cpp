@@ -30,7 +30,7 @@ const uint32_t tail_motion_addresses[] = {0x02A704, 0x02AAC4, 0x02ABF8};
 const M68kCallSet tail_motion_set = {tail_motion_addresses, 3};
 
 // The routine at table + 4 x (mode & mask), the mode byte already in d0.
-void call_entry(M68kRegs& r, uint32_t table, uint8_t mode, const Imm16& mask,
+void call_entry(M68kRegs& r, uint32_t table, uint8_t mode, Imm16 mask,
                 const M68kCallSet& set) {
     const uint32_t index = mode & mask.value;
     r.d[0] = set_low_word(r.d[0], 4 * index);

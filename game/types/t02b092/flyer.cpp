@@ -72,21 +72,21 @@ void call_velocity(M68kRegs& r, bool boosted) {
     else velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
 }
 
-void set_velocity(M68kRegs& r, const rt::Imm16& speed, bool boosted) {
+void set_velocity(M68kRegs& r, rt::Imm16 speed, bool boosted) {
     r.d[1] = set_low_word(r.d[1], speed.value);
     charge(8); // move.w #speed,d1
     call_velocity(r, boosted);
     store_velocity(r);
 }
 
-void set_probe_offsets(M68kRegs& r, const rt::Imm16& speed, bool boosted) {
+void set_probe_offsets(M68kRegs& r, rt::Imm16 speed, bool boosted) {
     r.d[1] = set_low_word(r.d[1], speed.value);
     charge(8); // move.w #speed,d1
     call_velocity(r, boosted);
     store_step(r);
 }
 
-ZFlag animate(M68kRegs& r, uint32_t list, const rt::Imm8& reload) {
+ZFlag animate(M68kRegs& r, uint32_t list, rt::Imm8 reload) {
     uint32_t z = 0;
     r.a[1] = list;
     r.d[1] = set_low_word(r.d[1], reload.value);

@@ -21,7 +21,7 @@ constexpr uint32_t end_timer = 0x36;    // word
 constexpr uint32_t course = 0x40;       // long
 
 // addq.w / subq.w #n,field(a1); nothing for 0.
-void nudge(uint32_t a1, uint32_t field, const Imm16& d) {
+void nudge(uint32_t a1, uint32_t field, Imm16 d) {
     if (d.value == 0) return;
     object_write16(a1, field, uint16_t(object_read16(a1, field) + d.value));
     charge(16); // addq.w #n,field(a1)
@@ -29,7 +29,7 @@ void nudge(uint32_t a1, uint32_t field, const Imm16& d) {
 
 // A piece around the burst slot: move.w #$2D50,d0; jsr spawn_child_object; beq.w done; then
 // its launch delay, state and offsets. False when the pool was full (the burst is done).
-bool launch_piece(M68kRegs& r, const Imm16& state, const Imm16& dx, const Imm16& dy) {
+bool launch_piece(M68kRegs& r, Imm16 state, Imm16 dx, Imm16 dy) {
     uint32_t z = 0;
     r.d[0] = set_low_word(r.d[0], piece_record);
     charge(8); // move.w #$2D50,d0
@@ -125,7 +125,7 @@ void flyer_sprite_for_state(M68kRegs& r) {
     cycle_charge_return();
 }
 
-void head(M68kRegs& r, const Imm8& d) {
+void head(M68kRegs& r, Imm8 d) {
     object_write8(r.a[0], slot::heading, d.value);
     r.d[0] = sign_extend8(d.value);
     charge(16 + 4); // move.b #d,$25(a0); moveq #d,d0

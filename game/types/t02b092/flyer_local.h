@@ -44,11 +44,11 @@ inline void load_heading(M68kRegs& r) {
 // d2/d3. store_velocity puts them into vel_x/vel_y; store_step puts the low bytes of
 // their whole parts into step_xy. The forms with a speed load it with move.w #speed,d1 first.
 void call_velocity(M68kRegs& r, bool boosted);
-void set_velocity(M68kRegs& r, const rt::Imm16& speed, bool boosted);
-void set_probe_offsets(M68kRegs& r, const rt::Imm16& speed, bool boosted);
+void set_velocity(M68kRegs& r, rt::Imm16 speed, bool boosted);
+void set_probe_offsets(M68kRegs& r, rt::Imm16 speed, bool boosted);
 
 // animate_object with the list a1 and the frame-time reload; true on the call whose list
 // restarted (Z set).
-ZFlag animate(M68kRegs& r, uint32_t list, const rt::Imm8& reload);
+ZFlag animate(M68kRegs& r, uint32_t list, rt::Imm8 reload);
 
 } // namespace homing_flyer

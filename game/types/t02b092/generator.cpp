@@ -167,7 +167,7 @@ void enemy_generator_update(M68kRegs& r) {
 
 namespace enemy_generator {
 
-bool spawn_record_in_state(M68kRegs& r, const rt::Imm16& record, const rt::Imm16& state) {
+bool spawn_record_in_state(M68kRegs& r, rt::Imm16 record, rt::Imm16 state) {
     if (!spawn_record(r, record)) return false;
     object_write16(r.a[1], slot::state, state.value);
     charge(16); // move.w #state,$20(a1)

@@ -42,7 +42,7 @@ bool delay_ran_out(uint32_t a0) {
 }
 
 // addq.w #n,field(a0); cmpi.w #bound,field(a0); bcs.s: true when the bound was reached.
-bool advance_index(uint32_t a0, uint32_t field, const Imm16& n, const Imm16& bound) {
+bool advance_index(uint32_t a0, uint32_t field, Imm16 n, Imm16 bound) {
     uint16_t i = uint16_t(object_read16(a0, field) + n.value);
     object_write16(a0, field, i);
     charge(16 + 16); // addq.w #n,field(a0); cmpi.w #bound,field(a0)
@@ -60,7 +60,7 @@ void clear_handler(uint32_t a0) {
     charge(12); // clr.w (a0)
 }
 
-void colour_step(M68kRegs& r, Variant v, uint32_t table, bool hi, const Imm16& bound) {
+void colour_step(M68kRegs& r, Variant v, uint32_t table, bool hi, Imm16 bound) {
     uint32_t a0 = r.a[0];
     if (!delay_ran_out(a0)) return cycle_charge_return();
     object_write16(a0, colour_delay, 1);
@@ -198,7 +198,7 @@ template <uint32_t K> void generator_lamp_channel(M68kRegs& r) {
     r.a[1] = object_read32(a0, slot::link);
     bool set = (object_read8(r.a[1], slot::published_state) >> K) & 1;
     charge(16 + 16); // movea.l $40(a0),a1; btst #k,$44(a1)
-    beq_s(!set); // beq.s
+    set = !beq_s(!set); // beq.s
     uint16_t p = object_read16(a0, set ? lamp_blink_b : lamp_blink_a);
     r.d[0] = set_low_word(r.d[0], p);
     charge(12); // move.w pattern(a0),d0

@@ -60,7 +60,7 @@ void generator_place_spawn(M68kRegs& r) {
         } else {
             positive = (ram_read8(core::vblank_count + 1) & 0x02) != 0;
             charge(20); // btst #1,vblank_count+1
-            beq_s(!positive); // beq.s
+            positive = !beq_s(!positive); // beq.s
         }
     }
     // The axis: beq.s to the vertical step; the sideways step goes on with a bra.s past it.
@@ -105,7 +105,7 @@ void generator_place_spawn(M68kRegs& r) {
     }
     // Every try was blocked: mark the side.
     charge(4); // tst.w d3
-    bmi_s(step < 0); // bmi.s
+    positive = !bmi_s(step < 0); // bmi.s
     object_write8(a0, positive ? blocked_pos : blocked_neg, 0xFF); // st $32(a0) / st $33(a0)
     charge(16); // st.b side(a0)
     if (positive) charge_bra();

@@ -88,7 +88,7 @@ void generator_child_orbit_setup(M68kRegs& r) {
 }
 
 // One half of the orbit step: angle += 2, then the position from the centre along one axis.
-void orbit_axis(M68kRegs& r, const Imm32& speed, bool x_axis) {
+void orbit_axis(M68kRegs& r, Imm32 speed, bool x_axis) {
     uint32_t a0 = r.a[0];
     uint8_t angle = uint8_t(object_read8(a0, orbit_angle) + 2);
     object_write8(a0, orbit_angle, angle);

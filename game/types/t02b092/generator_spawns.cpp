@@ -207,7 +207,7 @@ template <const Member& M> void group_spawn(M68kRegs& r) {
         break;
     case Second::by_link_byte:
         set = link_byte(r) != 0;
-        beq_s(!set);
+        set = !beq_s(!set);
         break;
     case Second::by_bit_0:
     case Second::by_bit_1: {
@@ -215,7 +215,7 @@ template <const Member& M> void group_spawn(M68kRegs& r) {
         r.a[1] = object_read32(a0, slot::link);
         set = (object_read8(r.a[1], slot::published_state) & bit) != 0;
         charge(16 + 16); // movea.l $40(a0),a1; btst #n,$44(a1)
-        beq_s(!set);
+        set = !beq_s(!set);
         break;
     }
     }
@@ -346,7 +346,7 @@ void group_spawn_counting_after(M68kRegs& r) {
     charge(8); // cmpi.b #9,d0
     if (bcs_s(rt::lo_b(r.d[0], 9))) return cycle_charge_return();
     bool linked = link_byte(r) != 0;
-    beq_s(!linked);
+    linked = !beq_s(!linked);
     if (!(linked ? spawn_record(r, Linked) : spawn_record(r, Plain))) return cycle_charge_return();
     if (!spawn_record_in_state(r, 0x29C0, FirstState)) return cycle_charge_return();
     uint8_t b = object_read8(a0, group_bursts);

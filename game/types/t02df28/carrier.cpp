@@ -19,7 +19,7 @@ void anim_byte_frame(M68kRegs& r, const ByteAnimation& a) {
     if (a.second_list != 0) {
         bool second = (object_read8(a0, gun_flags) & 2) != 0;
         charge(16); // btst #1,$4F(a0)
-        beq_s(!second); // beq.s
+        second = !beq_s(!second); // beq.s
         if (second) list = a.second_list;
     }
     r.a[1] = list;
@@ -63,7 +63,7 @@ constexpr uint32_t route = 0x38;       // word: the carrier's route, 1 or 2 move
 constexpr uint32_t blink_count = 0x36; // word: the gun's blink
 constexpr uint32_t bob_index = 0x38;   // word: the gun's bob
 
-void set_state(uint32_t a, const Imm16& s) { put16(a, state_word, s); }
+void set_state(uint32_t a, Imm16 s) { put16(a, state_word, s); }
 
 } // namespace
 

@@ -49,7 +49,7 @@ inline uint32_t linked(uint32_t a0, uint32_t field) {
 
 // move.w field(a0),d0; cmpi.w #last,d0; bhi.s; the in-code jump table of a state word whose
 // values are multiples of 4 up to `last`: the state's index, or -1 for any other value.
-inline int state_index(M68kRegs& r, uint32_t field, const rt::Imm16& last) {
+inline int state_index(M68kRegs& r, uint32_t field, rt::Imm16 last) {
     uint16_t s = object_read16(r.a[0], field);
     r.d[0] = rt::set_low_word(r.d[0], s);
     rt::charge(12 + 8); // move.w d16(a0),d0; cmpi.w #last,d0
@@ -138,7 +138,7 @@ void mover_emerge(M68kRegs& r) {
 // The exit step (state 0x18): three frames of two calls each; the third frees the slot.
 void mover_exit(M68kRegs& r, const MoverType& t);
 // A placement state: move.w #x,$08(a0); move.w #y,$0C(a0); bra place.
-void place_at(M68kRegs& r, const field_steps::Imm16& x, const field_steps::Imm16& y,
+void place_at(M68kRegs& r, field_steps::Imm16 x, field_steps::Imm16 y,
               void (*place)(M68kRegs& r));
 // The performance (states 0x14 and 0x1C): the action script, then the movement script.
 void mover_perform(M68kRegs& r, const MoverType& t);
@@ -146,9 +146,9 @@ void mover_perform(M68kRegs& r, const MoverType& t);
 // linked to it, then the mover waits for it in `wait_state`; with no slot for the door the
 // mover emerges at once (state 0x10) with `emerging_sprite`. A `third_record` other than 0 is
 // spawned once the door is out, with the sprite `third_sprite`.
-void place_mover(M68kRegs& r, const field_steps::Imm16& dx, const field_steps::Imm16& dy,
-                 const field_steps::Imm16& wait_state, const field_steps::Imm16& emerging_sprite,
-                 const field_steps::Imm16& third_record = 0,
-                 const field_steps::Imm16& third_sprite = 0);
+void place_mover(M68kRegs& r, field_steps::Imm16 dx, field_steps::Imm16 dy,
+                 field_steps::Imm16 wait_state, field_steps::Imm16 emerging_sprite,
+                 field_steps::Imm16 third_record = 0,
+                 field_steps::Imm16 third_sprite = 0);
 
 } // namespace mover

@@ -30,7 +30,7 @@ void mover_exit(M68kRegs& r, const MoverType& t) {
     cycle_charge_return();
 }
 
-void place_at(M68kRegs& r, const Imm16& x, const Imm16& y, void (*place)(M68kRegs& r)) {
+void place_at(M68kRegs& r, Imm16 x, Imm16 y, void (*place)(M68kRegs& r)) {
     put16(r.a[0], slot::x, x);
     put16(r.a[0], slot::y, y);
     charge_bra();
@@ -45,9 +45,9 @@ void mover_perform(M68kRegs& r, const MoverType& t) {
     cycle_charge_return();
 }
 
-void place_mover(M68kRegs& r, const Imm16& dx, const Imm16& dy, const Imm16& wait_state,
-                 const Imm16& emerging_sprite,
-                 const Imm16& third_record, const Imm16& third_sprite) {
+void place_mover(M68kRegs& r, Imm16 dx, Imm16 dy, Imm16 wait_state,
+                 Imm16 emerging_sprite,
+                 Imm16 third_record, Imm16 third_sprite) {
     uint32_t a0 = r.a[0];
     if (uint32_t door = spawn_offset(r, mover_record, dx, dy)) {
         put16(door, mover_state, 0x28);

@@ -18,14 +18,14 @@ bool panel_gate_open() {
     return !bne_s(held);
 }
 
-bool line_reached(uint32_t line, const Imm16& limit) {
+bool line_reached(uint32_t line, Imm16 limit) {
     uint16_t whole = ram_read16(line_wipe::line_fx_position + 4 * line);
     charge(20); // cmpi.w #limit,abs.l
     return !bcs_s(whole < limit.value); // bcs.s
 }
 
 // The state bytes of `count` lines from `first` := value.
-void set_line_states(uint32_t first, const Imm32& count, const Imm8& value) {
+void set_line_states(uint32_t first, Imm32 count, Imm8 value) {
     uint32_t d0 = count.value - 1;
     charge(12 + 4); // lea table,a1; moveq #count-1,d0
     uint32_t a = line_wipe::line_fx_state + first;
@@ -36,7 +36,7 @@ void set_line_states(uint32_t first, const Imm32& count, const Imm8& value) {
 }
 
 // The speed longs of `count` lines from `first` := value.
-void set_line_speeds(uint32_t first, const Imm32& count, const Imm32& value) {
+void set_line_speeds(uint32_t first, Imm32 count, Imm32 value) {
     uint32_t d0 = count.value - 1;
     charge(12 + 4); // lea table,a1; moveq #count-1,d0
     uint32_t a = line_wipe::line_fx_speed + 4 * first;
@@ -50,7 +50,7 @@ void set_line_speeds(uint32_t first, const Imm32& count, const Imm32& value) {
 namespace {
 
 // The speed longs of `count` lines from `first` += step.
-void add_line_speeds(uint32_t first, const Imm32& count, const Imm32& step) {
+void add_line_speeds(uint32_t first, Imm32 count, Imm32 step) {
     uint32_t d0 = count.value - 1;
     charge(12 + 4); // lea table,a1; moveq #count-1,d0
     uint32_t a = line_wipe::line_fx_speed + 4 * first;

@@ -56,14 +56,14 @@ inline constexpr PanelCopy panel_copies[5] = {
 };
 
 // panel_sequences.cpp: the routines that read the copy's ROM data.
-void panel_box_wipe_in(M68kRegs& r, const PanelCopy& c, const field_steps::Imm16& box_time);
+void panel_box_wipe_in(M68kRegs& r, const PanelCopy& c, field_steps::Imm16 box_time);
 void panel_box_show(M68kRegs& r, const PanelCopy& c);
 void panel_box_wipe_out(M68kRegs& r, const PanelCopy& c);
 void panel_block_start(M68kRegs& r, const PanelCopy& c);
 void panel_block_text_start(M68kRegs& r, const PanelCopy& c);
-void panel_slide9_start(M68kRegs& r, const PanelCopy& c, const field_steps::Imm8& sound);
-void panel_strip_wipe_in(M68kRegs& r, const PanelCopy& c, const field_steps::Imm16& strip_time);
-void panel_strip_show(M68kRegs& r, const PanelCopy& c, const rt::Imm16& end_spawn);
+void panel_slide9_start(M68kRegs& r, const PanelCopy& c, field_steps::Imm8 sound);
+void panel_strip_wipe_in(M68kRegs& r, const PanelCopy& c, field_steps::Imm16 strip_time);
+void panel_strip_show(M68kRegs& r, const PanelCopy& c, rt::Imm16 end_spawn);
 void panel_strip_wipe_out(M68kRegs& r, const PanelCopy& c);
 void panel_slide8_start(M68kRegs& r, const PanelCopy& c);
 
@@ -81,13 +81,13 @@ void panel_strip_blank(M68kRegs& r);
 
 // panel_lines.cpp: the line wipe's tables for `count` lines from `first`: every state byte
 // or every speed long := value; speeds += step.
-void set_line_states(uint32_t first, const field_steps::Imm32& count,
-                     const field_steps::Imm8& value);
-void set_line_speeds(uint32_t first, const field_steps::Imm32& count,
-                     const field_steps::Imm32& value);
+void set_line_states(uint32_t first, field_steps::Imm32 count,
+                     field_steps::Imm8 value);
+void set_line_speeds(uint32_t first, field_steps::Imm32 count,
+                     field_steps::Imm32 value);
 // cmpi.w #limit,line_fx_position + 4 * line (its whole word); bcs.s: true when it is at the
 // limit or beyond.
-bool line_reached(uint32_t line, const field_steps::Imm16& limit);
+bool line_reached(uint32_t line, field_steps::Imm16 limit);
 // tst.w hud_jobs_hold; bne.s: true while the drawing routines may act.
 bool panel_gate_open();
 

@@ -46,7 +46,7 @@ void fill_d2(M68kRegs& r) {
     charge(12); // movea.l (sp)+,a0
 }
 template <const Area& a>
-void fill(M68kRegs& r, const Imm16& tile) {
+void fill(M68kRegs& r, Imm16 tile) {
     r.d[2] = set_low_word(r.d[2], tile.value);
     charge(8); // move.w #tile,d2
     fill_d2<a>(r);
@@ -62,7 +62,7 @@ void frame(M68kRegs& r) {
     text_draw_frame(r.d[0], r.d[1]);
 }
 
-void print(M68kRegs& r, const rt::Imm16& row, const rt::Imm16& col, uint32_t text, bool font_b) {
+void print(M68kRegs& r, rt::Imm16 row, rt::Imm16 col, uint32_t text, bool font_b) {
     call_steps::set_cursor(row, col);
     uint32_t a0 = text, a1 = r.a[1];
     charge(12 + 12); // move.l a0,-(sp); lea text,a0
@@ -106,7 +106,7 @@ void display_end(M68kRegs& r) {
 
 // The strip's display time: one step of the timer and, when it fires, the end of the
 // display (and copy 2's spawn).
-void strip_timer_step(M68kRegs& r, const rt::Imm16& end_spawn) {
+void strip_timer_step(M68kRegs& r, rt::Imm16 end_spawn) {
     if (!count_wrapped(r.a[0], panel_timer)) return;
     display_end<strip>(r);
     if (end_spawn.value != 0) spawn(r, end_spawn);
@@ -114,7 +114,7 @@ void strip_timer_step(M68kRegs& r, const rt::Imm16& end_spawn) {
 
 } // namespace
 
-void panel_box_wipe_in(M68kRegs& r, const PanelCopy& c, const Imm16& box_time) {
+void panel_box_wipe_in(M68kRegs& r, const PanelCopy& c, Imm16 box_time) {
     uint32_t a0 = r.a[0];
     store_word(structure::hits_suspended, 0xFFFF);
     if (!panel_gate_open()) return cycle_charge_return();
@@ -142,7 +142,7 @@ void panel_box_wipe_out(M68kRegs& r, const PanelCopy& c) {
     cycle_charge_return();
 }
 
-void panel_strip_wipe_in(M68kRegs& r, const PanelCopy& c, const Imm16& strip_time) {
+void panel_strip_wipe_in(M68kRegs& r, const PanelCopy& c, Imm16 strip_time) {
     uint32_t a0 = r.a[0];
     store_word(structure::hits_suspended, 0xFFFF);
     if (!panel_gate_open()) return cycle_charge_return();
@@ -156,7 +156,7 @@ void panel_strip_wipe_in(M68kRegs& r, const PanelCopy& c, const Imm16& strip_tim
 
 // The strip follows the camera; near the nearest player (by y) it blinks, and its display
 // time runs only on the frames it is drawn.
-void panel_strip_show(M68kRegs& r, const PanelCopy& c, const rt::Imm16& end_spawn) {
+void panel_strip_show(M68kRegs& r, const PanelCopy& c, rt::Imm16 end_spawn) {
     uint32_t a0 = r.a[0];
     if (!panel_gate_open()) return cycle_charge_return();
     uint16_t camera = ram_read16(camera::camera_y);
@@ -209,7 +209,7 @@ void panel_strip_wipe_out(M68kRegs& r, const PanelCopy& c) {
 }
 
 // The nine-line picture in columns 47-55, then lines 8-16 start to slide it in.
-void panel_slide9_start(M68kRegs& r, const PanelCopy& c, const Imm8& slide9_sound) {
+void panel_slide9_start(M68kRegs& r, const PanelCopy& c, Imm8 slide9_sound) {
     if (!panel_gate_open()) return cycle_charge_return();
     sound(r, slide9_sound);
     fill<picture>(r, background_b);

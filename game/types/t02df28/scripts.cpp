@@ -166,7 +166,7 @@ void run_action_script(M68kRegs& r, const ActionScript& copy) {
     }
     bool facing = (object_read8(a0, mover_facing) & 1) != 0;
     charge(16); // btst #0,$36(a0); beq.s
-    beq_s(!facing);
+    facing = !beq_s(!facing);
     uint16_t base = facing ? copy.base_facing : copy.base_plain;
     if (!facing) charge_bra();
     object_write16(a0, slot::sprite_code, uint16_t(frame + base));

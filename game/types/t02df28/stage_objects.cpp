@@ -22,10 +22,10 @@ constexpr uint32_t state_word = 0x30;
 constexpr uint32_t life_count = 0x38; // word: the video-mode object's life
 constexpr uint32_t wait_count = 0x44; // word: the escort's wait, the strafer's fire countdown
 
-void set_state_word(uint32_t a, const Imm16& s) { put16(a, state_word, s); }
+void set_state_word(uint32_t a, Imm16 s) { put16(a, state_word, s); }
 
 // move.w #v,priority_ctrl
-void write_priority(const rt::Imm16& v) { store_word(dsw3_port, v); }
+void write_priority(rt::Imm16 v) { store_word(dsw3_port, v); }
 
 } // namespace
 

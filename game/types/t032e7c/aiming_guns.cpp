@@ -80,7 +80,7 @@ void layer_boss_aimgun_turn(M68kRegs& r) {
 }
 
 // The shared body of the two fire routines, with the hold-fire sector first..last.
-void fire(M68kRegs& r, const Imm8& first, const Imm8& last) {
+void fire(M68kRegs& r, Imm8 first, Imm8 last) {
     uint32_t a0 = r.a[0];
     if (!on_target(a0)) {
         turn_one_step(r);

@@ -198,7 +198,7 @@ void layer_boss_companion_0343C6_return(M68kRegs& r) {
     cycle_charge_return();
 }
 
-void blast_pair(M68kRegs& r, const rt::Imm16& dx, const rt::Imm16& dy) {
+void blast_pair(M68kRegs& r, rt::Imm16 dx, rt::Imm16 dy) {
     spawn_offset(r, 0x3AD0, dx, dy);
     spawn_offset(r, 0x3AC0, dx, dy);
 }

@@ -51,7 +51,7 @@ inline uint8_t level() {
     return ram_read8(composite_boss_step);
 }
 
-inline void set_state(uint32_t a0, const Imm16& v) {
+inline void set_state(uint32_t a0, Imm16 v) {
     put16(a0, part::state, v);
 }
 
@@ -206,7 +206,7 @@ void composite_boss_chain_follow_link(M68kRegs& r) {
 // One swing frame: other segments trail their link; the head sits on its circle, then turns
 // by 2 toward `rising`'s side while the 8-bit difference limit - direction keeps its sign
 // (0x00-0x7F rising, 0x80-0xFF falling), else takes `turn_state`.
-void swing_step(M68kRegs& r, uint32_t limits, bool rising, const Imm16& turn_state) {
+void swing_step(M68kRegs& r, uint32_t limits, bool rising, Imm16 turn_state) {
     uint32_t a0 = r.a[0];
     charge(12); // tst.w $32(a0); bne.s
     if (bne_s(object_read16(a0, segment_index) != 0)) {
@@ -271,7 +271,7 @@ void composite_boss_chain_measure_link(M68kRegs& r) {
 
 // 4: the pose of the level and the master's cycle: place on the link, drag the link, or drag
 // it unless this is the head, by the master's cycle mode.
-void segment_pose_with(M68kRegs& r, uint32_t tables, const Imm8& drag_bit, const Imm8& unless_bit) {
+void segment_pose_with(M68kRegs& r, uint32_t tables, Imm8 drag_bit, Imm8 unless_bit) {
     uint32_t a0 = r.a[0];
     uint32_t l = link_of(r, a0);
     uint8_t s = level();
@@ -309,7 +309,7 @@ void segment_pose_b(M68kRegs& r) {
 }
 
 // 16: under the link (a head beside the master), at most the table's distance below it.
-void segment_hang_with(M68kRegs& r, const Imm16& head_dx) {
+void segment_hang_with(M68kRegs& r, Imm16 head_dx) {
     uint32_t a0 = r.a[0];
     uint32_t l = link_of(r, a0);
     uint16_t x = object_read16(l, slot::x);
@@ -453,7 +453,7 @@ void segment_dispatch(M68kRegs& r, uint16_t v, bool side_b) {
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #44,d0; bhi.s
     if (bhi_s(v > 44) || (v & 3) != 0) return;
     charge(12); // tst.b $4E(a0); bne.s
-    bne_s(side_b);
+    side_b = bne_s(side_b);
     call_through_table();
     switch (v) {
     case 0:

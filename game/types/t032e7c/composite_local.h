@@ -57,17 +57,17 @@ constexpr uint32_t flags = 0x4F;         // byte: part_flags, bit 7 break-away s
 
 // bset #n,abs.l / bclr #n,abs.l on a byte of the block (the block is reached as abs.l, as
 // every other work-RAM variable is). The mask is the bit's value.
-inline void block_set(uint32_t address, const rt::Imm8& mask) {
+inline void block_set(uint32_t address, rt::Imm8 mask) {
     ram_write8(address, uint8_t(ram_read8(address) | mask.value));
     rt::charge(24); // bset #n,address.l
 }
-inline void block_clear(uint32_t address, const rt::Imm8& mask) {
+inline void block_clear(uint32_t address, rt::Imm8 mask) {
     ram_write8(address, uint8_t(ram_read8(address) & ~mask.value));
     rt::charge(24); // bclr #n,address.l
 }
 
 // move.w #index,composite_boss_step_index; bset #0,composite_boss_flags.
-inline void announce_step(const rt::Imm16& index) {
+inline void announce_step(rt::Imm16 index) {
     ram_write16(composite_boss_step_index, index.value);
     rt::charge(20); // move.w #index,composite_boss_step_index
     block_set(composite_boss_flags, 0x01);
@@ -80,7 +80,7 @@ inline void announce_step_reg(uint16_t index) {
 }
 
 // move.b #v,composite_boss_step; move.b #v,$34(a0).
-inline void set_step_and_pose(uint32_t a0, const rt::Imm8& v) {
+inline void set_step_and_pose(uint32_t a0, rt::Imm8 v) {
     ram_write8(composite_boss_step, v.value);
     rt::charge(20); // move.b #v,composite_boss_step
     field_steps::put8(a0, master::pose, v);

@@ -21,7 +21,7 @@ constexpr uint32_t phase_palette = palette_ram + 0x1380;
 constexpr uint32_t unit_picks = 0x0365D8;   // ROM: word unit offset A, word goal x
 constexpr uint32_t second_units = 0x0365E8; // ROM: longs by unit offset A
 
-inline void add_state(uint32_t a0, const Imm16& n) { field_steps::add16(a0, master::state, n); }
+inline void add_state(uint32_t a0, Imm16 n) { field_steps::add16(a0, master::state, n); }
 
 // The face-player state's opening: aim, turn, turn the step, pick from list 0.
 void face_and_pick(M68kRegs& r) {
@@ -308,10 +308,11 @@ void composite_boss_master_hit_phase1(M68kRegs& r, uint8_t damage) {
     r.a[1] = phase_colours;
     r.a[2] = phase_palette;
     charge(12 + 12 + 4); // lea colours,a1; lea palette,a2; moveq #31,d1
+    uint32_t d1 = 31;
     for (uint32_t i = 0; i < 32; ++i) {
         write32(phase_palette + 4 * i, data32(phase_colours + 4 * i));
-        charge(20);                  // move.l (a1)+,(a2)+
-        bne_w(i != 31); // dbf d1
+        charge(20); // move.l (a1)+,(a2)+
+        if (!charge_dbcc(d1)) break; // dbf d1
     }
     cycle_charge_return();
 }

@@ -50,7 +50,7 @@ constexpr uint32_t side_a_shots = 0x0370A6; // signed byte pairs by step - 4
 constexpr uint32_t side_b_shots = 0x0370B0;
 
 // addq.w #n,$30(a0) (addi.w above 8).
-inline void add_state(uint32_t a0, const Imm16& n) { field_steps::add16(a0, part::state, n); }
+inline void add_state(uint32_t a0, Imm16 n) { field_steps::add16(a0, part::state, n); }
 
 // The cue script entry at script + position; the position moves on by 2.
 uint16_t next_entry(uint32_t a0, uint32_t script) {
@@ -87,7 +87,7 @@ void apply_split(uint32_t a0, uint16_t w) {
 // 0: the two side parts, the part published, state 4.
 void hit_part_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    auto side_part = [&](const Imm8& side) {
+    auto side_part = [&](Imm8 side) {
         if (spawn_offset(r, 0x2C90, 0, 0)) put8(r.a[1], part::side, side);
     };
     side_part(0x00);
@@ -136,7 +136,7 @@ void hit_part_pick_script(M68kRegs& r) {
 }
 
 // 52 and 56: a cue script of 4 frames an entry; at its end state 60 from entry end_pos / 2.
-void cue_script(M68kRegs& r, uint32_t script, const Imm8& end_pos, const Imm16& end_add) {
+void cue_script(M68kRegs& r, uint32_t script, Imm8 end_pos, Imm16 end_add) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped8(a0, timer)) return cycle_charge_return();
     put8(a0, timer, 3);
@@ -360,7 +360,7 @@ void hit_part_dispatch(M68kRegs& r, uint16_t v) {
 // 0: the two chain heads, linked to the master; out of the hit checks; state 16.
 void anchor_part_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    auto chain_head = [&](const Imm8& side) {
+    auto chain_head = [&](Imm8 side) {
         if (!spawn_offset(r, 0x2CA0, 0, 0)) return;
         uint32_t head = r.a[1];
         put16(head, part::state, 0);
@@ -620,7 +620,7 @@ void composite_boss_part_036F0E_update(M68kRegs& r) {
     composite_boss_part_key(r, m, 1);
     bool side_a = object_read8(a0, part::side) == 0;
     charge(12); // tst.b $4E(a0); bne.s
-    bne_s(object_read8(a0, part::side) != 0);
+    side_a = !bne_s(object_read8(a0, part::side) != 0);
     uint16_t firing = side_a ? 14 : 16;
     uint32_t shots = side_a ? side_a_shots : side_b_shots;
     charge(8 + 12 + 12); // move.w #firing,dn; lea side_shots,a3; lea side_sprites,a2

@@ -31,13 +31,13 @@ constexpr uint32_t unit_colours = 0x035BE2;         // ROM: a colour list
 constexpr uint32_t unit_palette = palette_ram + 0x1900;
 constexpr uint32_t group4_first = object_groups[4].first; // the 16 slots of runner group 4
 
-inline void add_state(uint32_t a, const Imm16& n) {
+inline void add_state(uint32_t a, Imm16 n) {
     object_write16(a, unit::state, uint16_t(object_read16(a, unit::state) + n.value));
     if (n.quick) charge(16); // addq.w #n,$30(a0)
     else charge(20);         // addi.w #n,$30(a0)
 }
 
-inline void set_nibble(uint32_t a, const Imm8& v) {
+inline void set_nibble(uint32_t a, Imm8 v) {
     uint8_t attr = object_read8(a, slot::sprite_attr);
     object_write8(a, slot::sprite_attr, uint8_t((attr & 0xF0) | v.value));
     charge(20 + 20); // andi.b #$F0,$14(a0); ori.b #v,$14(a0)
@@ -168,7 +168,7 @@ void composite_boss_unit_await_sprite(M68kRegs& r) {
 }
 
 // A spawn whose new slot gets `link` := the object.
-void spawn_linked(M68kRegs& r, const rt::Imm16& record) {
+void spawn_linked(M68kRegs& r, rt::Imm16 record) {
     if (spawn(r, record)) {
         object_write32(r.a[1], slot::link, r.a[0]);
         charge(16); // move.l a0,$40(a1)
@@ -221,7 +221,7 @@ void composite_boss_seq_await_script_end(M68kRegs& r) {
 }
 
 // move.w d1,d0; addi.w #base,d0; jsr draw_tile_block_pf1: the block at base + the offset in d1.
-void draw_block_at(M68kRegs& r, const Imm16& base) {
+void draw_block_at(M68kRegs& r, Imm16 base) {
     r.d[0] = set_low_word(r.d[0], uint16_t(r.d[1] + base.value));
     charge(4 + 8); // move.w d1,d0; addi.w #base,d0
     charge_jsr_abs_l();

@@ -36,7 +36,7 @@ const M68kCallSet state_set = {state_addresses, 21};
 
 // movea.l #source,a0; movea.l #destination,a1; jsr copy_long_list (the object register kept
 // on the stack around it).
-void copy_colours(M68kRegs& r, const Imm32& source, const Imm32& destination) {
+void copy_colours(M68kRegs& r, Imm32 source, Imm32 destination) {
     uint32_t a0 = r.a[0];
     r.a[0] = source.value;
     r.a[1] = destination.value;
@@ -48,7 +48,7 @@ void copy_colours(M68kRegs& r, const Imm32& source, const Imm32& destination) {
 }
 // The same with the source list read from a table into a0 (charged by the caller): only the
 // save of the object register and movea.l #destination,a1 before the call.
-void copy_colours_from_a0(M68kRegs& r, uint32_t object, const Imm32& destination) {
+void copy_colours_from_a0(M68kRegs& r, uint32_t object, Imm32 destination) {
     r.a[1] = destination.value;
     charge(12 + 12); // move.l a0,-(sp); movea.l #destination,a1
     charge_jsr_abs_l();

@@ -33,7 +33,7 @@ const M68kCallSet ending_set = {ending_addresses, 9};
 const uint32_t sides_done_addresses[] = {0x03379A, 0x03379C};
 const M68kCallSet sides_done_set = {sides_done_addresses, 2};
 
-void put_attr(uint32_t a, const Imm8& v) { put8(a, slot::sprite_attr, v); }
+void put_attr(uint32_t a, Imm8 v) { put8(a, slot::sprite_attr, v); }
 
 // The step variables are cleared: guns_ready, phase and index.
 void stop_steps() {
@@ -97,7 +97,7 @@ void layer_boss_ending_sides_done(M68kRegs&) {
 namespace t032e7c_steps {
 
 // The damage and destruction step of one side part.
-void layer_boss_side_damage(M68kRegs& r, const rt::Imm16& record, uint8_t bit, uint32_t part,
+void layer_boss_side_damage(M68kRegs& r, rt::Imm16 record, uint8_t bit, uint32_t part,
                             uint32_t store) {
     uint32_t a0 = r.a[0];
     charge(16); // btst d1,layer_boss_side_flags; bne.s
@@ -305,7 +305,7 @@ void layer_boss_ending_last_stand(M68kRegs& r) {
 }
 
 // A blast of record 0x3AD0 at an offset from the controller.
-void blast(M68kRegs& r, const rt::Imm16& dx, const rt::Imm16& dy) {
+void blast(M68kRegs& r, rt::Imm16 dx, rt::Imm16 dy) {
     spawn_offset(r, 0x3AD0, dx, dy);
 }
 

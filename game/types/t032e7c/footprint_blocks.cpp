@@ -14,12 +14,12 @@ namespace {
 constexpr uint32_t footprint_choice = 0x50; // word: the larger footprint when non-zero
 
 // move.w #footprint,d0; jsr grid_stamp_footprint / grid_clear_footprint.
-void stamp(uint32_t a0, const Imm16& footprint) {
+void stamp(uint32_t a0, Imm16 footprint) {
     charge(8); // move.w #footprint,d0
     charge_jsr_abs_l();
     grid_stamp_footprint(footprint.value, a0);
 }
-void lift(uint32_t a0, const Imm16& footprint) {
+void lift(uint32_t a0, Imm16 footprint) {
     charge(8); // move.w #footprint,d0
     charge_jsr_abs_l();
     grid_clear_footprint(footprint.value, a0);
@@ -42,7 +42,7 @@ void object_0377C2_stamp(uint32_t a0) {
 }
 
 // Lifts the footprint and frees the slot when the terrain stream stands at `step`.
-void release(uint32_t a0, const Imm16& step, const Imm16& footprint) {
+void release(uint32_t a0, Imm16 step, Imm16 footprint) {
     charge(20); // cmpi.w #step,terrain_step; bne.s
     if (bne_s(ram_read16(grid::terrain_step) != step.value)) return;
     lift(a0, footprint);
@@ -54,7 +54,7 @@ void object_0377E2_release_b(uint32_t a0) { release(a0, 28, 0x2A0); }
 void object_0377E2_release_c(uint32_t a0) { release(a0, 24, 0x2B0); }
 
 // Stamps a lifting block's footprint and moves on to its release state.
-void stamp_and_wait(uint32_t a0, const Imm16& footprint, const Imm16& next) {
+void stamp_and_wait(uint32_t a0, Imm16 footprint, Imm16 next) {
     stamp(a0, footprint);
     put16(a0, slot::state, next);
 }

@@ -92,7 +92,7 @@ inline void set_boosted_velocity_in_d0_d1(M68kRegs& r, uint32_t a, uint8_t direc
 enum class VelocityLoad { direction_and_speed, speed };
 template <VelocityLoad Load>
 inline void set_boosted_velocity(M68kRegs& r, uint32_t a, uint8_t direction,
-                                 const rt::Imm8& speed) {
+                                 rt::Imm8 speed) {
     if constexpr (Load == VelocityLoad::direction_and_speed)
         rt::charge(4 + 8); // move.b d1,d0; move.w #speed,d1
     else rt::charge(8);    // move.w #speed,d1

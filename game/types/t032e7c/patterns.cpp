@@ -18,10 +18,10 @@ constexpr uint32_t pattern_d_timer = 0x02; // word
 constexpr uint16_t time_out_frames = 192;
 
 // move.w #s,$20(a0).
-void set_state(uint32_t a0, const Imm16& s) { put16(a0, slot::state, s); }
+void set_state(uint32_t a0, Imm16 s) { put16(a0, slot::state, s); }
 
 // moveq #n,d0; bsr load_scene_step_pointers.
-void load_step(M68kRegs& r, const Imm16& n) {
+void load_step(M68kRegs& r, Imm16 n) {
     r.d[0] = set_low_word(r.d[0], n.value);
     charge(4); // moveq #n,d0
     charge_bsr_w();
@@ -37,7 +37,7 @@ int16_t from_centre(M68kRegs& r) {
 }
 
 // bclr #n,layer_boss_bound_hits; bne.s: test and clear one limit bit.
-bool take_limit(const Imm8& bit) {
+bool take_limit(Imm8 bit) {
     const uint32_t n = bit.value & 7u;
     uint8_t v = ram_read8(layer_boss_bound_hits);
     ram_write8(layer_boss_bound_hits, uint8_t(v & ~(1u << n)));
@@ -46,7 +46,7 @@ bool take_limit(const Imm8& bit) {
 }
 
 // btst #n,layer_boss_bound_hits; beq.s: test only.
-bool see_limit(const Imm8& bit) {
+bool see_limit(Imm8 bit) {
     charge(20); // btst #n,layer_boss_bound_hits
     return !beq_s(((ram_read8(layer_boss_bound_hits) >> (bit.value & 7u)) & 1) == 0);
 }

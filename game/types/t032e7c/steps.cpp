@@ -84,7 +84,7 @@ void layer_boss_step_wait_guns(M68kRegs& r) {
 }
 
 // Ends the running step, marking a limit bit (none for 0xFF).
-void end_step(const Imm8& bit) {
+void end_step(Imm8 bit) {
     store_word(layer_boss_step_phase, 12);
     store_word(layer_boss_step_index, 0);
     if (bit.value != 0xFF) {
@@ -96,7 +96,7 @@ void end_step(const Imm8& bit) {
 
 // One axis of a move: false when the step ended at a limit of that axis.
 bool move_axis(uint32_t a0, uint32_t velocity_address, uint32_t field, uint32_t min_address,
-               uint32_t max_address, const Imm8& min_bit, const Imm8& max_bit, uint32_t scroll,
+               uint32_t max_address, Imm8 min_bit, Imm8 max_bit, uint32_t scroll,
                uint32_t job_scroll) {
     uint32_t v = ram_read32(velocity_address);
     uint16_t pos = object_read16(a0, field);

@@ -80,7 +80,7 @@ void object_04ACAC_spawn_trio(uint32_t a0) {
         cycle_charge_return();
         return;
     }
-    auto shot = [a0](const Imm16& delay) {
+    auto shot = [a0](Imm16 delay) {
         uint32_t p = spawn(a0, shot_record);
         if (p == 0) return;
         put32_reg(p, slot::link, get32(a0, slot::link));

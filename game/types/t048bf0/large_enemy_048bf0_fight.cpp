@@ -53,7 +53,7 @@ void place_from_target(uint32_t a0) {
 
 // Up to `count` objects of `record` at the offsets of `table` by index (first, first - 4, ...
 // 0); byte +0x44 := the index; a full pool ends the series.
-void spawn_ring_objects(uint32_t a0, const Imm16& record, uint32_t table, const Imm8& first,
+void spawn_ring_objects(uint32_t a0, Imm16 record, uint32_t table, Imm8 first,
                         bool debris) {
     put8(a0, spawn_index, first);
     for (;;) {

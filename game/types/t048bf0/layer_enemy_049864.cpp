@@ -317,7 +317,7 @@ void layer_enemy_049864_attack(uint32_t a0) {
             charge(16); // cmpi.b #8,$39(a0)
             if (beq_s(n == 8)) {
                 // One shot: false when the pool was full, which ends the three.
-                auto shot = [a0](const Imm8& d) {
+                auto shot = [a0](Imm8 d) {
                     uint32_t s = spawn(a0, 0x3D30);
                     if (s == 0) return false;
                     put8(s, shot_direction, d);

@@ -69,25 +69,25 @@ using call_steps::Velocity;
 
 // bset / bclr #n,field(a0); Z as the instruction leaves it, set when the bit was clear before
 // the change, for the caller's beq / bne.
-inline ZFlag set_bits(uint32_t a, uint32_t field, const Imm8& mask) {
+inline ZFlag set_bits(uint32_t a, uint32_t field, Imm8 mask) {
     uint8_t v = object_read8(a, field);
     object_write8(a, field, uint8_t(v | mask.value));
     charge(20); // bset #n,d16(a0)
     return btst_flag(v & mask.value);
 }
-inline ZFlag clear_bits(uint32_t a, uint32_t field, const Imm8& mask) {
+inline ZFlag clear_bits(uint32_t a, uint32_t field, Imm8 mask) {
     uint8_t v = object_read8(a, field);
     object_write8(a, field, uint8_t(v & ~mask.value));
     charge(20); // bclr #n,d16(a0)
     return btst_flag(v & mask.value);
 }
-inline void toggle_bits(uint32_t a, uint32_t field, const Imm8& mask) {
+inline void toggle_bits(uint32_t a, uint32_t field, Imm8 mask) {
     object_write8(a, field, uint8_t(object_read8(a, field) ^ mask.value));
     charge(20); // eori.b #mask,d16(a0)
 }
 // tst.b field(a0); beq.s; subq.b #1,field(a0); eori.b #mask,sprite_attr(a0): true while the
 // object still flashes, its count taken down and its palette bits toggled.
-inline bool flash_step(uint32_t a, uint32_t field, const Imm8& mask) {
+inline bool flash_step(uint32_t a, uint32_t field, Imm8 mask) {
     uint8_t f = get8(a, field);
     if (beq_s(f == 0)) return false;
     add8(a, field, -1);
@@ -97,7 +97,7 @@ inline bool flash_step(uint32_t a, uint32_t field, const Imm8& mask) {
 
 // The state word +0x30.
 constexpr uint32_t state_word = 0x30;
-inline void set_state(uint32_t a, const Imm16& s) { put16(a, state_word, s); }
+inline void set_state(uint32_t a, Imm16 s) { put16(a, state_word, s); }
 inline void next_state(uint32_t a) { add16(a, state_word, 4); }
 
 // movea.l field(a0),a1: a linked object.
@@ -110,8 +110,8 @@ inline uint32_t linked(uint32_t a, uint32_t field = slot::link) { return get32(a
 using StateRoutine = void (*)(uint32_t a0);
 // A case names a state routine on the object, or a routine that takes none (do_nothing).
 struct StateCase {
-    consteval StateCase(const Imm16& v, StateRoutine r) : value(v), routine(r) {}
-    consteval StateCase(const Imm16& v, void (*r)()) : value(v), bare_routine(r) {}
+    consteval StateCase(Imm16 v, StateRoutine r) : value(v), routine(r) {}
+    consteval StateCase(Imm16 v, void (*r)()) : value(v), bare_routine(r) {}
     Imm16 value;
     StateRoutine routine = nullptr;
     void (*bare_routine)() = nullptr;
@@ -146,7 +146,7 @@ inline void enter(StateRoutine routine, uint32_t a0) {
 // ---------------------------------------------------------------------------------------------
 
 // move.w #record,d0; jsr count_free_spawn_slots; tst.l d0.
-inline uint32_t free_spawn_slots(const Imm16& record) {
+inline uint32_t free_spawn_slots(Imm16 record) {
     uint32_t d0 = record.value, a2 = 0, a3 = 0;
     charge(8); // move.w #record,d0
     charge_jsr_abs_l();
@@ -156,7 +156,7 @@ inline uint32_t free_spawn_slots(const Imm16& record) {
 }
 
 // move.w #id,d0; jsr request_sound.
-inline void sound(const rt::Imm16& id) {
+inline void sound(rt::Imm16 id) {
     uint32_t d0 = id.value;
     charge(8); // move.w #id,d0
     charge_jsr_abs_l();
@@ -180,13 +180,13 @@ inline void key_from_y_minus_32(uint32_t a) {
 }
 
 // move.w #block,d0; jsr draw_tile_block_pf1 / draw_tile_block_pf2.
-inline void tiles_pf1(const rt::Imm16& block) {
+inline void tiles_pf1(rt::Imm16 block) {
     uint32_t a3 = 0;
     charge(8); // move.w #block,d0
     charge_jsr_abs_l();
     draw_tile_block_pf1(block.value, a3);
 }
-inline void tiles_pf2(const rt::Imm16& block) {
+inline void tiles_pf2(rt::Imm16 block) {
     uint32_t a3 = 0;
     charge(8); // move.w #block,d0
     charge_jsr_abs_l();

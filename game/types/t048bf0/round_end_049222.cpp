@@ -39,7 +39,7 @@ void toggle_frame(uint32_t a0) {
 }
 
 // The countdown with a reload and a frame toggle at each run-out.
-void animate(uint32_t a0, const Imm16& reload) {
+void animate(uint32_t a0, Imm16 reload) {
     if (count_wrapped(a0, countdown)) {
         put16(a0, countdown, reload);
         toggle_frame(a0);
@@ -47,7 +47,7 @@ void animate(uint32_t a0, const Imm16& reload) {
 }
 
 // Flying off: velocity along the heading at speed 0x64, countdown 3, state `next`.
-void fly_off(uint32_t a0, const Imm16& next) {
+void fly_off(uint32_t a0, Imm16 next) {
     charge(12); // move.b $25(a0),d0
     set_velocity(a0, loaded(object_read8(a0, slot::heading)), 0x64, true);
     put16(a0, countdown, 3);

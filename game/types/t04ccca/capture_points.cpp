@@ -35,7 +35,7 @@ uint32_t touching_player(uint32_t a0) {
 }
 
 // The shared start of a capture: the carrier linked to the player (0 when no slot came).
-uint32_t start_capture(M68kRegs& r, const rt::Imm16& record, uint32_t player) {
+uint32_t start_capture(M68kRegs& r, rt::Imm16 record, uint32_t player) {
     uint32_t a1 = spawn(r, record);
     if (a1 == 0) return 0;
     put_address(a1, slot::link, player);
@@ -58,14 +58,14 @@ bool player_in_play() {
 }
 
 // camera_y >= height and some player slot with a non-zero hit class.
-bool ready(const rt::Imm16& height) {
+bool ready(rt::Imm16 height) {
     uint16_t y = ram_read16(camera::camera_y);
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #height,d0
     if (blt_s(rt::lt_w(y, height.value))) return false;
     return player_in_play();
 }
 
-void unfold(M68kRegs& r, const rt::Imm16& limit, bool key) {
+void unfold(M68kRegs& r, rt::Imm16 limit, bool key) {
     uint32_t a0 = r.a[0];
     uint16_t t = add16(a0, frame_timer, -1);
     if (!bpl_s(int16_t(t) >= 0)) {
@@ -78,7 +78,7 @@ void unfold(M68kRegs& r, const rt::Imm16& limit, bool key) {
     cycle_charge_return();
 }
 
-void twin(M68kRegs& r, const rt::Imm16& threshold, const rt::Imm16& record) {
+void twin(M68kRegs& r, rt::Imm16 threshold, rt::Imm16 record) {
     uint32_t a0 = r.a[0];
     uint16_t blink = uint16_t(~object_read16(a0, frame_timer));
     object_write16(a0, frame_timer, blink);

@@ -22,7 +22,7 @@ constexpr uint32_t step = 0x44;          // long 16.16: added to the player's mo
 uint32_t player(uint32_t a0) { return get32(a0, slot::link); }
 
 // Speed cleared, the fixed coordinate's whole word set.
-void pin(uint32_t p, uint32_t fixed_field, const Imm16& value) {
+void pin(uint32_t p, uint32_t fixed_field, Imm16 value) {
     put32(p, slot::vel_x, 0);
     put32(p, slot::vel_y, 0);
     put16(p, fixed_field, value);
@@ -49,11 +49,11 @@ bool release_due(uint32_t a0) {
 }
 
 // The whole position, fractions cleared (move.l #x,8(a1)), or the whole words only.
-void exit_position_whole(uint32_t p, const Imm32& x, const Imm32& y) {
+void exit_position_whole(uint32_t p, Imm32 x, Imm32 y) {
     put32(p, slot::x, x);
     put32(p, slot::y, y);
 }
-void exit_position(uint32_t p, const Imm16& x, const Imm16& y) {
+void exit_position(uint32_t p, Imm16 x, Imm16 y) {
     put16(p, slot::x, x);
     put16(p, slot::y, y);
 }
@@ -79,7 +79,7 @@ void set_out_at_stop(uint32_t p) {
 // The arrival of the two carriers that carry the player to a place: the carrier's release
 // state with its count, and, when the effect 0x2CF0 has a slot, the player's state 0x44 with
 // its input word, the sound 0x62 and the score (the score first when `score_first`).
-void hand_over_at_arrival(M68kRegs& r, uint32_t p, const Imm16& input, bool score_first) {
+void hand_over_at_arrival(M68kRegs& r, uint32_t p, Imm16 input, bool score_first) {
     uint32_t a0 = r.a[0];
     set_state(a0, 4);
     put16(a0, release_count, 0x40);
@@ -96,7 +96,7 @@ void hand_over_at_arrival(M68kRegs& r, uint32_t p, const Imm16& input, bool scor
 // The exit of the two carriers that release the player on the move, at (x, y) (16.16) with
 // speed +3.0 along x; `carried_marks` also takes off the marks of a carried player (flag 0x20
 // set, 0x80 and the state bit 0x10 cleared).
-void set_out_moving(uint32_t p, const Imm32& x, const Imm32& y, bool carried_marks) {
+void set_out_moving(uint32_t p, Imm32 x, Imm32 y, bool carried_marks) {
     leave_state(p);
     exit_position_whole(p, x, y);
     lower_priority(p);

@@ -79,7 +79,7 @@ using register_steps::spawn_offset;
 inline uint16_t state_of(uint32_t a) { return get16(a, slot::state); }
 
 // moveq #id,d0 (the byte sign-extended into the whole register); jsr request_sound.
-inline void sound(M68kRegs& r, const rt::Imm16& id) {
+inline void sound(M68kRegs& r, rt::Imm16 id) {
     r.d[0] = sign_extend8(id.value);
     rt::charge(4); // moveq #id,d0
     charge_jsr_abs_l();
@@ -107,13 +107,13 @@ inline void palette_list_lo_a1(M68kRegs& r, uint32_t list) {
 
 // jsr grid_add_object / grid_remove_object on the slot a; move.w #id,d0 and
 // jsr grid_stamp_footprint / grid_clear_footprint.
-inline void footprint_stamp(M68kRegs& r, uint32_t a, const Imm16& id) {
+inline void footprint_stamp(M68kRegs& r, uint32_t a, Imm16 id) {
     r.d[0] = rt::set_low_word(r.d[0], id.value);
     rt::charge(8); // move.w #id,d0
     charge_jsr_abs_l();
     grid_stamp_footprint(r.d[0], a);
 }
-inline void footprint_clear(M68kRegs& r, uint32_t a, const Imm16& id) {
+inline void footprint_clear(M68kRegs& r, uint32_t a, Imm16 id) {
     r.d[0] = rt::set_low_word(r.d[0], id.value);
     rt::charge(8); // move.w #id,d0
     charge_jsr_abs_l();
@@ -148,7 +148,7 @@ bool structure_04CECA_take_hit(M68kRegs& r);
 // The piece of a set-up: `spawn_child_object` from `record` next to the parent; when a slot
 // came, its link := the parent and the returned slot; 0 when the pool was full (nothing is then
 // written through it).
-uint32_t spawn_piece(M68kRegs& r, const rt::Imm16& record);
+uint32_t spawn_piece(M68kRegs& r, rt::Imm16 record);
 
 // The high byte of the parent's published state: the mask of the blocks still standing.
 constexpr uint32_t live_block_mask = slot::published_state;
@@ -159,7 +159,7 @@ namespace t04ccca_steps {
 
 // moveq #time,d1; lea list,a1; jsr animate_object / step_animation_list: true when the list
 // started over in this call.
-inline ZFlag animate(M68kRegs& r, uint32_t list, const rt::Imm8& time) {
+inline ZFlag animate(M68kRegs& r, uint32_t list, rt::Imm8 time) {
     uint32_t z = 0;
     r.d[1] = rt::set_low_word(r.d[1], time.value);
     r.a[1] = list;
@@ -168,7 +168,7 @@ inline ZFlag animate(M68kRegs& r, uint32_t list, const rt::Imm8& time) {
     animate_object(r.d[0], r.d[1], r.a[0], r.a[1], z);
     return rt::z_word(z);
 }
-inline ZFlag step_list(M68kRegs& r, uint32_t list, const Imm8& time) {
+inline ZFlag step_list(M68kRegs& r, uint32_t list, Imm8 time) {
     uint32_t z = 0;
     r.d[1] = rt::set_low_word(r.d[1], time.value);
     r.a[1] = list;

@@ -98,7 +98,7 @@ void first_bit() {
 }
 // The end of a bit's step, whichever way the step was left: on to the next bit while d7 <
 // bits.
-bool next_bit(uint32_t& n, const Imm16& bits) {
+bool next_bit(uint32_t& n, Imm16 bits) {
     ++n;
     charge(4 + 8); // addq.w #1,d7; cmpi.w #bits,d7
     return bcs_s(n < bits.value);
@@ -171,7 +171,7 @@ template <uint16_t ListBits> void switch_group(M68kRegs& r, uint16_t w) {
     else group_hi_in_d0(r, uint16_t(w | ListBits));
 }
 
-void rest_groups(M68kRegs& r, uint32_t groups, const Imm8& n) {
+void rest_groups(M68kRegs& r, uint32_t groups, Imm8 n) {
     charge(12 + 4); // lea groups,a1; moveq #n-1,d7
     uint32_t k = 0, d7 = uint32_t(n.value) - 1;
     do {

@@ -32,7 +32,7 @@ constexpr Variant variant_3 = {0x04F16E, 0x288, 12, -10, 12, 0x0C};
 constexpr Variant variant_4 = {0x04F27C, 0x289, -12, -12, 20, 0x1C};
 
 // move.w $50(a0),d0; ori.w #list,d0; jsr apply_palette_group_hi / _lo.
-void own_group(M68kRegs& r, const Imm16& list_bits, bool high) {
+void own_group(M68kRegs& r, Imm16 list_bits, bool high) {
     uint16_t g = uint16_t(get16(r.a[0], group_word) | list_bits.value);
     charge(8); // ori.w #list,d0
     if (high) group_hi_in_d0(r, g);

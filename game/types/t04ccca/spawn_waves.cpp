@@ -45,7 +45,7 @@ void spawn_wave_at_view_edge(M68kRegs& r) {
     else {
         charge(20); // btst #1,vblank_count+1
         first = (ram_read8(core::vblank_count + 1) & 0x02) != 0;
-        bne_s(first);
+        first = bne_s(first);
     }
     put16(a0, first_side, 0); // clr.w $32(a0): both flags
     uint32_t k = 3;

@@ -22,7 +22,7 @@ void random_heading(M68kRegs& r) {
     put8_reg(r.a[0], slot::heading, uint8_t(v)); // move.b d0,$25(a0)
 }
 
-void one_shot(M68kRegs& r, uint32_t list, const Imm8& time) {
+void one_shot(M68kRegs& r, uint32_t list, Imm8 time) {
     if (!bne_s(animate(r, list, time))) free_slot(r.a[0]);
     cycle_charge_return();
 }
@@ -37,7 +37,7 @@ void one_shot_with_sound(M68kRegs& r, uint32_t list) {
     one_shot(r, list, 3);
 }
 
-void chase_groups(uint32_t a0, const Imm16& g1, const Imm16& g2, const Imm16& g3, const Imm16& g4) {
+void chase_groups(uint32_t a0, Imm16 g1, Imm16 g2, Imm16 g3, Imm16 g4) {
     put16(a0, chase_g1, g1);
     put16(a0, chase_g2, g2);
     put16(a0, chase_g3, g3);

@@ -43,7 +43,7 @@ void spawn_pieces(M68kRegs& r, uint16_t first) {
     }
 }
 
-void free_and_drop(M68kRegs& r, const Imm16& drop_state) {
+void free_and_drop(M68kRegs& r, Imm16 drop_state) {
     uint32_t a0 = r.a[0];
     uint8_t mask = get8(a0, live_block_mask);
     if (bne_s(mask != 0)) return cycle_charge_return();

@@ -43,7 +43,7 @@ constexpr Diagonal diagonal_04E1AA = {0x2D00, {{16, 16}, {32, 32}}, Footprint::f
                                       {0x80, 0x84, 0x88}, 0x04E292};
 
 // link := the object itself; the mask; notify_parent for the object (its own parent).
-void link_to_self(M68kRegs& r, const Imm8& mask) {
+void link_to_self(M68kRegs& r, Imm8 mask) {
     uint32_t a0 = r.a[0];
     put_address(a0, slot::link, a0); // move.l a0,$40(a0)
     put8(a0, live_block_mask, mask);
@@ -56,7 +56,7 @@ template <const Diagonal& d> void stamp(M68kRegs& r, uint32_t a) {
 }
 
 // The piece's whole x (and y) from the parent's plus the offsets.
-void place_piece(uint32_t a0, uint32_t a1, const Imm16& dx, bool y_too, const Imm16& dy) {
+void place_piece(uint32_t a0, uint32_t a1, Imm16 dx, bool y_too, Imm16 dy) {
     object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx.value));
     charge(12 + 8 + 12); // move.w 8(a0),d0; addi.w #dx,d0; move.w d0,8(a1)
     if (!y_too) return;

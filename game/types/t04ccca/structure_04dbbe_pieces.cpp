@@ -28,7 +28,7 @@ constexpr HitStep hit_steps[] = {
     {0, 0xC13A, Bank::lo}, {1, 0xC134, Bank::lo},                        // 0x04E8C8, 0x04E8EE
 };
 
-void apply(M68kRegs& r, Bank bank, const Imm16& group) {
+void apply(M68kRegs& r, Bank bank, Imm16 group) {
     if (bank == Bank::hi) group_hi(r, group);
     else if (bank == Bank::lo) group_lo(r, group);
 }
@@ -75,7 +75,7 @@ constexpr RemoveStep remove_steps[] = {
     {0x813A, Bank::lo, 0xE0, 0x3C}, {0x8134, Bank::lo, 0xC0, slot_freed},          // 0x04E918
 };
 
-void remove_footprint(M68kRegs& r, const Imm16& footprint) {
+void remove_footprint(M68kRegs& r, Imm16 footprint) {
     if (footprint.value == type_footprint) grid_remove(r.a[0]);
     else footprint_clear(r, r.a[0], footprint);
 }

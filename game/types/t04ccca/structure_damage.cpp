@@ -59,7 +59,7 @@ bool structure_04CECA_take_hit(M68kRegs& r) {
     return result(r, true);
 }
 
-uint32_t spawn_piece(M68kRegs& r, const rt::Imm16& record) {
+uint32_t spawn_piece(M68kRegs& r, rt::Imm16 record) {
     uint32_t a1 = spawn(r, record);
     if (a1 == 0) return 0;
     put_address(a1, slot::link, r.a[0]); // move.l a0,$40(a1)

@@ -56,7 +56,7 @@ constexpr Ring ring_a = {3, 0x88, true};
 constexpr Ring ring_b = {7, 0x98, false};
 
 // The pincer's two steps: a child at y + 160 or y - 160 and x + (random & 0x1F) - 16.
-void spawn_at_edge(M68kRegs& r, const Imm16& dy) {
+void spawn_at_edge(M68kRegs& r, Imm16 dy) {
     int16_t dx = int16_t((random(r) & 0x1F) - 16);
     charge(8 + 8); // andi.w #$1F,d0; subi.w #16,d0
     charge(4 + 8 + 8); // move.w d0,d2; move.w #dy,d3; move.w #$2DF0,d0

@@ -175,7 +175,7 @@ bool periodic_release(M68kRegs& r) {
 }
 
 // A sub-object hung below the body or a part; false when the pool is full.
-bool hang_sub_object(M68kRegs& r, const rt::Imm16& dx, const rt::Imm16& dy) {
+bool hang_sub_object(M68kRegs& r, rt::Imm16 dx, rt::Imm16 dy) {
     uint32_t a0 = r.a[0];
     if (!spawn_offset(r, part_record, dx, dy)) return false;
     uint32_t a1 = r.a[1];
@@ -189,8 +189,8 @@ bool hang_sub_object(M68kRegs& r, const rt::Imm16& dx, const rt::Imm16& dy) {
 
 // One part of the body: its hit points, place, sprite, state and release state; false when the
 // pool is full.
-bool body_part(M68kRegs& r, const Imm16& x, const Imm16& sprite, const Imm16& state,
-               const Imm16& release) {
+bool body_part(M68kRegs& r, Imm16 x, Imm16 sprite, Imm16 state,
+               Imm16 release) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, part_record)) return false;
     uint32_t a1 = r.a[1];

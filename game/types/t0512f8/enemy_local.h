@@ -18,7 +18,7 @@ constexpr uint32_t call_divider = 0x32;
 constexpr uint32_t child_word_48 = 0x48;
 
 // move.w #block,d0; jsr draw_tile_block_pf2.
-inline void tiles_pf2(M68kRegs& r, const rt::Imm16& block) {
+inline void tiles_pf2(M68kRegs& r, rt::Imm16 block) {
     r.d[0] = rt::set_low_word(r.d[0], block.value);
     rt::charge(8); // move.w #block,d0
     charge_jsr_abs_l();
@@ -26,7 +26,7 @@ inline void tiles_pf2(M68kRegs& r, const rt::Imm16& block) {
 }
 
 // moveq #shape,d0; jsr grid_stamp_shape / grid_clear_shape.
-inline void shape(M68kRegs& r, const rt::Imm8& index, bool stamp) {
+inline void shape(M68kRegs& r, rt::Imm8 index, bool stamp) {
     r.d[0] = uint32_t(int32_t(int8_t(index.value)));
     rt::charge(4); // moveq #shape,d0
     charge_jsr_abs_l();

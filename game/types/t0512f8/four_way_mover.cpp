@@ -129,7 +129,7 @@ uint8_t quarter_towards_player(M68kRegs& r) {
     return d;
 }
 
-void velocity(M68kRegs& r, uint8_t d, const Imm16& speed) {
+void velocity(M68kRegs& r, uint8_t d, Imm16 speed) {
     uint32_t x = 0;
     r.d[0] = set_low_byte(r.d[0], d);
     r.d[1] = set_low_word(r.d[1], speed.value);

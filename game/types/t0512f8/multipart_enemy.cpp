@@ -134,7 +134,7 @@ template <uint16_t Y, bool Last> void block_reappear(M68kRegs& r) {
 }
 
 // The parent links to itself, sets its mask and publishes it.
-void start_parent(M68kRegs& r, const Imm8& mask) {
+void start_parent(M68kRegs& r, Imm8 mask) {
     uint32_t a0 = r.a[0];
     field_steps::put_address(a0, slot::link, a0);
     put8(a0, member_mask, mask);
@@ -143,7 +143,7 @@ void start_parent(M68kRegs& r, const Imm8& mask) {
 
 // A member spawned from the part record, linked to the parent a0 with the parent's sprite, at
 // the parent's x + dx; 0 when the pool is full (its steps are then skipped).
-uint32_t spawn_member(M68kRegs& r, const Imm16& dx) {
+uint32_t spawn_member(M68kRegs& r, Imm16 dx) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, part_record)) return 0;
     uint32_t a1 = r.a[1];
@@ -165,7 +165,7 @@ void place_member(M68kRegs& r, uint32_t a1) {
 }
 
 // One of the three parts: dx from the parent and its state.
-void three_part(M68kRegs& r, const Imm16& dx, uint16_t state) {
+void three_part(M68kRegs& r, Imm16 dx, uint16_t state) {
     uint32_t a1 = spawn_member(r, dx);
     if (a1 == 0) return;
     put16_reg(a1, slot::state, state);
@@ -196,7 +196,7 @@ void setup_three(M68kRegs& r) {
 }
 
 // One member of the five: dx from the parent, its state and palette word.
-void member_of_five(M68kRegs& r, const Imm16& dx, const Imm16& state, const Imm16& palette) {
+void member_of_five(M68kRegs& r, Imm16 dx, Imm16 state, Imm16 palette) {
     uint32_t a1 = spawn_member(r, dx);
     if (a1 == 0) return;
     put16(a1, slot::state, state);

@@ -20,7 +20,7 @@ constexpr uint32_t parent_hits = 0x46;   // word of the parent
 constexpr uint32_t drawn_mark = 0x48;    // byte
 
 // move.w $34(a0),d0; ori.w #bits,d0; jsr apply_palette_group_hi.
-inline void colour(M68kRegs& r, const rt::Imm16& bits) {
+inline void colour(M68kRegs& r, rt::Imm16 bits) {
     handler_steps::palette_field_hi(r, colour_group, bits);
 }
 

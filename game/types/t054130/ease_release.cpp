@@ -32,13 +32,13 @@ void take_position_as_target(uint32_t a0) {
     rt::charge(28 + 28); // move.l 8(a0),$38(a0); move.l $C(a0),$3C(a0)
 }
 
-void stamp(M68kRegs& r, const Imm16& footprint) {
+void stamp(M68kRegs& r, Imm16 footprint) {
     r.d[0] = rt::set_low_word(r.d[0], footprint.value);
     rt::charge(8); // move.w #footprint,d0
     charge_jsr_abs_l();
     grid_stamp_footprint(r.d[0], r.a[0]);
 }
-void clear_stamp(M68kRegs& r, const Imm16& footprint) {
+void clear_stamp(M68kRegs& r, Imm16 footprint) {
     r.d[0] = rt::set_low_word(r.d[0], footprint.value);
     rt::charge(8); // move.w #footprint,d0
     charge_jsr_abs_l();
@@ -172,7 +172,7 @@ void push_colours_step(M68kRegs& r) {
     uint16_t cooldown = object_read16(a0, slot::hit_cooldown);
     rt::charge(12 + 10); // move.w $4A(a0),d0; btst #0,d0
     bool flash = cooldown != 0 && (cooldown & 1) != 0;
-    beq_s(!flash); // beq.s
+    flash = !beq_s(!flash); // beq.s
     palette_lo<handler_steps::GroupLoad::in_d0>(
         r, variant_word(a0, flash ? flash_colours : push_colours));
     done();

@@ -61,8 +61,8 @@ constexpr uint32_t state_byte = 0x21;  // byte: offset into the handler's state 
 constexpr uint32_t piece_index = 0x20; // byte of the target 0x054D16
 
 // The state byte +0x21.
-inline void set_state_byte(uint32_t a, const rt::Imm8& s) { put8(a, state_byte, s); }
-inline uint8_t add_state_byte(uint32_t a, const rt::Imm8& v) { return add8(a, state_byte, v); }
+inline void set_state_byte(uint32_t a, rt::Imm8 s) { put8(a, state_byte, s); }
+inline uint8_t add_state_byte(uint32_t a, rt::Imm8 v) { return add8(a, state_byte, v); }
 
 // moveq #0,d0; move.b $21(a0),d0; lea table,a1; movea.l (a1,d0.w),a1; jsr (a1): the routine
 // that the ROM state table names for the state byte; an address outside the set runs nothing.

@@ -52,7 +52,7 @@ enum class Pod { scoring, cancel_counted, cancel, timed };
 // The pod hit states: the reaction, the cooldown, any partner counts, n + 1 hits.
 template <Pod Kind, int Reaction> void take_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    auto destroyed = [&](const rt::Imm16& record) {
+    auto destroyed = [&](rt::Imm16 record) {
         spawn(r, record);
         put16(a0, slot::hit_cooldown, 7);
         add_state_byte(a0, 4);

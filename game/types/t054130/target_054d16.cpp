@@ -19,7 +19,7 @@ constexpr uint16_t target_idle = 0x0CF0, target_flash = 0x0CF1, target_placed = 
 uint8_t index_of(uint32_t a0) { return get8(a0, piece_index); }
 
 // The palette group of the piece's index with the list bits `bits`, loaded high or low.
-void piece_palette(M68kRegs& r, uint8_t index, const Imm16& bits, bool high) {
+void piece_palette(M68kRegs& r, uint8_t index, Imm16 bits, bool high) {
     uint16_t group = uint16_t(rt::data16(palette_words + index) | bits.value);
     rt::charge(12 + 14 + 8); // lea palette_words,a1; move.w (a1,d0.w),d0; ori.w #bits,d0
     if (high) palette_hi<handler_steps::GroupLoad::in_d0>(r, group);

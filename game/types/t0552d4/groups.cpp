@@ -16,7 +16,7 @@ constexpr uint32_t scoring_hits = 0x38; // word of the score piece (spawning cle
 
 // A member of the row: linked to the first member, `dx` pixels right of it, with its sprite,
 // spawn word, flash sprite and `state`; left out when no slot is free.
-void spawn_row_member(M68kRegs& r, const Imm16& dx, const Imm16& state) {
+void spawn_row_member(M68kRegs& r, Imm16 dx, Imm16 state) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, member_record)) return;
     uint32_t a1 = r.a[1];

@@ -87,9 +87,9 @@ inline void cycle_attribute(M68kRegs& r) {
 // One piece of a cluster of three: record 0x38F0 linked to the parent, `dx` pixels off its x
 // (and `dy` off its y when `move_y`), in `state`, with its draw key. A piece that finds no slot
 // is left out.
-inline void spawn_cluster_piece(M68kRegs& r, const rt::Imm16& dx, const rt::Imm16& state,
+inline void spawn_cluster_piece(M68kRegs& r, rt::Imm16 dx, rt::Imm16 state,
                                 bool move_y = false,
-                                const rt::Imm16& dy = 0) {
+                                rt::Imm16 dy = 0) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, 0x38F0)) return;
     uint32_t a1 = r.a[1];

@@ -43,7 +43,7 @@ template <const Group& g> bool group_flag_set() {
 
 // One member of the set-up: linked to the first member, `dx` pixels right of it, with its
 // sprite, flash sprite and state, in the grid with its draw key; left out without a slot.
-void spawn_member(M68kRegs& r, const Imm16& dx, const Imm16& state) {
+void spawn_member(M68kRegs& r, Imm16 dx, Imm16 state) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, member_record)) return;
     uint32_t a1 = r.a[1];
@@ -107,7 +107,7 @@ template <const Group& g, uint32_t n> void colour_step(M68kRegs& r) {
 
 // The revived look of every member: hit class 0x0A, sprite 0x0B28, 7 hit points, and its
 // state: 0x180 back from its down state (`from_down`), else `state`.
-void revive_fields(uint32_t a, bool from_down, const Imm16& state) {
+void revive_fields(uint32_t a, bool from_down, Imm16 state) {
     put8(a, slot::hit_class, 0x0A);
     put16(a, slot::sprite_code, 0x0B28);
     if (from_down)

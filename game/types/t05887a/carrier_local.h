@@ -95,7 +95,7 @@ inline uint8_t rounded_to_d4(M68kRegs& r, uint8_t h) {
 
 // The rounded heading from d4 and the speed byte into d1; jsr velocity_from_direction
 // (_boosted): the velocity of direction `dir` in d2 (x) and d3 (y).
-inline void velocity(M68kRegs& r, uint8_t dir, const Imm8& speed, bool boosted = false) {
+inline void velocity(M68kRegs& r, uint8_t dir, Imm8 speed, bool boosted = false) {
     uint32_t x = 0;
     r.d[0] = rt::set_low_byte(r.d[0], dir);
     r.d[1] = speed.value;
@@ -106,13 +106,13 @@ inline void velocity(M68kRegs& r, uint8_t dir, const Imm8& speed, bool boosted =
     else velocity_from_direction(r.d[0], r.d[1], r.d[2], r.d[3], r.a[1], x);
 }
 // The velocity of direction `dir` and speed byte `speed` into vel_x and vel_y.
-inline void set_velocity(M68kRegs& r, uint8_t dir, const Imm8& speed, bool boosted = false) {
+inline void set_velocity(M68kRegs& r, uint8_t dir, Imm8 speed, bool boosted = false) {
     velocity(r, dir, speed, boosted);
     put32_reg(r.a[0], slot::vel_x, r.d[2]);
     put32_reg(r.a[0], slot::vel_y, r.d[3]);
 }
 // The whole-pixel parts of that velocity as the probe offsets +0x1C and +0x1D.
-inline void set_probe(M68kRegs& r, uint8_t dir, const Imm8& speed) {
+inline void set_probe(M68kRegs& r, uint8_t dir, Imm8 speed) {
     velocity(r, dir, speed);
     object_write8(r.a[0], probe_x, uint8_t(r.d[2] >> 16));
     object_write8(r.a[0], probe_y, uint8_t(r.d[3] >> 16));
@@ -135,7 +135,7 @@ inline uint16_t first_code(uint32_t table, uint8_t h) {
 }
 
 // The sprite code `base` + the direction index of heading h (the heading in d0).
-inline uint16_t direction_code(uint8_t h, const Imm16& base) {
+inline uint16_t direction_code(uint8_t h, Imm16 base) {
     rt::charge(8 + 16 + 4 + 8); // addi.b #$10,d0; lsr.b #5,d0; ext.w d0; addi.w #base,d0
     return uint16_t(base.value + direction8(h));
 }

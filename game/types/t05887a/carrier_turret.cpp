@@ -39,7 +39,7 @@ void enter_drive_in(M68kRegs& r) {
 
 // The turret's pairing fields, on the new slot t: its keep-alive, never culled, linked both
 // ways.
-void pair(uint32_t c, uint32_t t, const Imm16& alive) {
+void pair(uint32_t c, uint32_t t, Imm16 alive) {
     put16(t, keep_alive, alive);
     put8(t, slot::cull_margin, 0);
     object_write32(t, slot::link, c);
@@ -49,7 +49,7 @@ void pair(uint32_t c, uint32_t t, const Imm16& alive) {
 
 // The turret t's look toward heading h (in d0) with the given base sprite, its shots disarmed
 // and the carrier c's hit points.
-void arm_turret(uint32_t c, uint32_t t, uint8_t h, const Imm16& base) {
+void arm_turret(uint32_t c, uint32_t t, uint8_t h, Imm16 base) {
     object_write8(t, slot::heading, h);
     object_write8(t, aim_target, h);
     rt::charge(12 + 12); // move.b d0,$25(a1); move.b d0,$4A(a1)

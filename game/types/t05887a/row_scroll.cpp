@@ -55,7 +55,7 @@ bool drift() {
 }
 
 // The camera's x or y word against the limit; bcc.s: true while the whole part is below it.
-bool below(uint32_t camera, const Imm16& limit) {
+bool below(uint32_t camera, Imm16 limit) {
     charge(20); // cmpi.w #limit,camera
     return !bcc_s(ram_read16(camera) >= limit.value);
 }

@@ -21,7 +21,7 @@ constexpr uint32_t child_word_48 = 0x48; // word of a released child, read by it
 
 // The partner of record 0x3A40: spawn_param bit 5, the target's cull margin, 16 pixels up,
 // the set-up's sprite; the target's partner long names it (0 when the pool was full).
-void make_partner(uint32_t a0, uint32_t a1, const Imm16& sprite) {
+void make_partner(uint32_t a0, uint32_t a1, Imm16 sprite) {
     set_bits(a1, slot::spawn_param, 0x20);
     copy8(a1, slot::cull_margin, a0, slot::cull_margin);
     add16(a1, slot::y, -16);

@@ -51,7 +51,7 @@ void score_target_take_hit(M68kRegs& r) {
 }
 
 // One object of the pair, linked to this piece, with its sprite and hit class 0x0C.
-void place_pair_object(M68kRegs& r, const Imm16& state, const Imm16& x) {
+void place_pair_object(M68kRegs& r, Imm16 state, Imm16 x) {
     uint32_t a0 = r.a[0];
     uint32_t a1 = spawn_untested(r, 0x3CF0);
     put16(a1, slot::state, state);

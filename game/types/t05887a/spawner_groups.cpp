@@ -32,9 +32,9 @@ constexpr uint16_t after_hold = 0x1005;
 constexpr uint16_t after_second = 0x100B;
 
 // The child's state word and heading.
-void child_state(M68kRegs& r, const Imm16& s) { put16(r.a[1], slot::state, s); }
-void child_heading(M68kRegs& r, const Imm8& h) { put8(r.a[1], slot::heading, h); }
-void child_sprite(M68kRegs& r, const Imm16& c) { put16(r.a[1], slot::sprite_code, c); }
+void child_state(M68kRegs& r, Imm16 s) { put16(r.a[1], slot::state, s); }
+void child_heading(M68kRegs& r, Imm8 h) { put8(r.a[1], slot::heading, h); }
+void child_sprite(M68kRegs& r, Imm16 c) { put16(r.a[1], slot::sprite_code, c); }
 
 // The 0x3B50 child at its release: state 0, bit 4 of +0x4C.
 void arm_flyer(M68kRegs& r) {

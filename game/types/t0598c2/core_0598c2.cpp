@@ -59,7 +59,7 @@ template <const Side& side> void build_core(M68kRegs& r) {
 }
 
 // The marker of a fallen stage, kept by the shuttle; true when a slot was found.
-bool leave_marker(M68kRegs& r, const rt::Imm16& record) {
+bool leave_marker(M68kRegs& r, rt::Imm16 record) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, record)) return false;
     uint32_t marker = r.a[1];

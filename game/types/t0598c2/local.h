@@ -107,7 +107,7 @@ inline void join_group(uint32_t a0, uint32_t a1) {
 }
 
 // The parent of a new group: its own link, its live bits and the report to itself.
-inline void found_group(M68kRegs& r, const Imm8& bits) {
+inline void found_group(M68kRegs& r, Imm8 bits) {
     uint32_t a0 = r.a[0];
     put_address(a0, slot::link, a0);
     put8(a0, member_bits, bits);

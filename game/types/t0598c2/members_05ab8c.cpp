@@ -23,12 +23,12 @@ template <uint32_t at, uint32_t bit> void member_hit_at(M68kRegs& r) {
 }
 
 // bclr #bit,piece_flags / btst #bit,piece_flags.
-void clear_revival_flag(const Imm8& bit) {
+void clear_revival_flag(Imm8 bit) {
     uint8_t v = ram_read8(structure::piece_flags);
     ram_write8(structure::piece_flags, uint8_t(v & ~(1u << (bit.value & 7))));
     charge(24); // bclr #bit,piece_flags
 }
-bool revival_flag(const Imm8& bit) {
+bool revival_flag(Imm8 bit) {
     charge(20); // btst #bit,piece_flags
     return (ram_read8(structure::piece_flags) >> (bit.value & 7) & 1) != 0;
 }

@@ -54,7 +54,7 @@ void unflash_main_piece(M68kRegs& r) {
 }
 
 // A piece of record 0x3A20 with the obstacle's cull margin and sprite attribute 0x08.
-void dress_piece(uint32_t a0, uint32_t a1, const Imm16& sprite) {
+void dress_piece(uint32_t a0, uint32_t a1, Imm16 sprite) {
     put16(a1, slot::sprite_code, sprite);
     put8(a1, slot::sprite_attr, 0x08);
     object_write8(a1, slot::cull_margin, object_read8(a0, slot::cull_margin));
@@ -62,7 +62,7 @@ void dress_piece(uint32_t a0, uint32_t a1, const Imm16& sprite) {
 }
 
 // addi.w #dx,8(a1); addi.w #dy,$C(a1): moves the slot a by whole pixels.
-void move_by(uint32_t a, const Imm16& dx, const Imm16& dy) {
+void move_by(uint32_t a, Imm16 dx, Imm16 dy) {
     if (dx.value != 0) add16(a, slot::x, dx);
     if (dy.value != 0) add16(a, slot::y, dy);
 }
@@ -74,7 +74,7 @@ void save_hit_points(uint32_t a0) {
 
 // The release: the next state, the removal countdown and the two children, the second one with
 // the hit points saved at set-up.
-void release(M68kRegs& r, const rt::Imm16& debris_dy) {
+void release(M68kRegs& r, rt::Imm16 debris_dy) {
     uint32_t a0 = r.a[0];
     add_state(a0, 4);
     put16(a0, slot::hit_cooldown, release_cooldown);

@@ -57,7 +57,7 @@ template <uint16_t companion_sprite> void build_row(M68kRegs& r) {
 
 // One piece of the long column, `dy` pixels below the parent, with its sprite and flash sprite
 // (its hit points stay those of its record).
-uint32_t long_column_piece(M68kRegs& r, const Imm16& dy, const Imm16& state) {
+uint32_t long_column_piece(M68kRegs& r, Imm16 dy, Imm16 state) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, piece_record)) return 0;
     uint32_t a1 = r.a[1];

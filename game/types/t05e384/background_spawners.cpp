@@ -58,7 +58,7 @@ void copy_colours(uint32_t list) {
 // The one-call flash: the hit colours over the spawners' entries.
 void spawner_hit_flash() { copy_colours(spawner_flash_colours); }
 
-void spawner_periodic_spawn(uint32_t a0, const rt::Imm16& record) {
+void spawner_periodic_spawn(uint32_t a0, rt::Imm16 record) {
     charge(16); // tst.w spawner_destroyed_flag
     if (!beq_s(ram_read16(spawner_destroyed_flag) == 0)) return cycle_charge_return();
     uint16_t t = uint16_t((object_read16(a0, spawn_timer) + 1) & 0x1F);
@@ -106,7 +106,7 @@ void take_hits(uint32_t a0) {
 }
 
 // One debris child of record `record`: 18 further in y and `dx` in x; false on a full pool.
-bool debris(uint32_t a0, const rt::Imm16& record, int dx) {
+bool debris(uint32_t a0, rt::Imm16 record, int dx) {
     uint32_t c = spawn(a0, record);
     if (c == 0) return false;
     object_write16(c, slot::y, uint16_t(object_read16(c, slot::y) + 18));
@@ -138,7 +138,7 @@ void break_up(uint32_t a0) {
     cycle_charge_return();
 }
 
-void erase_block(uint32_t a0, const rt::Imm8& block) {
+void erase_block(uint32_t a0, rt::Imm8 block) {
     set_state(a0, 0x14);
     uint32_t a3 = 0;
     charge(4); // moveq #block,d0
@@ -147,7 +147,7 @@ void erase_block(uint32_t a0, const rt::Imm8& block) {
     cycle_charge_return();
 }
 
-void draw_block(uint32_t a0, const rt::Imm8& block) {
+void draw_block(uint32_t a0, rt::Imm8 block) {
     set_state(a0, 0x18);
     uint32_t a3 = 0;
     charge(4); // moveq #block,d0

@@ -33,7 +33,7 @@ void lit(uint32_t a0, uint32_t n) {
     palette_lo_d0(uint16_t((w & 0x0FFF) | 0x8000));
 }
 
-void pulse(uint32_t a0, const Imm16& list_bits) {
+void pulse(uint32_t a0, Imm16 list_bits) {
     field_hi(a0, script_timer, list_bits);
     field_hi(a0, script_phase, list_bits);
     cycle_charge_return();
@@ -51,7 +51,7 @@ void list_chase(uint32_t a0, uint32_t table, const M68kCallSet& set) {
 // One step of the ring: the countdown, the next state, then the highlight of the group word in
 // `lit_field` and the restore of the one in `restored_field` (its low twelve bits when `masked`).
 template <bool masked = false>
-void ring_step(uint32_t a0, const Imm16& next, uint32_t lit_field, uint32_t restored_field) {
+void ring_step(uint32_t a0, Imm16 next, uint32_t lit_field, uint32_t restored_field) {
     if (!count_reloaded(a0, script_step_timer, 1)) return cycle_charge_return();
     set_state(a0, next);
     field_hi(a0, lit_field, 0x8000);

@@ -17,12 +17,12 @@ constexpr uint32_t group_list = 0x40;        // long: ROM address of group words
 } // namespace colour
 
 // move.w field(a0),d0; ori.w #bits,d0; jsr apply_palette_group_lo / _hi.
-inline void field_lo(uint32_t a0, uint32_t field, const Imm16& bits) {
+inline void field_lo(uint32_t a0, uint32_t field, Imm16 bits) {
     uint16_t group = uint16_t(object_read16(a0, field) | bits.value);
     charge(12 + 8); // move.w field(a0),d0; ori.w #bits,d0
     palette_lo_d0(group);
 }
-inline void field_hi(uint32_t a0, uint32_t field, const Imm16& bits) {
+inline void field_hi(uint32_t a0, uint32_t field, Imm16 bits) {
     uint16_t group = uint16_t(object_read16(a0, field) | bits.value);
     charge(12 + 8); // move.w field(a0),d0; ori.w #bits,d0
     palette_hi_d0(group);

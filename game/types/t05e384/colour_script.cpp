@@ -24,7 +24,7 @@ const uint32_t state_addresses[] = {
     0x062D06, 0x062D42};
 const M68kCallSet state_set = {state_addresses, 64};
 
-void blink_setup(uint32_t a0, const Imm16& group, const Imm16& length) {
+void blink_setup(uint32_t a0, Imm16 group, Imm16 length) {
     put16(a0, script_timer, group);
     put16(a0, script_phase, length);
     set_state(a0, 0x144);

@@ -17,7 +17,7 @@ constexpr uint32_t emitter_intervals = 0x061C1C; // ROM, up to 32 words
 // A blink of one group every second call; on its (script_count + 1)-th list-1 toggle the object
 // frees itself and spawns its child in state `child_state`.
 template <bool High, uint16_t Group>
-void blink_then_spawn(uint32_t a0, const Imm16& child_state, bool child_mark) {
+void blink_then_spawn(uint32_t a0, Imm16 child_state, bool child_mark) {
     if (!count_reloaded(a0, script_timer, 1)) return cycle_charge_return();
     uint16_t p = uint16_t(~object_read16(a0, script_phase));
     object_write16(a0, script_phase, p);
@@ -41,7 +41,7 @@ void blink_then_spawn(uint32_t a0, const Imm16& child_state, bool child_mark) {
 
 // Every reload + 1 calls while the record's pool has `minimum` free slots: one child, set up
 // by `setup`, and one spawn fewer to come.
-void timed_spawner(uint32_t a0, const Imm8& reload, const Imm16& record, const Imm8& minimum,
+void timed_spawner(uint32_t a0, Imm8 reload, Imm16 record, Imm8 minimum,
                    void (*setup)(uint32_t child)) {
     if (!count_wrapped8(a0, script_timer)) return cycle_charge_return();
     put8(a0, script_timer, reload);
@@ -56,7 +56,7 @@ void timed_spawner(uint32_t a0, const Imm8& reload, const Imm16& record, const I
     cycle_charge_return();
 }
 
-void stream_setup(uint32_t c, const Imm8& heading) {
+void stream_setup(uint32_t c, Imm8 heading) {
     put8(c, slot::heading, heading);
     put8(c, script_timer, 0x50);
     put8(c, slot::sprite_attr, 0x40);
@@ -75,7 +75,7 @@ void quad_states(uint32_t c) {
 }
 
 // Every 65 to 96 calls one child of `record` while its pool has 13 free slots.
-void interval_spawner(uint32_t a0, const Imm16& record) {
+void interval_spawner(uint32_t a0, Imm16 record) {
     if (!count_wrapped(a0, script_timer)) return cycle_charge_return();
     uint16_t r = random();
     put16_reg(a0, script_timer, uint16_t((r & 0x1F) + 0x40));

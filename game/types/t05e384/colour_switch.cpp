@@ -21,7 +21,7 @@ const uint32_t step_addresses[] = {0x0609F8, 0x060A1A, 0x060A3C, 0x060A5E, 0x060
 const M68kCallSet step_set = {step_addresses, 5};
 
 // lea block,a1; clr.l (a1)+; clr.l (a1)+; move.l #steps,(a1).
-void program_block(const Imm32& steps) {
+void program_block(Imm32 steps) {
     ram_write32(colour_switch_script, 0);
     ram_write32(colour_switch_script + 4, 0);
     ram_write32(colour_switch_script + step_count, steps.value);

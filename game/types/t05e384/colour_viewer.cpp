@@ -15,7 +15,7 @@ const M68kCallSet stick_set = {stick_addresses, 5};
 const uint32_t button_addresses[] = {0x061184, 0x061948, 0x061954, 0x061960};
 const M68kCallSet button_set = {button_addresses, 4};
 
-void step_code(uint32_t a0, const Imm16& v) {
+void step_code(uint32_t a0, Imm16 v) {
     add16(a0, script_timer, v);
     cycle_charge_return();
 }
@@ -29,7 +29,7 @@ void at_least_one(uint32_t a0, uint32_t field) {
     if (!bne_s(get16(a0, field) != 0)) put16(a0, field, 1);
 }
 
-void print_at(const rt::Imm16& row, uint16_t value, const rt::Imm8& format) {
+void print_at(rt::Imm16 row, uint16_t value, rt::Imm8 format) {
     store_word(text::text_cursor_row, row);
     store_word(text::text_cursor_col, 16);
     ram_write32(text::bcd_print_value_b, value);

@@ -105,12 +105,12 @@ inline void set_velocity_in_d0_d1(uint32_t a, uint8_t direction, uint8_t speed,
 }
 
 // move.w #group,d0; jsr apply_palette_group_lo / _hi: a group word the code names.
-inline void palette_lo(const rt::Imm16& group) {
+inline void palette_lo(rt::Imm16 group) {
     charge(8); // move.w #group,d0
     charge_jsr_abs_l();
     apply_palette_group_lo(group.value);
 }
-inline void palette_hi(const rt::Imm16& group) {
+inline void palette_hi(rt::Imm16 group) {
     charge(8); // move.w #group,d0
     charge_jsr_abs_l();
     apply_palette_group_hi(group.value);

@@ -122,7 +122,7 @@ void object_05F26A_spawn_pieces(uint32_t a0, uint32_t placements) {
 }
 
 // The mover launch of a set-up: record `record` at the absolute point (x, y), linked to the body.
-void launch_mover(uint32_t a0, const Imm16& record, const Imm16& x, const Imm16& y) {
+void launch_mover(uint32_t a0, Imm16 record, Imm16 x, Imm16 y) {
     uint32_t m = spawn(a0, record);
     if (m != 0) {
         put16(m, slot::x, x);

@@ -45,7 +45,7 @@ void sweep_turret_set_sprite(uint32_t a0) {
 }
 
 // btst #n,active_players_mask; rts: Z set (z = 1) when the player's bit is clear.
-void test_player_bit(const rt::Imm8& bit, uint32_t& z) {
+void test_player_bit(rt::Imm8 bit, uint32_t& z) {
     charge(20); // btst #bit,active_players_mask
     z = ((ram_read8(players::active_players_mask) >> bit.value) & 1) ? 0 : 1;
     cycle_charge_return();
@@ -78,7 +78,7 @@ bool test_player(uint32_t a0, uint8_t i) {
     return z == 0;
 }
 
-void pause_for(uint32_t a0, const Imm8& length) {
+void pause_for(uint32_t a0, Imm8 length) {
     put8(a0, pause_timer, length);
     add8(a0, sub_step, 1);
     cycle_charge_return();

@@ -21,7 +21,7 @@ const M68kCallSet left_set = {left_addresses, 2};
 const uint32_t right_addresses[] = {0x05F8A4, 0x05F8CE};
 const M68kCallSet right_set = {right_addresses, 2};
 
-void start_sliding(uint32_t a0, const Imm32& velocity) {
+void start_sliding(uint32_t a0, Imm32 velocity) {
     if (count_to_zero8(a0, start_delay)) {
         put32(a0, slot::vel_x, velocity);
         put8(a0, start_delay, 0x40);

@@ -74,7 +74,7 @@ uint8_t clamp_heading(uint32_t a0, uint8_t direction) {
 uint8_t sprite_by_heading(uint32_t a0) {
     uint8_t h = get8(a0, slot::heading);
     // Each leaf stores its sprite code and returns.
-    auto show = [a0](const Imm16& code) { put16(a0, slot::sprite_code, code); };
+    auto show = [a0](Imm16 code) { put16(a0, slot::sprite_code, code); };
     auto below = [h](uint8_t limit) {
         charge(8); // cmpi.b #limit,d0
         return !bcc_s(h >= limit);

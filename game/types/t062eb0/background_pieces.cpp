@@ -249,14 +249,14 @@ void report_done() {
     charge(20); // not.w abs.l
 }
 
-void draw_block(M68kRegs& r, const rt::Imm16& block) {
+void draw_block(M68kRegs& r, rt::Imm16 block) {
     r.d[0] = set_low_word(r.d[0], block.value);
     charge(8); // move.w #block,d0
     charge_jsr_abs_l();
     draw_tile_block_pf1(r.d[0], r.a[3]);
 }
 
-void erase_block(M68kRegs& r, const rt::Imm16& block) {
+void erase_block(M68kRegs& r, rt::Imm16 block) {
     r.d[0] = set_low_word(r.d[0], block.value);
     charge(8); // move.w #block,d0
     charge_jsr_abs_l();

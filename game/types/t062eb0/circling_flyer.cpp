@@ -24,7 +24,7 @@ constexpr uint32_t climb_speed = 0xFFFD8000; // -2.5
 // instructions for x (d2, 8(a0), $28(a0)) and y (d3, $C(a0), $2C(a0)). The centre's whole
 // words are the high words of the addi.l immediates.
 template <int K>
-void pull(uint32_t a0, uint8_t direction, const Imm8& speed, const Imm16& cx, const Imm16& cy) {
+void pull(uint32_t a0, uint8_t direction, Imm8 speed, Imm16 cx, Imm16 cy) {
     static_assert(K == 2 || K == 4);
     charge(8); // move.b #speed,d1 (every pull's speed is above 127)
     call_steps::Velocity v = velocity_of_loaded(direction, speed.value);
@@ -41,25 +41,25 @@ void pull(uint32_t a0, uint8_t direction, const Imm8& speed, const Imm16& cx, co
     }
 }
 // The same with the heading as the direction.
-template <int K> void pull_heading(uint32_t a0, const Imm8& speed, const Imm16& cx,
-                                   const Imm16& cy) {
+template <int K> void pull_heading(uint32_t a0, Imm8 speed, Imm16 cx,
+                                   Imm16 cy) {
     charge(12); // move.b $25(a0),d0
     pull<K>(a0, object_read8(a0, slot::heading), speed, cx, cy);
 }
 
 // The camera test of the routines that end the flight: true (slot freed) once the camera has
 // scrolled to the limit.
-bool camera_frees(uint32_t a0, const rt::Imm16& limit = camera_limit) {
+bool camera_frees(uint32_t a0, rt::Imm16 limit = camera_limit) {
     charge(20); // cmpi.w #limit,camera_x; bcs.s
     if (bcs_s(ram_read16(camera::camera_x) < limit.value)) return false;
     free_slot(a0);
     return true;
 }
 
-uint8_t step_heading(uint32_t a0, const Imm8& step) {
+uint8_t step_heading(uint32_t a0, Imm8 step) {
     return add8(a0, slot::heading, step);
 }
-void set_heading(uint32_t a0, const Imm8& h) {
+void set_heading(uint32_t a0, Imm8 h) {
     put8(a0, slot::heading, h);
 }
 void set_heading_reg(uint32_t a0, uint8_t h) {
@@ -75,12 +75,12 @@ void hit(M68kRegs& r) {
 }
 
 // move.w #whole,x(a0)/y(a0): the whole-part word only.
-void set_whole(uint32_t a0, uint32_t field, const Imm16& v) {
+void set_whole(uint32_t a0, uint32_t field, Imm16 v) {
     put16(a0, field, v);
 }
 
 // The whole-part word of y, compared unsigned with a line (bcc/bcs).
-bool y_below(uint32_t a0, const rt::Imm16& line) {
+bool y_below(uint32_t a0, rt::Imm16 line) {
     charge(16); // cmpi.w #line,$C(a0)
     return !bcc_s(object_read16(a0, slot::y) >= line.value);
 }

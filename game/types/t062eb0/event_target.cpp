@@ -28,7 +28,7 @@ constexpr uint16_t closed_code = 0x0FD8;
 constexpr uint16_t open_code = 0x0FDB;
 
 // The word at `field` of the companion (a stored slot address).
-void companion_write16(uint32_t a0, uint32_t field, const Imm16& v) {
+void companion_write16(uint32_t a0, uint32_t field, Imm16 v) {
     uint32_t c = get32(a0, companion); // movea.l $4C(a0),a1
     object_write16(c, field, v.value);
     charge(16); // move.w #v,field(a1)

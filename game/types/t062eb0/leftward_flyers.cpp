@@ -24,7 +24,7 @@ constexpr uint32_t speed_in = 0xFFFA0000;  // -6.0
 constexpr uint32_t speed_out = 0xFFF30000; // -13.0
 
 // +0x30 := (+0x30 + 2) AND mask.
-void step_masked(uint32_t a0, const rt::Imm16& mask) {
+void step_masked(uint32_t a0, rt::Imm16 mask) {
     object_write16(a0, step, uint16_t((object_read16(a0, step) + 2) & mask.value));
     charge(12 + 4 + 8 + 12); // move.w $30(a0),d0; addq.w #2,d0; andi.w #mask,d0; move.w d0,$30(a0)
 }

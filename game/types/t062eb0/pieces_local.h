@@ -58,7 +58,7 @@ void free_child(uint32_t a0, uint32_t field, uint16_t record);
 void report_done();
 
 // move.w #block,d0; jsr draw_tile_block_pf1 / erase_tile_block_pf1.
-void draw_block(M68kRegs& r, const rt::Imm16& block);
-void erase_block(M68kRegs& r, const rt::Imm16& block);
+void draw_block(M68kRegs& r, rt::Imm16 block);
+void erase_block(M68kRegs& r, rt::Imm16 block);
 
 } // namespace background_pieces

@@ -38,27 +38,27 @@ uint32_t forced_word(uint32_t n) {
 }
 
 // andi.b / ori.b / move.w #v to a field of all three player slots (absolute addresses).
-void players_and8(uint32_t field, const rt::Imm8& mask) {
+void players_and8(uint32_t field, rt::Imm8 mask) {
     for (uint32_t n = 0; n < 3; ++n)
         ram_write8(player(n) + field, uint8_t(ram_read8(player(n) + field) & mask.value));
     // andi.b #mask,player_1_field; andi.b #mask,player_2_field; andi.b #mask,player_3_field
     charge(24 + 24 + 24);
 }
-void players_or8(uint32_t field, const rt::Imm8& bits) {
+void players_or8(uint32_t field, rt::Imm8 bits) {
     for (uint32_t n = 0; n < 3; ++n)
         ram_write8(player(n) + field, uint8_t(ram_read8(player(n) + field) | bits.value));
     // ori.b #bits,player_1_field; ori.b #bits,player_2_field; ori.b #bits,player_3_field
     charge(24 + 24 + 24);
 }
-void players_put16(uint32_t field, const rt::Imm16& v) {
+void players_put16(uint32_t field, rt::Imm16 v) {
     for (uint32_t n = 0; n < 3; ++n)
         store_word(player(n) + field, v);
 }
-void forced_words(const rt::Imm16& v) {
+void forced_words(rt::Imm16 v) {
     for (uint32_t n = 0; n < 3; ++n)
         store_word(forced_word(n), v);
 }
-void records_put16(uint32_t field, const rt::Imm16& v) {
+void records_put16(uint32_t field, rt::Imm16 v) {
     for (uint32_t n = 0; n < 3; ++n)
         store_word(players::record_address(n) + field, v);
 }
@@ -67,7 +67,7 @@ void players_held() {
 }
 
 // True while the camera's whole y is below v (signed).
-bool camera_below(const rt::Imm16& v) {
+bool camera_below(rt::Imm16 v) {
     charge(16 + 8); // move.w camera_y,d0; cmpi.w #v,d0
     return blt_s(rt::lt_w(ram_read16(camera::camera_y), v.value));
 }

@@ -26,7 +26,7 @@ constexpr uint16_t segment_record = 0x35E0;
 constexpr uint16_t sink_child_record = 0x25C0;
 
 // The animation step: true when the delay ran out and the frame moved on (four frames).
-bool animation_step(uint32_t a0, const Imm16& reload) {
+bool animation_step(uint32_t a0, Imm16 reload) {
     if (!count_below_zero(a0, delay)) return false;
     put16(a0, delay, reload);
     object_write16(a0, step, uint16_t((object_read16(a0, step) + 2) & 6));
@@ -35,14 +35,14 @@ bool animation_step(uint32_t a0, const Imm16& reload) {
 }
 
 // The whole y word as the signed difference `camera_y + offset - y`.
-int16_t below_view_line(uint32_t a0, const rt::Imm16& offset) {
+int16_t below_view_line(uint32_t a0, rt::Imm16 offset) {
     charge(16 + 8 + 12); // move.w camera_y,d0; addi.w #n,d0; sub.w $C(a0),d0
     return int16_t(ram_read16(camera::camera_y) + offset.value - object_read16(a0, slot::y));
 }
 
 // A child of `record` 48 below the head, with its words +0x48 and +0x4A.
 void place_released_child(M68kRegs& r);
-void release_child(M68kRegs& r, const rt::Imm16& record) {
+void release_child(M68kRegs& r, rt::Imm16 record) {
     if (spawn(r, record)) place_released_child(r);
 }
 // The same with the record already read into d0.
@@ -58,7 +58,7 @@ void place_released_child(M68kRegs& r) {
 }
 
 // One segment of the chain, or false with the slots of this call's earlier segments freed.
-bool spawn_segment(M68kRegs& r, const rt::Imm16& record, const uint32_t* spawned, uint32_t count) {
+bool spawn_segment(M68kRegs& r, rt::Imm16 record, const uint32_t* spawned, uint32_t count) {
     if (spawn(r, record)) return true;
     for (uint32_t k = 0; k < count; ++k)
         free_slot(spawned[k]);

@@ -48,7 +48,7 @@ void spawn_step(M68kRegs& r) {
     put16(a0, timer, 20);
     bool left = (random(r) & 1) != 0;
     charge(10); // btst #0,d0
-    beq_s(!left); // beq.s
+    left = !beq_s(!left); // beq.s
     uint16_t camera_x = ram_read16(camera::camera_x);
     uint16_t x = uint16_t(left ? camera_x - 32 : camera_x + 288);
     uint8_t heading = left ? 0x40 : 0xC0;

@@ -75,11 +75,11 @@ constexpr uint32_t spawned_param_2 = 0x4A; // word
 constexpr uint32_t spawned_leader = 0x4C;  // long: the object (or long) the new one follows
 
 // move.w #v,abs.l (clr.w and st abs.l alike).
-inline void set_word(uint32_t address, const rt::Imm16& v) {
+inline void set_word(uint32_t address, rt::Imm16 v) {
     rt::store_word(address, v);
 }
 // Bits set in a RAM word.
-inline void or_word(uint32_t address, const rt::Imm16& bits) {
+inline void or_word(uint32_t address, rt::Imm16 bits) {
     ram_write16(address, uint16_t(ram_read16(address) | bits.value));
     rt::charge(24); // ori.w #bits,address
 }

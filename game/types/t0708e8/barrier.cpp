@@ -27,7 +27,7 @@ constexpr uint16_t closing_code = 0x104F;
 constexpr uint16_t special_x = 0x1700, special_y = 0x05C0, special_footprint = 0x0290;
 
 // The low five bits of sprite_attr set to `bits`, bits 5-7 kept.
-void set_attr_low(uint32_t a0, const rt::Imm8& bits) {
+void set_attr_low(uint32_t a0, rt::Imm8 bits) {
     object_write8(a0, slot::sprite_attr,
                   uint8_t((object_read8(a0, slot::sprite_attr) & 0xE0) | bits.value));
     charge(20 + 20); // andi.b #$E0,$14(a0); ori.b #bits,$14(a0)

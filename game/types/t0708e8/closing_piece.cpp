@@ -22,7 +22,7 @@ constexpr uint16_t companion_record = 0x29A0;
 constexpr uint16_t final_record = 0x3080;
 
 // move.w camera_x,d0; subi.w #limit,d0; bmi.s: true once the camera's x has reached `limit`.
-bool camera_reached(const rt::Imm16& limit) {
+bool camera_reached(rt::Imm16 limit) {
     uint16_t d = uint16_t(ram_read16(camera::camera_x) - limit.value);
     charge(16 + 8); // move.w camera_x,d0; subi.w #limit,d0
     return !bmi_s(int16_t(d) < 0);
@@ -36,7 +36,7 @@ void draw_block_in_d0(M68kRegs& r, uint16_t block) {
 }
 
 // move.w #block,d0; jsr draw_tile_block_pf1.
-void draw_block(M68kRegs& r, const rt::Imm16& block) {
+void draw_block(M68kRegs& r, rt::Imm16 block) {
     charge(8); // move.w #block,d0
     draw_block_in_d0(r, block.value);
 }

@@ -45,7 +45,7 @@ void frame_step(uint32_t a0) {
 }
 
 // subi.w #line,d0; bmi.s, the word already in d0: true when it is at the line or past it.
-bool reached(uint16_t word, const rt::Imm16& line) {
+bool reached(uint16_t word, rt::Imm16 line) {
     charge(8); // subi.w #line,d0
     return !bmi_s(int16_t(word - line.value) < 0);
 }

@@ -42,17 +42,17 @@ void link_carrier(uint32_t a0, uint32_t a1) {
 }
 
 // move.w #state,$30(a0).
-void set_state_30(uint32_t a0, const Imm16& s) { put16(a0, state_30, s); }
+void set_state_30(uint32_t a0, Imm16 s) { put16(a0, state_30, s); }
 
 // The 0x3C40 child 48 pixels ahead; on success the next state.
-void leave_marker(M68kRegs& r, const Imm16& next) {
+void leave_marker(M68kRegs& r, Imm16 next) {
     if (!spawn_offset(r, marker_record, 48, 0)) return;
     link_carrier(r.a[0], r.a[1]);
     set_state_30(r.a[0], next);
 }
 
 // subi.l / addi.l #v,$28(a0): the new speed.
-int32_t change_speed(uint32_t a0, const rt::Imm32& v) {
+int32_t change_speed(uint32_t a0, rt::Imm32 v) {
     uint32_t n = object_read32(a0, slot::vel_x) + v.value;
     object_write32(a0, slot::vel_x, n);
     charge(32); // addi.l #v,$28(a0)

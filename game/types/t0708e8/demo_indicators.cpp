@@ -21,7 +21,7 @@ constexpr uint16_t timer_calls = 348;
 constexpr uint32_t copied_attr = 0x21;     // byte: the attribute copier's source
 
 // bclr #bit,flags; beq.s: the press flag's bit taken; true when it was set.
-bool take_press(uint32_t flags, const rt::Imm8& bit) {
+bool take_press(uint32_t flags, rt::Imm8 bit) {
     uint8_t v = read8(flags);
     write8(flags, uint8_t(v & ~(1u << bit.value)));
     charge(24); // bclr #bit,demo_press_flags

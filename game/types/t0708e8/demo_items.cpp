@@ -44,7 +44,7 @@ constexpr uint16_t box_child_sprite = 0x1321;
 
 constexpr uint16_t no_input = 0xFFFF;
 
-void force(const rt::Imm16& word) { store_word(core::forced_input_words, word); }
+void force(rt::Imm16 word) { store_word(core::forced_input_words, word); }
 
 // subq.w #1,field(a0); bpl.s: true when the count has turned negative.
 bool counted_out(uint32_t a0, uint32_t field) {

@@ -18,7 +18,7 @@ constexpr uint32_t clear_list = 0x072632;
 constexpr uint16_t target_record = 0x3B40;
 
 // The script's state word, through the address demo_script_slot holds.
-bool script_state_is(const rt::Imm16& state) {
+bool script_state_is(rt::Imm16 state) {
     uint32_t a1 = ram_object(demo::demo_script_slot);
     charge(12 + 8); // move.w $20(a1),d0; cmpi.w #state,d0
     return !bne_s(object_read16(a1, slot::state) != state.value);

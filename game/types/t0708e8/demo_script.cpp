@@ -28,7 +28,7 @@ constexpr uint16_t shot_again = 0xFF11;
 constexpr uint16_t walk_and_shoot = 0x0011;
 
 // move.w #word,forced_input_words: player 1's forced-input word.
-void force(const rt::Imm16& word) { store_word(core::forced_input_words, word); }
+void force(rt::Imm16 word) { store_word(core::forced_input_words, word); }
 
 // The message panel's state word, through the address demo_message_b_slot holds.
 uint16_t panel_state() {
@@ -38,11 +38,11 @@ uint16_t panel_state() {
 }
 
 // cmpi.w #line,player word; bgt.s / blt.s: the signed comparisons with equality included.
-bool at_most(uint32_t word, const rt::Imm16& line) {
+bool at_most(uint32_t word, rt::Imm16 line) {
     charge(20); // cmpi.w #line,player_word
     return !bgt_s(rt::gt_w(read16(word), line.value));
 }
-bool at_least(uint32_t word, const rt::Imm16& line) {
+bool at_least(uint32_t word, rt::Imm16 line) {
     charge(20); // cmpi.w #line,player_word
     return !blt_s(rt::lt_w(read16(word), line.value));
 }

@@ -61,7 +61,7 @@ using handler_steps::take_damage;
 constexpr uint32_t state_30 = 0x30;
 
 // A spawn whose result is not tested: move.w #record,d0; jsr spawn_child_object.
-inline void spawn_untested(M68kRegs& r, const rt::Imm16& record) {
+inline void spawn_untested(M68kRegs& r, rt::Imm16 record) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record.value);
     rt::charge(8); // move.w #record,d0
@@ -70,7 +70,7 @@ inline void spawn_untested(M68kRegs& r, const rt::Imm16& record) {
 }
 
 // move.w #record,d0; jsr spawn_object_at_view; beq.s.
-inline bool spawn_at_view(M68kRegs& r, const rt::Imm16& record) {
+inline bool spawn_at_view(M68kRegs& r, rt::Imm16 record) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record.value);
     rt::charge(8); // move.w #record,d0
@@ -90,14 +90,14 @@ inline void store_address(uint32_t address, uint32_t a) {
     rt::charge(20); // move.l a0,address
 }
 // moveq #rows,d0; moveq #columns,d1; move.w #tile,d2; jsr text_fill_at_cursor.
-inline void fill_at_cursor(const rt::Imm8& rows, const rt::Imm8& columns, const rt::Imm16& tile) {
+inline void fill_at_cursor(rt::Imm8 rows, rt::Imm8 columns, rt::Imm16 tile) {
     uint32_t a0 = 0;
     rt::charge(4 + 4 + 8); // moveq #rows,d0; moveq #columns,d1; move.w #tile,d2
     charge_jsr_abs_l();
     text_fill_at_cursor(rows.value, columns.value, tile.value, a0);
 }
 // moveq #rows,d0; moveq #columns,d1; jsr text_draw_frame.
-inline void draw_frame(const rt::Imm8& rows, const rt::Imm8& columns) {
+inline void draw_frame(rt::Imm8 rows, rt::Imm8 columns) {
     rt::charge(4 + 4); // moveq #rows,d0; moveq #columns,d1
     charge_jsr_abs_l();
     text_draw_frame(rows.value, columns.value);
@@ -110,7 +110,7 @@ inline void print_big(uint32_t list) {
     text_print_big(a0, a1);
 }
 // The cursor set, then a text printed there.
-inline void print_big_at(const rt::Imm16& row, const rt::Imm16& column, uint32_t list) {
+inline void print_big_at(rt::Imm16 row, rt::Imm16 column, uint32_t list) {
     set_cursor(row, column);
     print_big(list);
 }

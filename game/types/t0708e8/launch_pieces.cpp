@@ -39,7 +39,7 @@ void draw_block_in_d0(M68kRegs& r, uint16_t block) {
 }
 
 // move.w #block,d0; jsr draw_tile_block_pf1.
-void draw_block(M68kRegs& r, const rt::Imm16& block) {
+void draw_block(M68kRegs& r, rt::Imm16 block) {
     charge(8); // move.w #block,d0
     draw_block_in_d0(r, block.value);
 }

@@ -26,14 +26,14 @@ constexpr uint32_t list_table = 0x075184;   // ROM, 5 longs: sprite-code word li
 uint32_t followed_object(uint32_t a0) { return get32(a0, followed); }
 
 // subq.w #1,field(a0); bpl.s; move.w #reload,field(a0): true when the step runs.
-bool count_down(uint32_t a0, uint32_t field, const Imm16& reload) {
+bool count_down(uint32_t a0, uint32_t field, Imm16 reload) {
     if (!count_below_zero(a0, field)) return false;
     put16(a0, field, reload);
     return true;
 }
 
 // cmpi.w #n,field(a); blt.s: true when the word has reached n (signed).
-bool reaches(uint32_t a, uint32_t field, const rt::Imm16& n) {
+bool reaches(uint32_t a, uint32_t field, rt::Imm16 n) {
     charge(16); // cmpi.w #n,field(a0)
     return !blt_s(rt::lt_w(object_read16(a, field), n.value));
 }

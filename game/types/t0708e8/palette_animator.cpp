@@ -24,7 +24,7 @@ constexpr Imm32 start_steps[4] = {0xFFFEF1F2, 0xFFF6F1F7, 0xFFF1F1FF, 0xFFF8FBF9
 
 // lea colours,a1; lea entries,a2; moveq #n-1,d0; move.w (a1)+,(a2)+; move.w (a1)+,(a2)+;
 // dbra d0: n colour longs into palette RAM, high word first.
-void write_colours(uint32_t from, uint32_t to, const rt::Imm8& n) {
+void write_colours(uint32_t from, uint32_t to, rt::Imm8 n) {
     charge(12 + 12 + 4); // lea colours,a1; lea entries,a2; moveq #n,d0
     uint32_t d0 = n.value - 1u;
     uint32_t i = 0;

@@ -30,13 +30,13 @@ uint32_t player_in_box(const Box& b) {
 }
 
 // move.w #x,8(a1); move.w #y,$C(a1).
-void place(uint32_t a1, const Imm16& x, const Imm16& y) {
+void place(uint32_t a1, Imm16 x, Imm16 y) {
     put16(a1, slot::x, x);
     put16(a1, slot::y, y);
 }
 
 // move.w camera_y,d0; subi.w #end,d0; bmi.s; clr.w (a0); rts.
-void end_at_camera_y(uint32_t a0, const rt::Imm16& end) {
+void end_at_camera_y(uint32_t a0, rt::Imm16 end) {
     uint16_t d = uint16_t(ram_read16(camera::camera_y) - end.value);
     charge(16 + 8); // move.w camera_y,d0; subi.w #end,d0
     if (!bmi_s(int16_t(d) < 0)) free_slot(a0);

@@ -28,7 +28,7 @@ constexpr uint32_t small_line(uint32_t k) { return 0x0756F6 + 50 * k; }
 bool waited(uint32_t a0) { return count_below_zero(a0, page_timer); }
 
 // One line: the cursor, lea string,a0; jsr the printer.
-void print_line(M68kRegs& r, const rt::Imm16& col, uint32_t string, bool small) {
+void print_line(M68kRegs& r, rt::Imm16 col, uint32_t string, bool small) {
     set_cursor(text_row, col);
     r.a[0] = string;
     charge(12); // lea string,a0
@@ -59,7 +59,7 @@ template <bool Small, size_t N> void print_page(M68kRegs& r, const uint32_t (&st
 
 // The stepwise fill of 0x075AD6 and 0x075F26: a word of the list fills the whole box every
 // fifth call; at the end word the state moves on with the timer given.
-void fill_step(M68kRegs& r, uint32_t list, const Imm16& end_state, const Imm16& end_timer) {
+void fill_step(M68kRegs& r, uint32_t list, Imm16 end_state, Imm16 end_timer) {
     uint32_t a0 = r.a[0];
     if (!waited(a0)) return done();
     put16(a0, page_timer, 4);

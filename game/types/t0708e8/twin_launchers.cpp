@@ -56,11 +56,11 @@ constexpr Twin twin_b = {0x070D24, -25, {0x1450, 0x1422, 0x13F8}, 0x3DC, true, 7
 constexpr uint32_t child_long(uint32_t n) { return launch::launcher_child_slots + 4 * n; }
 
 // move.w #v,$28(a1): the high word of vel_x.
-void slide_at(uint32_t a, const Imm16& v) { put16(a, slot::vel_x, v); }
+void slide_at(uint32_t a, Imm16 v) { put16(a, slot::vel_x, v); }
 
 // The three children and their linked objects, in the order child, link, child, link, ...:
 // the high word of vel_x := v, or (whole) the long := 0.
-void children_velocity(const Imm16& v, bool whole) {
+void children_velocity(Imm16 v, bool whole) {
     for (uint32_t n = 0; n < 3; ++n) {
         uint32_t child = ram_object(child_long(n));
         uint32_t linked = get32(child, slot::link);
@@ -72,7 +72,7 @@ void children_velocity(const Imm16& v, bool whole) {
 }
 
 // The high word of x against a line: at or past it in the twin's direction.
-bool at_line(uint32_t a0, bool at_most, const rt::Imm16& line) {
+bool at_line(uint32_t a0, bool at_most, rt::Imm16 line) {
     uint16_t x = get16(a0, slot::x);
     charge(8); // cmpi.w #line,d0
     if (at_most) return !bgt_s(rt::gt_w(x, line.value));

@@ -42,7 +42,6 @@ constexpr uint32_t calls_per_case = 64;
 constexpr uint32_t plain_states = 0x42 / 2; // states 0, 2, ... 0x40
 constexpr uint32_t seeded_cases = 8;
 constexpr uint32_t cases_per_rom = plain_states + seeded_cases;
-constexpr uint32_t case_count = 2 * cases_per_rom; // zeroed ROM, then seeded ROM
 // A call still running after this many frame ends has lost its way (a call takes a small part
 // of one frame).
 constexpr uint64_t frames_per_call = 8;

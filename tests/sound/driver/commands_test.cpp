@@ -166,7 +166,7 @@ TEST_F(CommandsTest, LoopCountZeroPlaysTheBody256Times) {
 }
 
 TEST_F(CommandsTest, JumpReadsOnAtTheTarget) {
-    rom.put(0x6600, {0x86});
+    rom.put(0x6600, 0x86);
     sequence(4, {cmd_jump, 0x00, 0x66, 0x81}, true);
     step_track(4, true);
     EXPECT_EQ(track(TrackRecord::note, 4), 54);

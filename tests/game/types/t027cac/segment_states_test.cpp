@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t state_table = 0x0297C6;
 constexpr uint32_t chain_flags = 0x10, chain_next = 0x40, chain_head = 0x44;
 constexpr uint32_t history_rhythm = 0x48, state_timer = 0x4A, chain_hit_timer = 0x4B;
-constexpr uint32_t turn_timer = 0x4C, hit_delay = 0x4D, move_speed = 0x50, action_step = 0x51;
+constexpr uint32_t hit_delay = 0x4D, move_speed = 0x50, action_step = 0x51;
 constexpr uint32_t chain_index = 0x52, chain_prev = 0x54;
 
 constexpr uint8_t s_fly_a = 0x40, s_fly_b = 0x44, s_fly_plain = 0x48, s_count = 0x4C;

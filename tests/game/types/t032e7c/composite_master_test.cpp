@@ -427,4 +427,27 @@ TEST(CompositeBossMaster, TheSwayCycleHasEighteenSteps) {
     }
 }
 
+// Below the threshold the first reaction copies the 32 phase colours with a dbf loop: bcc.s
+// falls through (8 instead of 10), move.b #4,$50(a0) 16, the threshold halved 12 + 8 + 12, the
+// loads 12 + 12 + 4, then move.l (a1)+,(a2)+ 20 and dbf d1 32 times (10 looping, 14 at the end).
+TEST(CompositeBossMaster, TheFirstReactionsColourCopyEndsWithTheDbfAtFourteen) {
+    uint64_t equal_cycles = 0;
+    for (uint8_t damage : {uint8_t(5), uint8_t(6)}) {
+        Master m;
+        RoutineHarness h(m.rom);
+        place_master(h.ram, 0x5C0, 10, damage);
+        h.ram.w16(composite_boss_step_index, 8);
+        h.ram.w8(master_slot + reaction, 0);
+        h.ram.w8(master_slot + threshold, 5);
+        for (uint32_t p = 0; p < 3; ++p) h.ram.w8(player_slots + 0x60 * p + slot::flags, 0xFF);
+        h.ram.w16(flow::timer_frame_count, 50);
+        run_master();
+        EXPECT_EQ(h.ram.r8(master_slot + reaction), damage == 6 ? 4 : 0);
+        if (damage == 5) equal_cycles = h.cycles();
+        else
+            EXPECT_EQ(h.cycles() - equal_cycles, uint64_t(8 - 10 + 16 + 12 + 8 + 12 + 12 + 12 + 4 +
+                                                          32 * 20 + 31 * 10 + 14));
+    }
+}
+
 } // namespace

@@ -23,7 +23,6 @@ constexpr uint32_t base_y = 0x4C;
 constexpr uint32_t side = 0x4E;
 constexpr uint32_t part_flags = 0x4F;
 constexpr uint32_t anim_timer = 0x51;
-constexpr uint32_t anim_pos = 0x52;
 constexpr uint32_t master_flags = 0x57;
 
 constexpr uint32_t anchor = 0xFEE240;

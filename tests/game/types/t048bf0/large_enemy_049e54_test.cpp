@@ -7,7 +7,7 @@ using namespace t048bf0_test;
 namespace {
 
 constexpr uint16_t arm_id = 0x0078, hand_id = 0x007C;
-constexpr uint32_t body = 0xFEC800, arm = 0xFEC860, hand = 0xFEC8C0;
+constexpr uint32_t body = 0xFEC800, hand = 0xFEC8C0;
 constexpr uint32_t object_a = 0xFEC9E0;
 constexpr uint32_t hitter = 0xFEC680;
 

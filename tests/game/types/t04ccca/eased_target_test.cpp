@@ -8,7 +8,6 @@ using namespace t04ccca_test;
 namespace {
 
 constexpr uint16_t pool_count = 8;
-constexpr uint32_t player = 0xFEC620; // player slot 0
 constexpr uint32_t hitter = 0xFEC680; // player slot 1 as a shot's owner
 
 class EasedTargetTest : public BoardHooksTest {};
