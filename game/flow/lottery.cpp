@@ -51,7 +51,7 @@ void results_lottery_fields(uint32_t a0) {
     coin_command(0x6E);
     set_field(a0, sequencer_field::timer_c, 64);
     uint32_t rows = field_rows_two;
-    if (!beq_s(test_byte(core::three_player_cabinet) == 0)) {
+    if (!beq_s(test_byte(core::three_player_cabinet))) {
         rows = field_rows_three;
         charge(12); // lea field_rows_three,a1
         charge_bra();
