@@ -66,6 +66,7 @@ template <const Panel& p> void draw() {
         copy_table_block(uint16_t(b + 3), 2, p.digit_table, digits >> 4, 0, 1);
         charge(8); // andi.w #$F,d1
         copy_table_block(uint16_t(b + 4), 2, p.digit_table, digits & 0x0F, 0, 1);
+        charge_bra(); // bra.s past the zero text
     } else {
         set_cursor(uint16_t(b + 3), 2);
         charge(12); // lea text,a0
