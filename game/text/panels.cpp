@@ -104,12 +104,13 @@ template <const Panel& p> void draw() {
 
 // A panel routine: drawn while the player has a character in play, else wiped on request.
 template <const Panel& p> void update() {
+    uint16_t slot = ram_read16(p.slot);
     charge(16); // tst.w slot
-    bool absent = ram_read16(p.slot) == 0;
-    if (!bne_s(absent)) {
+    bool absent = beq_s(tst_w(slot));
+    if (!absent) {
+        uint8_t flags = ram_read8(p.record + player_record::flags);
         charge(20); // btst #3,flags
-        absent = (ram_read8(p.record + player_record::flags) & player_flag::out_of_play) != 0;
-        bne_s(absent);
+        absent = bne_s(btst_flag(flags & player_flag::out_of_play));
     }
     if (absent) {
         wipe<p>();
@@ -140,12 +141,13 @@ void update_player_panels() {
 }
 
 void update_panel_p1() {
+    uint16_t slot = ram_read16(p1.slot);
     charge(16); // tst.w slot
-    bool absent = ram_read16(p1.slot) == 0;
-    if (!bne_s(absent)) {
+    bool absent = beq_s(tst_w(slot));
+    if (!absent) {
+        uint8_t flags = ram_read8(p1.record);
         charge(20); // btst #3,flags
-        absent = (ram_read8(p1.record) & player_flag::out_of_play) != 0;
-        bne_s(absent);
+        absent = bne_s(btst_flag(flags & player_flag::out_of_play));
     }
     if (absent) {
         charge_bsr_w();
