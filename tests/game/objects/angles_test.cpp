@@ -207,4 +207,43 @@ TEST(ObjectsAngles, RatioDivisionTakesTheTimeOfItsOperands) {
     }
 }
 
+// The ratio's three ways, each with its own time: a second difference of 0 takes the beq.s
+// (10) to the ratio 0xFFFF (move.w #$FFFF,d0 8); a quotient that fits goes on past the bvs.s
+// (8) and jumps past that move (bra.s 10); an overflowing one takes the bvs.s (10) to it. DIVU
+// takes 132 cycles for the quotient 0xA01 and 10 on an overflow.
+TEST(ObjectsAngles, RatioArmsChargeTheirJoins) {
+    struct Case {
+        const char* name;
+        uint16_t first, target_second; // origin second 100
+        uint16_t ratio;
+        uint64_t arm;
+    };
+    // beq.s 8; andi.l #$FFFF,d0 14; lsl.l #8,d0 24; divu d1,d0; then the bvs.s.
+    constexpr uint64_t divide = 8 + 14 + 24;
+    const Case cases[] = {
+        {"no second difference", 2561, 100, 0xFFFF, 10 + 8},
+        {"quotient fits", 2561, 100 + 256, 0x0A01, divide + 132 + 8 + 10},
+        {"quotient overflows", 0x0100, 100 + 1, 0xFFFF, divide + 10 + 10 + 8},
+    };
+    // sub.w d3,d1 4; bpl.s 10 (a difference of 0 or more); tst.w d1 4.
+    constexpr uint64_t head = 4 + 10 + 4;
+    // bsr.w 18 (arctan_search apart); cmp.w d3,d1 4; scs d2 4 (clear); andi.w #1,d2 8;
+    // lea quadrant_base_table,a1 12; add.w d2,d2 4; add.w d4,d2 4; move.b 0(a1,d2.w),d0 14;
+    // eor.w d4,d5 4; bne.s 8 and not.b 4 (both below flags 0); add.b 4; andi.w #$FF,d0 8; rts 16
+    constexpr uint64_t tail = 18 + 4 + 4 + 8 + 12 + 4 + 4 + 14 + 4 + 8 + 4 + 4 + 8 + 16;
+    SyntheticRom rom = arctan_rom();
+    RoutineHarness h(rom);
+    for (const Case& c : cases) {
+        uint32_t s1 = 0, s3 = 0, s5 = 0, s6 = 0;
+        h.mark();
+        arctan_search(c.ratio, s1, s3, s5, s6);
+        const uint64_t search = h.cycles();
+        uint32_t d0 = c.first, d1 = c.target_second, d3 = 100, d5 = 0, d6 = 0, a1 = 0, x = 0;
+        h.mark();
+        direction_from_deltas(d0, d1, d3, 0, d5, d6, a1, x);
+        EXPECT_EQ(h.cycles(), head + c.arm + tail + search) << c.name;
+        EXPECT_EQ(d0 & 0xFFFF, (0x10u + uint8_t(~uint8_t(s5))) & 0xFF) << c.name;
+    }
+}
+
 } // namespace
