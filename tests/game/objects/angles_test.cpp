@@ -1,3 +1,4 @@
+#include "game/routine.h"
 #include "tests/game/objects_fixture.h"
 
 using namespace objects_test;
@@ -149,6 +150,58 @@ TEST(ObjectsAngles, EqualDistancesUseTheXLists) {
         // target y, target x, origin y, origin x
         direction_between_points(d0, d1, d2, d3, d4, d5, d6, a1, a2, a3, x);
         EXPECT_EQ(d1, c.code_register) << c.name;
+    }
+}
+
+// The larger difference picks its lists: x from equal up takes the bcc.s (10) to movea.l (a1),a2
+// 12, movea.l 8(a1),a3 16, move.l d3,d5 4, which falls into the call; y larger goes on (8) to
+// movea.l 4(a1),a2 16, movea.l 12(a1),a3 16, move.l d1,d5 4 and jumps past the other (bra.s 10).
+TEST(ObjectsAngles, SpeedCodeListsChargeTheJumpOfTheSecondDifference) {
+    SyntheticRom rom = speed_code_rom();
+    for (uint32_t k = 0; k < 16; ++k) rom.put32(0x30200 + 4 * k, 0x2000);
+    for (uint32_t s = 0; s < 16; ++s) rom.put32(speed_code_sectors + 16 * s + 12, 0x30200);
+    // The four move.l to the work words 4 * 20; four swap 4 * 4; bsr.w 18; move.w
+    // d0,last_direction 16; move.w d0,dn 4; addq.b #8,dn 4; andi.w #$F0,dn 8; lea 12; adda.w 8;
+    // move.l origin,d3 20; sub.l target,d3 22; bpl.s 8 and neg.l 6 (the target lies beyond);
+    // the same for y; cmp.l d1,d3 6.
+    constexpr uint64_t head = 4 * 20 + 4 * 4 + 18 + 16 + 4 + 4 + 8 + 12 + 8 + 20 + 22 + 8 + 6 +
+                              20 + 22 + 8 + 6 + 6;
+    // bsr.w 18; move.l d5,d0 4; move.w last_direction,d0 16; rts 16.
+    constexpr uint64_t tail = 18 + 4 + 16 + 16;
+    struct Case {
+        const char* name;
+        uint32_t ax, ay;
+        bool y_lists;
+        uint64_t arm;
+    };
+    const Case cases[] = {
+        {"x larger", 0x58001, 0x58000, false, 10 + 12 + 16 + 4},
+        {"equal", 0x58000, 0x58000, false, 10 + 12 + 16 + 4},
+        {"y larger", 0x58000, 0x58001, true, 8 + 16 + 16 + 4 + 10},
+    };
+    RoutineHarness h(rom);
+    for (const Case& c : cases) {
+        const uint32_t ty = 0x00100000 + c.ay, tx = 0x00100000 + c.ax, o = 0x00100000;
+        uint32_t d0 = ty, d1 = tx, d2 = o, d3 = o, d4 = 0, d5 = 0, d6 = 0, a1 = 0, a2 = 0,
+                 a3 = 0, x = 0;
+        h.mark();
+        direction_between_points(d0, d1, d2, d3, d4, d5, d6, a1, a2, a3, x);
+        const uint64_t cycles = h.cycles();
+        // The two routines it calls, alone on the values it hands them.
+        auto swap = [](uint32_t v) { return v << 16 | v >> 16; };
+        uint32_t s0 = swap(ty), s1 = swap(tx), s2 = swap(o), s3 = swap(o), s4 = 0, s5 = 0, s6 = 0;
+        uint32_t sa1 = 0, sx = 0;
+        h.mark();
+        angle_to_point_scaled(s0, s1, s2, s3, s4, s5, s6, sa1, sx);
+        const uint64_t angle = h.cycles();
+        const uint32_t record = speed_code_sectors + ((h.ram.r16(last_direction) + 8) & 0xF0);
+        uint32_t e2 = 0, e3 = 0, e4 = 0, ea2 = rt::data32(record + (c.y_lists ? 4 : 0));
+        uint32_t e1 = c.ay, ex = 0;
+        h.mark();
+        encode_speed_code(c.y_lists ? c.ay : c.ax, e1, e2, e3, e4, ea2,
+                          rt::data32(record + (c.y_lists ? 12 : 8)), ex);
+        const uint64_t encode = h.cycles();
+        EXPECT_EQ(cycles, head + c.arm + tail + angle + encode) << c.name;
     }
 }
 
