@@ -36,18 +36,19 @@ constexpr PlayerPrompt prompts[3] = {
      0x06D592},
 };
 
-// Bit n of a work-RAM byte.
-bool test_bit(uint32_t address, rt::Imm8 bit) {
-    bool set = (ram_read8(address) >> bit.value & 1) != 0;
+// Bit n of a work-RAM byte: btst #n,abs.l (20), Z set when the bit is clear, for the caller's
+// branch.
+ZFlag test_bit(uint32_t address, rt::Imm8 bit) {
+    uint8_t bits = uint8_t(ram_read8(address) & (1u << bit.value));
     charge(20); // btst #n,abs.l
-    return set;
+    return rt::btst_flag(bits);
 }
 
-// TST.B of an absolute long address: 16 cycles.
-bool byte_set(uint32_t address) {
-    bool set = ram_read8(address) != 0;
+// tst.b abs.l (16): the byte's flags, for the caller's branch.
+Flags test_byte(uint32_t address) {
+    uint8_t value = ram_read8(address);
     charge(16); // tst.b abs.l
-    return set;
+    return rt::tst_b(value);
 }
 
 // The start text's form: A when the shot-to-start bit or the three-players bit is on (bit 6
@@ -102,13 +103,13 @@ void print_player_prompt(uint32_t player) {
     charge(16); // move.w abs.l,d0
     TextRoutine routine;
     if (!bne_s(count != 0)) {
-        routine = beq_s(!byte_set(text::blink_phase_slow)) ? t.blank : t.no_credit;
-    } else if (beq_s(!test_bit(core::dip_low_inverted, 7))) {
+        routine = beq_s(test_byte(text::blink_phase_slow)) ? t.blank : t.no_credit;
+    } else if (beq_s(test_bit(core::dip_low_inverted, 7))) {
         routine = t.start;
     } else {
         charge(4); // subq.w #2,d0
         if (bpl_s(int16_t(uint16_t(count - 2)) >= 0)) routine = t.start;
-        else routine = beq_s(!byte_set(text::blink_phase_fast)) ? t.blank
+        else routine = beq_s(test_byte(text::blink_phase_fast)) ? t.blank
                                                                               : t.short_credit;
     }
     charge_bsr_w();
@@ -124,7 +125,7 @@ void print_credit_prompts() {
         print_player1_prompt();
         charge_bsr_w();
         print_player2_prompt();
-        if (!beq_s(!byte_set(core::three_player_cabinet))) {
+        if (!beq_s(test_byte(core::three_player_cabinet))) {
             charge_bsr_w();
             print_player3_prompt();
         }
@@ -132,16 +133,16 @@ void print_credit_prompts() {
     }
     uint32_t text_address;
     bool short_of_two = false;
-    if (!beq_s(!test_bit(core::dip_low_inverted, 7))) {
+    if (!beq_s(test_bit(core::dip_low_inverted, 7))) {
         uint16_t count = ram_read16(core::credits);
         charge(16 + 4); // move.w abs.l,d0; subq.w #2,d0
         short_of_two = !bpl_s(int16_t(uint16_t(count - 2)) >= 0);
     }
     if (short_of_two) {
-        text_address = beq_s(!byte_set(text::blink_phase_slow))
+        text_address = beq_s(test_byte(text::blink_phase_slow))
                            ? shared_blank_text
                            : shared_short_credit_text;
-    } else if (beq_s(!byte_set(text::blink_phase_fast))) {
+    } else if (beq_s(test_byte(text::blink_phase_fast))) {
         text_address = shared_blank_text;
     } else {
         text_address = start_form(shared_start_text_a, shared_start_text_b);
@@ -187,7 +188,7 @@ void run_opening_slide() {
 }
 
 void setup_intro_durations() {
-    if (!beq_s(!byte_set(core::three_player_cabinet))) {
+    if (!beq_s(test_byte(core::three_player_cabinet))) {
         store_word(scene_1_frames, 66);
         store_word(scene_2_frames, 66);
         store_word(scene_3_frames, 66);

@@ -16,6 +16,7 @@ using attract::demo_index;
 using attract::demo_timer;
 using core::one_frame;
 using rt::charge;
+using rt::tst_w;
 using rt::store_byte;
 using rt::store_long;
 using rt::store_word;
@@ -26,10 +27,11 @@ constexpr uint32_t demo_table = 0x067BAC;          // ROM: four set-up routine a
 constexpr uint32_t target_cycle_offset = players::cycled_player_offset;
 constexpr uint32_t target_cycle_step = players::cycled_player_index;
 
-uint16_t test_word(uint32_t address) {
+// tst.w abs.l (16): the word's flags, for the caller's branch.
+Flags test_word(uint32_t address) {
     uint16_t v = ram_read16(address);
     charge(16); // tst.w abs.l
-    return v;
+    return tst_w(v);
 }
 
 void clear_hud_jobs_4_to_7() {
@@ -148,7 +150,7 @@ void run_demo_game() {
 }
 
 void step_demo_timer() {
-    if (beq_s(test_word(core::demo_mode) == 0)) return;
+    if (beq_s(test_word(core::demo_mode))) return;
     uint16_t left = uint16_t(ram_read16(demo_timer) - 1);
     ram_write16(demo_timer, left);
     charge(20); // subq.w #1,demo_timer

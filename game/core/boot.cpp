@@ -176,6 +176,7 @@ void init_ranking_table() {
             ram_write16(coin_ratio + 2 * i, 1);
             charge(20); // move.w #1,coin_ratio
         }
+        charge_bra(); // bra.s past the coinage table's ratios
     } else {
         uint32_t a = coinage_table + 4 * (low & 7);
         charge(16); // move.b dip_low_inverted,d0

@@ -81,10 +81,11 @@ constexpr PlayerStart player_starts[3] = {
     {0x04, start_pressed + 1, 0xFFA1C2, 0xFF28C0, 0xFEC6E0, 12, 0x40},
 };
 
-bool test_bit(uint32_t address, Imm8 bit) {
-    bool set = (ram_read8(address) & bit.value) != 0;
+// btst #bit,abs.l (20): Z set when the bit is clear, for the caller's branch.
+ZFlag test_bit(uint32_t address, Imm8 bit) {
+    uint8_t bits = uint8_t(ram_read8(address) & bit.value);
     charge(20); // btst #bit,abs.l
-    return set;
+    return rt::btst_flag(bits);
 }
 
 void set_bit(uint32_t address, Imm8 bit) {
@@ -97,14 +98,14 @@ template <int n>
 void player_start(uint32_t credit_word, uint32_t& d0, uint32_t& a0, uint32_t& a1) {
     constexpr const PlayerStart& p = player_starts[n];
     uint32_t z = 0, x = 0;
-    if (beq_w(!test_bit(p.start_byte, 0x80))) return;
+    if (beq_w(test_bit(p.start_byte, 0x80))) return;
     uint16_t credit = ram_read16(credit_word);
     charge(16); // tst.w credits
     if (beq_w(credit == 0)) return;
     if (bne_w(test_bit(p.record, 0x10))) return;
-    if (!beq_w(!test_bit(players::joined_players_mask, p.mask))) {
+    if (!beq_w(test_bit(players::joined_players_mask, p.mask))) {
         // In the game but out of play: a comeback always costs one credit.
-        if (beq_s(!test_bit(p.record, 0x40))) return;
+        if (beq_s(test_bit(p.record, 0x40))) return;
         a0 = credit_word;
         charge(12); // lea credits,a0
         charge_bsr_w();
@@ -117,8 +118,7 @@ void player_start(uint32_t credit_word, uint32_t& d0, uint32_t& a0, uint32_t& a1
         return;
     }
     set_bit(players::pending_players_mask, p.mask);
-    bool two_credits = test_bit(dip_low_inverted, 0x80);
-    if (!bne_s(two_credits)) {
+    if (!bne_s(test_bit(dip_low_inverted, 0x80))) {
         a0 = credit_word;
         charge(12); // lea credits,a0
         charge_bsr_w();
@@ -160,8 +160,7 @@ void handle_start_buttons(uint32_t& d0, uint32_t& a0, uint32_t& a1) {
     uint16_t locked = ram_read16(start_buttons_locked);
     charge(16); // tst.w start_buttons_locked
     if (bne_w(locked != 0)) return cycle_charge_return();
-    bool separate = test_bit(dip_high_inverted, 0x10);
-    separate = bne_w(separate);
+    const bool separate = bne_w(test_bit(dip_high_inverted, 0x10));
     player_start<0>(separate ? player_starts[0].chute_credits : credits, d0, a0, a1);
     player_start<1>(separate ? player_starts[1].chute_credits : credits, d0, a0, a1);
     uint8_t three = ram_read8(three_player_cabinet);

@@ -19,10 +19,11 @@ constexpr M68kCallSet shake_target_set = {shake_targets, 5};
 constexpr uint32_t scroll_job_targets[] = {0x000824, 0x000826, 0x00086C};
 constexpr M68kCallSet scroll_job_target_set = {scroll_job_targets, 3};
 
-uint16_t test_word(uint32_t address) {
+// tst.w abs.l (16): the word's flags, for the caller's branch.
+Flags test_word(uint32_t address) {
     uint16_t v = ram_read16(address);
     charge(16); // tst.w abs.l
-    return v;
+    return tst_w(v);
 }
 
 // A call through a ROM table of routine addresses, indexed by a word offset in work RAM.
@@ -36,10 +37,10 @@ void dispatch_through(uint32_t table, uint32_t offset_word, const M68kCallSet& s
 
 // Terrain streams in every demo frame; in a game only while no shake runs and nothing is frozen.
 void terrain_step() {
-    if (!bne_s(test_word(demo_mode) != 0)) {
-        if (beq_s(test_word(game_active) == 0)) return;
-        if (bne_s(test_word(shake_active) != 0)) return;
-        if (bne_s(test_word(object_freeze) != 0)) return;
+    if (!bne_s(test_word(demo_mode))) {
+        if (beq_s(test_word(game_active))) return;
+        if (bne_s(test_word(shake_active))) return;
+        if (bne_s(test_word(object_freeze))) return;
     }
     charge_jsr_abs_l();
     stream_terrain_step();
@@ -78,8 +79,7 @@ void handed_over_steps() {
 // 0x00015A: the level-6 interrupt: latches sprites and palette, polls coins and starts, runs the
 // frame's services in handed-over frames
 void vblank_handler() {
-    bool ready = test_word(frame_ready) != 0;
-    if (!beq_s(!ready)) {
+    if (!beq_s(test_word(frame_ready))) {
         bus_write16(sprite_latch_a, ram_read16(sprite_latch_value_a));
         charge(28); // move.w sprite_latch_value_a,sprite_latch_a
         bus_write16(sprite_latch_b, ram_read16(sprite_latch_value_b));
@@ -95,7 +95,7 @@ void vblank_handler() {
     uint32_t d0 = 0;
     charge_jsr_abs_l();
     read_start_buttons(d0);
-    if (!beq_s(test_word(frame_ready) == 0)) handed_over_steps();
+    if (!beq_s(test_word(frame_ready))) handed_over_steps();
     // The phase wait: ends only with a read made after the vertical-blank phase.
     uint16_t system = 0;
     for (;;) {

@@ -120,9 +120,9 @@ void play_until_exit(M68kRegs& r) {
         if (bne_s((flags & 0x02) != 0)) return;
         // With every player gone nobody can reach the pose: the phase ends, and the next
         // round's first end check gives the game over.
-        if (beq_s(test_byte(players::joined_players_mask) == 0)) return;
+        if (beq_s(test_byte(players::joined_players_mask))) return;
         call(step_round_timer_and_demo);
-        if (beq_s(test_word(flow::time_out_flag) == 0)) continue;
+        if (beq_s(test_word(flow::time_out_flag))) continue;
         store_word(flow::time_out_flag, 0);
         flags = ram_read8(flow::round_flags);
         ram_write8(flow::round_flags, uint8_t(flags | 0x01));

@@ -247,9 +247,9 @@ void stage_step_00FBD0() {
 // Every call free R, free L, hold Y, then a pixel a frame toward X; true on arrival.
 bool centred_on(Imm16 target) {
     free_r(), free_l(), hold_y();
-    int16_t d = camera_difference(camera::camera_x, target);
-    if (!bne_s(d != 0)) return true;
-    if (!bmi_s(d < 0)) hold_r(), left(1);
+    const Flags d = camera_difference(camera::camera_x, target);
+    if (!bne_s(d)) return true;
+    if (!bmi_s(d)) hold_r(), left(1);
     else hold_l(), right(1);
     return false;
 }

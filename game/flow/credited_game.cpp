@@ -38,21 +38,21 @@ bool start_went_down(uint32_t player) {
 // The start test: with credits left, a start button must have gone down this frame (player 3's
 // only on a three-player cabinet); without credits the driver goes on at once.
 bool may_start() {
-    if (beq_s(test_word(core::total_credits) == 0)) return true;
-    if (!beq_s(test_byte(core::three_player_cabinet) == 0) && start_went_down(2))
+    if (beq_s(test_word(core::total_credits))) return true;
+    if (!beq_s(test_byte(core::three_player_cabinet)) && start_went_down(2))
         return true;
     return start_went_down(1) || start_went_down(0);
 }
 
 // The intro chain; it ends at once after a scene that was skipped.
-bool skipped() { return bne_w(test_byte(core::scene_abort) != 0); }
+bool skipped() { return bne_w(test_byte(core::scene_abort)); }
 
 void run_intro_chain() {
     call(run_intro_scene_1);
     if (skipped()) return;
     call(run_intro_scene_2);
     if (skipped()) return;
-    if (!beq_s(test_byte(attract::third_scene_enabled) == 0)) {
+    if (!beq_s(test_byte(attract::third_scene_enabled))) {
         call(run_intro_scene_3);
         if (skipped()) return;
     }
@@ -108,7 +108,7 @@ void run_credited_game() {
     call(build_sprite_lists);
     if (!may_start()) return cycle_charge_return();
     handle_start_buttons_call(r);
-    if (beq_s(test_byte(players::pending_players_mask) == 0))
+    if (beq_s(test_byte(players::pending_players_mask)))
         return cycle_charge_return();
     play_credited_game(r);
 }

@@ -261,9 +261,9 @@ void run_ending_script() {
 }
 
 void check_ending_done() {
-    if (beq_s(test_word(ending_final_phase) == 0)) return cycle_charge_return();
+    if (beq_s(test_word(ending_final_phase))) return cycle_charge_return();
     for (uint32_t k = 0; k < 3; ++k)
-        if (bne_s(test_byte(players::record_address(k) + player_record::flags) != 0))
+        if (bne_s(test_byte(players::record_address(k) + player_record::flags)))
             return cycle_charge_return();
     store_word(ending_done, 0xFFFF);
     cycle_charge_return();
@@ -352,12 +352,12 @@ void run_final_sequence() {
         call(check_ending_done);
         for (uint32_t k = 0; k < 3; ++k) {
             uint32_t s = players::slot_address(k);
-            if (beq_s(test_word(s + slot::handler_id) == 0)) continue;
+            if (beq_s(test_word(s + slot::handler_id))) continue;
             charge(12); // lea slot,a0
             charge_jsr_abs_l();
             run_player_ending_step(s);
         }
-    } while (!bne_s(test_word(ending_done) != 0));
+    } while (!bne_s(test_word(ending_done)));
     sound(1);
     cycle_charge_return();
 }

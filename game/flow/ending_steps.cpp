@@ -128,10 +128,11 @@ uint16_t panel_column(uint32_t s) {
     return column;
 }
 
-// cmpi.w #1,$3A(a0) (16): the rank word, for the branch on its compare with 1.
-uint16_t compared_rank(uint32_t s) {
+// cmpi.w #1,$3A(a0) (16): the flags of the rank word less 1, for the caller's branch.
+Flags compared_rank(uint32_t s) {
+    uint16_t rank = read16(s + player_ending::rank);
     charge(16); // cmpi.w #1,$3A(a0)
-    return read16(s + player_ending::rank);
+    return rt::cmp_w(rank, 1);
 }
 
 enum class Fill { always, unless_first };
@@ -156,7 +157,7 @@ bool panel_turn(uint32_t s, Imm16 reload, Imm16 row, uint16_t column,
     if (beq_s(tile == 0)) return true;
     write16(s + player_ending::list_index, uint16_t(index + 2));
     charge(16); // addq.w #2,$38(a0)
-    if (fill == Fill::unless_first && beq_s(compared_rank(s) == 1)) return false;
+    if (fill == Fill::unless_first && beq_s(compared_rank(s))) return false;
     uint32_t a0 = 0;
     charge(4 + 4); // moveq #rows,d0; moveq #columns,d1
     charge_jsr_abs_l();
@@ -248,7 +249,7 @@ void player_ending_open_band(uint32_t s) {
     uint16_t column = panel_column(s);
     if (!panel_turn(s, 7, 0, column, false, panel_open_tiles, 31, 9, Fill::unless_first)) return;
     reset_panel(s);
-    if (!beq_s(compared_rank(s) == 1)) {
+    if (!beq_s(compared_rank(s))) {
         draw_block(field(s, player_ending::result_block), true);
         set_field(s, slot::sprite_code, 0);
     }
@@ -260,7 +261,7 @@ void player_ending_close_band(uint32_t s) {
     if (!panel_turn(s, 7, 0, column, false, panel_close_tiles, 31, 9, Fill::unless_first))
         return;
     reset_panel(s);
-    if (!bne_s(compared_rank(s) != 1)) {
+    if (!bne_s(compared_rank(s))) {
         next_state(s, 4);
         return;
     }

@@ -21,16 +21,16 @@ void call_step(void (*routine)(uint32_t&), uint32_t& d0);
 // A routine of the registers d0, a0 and a1 (handle_start_buttons).
 void call_step(void (*routine)(uint32_t&, uint32_t&, uint32_t&), M68kRegs& regs);
 
-// TST.W / TST.B of an absolute long address: 16 cycles.
-inline uint16_t test_word(uint32_t address) {
+// TST.W / TST.B of an absolute long address: 16 cycles; the flags, for the caller's branch.
+inline Flags test_word(uint32_t address) {
     uint16_t v = ram_read16(address);
     rt::charge(16); // tst.w abs.l
-    return v;
+    return rt::tst_w(v);
 }
-inline uint8_t test_byte(uint32_t address) {
+inline Flags test_byte(uint32_t address) {
     uint8_t v = ram_read8(address);
     rt::charge(16); // tst.b abs.l
-    return v;
+    return rt::tst_b(v);
 }
 
 // JSR to an absolute long address, then the routine.

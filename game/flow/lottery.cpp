@@ -28,9 +28,10 @@ void print_digit(uint32_t digit, uint32_t colour, uint32_t row) {
 }
 
 bool on_target(uint32_t a0) {
-    bool hit = field(a0, sequencer_field::cursor) == ram_read8(a0 + sequencer_field::target);
+    uint16_t cursor = field(a0, sequencer_field::cursor);
+    uint8_t target = ram_read8(a0 + sequencer_field::target);
     charge(12 + 4 + 12 + 4); // move.w $3A(a0),d0; moveq #0,d1; move.b $3E(a0),d1; cmp.w d1,d0
-    return !beq_s(!hit);
+    return !bne_s(rt::cmp_w(cursor, target));
 }
 
 } // namespace
@@ -51,7 +52,7 @@ void results_lottery_fields(uint32_t a0) {
     coin_command(0x6E);
     set_field(a0, sequencer_field::timer_c, 64);
     uint32_t rows = field_rows_two;
-    if (!beq_s(test_byte(core::three_player_cabinet) == 0)) {
+    if (!beq_s(test_byte(core::three_player_cabinet))) {
         rows = field_rows_three;
         charge(12); // lea field_rows_three,a1
         charge_bra();
@@ -209,9 +210,9 @@ void results_lottery_lost(uint32_t a0) {
 
 void results_lost_text(uint32_t a0) {
     if (!waited_out(a0, sequencer_field::timer_b)) return cycle_charge_return();
-    bool last = ram_read16(flow::results_start_x) == 0x500;
+    uint16_t start_x = ram_read16(flow::results_start_x);
     charge(20); // cmpi.w #$500,results_start_x
-    if (!beq_s(!last)) {
+    if (!bne_s(rt::cmp_w(start_x, 0x500))) {
         sound(0x78);
         coin_command(0x41);
         print_at(lost_text_last_round, 0, 5, Font::big);

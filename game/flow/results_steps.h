@@ -20,9 +20,9 @@ using Imm16 = field_steps::Imm16;
 
 // The final results scene: results_start_x is 0x600.
 inline bool final_scene() {
-    bool final = ram_read16(flow::results_start_x) == results::final_start_x;
+    uint16_t start_x = ram_read16(flow::results_start_x);
     rt::charge(20); // cmpi.w #$600,results_start_x
-    return !beq_s(!final);
+    return !bne_s(rt::cmp_w(start_x, results::final_start_x));
 }
 
 inline uint16_t field(uint32_t a0, uint32_t off) { return ram_read16(a0 + off); }

@@ -20,8 +20,7 @@ void round_loop_thunk(M68kRegs& regs) { run_round_loop(regs); }
 
 void round_exit_test(uint32_t& z) {
     z = 0;
-    uint16_t collected = test_word(flow::collected_count);
-    if (beq_s(collected == 0)) return cycle_charge_return();
+    if (beq_s(test_word(flow::collected_count))) return cycle_charge_return();
     uint16_t counted = 0;
     charge(4); // moveq #0,d1
     uint8_t active = ram_read8(players::active_players_mask);
@@ -46,7 +45,7 @@ void round_exit_test(uint32_t& z) {
 // items collected, advances the round, frees itself and hands over to the round loop
 void round_exit_update(M68kRegs& regs) {
     uint32_t a0 = regs.a[object_register];
-    if (!bne_s(test_word(flow::players_out_flag) != 0)) {
+    if (!bne_s(test_word(flow::players_out_flag))) {
         uint32_t z = 0;
         charge_bsr_w();
         round_exit_test(z);

@@ -55,7 +55,7 @@ bool frame_start(M68kRegs& r) {
     call_step(handle_start_buttons, r);
     call_step(update_players);
     call_step(run_object_group_10, r);
-    if (bne_w(test_word(core::object_freeze) != 0)) return false;
+    if (bne_w(test_word(core::object_freeze))) return false;
     call_step(run_object_group_0, r);
     call_step(run_object_groups_3_and_1, r);
     return true;
@@ -137,11 +137,11 @@ bool round_end() {
             frame_a(r);
             frame_b(r);
             call_step(check_game_over);
-            if (bne_w(test_word(flow::game_over_flag) != 0)) run_game_over_end();
+            if (bne_w(test_word(flow::game_over_flag))) run_game_over_end();
             call_step(check_round_cleared);
-            if (bne_w(test_word(flow::round_cleared_flag) != 0)) break;
+            if (bne_w(test_word(flow::round_cleared_flag))) break;
             call_step(step_round_timer_and_demo);
-            if (!beq_s(test_word(flow::time_out_flag) == 0))
+            if (!beq_s(test_word(flow::time_out_flag)))
                 call_step(run_time_out_step);
             charge_bra();
         }
@@ -170,7 +170,7 @@ void advance_round(uint32_t& z) {
 }
 
 void check_game_over() {
-    if (!bne_s(test_byte(players::joined_players_mask) != 0))
+    if (!bne_s(test_byte(players::joined_players_mask)))
         store_word(flow::game_over_flag, 0xFFFF);
     cycle_charge_return();
 }
@@ -183,7 +183,7 @@ void check_round_cleared() {
     if (!bne_s((bits & 0x04) != 0)) {
         ram_write8(flow::round_flags, uint8_t(ram_read8(flow::round_flags) | 0x04));
         charge(24); // bset #2,abs.l
-        if (!bne_s(test_word(flow::between_round_active) != 0)) sound(25);
+        if (!bne_s(test_word(flow::between_round_active))) sound(25);
     }
     bits = ram_read8(flow::round_flags);
     charge(20); // btst #1,abs.l

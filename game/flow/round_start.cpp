@@ -202,7 +202,7 @@ template <const RoundStart& v> void run_round_start(Extra extra) {
     store_word(flow::results_start_x, v.results_x);
     store_word(flow::round_music, v.music);
     bool play = true;
-    if (!v.music_in_demo) play = !bne_s(test_word(core::demo_mode) != 0);
+    if (!v.music_in_demo) play = !bne_s(test_word(core::demo_mode));
     if (play) {
         uint32_t d0 = ram_read16(flow::round_music);
         charge(16); // move.w round_music,d0

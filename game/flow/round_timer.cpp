@@ -38,8 +38,8 @@ void reset_second_counter() {
 
 void step_round_timer_and_demo() {
     step_demo_timer(); // the demo part; it does not return when the demo ends
-    if (bne_s(test_word(core::object_freeze) != 0)) return cycle_charge_return();
-    if (bne_s(test_word(flow::event_running) != 0)) return cycle_charge_return();
+    if (bne_s(test_word(core::object_freeze))) return cycle_charge_return();
+    if (bne_s(test_word(flow::event_running))) return cycle_charge_return();
     uint8_t bits = ram_read8(flow::round_flags);
     charge(20); // btst #0,abs.l
     if (bne_s((bits & 0x01) != 0)) return cycle_charge_return();
@@ -105,7 +105,7 @@ void set_player_time_out(uint32_t a0) {
 }
 
 void run_time_out_step() {
-    if (bne_s(test_word(flow::time_out_done) != 0)) return cycle_charge_return();
+    if (bne_s(test_word(flow::time_out_done))) return cycle_charge_return();
     store_word(flow::time_out_done, 0x40);
     for (uint32_t i = 0; i < 3; ++i) {
         charge(12); // lea slot,a0

@@ -61,28 +61,26 @@ inline void pin_y(Imm16 y) {
     store_word(camera::scroll_y, y);
 }
 
-// The camera's whole word less v; the branch is charged by the caller's test.
-inline int16_t camera_difference(uint32_t camera, Imm16 v) {
+// The flags of the camera's whole word compared with v, for the caller's branch.
+inline Flags camera_difference(uint32_t camera, Imm16 v) {
     uint16_t whole = ram_read16(camera);
     rt::charge(16 + 8); // move.w camera,d0; cmpi.w #v,d0
-    return int16_t(uint16_t(whole - v.value));
+    return rt::cmp_w(whole, v.value);
 }
 inline bool y_ge(Imm16 v) {
-    return !bmi_s(camera_difference(camera::camera_y, v) < 0);
+    return !bmi_s(camera_difference(camera::camera_y, v));
 }
 inline bool x_ge(Imm16 v) {
-    return !bmi_s(camera_difference(camera::camera_x, v) < 0);
+    return !bmi_s(camera_difference(camera::camera_x, v));
 }
 inline bool x_lt(Imm16 v) {
-    return !bpl_s(camera_difference(camera::camera_x, v) >= 0);
+    return !bpl_s(camera_difference(camera::camera_x, v));
 }
 inline bool x_le(Imm16 v) {
-    int16_t x = int16_t(ram_read16(camera::camera_x));
-    rt::charge(16 + 8); // move.w camera_x,d0; cmpi.w #v,d0
-    return !bgt_s(x > int16_t(v.value));
+    return !bgt_s(camera_difference(camera::camera_x, v));
 }
 // A signal word tested, then the branch.
-inline bool is_set(uint32_t word) { return !beq_s(flow_steps::test_word(word) == 0); }
+inline bool is_set(uint32_t word) { return !beq_s(flow_steps::test_word(word)); }
 inline bool ev1() { return is_set(flow::stage_event_word); }
 
 // spawn_object_at_view with a spawn record; when it gives a slot (in a1), its whole x and y

@@ -32,9 +32,9 @@ constexpr M68kCallSet step_set = {step_addresses, std::size(step_addresses)};
 } // namespace
 
 void run_stage_script() {
-    if (!bne_s(test_word(core::demo_mode) != 0)) {
-        if (beq_s(test_word(core::game_active) == 0)) return cycle_charge_return();
-        if (bne_s(test_word(core::object_freeze) != 0)) return cycle_charge_return();
+    if (!bne_s(test_word(core::demo_mode))) {
+        if (beq_s(test_word(core::game_active))) return cycle_charge_return();
+        if (bne_s(test_word(core::object_freeze))) return cycle_charge_return();
     }
     uint32_t base = ram_read32(flow::stage_script_base);
     charge(20); // movea.l stage_script_base,a0

@@ -221,9 +221,9 @@ void stage_step_00EFAC() {
 // The way toward X for the frame: false once the camera stands at X. With `holds` the
 // direction away from X is held.
 bool walk_toward(Imm16 target, bool holds) {
-    int16_t d = camera_difference(camera::camera_x, target);
-    if (!bne_s(d != 0)) return false;
-    if (!bmi_s(d < 0)) {
+    const Flags d = camera_difference(camera::camera_x, target);
+    if (!bne_s(d)) return false;
+    if (!bmi_s(d)) {
         if (holds) hold_r();
         left(1);
     } else {

@@ -31,7 +31,7 @@ void run_round_start_phase() {
     M68kRegs r{};
     for (uint32_t i = 0; i < 3; ++i) {
         uint32_t word = core::forced_input_words + 2 * i;
-        if (!bne_s(test_word(word) != 0)) store_word(word, 0xFFFF);
+        if (!bne_s(test_word(word))) store_word(word, 0xFFFF);
     }
     store_word(flow::start_phase_counter, 128);
     store_word(core::credit_sound_command, 0x6E);

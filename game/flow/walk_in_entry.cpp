@@ -107,7 +107,7 @@ void clear_objects_keeping_players() {
 
 void round_transition_setup() {
     store_word(players::entry_index, 0);
-    if (bne_s(test_word(players::regroup_request) != 0)) return cycle_charge_return();
+    if (bne_s(test_word(players::regroup_request))) return cycle_charge_return();
     for (uint32_t i = 0; i < players::player_count; ++i) {
         uint8_t joined = read8(players::joined_players_mask);
         charge(20); // btst #i,abs.l

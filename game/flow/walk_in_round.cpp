@@ -74,7 +74,7 @@ void frame_start(M68kRegs& r) {
 
 // True when the walk-in ends after this pair.
 bool walk_in_over() {
-    if (beq_s(test_byte(players::joined_players_mask) == 0)) return true;
+    if (beq_s(test_byte(players::joined_players_mask))) return true;
     charge(16 + 8); // move.w camera_y,d0; subi.w #$800,d0
     uint16_t camera = ram_read16(camera::camera_y);
     if (bmi_s(int16_t(uint16_t(camera - walk_in::camera_arrival_y)) < 0)) return false;
@@ -140,7 +140,7 @@ void round_transition_wait_step(uint32_t& z) {
         charge(20); // addq.w #1,abs.l
     });
     z = 0;
-    if (beq_s(test_word(flow::walk_in_arrived_count) == 0))
+    if (beq_s(test_word(flow::walk_in_arrived_count)))
         return cycle_charge_return();
     uint16_t m = 0;
     charge(4); // moveq #0,d1

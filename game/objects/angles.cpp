@@ -97,6 +97,8 @@ void direction_from_deltas(uint32_t& d0, uint32_t& d1, uint32_t& d3, uint32_t d4
         if (bvs_s(!fits)) { // bvs.s
             d0 = set_low_word(d0, 0xFFFF);
             charge(8); // move.w #$FFFF,d0
+        } else {
+            charge_bra(); // bra.s past the ratio 0xFFFF
         }
     }
     charge_bsr_w();
@@ -245,6 +247,7 @@ void direction_between_points(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t
         a3 = rt::data32(a1 + 12);
         a = ay;
         charge(16 + 16 + 4); // movea.l 4(a1),a2; movea.l 12(a1),a3; move.l d1,d5
+        charge_bra(); // bra.s past the first difference's tables
     }
     charge_bsr_w();
     encode_speed_code(a, d1, d2, d3, d4, a2, a3, x);

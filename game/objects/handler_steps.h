@@ -80,12 +80,13 @@ inline bool drawn(uint32_t a) {
 // The state word +0x20.
 inline uint16_t add_state(uint32_t a, Imm16 v) { return add16(a, slot::state, v); }
 
-// subq.b #1,$11(a0) (16); bcs.s: true on a borrow (the points were 0).
-inline bool lose_point(uint32_t a) {
+// subq.b #1,$11(a0) (16): the flags of the subtraction, for the caller's bcs.s (C set on a
+// borrow: the points were 0).
+inline Flags lose_point(uint32_t a) {
     uint8_t p = object_read8(a, slot::hit_points);
     object_write8(a, slot::hit_points, uint8_t(p - 1));
     rt::charge(16); // subq.b #1,$11(a0)
-    return beq_s(p == 0);
+    return rt::cmp_b(p, 1);
 }
 // move.b $11(a1),d0 (12); sub.b d0,$11(a0) (16); bcs.s: the hitter's damage; true on a borrow.
 inline bool take_damage(uint32_t a, uint32_t hitter) {

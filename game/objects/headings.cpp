@@ -30,6 +30,7 @@ void quantise_heading(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3, ui
         rt::write8(a0 + slot::heading, h);
         d0 = set_low_byte(d0, h);
         charge(20 + 12); // addi.b #$80,$25(a0); move.b $25(a0),d0
+        charge_bra(); // bra.s past the table's snap
     } else {
         a1 = rt::data32(heading_table_pointers + 4 * kind);
         charge(10 + 12 + 18); // lsl.w #2,d0; lea heading_table_pointers,a1; movea.l 0(a1,d0.w),a1
@@ -134,6 +135,7 @@ void bounce_heading_off_object(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_
     if (!bge_s(diff >= 64)) {
         turned = uint8_t(dir + 0x80 - (heading - dir));
         charge(4 + 8 + 4); // sub.b d0,d5; addi.b #$80,d0; sub.b d5,d0
+        charge_bra(); // bra.s past the straight-away heading
     } else {
         turned = uint8_t(dir + 0x80);
         charge(8); // addi.b #$80,d0

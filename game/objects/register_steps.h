@@ -183,10 +183,15 @@ enum class PointLoad {
     ram_x_added,  // move.w ram_x,d2; addi.w #n,d2; move.w ram_y,d3
 };
 
+// The untested form of a spawn at a point: no beq.s follows the call, and the Z word that
+// spawn_object_at leaves is handed back for a later branch of the caller's.
+struct Untested {};
+inline constexpr Untested untested{};
+
 // move.w #record,d0; move.w #x,d2; move.w #y,d3 (8 each); jsr spawn_object_at; beq.s: true when
-// a slot came (in a1); a call whose result is not tested has no beq.s.
-inline bool spawn_at(M68kRegs& r, rt::Imm16 record, rt::Imm16 x, rt::Imm16 y,
-                     bool tested = true) {
+// a slot came (in a1).
+inline bool spawn_at(M68kRegs& r, rt::Imm16 record, rt::Imm16 x,
+                     rt::Imm16 y) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record.value);
     r.d[2] = rt::set_low_word(r.d[2], x.value);
@@ -194,14 +199,13 @@ inline bool spawn_at(M68kRegs& r, rt::Imm16 record, rt::Imm16 x, rt::Imm16 y,
     rt::charge(8 + 8 + 8); // move.w #record,d0; move.w #x,d2; move.w #y,d3
     charge_jsr_abs_l();
     spawn_object_at(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return tested ? !beq_s(rt::z_word(z)) : z == 0;
+    return !beq_s(rt::z_word(z));
 }
 // move.w #record,d0 (8); the other loads of x and y (`Load`, values read or computed at run
-// time); jsr spawn_object_at; beq.s.
+// time); jsr spawn_object_at: the Z word spawn_object_at leaves (set when no slot came).
 template <PointLoad Load>
     requires(Load != PointLoad::immediates)
-inline bool spawn_at(M68kRegs& r, rt::Imm16 record, uint16_t x, uint16_t y,
-                     bool tested = true) {
+inline ZFlag spawn_at(M68kRegs& r, rt::Imm16 record, uint16_t x, uint16_t y, Untested) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record.value);
     r.d[2] = rt::set_low_word(r.d[2], x);
@@ -220,16 +224,33 @@ inline bool spawn_at(M68kRegs& r, rt::Imm16 record, uint16_t x, uint16_t y,
         rt::charge(8 + 16 + 8 + 16);
     charge_jsr_abs_l();
     spawn_object_at(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return tested ? !beq_s(rt::z_word(z)) : z == 0;
+    return rt::z_word(z);
+}
+// The same, then beq.s: true when a slot came (in a1).
+template <PointLoad Load>
+    requires(Load != PointLoad::immediates)
+inline bool spawn_at(M68kRegs& r, rt::Imm16 record, uint16_t x, uint16_t y) {
+    const ZFlag no_slot = spawn_at<Load>(r, record, x, y, untested);
+    return !beq_s(no_slot);
 }
 
-// move.w #record,d0 (8); jsr count_free_spawn_slots: the free slots of the record's pool.
-inline uint32_t free_spawn_slots(M68kRegs& r, rt::Imm16 record) {
+// move.w #record,d0 (8); jsr count_free_spawn_slots: the free slots of the record's pool in
+// d0, and the flags of the compare after the call, cmpi.b #n,d0 (free_spawn_slots) or cmpi.w
+// #n,d0 (free_spawn_slots_w), for the caller's branch. The compare's 8 cycles are charged on
+// the caller's line beside the call.
+inline Flags free_spawn_slots(M68kRegs& r, rt::Imm16 record, uint8_t n) {
     r.d[0] = rt::set_low_word(r.d[0], record.value);
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
-    return r.d[0];
+    return rt::cmp_b(r.d[0], n);
+}
+inline Flags free_spawn_slots_w(M68kRegs& r, rt::Imm16 record, uint16_t n) {
+    r.d[0] = rt::set_low_word(r.d[0], record.value);
+    rt::charge(8); // move.w #record,d0
+    charge_jsr_abs_l();
+    count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
+    return rt::cmp_w(r.d[0], n);
 }
 
 // moveq #id,d0 (4); jsr request_sound.

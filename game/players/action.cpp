@@ -112,6 +112,9 @@ void player_action_update(uint32_t a0) {
     charge(16); // clr.w $1C(a0)
     uint8_t hit_class = read8(a0 + slot::hit_class);
     charge(12); // tst.b 6(a0)
+    // Each arm ends in its branch past the step (beq.s, bne.s). The arm of a hit class lies
+    // first, after the beq.s: when its bne.s goes on, a bra.s takes it past the other arm to
+    // the step.
     bool refresh;
     if (beq_s(hit_class == 0)) {
         uint8_t presses = read8(a0 + player_slot::input_word + 1);
@@ -121,6 +124,7 @@ void player_action_update(uint32_t a0) {
         uint8_t hold = read8(a0 + slot::cull_margin);
         charge(16); // btst #4,$15(a0)
         refresh = !bne_s((hold & 0x10) != 0);
+        if (refresh) charge_bra(); // bra.s to the step
     }
     uint16_t direction = read16(a0 + player_slot::direction);
     charge(12 + 4); // move.w $36(a0),d0; add.w d0,d0

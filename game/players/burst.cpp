@@ -24,14 +24,15 @@ void heading_from_direction(uint32_t a0) {
     charge(12); // move.b d0,$25(a0)
 }
 
-// Animation countdown := 1 and frame + 1: the new frame.
-uint16_t next_pose_frame(uint32_t a0) {
+// Animation countdown := 1 and frame + 1, the new frame compared with n: its flags, for the
+// caller's branch.
+Flags next_pose_frame(uint32_t a0, rt::Imm16 n) {
     write16(a0 + player_slot::anim_timer, 1);
     charge(16); // move.w #1,$34(a0)
     uint16_t frame = uint16_t(read16(a0 + player_slot::anim_frame) + 1);
     write16(a0 + player_slot::anim_frame, frame);
     charge(16 + 12 + 8); // addq.w #1,$32(a0); move.w $32(a0),d0; cmpi.w #n,d0
-    return frame;
+    return rt::cmp_w(frame, n.value);
 }
 
 void clear_heading(uint32_t a0) {
@@ -125,8 +126,7 @@ void player_recover_step(uint32_t a0) {
     write8(a0 + player_slot::input_word + 1, 0);
     charge(16); // clr.b $31(a0)
     if (!count_down_running(a0)) {
-        uint16_t frame = next_pose_frame(a0);
-        if (!bcs_s(frame < 24)) {
+        if (!bcs_s(next_pose_frame(a0, 24))) {
             write16(a0 + slot::state, 2);
             charge(16); // move.w #2,$20(a0)
             write8(a0 + slot::flags, uint8_t(read8(a0 + slot::flags) | 0x08));
@@ -146,8 +146,7 @@ void player_recover_step(uint32_t a0) {
 // 0x00C2BC: the round exit pose: after 26 frames the round is ended
 void player_round_exit_step(uint32_t a0) {
     if (!count_down_running(a0)) {
-        uint16_t frame = next_pose_frame(a0);
-        if (!bcs_s(frame < 26)) {
+        if (!bcs_s(next_pose_frame(a0, 26))) {
             write8(flow::round_flags, uint8_t(read8(flow::round_flags) | 0x02));
             charge(24); // ori.b #2,round_flags
             write16(a0 + player_slot::anim_timer, 0x7FFF);

@@ -28,12 +28,14 @@ void raise_request(uint32_t request, uint32_t v) {
 }
 
 // The smaller of the limit and t into the limit.
-void lower_limit(uint32_t limit, uint32_t t) {
+// True when it went on past its bge.s and wrote the limit.
+bool lower_limit(uint32_t limit, uint32_t t) {
     int32_t old = int32_t(read32(limit));
     charge(22); // cmp.l limit,d0
-    if (bge_s(rt::ge_l(t, old))) return;
+    if (bge_s(rt::ge_l(t, old))) return false;
     write32(limit, t);
     charge(20); // move.l d0,limit
+    return true;
 }
 
 // t, or 0 when t is negative: tst.l d0; bpl.s; moveq #0,d0.
@@ -136,7 +138,8 @@ void limit_scroll_by_player(uint32_t a0, uint32_t a1) {
     } else {
         uint32_t t = cx + 0xF00000 - x;
         charge(16 + 8); // addi.l #$F00000,d1; sub.l d0,d1
-        lower_limit(limit_left, not_below_zero(t));
+        // The bge.s goes straight to the join; the write jumps past the right limit's code.
+        if (lower_limit(limit_left, not_below_zero(t))) charge_bra(); // bra.s
     }
 
     uint32_t y = read32(a0 + slot::y);

@@ -450,9 +450,12 @@ void place_player_at_partner(uint32_t a0) {
     uint16_t in_use = object_read16(a, slot::handler_id);
     charge(8); // tst.w (a2)
     if (!beq_s(in_use == 0)) {
+        // The first partner's arm lies first: its beq.s jumps past the second's to the x test;
+        // a marked partner goes on to a bra.s to the search.
         uint8_t marked = object_read8(a, slot::hit_class);
         charge(12); // tst.b 6(a2)
         usable = beq_s(marked == 0);
+        if (!usable) charge_bra(); // bra.s to the search
         r = a;
     } else {
         uint16_t second = object_read16(b, slot::handler_id);

@@ -26,13 +26,19 @@ void write_group(uint32_t bank_tables, uint32_t window, uint32_t n, uint32_t gro
     cycle_charge_plain(4 + 10 + 8); // move.w d0,d2; lsl.w #2,d2; adda.w d2,a1
     uint32_t stage = palette_stage;
     cycle_charge_plain(12); // lea palette_stage,a2
-    // The n moves each writer has written out (3 for lo, 5 for hi): no back edge is charged.
-    for (uint32_t i = 0; i < n; ++i) {
+    // The n longs (3 for lo, 5 for hi) are copied by a DBF loop on a count each writer loads,
+    // as the ranking table's defaults and copy_1k_block's 256 longs are: the writers differ only
+    // in n and the bank table, and nothing names the moves written out one by one. The loop
+    // costs its moveq and one dbf a long more than moves written out would: 4 + 10 + 10 + 14 =
+    // 38 cycles for lo, 4 + 4 * 10 + 14 = 58 for hi.
+    uint32_t counter = n - 1;
+    cycle_charge_plain(4); // moveq #n-1,d3
+    do {
         ram_write32(stage, m68k_data_read32(source));
         cycle_charge_plain(20); // move.l (a1)+,(a2)+
         source += 4;
         stage += 4;
-    }
+    } while (charge_dbcc(counter));
     ram_write32(stage, 0xFFFFFFFF);
     cycle_charge_plain(20); // move.l #-1,(a2)
     uint32_t a0 = palette_stage;

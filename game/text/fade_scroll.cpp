@@ -97,6 +97,7 @@ void copy_wave_to_column_scroll() {
             if (!beq_s(enabled == 0)) {
                 value = ram_read16(wave_row_offsets + 4 * i);
                 charge(12); // move.w (a0),(a1)
+                charge_bra(); // bra.s past the clear
             } else {
                 charge(12); // clr.w (a1)
             }

@@ -66,6 +66,7 @@ template <const Panel& p> void draw() {
         copy_table_block(uint16_t(b + 3), 2, p.digit_table, digits >> 4, 0, 1);
         charge(8); // andi.w #$F,d1
         copy_table_block(uint16_t(b + 4), 2, p.digit_table, digits & 0x0F, 0, 1);
+        charge_bra(); // bra.s past the zero text
     } else {
         set_cursor(uint16_t(b + 3), 2);
         charge(12); // lea text,a0
@@ -103,12 +104,13 @@ template <const Panel& p> void draw() {
 
 // A panel routine: drawn while the player has a character in play, else wiped on request.
 template <const Panel& p> void update() {
+    uint16_t slot = ram_read16(p.slot);
     charge(16); // tst.w slot
-    bool absent = ram_read16(p.slot) == 0;
-    if (!bne_s(absent)) {
+    bool absent = beq_s(tst_w(slot));
+    if (!absent) {
+        uint8_t flags = ram_read8(p.record + player_record::flags);
         charge(20); // btst #3,flags
-        absent = (ram_read8(p.record + player_record::flags) & player_flag::out_of_play) != 0;
-        absent = bne_s(absent);
+        absent = bne_s(btst_flag(flags & player_flag::out_of_play));
     }
     if (absent) {
         wipe<p>();
@@ -139,12 +141,13 @@ void update_player_panels() {
 }
 
 void update_panel_p1() {
+    uint16_t slot = ram_read16(p1.slot);
     charge(16); // tst.w slot
-    bool absent = ram_read16(p1.slot) == 0;
-    if (!bne_s(absent)) {
+    bool absent = beq_s(tst_w(slot));
+    if (!absent) {
+        uint8_t flags = ram_read8(p1.record);
         charge(20); // btst #3,flags
-        absent = (ram_read8(p1.record) & player_flag::out_of_play) != 0;
-        absent = bne_s(absent);
+        absent = bne_s(btst_flag(flags & player_flag::out_of_play));
     }
     if (absent) {
         charge_bsr_w();

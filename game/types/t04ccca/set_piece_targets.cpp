@@ -37,9 +37,9 @@ void hit_spawner(M68kRegs& r, bool scoring) {
         add_player_score(0x50, a0);
     }
     put16(a0, spawner_lock, 0x1F);
-    uint32_t free_slots = free_spawn_slots(r, record);
+    const Flags free_slots = free_spawn_slots(r, record, 8);
     charge(8); // cmpi.b #8,d0
-    if (bcs_s(free_slots < 8)) return cycle_charge_return();
+    if (bcs_s(free_slots)) return cycle_charge_return();
     uint32_t a1 = spawn(r, record);
     if (a1 != 0) {
         object_write32(a1, slot::link, object_read32(a0, slot::hit_partner));

@@ -34,9 +34,9 @@ void spawn_wave_at_view_edge(M68kRegs& r) {
     object_write16(a0, slot::x, ram_read16(camera::view_centre_x));
     object_write16(a0, slot::y, ram_read16(camera::view_centre_y));
     charge(24 + 24); // move.w view_centre_x,8(a0); move.w view_centre_y,$C(a0)
-    uint32_t n = free_spawn_slots(r, 0x30D0);
+    const Flags n = free_spawn_slots(r, 0x30D0, 5);
     charge(8); // cmpi.b #5,d0
-    if (bcs_s(n < 5)) return cycle_charge_return();
+    if (bcs_s(n)) return cycle_charge_return();
     bool sideways = ram_read8(flow::side_spawn_mode) != 0;
     charge(16); // tst.b side_spawn_mode
     bool first;

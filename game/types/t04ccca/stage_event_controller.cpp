@@ -148,9 +148,9 @@ void start_text_line(M68kRegs& r) {
 // record 0x30D0's pool has fewer than 5 slots free
 void random_state_fork(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t n = free_spawn_slots(r, 0x30D0);
+    const Flags n = free_spawn_slots(r, 0x30D0, 5);
     charge(8); // cmpi.b #5,d0
-    if (bcs_s(n < 5)) {
+    if (bcs_s(n)) {
         free_slot(a0);
         return cycle_charge_return();
     }

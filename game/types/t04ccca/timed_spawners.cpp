@@ -92,9 +92,9 @@ void band_spawner(M68kRegs& r) {
         charge(24); // move.w view_centre_y,$C(a0)
     }
     if (b.needed != 0) {
-        uint32_t n = free_spawn_slots(r, 0x30D0);
+        const Flags n = free_spawn_slots(r, 0x30D0, uint8_t(b.needed));
         charge(8); // cmpi.b #needed,d0
-        if (bcs_s(n < b.needed)) return cycle_charge_return();
+        if (bcs_s(n)) return cycle_charge_return();
     }
     uint32_t a1 = spawn(r, 0x30D0);
     if (a1 == 0) return cycle_charge_return();

@@ -86,7 +86,7 @@ template <int V> void take_hits(M68kRegs& r) {
         put16(a0, slot::anim_timer, 0); // clr.w $4E(a0): timer and index
         put16(a0, slot::countdown, 0);
     }
-    if (!lose_point(a0)) return done();
+    if (!bcs_s(lose_point(a0))) return done();
     set_state(a0, v.break_state);
     put16(a0, break_countdown, 0x10);
     spawn(r, 0x2710);

@@ -77,7 +77,7 @@ template <int V> void target_watch(M68kRegs& r) {
     spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
     if (!beq_s(rt::z_word(z))) put16(r.a[1], slot::hit_cooldown, v.child_word_4a);
     add16(a0, contacts, 1);
-    if (!lose_point(a0)) return done();
+    if (!bcs_s(lose_point(a0))) return done();
     put8(a0, slot::flags, 0);
     set_bits(a0, slot::sprite_attr, 0x40);
     uint16_t y = get16(a0, slot::y);
@@ -160,9 +160,9 @@ bool periodic_release(M68kRegs& r) {
     bool made = false;
     if (count_wrapped(a0, call_divider)) {
         put16(a0, call_divider, 31);
-        uint32_t n = free_spawn_slots(r, 0x30E0);
+        const Flags n = register_steps::free_spawn_slots_w(r, 0x30E0, 13);
         charge(8); // cmpi.w #13,d0
-        if (!bcs_s(n < 13) && spawn(r, 0x30E0)) {
+        if (!bcs_s(n) && spawn(r, 0x30E0)) {
             object_write16(r.a[1], slot::state, object_read16(a0, release_state));
             charge(20); // move.w $30(a0),$20(a1)
             made = true;

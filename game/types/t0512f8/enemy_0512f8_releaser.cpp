@@ -121,7 +121,7 @@ template <int V> void releaser_active(M68kRegs& r) {
     sound(r, 0x40);
     pay(r);
     put16(a0, slot::hit_cooldown, 7);
-    if (!lose_point(a0)) {
+    if (!bcs_s(lose_point(a0))) {
         restart_activity(r);
         return done();
     }

@@ -99,7 +99,7 @@ void stand(M68kRegs& r) {
     sound(r, 0x30);
     pay(r);
     put8(a0, recovery, 5);
-    if (lose_point(a0)) {
+    if (bcs_s(lose_point(a0))) {
         put16(a0, timer, 7);
         set_state(a0, 0x30);
         spawn_offset(r, 0x2700, 0, 32);

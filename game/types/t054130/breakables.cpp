@@ -92,7 +92,7 @@ template <const Colours& C> void take_hit(M68kRegs& r) {
     uint32_t piece = get32(a0, slot::link);
     object_write8(piece, piece_bits, uint8_t(object_read8(piece, piece_bits) >> 1));
     rt::charge(12 + 8 + 12); // move.b $45(a1),d0; lsr.b #1,d0; move.b d0,$45(a1)
-    if (!lose_point(a0)) return done();
+    if (!bcs_s(lose_point(a0))) return done();
     break_off(r);
     done();
 }
@@ -106,7 +106,7 @@ void take_hit_3(M68kRegs& r) {
     pay_by_index<handler_steps::IndexLoad::field>(r, index);
     rt::charge(16); // cmpi.w #3,$38(a0)
     if (bhi_s(index > 3)) put16(a0, hits_taken, 4);
-    if (!lose_point(a0)) return done();
+    if (!bcs_s(lose_point(a0))) return done();
     spawn_offset(r, 0x2F60, 0, 48);
     break_off(r);
     done();

@@ -97,7 +97,7 @@ void hop_hits(M68kRegs& r) {
     put32(a0, slot::vel_y, 0xFFFC0000u);
     pay(r);
     sound(r, 0x3D);
-    if (!lose_point(a0)) return done();
+    if (!bcs_s(lose_point(a0))) return done();
     set_state_byte(a0, 0x24);
     put16(a0, end_countdown, 16);
     spawn(r, 0x2920);
@@ -133,7 +133,7 @@ template <uint32_t VelX> void toss_hits(M68kRegs& r) {
     put32(a0, slot::vel_y, 0xFFFE0000u);
     pay(r);
     sound(r, 0x3C);
-    if (!lose_point(a0)) return done();
+    if (!bcs_s(lose_point(a0))) return done();
     add_state_byte(a0, 4);
     put16(a0, end_countdown, 16);
     spawn(r, 0x2710);
@@ -191,7 +191,7 @@ void push_hits(M68kRegs& r) {
     if (beq_s(rt::z_word(z))) return done();
     pay(r);
     sound(r, 0x3D);
-    if (!lose_point(a0)) return done();
+    if (!bcs_s(lose_point(a0))) return done();
     palette_lo<handler_steps::GroupLoad::in_d0>(r, variant_word(a0, push_colours));
     add_state_byte(a0, 4);
     put16(a0, end_countdown, 16);

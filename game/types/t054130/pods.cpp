@@ -78,7 +78,7 @@ template <Pod Kind, int Reaction> void take_hit(M68kRegs& r) {
         pay(r);
     }
     put16(a0, slot::hit_cooldown, 7);
-    if (!lose_point(a0)) {
+    if (!bcs_s(lose_point(a0))) {
         register_steps::random_count(r, reaction_timer);
         return done();
     }

@@ -81,7 +81,7 @@ void target_hit_wait(M68kRegs& r) {
     if (partner_of_class_1_to_7(r) == 0) return done();
     put16(a0, slot::flash_code, target_flash);
     put16(a0, slot::hit_cooldown, 3);
-    if (!lose_point(a0)) return done();
+    if (!bcs_s(lose_point(a0))) return done();
     grid_remove(a0);
     put16(a0, slot::flash_code, 0);
     put16(a0, slot::sprite_code, target_placed);
@@ -238,7 +238,7 @@ void object_054D16_take_hit(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z
         put16(a0, slot::hit_cooldown, 3);
         object_write16(a0, slot::flash_code, uint16_t(object_read16(a0, slot::sprite_code) + 1));
         rt::charge(12 + 4 + 12); // move.w $26(a0),d0; addq.w #1,d0; move.w d0,$22(a0)
-        destroyed = lose_point(a0);
+        destroyed = bcs_s(lose_point(a0));
     }
     // Each arm ends in the branch of its damage step, taken on the destroying hit to the
     // destroyed step below, and in its own return of 0: no arm jumps over the other.

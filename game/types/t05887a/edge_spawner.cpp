@@ -83,7 +83,7 @@ void edge_spawner(M68kRegs& r) {
     to_centre(a0, slot::x, camera::view_centre_x);
     to_centre(a0, slot::y, camera::view_centre_y);
     charge(8); // cmpi.b #free_slots_needed,d0
-    if (bcs_s((free_spawn_slots(r, child_record) & 0xFF) < free_slots_needed))
+    if (bcs_s(free_spawn_slots(r, child_record, free_slots_needed)))
         return done();
     // Each choice branches straight to its edge's code, which clears both requests first;
     // the far edge of the frame bit is reached through a bra.s.

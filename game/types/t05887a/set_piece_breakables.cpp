@@ -126,7 +126,7 @@ template <uint32_t List, uint16_t ChildWait, bool Display> void live(M68kRegs& r
     }
     sound(r, 0x40);
     pay(r);
-    if (!lose_point(a0)) {
+    if (!bcs_s(lose_point(a0))) {
         register_steps::random_count(r, hit_anim_count);
         return done();
     }

@@ -75,7 +75,7 @@ template <bool Linked> void goal_target(M68kRegs& r) {
         holder = get32(a0, slot::link);
         add16(holder, hits_scored, 1);
     }
-    if (!lose_point(holder)) return done();
+    if (!bcs_s(lose_point(holder))) return done();
     store_word(flow::event_goal_reached, 0xFFFF);
     spawn_offset(r, 0x2F60, 0, 48);
     jump_away<20>(a0);
@@ -103,7 +103,7 @@ void releasing_target(M68kRegs& r) {
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
     if (!beq_s(rt::z_word(z))) put16(r.a[1], slot::hit_cooldown, 112);
     add16(a0, hits_scored, 1);
-    if (!lose_point(a0)) return done();
+    if (!bcs_s(lose_point(a0))) return done();
     jump_away<28>(a0);
     done();
 }
@@ -118,7 +118,7 @@ void counted_target(M68kRegs& r) {
     pay_for_count(r);
     add16(a0, hits_scored, 1);
     add16(get32(a0, slot::link), count_word, 1);
-    if (!lose_point(a0)) return done();
+    if (!bcs_s(lose_point(a0))) return done();
     if (spawn(r, 0x3A20)) {
         copy8(r.a[1], slot::spawn_param, a0, slot::spawn_param);
         put16(r.a[1], slot::sprite_code, 0x11D9);

@@ -128,7 +128,7 @@ template <const Group& G> void spawn_state(M68kRegs& r) {
     charge(8); // cmpi.w #32,d1
     if (bcs_s(rt::lo_w(r.d[1], 32))) return done();
     charge(8); // cmpi.b #threshold,d0
-    if (bcs_s((free_spawn_slots(r, G.check_record) & 0xFF) < G.threshold))
+    if (bcs_s(free_spawn_slots(r, G.check_record, G.threshold)))
         return done();
     if (!G.release(r)) return done();
     put_address(a0, slot::link, r.a[1]);

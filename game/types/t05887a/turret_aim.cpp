@@ -62,7 +62,7 @@ void aim(M68kRegs& r) {
             uint16_t v = random(r);
             rt::charge(8); // andi.w #$1F,d0
             if (!bne_s((v & 0x1F) != 0) &&
-                !bcs_s((free_spawn_slots(r, shot_record) & 0xFF) < 15)) {
+                !bcs_s(free_spawn_slots(r, shot_record, 15))) {
                 put16(a0, shot_timer_a, 0);
                 put16(a0, shot_timer_b, 7);
             }

@@ -167,7 +167,7 @@ template <int16_t debris_dy> void knockback_hits(M68kRegs& r) {
         flash_main_piece(r);
         pay(r);
         sound(r, 0x3C);
-        if (!lose_point(a0)) return done();
+        if (!bcs_s(lose_point(a0))) return done();
     }
     release(r, debris_dy);
     done();
@@ -186,7 +186,7 @@ void fixed_hits(M68kRegs& r) {
         flash_main_piece(r);
         put16(a0, anim_word, 0);
         add_state(a0, 4);
-        if (!lose_point(a0)) return done();
+        if (!bcs_s(lose_point(a0))) return done();
     }
     release(r, 0);
     done();

@@ -141,8 +141,8 @@ void spawn_targets(M68kRegs& r) {
     charge(16 + 8 + 16); // move.w camera_x,d0; addi.w #192,d0; move.w camera_y,d1
     for (uint16_t dy : {320, 360, 400}) {
         charge(4 + 8); // move.w d1,d2; addi.w #dy,d2
-        register_steps::spawn_at<register_steps::PointLoad::y_register>(r, target_record, x,
-                                                                        uint16_t(y + dy), false);
+        register_steps::spawn_at<register_steps::PointLoad::y_register>(
+            r, target_record, x, uint16_t(y + dy), register_steps::untested);
     }
     done();
 }

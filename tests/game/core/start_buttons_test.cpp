@@ -124,3 +124,43 @@ TEST(Core2Credits, StartsJoinAndComeBack) {
 }
 
 } // namespace
+
+namespace {
+
+// With the buttons unlocked (tst.w start_buttons_locked 16, bne.w 12): btst #4 of the high
+// switches 20 and its bne.w (10 with separate chutes, 12 without); each player's btst #7 of
+// its start byte 20 and beq.w (10 when not pressed, 12 pressed); a pressed start with no
+// credit tst.w credits 16 and beq.w 10; tst.b three_player_cabinet 16 and beq.w (10 without,
+// 12 with, then the third player's test); rts 16.
+TEST(Core2Credits, StartButtonTestsChargeTheirBranches) {
+    struct Case {
+        const char* name;
+        bool separate, three;
+        uint32_t presses;
+        uint64_t cycles;
+    };
+    constexpr uint64_t head = 16 + 12 + 20, idle = 20 + 10;
+    const Case cases[] = {
+        {"shared chute", false, false, 0, head + 12 + 2 * idle + 16 + 10 + 16},
+        {"separate chutes", true, false, 0, head + 10 + 2 * idle + 16 + 10 + 16},
+        {"three players", false, true, 0, head + 12 + 3 * idle + 16 + 12 + 16},
+        {"player 1 with no credit", false, false, 0x80,
+         head + 12 + (20 + 12 + 16 + 10) + idle + 16 + 10 + 16},
+    };
+    for (const auto& c : cases) {
+        SyntheticRom rom;
+        RoutineHarness h(rom);
+        h.ram.w16(start_buttons_locked, 0);
+        h.ram.w8(dip_high_inverted, c.separate ? 0x10 : 0x00);
+        h.ram.w8(three_player_cabinet, c.three ? 0xFF : 0x00);
+        h.ram.w32(start_pressed, c.presses);
+        h.ram.w16(credits, 0);
+        for (uint32_t i = 0; i < 3; ++i) h.ram.w16(chute_credits_1 + chute_stride * i, 0);
+        uint32_t d0 = 0, a0 = 0, a1 = 0;
+        h.mark();
+        handle_start_buttons(d0, a0, a1);
+        EXPECT_EQ(h.cycles(), c.cycles) << c.name;
+    }
+}
+
+} // namespace

@@ -1,3 +1,4 @@
+#include "game/routine.h"
 #include "tests/game/objects_fixture.h"
 
 using namespace objects_test;
@@ -152,6 +153,58 @@ TEST(ObjectsAngles, EqualDistancesUseTheXLists) {
     }
 }
 
+// The larger difference picks its lists: x from equal up takes the bcc.s (10) to movea.l (a1),a2
+// 12, movea.l 8(a1),a3 16, move.l d3,d5 4, which falls into the call; y larger goes on (8) to
+// movea.l 4(a1),a2 16, movea.l 12(a1),a3 16, move.l d1,d5 4 and jumps past the other (bra.s 10).
+TEST(ObjectsAngles, SpeedCodeListsChargeTheJumpOfTheSecondDifference) {
+    SyntheticRom rom = speed_code_rom();
+    for (uint32_t k = 0; k < 16; ++k) rom.put32(0x30200 + 4 * k, 0x2000);
+    for (uint32_t s = 0; s < 16; ++s) rom.put32(speed_code_sectors + 16 * s + 12, 0x30200);
+    // The four move.l to the work words 4 * 20; four swap 4 * 4; bsr.w 18; move.w
+    // d0,last_direction 16; move.w d0,dn 4; addq.b #8,dn 4; andi.w #$F0,dn 8; lea 12; adda.w 8;
+    // move.l origin,d3 20; sub.l target,d3 22; bpl.s 8 and neg.l 6 (the target lies beyond);
+    // the same for y; cmp.l d1,d3 6.
+    constexpr uint64_t head = 4 * 20 + 4 * 4 + 18 + 16 + 4 + 4 + 8 + 12 + 8 + 20 + 22 + 8 + 6 +
+                              20 + 22 + 8 + 6 + 6;
+    // bsr.w 18; move.l d5,d0 4; move.w last_direction,d0 16; rts 16.
+    constexpr uint64_t tail = 18 + 4 + 16 + 16;
+    struct Case {
+        const char* name;
+        uint32_t ax, ay;
+        bool y_lists;
+        uint64_t arm;
+    };
+    const Case cases[] = {
+        {"x larger", 0x58001, 0x58000, false, 10 + 12 + 16 + 4},
+        {"equal", 0x58000, 0x58000, false, 10 + 12 + 16 + 4},
+        {"y larger", 0x58000, 0x58001, true, 8 + 16 + 16 + 4 + 10},
+    };
+    RoutineHarness h(rom);
+    for (const Case& c : cases) {
+        const uint32_t ty = 0x00100000 + c.ay, tx = 0x00100000 + c.ax, o = 0x00100000;
+        uint32_t d0 = ty, d1 = tx, d2 = o, d3 = o, d4 = 0, d5 = 0, d6 = 0, a1 = 0, a2 = 0,
+                 a3 = 0, x = 0;
+        h.mark();
+        direction_between_points(d0, d1, d2, d3, d4, d5, d6, a1, a2, a3, x);
+        const uint64_t cycles = h.cycles();
+        // The two routines it calls, alone on the values it hands them.
+        auto swap = [](uint32_t v) { return v << 16 | v >> 16; };
+        uint32_t s0 = swap(ty), s1 = swap(tx), s2 = swap(o), s3 = swap(o), s4 = 0, s5 = 0, s6 = 0;
+        uint32_t sa1 = 0, sx = 0;
+        h.mark();
+        angle_to_point_scaled(s0, s1, s2, s3, s4, s5, s6, sa1, sx);
+        const uint64_t angle = h.cycles();
+        const uint32_t record = speed_code_sectors + ((h.ram.r16(last_direction) + 8) & 0xF0);
+        uint32_t e2 = 0, e3 = 0, e4 = 0, ea2 = rt::data32(record + (c.y_lists ? 4 : 0));
+        uint32_t e1 = c.ay, ex = 0;
+        h.mark();
+        encode_speed_code(c.y_lists ? c.ay : c.ax, e1, e2, e3, e4, ea2,
+                          rt::data32(record + (c.y_lists ? 12 : 8)), ex);
+        const uint64_t encode = h.cycles();
+        EXPECT_EQ(cycles, head + c.arm + tail + angle + encode) << c.name;
+    }
+}
+
 TEST(ObjectsAngles, SectorRecordByDirection) {
     SyntheticRom rom = speed_code_rom();
     RoutineHarness h(rom);
@@ -204,6 +257,45 @@ TEST(ObjectsAngles, RatioDivisionTakesTheTimeOfItsOperands) {
         EXPECT_EQ(d0 & 0xFFFF, (0x10u + 255 - 11) & 0xFF) << c.first;
         if (c.first == cases[0].first) base = cycles - c.divu_cycles;
         EXPECT_EQ(cycles - base, c.divu_cycles) << c.first;
+    }
+}
+
+// The ratio's three ways, each with its own time: a second difference of 0 takes the beq.s
+// (10) to the ratio 0xFFFF (move.w #$FFFF,d0 8); a quotient that fits goes on past the bvs.s
+// (8) and jumps past that move (bra.s 10); an overflowing one takes the bvs.s (10) to it. DIVU
+// takes 132 cycles for the quotient 0xA01 and 10 on an overflow.
+TEST(ObjectsAngles, RatioArmsChargeTheirJoins) {
+    struct Case {
+        const char* name;
+        uint16_t first, target_second; // origin second 100
+        uint16_t ratio;
+        uint64_t arm;
+    };
+    // beq.s 8; andi.l #$FFFF,d0 14; lsl.l #8,d0 24; divu d1,d0; then the bvs.s.
+    constexpr uint64_t divide = 8 + 14 + 24;
+    const Case cases[] = {
+        {"no second difference", 2561, 100, 0xFFFF, 10 + 8},
+        {"quotient fits", 2561, 100 + 256, 0x0A01, divide + 132 + 8 + 10},
+        {"quotient overflows", 0x0100, 100 + 1, 0xFFFF, divide + 10 + 10 + 8},
+    };
+    // sub.w d3,d1 4; bpl.s 10 (a difference of 0 or more); tst.w d1 4.
+    constexpr uint64_t head = 4 + 10 + 4;
+    // bsr.w 18 (arctan_search apart); cmp.w d3,d1 4; scs d2 4 (clear); andi.w #1,d2 8;
+    // lea quadrant_base_table,a1 12; add.w d2,d2 4; add.w d4,d2 4; move.b 0(a1,d2.w),d0 14;
+    // eor.w d4,d5 4; bne.s 8 and not.b 4 (both below flags 0); add.b 4; andi.w #$FF,d0 8; rts 16
+    constexpr uint64_t tail = 18 + 4 + 4 + 8 + 12 + 4 + 4 + 14 + 4 + 8 + 4 + 4 + 8 + 16;
+    SyntheticRom rom = arctan_rom();
+    RoutineHarness h(rom);
+    for (const Case& c : cases) {
+        uint32_t s1 = 0, s3 = 0, s5 = 0, s6 = 0;
+        h.mark();
+        arctan_search(c.ratio, s1, s3, s5, s6);
+        const uint64_t search = h.cycles();
+        uint32_t d0 = c.first, d1 = c.target_second, d3 = 100, d5 = 0, d6 = 0, a1 = 0, x = 0;
+        h.mark();
+        direction_from_deltas(d0, d1, d3, 0, d5, d6, a1, x);
+        EXPECT_EQ(h.cycles(), head + c.arm + tail + search) << c.name;
+        EXPECT_EQ(d0 & 0xFFFF, (0x10u + uint8_t(~uint8_t(s5))) & 0xFF) << c.name;
     }
 }
 

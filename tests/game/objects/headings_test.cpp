@@ -194,3 +194,90 @@ TEST(ObjectsHeadings, TurnSteps) {
 }
 
 } // namespace
+
+namespace {
+
+// velocity_from_direction alone on the direction and speed quantise_heading hands it.
+uint64_t velocity_cycles(RoutineHarness& h, uint8_t direction, uint32_t speed) {
+    uint32_t d0 = direction, d1 = speed, d2 = 0, d3 = 0, a1 = 0, x = 0;
+    h.mark();
+    velocity_from_direction(d0, d1, d2, d3, a1, x);
+    return h.cycles();
+}
+
+} // namespace
+
+// Kind 0 reverses the heading and jumps past the table's snap (bne.s not taken 8, bra.s 10);
+// a kind with a table takes the bne.s (10) to the snap, which falls into the velocity step.
+TEST(ObjectsHeadings, QuantiseChargesTheJumpOfTheReversedHeading) {
+    SyntheticRom rom = speed_rom();
+    rom.put32(heading_table_pointers + 4 * 3, 0x50000);
+    for (uint32_t i = 0; i < 64; ++i) rom.put8(0x50000 + i, uint8_t(0x80 + i));
+    RoutineHarness h(rom);
+    struct Case {
+        uint8_t kind, heading, result;
+        uint64_t own; // the routine's own instructions, velocity_from_direction apart
+    };
+    const Case cases[] = {
+        // move.b $1F(a0),d2 12; andi.w #$F,d2 8; bne.s 8; addi.b #$80,$25(a0) 20;
+        // move.b $25(a0),d0 12; bra.s 10; bsr.w 18; move.l d2,$28(a0) 16; move.l d3,$2C(a0) 16;
+        // rts 16
+        {0, 0x10, 0x90, 12 + 8 + 8 + 20 + 12 + 10 + 18 + 16 + 16 + 16},
+        // move.b 12; andi.w 8; bne.s 10; lsl.w #2 10; lea 12; movea.l 0(a1,d0.w) 18;
+        // move.b $25(a0),d0 12; addq.b 4; andi.w 8; lsr.b #2 10; move.b 0(a1,d0.w),d0 14;
+        // move.b d0,$25(a0) 12; bsr.w 18; the two move.l 16 + 16; rts 16
+        {3, 0x06, 0x82,
+         12 + 8 + 10 + 10 + 12 + 18 + 12 + 4 + 8 + 10 + 14 + 12 + 18 + 16 + 16 + 16},
+    };
+    for (const Case& c : cases) {
+        h.ram.w8(obj + 0x1F, c.kind);
+        h.ram.w8(obj + slot::heading, c.heading);
+        uint32_t d0 = 0, d1 = 0x60, d2 = 0, d3 = 0, a1 = 0, x = 0;
+        h.mark();
+        quantise_heading(d0, d1, d2, d3, obj, a1, x);
+        const uint64_t cycles = h.cycles();
+        EXPECT_EQ(h.ram.r8(obj + slot::heading), c.result) << int(c.kind);
+        EXPECT_EQ(cycles, c.own + velocity_cycles(h, c.result, 0x60)) << int(c.kind);
+    }
+}
+
+// The mirrored heading jumps past the straight-away one (bge.s not taken 8, then bra.s 10);
+// 64 apart or more takes the bge.s (10) and falls into the store.
+TEST(ObjectsHeadings, BounceChargesTheJumpOfTheMirroredHeading) {
+    struct Case {
+        uint8_t heading, result;
+        uint64_t own; // the routine's own instructions, angle_to_point_scaled apart
+    };
+    // The four move.w of the points 4 * 12; bsr.w 18; moveq #0,d5 4; move.b $25(a0),d5 12;
+    // addi.w #$100,d0 8; addi.w #$100,d5 8; move.w d0,d4 4; sub.w d5,d4 4; then bpl.s 10 taken
+    // or 8 + neg.w d4 4; cmpi.w #64,d4 8; the arm; move.b d0,$25(a0) 12; moveq #-1,d0 4; rts 16.
+    constexpr uint64_t head = 4 * 12 + 18 + 4 + 12 + 8 + 8 + 4 + 4;
+    constexpr uint64_t tail = 12 + 4 + 16;
+    // Mirrored: bge.s 8; sub.b d0,d5 4; addi.b #$80,d0 8; sub.b d5,d0 4; bra.s 10.
+    constexpr uint64_t mirrored = 8 + 4 + 8 + 4 + 10;
+    // Straight away: bge.s 10; addi.b #$80,d0 8.
+    constexpr uint64_t straight = 10 + 8;
+    const Case cases[] = {
+        {0x40, 0xC0, head + 10 + 8 + mirrored + tail},     // difference 0
+        {0x7F, 0x81, head + 8 + 4 + 8 + mirrored + tail},  // -63, negated
+        {0x80, 0xC0, head + 8 + 4 + 8 + straight + tail},  // -64, negated
+        {0x00, 0xC0, head + 10 + 8 + straight + tail},     // 64
+    };
+    for (const Case& c : cases) {
+        // Both objects on the same point: the direction is 0x40.
+        SyntheticRom rom;
+        for (uint32_t i = 2; i < 64; i += 2) rom.put16(arctan_table + 2 * i, uint16_t(i * 256));
+        rom.put8(quadrant_base_table, uint8_t(0x40 - 192));
+        RoutineHarness h(rom);
+        uint32_t a[7] = {}, aa1 = other, ax = 0;
+        h.mark();
+        angle_to_point_scaled(a[0], a[1], a[2], a[3], a[4], a[5], a[6], aa1, ax);
+        const uint64_t angle = h.cycles();
+        h.ram.w8(obj + slot::heading, c.heading);
+        uint32_t d[7] = {}, a1 = other, x = 0;
+        h.mark();
+        bounce_heading_off_object(d[0], d[1], d[2], d[3], d[4], d[5], d[6], obj, a1, x);
+        EXPECT_EQ(h.ram.r8(obj + slot::heading), c.result) << int(c.heading);
+        EXPECT_EQ(h.cycles(), c.own + angle) << int(c.heading);
+    }
+}

@@ -1,3 +1,5 @@
+#include "game/objects/handler_steps.h"
+#include "game/objects/register_steps.h"
 #include "game/players/players.h"
 #include "game/playfield/playfield.h"
 #include "tests/game/objects_fixture.h"
@@ -219,6 +221,51 @@ TEST(ObjectsSpawn, CountFreeSlotsWritesNothing) {
     EXPECT_EQ(a3, pool_table + 2 * pool_byte);
     EXPECT_EQ(h.ram.r16(spawn_pool_offset), 0x1234);
     EXPECT_GT(h.cycles(), 0u);
+}
+
+// free_spawn_slots hands the flags of the caller's cmpi.b #n,d0 (charged by the caller, 8) to
+// its bcs.s: taken (10) when fewer than n slots are free, not (8) from n up. The step itself is
+// move.w #record,d0 8 and jsr 20 before count_free_spawn_slots.
+TEST(ObjectsSpawn, FreeSlotsLeaveTheCompareForTheCallersBranch) {
+    struct Case {
+        uint8_t needed;
+        bool fewer;
+        uint64_t branch;
+    };
+    for (const Case& c : {Case{3, false, 8}, Case{4, true, 10}, Case{2, false, 8}}) {
+        SyntheticRom rom = spawn_rom(4);
+        RoutineHarness h(rom);
+        h.ram.w16(slot_n(group6, 1), 4); // three of four free
+        uint32_t d0 = 0x20, a2 = 0, a3 = 0;
+        h.mark();
+        count_free_spawn_slots(d0, a2, a3);
+        const uint64_t count = h.cycles();
+        M68kRegs r{};
+        h.mark();
+        const Flags compared = register_steps::free_spawn_slots(r, 0x20, c.needed);
+        rt::charge(8); // cmpi.b #n,d0
+        EXPECT_EQ(bcs_s(compared), c.fewer) << int(c.needed);
+        EXPECT_EQ(h.cycles(), 8 + 20 + count + 8 + c.branch) << int(c.needed);
+        EXPECT_EQ(r.d[0] & 0xFFFF, 3u);
+    }
+}
+
+// lose_point is subq.b #1,$11(a0) (16): its carry, read by the caller's bcs.s, is set only
+// when the points were 0 (taken, 10); from 1 up the branch goes on (8).
+TEST(ObjectsSpawn, LosePointBorrowsOnlyFromZero) {
+    struct Case {
+        uint8_t points, after;
+        bool borrowed;
+    };
+    for (const Case& c : {Case{0, 0xFF, true}, Case{1, 0, false}, Case{0x80, 0x7F, false}}) {
+        SyntheticRom rom = spawn_rom(4);
+        RoutineHarness h(rom);
+        h.ram.w8(parent + slot::hit_points, c.points);
+        h.mark();
+        EXPECT_EQ(bcs_s(handler_steps::lose_point(parent)), c.borrowed) << int(c.points);
+        EXPECT_EQ(h.cycles(), 16u + (c.borrowed ? 10 : 8)) << int(c.points);
+        EXPECT_EQ(h.ram.r8(parent + slot::hit_points), c.after);
+    }
 }
 
 } // namespace

@@ -45,6 +45,48 @@ TEST(PlayerAction, TailOfAStateThatDoesNothing) {
     }
 }
 
+// A state whose routine is a bare return, in state 17 (no draw key): every instruction of the
+// tail written out. The arm of hit class 0 is the beq.s's target (10): move.b $31(a0),d0 12,
+// andi.b #$0F,d0 8 and its beq.s past the step (10) or on into it (8); the arm of a hit class
+// goes on (8) to btst #4,$15(a0) 16, whose bne.s goes on (8) and jumps to the step (bra.s 10).
+TEST(PlayerAction, ProbeStepArmsChargeTheirWayToTheStep) {
+    // clr.b $15(a0) 16; move.w $20(a0),d0 12; add.w d0,d0 4 (twice); lea 12; movea.l
+    // 0(a1,d0.w),a1 18; jsr (a1) 16; the bare rts 16; clr.l $18(a0) 24; move.w $38(a0),$3A(a0)
+    // 20; move.w $36(a0),$38(a0) 20; clr.w $1C(a0) 16; tst.b 6(a0) 12.
+    constexpr uint64_t head = 16 + 12 + 4 + 4 + 12 + 18 + 16 + 16 + 24 + 20 + 20 + 16 + 12;
+    // move.w $36(a0),d0 12; add.w d0,d0 4.
+    constexpr uint64_t direction = 12 + 4;
+    // lea step_table,a1 12; move.w 0(a1,d0.w),$1C(a0) 22.
+    constexpr uint64_t step = 12 + 22;
+    // The frame: move.w $20(a0),d0 12, two add.w 4 + 4; lea 12; movea.l 0(a1,d0.w),a1 18;
+    // move.w $32(a0),d0 12, two add.w 4 + 4; movea.l 0(a1,d0.w),a1 18; move.w $36(a0),d0 12;
+    // add.w 4; move.w 0(a1,d0.w),$26(a0) 22; cmpi.w #17,$20(a0) 16; beq.s 10; rts 16.
+    constexpr uint64_t tail =
+        12 + 4 + 4 + 12 + 18 + 12 + 4 + 4 + 18 + 12 + 4 + 22 + 16 + 10 + 16;
+    struct Case {
+        const char* what;
+        uint8_t hit_class, presses;
+        bool refreshed;
+        uint64_t cycles;
+    };
+    const Case cases[] = {
+        {"stick held", 0, 0x01, true, head + 10 + 12 + 8 + 8 + direction + step + tail},
+        {"only buttons", 0, 0x30, false, head + 10 + 12 + 8 + 10 + direction + tail},
+        {"contact mode", 3, 0x00, true, head + 8 + 16 + 8 + 10 + direction + step + tail},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.rom.put32(player_state_table + 4 * 17, 0x00C2E8);
+        RoutineHarness h(f.rom);
+        h.ram.w16(p1 + slot::handler_id, 4);
+        put_tail(h, {17, 3, 5, 4, 1, c.hit_class, c.presses, 0});
+        h.mark();
+        player_action_update(p1);
+        EXPECT_EQ(h.cycles(), c.cycles) << c.what;
+        EXPECT_EQ(h.ram.r16(p1 + slot::step_xy), c.refreshed ? step_of(5) : 0) << c.what;
+    }
+}
+
 TEST(PlayerAction, ProbeStepRefreshRules) {
     struct Case {
         const char* what;

@@ -248,3 +248,38 @@ TEST_F(PlayerBurst, TurnAndFire) {
 }
 
 } // namespace
+
+namespace {
+
+// The round exit pose's frame step: subq.w #1,$34(a0) 16 and bpl.s (10 while the countdown
+// runs); at its end (8) move.w #1,$34(a0) 16, addq.w #1,$32(a0) 16, move.w $32(a0),d0 12,
+// cmpi.w #26,d0 8 and bcs.s (10 below frame 26, else 8 then ori.b #2,round_flags 24 and
+// move.w #$7FFF,$34(a0) 16); then clr.b $25(a0) 16 and rts 16.
+TEST_F(PlayerBurst, RoundExitFrameStepBranchesOnTheNewFramesCompare) {
+    struct Case {
+        uint16_t timer, frame;
+        uint8_t flags_after;
+        uint64_t cycles;
+    };
+    constexpr uint64_t tail = 16 + 16;
+    constexpr uint64_t step = 16 + 8 + 16 + 16 + 12 + 8;
+    const Case cases[] = {
+        {5, 3, 0x05, 16 + 10 + tail},
+        {0, 24, 0x05, step + 10 + tail},
+        {0, 25, 0x07, step + 8 + 24 + 16 + tail},
+        {0, 26, 0x07, step + 8 + 24 + 16 + tail},
+    };
+    for (const Case& c : cases) {
+        BurstFixture f;
+        put_player(f.h, 0, 10, 200, 300);
+        f.h.ram.w8(flow::round_flags, 0x05);
+        f.h.ram.w16(p1 + player_slot::anim_timer, c.timer);
+        f.h.ram.w16(p1 + player_slot::anim_frame, c.frame);
+        f.h.mark();
+        player_round_exit_step(p1);
+        EXPECT_EQ(f.h.cycles(), c.cycles) << c.frame;
+        EXPECT_EQ(f.h.ram.r8(flow::round_flags), c.flags_after) << c.frame;
+    }
+}
+
+} // namespace

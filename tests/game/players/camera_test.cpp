@@ -78,6 +78,48 @@ TEST(PlayerCamera, StepLimits) {
     EXPECT_EQ(f.h.ram.r32(camera::scroll_step_limits + 8), 0u);
 }
 
+// The two x arms: left of the centre takes the bmi.s (10) and falls into the y limit; right
+// of it goes on (8), and when its cap is lowered (bge.s not taken 8, move.l d0,limit 20) jumps
+// past the left arm's code (bra.s 10); a cap already below takes the bge.s (10) straight to
+// the join. Every difference here is 0 or more (tst.l d0 4, bpl.s 10).
+TEST(PlayerCamera, StepLimitArmsChargeTheirJoin) {
+    // btst #3,(a1) 12; bne.s 8; move.l 8(a0),d0 16; move.l camera_x,d1 20;
+    // cmp.l view_centre_x,d0 22.
+    constexpr uint64_t head = 12 + 8 + 16 + 20 + 22;
+    constexpr uint64_t positive = 4 + 10;
+    constexpr uint64_t lowered = 22 + 8 + 20, kept = 22 + 10;
+    // move.l $C(a0),d0 16; sub.l camera_y,d0 22; subi.l #$100000,d0 16; the cap of 0 kept; rts.
+    constexpr uint64_t y_part = 16 + 22 + 16 + positive + kept + 16;
+    struct Case {
+        const char* what;
+        uint16_t x;
+        uint32_t cap;
+        uint64_t cycles;
+    };
+    const Case cases[] = {
+        // bmi.s 10; sub.l d1,d0 8; subi.l #$100000,d0 16.
+        {"left of the centre", cx + 50, 0x7FFFFFFF,
+         head + 10 + 8 + 16 + positive + lowered + y_part},
+        // bmi.s 8; addi.l #$F00000,d1 16; sub.l d0,d1 8; then bra.s 10 after the write.
+        {"right, cap lowered", cx + 200, 0x7FFFFFFF,
+         head + 8 + 16 + 8 + positive + lowered + 10 + y_part},
+        {"right, cap kept", cx + 200, 0, head + 8 + 16 + 8 + positive + kept + y_part},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        set_camera(f.h, cx, cy);
+        f.h.ram.w32(camera::scroll_step_limits, c.cap);
+        f.h.ram.w32(camera::scroll_step_limits + 4, c.cap);
+        f.h.ram.w32(camera::scroll_step_limits + 8, 0);
+        f.h.ram.w32(p1 + slot::x, uint32_t(c.x) << 16);
+        f.h.ram.w32(p1 + slot::y, uint32_t(cy + 100) << 16);
+        f.h.ram.w8(r1 + player_record::flags, 0);
+        f.h.mark();
+        limit_scroll_by_player(p1, r1);
+        EXPECT_EQ(f.h.cycles(), c.cycles) << c.what;
+    }
+}
+
 TEST(PlayerCamera, AutomaticScroll) {
     struct Case {
         const char* what;

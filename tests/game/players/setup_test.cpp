@@ -81,6 +81,45 @@ TEST(PlayerSetUp, PartnerPlacement) {
     }
 }
 
+// Both ways to the search with their own times: a marked first partner goes on past its beq.s
+// (8) and jumps to the search (bra.s 10); with no first partner the beq.s (10) reaches the
+// second's test, whose beq.s (10) goes to the search. lea partner_record_table,a1 12; the two
+// movea.l 0(a1,d0.w) 18 + 18; tst.w (a2) 8. The search: move.b auto_scroll_mode,d0 16; andi.w
+// #$C,d0 8; lea 12; movea.l (a1,d0.w),a1 18; jsr (a1) 16 and the seek routine (measured alone
+// on the same board); clr.w 2(a0) 16; clr.w $1E(a0) 16; rts 16.
+TEST(PlayerSetUp, PartnerArmsChargeTheirWayToTheSearch) {
+    struct Case {
+        const char* what;
+        bool a_used;
+        uint64_t arm;
+    };
+    const Case cases[] = {
+        {"first marked", true, 8 + 12 + 8 + 10},
+        {"none usable", false, 10 + 8 + 10},
+    };
+    constexpr uint64_t head = 12 + 18 + 18 + 8;
+    constexpr uint64_t search = 16 + 8 + 12 + 18 + 16, tail = 16 + 16 + 16;
+    for (const Case& c : cases) {
+        uint64_t seek = 0;
+        {
+            Fixture f;
+            put_partners_and_searches(f.rom);
+            search_mode(f.h, 2);
+            f.h.mark();
+            seek_spot_plus_x(p1);
+            seek = f.h.cycles();
+        }
+        Fixture f;
+        put_partners_and_searches(f.rom);
+        search_mode(f.h, 2);
+        if (c.a_used) put_partner(f.h, partner_a, 100, 120, 1);
+        f.h.mark();
+        place_player_at_partner(p1);
+        EXPECT_EQ(f.h.cycles(), head + c.arm + search + seek + tail) << c.what;
+        EXPECT_EQ(placed(f.h).x, 48) << c.what;
+    }
+}
+
 TEST(PlayerSetUp, PartnerOnABlockedCellSearches) {
     Fixture f;
     put_partners_and_searches(f.rom);

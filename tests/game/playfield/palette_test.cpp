@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "game/core/core.h"
 #include "game/objects/objects.h"
 #include "game/playfield/playfield.h"
 #include "tests/support/harness.h"
@@ -196,3 +197,47 @@ TEST(PlayfieldPaletteDeathTest, SparseListWithoutItsEndStopsAtTheRomEnd) {
 }
 
 } // namespace
+
+namespace {
+
+// A group writer's own instructions: lea tables,a1 12; move.w bank,d2 16; movea.l (a1,d2.w),a1
+// 18; movea.l (a1,d1.w),a1 18; move.w d0,d2 4; lsl.w #2,d2 10; adda.w d2,a1 8; lea
+// palette_stage,a2 12; the loop of n longs: moveq #n-1,d3 4, move.l (a1)+,(a2)+ 20 each, dbf
+// 10 looping and 14 at its end; move.l #-1,(a2) 20; lea stage,a0 12; andi.w #$7F,d0 8; lsl.w
+// #2,d0 10; lea window,a1 12; adda.w d0,a1 8; bsr.w 18; rts 16. copy_long_list apart.
+constexpr uint64_t writer_cycles(uint64_t n) {
+    return 12 + 16 + 18 + 18 + 4 + 10 + 8 + 12 + 4 + n * 20 + (n - 1) * 10 + 14 + 20 + 12 + 8 +
+           10 + 12 + 8 + 18 + 16;
+}
+
+} // namespace
+
+// The writers copy their 3 or 5 longs with a DBF loop: 38 and 58 cycles more than the moves
+// alone (4 + 10 + 10 + 14 and 4 + 4 * 10 + 14).
+TEST(PlayfieldPalette, GroupWritersLoopOverTheirLongs) {
+    struct Case {
+        bool hi;
+        uint32_t group, window;
+        uint64_t n;
+    };
+    for (const Case& c : {Case{false, 0x05, 0x380400, 3}, Case{true, 0x4A, 0x380A00, 5}}) {
+        SyntheticRom rom = palette_rom();
+        RoutineHarness h(rom, false);
+        h.ram.w16(palette_bank, 4);
+        clear_palette();
+        h.mark();
+        if (c.hi)
+            write_palette_group_hi(c.group, 4);
+        else
+            write_palette_group_lo(c.group, 4);
+        const uint64_t cycles = h.cycles();
+        for (uint32_t k = 0; k < c.n; ++k)
+            EXPECT_EQ(h.ram.r32(palette_stage + 4 * k),
+                      c.hi ? hi_colour(2, c.group + k) : lo_colour(2, c.group + k));
+        // copy_long_list alone on the stage it was handed.
+        uint32_t d0 = 0, a0 = palette_stage, a1 = c.window + 4 * c.group;
+        h.mark();
+        copy_long_list(d0, a0, a1);
+        EXPECT_EQ(cycles, writer_cycles(c.n) + h.cycles()) << c.hi;
+    }
+}

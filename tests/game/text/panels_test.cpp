@@ -118,6 +118,35 @@ TEST(TextPanels, AbsentOrOutOfPlayIsWipedOncePerRequest) {
     }
 }
 
+// A panel with no character takes tst.w slot 16 and its beq.s (10) to the wipe; one out of
+// play goes on (8) to btst #3,flags 20 and its bne.s (10). The wipe with no clear request is
+// btst #bit,abs 20 and its beq.s (10); the routine's rts 16.
+TEST(TextPanels, AbsentAndOutOfPlayBranchToTheWipe) {
+    struct Case {
+        const char* what;
+        bool character;
+        uint8_t flags;
+        uint64_t cycles;
+    };
+    const Case cases[] = {
+        {"no character", false, 0, 16 + 10 + 20 + 10 + 16},
+        {"out of play", true, player_flag::out_of_play, 16 + 8 + 20 + 10 + 20 + 10 + 16},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = panel_rom();
+        RoutineHarness h(rom, false);
+        fill_cells(0x7777);
+        player(h, 1, 3, 3, 3, 0, 0);
+        if (!c.character) h.ram.w16(players::slot_address(1), 0);
+        h.ram.w8(players::record_address(1), c.flags);
+        h.ram.w8(text::hud_job_request + 3, 0x00);
+        h.mark();
+        update_panel_p2_right();
+        EXPECT_EQ(h.cycles(), c.cycles) << c.what;
+        EXPECT_EQ(cells_not(0x7777), 0) << c.what;
+    }
+}
+
 TEST(TextPanels, WeaponTimeZeroBallAnimationAndQuarterRate) {
     SyntheticRom rom = panel_rom();
     RoutineHarness h(rom, false);

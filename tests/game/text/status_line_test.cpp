@@ -226,3 +226,25 @@ TEST(TextStatusLine, GameOverSkipsTheMessageTimerTest) {
     }
     EXPECT_EQ(cycles[1] - cycles[0], uint64_t((20 + 8 + 16 + 8) - (20 + 10)));
 }
+
+// The message timer is tested as a word (tst.w message_timer; beq.s): a timer of 0x0100, whose
+// low byte is 0, still shows the message and counts down; a timer of 0 goes on to the prompt.
+TEST(TextStatusLine, MessageTimerIsTestedAsAWord) {
+    struct Case {
+        uint16_t timer;
+        bool shown;
+        uint16_t after;
+    };
+    for (const Case& c : {Case{0x0100, true, 0x00FF}, Case{0x0001, true, 0x0000},
+                          Case{0x0000, false, 0x0000}}) {
+        SyntheticRom rom = status_rom();
+        RoutineHarness h(rom, false);
+        fill_cells(0x7777);
+        absent(h, 0);
+        h.ram.w16(text::player_message_timers, c.timer);
+        h.ram.w8(text::hud_job_request + 3, 0x00);
+        update_status_p1();
+        EXPECT_EQ(h.ram.r16(text::player_message_timers), c.after) << c.timer;
+        EXPECT_EQ(fixed_block_at(2, 37, 8, 2, dropout_tag(0)), c.shown) << c.timer;
+    }
+}

@@ -208,6 +208,36 @@ TEST(TextFade, EachStepFadesItsBlocks) {
     }
 }
 
+// Each column entry costs move.b -(a2),d0 10, the two addq.l 8 + 8 and its dbf (10, 14 the
+// last); an enabled entry goes on past the beq.s (8) to move.w (a0),(a1) 12 and jumps past the
+// clear (bra.s 10), a disabled one takes the beq.s (10) to clr.w (a1) 12. Each layer loads its
+// three lea 12 and moveq #23,d7 4; one rts 16 ends the job.
+TEST(TextScrollTables, ColumnCopyChargesTheJumpPastTheClear) {
+    constexpr uint64_t enabled = 8 + 12 + 10, disabled = 10 + 12;
+    constexpr uint64_t entry = 10 + 8 + 8;
+    constexpr uint64_t loop = 23 * 10 + 14;
+    struct Case {
+        const char* name;
+        uint32_t enabled_entries;
+        uint64_t cycles;
+    };
+    const Case cases[] = {
+        {"all enabled", 24, 2 * (12 + 12 + 12 + 4 + 24 * (entry + enabled) + loop) + 16},
+        {"none enabled", 0, 2 * (12 + 12 + 12 + 4 + 24 * (entry + disabled) + loop) + 16},
+        {"first five enabled", 5,
+         2 * (12 + 12 + 12 + 4 + 24 * entry + 5 * enabled + 19 * disabled + loop) + 16},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom;
+        RoutineHarness h(rom, false);
+        for (uint32_t i = 0; i < 24; ++i)
+            h.ram.w8(text::column_wave_enables + 23 - i, i < c.enabled_entries ? 1 : 0);
+        h.mark();
+        copy_wave_to_column_scroll();
+        EXPECT_EQ(h.cycles(), c.cycles) << c.name;
+    }
+}
+
 TEST(TextScrollTables, ColumnAndRowCopies) {
     SyntheticRom rom;
     RoutineHarness h(rom, false);

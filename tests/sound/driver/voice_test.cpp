@@ -175,6 +175,26 @@ TEST_F(VoiceTest, AdpcmCommands) {
     EXPECT_EQ(track(TrackRecord::sample_offset, 14), 0);
 }
 
+// The start byte's volume (its low nibble) is the override's index plus the chip's attenuation
+// (its low three bits; the first chip reads the byte at $2B), clamped to 8 from 9 up (CMP #$09;
+// BCC; LDA #$08): sums 7 and 8 pass as they are, 9 and 10 start at 8, a 9 from the index alone
+// or from an attenuation byte with high bits set likewise.
+TEST_F(VoiceTest, SampleStartVolumeIsClampedToEightFromNine) {
+    struct Case {
+        uint8_t override_index, attenuation, volume;
+    };
+    for (const Case& k : {Case{4, 3, 7}, Case{5, 3, 8}, Case{6, 3, 8}, Case{7, 3, 8},
+                          Case{9, 0, 8}, Case{2, 0xFF, 8}}) {
+        adpcm_log.clear();
+        zp(snd_adpcm_volume_override) = k.override_index;
+        zp(snd_adpcm2_atten) = k.attenuation;
+        trigger(0, 0);
+        ASSERT_EQ(adpcm_log.size(), 3u) << int(k.override_index) << " " << int(k.attenuation);
+        EXPECT_EQ(adpcm_log[2].value & 0x0F, k.volume)
+            << int(k.override_index) << " " << int(k.attenuation);
+    }
+}
+
 TEST_F(VoiceTest, BankCommandsKeepTheOtherChipAndTheWaveformBits) {
     struct Case { uint8_t command, before, after; };
     const Case cases[] = {{cmd_adpcm_2_bank_0, 0xC0, 0x40}, {cmd_adpcm_1_bank_0, 0xC0, 0x80},
