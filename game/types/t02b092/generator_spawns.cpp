@@ -162,9 +162,8 @@ template <const Member& M> void group_spawn(M68kRegs& r) {
     case Gate::none:
         break;
     case Gate::big_enemy: {
-        bool low = ram_read8(big_enemy_hit_points) < 15;
         charge(20); // cmpi.b #15,big_enemy_hit_points
-        if (bne_w(low)) return group_end<M>(r, s);
+        if (bcs_w(cmp_b(ram_read8(big_enemy_hit_points), 15))) return group_end<M>(r, s);
         break;
     }
     case Gate::clear:
