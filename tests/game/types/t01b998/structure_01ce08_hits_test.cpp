@@ -345,6 +345,30 @@ TEST(Structure01CE08ClassHits, SettleSinksBackThenMovesOnWhenTheListWraps) {
     EXPECT_EQ(t.h.ram.r16(root + slot::y), uint16_t(76 + std::min(frames, 4)));
 }
 
+// The list 0x0A01, 0x0A02, 0 with reload 1 from a timer and index of 0: the timer runs out in
+// the sprite-code step of every call, so call 1 shows 0x0A01, call 2 shows 0x0A02 and call 3
+// reads the terminator and starts the list over. Only that call moves on; the two before it
+// sink the root by a pixel each (76 to 78) and keep the state, and the third sinks it to 79.
+TEST(Structure01CE08ClassHits, SettleMovesOnOnlyInTheCallInWhichTheListWraps) {
+    StructureRom r;
+    r.ce08_state(0x120, 0x01D1F2);
+    r.rom.put16(0x01D22A, 0x0A01).put16(0x01D22C, 0x0A02).put16(0x01D22E, 0);
+    StructureTest t(r);
+    put_part(root, ce08_type, 0x120, 1, 200, 76);
+    t.h.ram.w16(root + 0x38, 80);
+    const uint16_t shown[2] = {0x0A01, 0x0A02};
+    for (int call = 1; call <= 2; ++call) {
+        t.frame();
+        EXPECT_EQ(t.h.ram.r16(root + slot::state), 0x120) << call;
+        EXPECT_EQ(t.h.ram.r16(root + slot::sprite_code), shown[call - 1]) << call;
+        EXPECT_EQ(t.h.ram.r16(root + slot::y), 76 + call) << call;
+    }
+    t.frame();
+    EXPECT_EQ(t.h.ram.r16(root + slot::state), 0x124);
+    EXPECT_EQ(t.h.ram.r16(root + slot::sprite_code), 0xEB7);
+    EXPECT_EQ(t.h.ram.r16(root + slot::y), 79);
+}
+
 // --- hidden parts ----------------------------------------------------------------------
 
 TEST(Structure01CE08Hidden, BonusTargetCountsEveryFrameAndPaysOnTheThird) {
