@@ -342,6 +342,34 @@ TEST(Enemy0512F8, ReleaserHitRestartsItsActivityAndTheLastHitEndsIt) {
     EXPECT_EQ(t.h.ram.r16(debris + slot::y), 2016);
 }
 
+// The releaser's animation (step_animation_list on the list 0x051BF4 with the reload 1 while the
+// activity left is below 16) releases a child of record 0x2590 only in the call in which the
+// list starts over (its Z word set; bne.s past the release otherwise). With the list 0x0A00, 0
+// and the timer at 0: call 1 shows 0x0A00, call 2 waits out the reload, call 3 reads the
+// terminator and starts over. The cooldown at 0 runs out every call, so the activity is only
+// counted down (5 to 2) and not drawn anew.
+TEST(Enemy0512F8, TheReleaserReleasesOnlyInTheCallInWhichItsListStartsOver) {
+    FamilyRom rom = enemy_rom();
+    rom.rom.put16(0x051BF4, 0x0A00).put16(0x051BF6, 0);
+    FamilyTest t(rom);
+    put_object(object, 0x18, 1, 300, 2000);
+    uint32_t companion = child_slot(0);
+    t.h.ram.w16(companion, child_type);
+    t.h.ram.w32(object + slot::link, companion);
+    t.h.ram.w16(object + 0x30, 5);
+    t.h.ram.w16(object + 0x32, 5); // the blink timer does not run out in these calls
+    const uint32_t released[3] = {0, 0, 1};
+    for (int call = 1; call <= 3; ++call) {
+        run(object);
+        EXPECT_EQ(t.h.ram.r16(object + 0x30), 5 - call) << call;
+        EXPECT_EQ(children(0x2590), released[call - 1]) << call;
+    }
+    uint32_t child = child_of(0x2590);
+    ASSERT_NE(child, 0u);
+    EXPECT_EQ(t.h.ram.r16(child + 0x48), 0x20);
+    EXPECT_EQ(t.h.ram.r16(child + slot::hit_cooldown), 20);
+}
+
 // The releaser's blink tests bit 0 of its count (btst #0,$34(a0)); beq.s to the dark colour,
 // and the lit one ends with bra.s past it: the lit call takes the beq.s untaken (8) and the
 // bra.s (10) where the dark one takes the beq.s (10), the same colour load on both.
