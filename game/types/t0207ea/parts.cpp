@@ -314,9 +314,8 @@ void object_021728_await_trail(M68kRegs& r, uint32_t link) {
     uint32_t a0 = r.a[0];
     draw_key_from_link(r);
     r.a[1] = link;
-    bool recording = (ram_read8(multipart_flags) & 0x08) != 0;
     charge(20); // btst #3,multipart_flags
-    if (!beq_s(!recording)) {
+    if (!beq_s(btst_flag(ram_read8(multipart_flags) & 0x08))) { // beq.s: no trail recorded
         uint16_t lag = data16(0x0217F0 + sign_extend16(object_read16(a0, trail_select)));
         object_write16(a0, trail_offset, lag);
         charge(12 + 12 + 22); // move.w $32(a0),d0; lea $0217F0,a2; move.w (a2,d0.w),$34(a0)

@@ -536,3 +536,27 @@ TEST(MultipartParts, TheStrikerLeavesAStateAboveTwelveThroughItsBhi) {
         EXPECT_EQ(t.h.ram.r16(part + slot::x), 123) << "no case ran";
     }
 }
+
+// State 0 runs its case through the table: movea.l $40(a0),a1 16; move.w $30(a0),d0 12;
+// cmpi.w #12,d0 8; bhi.s not taken 8; move.w 6(pc,d0.w),d0 14; jmp 2(pc,d0.w) 14; bsr.w 18 to
+// the strike, which places the part on the body (move.w 8(a1),8(a0) 20; move.w $C(a1),$C(a0)
+// 20) and leaves while the body does not dash (btst #1,multipart_flags 20; beq.s taken 10; rts
+// 16); then the rts 16.
+TEST(MultipartParts, TheStrikersStateZeroJumpsThroughItsTableToTheStrike) {
+    FamilyRom r;
+    FamilyTest t(r);
+    const uint32_t part = own_slot(0), enemy = own_slot(5);
+    t.h.ram.w16(part + slot::handler_id, part_021728_type);
+    t.h.ram.w32(part + slot::link, enemy);
+    t.h.ram.w16(part + 0x30, 0);
+    t.h.ram.w16(enemy + slot::x, 321);
+    t.h.ram.w16(enemy + slot::y, 654);
+    t.h.ram.w8(multipart_flags, 0);
+    M68kRegs regs{};
+    regs.a[0] = part;
+    t.h.mark();
+    object_021728_update(regs);
+    EXPECT_EQ(t.h.cycles(), 16u + 12 + 8 + 8 + 14 + 14 + 18 + (20 + 20 + 20 + 10 + 16) + 16);
+    EXPECT_EQ(t.h.ram.r16(part + slot::x), 321);
+    EXPECT_EQ(t.h.ram.r16(part + slot::y), 654);
+}
