@@ -273,6 +273,7 @@ void sweep_turret_look_out(uint32_t a0) {
     if (!beq_s(found == 0)) {
         put8(a0, sub_state, 2);
         put8(a0, sub_step, 1);
+        charge_bra(); // bra.s: over the sweep's go-on
     } else {
         put8(a0, sub_state, 1);
         add8(a0, sub_step, 1);
