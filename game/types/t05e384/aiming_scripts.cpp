@@ -192,8 +192,12 @@ void aiming_enemy_sweep_to_end(uint32_t a0) {
     }
     uint8_t f = get8(a0, turret_facing);
     charge(12); // cmp.b $46(a0),d0
-    if (!bne_s(f != object_read8(a0, target_facing))) advance(a0);
-    else call(aiming_enemy_step_facing, a0);
+    if (!bne_s(f != object_read8(a0, target_facing))) {
+        advance(a0);
+        charge_bra(); // bra.s: over the facing step
+    } else {
+        call(aiming_enemy_step_facing, a0);
+    }
     cycle_charge_return();
 }
 
