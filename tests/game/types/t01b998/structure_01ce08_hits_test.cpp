@@ -369,6 +369,34 @@ TEST(Structure01CE08ClassHits, SettleMovesOnOnlyInTheCallInWhichTheListWraps) {
     EXPECT_EQ(t.h.ram.r16(root + slot::y), 79);
 }
 
+// The hand-over once the pieces are gone (0x01DE10), called as its routine: tst.b $44(a0) 12;
+// bne.s taken 10 and rts 16 while a piece stands; else bne.s not taken 8, jsr set_draw_key_max
+// 20 (move.w $14(a0),d7 12; andi.w #$6000,d7 8; ori.w #$FFF,d7 8; move.w d7,$12(a0) 12; rts
+// 16), clr.w (a0) 12, cmpi.b #$FF,$25(a0) 16 and, for an allowance of 0xFF, beq.s taken 10
+// and rts 16: no follow-up.
+TEST(Structure01CE08ClassHits, TheHandOverSkipsItsFollowUpThroughBeqOnAnAllowanceOf0xFF) {
+    struct Case {
+        uint8_t mask;
+        bool freed;
+        uint32_t cycles;
+    } cases[] = {{0x01, false, 12 + 10 + 16},
+                 {0x00, true, 12 + 8 + 20 + (12 + 8 + 8 + 12 + 16) + 12 + 16 + 10 + 16}};
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const Case& c : cases) {
+        StructureRom r;
+        StructureTest t(r);
+        put_part(root, ce08_type, 0x40, 1, 200, 76);
+        t.h.ram.w8(root + 0x44, c.mask);
+        t.h.ram.w8(root + slot::heading, 0xFF);
+        M68kRegs regs{};
+        regs.a[0] = root;
+        t.h.mark();
+        m68k_registry_lookup(0x01DE10)(regs);
+        EXPECT_EQ(t.h.cycles(), c.cycles) << int(c.mask);
+        EXPECT_EQ(t.h.ram.r16(root) == 0, c.freed);
+    }
+}
+
 // --- hidden parts ----------------------------------------------------------------------
 
 TEST(Structure01CE08Hidden, BonusTargetCountsEveryFrameAndPaysOnTheThird) {
