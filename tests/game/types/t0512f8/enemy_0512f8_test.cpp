@@ -372,7 +372,17 @@ TEST(Enemy0512F8, TheReleaserReleasesOnlyInTheCallInWhichItsListStartsOver) {
 
 // The releaser's blink tests bit 0 of its count (btst #0,$34(a0)); beq.s to the dark colour,
 // and the lit one ends with bra.s past it: the lit call takes the beq.s untaken (8) and the
-// bra.s (10) where the dark one takes the beq.s (10), the same colour load on both.
+// bra.s (10) where the dark one takes the beq.s (10). The rest of the call, the same in every
+// row: the handler's jump through its state table (move.w $20(a0),d0 12; lea table,a1 12;
+// movea.l (a1,d0.w),a1 18; jmp (a1) 8); movea.l $40(a0),a1 16; move.w #$1F,$30(a1) 16;
+// bsr.w 18 to the idle animation (move.w $30(a0),d0 12; beq.s taken 10; move.w #0,$22(a0) 16;
+// move.w $C(a0),d0 12; cmpi.w #1024,d0 8; bcc.s taken 10; rts 16); bsr.w 18 to the blink
+// (subq.w #1,$32(a0) 16; bcc.s not taken 8; move.w #1,$32(a0) 16; addq.b #1,$34(a0) 16;
+// btst #0,$34(a0) 16; the branches; move.w #colour,d0 8; jsr apply_palette_group_lo 20 and the
+// service's own time, taken alone on the same board; rts 16); subq.w #1,$4A(a0) 16; bcc.s
+// taken 10; jsr random_step 20 (move.w random_seed,d0 16; addi.w #$9E29,d0 8;
+// move.w d0,random_seed 16; rts 16); andi.w #$F,d0 8; addi.w #16,d0 8; move.w d0,$30(a0) 12;
+// rts 16.
 TEST(Enemy0512F8, TheReleasersLitBlinkTakesItsBraPastTheDarkColour) {
     struct Case {
         uint8_t count; // the blink count before the call
@@ -380,10 +390,15 @@ TEST(Enemy0512F8, TheReleasersLitBlinkTakesItsBraPastTheDarkColour) {
         uint32_t branches;
     };
     const Case cases[] = {{0x00, true, 8 + 10}, {0x01, false, 10}, {0x02, true, 8 + 10}};
-    uint64_t rest = 0;
+    constexpr uint32_t rest = (12 + 12 + 18 + 8) + 16 + 16 + 18 + (12 + 10 + 16 + 12 + 8 + 10 + 16) +
+                              18 + (16 + 8 + 16 + 16 + 16 + 8 + 20 + 16) + 16 + 10 +
+                              (20 + 16 + 8 + 16 + 16) + 8 + 8 + 12 + 16;
     for (const Case& c : cases) {
         FamilyRom rom = enemy_rom();
         FamilyTest t(rom);
+        t.h.mark();
+        apply_palette_group_lo(c.lit ? 0x4074 : 0x8074);
+        const uint64_t colour = t.h.cycles();
         put_object(object, 0x18, 1, 300, 2000);
         uint32_t companion = child_slot(0);
         t.h.ram.w16(companion, child_type);
@@ -397,9 +412,7 @@ TEST(Enemy0512F8, TheReleasersLitBlinkTakesItsBraPastTheDarkColour) {
         run(object);
         uint64_t took = t.h.cycles();
         EXPECT_EQ(palette_lo_shows(0x8074), !c.lit) << int(c.count);
-        ASSERT_GT(took, c.branches);
-        if (rest == 0) rest = took - c.branches;
-        EXPECT_EQ(took, rest + c.branches) << int(c.count);
+        EXPECT_EQ(took, rest + c.branches + colour) << int(c.count);
     }
 }
 
