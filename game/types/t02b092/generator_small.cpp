@@ -50,9 +50,8 @@ void flash_next_sprite(M68kRegs& r) {
 // 0x02C3FA: random flashes of the next sprite code.
 void generator_child_twinkle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool clear = ram_read16(generator_clear) != 0;
     charge(16); // tst.w generator_clear
-    if (!beq_s(!clear)) { // beq.s
+    if (!beq_s(tst_w(ram_read16(generator_clear)))) { // beq.s
         object_write16(a0, slot::handler_id, 0);
         charge(12); // clr.w (a0)
         return cycle_charge_return();
@@ -149,9 +148,8 @@ void generator_child_follow_hits(M68kRegs& r) {
     set_draw_key_max(r.d[7], a0);
     object_write8(a0, slot::cull_margin, 0x40);
     charge(16); // move.b #$40,$15(a0)
-    bool clear = ram_read16(generator_clear) != 0;
     charge(16); // tst.w generator_clear
-    if (!beq_s(!clear)) { // beq.s
+    if (!beq_s(tst_w(ram_read16(generator_clear)))) { // beq.s
         object_write16(a0, slot::handler_id, 0);
         charge(12); // clr.w (a0)
     }
