@@ -124,8 +124,12 @@ void blink_state_groups_then_spawn(M68kRegs& r) {
     auto apply = [&](uint32_t table) {
         uint16_t g = data16(table + k);
         charge(12 + 14 + 8); // lea table,a1; move.w 0(a1,d1.w),d0; cmpi.w #$A0,d2
-        if (bcs_s(cmp_w(s, 0xA0))) group_lo_in_d0(r, g); // bcs.s: a state word below 0xA0
-        else group_hi_in_d0(r, g);
+        if (bcs_s(cmp_w(s, 0xA0))) { // bcs.s: a state word below 0xA0
+            group_lo_in_d0(r, g);
+        } else {
+            group_hi_in_d0(r, g);
+            charge_bra(); // bra.s: over the lo call
+        }
     };
     if (!beq_s(blink_on(a0))) { // beq.s: bit 1 clear
         apply(0x05058C);

@@ -201,4 +201,41 @@ TEST_F(ControllerColourTest, EachBlinkerBranchesOnBit1OfItsNewCountAndEachArmRet
     }
 }
 
+// The state blinker on a run whose new count has bit 1 set, called as its routine:
+// move.w $20(a0),d1 12; subi.b #$90,d1 8; lsr.b #1,d1 8; addq.b #1,$32(a0) 16; btst #1,$32(a0)
+// 16; beq.s not taken 8; lea $05058C,a1 12; move.w 0(a1,d1.w),d0 14; cmpi.w #$A0,d2 8; bcs.s
+// to the lo call (taken 10) or not taken 8, jsr apply_palette_group_hi 20 and bra.s 10 over
+// the lo call; the service's time taken alone on the same board; subq.b #1,$11(a0) 16; rts 16.
+TEST_F(ControllerColourTest, TheStateBlinkersHiCallJumpsOverItsLoCall) {
+    struct Case {
+        uint16_t state;
+        bool hi;
+        uint32_t own_time;
+    };
+    const Case cases[] = {
+        {0x94, false, 12 + 8 + 8 + 16 + 16 + 8 + 12 + 14 + 8 + 10 + 20 + 16 + 16},
+        {0xA0, true, 12 + 8 + 8 + 16 + 16 + 8 + 12 + 14 + 8 + 8 + 20 + 10 + 16 + 16},
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const Case& c : cases) {
+        SyntheticRom rom = states_rom();
+        const uint32_t k = (c.state - 0x90) >> 1;
+        rom.put16(0x05058C + k, 0x8021);
+        RoutineHarness h(rom);
+        place_controller(rom, h.ram, 0x0504B0, c.state);
+        h.mark();
+        if (c.hi) apply_palette_group_hi(0x8021);
+        else apply_palette_group_lo(0x8021);
+        const uint64_t palette = h.cycles();
+        h.ram.w8(own + 0x32, 1);
+        h.ram.w8(own + slot::hit_points, 5);
+        M68kRegs r{};
+        r.a[0] = own;
+        h.mark();
+        m68k_registry_lookup(0x0504B0)(r);
+        EXPECT_EQ(h.cycles(), c.own_time + palette) << std::hex << c.state;
+        EXPECT_EQ(h.ram.r8(own + slot::hit_points), 4);
+    }
+}
+
 } // namespace
