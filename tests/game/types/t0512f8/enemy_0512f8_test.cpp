@@ -390,7 +390,8 @@ TEST(Enemy0512F8, TheReleasersLitBlinkTakesItsBraPastTheDarkColour) {
         uint32_t branches;
     };
     const Case cases[] = {{0x00, true, 8 + 10}, {0x01, false, 10}, {0x02, true, 8 + 10}};
-    constexpr uint32_t rest = (12 + 12 + 18 + 8) + 16 + 16 + 18 + (12 + 10 + 16 + 12 + 8 + 10 + 16) +
+    constexpr uint32_t rest = (12 + 12 + 18 + 8) + 16 + 16 +
+                              18 + (12 + 10 + 16 + 12 + 8 + 10 + 16) +
                               18 + (16 + 8 + 16 + 16 + 16 + 8 + 20 + 16) + 16 + 10 +
                               (20 + 16 + 8 + 16 + 16) + 8 + 8 + 12 + 16;
     for (const Case& c : cases) {

@@ -237,7 +237,8 @@ TEST_F(AimingScriptsTest, TheTurnsNegativeArmJumpsOverTheBset) {
         uint8_t facing, facing_after, flags_after;
         uint32_t turn;
     };
-    const Case cases[] = {{6, 8, 0x00, 8 + 20 + 10 + 18 + rise}, {10, 8, 0x20, 10 + 20 + 18 + fall}};
+    const Case cases[] = {{6, 8, 0x00, 8 + 20 + 10 + 18 + rise},
+                          {10, 8, 0x20, 10 + 20 + 18 + fall}};
     ASSERT_EQ(m68k_registry_build(), nullptr);
     for (const Case& c : cases) {
         SyntheticRom rom = enemy_rom({aim_turn}, {nothing}, 8);
