@@ -586,4 +586,44 @@ TEST(Structure01E710Life, AWaitOrRebuildWithoutPermissionTakesItsBeq) {
     }
 }
 
+// The column root's total loss, called as its wait (0x01EE66): btst #0,piece_flags 20; beq.s
+// taken 10; tst.b $44(a0) 12; bne.s not taken 8; move.w #$160,$20(a0) 16; the follow-up's
+// spawn (move.w #$29C0,d0, jsr spawn_child_object, beq.s: its time taken alone on a board
+// set up the same way); move.l a1,$34(a0) 16; cmpi.b #$FF,$25(a0) 16; beq.s (taken 10 for an
+// allowance of 0xFF; else not taken 8 and move.w #$6C,$20(a1) 16); rts 16.
+TEST(Structure01E710Life, TheTotalLossSkipsTheFollowUpsStateThroughBeqOnAllowance0xFF) {
+    struct Case {
+        uint8_t heading;
+        uint16_t follow_up_state;
+        uint32_t tail;
+    } cases[] = {{0x00, 0x6C, 8 + 16}, {0xFF, 0x10, 10}};
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const Case& c : cases) {
+        uint64_t spawn = 0;
+        for (bool probe : {true, false}) {
+            StructureRom r = e710_rom();
+            StructureTest t(r);
+            put_part(root, e710_type, 0x148);
+            t.h.ram.w8(root + slot::heading, c.heading);
+            t.h.ram.w8(root + 0x44, 0);
+            t.h.ram.w32(root + 0x34, 0);
+            ram_write8(structure::piece_flags, 0);
+            M68kRegs regs{};
+            regs.a[0] = root;
+            t.h.mark();
+            if (probe) {
+                ASSERT_TRUE(spawn_record(regs, 0x29C0));
+                spawn = t.h.cycles();
+                continue;
+            }
+            m68k_registry_lookup(0x01EE66)(regs);
+            EXPECT_EQ(t.h.cycles(), 20 + 10 + 12 + 8 + 16 + spawn + 16 + 16 + c.tail + 16)
+                << int(c.heading);
+            uint32_t f = t.h.ram.r32(root + 0x34);
+            ASSERT_NE(f, 0u);
+            EXPECT_EQ(t.h.ram.r16(f + slot::state), c.follow_up_state);
+        }
+    }
+}
+
 } // namespace
