@@ -23,21 +23,24 @@ constexpr uint32_t mark_a = 0x34, mark_b = 0x36, mark_c = 0x38; // words
 constexpr uint32_t mark_velocity = 0x44;   // long: vel_y taken at mark a
 constexpr uint32_t end_vel_x = 0x48, end_vel_y = 0x4C; // longs: taken at the sequence's end
 
-// The 4-frame animation of period 3: true when the frame index wrapped back to 0.
-bool keyed_spawner_animate(uint32_t a0) {
+// The 4-frame animation of period 3, with the flags it leaves for the caller's bne.s: Z set
+// when the frame index wrapped back to 0 (move.w d0,$30(a0)); a frame that does not change
+// leaves the flags of the cmpi, whose Z is clear after a bgt.s taken.
+Flags keyed_spawner_animate(uint32_t a0) {
     uint16_t t = object_read16(a0, frame_timer);
     object_write16(a0, frame_timer, uint16_t(t - 1));
-    charge(12 + 16 + 8); // move.w $32(a0),d0; subq.w #1,$32(a0); cmpi.w #1,d0; bgt.s
-    if (bgt_s(rt::gt_w(t, 1))) {
+    charge(12 + 16 + 8); // move.w $32(a0),d0; subq.w #1,$32(a0); cmpi.w #1,d0
+    Flags timer_flags = cmp_w(t, 1);
+    if (bgt_s(timer_flags)) { // bgt.s
         cycle_charge_return();
-        return false;
+        return timer_flags;
     }
     put16(a0, frame_timer, 3);
     uint16_t f = uint16_t((object_read16(a0, frame) + 1) & 3);
     object_write16(a0, frame, f);
     charge(12 + 4 + 8 + 12); // move.w $30(a0),d0; addq.w #1,d0; andi.w #3,d0; move.w d0,$30(a0)
     cycle_charge_return();
-    return f == 0;
+    return tst_w(f);
 }
 
 // The arrival states: whole x (or y) on the mark counts an arrival and moves on.
@@ -100,7 +103,7 @@ constexpr rt::Imm16 records_time[] = {0x25B0, 0x3FB0};
 void keyed_spawner_spawn_on_count_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
-    if (!keyed_spawner_animate(a0)) return cycle_charge_return();
+    if (bne_s(keyed_spawner_animate(a0))) return cycle_charge_return(); // bne.s
     charge(20); // cmpi.w #11,mark_arrivals_b; bne.s
     if (bne_s(ram_read16(mark_arrivals_b) != 11)) return cycle_charge_return();
     put16(a0, frame_timer, 4);
@@ -115,7 +118,7 @@ void keyed_spawner_spawn_on_count_b(M68kRegs& r) {
 void keyed_spawner_wait_count_c(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
-    if (!keyed_spawner_animate(a0)) return cycle_charge_return();
+    if (bne_s(keyed_spawner_animate(a0))) return cycle_charge_return(); // bne.s
     charge(20); // cmpi.w #11,mark_arrivals_c; bne.s
     if (bne_s(ram_read16(mark_arrivals_c) != 11)) return cycle_charge_return();
     put16(a0, slot::state, 28);

@@ -157,14 +157,12 @@ void spawn_fixed_companion_01DEA4(M68kRegs& r) { spawn_fixed_companion(r, 628, 0
 // follow-up from the root's place; the follow-up may take the root's own slot.
 void hand_over_when_pieces_gone(M68kRegs& r, Imm16 follow_up_state) {
     uint32_t a0 = r.a[0];
-    bool standing = object_read8(a0, piece_mask) != 0;
     charge(12); // tst.b $44(a0)
-    if (bne_s(standing)) return cycle_charge_return();
+    if (bne_s(tst_b(object_read8(a0, piece_mask)))) return cycle_charge_return();
     key_max(r);
     object_write16(a0, slot::handler_id, 0);
-    bool none = object_read8(a0, slot::heading) == 0xFF;
     charge(12 + 16); // clr.w (a0); cmpi.b #$FF,$25(a0)
-    if (bne_s(none)) return cycle_charge_return();
+    if (beq_s(cmp_b(object_read8(a0, slot::heading), 0xFF))) return cycle_charge_return();
     if (spawn_record(r, 0x29C0)) {
         object_write16(r.a[1], slot::state, follow_up_state.value);
         charge(16); // move.w #state,$20(a1)

@@ -130,9 +130,8 @@ void class_hit_lose_point(M68kRegs& r, uint8_t hit_class) {
     sound(r, 0x62);
     raise_score_step(r);
     uint32_t a0 = r.a[0];
-    bool capped = object_read16(a0, score_step) >= 4;
     charge(16); // cmpi.w #4,$38(a0)
-    if (!beq_s(!capped)) {
+    if (!bcs_s(cmp_w(object_read16(a0, score_step), 4))) { // bcs.s: below the cap
         object_write16(a0, score_step, 4);
         charge(16); // move.w #4,$38(a0)
     }

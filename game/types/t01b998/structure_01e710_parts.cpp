@@ -87,10 +87,12 @@ void clear_permission(Imm8 variant) {
     charge(24); // bclr #variant,piece_flags
 }
 
-bool permission(Imm8 variant) {
-    bool set = (ram_read8(structure::piece_flags) >> (variant.value & 7)) & 1;
+// btst #variant,piece_flags: Z set while the variant's permission is withheld, for the caller's
+// beq.s.
+ZFlag permission(Imm8 variant) {
+    uint8_t bits = ram_read8(structure::piece_flags) & uint8_t(1u << (variant.value & 7));
     charge(20); // btst #variant,piece_flags
-    return set;
+    return btst_flag(bits);
 }
 
 struct DestroyedMember {
@@ -168,9 +170,9 @@ void free_recorded_follow_up(M68kRegs& r) {
     if (beq_s(recorded == 0)) return;
     r.a[1] = recorded;
     uint16_t type = data16(services::spawn_record_table + follow_up_record + 6);
-    bool same = object_read16(recorded, slot::handler_id) == type;
+    uint16_t held = object_read16(recorded, slot::handler_id);
     charge(4 + 16 + 8); // movea.l d0,a1; move.w abs,d1; cmp.w (a1),d1
-    if (!beq_s(!same)) {
+    if (!bne_s(cmp_w(type, held))) { // bne.s: the slot holds another type now
         object_write16(recorded, slot::handler_id, 0);
         charge(12); // clr.w (a1)
     }
@@ -195,7 +197,7 @@ constexpr RebuildMember rebuild_members[] = {
 template <int N>
 void part_rebuild(M68kRegs& r) {
     constexpr const RebuildMember& m = rebuild_members[N];
-    if (beq_s(!permission(m.variant))) return cycle_charge_return();
+    if (beq_s(permission(m.variant))) return cycle_charge_return();
     uint32_t a0 = r.a[0];
     if (m.bit.value == 0 && m.variant.value != 2) free_recorded_follow_up(r);
     if (m.variant.value == 0) {
@@ -247,7 +249,7 @@ template <int N>
 void parent_wait(M68kRegs& r) {
     constexpr const WaitMember& m = wait_members[N];
     uint32_t a0 = r.a[0];
-    if (!beq_s(!permission(m.variant))) {
+    if (!beq_s(permission(m.variant))) { // beq.s: no permission
         object_write16(a0, slot::sprite_code, m.sprite);
         object_write16(a0, slot::state, m.standing);
         object_write8(a0, slot::hit_points, 2);
@@ -262,9 +264,8 @@ void parent_wait(M68kRegs& r) {
         key_from_y(r);
         return cycle_charge_return();
     }
-    bool standing = object_read8(a0, piece_mask) != 0;
     charge(12); // tst.b $44(a0)
-    if (bne_s(standing)) return cycle_charge_return();
+    if (bne_s(tst_b(object_read8(a0, piece_mask)))) return cycle_charge_return();
     if (m.variant.value == 2) {
         ram_write8(structure::structure_ready, 0xFF); // st structure_ready
         object_write16(a0, slot::state, m.total_loss);
@@ -275,9 +276,8 @@ void parent_wait(M68kRegs& r) {
     charge(16); // move.w #state,$20(a0)
     if (spawn_record(r, follow_up_record)) {
         object_write32(a0, hit_tally, r.a[1]);
-        bool plain = object_read8(a0, slot::heading) == 0xFF;
         charge(16 + 16); // move.l a1,$34(a0); cmpi.b #$FF,$25(a0)
-        if (!bne_s(plain)) {
+        if (!beq_s(cmp_b(object_read8(a0, slot::heading), 0xFF))) { // beq.s: no follow-up state
             object_write16(r.a[1], slot::state, m.follow_up_state);
             charge(16); // move.w #state,$20(a1)
         }

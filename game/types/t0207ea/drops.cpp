@@ -20,17 +20,19 @@ constexpr uint32_t life_timer = 0x31;     // byte of 0x022DC4
 constexpr uint32_t toggle_word = 0x30;    // word of 0x022414: inverted each run, freed at 0
 constexpr uint16_t column_top_y = 0x5E0;
 
-uint8_t set_bit(uint32_t a, uint32_t field, rt::Imm8 bit) { // bset: the old byte
+// bset / bclr: the bit of `bit` set or cleared in the byte; Z tells the bit of the old byte (set
+// when it was clear), for the caller's branch.
+ZFlag set_bit(uint32_t a, uint32_t field, rt::Imm8 bit) {
     uint8_t v = object_read8(a, field);
     object_write8(a, field, v | bit.value);
     charge(20); // bset #n,field(an)
-    return v;
+    return btst_flag(v & bit.value);
 }
-uint8_t clear_bit(uint32_t a, uint32_t field, rt::Imm8 bit) { // bclr: the old byte
+ZFlag clear_bit(uint32_t a, uint32_t field, rt::Imm8 bit) {
     uint8_t v = object_read8(a, field);
     object_write8(a, field, v & ~bit.value);
     charge(20); // bclr #n,field(an)
-    return v;
+    return btst_flag(v & bit.value);
 }
 bool attack_over(uint32_t link) {
     charge(12); // tst.b $34(a1)
@@ -192,22 +194,21 @@ void to_rise(uint32_t a0) {
 void object_02126E_column_base(M68kRegs& r) { // state 24
     uint32_t a0 = r.a[0];
     uint32_t link = link_of(r);
-    bool signalled = (object_read8(link, child_done) & 1) != 0;
     charge(16); // btst #0,$4C(a1)
-    if (beq_s(!signalled)) {
+    if (beq_s(btst_flag(object_read8(link, child_done) & 1))) {
         if (attack_over(link)) t0207ea_steps::free_slot(a0);
         return;
     }
     if (attack_over(link)) return to_rise(a0);
-    if ((set_bit(a0, column_signals, 0x04) & 0x04) == 0) {
+    if (!bne_s(set_bit(a0, column_signals, 0x04))) { // bne.s: the head is made
         if (!t0207ea_steps::spawn_offset(r, child_record, 0, -8)) return;
         put16(r.a[1], drop_state, 36);
         put_address(r.a[1], slot::link, a0);
         put16(r.a[1], role_param, 1);
         put_address(a0, column_head, r.a[1]);
     }
-    if (clear_bit(a0, column_signals, 0x10) & 0x10) return put16(a0, drop_state, 28);
-    if (clear_bit(a0, column_signals, 0x08) & 0x08) {
+    if (bne_s(clear_bit(a0, column_signals, 0x10))) return put16(a0, drop_state, 28);
+    if (!beq_s(clear_bit(a0, column_signals, 0x08))) { // beq.s: no segment asked for
         if (!t0207ea_steps::spawn_offset(r, child_record, 0, 0)) return;
         put16(r.a[1], drop_state, 40);
         put_address(r.a[1], slot::link, a0);
@@ -258,7 +259,7 @@ void object_02126E_column_head(M68kRegs& r) { // state 36
     object_02126E_sprite_from_base(0x390, a0, base);
     object_write16(a0, slot::x, x_of(base));
     charge(20); // move.w 8(a1),8(a0)
-    if ((clear_bit(base, column_signals, 0x02) & 0x02) == 0) return;
+    if (beq_s(clear_bit(base, column_signals, 0x02))) return;
     uint16_t n = uint16_t(object_read16(a0, role_param) + 1);
     uint16_t y = uint16_t(y_of(base) - 8 * n);
     // move.w $34(a0),d0; addq.w #1,d0; move.w d0,d1; lsl.w #3,d1; move.w $C(a1),d2; sub.w d1,d2

@@ -67,20 +67,24 @@ template <bool loop> void walk(M68kRegs& r, uint32_t table) {
     // move.w (a1,d0.w),$32(a0); move.w 2(a1,d0.w),d1; move.w 8(a0),d2; add.w d1,d2
     charge(22 + 14 + 12 + 4);
     constexpr uint16_t left_test = loop ? 0x1D0 : 0x1B0; // the cmpi.w immediate
-    charge(8); // cmpi.w #left_test,d2
-    bool left = nx < left_test, right = nx >= 0x240;
-    if (!beq_s(!left)) {
-        if (loop) put16(a0, slot::x, 0x1C0);
-        else put16(a0, slot::x, 0x1B0);
-    } else {
-        charge(8); // cmpi.w #$240,d2
-        if (bne_s(right)) put16(a0, slot::x, 0x240);
-    }
-    if (left || right) {
+    // A step past a bound puts the body on it, clears +0x34 and starts a new run.
+    auto turn = [&] {
         put16(a0, path_select, 0);
         charge_bsr_w();
         multipart_enemy_start_run(r);
-        return cycle_charge_return();
+        cycle_charge_return();
+    };
+    charge(8); // cmpi.w #left_test,d2
+    if (!bcc_s(cmp_w(nx, left_test))) { // bcc.s: not left of the band
+        if constexpr (loop) put16(a0, slot::x, 0x1C0);
+        else put16(a0, slot::x, 0x1B0);
+        charge_bra(); // bra.s: over the right bound's test to the turn
+        return turn();
+    }
+    charge(8); // cmpi.w #$240,d2
+    if (bcc_s(cmp_w(nx, 0x240))) { // bcc.s: at the right bound or past it
+        put16(a0, slot::x, 0x240);
+        return turn();
     }
     object_write16(a0, slot::vel_x, step);
     charge(12); // move.w d1,$28(a0)
@@ -99,34 +103,37 @@ template <bool loop> void walk(M68kRegs& r, uint32_t table) {
     cycle_charge_return();
 }
 
-// The side of a new run: right when the player is to the left and the body at 432 or less, or
-// the player is not to the left and the body below 576.
-bool run_right(M68kRegs& r, rt::Imm16 left_limit_exclusive) {
+// The side of a new run: the flags of the body's x less the limit, for the caller's bcc.s to the
+// left run. Right when the player is to the left and the body at 432 or less, or the player is
+// not to the left and the body below 576.
+Flags run_right(M68kRegs& r, rt::Imm16 left_limit_exclusive) {
     uint32_t a0 = r.a[0];
     find_nearest(r);
     uint16_t px = object_read16(r.a[1], slot::x), bx = x_of(a0);
     charge(12 + 12); // move.w 8(a1),d0; cmp.w 8(a0),d0
-    if (!bcc_s(px >= bx)) {
+    if (!bcc_s(cmp_w(px, bx))) {
         charge(16); // cmpi.w #left_limit_exclusive,8(a0)
-        return bx < left_limit_exclusive.value;
+        return cmp_w(bx, left_limit_exclusive.value);
     }
     charge(16); // cmpi.w #576,8(a0)
-    return bx < 576;
+    return cmp_w(bx, 576);
 }
 
-void start_walk(uint32_t a0, bool right, Imm16 right_state, Imm16 left_state,
-                bool step_byte) {
-    if (right) {
+// The run's start on the side of `side` (run_right's flags): each arm writes its state, its
+// velocity and, for the run, its step byte; the right arm jumps over the left one.
+template <bool step_byte>
+void start_walk(uint32_t a0, Flags side, Imm16 right_state, Imm16 left_state) {
+    if (!bcc_s(side)) { // bcc.s: the body at the limit or past it runs left
         put16(a0, body_state, right_state);
         put32(a0, slot::vel_x, 0x000A0000u);
+        if constexpr (step_byte) put8(a0, slot::step_xy, 0x20);
+        charge_bra(); // bra.s: over the left arm
     } else {
         put16(a0, body_state, left_state);
         put32(a0, slot::vel_x, 0xFFFE0000u);
+        if constexpr (step_byte) put8(a0, slot::step_xy, 0xE0);
     }
     put16(a0, step_timer, 10);
-    if (!step_byte) return;
-    if (right) put8(a0, slot::step_xy, 0x20);
-    else put8(a0, slot::step_xy, 0xE0);
 }
 
 } // namespace
@@ -172,8 +179,7 @@ void multipart_enemy_start_run(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put16(a0, slot::sprite_code, run_first_frame);
     signal(a0, 3);
-    bool right = run_right(r, 433);
-    start_walk(a0, right, 20, 16, true);
+    start_walk<true>(a0, run_right(r, 433), 20, 16);
     cycle_charge_return();
 }
 
@@ -240,7 +246,6 @@ void start_return_run(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put16(a0, slot::sprite_code, run_first_frame);
     signal(a0, 3);
-    bool right = run_right(r, 432);
-    start_walk(a0, right, 40, 36, false);
+    start_walk<false>(a0, run_right(r, 432), 40, 36);
 }
 } // namespace multipart_body

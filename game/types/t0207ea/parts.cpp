@@ -253,6 +253,7 @@ void object_021728_update(M68kRegs& r) {
     charge(16 + 12 + 8); // movea.l $40(a0),a1; move.w $30(a0),d0; cmpi.w #12,d0
     if (bhi_s(cmp_w(s, 12))) return cycle_charge_return(); // bhi.s: a state above 12 runs no case
     charge(14); // move.w 6(pc,d0.w),d0
+    rt::charge_jmp_pc_index(); // jmp 2(pc,d0.w)
     switch (s) {
     case 0: charge_bsr_w(); object_021728_strike(r, link); break;
     case 4: charge_bsr_w(); object_021728_await_trail(r, link); break;
@@ -266,9 +267,8 @@ void object_021728_update(M68kRegs& r) {
 void object_021728_strike(M68kRegs& r, uint32_t link) {
     uint32_t a0 = r.a[0];
     place_on_body(a0, link);
-    bool dashing = (ram_read8(multipart_flags) & 0x02) != 0;
     charge(20); // btst #1,abs
-    if (beq_s(!dashing)) return cycle_charge_return(); // beq.s
+    if (beq_s(btst_flag(ram_read8(multipart_flags) & 0x02))) return cycle_charge_return();
     uint32_t own = hitbox_table + sign_extend16(uint16_t(object_read16(a0, slot::sprite_code) * 8));
     charge(12 + 12 + 12 + 8); // move.w $26(a0),d0; lsl.w #3,d0; lea hitbox_table,a1; adda.w d0,a1
     // lea $FEFB60,a2; moveq #31,d7
@@ -314,9 +314,8 @@ void object_021728_await_trail(M68kRegs& r, uint32_t link) {
     uint32_t a0 = r.a[0];
     draw_key_from_link(r);
     r.a[1] = link;
-    bool recording = (ram_read8(multipart_flags) & 0x08) != 0;
     charge(20); // btst #3,multipart_flags
-    if (!beq_s(!recording)) {
+    if (!beq_s(btst_flag(ram_read8(multipart_flags) & 0x08))) { // beq.s: no trail recorded
         uint16_t lag = data16(0x0217F0 + sign_extend16(object_read16(a0, trail_select)));
         object_write16(a0, trail_offset, lag);
         charge(12 + 12 + 22); // move.w $32(a0),d0; lea $0217F0,a2; move.w (a2,d0.w),$34(a0)

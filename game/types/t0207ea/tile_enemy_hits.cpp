@@ -83,7 +83,7 @@ void end_companion(M68kRegs& r) {
     uint32_t c = object_read32(a0, companion);
     r.a[1] = c;
     charge(16); // movea.l $4C(a0),a1
-    if (t0207ea_steps::slot_holds_record_type(c, companion_record)) {
+    if (!bne_s(t0207ea_steps::slot_holds_record_type(c, companion_record))) {
         object_write16(c, slot::handler_id, 0);
         object_write32(a0, companion, 0);
         charge(12 + 24); // clr.w (a1); clr.l $4C(a0)

@@ -24,16 +24,17 @@ constexpr uint32_t rotation_positions = 12;
 const uint32_t test_addresses[] = {0x023D04, 0x023D0E, 0x023D18};
 const M68kCallSet test_set = {test_addresses, 3};
 
-bool player_active(Imm8 bit) {
+// btst #n,active_players_mask: Z clear while the player is active, for the caller's branch.
+ZFlag player_active(Imm8 bit) {
     charge(20); // btst #n,active_players_mask
-    return (ram_read8(players::active_players_mask) & bit.value) != 0;
+    return btst_flag(ram_read8(players::active_players_mask) & bit.value);
 }
 
-// The player test that `address` names; an address outside the set runs nothing and counts as
-// no player.
-bool run_player_test(uint32_t address) {
+// The player test that `address` names, its Z for the caller's branch; an address outside the
+// set runs nothing and counts as no player (the Z of a clear bit), a guard of the port's own.
+ZFlag run_player_test(uint32_t address) {
     charge_jsr_ind(); // jsr (a1)
-    if (!test_set.contains(address)) return false;
+    if (!test_set.contains(address)) return btst_flag(0);
     if (address == 0x023D04) return object_022F22_player1_active();
     if (address == 0x023D0E) return object_022F22_player2_active();
     return object_022F22_player3_active();
@@ -59,8 +60,7 @@ void object_022F22_aim_rotation(M68kRegs& r) {
         uint32_t k = (uint32_t(i % rotation_positions) * 4) & 0xFF;
         // move.b d1,d2; add.b d2,d2; add.b d2,d2; lea rotation_test_table,a1; movea.l (a1,d2.w),a1
         charge(4 + 4 + 4 + 12 + 18);
-        bool active = run_player_test(data32(rotation_test_table + k));
-        if (!beq_s(!active)) { // beq.s: the player is not in play
+        if (!beq_s(run_player_test(data32(rotation_test_table + k)))) { // beq.s: not in play
             put32_reg(a0, slot::link, data32(rotation_target_table + k));
             aim(r);
             uint8_t f = get8(a0, target_facing);
@@ -132,7 +132,7 @@ void object_022F22_aim_variant_a(M68kRegs& r) { aim_variant(r, 0x023F48, 0x023F6
 void object_022F22_aim_variant_b(M68kRegs& r) { aim_variant(r, 0x023FD4, 0x023FF4); }
 void object_022F22_aim_variant_c(M68kRegs& r) { aim_variant(r, 0x024060, 0x024080); }
 
-using PlayerTest = bool (*)();
+using PlayerTest = ZFlag (*)();
 using Variant = void (*)(M68kRegs&);
 struct Sweep {
     PlayerTest tests[3];
@@ -211,21 +211,21 @@ void object_022F22_aim_sweep_c_step(M68kRegs& r) { sweep_step(r, object_022F22_a
 
 } // namespace
 
-// 0x023D04: the rotation's test of player 1: true while player 1 is active
-bool object_022F22_player1_active() {
-    bool on = player_active(0x01);
+// 0x023D04: the rotation's test of player 1: Z clear while player 1 is active
+ZFlag object_022F22_player1_active() {
+    ZFlag on = player_active(0x01);
     cycle_charge_return();
     return on;
 }
-// 0x023D0E: the rotation's test of player 2: true while player 2 is active
-bool object_022F22_player2_active() {
-    bool on = player_active(0x02);
+// 0x023D0E: the rotation's test of player 2: Z clear while player 2 is active
+ZFlag object_022F22_player2_active() {
+    ZFlag on = player_active(0x02);
     cycle_charge_return();
     return on;
 }
-// 0x023D18: the rotation's test of player 3: true while player 3 is active
-bool object_022F22_player3_active() {
-    bool on = player_active(0x04);
+// 0x023D18: the rotation's test of player 3: Z clear while player 3 is active
+ZFlag object_022F22_player3_active() {
+    ZFlag on = player_active(0x04);
     cycle_charge_return();
     return on;
 }

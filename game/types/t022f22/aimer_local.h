@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "board/condition_codes.h"
 #include "board/m68k.h"
 
 namespace aimer {
@@ -39,9 +40,9 @@ void object_022F22_sprite_from_pose_b(uint32_t a0);
 void object_022F22_sprite_from_pose_c(uint32_t a0);
 
 // aimer_aim.cpp: the player tests (true while the player is active).
-bool object_022F22_player1_active(); // 0x023D04
-bool object_022F22_player2_active(); // 0x023D0E
-bool object_022F22_player3_active(); // 0x023D18
+ZFlag object_022F22_player1_active(); // 0x023D04
+ZFlag object_022F22_player2_active(); // 0x023D0E
+ZFlag object_022F22_player3_active(); // 0x023D18
 
 // aimer_fire.cpp: the wait steps and the flash end.
 void object_022F22_set_wait_6(uint32_t a0);

@@ -50,9 +50,8 @@ void flash_next_sprite(M68kRegs& r) {
 // 0x02C3FA: random flashes of the next sprite code.
 void generator_child_twinkle(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool clear = ram_read16(generator_clear) != 0;
     charge(16); // tst.w generator_clear
-    if (!beq_s(!clear)) { // beq.s
+    if (!beq_s(tst_w(ram_read16(generator_clear)))) { // beq.s
         object_write16(a0, slot::handler_id, 0);
         charge(12); // clr.w (a0)
         return cycle_charge_return();
@@ -135,12 +134,10 @@ void generator_child_follow_hits(M68kRegs& r) {
     object_write16(a0, slot::flash_code, 0);
     r.a[1] = object_read32(a0, slot::link);
     charge(16 + 16); // clr.w $22(a0); movea.l $40(a0),a1
-    bool cooling = object_read16(r.a[1], slot::hit_cooldown) != 0;
     charge(12); // tst.w $4A(a1)
-    if (!beq_s(!cooling)) { // beq.s
-        bool dead = object_read8(r.a[1], slot::hit_points) == 0xFF;
+    if (!beq_s(tst_w(object_read16(r.a[1], slot::hit_cooldown)))) { // beq.s
         charge(16); // cmpi.b #$FF,$11(a1)
-        if (!beq_s(!dead)) {
+        if (!bne_s(cmp_b(object_read8(r.a[1], slot::hit_points), 0xFF))) { // bne.s
             object_write16(a0, slot::state, 0x144);
             charge(16); // move.w #$144,$20(a0)
             return cycle_charge_return();
@@ -151,9 +148,8 @@ void generator_child_follow_hits(M68kRegs& r) {
     set_draw_key_max(r.d[7], a0);
     object_write8(a0, slot::cull_margin, 0x40);
     charge(16); // move.b #$40,$15(a0)
-    bool clear = ram_read16(generator_clear) != 0;
     charge(16); // tst.w generator_clear
-    if (!beq_s(!clear)) { // beq.s
+    if (!beq_s(tst_w(ram_read16(generator_clear)))) { // beq.s
         object_write16(a0, slot::handler_id, 0);
         charge(12); // clr.w (a0)
     }

@@ -162,9 +162,8 @@ template <const Member& M> void group_spawn(M68kRegs& r) {
     case Gate::none:
         break;
     case Gate::big_enemy: {
-        bool low = ram_read8(big_enemy_hit_points) < 15;
         charge(20); // cmpi.b #15,big_enemy_hit_points
-        if (bne_w(low)) return group_end<M>(r, s);
+        if (bcs_w(cmp_b(ram_read8(big_enemy_hit_points), 15))) return group_end<M>(r, s);
         break;
     }
     case Gate::clear:
@@ -186,9 +185,8 @@ template <const Member& M> void group_spawn(M68kRegs& r) {
     if (bcs_s(rt::lo_b(r.d[0], m.limit))) return cycle_charge_return(); // bcs.s
     if (m.extra != ExtraEnd::none) {
         uint32_t flag = m.extra == ExtraEnd::structure_ready ? structure_ready : group_end_flag;
-        bool set = ram_read8(flag) != 0;
         charge(16); // tst.b flag
-        if (bne_w(set)) return group_end<M>(r, s); // bne.w end
+        if (bne_w(tst_b(ram_read8(flag)))) return group_end<M>(r, s); // bne.w end
     }
     uint8_t b = object_read8(a0, group_bursts);
     object_write8(a0, group_bursts, uint8_t(b - 1));

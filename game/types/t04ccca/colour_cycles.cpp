@@ -31,11 +31,12 @@ void cycle(M68kRegs& r, uint32_t first, uint32_t second) {
     cycle_charge_return();
 }
 
-// addq.b #1,$32(a0); btst #1: bit 1 of the new blink count.
-bool blink_on(uint32_t a0) {
+// addq.b #1,$32(a0); btst #1,$32(a0): the Z of bit 1 of the new blink count, for the caller's
+// beq.s to the arm of a clear bit.
+ZFlag blink_on(uint32_t a0) {
     uint8_t c = add8(a0, blink_count, 1);
     charge(16); // btst #1,$32(a0)
-    return (c & 0x02) != 0;
+    return btst_flag(c & 0x02);
 }
 
 struct ChaseStep {
@@ -84,14 +85,15 @@ void t04ccca_steps::apply_fixed_group_pair(M68kRegs& r) {
 }
 
 // 0x050418: blinks the groups 0x47 and 0x4A for as long as the state lasts
+// (beq.s to the clear arm; each arm ends in its own rts)
 void blink_fixed_groups(M68kRegs& r) {
-    if (blink_on(r.a[0])) {
+    if (!beq_s(blink_on(r.a[0]))) {
         group_lo(r, 0x8047);
         group_lo(r, 0x804A);
-    } else {
-        group_lo(r, 0x4047);
-        group_lo(r, 0x404A);
+        return cycle_charge_return();
     }
+    group_lo(r, 0x4047);
+    group_lo(r, 0x404A);
     cycle_charge_return();
 }
 
@@ -100,7 +102,7 @@ void blink_fixed_groups(M68kRegs& r) {
 void blink_group_until_timeout(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t g = get16(a0, blink_group);
-    if (blink_on(a0)) {
+    if (!beq_s(blink_on(a0))) { // beq.s: bit 1 clear
         charge(8); // ori.w #$8000,d0
         group_lo_in_d0(r, uint16_t(g | 0x8000));
         add8(a0, slot::hit_points, -1);
@@ -119,14 +121,17 @@ void blink_state_groups_then_spawn(M68kRegs& r) {
     uint16_t s = state_of(a0);
     uint32_t k = uint8_t(s - 0x90) >> 1;
     charge(8 + 8); // subi.b #$90,d1; lsr.b #1,d1
-    bool high = s >= 0xA0;
     auto apply = [&](uint32_t table) {
         uint16_t g = data16(table + k);
         charge(12 + 14 + 8); // lea table,a1; move.w 0(a1,d1.w),d0; cmpi.w #$A0,d2
-        if (beq_s(!high)) group_lo_in_d0(r, g);
-        else group_hi_in_d0(r, g);
+        if (bcs_s(cmp_w(s, 0xA0))) { // bcs.s: a state word below 0xA0
+            group_lo_in_d0(r, g);
+        } else {
+            group_hi_in_d0(r, g);
+            charge_bra(); // bra.s: over the lo call
+        }
     };
-    if (blink_on(a0)) {
+    if (!beq_s(blink_on(a0))) { // beq.s: bit 1 clear
         apply(0x05058C);
         add8(a0, slot::hit_points, -1);
         return cycle_charge_return();

@@ -21,10 +21,10 @@ struct Kind {
 constexpr Kind kinds[2] = {{0x01, 0x1CC, 0x90, 0x1C0, 0x0718, 0x128C},
                            {0x02, 0x1BC, 0x80, 0x1B0, 0x071A, 0x128D}};
 
-// btst #bit,piece_flags.
-bool kind_bit_set(const Kind& k) {
+// btst #bit,piece_flags: Z set while the kind's bit is clear, for the caller's beq.s.
+ZFlag kind_bit_set(const Kind& k) {
     charge(20); // btst #bit,piece_flags
-    return (ram_read8(structure::piece_flags) & k.bit) != 0;
+    return btst_flag(ram_read8(structure::piece_flags) & k.bit);
 }
 
 // The down routines: structure_052D66_parent_down_flag1 / _flag0 and
@@ -68,7 +68,7 @@ template <size_t K> void arm_parent(M68kRegs& r, bool from_cleared) {
 template <int K> void parent_idle(M68kRegs& r) {
     const Kind& k = kinds[K];
     uint32_t a0 = r.a[0];
-    if (!beq_s(!kind_bit_set(k))) {
+    if (!beq_s(kind_bit_set(k))) {
         arm_parent<K>(r, false);
         return done();
     }
@@ -93,7 +93,7 @@ template <int K> void parent_idle(M68kRegs& r) {
 template <int K> void parent_cleared(M68kRegs& r) {
     const Kind& k = kinds[K];
     uint32_t a0 = r.a[0];
-    if (beq_s(!kind_bit_set(k))) return done();
+    if (beq_s(kind_bit_set(k))) return done();
     uint32_t f = get32(a0, follow_up);
     r.a[1] = f;
     if (!beq_s(f == 0)) {
@@ -110,7 +110,7 @@ template <int K> void parent_cleared(M68kRegs& r) {
 template <int K, uint8_t Bit> void piece_rearm(M68kRegs& r) {
     const Kind& k = kinds[K];
     uint32_t a0 = r.a[0];
-    if (beq_s(!kind_bit_set(k))) return done();
+    if (beq_s(kind_bit_set(k))) return done();
     put16(a0, slot::sprite_code, k.armed_frame);
     add_state(a0, -0x130);
     put8(a0, slot::hit_points, 2);

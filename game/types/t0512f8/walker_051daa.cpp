@@ -87,7 +87,7 @@ uint32_t mark_kill(uint32_t k) {
     uint32_t n = 7;
     do {
         charge(6); // btst d3,d2
-    } while (charge_dbcc(n, (bits >> (n & 7)) & 1)); // dbne d3,loop
+    } while (charge_dbne(n, btst_flag(bits & (1u << (n & 7))))); // dbne d3,loop
     uint32_t b = uint16_t(n + 1);
     charge(4); // addq.w #1,d3
     ram_write8(address, uint8_t(bits | 1u << (b & 7)));
@@ -149,7 +149,9 @@ template <const Facing& F> void stand(M68kRegs& r) {
 // object_051DAA_walk_right / _left: the walk list once, then the step.
 template <const Facing& F> void walk(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    ZFlag restarted = animate(r, F.walk_list, 1, true);
+    // The list's result is left in d1's low byte (Z set when it restarted); the compare of the
+    // sprite code sets Z again, so the restart is tested anew from d1 below.
+    (void)animate(r, F.walk_list, 1, true);
     charge(12 + 8); // move.w $26(a0),d0; cmpi.w #hit,d0
     if (beq_s(object_read16(a0, slot::sprite_code) == F.hit_code)) {
         charge(12 + 8); // move.w 8(a0),d0; cmpi.w #edge,d0
@@ -157,7 +159,8 @@ template <const Facing& F> void walk(M68kRegs& r) {
             put8(a0, slot::sprite_attr, 0x20);
         return done();
     }
-    if (bne_s(restarted)) return done();
+    charge(4); // tst.b d1
+    if (bne_s(tst_b(r.d[1]))) return done();
     uint16_t x = get16(a0, slot::x);
     charge(8); // cmpi.w #limit,d0
     if constexpr (F.step > 0) {

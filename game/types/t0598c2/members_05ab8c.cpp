@@ -28,9 +28,10 @@ void clear_revival_flag(Imm8 bit) {
     ram_write8(structure::piece_flags, uint8_t(v & ~(1u << (bit.value & 7))));
     charge(24); // bclr #bit,piece_flags
 }
-bool revival_flag(Imm8 bit) {
+// Z set while the revival flag is clear, for the caller's bne.s.
+ZFlag revival_flag(Imm8 bit) {
     charge(20); // btst #bit,piece_flags
-    return (ram_read8(structure::piece_flags) >> (bit.value & 7) & 1) != 0;
+    return btst_flag(ram_read8(structure::piece_flags) & uint8_t(1u << (bit.value & 7)));
 }
 
 enum class Lift { footprint, type_footprint };

@@ -27,14 +27,18 @@ void advance(uint32_t a0) { add8(a0, sub_step, 1); }
 void aiming_enemy_step_facing(uint32_t a0) {
     uint8_t f = get8(a0, turret_facing);
     charge(16); // btst #5,$36(a0)
-    if (beq_s((object_read8(a0, sweep_flags) & turn_down) == 0)) {
+    // bne.s to the falling arm; every path of the rising arm, and the wrap of the falling one,
+    // jumps to the store.
+    if (!bne_s(btst_flag(object_read8(a0, sweep_flags) & turn_down))) {
         charge(8); // cmpi.b #14,d0
         if (bne_s(f != 14)) {
             f = uint8_t(f + 2);
             charge(4); // addq.b #2,d0
+            charge_bra(); // bra.s: over the falling arm
         } else {
             f = 0;
             charge(4); // moveq #0,d0
+            charge_bra(); // bra.s: over the addq and the falling arm
         }
     } else {
         charge(4); // tst.b d0
@@ -44,6 +48,7 @@ void aiming_enemy_step_facing(uint32_t a0) {
         } else {
             f = 14;
             charge(4); // moveq #14,d0
+            charge_bra(); // bra.s: over the subq
         }
     }
     object_write8(a0, turret_facing, f);
@@ -58,8 +63,12 @@ void aiming_enemy_turn_toward_target(uint32_t a0) {
         advance(a0);
         return cycle_charge_return();
     }
-    if (!bpl_s(rt::tst_b(t))) clear_bits(a0, sweep_flags, turn_down); // bpl.s
-    else set_bits(a0, sweep_flags, turn_down);
+    if (!bpl_s(rt::tst_b(t))) { // bpl.s
+        clear_bits(a0, sweep_flags, turn_down);
+        charge_bra(); // bra.s: over the bset
+    } else {
+        set_bits(a0, sweep_flags, turn_down);
+    }
     call(aiming_enemy_step_facing, a0);
     cycle_charge_return();
 }
@@ -175,14 +184,20 @@ void aiming_enemy_wait_then_rechoose(uint32_t a0) {
 // once there
 void aiming_enemy_sweep_to_end(uint32_t a0) {
     charge(16); // btst #5,$36(a0)
-    if (beq_s((object_read8(a0, sweep_flags) & turn_down) == 0))
-        put8(a0, target_facing, 12);
-    else
+    if (!beq_s(btst_flag(object_read8(a0, sweep_flags) & turn_down))) { // beq.s: bit 5 clear
         put8(a0, target_facing, 4);
+        charge_bra(); // bra.s: over the other end
+    } else {
+        put8(a0, target_facing, 12);
+    }
     uint8_t f = get8(a0, turret_facing);
     charge(12); // cmp.b $46(a0),d0
-    if (!bne_s(f != object_read8(a0, target_facing))) advance(a0);
-    else call(aiming_enemy_step_facing, a0);
+    if (!bne_s(f != object_read8(a0, target_facing))) {
+        advance(a0);
+        charge_bra(); // bra.s: over the facing step
+    } else {
+        call(aiming_enemy_step_facing, a0);
+    }
     cycle_charge_return();
 }
 
@@ -190,12 +205,13 @@ void aiming_enemy_sweep_to_end(uint32_t a0) {
 void aiming_enemy_sweep_step(uint32_t a0) {
     uint8_t f = get8(a0, turret_facing);
     charge(16); // btst #5,$36(a0)
-    if (beq_s((object_read8(a0, sweep_flags) & turn_down) == 0)) {
-        f = uint8_t(f + 2);
-        charge(4); // addq.b #2,d0
-    } else {
+    if (!beq_s(btst_flag(object_read8(a0, sweep_flags) & turn_down))) { // beq.s: bit 5 clear
         f = uint8_t(f - 2);
         charge(4); // subq.b #2,d0
+        charge_bra(); // bra.s: over the addq
+    } else {
+        f = uint8_t(f + 2);
+        charge(4); // addq.b #2,d0
     }
     charge(8); // andi.b #$E,d0
     put8_reg(a0, turret_facing, f & 0x0E);

@@ -109,6 +109,7 @@ void seeker_knock_reaction(uint32_t a0) {
         charge(20); // move.b 7(a1),7(a0)
         put16(a0, anim_word, 0);
         put8(a0, step_timer, 0x3F);
+        charge_bra(); // bra.s: over the arm of classes 4 to 7
     } else {
         put8_reg(a0, slot::heading, uint8_t(angle_to(a0, p) + 0x80));
         charge(8); // addi.b #$80,d0

@@ -35,8 +35,9 @@ void marker_step(uint32_t a0, uint32_t f, uint32_t timer, Code first_code, Code 
         end = end_code.value;
     }
     charge(16); // btst #3,$4E(a1)
-    if (!beq_s((object_read8(f, status_flags) & 0x08) == 0)) {
+    if (!beq_s(btst_flag(object_read8(f, status_flags) & 0x08))) { // beq.s: still in play
         free_slot(a0);
+        charge_bra(); // bra.s: over the lifetime's count
     } else {
         uint16_t left = add16(a0, marker_lifetime, -1);
         if (!bpl_s(rt::tst_w(left))) free_slot(a0); // bpl.s

@@ -58,24 +58,25 @@ void sweep_turret_test_player_2(uint32_t& z) { test_player_bit(1, z); }
 // 0x05FDC4: tests whether player 3 is active
 void sweep_turret_test_player_3(uint32_t& z) { test_player_bit(2, z); }
 
-// The test that the ROM names for player i, called through jsr (a1): true for an active
-// player. The call selects over the three test routines; as on the 68000's address bus, the
-// high byte of the address read is ignored, and an address outside the three calls nothing.
-bool test_player(uint32_t a0, uint8_t i) {
+// The test that the ROM names for player i, called through jsr (a1): its Z for the caller's
+// beq.s, set for a player who is not active. The call selects over the three test routines; as
+// on the 68000's address bus, the high byte of the address read is ignored, and an address
+// outside the three calls nothing and leaves Z set (a guard of the port's own).
+ZFlag test_player(uint32_t a0, uint8_t i) {
     uint32_t routine = data32(player_tests + 4u * i);
     // moveq #0,d0; move.b $3E(a0),d0; add.w d0,d0; add.w d0,d0; lea player_tests,a1;
     // movea.l 0(a1,d0.w),a1
     charge(4 + 12 + 4 + 4 + 12 + 18);
     charge_jsr_ind(); // jsr (a1)
     (void)a0;
-    if (!test_set.contains(routine)) return false;
     uint32_t z = 1;
+    if (!test_set.contains(routine)) return z_word(z);
     switch (routine & 0xFFFFFF) {
     case 0x05FD9C: sweep_turret_test_player_1(z); break;
     case 0x05FDB0: sweep_turret_test_player_2(z); break;
     case 0x05FDC4: sweep_turret_test_player_3(z); break;
     }
-    return z == 0;
+    return z_word(z);
 }
 
 void pause_for(uint32_t a0, Imm8 length) {
@@ -117,7 +118,8 @@ void sweep_turret_fire(uint32_t a0) {
 void sweep_turret_step_facing(uint32_t a0) {
     uint8_t f = get8(a0, turret_facing);
     charge(16); // btst #5,$36(a0)
-    if (beq_s((object_read8(a0, sweep_flags) & turn_down) == 0)) {
+    // bne.s to the falling arm; the rising arm jumps over it to the store.
+    if (!bne_s(btst_flag(object_read8(a0, sweep_flags) & turn_down))) {
         f = uint8_t(f + 1);
         charge(4 + 8); // addq.b #1,d0; cmpi.b #13,d0
         if (!bne_s(f != 13)) {
@@ -125,6 +127,7 @@ void sweep_turret_step_facing(uint32_t a0) {
             object_write8(a0, sweep_flags, object_read8(a0, sweep_flags) ^ turn_down);
             charge(4 + 20); // moveq #12,d0; bchg #5,$36(a0)
         }
+        charge_bra(); // bra.s: over the falling arm
     } else {
         f = uint8_t(f - 1);
         charge(4 + 8); // subq.b #1,d0; cmpi.b #3,d0
@@ -215,8 +218,12 @@ void sweep_turret_turn_and_fire(uint32_t a0) {
         put8(a0, sub_step, 4);
         return cycle_charge_return();
     }
-    if (!bpl_s(rt::tst_b(d))) clear_bits(a0, sweep_flags, turn_down); // bpl.s
-    else set_bits(a0, sweep_flags, turn_down);
+    if (!bpl_s(rt::tst_b(d))) { // bpl.s
+        clear_bits(a0, sweep_flags, turn_down);
+        charge_bra(); // bra.s: over the bset
+    } else {
+        set_bits(a0, sweep_flags, turn_down);
+    }
     add8(a0, sub_step, 1);
     charge_bsr_w();
     sweep_turret_step_facing(a0);
@@ -233,7 +240,7 @@ void sweep_turret_look_out(uint32_t a0) {
     charge(4 + 4); // moveq #0,d7; moveq #2,d6
     do {
         bool last = false;
-        if (test_player(a0, i)) {
+        if (!beq_s(test_player(a0, i))) { // beq.s: the player is not active
             object_write32(a0, slot::link, data32(player_aims + 4u * i));
             charge(12 + 30); // lea player_aims,a1; move.l 0(a1,d0.w),$40(a0)
             uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, a2 = 0;
@@ -266,6 +273,7 @@ void sweep_turret_look_out(uint32_t a0) {
     if (!beq_s(found == 0)) {
         put8(a0, sub_state, 2);
         put8(a0, sub_step, 1);
+        charge_bra(); // bra.s: over the sweep's go-on
     } else {
         put8(a0, sub_state, 1);
         add8(a0, sub_step, 1);

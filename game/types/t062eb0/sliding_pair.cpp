@@ -18,10 +18,11 @@ constexpr uint32_t leader = 0x4C;          // long: the companion's leader
 constexpr uint32_t slide_left = 0xFFFE0000;  // -2.0
 constexpr uint32_t slide_right = 0x00020000; // +2.0
 
-// The whole x as a signed word, for a compare with a limit.
-int16_t whole_x(uint32_t a0) {
+// move.w 8(a0),d0; cmpi.w #limit,d0: the flags of the whole x less the limit, for the caller's
+// signed branch.
+Flags whole_x(uint32_t a0, Imm16 limit) {
     charge(12 + 8); // move.w 8(a0),d0; cmpi.w #limit,d0
-    return int16_t(object_read16(a0, slot::x));
+    return cmp_w(object_read16(a0, slot::x), limit.value);
 }
 
 // The countdown byte stepped (bpl.s): true once its result has its top bit set.
@@ -46,7 +47,7 @@ void left_start(M68kRegs& r) {
 // 0x066C6C: stops once at or below x 4304 and reports the pair fully open
 void left_slide_out(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (bgt_s(whole_x(a0) > 4304)) return done();
+    if (bgt_s(whole_x(a0, 4304))) return done();
     set_state(a0, 8);
     put32(a0, slot::vel_x, 0);
     set_word(cutscene::slid_open, 0xFFFF);
@@ -68,7 +69,7 @@ void left_slide_back(M68kRegs& r) {
     if (!countdown_out(a0)) return done();
     set_word(cutscene::sliding_back, 0xFFFF);
     put32(a0, slot::vel_x, slide_right);
-    if (blt_s(whole_x(a0) < 4336)) return done();
+    if (blt_s(whole_x(a0, 4336))) return done();
     set_word(cutscene::close_request, 0);
     put16(a0, slot::x, 4336);
     put32(a0, slot::vel_x, 0);
@@ -89,7 +90,7 @@ void right_start(M68kRegs& r) {
 // 0x066D18: stops once at or past x 4400
 void right_slide_out(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (blt_s(whole_x(a0) < 4400)) return done();
+    if (blt_s(whole_x(a0, 4400))) return done();
     set_state(a0, 8);
     put32(a0, slot::vel_x, 0);
     done();
@@ -100,7 +101,7 @@ void right_slide_back(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!countdown_out(a0)) return done();
     put32(a0, slot::vel_x, slide_left);
-    if (bgt_s(whole_x(a0) > 4368)) return done();
+    if (bgt_s(whole_x(a0, 4368))) return done();
     put16(a0, slot::x, 4368);
     put32(a0, slot::vel_x, 0);
     set_state(a0, 0x10);

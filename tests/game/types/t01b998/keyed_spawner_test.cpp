@@ -114,6 +114,44 @@ TEST(CountedSpawner, SequenceStepCostsItsInstructions) {
     }
 }
 
+// The wait for the third count, called as its routine: bsr.w 18 to the animation
+// (move.w $32(a0),d0 12; subq.w #1,$32(a0) 16; cmpi.w #1,d0 8; bgt.s taken 10 and rts 16, or not
+// taken 8, move.w #3,$32(a0) 16, move.w $30(a0),d0 12, addq.w #1,d0 4, andi.w #3,d0 8,
+// move.w d0,$30(a0) 12 and rts 16); bne.s on the animation's flags (taken 10 unless the frame
+// index wrapped to 0, else not taken 8); cmpi.w #11,mark_arrivals_c 20; bne.s (taken 10); or
+// move.w #28,$20(a0) 16, move.w #0,$30(a0) 16, move.w #4,$32(a0) 16; rts 16.
+TEST(CountedSpawner, TheWaitForTheThirdCountBranchesOnTheAnimationsFlags) {
+    constexpr uint32_t running = 12 + 16 + 8 + 10 + 16;
+    constexpr uint32_t stepped = 12 + 16 + 8 + 8 + 16 + 12 + 4 + 8 + 12 + 16;
+    struct Case {
+        uint16_t timer, frame, count;
+        uint16_t state_after;
+        uint32_t cycles;
+    } cases[] = {
+        {5, 3, 11, 0x00, 18 + running + 10 + 16},
+        {1, 0, 11, 0x00, 18 + stepped + 10 + 16},
+        {1, 3, 10, 0x00, 18 + stepped + 8 + 20 + 10 + 16},
+        {1, 3, 11, 28, 18 + stepped + 8 + 20 + 8 + 16 + 16 + 16 + 16},
+    };
+    for (const Case& c : cases) {
+        EventRom rom = spawner_rom();
+        RoutineHarness h(rom.rom);
+        ASSERT_EQ(m68k_registry_build(), nullptr);
+        h.ram.w16(event_slot + slot::handler_id, event_type);
+        h.ram.w16(event_slot + slot::state, 0);
+        h.ram.w16(event_slot + 0x32, c.timer);
+        h.ram.w16(event_slot + 0x30, c.frame);
+        h.ram.w16(mark_arrivals_c, c.count);
+        M68kRegs r{};
+        r.a[0] = event_slot;
+        h.mark();
+        m68k_registry_lookup(0x020244)(r);
+        SCOPED_TRACE(testing::Message() << c.timer << " " << c.frame << " " << c.count);
+        EXPECT_EQ(h.cycles(), c.cycles);
+        EXPECT_EQ(h.ram.r16(event_slot + slot::state), c.state_after);
+    }
+}
+
 // Each arrival state counts in its own counter and moves to its own state only with the whole
 // x (y for the third mark) on its mark; only the first mark takes the velocity and the flip.
 TEST(CountedSpawner, ArrivalCountsOnlyOnTheMarkItself) {

@@ -345,6 +345,58 @@ TEST(Structure01CE08ClassHits, SettleSinksBackThenMovesOnWhenTheListWraps) {
     EXPECT_EQ(t.h.ram.r16(root + slot::y), uint16_t(76 + std::min(frames, 4)));
 }
 
+// The list 0x0A01, 0x0A02, 0 with reload 1 from a timer and index of 0: the timer runs out in
+// the sprite-code step of every call, so call 1 shows 0x0A01, call 2 shows 0x0A02 and call 3
+// reads the terminator and starts the list over. Only that call moves on; the two before it
+// sink the root by a pixel each (76 to 78) and keep the state, and the third sinks it to 79.
+TEST(Structure01CE08ClassHits, SettleMovesOnOnlyInTheCallInWhichTheListWraps) {
+    StructureRom r;
+    r.ce08_state(0x120, 0x01D1F2);
+    r.rom.put16(0x01D22A, 0x0A01).put16(0x01D22C, 0x0A02).put16(0x01D22E, 0);
+    StructureTest t(r);
+    put_part(root, ce08_type, 0x120, 1, 200, 76);
+    t.h.ram.w16(root + 0x38, 80);
+    const uint16_t shown[2] = {0x0A01, 0x0A02};
+    for (int call = 1; call <= 2; ++call) {
+        t.frame();
+        EXPECT_EQ(t.h.ram.r16(root + slot::state), 0x120) << call;
+        EXPECT_EQ(t.h.ram.r16(root + slot::sprite_code), shown[call - 1]) << call;
+        EXPECT_EQ(t.h.ram.r16(root + slot::y), 76 + call) << call;
+    }
+    t.frame();
+    EXPECT_EQ(t.h.ram.r16(root + slot::state), 0x124);
+    EXPECT_EQ(t.h.ram.r16(root + slot::sprite_code), 0xEB7);
+    EXPECT_EQ(t.h.ram.r16(root + slot::y), 79);
+}
+
+// The hand-over once the pieces are gone (0x01DE10), called as its routine: tst.b $44(a0) 12;
+// bne.s taken 10 and rts 16 while a piece stands; else bne.s not taken 8, jsr set_draw_key_max
+// 20 (move.w $14(a0),d7 12; andi.w #$6000,d7 8; ori.w #$FFF,d7 8; move.w d7,$12(a0) 12; rts
+// 16), clr.w (a0) 12, cmpi.b #$FF,$25(a0) 16 and, for an allowance of 0xFF, beq.s taken 10
+// and rts 16: no follow-up.
+TEST(Structure01CE08ClassHits, TheHandOverSkipsItsFollowUpThroughBeqOnAnAllowanceOf0xFF) {
+    struct Case {
+        uint8_t mask;
+        bool freed;
+        uint32_t cycles;
+    } cases[] = {{0x01, false, 12 + 10 + 16},
+                 {0x00, true, 12 + 8 + 20 + (12 + 8 + 8 + 12 + 16) + 12 + 16 + 10 + 16}};
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const Case& c : cases) {
+        StructureRom r;
+        StructureTest t(r);
+        put_part(root, ce08_type, 0x40, 1, 200, 76);
+        t.h.ram.w8(root + 0x44, c.mask);
+        t.h.ram.w8(root + slot::heading, 0xFF);
+        M68kRegs regs{};
+        regs.a[0] = root;
+        t.h.mark();
+        m68k_registry_lookup(0x01DE10)(regs);
+        EXPECT_EQ(t.h.cycles(), c.cycles) << int(c.mask);
+        EXPECT_EQ(t.h.ram.r16(root) == 0, c.freed);
+    }
+}
+
 // --- hidden parts ----------------------------------------------------------------------
 
 TEST(Structure01CE08Hidden, BonusTargetCountsEveryFrameAndPaysOnTheThird) {

@@ -552,4 +552,78 @@ TEST(Structure01E710Life, RootRebuiltAtOnceWhilePartsStandLeavesItsRecordAlone) 
     EXPECT_EQ(ram_read16(other_slot(3)), other_type);
 }
 
+// The waits and rebuilds without their variant's permission, called as their routines:
+// btst #variant,piece_flags 20; beq.s taken 10; then the rebuild's rts 16, or the wait's
+// tst.b $44(a0) 12 and bne.s (taken 10 while a part stands, rts 16; not taken 8 for the row
+// root, which sets structure_ready with st.b 20, writes its total-loss state with
+// move.w #$184,$20(a0) 16 and returns, rts 16).
+TEST(Structure01E710Life, AWaitOrRebuildWithoutPermissionTakesItsBeq) {
+    struct Case {
+        uint32_t routine;
+        uint8_t mask;
+        uint32_t cycles;
+    } cases[] = {
+        {0x01EEE0, 0x01, 20 + 10 + 16},
+        {0x01EE66, 0x01, 20 + 10 + 12 + 10 + 16},
+        {0x01F522, 0x00, 20 + 10 + 12 + 8 + 20 + 16 + 16},
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const Case& c : cases) {
+        StructureRom r = e710_rom();
+        StructureTest t(r);
+        put_part(root, e710_type, 0x150, 2);
+        t.h.ram.w8(root + 0x44, c.mask);
+        ram_write8(structure::piece_flags, 0x00);
+        ram_write8(structure::structure_ready, 0x00);
+        M68kRegs regs{};
+        regs.a[0] = root;
+        t.h.mark();
+        m68k_registry_lookup(c.routine)(regs);
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine);
+        EXPECT_EQ(t.h.cycles(), c.cycles);
+        EXPECT_EQ(ram_read8(structure::structure_ready), c.routine == 0x01F522 ? 0xFF : 0x00);
+        EXPECT_EQ(t.h.ram.r16(root + slot::state), c.routine == 0x01F522 ? 0x184 : 0x150);
+    }
+}
+
+// The column root's total loss, called as its wait (0x01EE66): btst #0,piece_flags 20; beq.s
+// taken 10; tst.b $44(a0) 12; bne.s not taken 8; move.w #$160,$20(a0) 16; the follow-up's
+// spawn (move.w #$29C0,d0, jsr spawn_child_object, beq.s: its time taken alone on a board
+// set up the same way); move.l a1,$34(a0) 16; cmpi.b #$FF,$25(a0) 16; beq.s (taken 10 for an
+// allowance of 0xFF; else not taken 8 and move.w #$6C,$20(a1) 16); rts 16.
+TEST(Structure01E710Life, TheTotalLossSkipsTheFollowUpsStateThroughBeqOnAllowance0xFF) {
+    struct Case {
+        uint8_t heading;
+        uint16_t follow_up_state;
+        uint32_t tail;
+    } cases[] = {{0x00, 0x6C, 8 + 16}, {0xFF, 0x10, 10}};
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const Case& c : cases) {
+        uint64_t spawn = 0;
+        for (bool probe : {true, false}) {
+            StructureRom r = e710_rom();
+            StructureTest t(r);
+            put_part(root, e710_type, 0x148);
+            t.h.ram.w8(root + slot::heading, c.heading);
+            t.h.ram.w8(root + 0x44, 0);
+            t.h.ram.w32(root + 0x34, 0);
+            ram_write8(structure::piece_flags, 0);
+            M68kRegs regs{};
+            regs.a[0] = root;
+            t.h.mark();
+            if (probe) {
+                ASSERT_TRUE(spawn_record(regs, 0x29C0));
+                spawn = t.h.cycles();
+                continue;
+            }
+            m68k_registry_lookup(0x01EE66)(regs);
+            EXPECT_EQ(t.h.cycles(), 20 + 10 + 12 + 8 + 16 + spawn + 16 + 16 + c.tail + 16)
+                << int(c.heading);
+            uint32_t f = t.h.ram.r32(root + 0x34);
+            ASSERT_NE(f, 0u);
+            EXPECT_EQ(t.h.ram.r16(f + slot::state), c.follow_up_state);
+        }
+    }
+}
+
 } // namespace

@@ -435,3 +435,71 @@ TEST(MultipartDrops, TheFanShotCyclesFourPicturesEveryFiveCalls) {
 }
 
 } // namespace
+
+namespace {
+
+// The drop's dispatch, common to every row: move.w $30(a0),d0 12; cmpi.w #52,d0 8; bhi.s not
+// taken 8; moveq #3,d1 4; and.w d0,d1 4; bne.s not taken 8; move.w 6(pc,d0.w),d0 14;
+// jsr 2(pc,d0.w) 22; and after the state its rts 16 and the handler's rts 16.
+constexpr uint32_t dispatch = 12 + 8 + 8 + 4 + 4 + 8 + 14 + 22, returns = 16 + 16;
+
+// The base (state 24) while the enemy signals and attacks, its picture and pulse not due:
+// movea.l $40(a0),a1 16; btst #0,$4C(a1) 16; beq.s not taken 8; tst.b $34(a1) 12; beq.s not
+// taken 8; bset #2,$4F(a0) 20 and bne.s taken 10 (the head is made); bclr #4,$4F(a0) 20, then
+// - the top signal: bne.s taken 10; move.w #28,$30(a0) 16;
+// - none: bne.s not taken 8; bclr #3,$4F(a0) 20; beq.s taken 10; move.w #$398,d1 8; bsr.w 18
+//   (subq.b #1,$32(a0) 16; bcc.s taken 10; rts 16); subq.b #1,$36(a0) 16; bcc.s taken 10.
+// The head (state 36) on its base: movea.l $40(a0),a1 16; move.w #$390,d1 8; bsr.w 18
+// (moveq #0,d0 4; move.b $33(a1),d0 12; add.w d1,d0 4; move.w d0,$26(a0) 12; rts 16);
+// move.w 8(a1),8(a0) 20; bclr #1,$4F(a1) 20, then
+// - no pulse: beq.s taken 10;
+// - a pulse at step 0: beq.s not taken 8; move.w $34(a0),d0 12; addq.w #1,d0 4; move.w d0,d1 4;
+//   lsl.w #3,d1 12; move.w $C(a1),d2 12; sub.w d1,d2 4; cmpi.w #$5E0,d2 8; bcc.s taken 10;
+//   move.w d0,$34(a0) 12; move.w d2,$C(a0) 12; btst #0,d0 10; bne.s taken 10 (step 1 is odd).
+TEST(MultipartColumn, TheColumnsBitTestsBranchOnTheOldBitOfTheirBsetAndBclr) {
+    constexpr uint32_t base_common = 16 + 16 + 8 + 12 + 8 + 20 + 10 + 20;
+    constexpr uint32_t head_common = 16 + 8 + 18 + (4 + 12 + 4 + 12 + 16) + 20 + 20;
+    struct Case {
+        bool head;
+        uint8_t signals; // of the base
+        uint32_t path;
+    };
+    const Case cases[] = {
+        {false, 0x04 | 0x10, base_common + 10 + 16},
+        {false, 0x04, base_common + 8 + 20 + 10 + 8 + 18 + (16 + 10 + 16) + 16 + 10},
+        {true, 0x00, head_common + 10},
+        {true, 0x02,
+         head_common + 8 + 12 + 4 + 4 + 12 + 12 + 4 + 8 + 10 + 12 + 12 + 10 + 10},
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk update = m68k_registry_lookup(0x02126E);
+    ASSERT_NE(update, nullptr);
+    for (const Case& c : cases) {
+        ColumnRom r;
+        FamilyTest t(r);
+        put_enemy(t.h.ram, 1, 1);
+        put_base(t.h.ram, 24, c.signals);
+        t.h.ram.w8(base_slot + 0x32, 3); // the picture not due
+        t.h.ram.w8(base_slot + 0x36, 3); // the pulse not due
+        const uint32_t head = own_slot(0);
+        t.h.ram.w16(head + slot::handler_id, drop_type);
+        t.h.ram.w16(head + 0x30, 36);
+        t.h.ram.w32(head + slot::link, base_slot);
+        t.h.ram.w16(head + 0x34, 0);
+        M68kRegs regs{};
+        regs.a[0] = c.head ? head : base_slot;
+        t.h.mark();
+        update(regs);
+        SCOPED_TRACE(testing::Message() << c.head << " " << int(c.signals));
+        EXPECT_EQ(t.h.cycles(), dispatch + c.path + returns);
+        if (c.head) {
+            EXPECT_EQ(t.h.ram.r8(base_slot + 0x4F) & 0x02, 0);
+            EXPECT_EQ(t.h.ram.r16(head + 0x34), c.signals ? 1 : 0);
+        } else {
+            EXPECT_EQ(t.h.ram.r16(base_slot + 0x30), c.signals & 0x10 ? 28 : 24);
+            EXPECT_EQ(t.h.ram.r8(base_slot + 0x4F), 0x04);
+        }
+    }
+}
+
+} // namespace

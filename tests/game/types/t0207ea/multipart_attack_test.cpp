@@ -536,3 +536,146 @@ TEST(MultipartParts, TheStrikerLeavesAStateAboveTwelveThroughItsBhi) {
         EXPECT_EQ(t.h.ram.r16(part + slot::x), 123) << "no case ran";
     }
 }
+
+// State 0 runs its case through the table: movea.l $40(a0),a1 16; move.w $30(a0),d0 12;
+// cmpi.w #12,d0 8; bhi.s not taken 8; move.w 6(pc,d0.w),d0 14; jmp 2(pc,d0.w) 14; bsr.w 18 to
+// the strike, which places the part on the body (move.w 8(a1),8(a0) 20; move.w $C(a1),$C(a0)
+// 20) and leaves while the body does not dash (btst #1,multipart_flags 20; beq.s taken 10; rts
+// 16); then the rts 16.
+TEST(MultipartParts, TheStrikersStateZeroJumpsThroughItsTableToTheStrike) {
+    FamilyRom r;
+    FamilyTest t(r);
+    const uint32_t part = own_slot(0), enemy = own_slot(5);
+    t.h.ram.w16(part + slot::handler_id, part_021728_type);
+    t.h.ram.w32(part + slot::link, enemy);
+    t.h.ram.w16(part + 0x30, 0);
+    t.h.ram.w16(enemy + slot::x, 321);
+    t.h.ram.w16(enemy + slot::y, 654);
+    t.h.ram.w8(multipart_flags, 0);
+    M68kRegs regs{};
+    regs.a[0] = part;
+    t.h.mark();
+    object_021728_update(regs);
+    EXPECT_EQ(t.h.cycles(), 16u + 12 + 8 + 8 + 14 + 14 + 18 + (20 + 20 + 20 + 10 + 16) + 16);
+    EXPECT_EQ(t.h.ram.r16(part + slot::x), 321);
+    EXPECT_EQ(t.h.ram.r16(part + slot::y), 654);
+}
+
+namespace {
+
+// The run start: move.w #$220,$26(a0) 16; bset #0,$4F(a0) 20; bset #1,$4F(a0) 20; the nearest
+// player (its jsr and time taken on the same board by itself); move.w 8(a1),d0 12;
+// cmp.w 8(a0),d0 12; bcc.s (8 when the player is to the left, 10 taken); cmpi.w #433 or
+// #576,8(a0) 16; bcc.s to the left run (10 taken, 8 not); the right arm move.w #20,$30(a0) 16,
+// move.l #$A0000,$28(a0) 24, move.b #$20,$3E(a0) 16 and bra.s 10 over the left arm, or the left
+// arm move.w #16,$30(a0) 16, move.l #$FFFE0000,$28(a0) 24, move.b #$E0,$3E(a0) 16; then
+// move.w #10,$32(a0) 16 and rts 16.
+TEST(MultipartRuns, TheRunStartTakesOneBranchOnItsCompareAndTheRightArmJumps) {
+    constexpr uint32_t right_arm = 16 + 24 + 16 + 10, left_arm = 16 + 24 + 16;
+    struct Case {
+        uint16_t body_x, player_x;
+        bool right;
+        uint32_t branches_and_arm;
+    };
+    const Case cases[] = {
+        {432, 300, true, 8 + 16 + 8 + right_arm},   {433, 300, false, 8 + 16 + 10 + left_arm},
+        {575, 600, true, 10 + 16 + 8 + right_arm},  {576, 600, false, 10 + 16 + 10 + left_arm},
+    };
+    for (const Case& c : cases) {
+        AttackRom r;
+        FamilyTest t(r);
+        put_body(t.h.ram, 4);
+        t.h.ram.w16(body + slot::x, c.body_x);
+        t.h.ram.w8(players::active_players_mask, 1);
+        t.h.ram.w16(player_1 + slot::handler_id, 4);
+        t.h.ram.w16(player_1 + slot::x, c.player_x);
+        t.h.ram.w16(player_1 + slot::y, 0x600);
+        M68kRegs probe{};
+        probe.a[0] = body;
+        t.h.mark();
+        register_steps::find_nearest(probe);
+        const uint64_t nearest = t.h.cycles();
+        ASSERT_EQ(probe.a[1], player_1);
+        M68kRegs regs{};
+        regs.a[0] = body;
+        t.h.mark();
+        multipart_enemy_start_run(regs);
+        SCOPED_TRACE(testing::Message() << c.body_x << " " << c.player_x);
+        EXPECT_EQ(t.h.cycles(), 16 + 20 + 20 + nearest + 12 + 12 + c.branches_and_arm + 16 + 16);
+        EXPECT_EQ(t.h.ram.r16(body + body_state), c.right ? 20 : 16);
+        EXPECT_EQ(t.h.ram.r8(body + slot::step_xy), c.right ? 0x20 : 0xE0);
+        EXPECT_EQ(t.h.ram.r16(body + step_timer), 10);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The walk's bounds (the run of states 8 to 16 on the table 0x020924), frame 0x221 to 0x222 with
+// its timer out: bclr #1,$4F(a0) 20; beq.s taken 10; subq.w #1,$32(a0) 16; bcc.s not taken 8;
+// addq.w #1,$26(a0) 16; cmpi.w #$225,$26(a0) 16; bhi.s not taken 8; move.w $26(a0),d0 12;
+// subi.w #$220,d0 8; add.w d0,d0 4; add.w d0,d0 4; lea table,a1 12; move.w (a1,d0.w),$32(a0) 22;
+// move.w 2(a1,d0.w),d1 14; move.w 8(a0),d2 12; add.w d1,d2 4; cmpi.w #$1B0,d2 8. Then:
+// - left of the band: bcc.s not taken 8; move.w #$1B0,8(a0) 16; bra.s 10 to the turn;
+// - right of it: bcc.s taken 10; cmpi.w #$240,d2 8; bcc.s taken 10; move.w #$240,8(a0) 16;
+// - the turn: move.w #0,$34(a0) 16; bsr.w 18 to the run start (its time as the case above
+//   gives it: 16 + 20 + 20, the nearest player, 12 + 12, its branches and arm, 16 + 16); rts 16;
+// - inside: bcc.s taken 10; cmpi.w #$240,d2 8; bcc.s not taken 8; move.w d1,$28(a0) 12;
+//   tst.w $3A(a0) 12; beq.s taken 10; bset #0 and #1,$4F(a0) 20 + 20; rts 16.
+TEST(MultipartRuns, TheWalksLeftBoundJumpsToTheTurnAndTheRightBoundBranchesToIt) {
+    constexpr uint32_t table = 0x020924;
+    constexpr uint32_t prefix =
+        20 + 10 + 16 + 8 + 16 + 16 + 8 + 12 + 8 + 4 + 4 + 12 + 22 + 14 + 12 + 4 + 8;
+    constexpr uint32_t turn = 16 + 18, run_start = 16 + 20 + 20 + 12 + 12 + 16 + 16;
+    // The run starts with the player at 300, to the left: bcc.s 8; cmpi.w #433 16; at x 432 the
+    // right arm (bcc.s 8, 56 + bra.s 10), at 576 the left one (bcc.s taken 10, 56).
+    constexpr uint32_t start_right = 8 + 16 + 8 + 56 + 10, start_left = 8 + 16 + 10 + 56;
+    struct Case {
+        uint16_t x;
+        int16_t step;
+        uint16_t x_after;
+        bool turned;
+        uint32_t expected_less_nearest;
+    };
+    const Case cases[] = {
+        {0x1C0, -0x11, 0x1B0, true,
+         prefix + 8 + 16 + 10 + turn + run_start + start_right + 16},
+        {0x230, 0x10, 0x240, true,
+         prefix + 10 + 8 + 10 + 16 + turn + run_start + start_left + 16},
+        {0x1C0, -0x10, 0x1C0, false, prefix + 10 + 8 + 8 + 12 + 12 + 10 + 20 + 20 + 16},
+    };
+    for (const Case& c : cases) {
+        AttackRom r;
+        r.rom.put16(table + 8, 7).put16(table + 10, uint16_t(c.step));
+        FamilyTest t(r);
+        put_body(t.h.ram, 16);
+        t.h.ram.w8(players::active_players_mask, 1);
+        t.h.ram.w16(player_1 + slot::handler_id, 4);
+        t.h.ram.w16(player_1 + slot::x, 300);
+        t.h.ram.w16(player_1 + slot::y, 0x600);
+        uint64_t nearest = 0;
+        if (c.turned) { // the nearest player's time from the clamped x
+            t.h.ram.w16(body + slot::x, c.x_after);
+            M68kRegs probe{};
+            probe.a[0] = body;
+            t.h.mark();
+            register_steps::find_nearest(probe);
+            nearest = t.h.cycles();
+        }
+        t.h.ram.w16(body + slot::x, c.x);
+        t.h.ram.w16(body + slot::sprite_code, 0x221);
+        t.h.ram.w16(body + step_timer, 0);
+        t.h.ram.w16(body + path_select, 0x0104);
+        M68kRegs regs{};
+        regs.a[0] = body;
+        t.h.mark();
+        multipart_enemy_walk_cycle(regs, table);
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.step);
+        EXPECT_EQ(t.h.cycles(), c.expected_less_nearest + nearest);
+        EXPECT_EQ(t.h.ram.r16(body + slot::x), c.x_after);
+        EXPECT_EQ(t.h.ram.r16(body + path_select), c.turned ? 0 : 0x0104);
+    }
+}
+
+} // namespace

@@ -347,7 +347,10 @@ TEST(MultipartParts, TheFollowingPartsStateAbove16SkipsItsJumpTable) {
         {0x8000, 10}, // above 16 unsigned
         {16, 8 + 14 + 14 + 18 + 16 + 10 + 16},
     };
-    uint64_t rest = 0;
+    // Common to every case: movea.l $40(a0),a1 16; move.w $30(a0),d0 12; cmpi.w #16,d0 8; then
+    // jsr set_draw_key_from_y 20 (move.w $C(a0),d6 12; andi.w #$FFF,d6 8; move.w $14(a0),d7 12;
+    // andi.w #$6000,d7 8; or.w d6,d7 4; move.w d7,$12(a0) 12; rts 16) and the rts 16.
+    const uint64_t rest = 16 + 12 + 8 + (20 + 12 + 8 + 12 + 8 + 4 + 12 + 16) + 16;
     for (const Case& c : cases) {
         BodyRom r;
         FamilyTest t(r);
@@ -362,8 +365,6 @@ TEST(MultipartParts, TheFollowingPartsStateAbove16SkipsItsJumpTable) {
         update(regs);
         uint64_t took = t.h.cycles();
         EXPECT_EQ(t.h.ram.r16(part + 0x48), c.state == 16 ? 4 : 5) << c.state;
-        ASSERT_GT(took, c.branch_and_case);
-        if (rest == 0) rest = took - c.branch_and_case;
         EXPECT_EQ(took, rest + c.branch_and_case) << c.state;
     }
 }

@@ -1,6 +1,7 @@
 // The tile-animating enemies and the players-below and immunity steps: hit points and the
 // destruction test, immunity runs, the camera thresholds, the tile and sprite animations, the
 // wait for the players, the event breaks and the companion.
+#include "game/types/t0207ea/tile_local.h"
 #include "tests/game/types/t0207ea/fixture.h"
 
 #include "game/flow/flow.h"
@@ -271,6 +272,37 @@ TEST(TileEnemyHits, DamageColourStepsEveryTwoPointsAndOffsetTwentyFourAtTheEnd) 
     EXPECT_EQ(t.h.ram.r16(enemy + slot::sprite_code), 0x02EF);
     EXPECT_EQ(sounds(0x37), 1u);
     EXPECT_NE(child_of(0x2730), 0u);
+}
+
+// The companion's end: movea.l $4C(a0),a1 16; move.w record_type,d1 16; cmp.w (a1),d1 8; bne.s
+// taken 10 past the end when the slot holds another type (also for an address of 0, the port's
+// own guard), or not taken 8, then clr.w (a1) 12 and clr.l $4C(a0) 24.
+TEST(TileEnemyHits, TheCompanionsEndBranchesOnItsTypeCompare) {
+    struct Case {
+        bool stored;
+        uint16_t held;
+        bool ended;
+        uint32_t cycles;
+    };
+    const Case cases[] = {{true, child_type, true, 16 + 16 + 8 + 8 + 12 + 24},
+                          {true, 0x0070, false, 16 + 16 + 8 + 10},
+                          {false, 0, false, 16 + 16 + 8 + 10}};
+    for (const Case& c : cases) {
+        TileRom r;
+        FamilyTest t(r);
+        put_enemy(t.h.ram, m021C4C, 8, 1);
+        const uint32_t comp = child_slot(3);
+        t.h.ram.w16(comp + slot::handler_id, c.held);
+        t.h.ram.w32(enemy + tile::companion, c.stored ? comp : 0);
+        M68kRegs regs{};
+        regs.a[0] = enemy;
+        t.h.mark();
+        tile_enemy::end_companion(regs);
+        SCOPED_TRACE(testing::Message() << c.stored << " " << c.held);
+        EXPECT_EQ(t.h.cycles(), c.cycles);
+        EXPECT_EQ(t.h.ram.r16(comp + slot::handler_id), c.ended ? 0 : c.held);
+        EXPECT_EQ(t.h.ram.r32(enemy + tile::companion), c.ended || !c.stored ? 0 : comp);
+    }
 }
 
 TEST(TileEnemyHits, TheBreakEndsTheCompanionOnlyWhileItsSlotHoldsTheCompanionType) {

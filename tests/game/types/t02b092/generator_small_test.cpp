@@ -1,5 +1,6 @@
 // The enemy generator's small child states: the pair wait, the twinkle, the orbit and the
 // hit follower.
+#include "game/flow/flow.h"
 #include "tests/game/types/t02b092/generator_fixture.h"
 
 using namespace t02b092_test;
@@ -104,6 +105,47 @@ TEST(EnemyGeneratorSmall, FollowHitsFlashesWhileTheLinkCoolsDown) {
     h.ram.w8(link + slot::hit_points, 0xFF);
     run_generator(own);
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x144);
+}
+
+// The hit follower (0x02D928) called as its routine: clr.w $22(a0) 16; movea.l $40(a0),a1 16;
+// tst.w $4A(a1) 12; then beq.s taken 10 while the linked object is not cooling down, or not
+// taken 8, cmpi.b #$FF,$11(a1) 16 and, for a linked object at 0xFF, bne.s not taken 8,
+// move.w #$144,$20(a0) 16 and rts 16; else jsr set_draw_key_max 20 (move.w $14(a0),d7 12;
+// andi.w #$6000,d7 8; ori.w #$FFF,d7 8; move.w d7,$12(a0) 12; rts 16); move.b #$40,$15(a0)
+// 16; tst.w generator_clear 16; beq.s taken 10 (or not taken 8 and clr.w (a0) 12); rts 16.
+TEST(EnemyGeneratorSmall, TheHitFollowerBranchesOnItsTestsOfTheLinkedObject) {
+    constexpr uint32_t head = 16 + 16 + 12, key = 20 + 12 + 8 + 8 + 12 + 16;
+    struct Case {
+        uint16_t cooldown;
+        uint8_t points;
+        uint16_t clear;
+        uint16_t state_after;
+        bool freed;
+        uint32_t cycles;
+    } cases[] = {
+        {0, 3, 0, 0x10, false, head + 10 + key + 16 + 16 + 10 + 16},
+        {0, 3, 0xFFFF, 0x10, true, head + 10 + key + 16 + 16 + 8 + 12 + 16},
+        {5, 0xFF, 0, 0x144, false, head + 8 + 16 + 8 + 16 + 16},
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const Case& c : cases) {
+        SyntheticRom rom = generator_rom({{0, 0x02D928}});
+        RoutineHarness h(rom);
+        put_generator(h.ram, 0x10);
+        const uint32_t linked = own + 0x60;
+        h.ram.w32(own + slot::link, linked);
+        h.ram.w16(linked + slot::hit_cooldown, c.cooldown);
+        h.ram.w8(linked + slot::hit_points, c.points);
+        h.ram.w16(flow::generator_clear, c.clear);
+        M68kRegs r{};
+        r.a[0] = own;
+        h.mark();
+        m68k_registry_lookup(0x02D928)(r);
+        SCOPED_TRACE(testing::Message() << c.cooldown << " " << int(c.points) << " " << c.clear);
+        EXPECT_EQ(h.cycles(), c.cycles);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state_after);
+        EXPECT_EQ(h.ram.r16(own) == 0, c.freed);
+    }
 }
 
 } // namespace

@@ -138,6 +138,33 @@ TEST(EnemyGeneratorSpawns, BigEnemyGateEndsWithoutTheTimer) {
     }
 }
 
+// The gate's compare, called as the routine with its timer running: cmpi.b #15,big_enemy_hit_points
+// 20; bcs.w not taken 12 (15 or more, unsigned: 200 too); subq.w #1,$36(a0) 16; bcc.s taken 10;
+// rts 16. Below 15 the bcs.w is taken and the group ends at once.
+TEST(EnemyGeneratorSpawns, TheBigEnemyGateComparesItsHitPointsUnsigned) {
+    const struct {
+        uint8_t points;
+        bool ends;
+    } cases[] = {{15, false}, {200, false}, {14, true}};
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const auto& c : cases) {
+        SyntheticRom rom = spawner_rom(0, 0x02D626);
+        RoutineHarness h(rom);
+        put_generator(h.ram, 0);
+        h.ram.w16(own + 0x36, 30);
+        h.ram.w8(0xFEC070, c.points);
+        M68kRegs r{};
+        r.a[0] = own;
+        h.mark();
+        m68k_registry_lookup(0x02D626)(r);
+        if (!c.ends) {
+            EXPECT_EQ(h.cycles(), 20u + 12 + 16 + 10 + 16) << int(c.points);
+            EXPECT_EQ(h.ram.r16(own + 0x36), 29);
+        }
+        EXPECT_EQ(h.ram.r16(own) == 0, c.ends) << int(c.points);
+    }
+}
+
 TEST(EnemyGeneratorSpawns, LastTwoMembersSpawnBeforeCounting) {
     const struct Case {
         uint32_t routine;

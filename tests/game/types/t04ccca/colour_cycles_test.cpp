@@ -148,3 +148,94 @@ TEST_F(ControllerColourTest, TheCycleEnteredWithCountdownThreeStepsOnItsFourthRu
 }
 
 } // namespace
+
+namespace {
+
+// The time of apply_palette_group_lo for `word` on this board, taken by that service alone.
+uint64_t palette_lo_time(RoutineHarness& h, uint16_t word) {
+    h.mark();
+    apply_palette_group_lo(word);
+    return h.cycles();
+}
+
+// The three blinkers, called as their state routines, each path written out: addq.b #1,$32(a0)
+// 16; btst #1,$32(a0) 16; beq.s to the arm of a clear bit (10 taken, 8 not); each group through
+// its jsr apply_palette_group_lo 20 (move.w #group,d0 8 before it where the group is an
+// immediate), the service's own time taken alone on the same board; each arm ends in its own
+// rts 16. The timed blinker reads move.w $30(a0),d0 12 first and puts in ori.w #$8000 or
+// #$4000,d0 8; its set arm ends subq.b #1,$11(a0) 16, its clear arm the same with bcc.s taken 10
+// (the lifetime not out).
+TEST_F(ControllerColourTest, EachBlinkerBranchesOnBit1OfItsNewCountAndEachArmReturns) {
+    struct Case {
+        uint32_t routine;
+        uint8_t counter; // before the call
+        std::vector<uint16_t> words;
+        uint32_t own_time;
+    };
+    const Case cases[] = {
+        {0x050418, 1, {0x8047, 0x804A}, 16 + 16 + 8 + 2 * (8 + 20) + 16},
+        {0x050418, 0, {0x4047, 0x404A}, 16 + 16 + 10 + 2 * (8 + 20) + 16},
+        {0x050448, 1, {0x8044}, 12 + 16 + 16 + 8 + 8 + 20 + 16 + 16},
+        {0x050448, 0, {0x4044}, 12 + 16 + 16 + 10 + 8 + 20 + 16 + 10 + 16},
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const Case& c : cases) {
+        SyntheticRom rom = states_rom();
+        RoutineHarness h(rom);
+        place_controller(rom, h.ram, c.routine);
+        uint64_t palette = 0;
+        for (uint16_t w : c.words) palette += palette_lo_time(h, w);
+        h.ram.w16(own + 0x30, 0x0044);
+        h.ram.w8(own + 0x32, c.counter);
+        h.ram.w8(own + slot::hit_points, 5);
+        const M68kThunk routine = m68k_registry_lookup(c.routine);
+        ASSERT_NE(routine, nullptr);
+        M68kRegs r{};
+        r.a[0] = own;
+        h.mark();
+        routine(r);
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << int(c.counter));
+        EXPECT_EQ(h.cycles(), c.own_time + palette);
+        EXPECT_EQ(shown_lo(c.words[0] & 0xFF), c.words[0] & 0x8000 ? 2u : 1u);
+        EXPECT_EQ(h.ram.r8(own + 0x32), c.counter + 1);
+    }
+}
+
+// The state blinker on a run whose new count has bit 1 set, called as its routine:
+// move.w $20(a0),d1 12; subi.b #$90,d1 8; lsr.b #1,d1 8; addq.b #1,$32(a0) 16; btst #1,$32(a0)
+// 16; beq.s not taken 8; lea $05058C,a1 12; move.w 0(a1,d1.w),d0 14; cmpi.w #$A0,d2 8; bcs.s
+// to the lo call (taken 10) or not taken 8, jsr apply_palette_group_hi 20 and bra.s 10 over
+// the lo call; the service's time taken alone on the same board; subq.b #1,$11(a0) 16; rts 16.
+TEST_F(ControllerColourTest, TheStateBlinkersHiCallJumpsOverItsLoCall) {
+    struct Case {
+        uint16_t state;
+        bool hi;
+        uint32_t own_time;
+    };
+    const Case cases[] = {
+        {0x94, false, 12 + 8 + 8 + 16 + 16 + 8 + 12 + 14 + 8 + 10 + 20 + 16 + 16},
+        {0xA0, true, 12 + 8 + 8 + 16 + 16 + 8 + 12 + 14 + 8 + 8 + 20 + 10 + 16 + 16},
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const Case& c : cases) {
+        SyntheticRom rom = states_rom();
+        const uint32_t k = (c.state - 0x90) >> 1;
+        rom.put16(0x05058C + k, 0x8021);
+        RoutineHarness h(rom);
+        place_controller(rom, h.ram, 0x0504B0, c.state);
+        h.mark();
+        if (c.hi) apply_palette_group_hi(0x8021);
+        else apply_palette_group_lo(0x8021);
+        const uint64_t palette = h.cycles();
+        h.ram.w8(own + 0x32, 1);
+        h.ram.w8(own + slot::hit_points, 5);
+        M68kRegs r{};
+        r.a[0] = own;
+        h.mark();
+        m68k_registry_lookup(0x0504B0)(r);
+        EXPECT_EQ(h.cycles(), c.own_time + palette) << std::hex << c.state;
+        EXPECT_EQ(h.ram.r8(own + slot::hit_points), 4);
+    }
+}
+
+} // namespace

@@ -116,6 +116,37 @@ TEST_F(ControllerSpawnerTest, ThePincerSpawnsAtTheViewEdgesByItsPattern) {
     }
 }
 
+// The pincer called as its state routine on an acting run: subq.w #1,$32(a0) 16; bcc.s not
+// taken 8; move.w #15,$32(a0) 16; move.w view_centre_y,$C(a0) 24; move.w camera_y,d0 16;
+// cmpi.w #1600,d0 8; then either blt.s not taken 8, clr.w (a0) 12 and rts 16, or blt.s taken
+// 10; subi.w #992,d0 8; lsr.w #3,d0 12; andi.w #$1FFC,d0 8; lea $0507AE,a1 12;
+// movea.l 0(a1,d0.w),a1 18; jmp (a1) 8 and the pattern's rts 16 (a pattern of no address of
+// the three runs nothing else).
+TEST_F(ControllerSpawnerTest, ThePincerJumpsThroughItsPatternsAddress) {
+    const struct {
+        uint16_t camera_y;
+        uint32_t cycles;
+    } cases[] = {{992, 16 + 8 + 16 + 24 + 16 + 8 + 10 + 8 + 12 + 8 + 12 + 18 + 8 + 16},
+                 {1600, 16 + 8 + 16 + 24 + 16 + 8 + 8 + 12 + 16}};
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk pincer = m68k_registry_lookup(0x05076C);
+    ASSERT_NE(pincer, nullptr);
+    for (const auto& c : cases) {
+        SyntheticRom rom = states_rom();
+        rom.put32(0x0507AE, 0x000000);
+        RoutineHarness h(rom);
+        place_controller(rom, h.ram, 0x05076C);
+        h.ram.w16(camera::camera_y, c.camera_y);
+        h.ram.w16(camera::view_centre_y, 0x0400);
+        M68kRegs r{};
+        r.a[0] = own;
+        h.mark();
+        pincer(r);
+        EXPECT_EQ(h.cycles(), c.cycles) << c.camera_y;
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id) == 0, c.camera_y >= 1600);
+    }
+}
+
 TEST_F(ControllerSpawnerTest, TheBandIndexStepsOneWordPer64Pixels) {
     for (auto [camera, word] : {std::pair<uint16_t, uint16_t>{224, 0x0201}, {287, 0x0201},
                                 {288, 0x0202}, {351, 0x0202}}) {

@@ -342,9 +342,47 @@ TEST(Enemy0512F8, ReleaserHitRestartsItsActivityAndTheLastHitEndsIt) {
     EXPECT_EQ(t.h.ram.r16(debris + slot::y), 2016);
 }
 
+// The releaser's animation (step_animation_list on the list 0x051BF4 with the reload 1 while the
+// activity left is below 16) releases a child of record 0x2590 only in the call in which the
+// list starts over (its Z word set; bne.s past the release otherwise). With the list 0x0A00, 0
+// and the timer at 0: call 1 shows 0x0A00, call 2 waits out the reload, call 3 reads the
+// terminator and starts over. The cooldown at 0 runs out every call, so the activity is only
+// counted down (5 to 2) and not drawn anew.
+TEST(Enemy0512F8, TheReleaserReleasesOnlyInTheCallInWhichItsListStartsOver) {
+    FamilyRom rom = enemy_rom();
+    rom.rom.put16(0x051BF4, 0x0A00).put16(0x051BF6, 0);
+    FamilyTest t(rom);
+    put_object(object, 0x18, 1, 300, 2000);
+    uint32_t companion = child_slot(0);
+    t.h.ram.w16(companion, child_type);
+    t.h.ram.w32(object + slot::link, companion);
+    t.h.ram.w16(object + 0x30, 5);
+    t.h.ram.w16(object + 0x32, 5); // the blink timer does not run out in these calls
+    const uint32_t released[3] = {0, 0, 1};
+    for (int call = 1; call <= 3; ++call) {
+        run(object);
+        EXPECT_EQ(t.h.ram.r16(object + 0x30), 5 - call) << call;
+        EXPECT_EQ(children(0x2590), released[call - 1]) << call;
+    }
+    uint32_t child = child_of(0x2590);
+    ASSERT_NE(child, 0u);
+    EXPECT_EQ(t.h.ram.r16(child + 0x48), 0x20);
+    EXPECT_EQ(t.h.ram.r16(child + slot::hit_cooldown), 20);
+}
+
 // The releaser's blink tests bit 0 of its count (btst #0,$34(a0)); beq.s to the dark colour,
 // and the lit one ends with bra.s past it: the lit call takes the beq.s untaken (8) and the
-// bra.s (10) where the dark one takes the beq.s (10), the same colour load on both.
+// bra.s (10) where the dark one takes the beq.s (10). The rest of the call, the same in every
+// row: the handler's jump through its state table (move.w $20(a0),d0 12; lea table,a1 12;
+// movea.l (a1,d0.w),a1 18; jmp (a1) 8); movea.l $40(a0),a1 16; move.w #$1F,$30(a1) 16;
+// bsr.w 18 to the idle animation (move.w $30(a0),d0 12; beq.s taken 10; move.w #0,$22(a0) 16;
+// move.w $C(a0),d0 12; cmpi.w #1024,d0 8; bcc.s taken 10; rts 16); bsr.w 18 to the blink
+// (subq.w #1,$32(a0) 16; bcc.s not taken 8; move.w #1,$32(a0) 16; addq.b #1,$34(a0) 16;
+// btst #0,$34(a0) 16; the branches; move.w #colour,d0 8; jsr apply_palette_group_lo 20 and the
+// service's own time, taken alone on the same board; rts 16); subq.w #1,$4A(a0) 16; bcc.s
+// taken 10; jsr random_step 20 (move.w random_seed,d0 16; addi.w #$9E29,d0 8;
+// move.w d0,random_seed 16; rts 16); andi.w #$F,d0 8; addi.w #16,d0 8; move.w d0,$30(a0) 12;
+// rts 16.
 TEST(Enemy0512F8, TheReleasersLitBlinkTakesItsBraPastTheDarkColour) {
     struct Case {
         uint8_t count; // the blink count before the call
@@ -352,10 +390,16 @@ TEST(Enemy0512F8, TheReleasersLitBlinkTakesItsBraPastTheDarkColour) {
         uint32_t branches;
     };
     const Case cases[] = {{0x00, true, 8 + 10}, {0x01, false, 10}, {0x02, true, 8 + 10}};
-    uint64_t rest = 0;
+    constexpr uint32_t rest = (12 + 12 + 18 + 8) + 16 + 16 +
+                              18 + (12 + 10 + 16 + 12 + 8 + 10 + 16) +
+                              18 + (16 + 8 + 16 + 16 + 16 + 8 + 20 + 16) + 16 + 10 +
+                              (20 + 16 + 8 + 16 + 16) + 8 + 8 + 12 + 16;
     for (const Case& c : cases) {
         FamilyRom rom = enemy_rom();
         FamilyTest t(rom);
+        t.h.mark();
+        apply_palette_group_lo(c.lit ? 0x4074 : 0x8074);
+        const uint64_t colour = t.h.cycles();
         put_object(object, 0x18, 1, 300, 2000);
         uint32_t companion = child_slot(0);
         t.h.ram.w16(companion, child_type);
@@ -369,9 +413,7 @@ TEST(Enemy0512F8, TheReleasersLitBlinkTakesItsBraPastTheDarkColour) {
         run(object);
         uint64_t took = t.h.cycles();
         EXPECT_EQ(palette_lo_shows(0x8074), !c.lit) << int(c.count);
-        ASSERT_GT(took, c.branches);
-        if (rest == 0) rest = took - c.branches;
-        EXPECT_EQ(took, rest + c.branches) << int(c.count);
+        EXPECT_EQ(took, rest + c.branches + colour) << int(c.count);
     }
 }
 

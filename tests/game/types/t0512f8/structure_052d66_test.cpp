@@ -250,6 +250,31 @@ TEST(MultipartStructure052D66, RearmingHitStatesClearTheirPartsBitOnTheDestroyin
 // A down piece arms in its first call that finds its kind's bit set: the armed frame, state
 // - 0x130, 2 hit points, its bit in the parent's mask, the parent's heading and hit word 0, the
 // list-1 colour; the other kind's bit leaves it down.
+// Without its kind's bit, called as their routines: btst #1,piece_flags 20; beq.s taken 10;
+// the clearing and the re-arm end there (rts 16); the idle parent goes on with
+// move.b $44(a0),d0 12 and beq.s not taken 8 while a part stands, rts 16.
+TEST(MultipartStructure052D66, WithoutItsKindsBitEachWaitTakesItsBeq) {
+    const struct {
+        uint32_t routine;
+        uint32_t cycles;
+    } cases[] = {{0x053286, 20 + 10 + 16}, {0x0532CE, 20 + 10 + 16},
+                 {0x053216, 20 + 10 + 12 + 8 + 16}};
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const auto& c : cases) {
+        FamilyRom rom = structure_rom();
+        FamilyTest t(rom);
+        put_object(parent, 0x1BC, 2, 200, 100);
+        t.h.ram.w8(parent + 0x44, 0x01);
+        t.h.ram.w8(structure::piece_flags, 0x01); // the other kind's bit only
+        M68kRegs r{};
+        r.a[0] = parent;
+        t.h.mark();
+        m68k_registry_lookup(c.routine)(r);
+        EXPECT_EQ(t.h.cycles(), c.cycles) << std::hex << c.routine;
+        EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x1BC) << std::hex << c.routine;
+    }
+}
+
 TEST(MultipartStructure052D66, DownPieceArmsOnlyWhileItsKindsBitIsSet) {
     const struct {
         uint16_t build_state;

@@ -1,6 +1,9 @@
 // The walkers 0x051DAA on a planted state table, palette blocks and walk lists: the set-up,
 // the look-ahead and its step, the kill bits of a group with their palette words, and the
 // re-entry at the member's phase.
+#include <vector>
+
+#include "game/objects/steps.h"
 #include "tests/game/types/t0512f8/fixture.h"
 
 using namespace hp_test;
@@ -240,6 +243,48 @@ TEST(Walker051DAA, DestroyedMemberReentersAtItsPhaseOrLeaves) {
                 EXPECT_EQ(t.h.ram.r16(object + slot::draw_key), 100) << "the handler's key";
             }
         }
+    }
+}
+
+// The right walk (0x051FE4) called as its routine: lea list,a1 12; moveq #1,d1 4;
+// jsr animate_object_single 20 and the service's own time (taken alone on a copy of the slot);
+// move.w $26(a0),d0 12; cmpi.w #1833,d0 8; beq.s not taken 8; tst.b d1 4 (the list's result
+// tested anew, as the compare has set Z); then bne.s taken 10 and rts 16 while the list runs,
+// or bne.s not taken 8 and the step: move.w 8(a0),d0 12; cmpi.w #2672,d0 8; bcs.s taken 10;
+// addi.w #32,8(a0) 20; addq.w #4,$20(a0) 16; move.w #15,$30(a0) 16; move.w #0,$4A(a0) 16;
+// move.b #0,$14(a0) 16; move.w 8(a0),d0 12; subi.w #2560,d0 8; bpl.s not taken 8 (x 2432);
+// neg.w d0 4; cmpi.w #128,d0 8; bcs.s not taken 8; move.b #$20,$14(a0) 16; rts 16.
+TEST(Walker051DAA, TheWalkTestsItsListsResultAnewAfterTheSpriteCompare) {
+    constexpr uint32_t head = 12 + 8 + 8 + 4;
+    constexpr uint32_t step = 12 + 8 + 10 + 20 + 16 + 16 + 16 + 16 + 12 + 8 + 8 + 4 + 8 + 8 + 16;
+    struct Case {
+        uint8_t timer, index;
+        bool stepped;
+        uint32_t rest;
+    } cases[] = {{5, 2, false, head + 10 + 16}, {0, 4, true, head + 8 + step + 16}};
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const Case& c : cases) {
+        FamilyRom rom = walker_rom();
+        FamilyTest t(rom);
+        put_object(object, 0x20, 3, 2400, 300);
+        t.h.ram.w16(object + slot::sprite_code, 0x0801);
+        t.h.ram.w8(object + slot::anim_timer, c.timer);
+        t.h.ram.w8(object + slot::anim_index, c.index);
+        std::vector<uint8_t> saved;
+        for (uint32_t k = 0; k < 0x60; ++k) saved.push_back(t.h.ram.r8(object + k));
+        M68kRegs probe{};
+        probe.a[0] = object;
+        t.h.mark();
+        (void)handler_steps::animate(probe, 0x052058, 1, true);
+        const uint64_t animate = t.h.cycles();
+        for (uint32_t k = 0; k < 0x60; ++k) t.h.ram.w8(object + k, saved[k]);
+        M68kRegs r{};
+        r.a[0] = object;
+        t.h.mark();
+        m68k_registry_lookup(0x051FE4)(r);
+        EXPECT_EQ(t.h.cycles(), animate + c.rest) << int(c.timer);
+        EXPECT_EQ(t.h.ram.r16(object + slot::x), c.stepped ? 2432 : 2400);
+        EXPECT_EQ(t.h.ram.r16(object + slot::state), c.stepped ? 0x24 : 0x20);
     }
 }
 

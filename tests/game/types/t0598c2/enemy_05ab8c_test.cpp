@@ -10,6 +10,7 @@ namespace {
 
 constexpr uint32_t parent = own_slot(0);
 constexpr uint32_t flags = structure::piece_flags;
+constexpr uint32_t member_bits = slot::published_state;
 
 CompositeRom enemy_rom() {
     CompositeRom r;
@@ -362,6 +363,36 @@ TEST(Composite05AB8CMembers, SmallStatesAndTheDrawKey) {
         EXPECT_EQ(t.h.ram.r16(parent + slot::state), c.state_after);
         EXPECT_EQ(t.h.ram.r8(parent + slot::flags), c.flags_after);
         EXPECT_EQ(t.h.ram.r16(parent + slot::draw_key), 0x0345);
+    }
+}
+
+// A waiting member without its revival flag, called as its routine: btst #0,piece_flags 20;
+// bne.s not taken 8; the wait that ends with its group then reads move.b $44(a0),d0 12 and
+// takes beq.s (not taken 8 while its group stands; taken 10 and move.w #$170,$20(a0) 16 once it
+// is gone); rts 16.
+TEST(Composite05AB8CMembers, AWaitWithoutItsRevivalFlagBranchesOnItsBtst) {
+    const struct {
+        uint32_t routine;
+        uint8_t bits;
+        uint16_t state_after;
+        uint32_t cycles;
+    } cases[] = {{0x05BC66, 0x00, 0x100, 20 + 8 + 16},
+                 {0x05BC1C, 0x01, 0x100, 20 + 8 + 12 + 8 + 16},
+                 {0x05BC1C, 0x00, 0x170, 20 + 8 + 12 + 10 + 16 + 16}};
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const auto& c : cases) {
+        CompositeRom rom = enemy_rom();
+        FamilyTest t(rom);
+        put_object(parent, 0x100, 2, 200, 100);
+        t.h.ram.w8(parent + member_bits, c.bits);
+        t.h.ram.w8(flags, 0x02); // another phase's flag only
+        M68kRegs r{};
+        r.a[0] = parent;
+        t.h.mark();
+        m68k_registry_lookup(c.routine)(r);
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << int(c.bits));
+        EXPECT_EQ(t.h.cycles(), c.cycles);
+        EXPECT_EQ(t.h.ram.r16(parent + slot::state), c.state_after);
     }
 }
 

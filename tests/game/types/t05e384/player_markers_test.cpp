@@ -94,4 +94,39 @@ TEST_F(PlayerMarkerTest, TheFollowerTakesItsObjectAndRangeFromItsFields) {
     EXPECT_EQ(h.ram.r16(own), 0);
 }
 
+// Player marker 1 with its frame timer running: lea player_slot,a1 12; btst #3,$4E(a1) 16;
+// beq.s (not taken 8 for an object out of play: clr.w (a0) 12 and bra.s 10 over the lifetime's
+// count; taken 10: subq.w #1,$20(a0) 16 and bpl.s, taken 10, or not taken 8 and clr.w (a0)
+// 12); move.w 8(a1),8(a0) 20; move.w $C(a1),d0 12; addi.w #56,d0 8; move.w d0,$C(a0) 12;
+// subq.w #1,$30(a0) 16; bpl.s taken 10; rts 16.
+TEST_F(PlayerMarkerTest, AnObjectOutOfPlayFreesTheMarkerAndJumpsOverItsCount) {
+    constexpr uint32_t place_and_timer = 20 + 12 + 8 + 12 + 16 + 10 + 16;
+    struct Case {
+        uint8_t status;
+        uint16_t lifetime;
+        bool freed;
+        uint32_t cycles;
+    };
+    const Case cases[] = {
+        {0x08, 3, true, 12 + 16 + 8 + 12 + 10 + place_and_timer},
+        {0x00, 3, false, 12 + 16 + 10 + 16 + 10 + place_and_timer},
+        {0x00, 0, true, 12 + 16 + 10 + 16 + 8 + 12 + place_and_timer},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = marker_rom();
+        RoutineHarness h(rom);
+        place(h.ram, players::slot_address(0), 0x0004, 0, 70, 80);
+        h.ram.w8(players::slot_address(0) + 0x4E, c.status);
+        place(h.ram, own, marker_id, c.lifetime);
+        h.ram.w16(own + 0x30, 5);
+        h.mark();
+        player_marker_1_update(own);
+        SCOPED_TRACE(testing::Message() << int(c.status) << " " << c.lifetime);
+        EXPECT_EQ(h.cycles(), c.cycles);
+        EXPECT_EQ(h.ram.r16(own) == 0, c.freed);
+        EXPECT_EQ(h.ram.r16(own + slot::state), uint16_t(c.status ? c.lifetime : c.lifetime - 1));
+        EXPECT_EQ(h.ram.r16(own + slot::y), 80 + 56);
+    }
+}
+
 } // namespace

@@ -267,3 +267,90 @@ TEST_F(SweepTurretTest, TheSecondWaitGoesBackToStepOne) {
 }
 
 } // namespace
+
+namespace {
+
+// The facing step as the sweep step and the turn run it, called as their routines:
+// move.b $32(a0),d0 12; btst #5,$36(a0) 16; bne.s to the falling arm (10 taken, 8 not);
+// rising: addq.b #1,d0 4; cmpi.b #13,d0 8; bne.s (10 taken; not taken 8, then moveq #12,d0 4
+// and bchg #5,$36(a0) 20); bra.s over the falling arm 10; falling: subq.b #1,d0 4;
+// cmpi.b #3,d0 8; bne.s (10 taken; not taken 8, then moveq #4,d0 4 and bchg 20); then
+// move.b d0,$32(a0) 12 and rts 16.
+constexpr uint32_t step_head = 12 + 16;
+constexpr uint32_t rising = step_head + 8 + 4 + 8 + 10 + 10 + 12 + 16;
+constexpr uint32_t rising_end = step_head + 8 + 4 + 8 + 8 + 4 + 20 + 10 + 12 + 16;
+constexpr uint32_t falling = step_head + 10 + 4 + 8 + 10 + 12 + 16;
+constexpr uint32_t falling_end = step_head + 10 + 4 + 8 + 8 + 4 + 20 + 12 + 16;
+
+// The sweep step: bsr.w 18, the facing step, addq.b #1,$3A(a0) 16, rts 16. The turn toward a
+// target facing other than its own: move.b $32(a0),d0 12; sub.b $46(a0),d0 12; bne.s taken
+// 10; bpl.s (a negative difference: not taken 8, bclr #5,$36(a0) 20 and bra.s 10 over the
+// bset; else taken 10 and bset #5,$36(a0) 20); addq.b #1,$3A(a0) 16; bsr.w 18; the facing
+// step; rts 16.
+TEST_F(SweepTurretTest, TheFacingStepsRisingArmJumpsOverTheFallingOne) {
+    struct Case {
+        uint32_t routine;
+        uint8_t facing, flags, target;
+        uint8_t facing_after;
+        uint32_t cycles;
+    };
+    const Case cases[] = {
+        {sweep, 8, 0x00, 0, 9, 18 + rising + 16 + 16},
+        {sweep, 12, 0x00, 0, 12, 18 + rising_end + 16 + 16},
+        {sweep, 8, 0x20, 0, 7, 18 + falling + 16 + 16},
+        {sweep, 4, 0x20, 0, 4, 18 + falling_end + 16 + 16},
+        {turn, 6, 0x20, 8, 7, 12 + 12 + 10 + 8 + 20 + 10 + 16 + 18 + rising + 16},
+        {turn, 10, 0x00, 8, 9, 12 + 12 + 10 + 10 + 20 + 16 + 18 + falling + 16},
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const Case& c : cases) {
+        SyntheticRom rom = turret_rom({sweep}, {turn});
+        RoutineHarness h(rom);
+        set_up(h.ram);
+        h.ram.w8(own + 0x32, c.facing);
+        h.ram.w8(own + 0x36, c.flags);
+        h.ram.w8(own + 0x46, c.target);
+        h.ram.w8(own + 0x3A, 3);
+        const M68kThunk routine = m68k_registry_lookup(c.routine);
+        ASSERT_NE(routine, nullptr);
+        M68kRegs r{};
+        r.a[0] = own;
+        h.mark();
+        routine(r);
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << int(c.facing));
+        EXPECT_EQ(h.cycles(), c.cycles);
+        EXPECT_EQ(h.ram.r8(own + 0x32), c.facing_after);
+        EXPECT_EQ(h.ram.r8(own + 0x3A), 4);
+    }
+}
+
+// The look-out with no player active, from player 0: move.l #0,$40(a0) 24; move.b $3E(a0),d0
+// 12; moveq #0,d7 4; moveq #2,d6 4; three passes of the player test (moveq #0,d0 4;
+// move.b $3E(a0),d0 12; add.w d0,d0 4; add.w d0,d0 4; lea player_tests,a1 12;
+// movea.l 0(a1,d0.w),a1 18; jsr (a1) 16 to btst #n,active_players_mask 20 and rts 16; beq.s
+// taken 10), each with addq.b #1,d0 4 and cmpi.b #3,d0 8, bne.s taken 10 (or not taken 8 and
+// moveq #0,d0 4 after player 3), move.b d0,$3E(a0) 12 and dbra d6 (10 looping, 14 at the end);
+// tst.b d7 4; beq.s taken 10; move.b #1,$38(a0) 16; addq.b #1,$3A(a0) 16; rts 16.
+TEST_F(SweepTurretTest, TheLookOutBranchesPastEachPlayerWhoseBitIsClear) {
+    constexpr uint32_t test = 4 + 12 + 4 + 4 + 12 + 18 + 16 + 20 + 16 + 10;
+    constexpr uint32_t passes = (test + 12 + 10 + 12 + 10) * 2 + (test + 12 + 8 + 4 + 12 + 14);
+    SyntheticRom rom = turret_rom({look_out}, {turn});
+    RoutineHarness h(rom);
+    set_up(h.ram);
+    h.ram.w8(players::active_players_mask, 0x00);
+    h.ram.w8(own + 0x3E, 0);
+    h.ram.w8(own + 0x3A, 5);
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk routine = m68k_registry_lookup(look_out);
+    ASSERT_NE(routine, nullptr);
+    M68kRegs r{};
+    r.a[0] = own;
+    h.mark();
+    routine(r);
+    EXPECT_EQ(h.cycles(), 24u + 12 + 4 + 4 + passes + 4 + 10 + 16 + 16 + 16);
+    EXPECT_EQ(h.ram.r8(own + 0x38), 1);
+    EXPECT_EQ(h.ram.r8(own + 0x3A), 6);
+    EXPECT_EQ(h.ram.r8(own + 0x3E), 0);
+}
+
+} // namespace

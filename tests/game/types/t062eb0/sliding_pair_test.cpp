@@ -153,4 +153,38 @@ TEST(CarrierCompanion, FollowsItsLinkAndChangesItsSpriteWithY) {
     }
 }
 
+// The slide-outs called as their routines: move.w 8(a0),d0 12; cmpi.w #limit,d0 8; the signed
+// branch past the stop (taken 10, rts 16), or not taken 8, move.w #8,$20(a0) 16,
+// move.l #0,$28(a0) 24 (the left piece also move.w #$FFFF,slid_open 20) and rts 16. A whole x
+// of 0x9000 is negative and so below 4304.
+TEST(SlidingPair, TheSlideOutsBranchOnTheFlagsOfTheirSignedCompare) {
+    struct Case {
+        uint32_t routine;
+        uint16_t x;
+        bool stops;
+        uint32_t cycles;
+    } cases[] = {
+        {0x066C6C, 4305, false, 12 + 8 + 10 + 16},
+        {0x066C6C, 4304, true, 12 + 8 + 8 + 16 + 24 + 20 + 16},
+        {0x066C6C, 0x9000, true, 12 + 8 + 8 + 16 + 24 + 20 + 16},
+        {0x066D18, 4399, false, 12 + 8 + 10 + 16},
+        {0x066D18, 4400, true, 12 + 8 + 8 + 16 + 24 + 16},
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const Case& c : cases) {
+        FamilyRom rom = pair_rom();
+        FamilyTest t(rom);
+        put_object(object, 4, 3, c.x, 1700);
+        t.h.ram.w32(object + slot::vel_x, 0x00020000);
+        M68kRegs r{};
+        r.a[0] = object;
+        t.h.mark();
+        m68k_registry_lookup(c.routine)(r);
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << c.x);
+        EXPECT_EQ(t.h.cycles(), c.cycles);
+        EXPECT_EQ(word(object + slot::state), c.stops ? 8 : 4);
+        EXPECT_EQ(t.h.ram.r32(object + slot::vel_x), c.stops ? 0u : 0x00020000u);
+    }
+}
+
 } // namespace
