@@ -46,6 +46,7 @@ struct Line {
 
 struct Counts {
     uint64_t returned = 0, yielded = 0, stopped = 0;
+    std::map<std::string, uint64_t> stops; // runs by the text of their stop
 };
 
 // The line of routine i (without its address).
@@ -78,6 +79,7 @@ Line digest_routine(size_t i, Counts& counts) {
         case RoutineEnd::stopped:
             line.ends += 's';
             counts.stopped += 1;
+            counts.stops[r.stop_text] += 1;
             d.add_text(r.stop_text);
             d.add_word(r.stop_address);
             break;
@@ -134,6 +136,8 @@ void print_counts(const Lines& lines, const Counts& counts) {
            " cycles: %" PRIu64 " runs returned, %" PRIu64 " yielded, %" PRIu64 " stopped\n",
            lines.size(), seeds_per_routine, cycle_budget, counts.returned, counts.yielded,
            counts.stopped);
+    for (const auto& [text, runs] : counts.stops)
+        printf("routine_digest: %" PRIu64 " runs stopped: %s\n", runs, text.c_str());
 }
 
 int check(const char* path) {
