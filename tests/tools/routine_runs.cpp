@@ -1,6 +1,5 @@
 #include "tests/tools/routine_runs.h"
 
-#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
