@@ -1,7 +1,7 @@
 // Writes the seed corpora of the replay and state targets that run the translated game: the
-// input logs of three runs of the game on the readable set's program, each from the board's
-// reset, as replay files and as states saved at points of the run (the last at the longest run
-// the state target loads), each file by the program's own writer.
+// input logs of four runs of the game on the readable set's program, each from the board's
+// reset, as replay files and (but the last) as states saved at points of the run (the last at
+// the longest run the state target loads), each file by the program's own writer.
 // - attract: no input; the attract cycle's boot page, logo and title.
 // - practice: the coins and the start button of a practice start (two coins, start 1 with shot),
 //   then play.
