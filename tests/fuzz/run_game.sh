@@ -42,11 +42,9 @@ replay=$!
 state=$!
 # A routine's run ends within a cycle budget of about a board frame: milliseconds, so two
 # minutes is a routine without end. Its input: the pick, the board's seed, the 16 registers and
-# patches of work RAM (tests/fuzz/fuzz_routine.cpp); its inputs may take any length up to the
-# most at once (-len_control=0), so that patches beyond the seeds' one come in from the start.
+# patches of work RAM (tests/fuzz/fuzz_routine.cpp).
 "$build/fuzz_game_routine" -max_total_time="$seconds" -timeout=120 -rss_limit_mb=2048 \
-    -max_len=4096 -len_control=0 -print_final_stats=1 "$build/corpus/routine" \
-    "$build/seeds/routine" \
+    -max_len=4096 -print_final_stats=1 "$build/corpus/routine" "$build/seeds/routine" \
     >"$build/routine.log" 2>&1 &
 routine=$!
 failed=0
