@@ -1,0 +1,57 @@
+// Runs of single registered routines on boards a caller fills, for routine_digest and the
+// routine fuzz target. Each run takes place on the game task from a board reset, with the
+// frame's end put a cycle budget away: a routine that runs past the budget (a walk along a list
+// without its end) yields there as at a frame's end and is left so, and a fatal stop is taken
+// by the board's stop hook and left so too, instead of ending the process. The next run starts
+// the task again from its reset entry, which stands in for the routine registered there (that
+// one still runs as itself when a run names it). A program using these links the test board
+// replacements (tests/support/replacements/board.cpp) for the stop hook.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "board/registry.h"
+
+// A registered routine: its 68000 address, its registered name (the first in alphabetical
+// order when several registrations name one address) and its thunk.
+struct RegisteredRoutine {
+    uint32_t address;
+    const char* name;
+    M68kThunk thunk;
+};
+
+// How a run ended: the routine returned; it yielded (the budget ran out, or it waited for the
+// frame's end); or it made a fatal stop.
+enum class RoutineEnd : uint8_t { returned, yielded, stopped };
+
+struct RoutineRunResult {
+    RoutineEnd end;
+    uint64_t cycles;           // charged from the routine's start to its end
+    M68kRegs regs;             // the registers as the routine left them
+    const char* stop_text;     // the fatal stop's text, or null
+    uint32_t stop_address;     // and its address
+};
+
+// The 1 MB program ROM of the runs: bytes from a fixed seed, so that the ROM data tables and
+// the pointers routines read from ROM hold values of every kind.
+const uint8_t* routine_run_rom();
+
+// Sets up the runtime on that ROM and the routine table; null, or an error text.
+const char* routine_runs_setup();
+// The registered routines, in address order.
+size_t routine_count();
+const RegisteredRoutine& routine_at(size_t index);
+
+// Fills the board and the registers from `seed`: the board cleared as at power-on, then every
+// byte of work RAM (the object slots among them) a quarter zero, a quarter 0-7 and half any
+// value; the data registers 0, a small value, a word or any long; a0 an object slot; the other
+// address registers mostly a word address in work RAM, now and then any long.
+void fill_seeded_board(uint64_t seed, M68kRegs& regs);
+
+// Runs routine `index` with `regs`, on the board as the caller left it (the runtime's own reset
+// changes only the frame, interrupt and clock fields), for at most about `budget` cycles.
+RoutineRunResult run_routine(size_t index, const M68kRegs& regs, uint64_t budget);
+
+// The next value of a splitmix64 sequence.
+uint64_t splitmix64(uint64_t& state);
