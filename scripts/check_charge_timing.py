@@ -2,7 +2,9 @@
 """Checks every cycle charge of the translated game against the instructions its comment names.
 
 To check one folder of a tree: check_charge_timing.py TREE --only game/types/t032e7c (the
-folder below TREE; headers and constants are read from the whole tree).
+folder below TREE; headers and constants are read from the whole tree). An --only that is an
+absolute path, reaches outside the tree, names no folder or holds no charge is refused with
+status 2, so that a check of nothing never passes.
 
 A charge is `charge(n)`, `rt::charge(n)`, `cycle_charge_plain(n)`, `charge_without_check(n)` or
 `cycle_charge_fixed(n, k)` in a hand-written source file below game/, board/ or sound/. Its
@@ -130,7 +132,12 @@ def main():
     complete = options["--complete"]
     listing = options["--list"] or complete
     at_least = options["--at-least"] or 0
-    only = options["--only"]
+    only = options["--only"] if options["--only"] != os.curdir else None
+    if only and (os.path.isabs(only) or only == os.pardir or
+                 only.startswith(os.pardir + os.sep)):
+        print("vorlane: check_charge_timing.py: --only %s: not a folder below the tree %s: give "
+              "it relative to the tree (game/types/t032e7c)" % (only, root), file=sys.stderr)
+        return 2
     if only and not os.path.isdir(os.path.join(root, only)):
         print("vorlane: check_charge_timing.py: --only %s: no such folder below %s" % (only, root),
               file=sys.stderr)
@@ -155,6 +162,11 @@ def main():
     if unreadable:
         for folder in unreadable:
             print("vorlane: check_charge_timing.py: cannot read %s" % folder, file=sys.stderr)
+        return 2
+    if only and not any(groups.values()):
+        print("vorlane: check_charge_timing.py: --only %s: no charge below it (the check reads "
+              "the sources of %s)" % (only, ", ".join(t + "/" for t in SOURCE_TOPS)),
+              file=sys.stderr)
         return 2
     for path, number, expression, faults in groups["wrong"]:
         for fault in faults:
