@@ -122,6 +122,7 @@ from charge_timing.reader import SOURCE_TOPS, charges_of, header_addresses, sour
 from charge_timing.rules import CONTROL_HELPER_HEADERS, RULE_LABELS, RULES, classify, \
     code_lines, rule_faults
 from charge_timing.code_rules import CODE_RULE_LABELS, CODE_RULES, TreeIndex, code_rule_faults
+from charge_timing.slip_rules import SLIP_RULE_LABELS, SLIP_RULES, SlipIndex, slip_rule_faults
 
 
 def main():
@@ -149,6 +150,7 @@ def main():
     unreadable = []
     files = list(sources(root, unreadable))
     index = TreeIndex(files)
+    slips = SlipIndex(files)
     for path, lines in files:
         if only and not (path == only or path.startswith(only + os.sep)):
             continue
@@ -156,8 +158,10 @@ def main():
         for number, expression, comment in charges:
             kind, details = classify(comment, expression, path in CONTROL_HELPER_HEADERS)
             groups[kind].append((path, number, expression, details))
+        codes = code_lines(lines)
         faults = rule_faults(path, lines, addresses, constants, index.typed) + \
-            code_rule_faults(path, lines, code_lines(lines), charges, index, constants)
+            code_rule_faults(path, lines, codes, charges, index, constants) + \
+            slip_rule_faults(path, lines, codes, charges, slips, constants)
         found.extend((path,) + f for f in sorted(faults, key=lambda f: f[1]))
     if unreadable:
         for folder in unreadable:
@@ -192,10 +196,11 @@ def main():
         print("only %d charges are timed, fewer than the %d this tree had"
               % (len(groups["timed"]), at_least))
         status = 1
-    labels = dict(RULE_LABELS, **CODE_RULE_LABELS)
-    counts = {rule: sum(1 for f in found if f[1] == rule) for rule in RULES + CODE_RULES}
+    labels = dict(RULE_LABELS, **CODE_RULE_LABELS, **SLIP_RULE_LABELS)
+    every_rule = RULES + CODE_RULES + SLIP_RULES
+    counts = {rule: sum(1 for f in found if f[1] == rule) for rule in every_rule}
     print("%d faults of the rules on branches, comments and operands: %s" % (
-        len(found), "; ".join("%d %s" % (counts[r], labels[r]) for r in RULES + CODE_RULES)))
+        len(found), "; ".join("%d %s" % (counts[r], labels[r]) for r in every_rule)))
     return status
 
 

@@ -1,0 +1,197 @@
+"""The rules on the slips that compile and that the other rules leave alone: a plain decision on a
+board value, an if/else join with no branch, a test's width against its producer, .w and (pc)
+operands at constants of a source file, a call's form against its comment, st/sf against the
+value stored, a shift's count, an indexed operand, the register tested, a loop left past its
+DBcc, a bool handed to a branch helper, and a function that returns an Imm."""
+import os
+import re
+
+from .tables import *  # noqa: F401,F403
+from .reader import *  # noqa: F401,F403
+from .rules import *  # noqa: F401,F403
+from .code_rules import ANY_BRANCH, DEFINITION_OPEN, block_at
+
+CALL = re.compile(r"(?<![\w.])(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*(?:<[^<>;()]*>)?\s*\(")
+KEYWORDS = {"if", "for", "while", "switch", "return", "catch", "sizeof", "static_cast",
+            "reinterpret_cast", "const_cast", "decltype", "alignof", "defined"}
+SCC_HELPERS = re.compile(r"\bs(?:cc|eq|ne)_d\(")
+# The comment by which the code says a decision is the port's own, no branch of the board's
+# program (board/condition_codes.h): "the port's own guard", "no branch of the board's".
+PORT_GUARD = re.compile(r"\bport's\b|\bthe port\b|\bno branch of the board", re.I)
+# A register of the board as the code names it: d0, a1, r.d[2], r.a[0].
+REGISTER_VALUE = re.compile(r"\b[ad][0-7]\b|\br\.[ad]\[[0-7]\]")
+RETURN = re.compile(r"\breturn\b([^;]*);")
+TYPED_HEAD = re.compile(r"\b(?:void|ZFlag|Flags|auto)\b")
+LITERAL_RESULT = re.compile(r"^(?:true|false|\d+[uU]?|0[xX][0-9A-Fa-f]+[uU]?)$")
+
+
+def calls_of(text):
+    return {m.group(1) for m in CALL.finditer(text) if m.group(1) not in KEYWORDS}
+
+
+def top_level(text):
+    """The expression with the arguments of every call left out: `f(a0) & 1` for
+    `f(object_read8(a0, 4)) & 1`, so that what is decided shows, not what a step is handed."""
+    out, i = [], 0
+    while i < len(text):
+        m = CALL.match(text, i)
+        if m and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] in "_.")):
+            argument, end = call_argument(text, m.end() - 1)
+            if argument is not None:
+                out.append(text[i:m.end()] + ")")
+                i = end + 1
+                continue
+        out.append(text[i])
+        i += 1
+    return "".join(out)
+
+
+class Definition:
+    def __init__(self, path, head, body):
+        self.path, self.head, self.body = path, head, body
+        self.folder = os.path.dirname(path)
+        self.calls = calls_of(body)
+        self.branches = bool(ANY_BRANCH.search(body))
+        self.charges = bool(CHARGE_CALL.search(body))
+
+
+class SlipIndex:
+    """The functions of the tree, each definition with its file, so that a name is read as the
+    file that calls it sees it (its own file's, its folder's, else the tree's definitions)."""
+
+    def __init__(self, files):
+        self.defs = {}
+        for path, lines in files:
+            if not path.startswith(("game", "sound")) or \
+                    path.replace(os.sep, "/") in CONTROL_HELPER_HEADERS:
+                continue  # the helpers of board/ and game/routine.h are no steps
+            text = "\n".join(code_lines(lines))
+            for m in DEFINITION_OPEN.finditer(text):
+                name = m.group(1)
+                if name in KEYWORDS:
+                    continue
+                head = text[text.rfind("\n", 0, m.start()) + 1:m.start() + 1]
+                self.defs.setdefault(name, []).append(
+                    Definition(path, head, block_at(text, m.end() - 1)))
+        changed = True
+        while changed:  # a function that calls one that branches (or charges) does too
+            changed = False
+            for definitions in self.defs.values():
+                for d in definitions:
+                    if not d.branches and any(self.branching(c, d.path) for c in d.calls):
+                        d.branches = changed = True
+                    if not d.charges and any(self.charging(c, d.path) for c in d.calls):
+                        d.charges = changed = True
+
+    def visible(self, name, path):
+        found = self.defs.get(name, [])
+        return [d for d in found if d.path == path] or \
+            [d for d in found if d.folder == os.path.dirname(path)] or found
+
+    def branching(self, name, path):
+        """Whether a function of the name, as `path` sees it, may charge a branch."""
+        return any(d.branches for d in self.visible(name, path))
+
+    def charging(self, name, path):
+        return any(d.charges for d in self.visible(name, path))
+
+    def undecided_step(self, name, path):
+        """Whether every function of the name that `path` sees charges instructions, charges no
+        branch and returns a value (a bool or an integer, no typed condition code): a step whose
+        result is a board value that no branch has decided."""
+        found = self.visible(name, path)
+        return bool(found) and all(d.charges and not TYPED_HEAD.search(d.head) and
+                                   self.undecided_return(d) for d in found)
+
+    def undecided_return(self, d):
+        """Whether a function returns, on some path, a value no branch has decided: with no
+        branch helper and no call of a step that branches, a value of a function that charges
+        no branch, or a condition computed (a comparison, mask or `!`). A literal result is the
+        end of a path the function decided itself."""
+        for m in RETURN.finditer(d.body):
+            e = m.group(1).strip()
+            if not e or LITERAL_RESULT.match(e) or ANY_BRANCH.search(e) or \
+                    any(self.branching(c, d.path) for c in calls_of(e)):
+                continue
+            if not d.branches or \
+                    re.search(r"==|!=|<=|>=|[^<>-]<[^<=]|[^<>-]>[^>=]|[^&]&[^&]|^!", " %s " % e):
+                return True
+        return False
+
+
+def said_above(lines, number):
+    """The comment of line `number` and of the comment lines directly above it."""
+    said = [comment_of(lines[number - 1]) or ""]
+    k = number - 1
+    while k >= 1 and lines[k - 1].strip().startswith("//"):
+        said.append(lines[k - 1])
+        k -= 1
+    return said
+
+
+def previous_code_line(codes, number):
+    k = number - 1
+    while k >= 1 and not codes[k - 1].strip():
+        k -= 1
+    return k if k >= 1 else None
+
+
+def plain_decision_faults(path, lines, codes, text, line_at, slips, named_at):
+    """An `if` that decides on a board value with no branch helper: a read of the board, a step
+    that charges and returns its value undecided (no branch charged in it), or anything right
+    after a charged test that no branch follows, unless a comment says it is the port's own."""
+    faults = []
+    for m in re.finditer(r"\bif\s*\(", text):
+        condition, _ = call_argument(text, m.end() - 1)
+        if condition is None or ANY_BRANCH.search(condition) or SCC_HELPERS.search(condition):
+            continue
+        number = line_at(m.start())
+        top = top_level(condition)
+        names = calls_of(top)
+        why = None
+        reads = [n for n in names if n in ACCESS_HELPERS and "read" in n or
+                 n in ACCESS_HELPERS and n.startswith("data")]
+        steps = sorted(n for n in names if slips.undecided_step(n, path))
+        if reads:
+            why = "a read of the board (%s)" % reads[0]
+        elif steps:
+            why = "the value of %s, which charges no branch" % steps[0]
+        else:
+            k = previous_code_line(codes, number)
+            named = named_at.get(k, []) if k else []
+            tests = [item for item in named if item[1] in TESTS]
+            if tests and named[-1][1] in TESTS and not ANY_BRANCH.search(codes[k - 1]) and \
+                    REGISTER_VALUE.search(condition):
+                why = "the flags of %s, charged before it" % tests[-1][0]
+        if why is None or any(PORT_GUARD.search(c) for c in said_above(lines, number)):
+            continue
+        faults.append(("plain decision", number, "if (%s) decides on %s with no branch helper: "
+                       "the branch of its mnemonic (beq_s, bmi_s, ...), or a comment that the "
+                       "test is the port's own" % (short(condition), why)))
+    return faults
+
+
+def slip_rule_faults(path, lines, codes, charges, slips, constants):
+    """(rule, line, message) of each fault of the rules on slips."""
+    if path.replace(os.sep, "/") in HELPER_HEADERS + CONTROL_HELPER_HEADERS:
+        return []
+    text = "\n".join(codes)
+    starts = [0]
+    for line in codes:
+        starts.append(starts[-1] + len(line) + 1)
+
+    def line_at(offset):
+        import bisect
+        return bisect.bisect_right(starts, offset)
+
+    named_at = {number: instructions(comment) or [] for number, _, comment in charges
+                if comment}
+    faults = []
+    faults += plain_decision_faults(path, lines, codes, text, line_at, slips, named_at)
+    return faults
+
+
+SLIP_RULES = ("plain decision",)
+SLIP_RULE_LABELS = {
+    "plain decision": "decisions on board values with no branch helper",
+}

@@ -1,0 +1,30 @@
+// The slips the other rules leave alone, each fault beside a row of its shape that is right
+// (marked `// control`): decisions.
+#include "game/routine.h"
+
+using namespace rt;
+
+// A step that charges its test and leaves the decision to its caller's branch.
+bool bit_set(uint32_t a0) {
+    uint8_t v = object_read8(a0, 0x32);
+    charge(16); // btst #1,$32(a0)
+    return (v & 0x02) != 0;
+}
+// A step that charges its own branch.
+bool bit_taken(uint32_t a0) {
+    charge(16); // btst #1,$32(a0)
+    return bne_s((object_read8(a0, 0x32) & 0x02) != 0);
+}
+
+// A decision on a board value goes through a branch helper, unless it is the port's own.
+void plain_decisions(uint32_t a0, uint32_t d0) {
+    if (bit_set(a0)) charge(4); // addq.w #1,d0
+    if (bit_taken(a0)) charge(4); // addq.w #1,d0 // control
+    charge(4); // tst.w d0
+    if (int16_t(d0) < 0) return;
+    charge(4); // tst.w d0 // control
+    if (bmi_s(rt::tst_w(d0))) return; // control
+    if (object_read16(a0, 0x20) == 0) return;
+    // The port's own guard, no branch of the board's: a slot of address 0 holds nothing.
+    if (object_read16(a0, 0x20) == 0) return; // control
+}
