@@ -62,23 +62,31 @@ class SlipIndex:
     def __init__(self, files):
         self.defs = {}
         for path, lines in files:
-            if not path.startswith(("game", "sound")) or \
-                    path.replace(os.sep, "/") in CONTROL_HELPER_HEADERS:
-                continue  # the helpers of board/ and game/routine.h are no steps
+            # The helpers of board/ and game/routine.h charge their instruction but are no steps
+            # that branch (charge's own interrupt checks are no branch of the program).
+            helper = not path.startswith(("game", "sound")) or \
+                path.replace(os.sep, "/") in CONTROL_HELPER_HEADERS
             text = "\n".join(code_lines(lines))
             for m in DEFINITION_OPEN.finditer(text):
                 name = m.group(1)
                 if name in KEYWORDS:
                     continue
                 head = text[text.rfind("\n", 0, m.start()) + 1:m.start() + 1]
-                self.defs.setdefault(name, []).append(
-                    Definition(path, head, block_at(text, m.end() - 1)))
+                d = Definition(path, head, block_at(text, m.end() - 1))
+                d.helper = helper
+                d.branches = d.branches and not helper
+                self.defs.setdefault(name, []).append(d)
+        # The functions that are only the return (done(): rts).
+        self.returns_only = {name for name, found in self.defs.items() if found and all(
+            re.match(r"^\{\s*(?:rt::)?cycle_charge_return\(\)\s*;\s*\}$", d.body)
+            for d in found)}
         changed = True
         while changed:  # a function that calls one that branches (or charges) does too
             changed = False
             for definitions in self.defs.values():
                 for d in definitions:
-                    if not d.branches and any(self.branching(c, d.path) for c in d.calls):
+                    if not d.branches and not d.helper and \
+                            any(self.branching(c, d.path) for c in d.calls):
                         d.branches = changed = True
                     if not d.charges and any(self.charging(c, d.path) for c in d.calls):
                         d.charges = changed = True
@@ -171,6 +179,83 @@ def plain_decision_faults(path, lines, codes, text, line_at, slips, named_at):
     return faults
 
 
+def statement_at(text, at):
+    """(start, end) of the statement or block that begins at or after `at`: a `{...}` block, or
+    the text up to its `;` at the top level (an if's own statement)."""
+    while at < len(text) and text[at].isspace():
+        at += 1
+    if at < len(text) and text[at] == "{":
+        return at, at + len(block_at(text, at))
+    depth = 0
+    for i in range(at, len(text)):
+        if text[i] in "([{":
+            depth += 1
+        elif text[i] in ")]}":
+            depth -= 1
+            if depth < 0:
+                return at, i
+        elif text[i] == ";" and depth == 0:
+            return at, i + 1
+    return at, len(text)
+
+
+LEAVES = re.compile(r"(?:^|[;{}]\s*)(?:return\b[^;]*|break|continue|goto\s+\w+)\s*;\s*\}?\s*$")
+RETURN_TAIL = re.compile(r"^(?:(?:rt::)?cycle_charge_return\(\)\s*;\s*)?(?:return\b[^;]*;\s*)?\}")
+# The comment by which the code says the board writes the tail out on each arm.
+TAIL_TWICE = re.compile(r"\btwice\b|\beach arm\b", re.I)
+JUMP_CHARGE = re.compile(r"\bcharge_(?:bra|jmp)\w*\(")
+JUMP_NAMED = re.compile(r"\b(?:bra(?:\.[sw])?|jmp|rts)\b")
+BRANCH_OR_STEP = ANY_BRANCH
+
+
+def join_faults(path, lines, codes, text, line_at, slips):
+    """An if/else on a branch with code after its join, where neither arm ends in a return (or
+    break, continue) or charges the bra that jumps over the other arm."""
+    faults = []
+    for m in re.finditer(r"\bif\s*\(", text):
+        condition, close = call_argument(text, m.end() - 1)
+        if condition is None:
+            continue
+        if not ANY_BRANCH.search(condition) and \
+                not any(slips.branching(c, path) for c in calls_of(top_level(condition))):
+            continue  # a choice of the port's, no branch of the board's
+        first = statement_at(text, close + 1)
+        rest = text[first[1]:]
+        e = re.match(r"\s*else\b", rest)
+        if not e:
+            continue
+        second = statement_at(text, first[1] + e.end())
+        if re.match(r"\s*if\b", text[first[1] + e.end():second[1]]):
+            continue  # an else-if chain: its last if is read as its own
+        after = text[second[1]:].lstrip()
+        tail = re.match(r"^(?:[A-Za-z_]\w*::)*(\w+)\(\)\s*;\s*", after)
+        if tail and tail.group(1) in slips.returns_only:
+            after = after[tail.end():]  # done(): the return itself
+        if not after or after[0] == "}" or after.startswith("else") or RETURN_TAIL.match(after):
+            continue  # no code after the join in this block, or only the return that each arm
+            # may end in on the board
+        arms_end = []
+        for start, end in (first, second):
+            body = text[start:end]
+            if not CHARGE_CALL.search(body) and not ANY_BRANCH.search(body) and \
+                    not any(slips.charging(c, path) for c in calls_of(body)):
+                arms_end.append(True)  # an arm of the port's own bookkeeping: the branch
+                continue  # itself lands where the code after the join begins
+            inner = body[1:-1] if body.startswith("{") else body
+            said = " ".join(comment_of(lines[k - 1]) or ""
+                            for k in range(line_at(start), line_at(end - 1) + 1))
+            arms_end.append(bool(LEAVES.search(inner.strip() + ("" if inner.strip().endswith(
+                (";", "}")) else ";"))) or bool(JUMP_CHARGE.search(body)) or
+                bool(JUMP_NAMED.search(said)))
+        number = line_at(m.start())
+        if any(arms_end) or any(TAIL_TWICE.search(c) for c in said_above(lines, number)):
+            continue
+        faults.append(("join without bra", number, "if (%s) ... else ... joins before the code "
+                       "after it, but neither arm ends in a return or charges the bra.s that "
+                       "jumps over the other (charge_bra)" % short(condition)))
+    return faults
+
+
 def slip_rule_faults(path, lines, codes, charges, slips, constants):
     """(rule, line, message) of each fault of the rules on slips."""
     if path.replace(os.sep, "/") in HELPER_HEADERS + CONTROL_HELPER_HEADERS:
@@ -188,10 +273,12 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants):
                 if comment}
     faults = []
     faults += plain_decision_faults(path, lines, codes, text, line_at, slips, named_at)
+    faults += join_faults(path, lines, codes, text, line_at, slips)
     return faults
 
 
-SLIP_RULES = ("plain decision",)
+SLIP_RULES = ("plain decision", "join without bra")
 SLIP_RULE_LABELS = {
     "plain decision": "decisions on board values with no branch helper",
+    "join without bra": "if/else joins with no bra or return on either arm",
 }

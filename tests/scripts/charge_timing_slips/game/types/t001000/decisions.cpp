@@ -28,3 +28,44 @@ void plain_decisions(uint32_t a0, uint32_t d0) {
     // The port's own guard, no branch of the board's: a slot of address 0 holds nothing.
     if (object_read16(a0, 0x20) == 0) return; // control
 }
+
+// An if/else with code after its join: one arm jumps over the other (bra.s) or returns.
+void joins(uint32_t d0, bool up, uint32_t& d1) {
+    if (beq_s(d0 == 0)) {
+        charge(4); // addq.w #1,d1
+    } else {
+        charge(4); // subq.w #1,d1
+    }
+    charge(4); // move.w d1,d2
+    if (beq_s(d0 == 0)) { // control
+        charge(4); // addq.w #1,d1
+        charge_bra();
+    } else {
+        charge(4); // subq.w #1,d1
+    }
+    charge(4); // move.w d1,d2
+    if (beq_s(d0 == 0)) { // control
+        charge(4); // addq.w #1,d1
+        return cycle_charge_return();
+    } else {
+        charge(4); // subq.w #1,d1
+    }
+    charge(4); // move.w d1,d2
+    if (beq_s(d0 == 0)) // control
+        d1 = 1;
+    else
+        charge(4); // subq.w #1,d1
+    charge(4); // move.w d1,d2
+    if (up) { // control
+        charge(4); // addq.w #1,d1
+    } else {
+        charge(4); // subq.w #1,d1
+    }
+    charge(4); // move.w d1,d2
+    if (beq_s(d0 == 0)) { // control
+        charge(4); // addq.w #1,d1
+    } else {
+        charge(4); // subq.w #1,d1
+    }
+    cycle_charge_return();
+}
