@@ -256,6 +256,53 @@ def join_faults(path, lines, codes, text, line_at, slips):
     return faults
 
 
+SIZED_TEST = re.compile(r"(?<![\w:])(?:rt::)?(tst|cmp|eq|ne|lo|hs|hi|ls|lt|ge|gt|le|mi|pl)_([bwl])\(")
+READ_WIDTHS = {name: width for name, width in ACCESS_HELPERS.items() if "write" not in name}
+
+
+def test_width_faults(path, lines, codes, named_at, constants):
+    """A test whose comment names another width than the code's test beside it: the typed
+    producer or compare helper of its branch (tst.w over tst_b, cmpi.l over cmp_w), or the read
+    its branch tests whole (tst.l over a word read)."""
+    faults = []
+    for number, named in named_at.items():
+        tests = [item for item in named if item[1] in ("tst", "cmp", "cmpi", "cmpa") and item[2]]
+        if len(tests) != 1 or tests[0] is not [i for i in named if i[1] in TESTS][-1]:
+            continue
+        text_item, name, size, ops, _ = tests[0]
+        window = [number]
+        k = next_code_line(lines, number)
+        if k and not CHARGE_CALL.search(codes[k - 1]):
+            window.append(k)
+        for w in window:
+            for m in BRANCH_HELPER.finditer(codes[w - 1]):
+                argument, _ = call_argument(codes[w - 1], m.end() - 1)
+                if argument is None:
+                    continue
+                a = unwrapped(" ".join(argument.split()))
+                sizes = {x.group(2) for x in SIZED_TEST.finditer(a)}
+                if sizes and size not in sizes:
+                    faults.append(("test width", number, "%s tests a %s, but b%s_%s(%s) tests a "
+                                   "%s" % (text_item, WIDTH_NAMES[ACCESS_WIDTHS[size]],
+                                           m.group(1), m.group(2), short(argument),
+                                           " or ".join(WIDTH_NAMES[ACCESS_WIDTHS[x]]
+                                                       for x in sorted(sizes)))))
+                    continue
+                if sizes or name != "tst":
+                    continue
+                whole = re.match(r"^(?:rt::)?(\w+)\((.*)\)(?:\s*(?:==|!=)\s*0[uU]?)?$", a)
+                if whole and whole.group(1) in READ_WIDTHS and \
+                        call_argument(a, a.index("("))[1] == a.rfind(")") and \
+                        READ_WIDTHS[whole.group(1)] < ACCESS_WIDTHS[size]:
+                    faults.append(("test width", number, "%s tests a %s, but b%s_%s(%s) tests "
+                                   "the %s that %s reads" % (
+                                       text_item, WIDTH_NAMES[ACCESS_WIDTHS[size]], m.group(1),
+                                       m.group(2), short(argument),
+                                       WIDTH_NAMES[READ_WIDTHS[whole.group(1)]],
+                                       whole.group(1))))
+    return faults
+
+
 def slip_rule_faults(path, lines, codes, charges, slips, constants):
     """(rule, line, message) of each fault of the rules on slips."""
     if path.replace(os.sep, "/") in HELPER_HEADERS + CONTROL_HELPER_HEADERS:
@@ -274,11 +321,13 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants):
     faults = []
     faults += plain_decision_faults(path, lines, codes, text, line_at, slips, named_at)
     faults += join_faults(path, lines, codes, text, line_at, slips)
+    faults += test_width_faults(path, lines, codes, named_at, constants)
     return faults
 
 
-SLIP_RULES = ("plain decision", "join without bra")
+SLIP_RULES = ("plain decision", "join without bra", "test width")
 SLIP_RULE_LABELS = {
     "plain decision": "decisions on board values with no branch helper",
     "join without bra": "if/else joins with no bra or return on either arm",
+    "test width": "tests whose width is not the width the code tests",
 }

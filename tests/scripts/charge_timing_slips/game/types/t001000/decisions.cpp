@@ -69,3 +69,23 @@ void joins(uint32_t d0, bool up, uint32_t& d1) {
     }
     cycle_charge_return();
 }
+
+// A test's width is the width of the code's test beside it.
+void test_widths(uint32_t a0, uint32_t d0, uint32_t d1) {
+    charge(4); // tst.w d0
+    if (beq_s(rt::tst_b(d0))) return;
+    charge(4); // tst.b d0 // control
+    if (beq_s(rt::tst_b(d0))) return; // control
+    charge(14); // cmpi.l #$10,d1
+    if (bcs_s(rt::cmp_w(d1, 0x10))) return;
+    charge(8); // cmpi.w #$10,d1 // control
+    if (bcs_s(rt::cmp_w(d1, 0x10))) return; // control
+    charge(4); // tst.l d0
+    if (bne_s(object_read16(a0, 0x20) != 0)) return;
+    charge(4); // tst.w d0 // control
+    if (bne_s(object_read16(a0, 0x20) != 0)) return; // control
+    charge(8); // cmpi.w #$10,d1; bcs.s // control
+    if (bcs_s(rt::lo_w(d1, 0x10))) return; // control
+    charge(16); // cmpi.b #$10,$20(a0); bcs.s
+    if (bcs_s(rt::lo_w(object_read8(a0, 0x20), 0x10))) return;
+}
