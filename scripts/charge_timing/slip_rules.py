@@ -303,7 +303,56 @@ def test_width_faults(path, lines, codes, named_at, constants):
     return faults
 
 
-def slip_rule_faults(path, lines, codes, charges, slips, constants):
+NAMED_OPERAND = re.compile(r"^([A-Za-z_]\w*)(?:\+(\$[0-9A-Fa-f]+|\d+))?(\.w|\(pc(?:,[ad][0-7](?:\.[wl])?)?\))$",
+                           re.I)
+ROUTINE_ADDRESS = re.compile(r"^//\s*0x([0-9A-Fa-f]{6}):")
+# How far from a routine's first instruction (its `// 0x......:` comment) a (pc) operand of it
+# may lie before the check calls it out of reach: the 32 KB of a d16, or the 128 bytes of an
+# indexed d8, and a routine's own length.
+PC_REACH = {False: 0x8000 + 0x800, True: 0x80 + 0x380}
+
+
+def reach_faults(path, lines, named_at, constants, addresses):
+    """A `name.w` or `name(pc)` operand whose name is a constant of the tree that no header
+    gives (a source file's own table or address), out of the operand's reach: a .w address
+    sign-extends from 16 bits, a (pc) displacement reaches 32 KB around the routine."""
+    faults = []
+    routine = None
+    routines = {}
+    for number, line in enumerate(lines, 1):
+        m = ROUTINE_ADDRESS.match(line)
+        if m:
+            routine = int(m.group(1), 16)
+        routines[number] = routine
+    for number, named in named_at.items():
+        for text_item, name, size, ops, _ in named:
+            for op in ops:
+                m = NAMED_OPERAND.match(op.strip())
+                if not m or REG_D.match(m.group(1).lower()) or REG_A.match(m.group(1).lower()) \
+                        or m.group(1) in addresses:
+                    continue  # a header's address: the word address rule reads it
+                value = constant_value(constants, m.group(1), path)
+                if value is None:
+                    continue
+                offset = m.group(2) or "0"
+                value += int(offset[1:], 16) if offset.startswith("$") else int(offset)
+                if m.group(3).lower() == ".w":
+                    if not word_reach(value):
+                        faults.append(("operand reach", number, "%s names 0x%06X, which a .w "
+                                       "operand cannot reach (0x000000-0x007FFF, 0xFF8000-"
+                                       "0xFFFFFF): it takes .l" % (op, value)))
+                    continue
+                indexed = "," in m.group(3)
+                if routines.get(number) is not None and \
+                        abs(value - routines[number]) > PC_REACH[indexed]:
+                    faults.append(("operand reach", number, "%s names 0x%06X, which a (pc) "
+                                   "operand of the routine at 0x%06X cannot reach (%s around "
+                                   "it)" % (op, value, routines[number],
+                                            "128 bytes" if indexed else "32 KB")))
+    return faults
+
+
+def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses):
     """(rule, line, message) of each fault of the rules on slips."""
     if path.replace(os.sep, "/") in HELPER_HEADERS + CONTROL_HELPER_HEADERS:
         return []
@@ -322,12 +371,14 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants):
     faults += plain_decision_faults(path, lines, codes, text, line_at, slips, named_at)
     faults += join_faults(path, lines, codes, text, line_at, slips)
     faults += test_width_faults(path, lines, codes, named_at, constants)
+    faults += reach_faults(path, lines, named_at, constants, addresses)
     return faults
 
 
-SLIP_RULES = ("plain decision", "join without bra", "test width")
+SLIP_RULES = ("plain decision", "join without bra", "test width", "operand reach")
 SLIP_RULE_LABELS = {
     "plain decision": "decisions on board values with no branch helper",
     "join without bra": "if/else joins with no bra or return on either arm",
     "test width": "tests whose width is not the width the code tests",
+    "operand reach": ".w and (pc) operands out of reach of a source file's constant",
 }

@@ -1,0 +1,27 @@
+// The slips the other rules leave alone, each fault beside a row of its shape that is right
+// (marked `// control`): operands.
+#include "game/routine.h"
+
+using namespace rt;
+
+namespace {
+constexpr uint32_t low_flag = 0xFF0100;  // work RAM a .w operand cannot reach
+constexpr uint32_t high_flag = 0xFF8100; // work RAM a .w operand reaches
+constexpr uint32_t far_table = 0x012000;
+constexpr uint32_t near_table = 0x001300;
+constexpr uint32_t mid_table = 0x001A00; // within 32 KB of 0x001200, past 128 bytes and its length
+} // namespace
+
+// 0x001200: .w and (pc) operands at the constants of a source file.
+void reaches(uint32_t& d0) {
+    d0 = ram_read16(low_flag);
+    charge(12); // tst.w low_flag.w
+    d0 = ram_read16(high_flag); // control
+    charge(12); // tst.w high_flag.w // control
+    charge(8); // lea far_table(pc),a1
+    charge(8); // lea near_table(pc),a1 // control
+    charge(14); // move.w far_table(pc,d0.w),d0
+    charge(14); // move.w near_table+2(pc,d0.w),d0 // control
+    charge(14); // move.w mid_table(pc,d0.w),d0
+    charge(8); // lea mid_table(pc),a1 // control
+}
