@@ -9,7 +9,7 @@ constexpr uint32_t low_flag = 0xFF0100;  // work RAM a .w operand cannot reach
 constexpr uint32_t high_flag = 0xFF8100; // work RAM a .w operand reaches
 constexpr uint32_t far_table = 0x012000;
 constexpr uint32_t near_table = 0x001300;
-constexpr uint32_t mid_table = 0x002200; // within 32 KB of 0x001200, past 128 bytes and its length
+constexpr uint32_t mid_table = 0x002200; // 4 KB from 0x001200: in a d16's reach, not a d8's
 } // namespace
 
 // 0x001200: .w and (pc) operands at the constants of a source file.
