@@ -352,6 +352,61 @@ def reach_faults(path, lines, named_at, constants, addresses):
     return faults
 
 
+CALL_HELPER = re.compile(r"\bcharge_(bsr_w|bsr_s|jsr_abs_l|jsr_ind|jsr_pc_index|jmp_ind|"
+                         r"jmp_pc_index|jmp_abs_l)\(\)")
+CALL_NAMES = {"bsr_w": "bsr.w label", "bsr_s": "bsr.s label", "jsr_abs_l": "jsr label.l",
+              "jsr_ind": "jsr (an)", "jsr_pc_index": "jsr d(pc,dn.w)", "jmp_ind": "jmp (an)",
+              "jmp_pc_index": "jmp d(pc,dn.w)", "jmp_abs_l": "jmp label.l"}
+# A call through an address the code computes: a routine looked up in its call set.
+COMPUTED_CALL = re.compile(r"\bm68k_call_(?:known|whole)\(")
+
+
+def call_form(name, size, op):
+    """The call helper's form (bsr_w, jsr_ind, ...) of a named call, or None when unclear."""
+    if name == "bsr":
+        return {"w": {"bsr_w"}, "s": {"bsr_s"}, None: {"bsr_w", "bsr_s"}}.get(size)
+    if name not in ("jsr", "jmp") or not op:
+        return None
+    found = mode_of_or_none(op)
+    form = {"ind": "ind", "pcx": "pc_index", "absl": "abs_l", "absw": "abs_l"}.get(found)
+    if found is None and re.match(r"^[A-Za-z_]\w*(?:\.l)?$", op):
+        form = "abs_l"  # a routine's name
+    return {name + "_" + form} if form else None
+
+
+def call_form_faults(path, lines, codes):
+    """A call or jump helper whose line's comment names another form of the call (jsr (a2)
+    charged as jsr abs.l, bsr.w as jsr), and a call charged as to a fixed address (bsr, jsr
+    abs.l) that the code makes through an address it computes."""
+    faults = []
+    for number, code in enumerate(codes, 1):
+        helpers = CALL_HELPER.findall(code)
+        if len(helpers) != 1:
+            continue
+        helper = helpers[0]
+        named = [item for item in instructions(comment_of(lines[number - 1]) or "") or []
+                 if item[1] in ("bsr", "jsr", "jmp")]
+        if len(named) == 1:
+            text_item, name, size, ops, _ = named[0]
+            forms = call_form(name, size, ops[0] if ops else "")
+            if forms is not None and helper not in forms:
+                faults.append(("call form", number, "the comment names %s, but charge_%s() "
+                               "charges %s" % (text_item, helper, CALL_NAMES[helper])))
+                continue
+        if helper in ("bsr_w", "bsr_s", "jsr_abs_l", "jmp_abs_l"):
+            k, seen = number, 0
+            while k and seen < 2:
+                if COMPUTED_CALL.search(codes[k - 1]):
+                    faults.append(("call form", number, "charge_%s() charges %s, but the code "
+                                   "calls through an address it computes (%s): jsr (an) or "
+                                   "jsr d(pc,dn.w)" % (helper, CALL_NAMES[helper],
+                                                       short(codes[k - 1]))))
+                    break
+                k = next_code_line(lines, k)
+                seen += 1
+    return faults
+
+
 def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses):
     """(rule, line, message) of each fault of the rules on slips."""
     if path.replace(os.sep, "/") in HELPER_HEADERS + CONTROL_HELPER_HEADERS:
@@ -372,13 +427,16 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses):
     faults += join_faults(path, lines, codes, text, line_at, slips)
     faults += test_width_faults(path, lines, codes, named_at, constants)
     faults += reach_faults(path, lines, named_at, constants, addresses)
+    faults += call_form_faults(path, lines, codes)
     return faults
 
 
-SLIP_RULES = ("plain decision", "join without bra", "test width", "operand reach")
+SLIP_RULES = ("plain decision", "join without bra", "test width", "operand reach",
+              "call form")
 SLIP_RULE_LABELS = {
     "plain decision": "decisions on board values with no branch helper",
     "join without bra": "if/else joins with no bra or return on either arm",
     "test width": "tests whose width is not the width the code tests",
     "operand reach": ".w and (pc) operands out of reach of a source file's constant",
+    "call form": "calls charged in another form than named or made",
 }

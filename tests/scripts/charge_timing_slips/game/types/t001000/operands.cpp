@@ -25,3 +25,17 @@ void reaches(uint32_t& d0) {
     charge(14); // move.w mid_table(pc,d0.w),d0
     charge(8); // lea mid_table(pc),a1 // control
 }
+
+// A call's helper charges the form its comment names and the code makes.
+void calls(M68kRegs& r, uint32_t routine) {
+    charge_jsr_abs_l(); // jsr (a2)
+    charge_jsr_ind(); // jsr (a2) // control
+    charge_bsr_w(); // jsr step_routine
+    charge_jsr_abs_l(); // jsr step_routine // control
+    charge_bsr_s(); // bsr.w step_routine
+    charge_bsr_w(); // bsr.w step_routine // control
+    charge_jsr_abs_l();
+    m68k_call_known(call_set, routine, r);
+    charge_jsr_ind(); // control
+    m68k_call_known(call_set, routine, r); // control
+}
