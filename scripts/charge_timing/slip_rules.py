@@ -9,7 +9,7 @@ import re
 from .tables import *  # noqa: F401,F403
 from .reader import *  # noqa: F401,F403
 from .rules import *  # noqa: F401,F403
-from .code_rules import ANY_BRANCH, DEFINITION_OPEN, block_at
+from .code_rules import ANY_BRANCH, DEFINITION_OPEN, block_at, constant_of
 
 CALL = re.compile(r"(?<![\w.])(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*(?:<[^<>;()]*>)?\s*\(")
 KEYWORDS = {"if", "for", "while", "switch", "return", "catch", "sizeof", "static_cast",
@@ -407,6 +407,46 @@ def call_form_faults(path, lines, codes):
     return faults
 
 
+ASSIGNED_CONSTANT = re.compile(r"(?<![=!<>+\-*/&|^%])=\s*(true|false|0[xX][0-9A-Fa-f]+|\d+|-1)[uU]?\s*;")
+STORES = {"move", "moveq", "movea", "clr", "st", "sf", "movem", "movep"}
+
+
+def set_clear_faults(path, lines, codes, named_at, constants):
+    """An st (all ones) or sf (zero) whose statement stores the other value: a byte write or an
+    assignment of a constant that is not the byte st or sf leaves."""
+    faults = []
+    for number, named in named_at.items():
+        marks = [item for item in named if item[1] in ("st", "sf")]
+        if len(marks) != 1 or any(item[1] in STORES for item in named if item is not marks[0]):
+            continue
+        text_item, name = marks[0][0], marks[0][1]
+        window = statement_lines(lines, codes, number)
+        code = "\n".join(codes[w - 1] for w in window)
+        values = []
+        for m in ACCESS_CALL.finditer(code):
+            if "write" not in m.group(1) or ACCESS_HELPERS[m.group(1)] != 8:
+                continue
+            argument, _ = call_argument(code, m.end() - 1)
+            if argument is not None:
+                values.append(top_arguments(argument)[-1])
+        for m in re.finditer(r"\bset_low_byte\(", code):
+            argument, _ = call_argument(code, m.end() - 1)
+            if argument is not None and len(top_arguments(argument)) == 2:
+                values.append(top_arguments(argument)[1])
+        values += [m.group(1) for m in ASSIGNED_CONSTANT.finditer(code)]
+        for value in values:
+            v = {"true": 0xFF, "false": 0, "-1": 0xFF}.get(value.strip())
+            if v is None:
+                v = constant_of(constants, path, value)
+            if v is None:
+                continue
+            if (v & 0xFF) != (0xFF if name == "st" else 0):
+                faults.append(("set or clear", number, "%s stores %s, but the code stores %s" % (
+                    text_item, "all ones (0xFF)" if name == "st" else "zero", value.strip())))
+                break
+    return faults
+
+
 def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses):
     """(rule, line, message) of each fault of the rules on slips."""
     if path.replace(os.sep, "/") in HELPER_HEADERS + CONTROL_HELPER_HEADERS:
@@ -428,15 +468,17 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses):
     faults += test_width_faults(path, lines, codes, named_at, constants)
     faults += reach_faults(path, lines, named_at, constants, addresses)
     faults += call_form_faults(path, lines, codes)
+    faults += set_clear_faults(path, lines, codes, named_at, constants)
     return faults
 
 
 SLIP_RULES = ("plain decision", "join without bra", "test width", "operand reach",
-              "call form")
+              "call form", "set or clear")
 SLIP_RULE_LABELS = {
     "plain decision": "decisions on board values with no branch helper",
     "join without bra": "if/else joins with no bra or return on either arm",
     "test width": "tests whose width is not the width the code tests",
     "operand reach": ".w and (pc) operands out of reach of a source file's constant",
     "call form": "calls charged in another form than named or made",
+    "set or clear": "st and sf that store the other value",
 }

@@ -39,3 +39,17 @@ void calls(M68kRegs& r, uint32_t routine) {
     charge_jsr_ind(); // control
     m68k_call_known(call_set, routine, r); // control
 }
+
+// st stores all ones, sf zero.
+void set_and_clear(uint32_t a0, uint32_t& d4, bool& shown) {
+    object_write8(a0, 0x32, 0);
+    charge(16); // st $32(a0)
+    object_write8(a0, 0x32, 0xFF); // control
+    charge(16); // st $32(a0) // control
+    shown = true;
+    charge(4); // sf d4
+    shown = false; // control
+    charge(4); // sf d4 // control
+    d4 = set_low_byte(d4, 0xFF);
+    charge(4); // sf d4
+}
