@@ -9,7 +9,8 @@ import re
 from .tables import *  # noqa: F401,F403
 from .reader import *  # noqa: F401,F403
 from .rules import *  # noqa: F401,F403
-from .code_rules import ANY_BRANCH, DEFINITION_OPEN, block_at, constant_of
+from .code_rules import ANY_BRANCH, DEFINITION_OPEN, block_at, constant_of, family, \
+    immediate_of
 
 CALL = re.compile(r"(?<![\w.])(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*(?:<[^<>;()]*>)?\s*\(")
 KEYWORDS = {"if", "for", "while", "switch", "return", "catch", "sizeof", "static_cast",
@@ -447,6 +448,39 @@ def set_clear_faults(path, lines, codes, named_at, constants):
     return faults
 
 
+SHIFTS = {"lsl", "lsr", "asl", "asr", "rol", "ror", "roxl", "roxr"}
+# The instructions beside which the code may shift a masked or scaled value by another count
+# (andi.b #$E0,d0; lsr.b #2,d0 as `(x & 0xE0) >> 5`, an index 8 apart).
+SCALES = {"and", "or", "add", "sub", "lea", "mulu", "muls", "divu", "divs"}
+CODE_SHIFT = re.compile(r"(<<|>>)\s*(0[xX][0-9A-Fa-f]+|\d+)[uU]?\b")
+
+
+def shift_count_faults(path, lines, codes, named_at):
+    """A shift by an immediate count whose statement shifts by another constant: lsl.w #4,d1
+    beside a `<< 3`."""
+    faults = []
+    for number, named in named_at.items():
+        shifts = [item for item in named if item[1] in SHIFTS]
+        if len(shifts) != 1 or len(shifts[0][3]) != 2 or \
+                any(family(item[1]) in SCALES for item in named):
+            continue  # a mask or an add beside it: the code may shift a scaled value
+        text_item, name, size, ops, _ = shifts[0]
+        count = immediate_of(ops[0]) if ops[0].startswith("#") else None
+        if count is None:
+            continue
+        window = statement_lines(lines, codes, number)
+        code = "\n".join(codes[w - 1] for w in window)
+        found = [(m.group(1), int(m.group(2), 0)) for m in CODE_SHIFT.finditer(code)]
+        direction = ">>" if name[-1] == "r" else "<<"
+        if name.startswith("ro"):
+            continue  # a rotation is written with both shifts
+        same = [n for d, n in found if d == direction]
+        if len(found) == 1 and same and same[0] != (count or 8):
+            faults.append(("shift count", number, "%s shifts by %d, but the code shifts by %d "
+                           "(%s %d)" % (text_item, count or 8, same[0], direction, same[0])))
+    return faults
+
+
 def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses):
     """(rule, line, message) of each fault of the rules on slips."""
     if path.replace(os.sep, "/") in HELPER_HEADERS + CONTROL_HELPER_HEADERS:
@@ -469,11 +503,12 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses):
     faults += reach_faults(path, lines, named_at, constants, addresses)
     faults += call_form_faults(path, lines, codes)
     faults += set_clear_faults(path, lines, codes, named_at, constants)
+    faults += shift_count_faults(path, lines, codes, named_at)
     return faults
 
 
 SLIP_RULES = ("plain decision", "join without bra", "test width", "operand reach",
-              "call form", "set or clear")
+              "call form", "set or clear", "shift count")
 SLIP_RULE_LABELS = {
     "plain decision": "decisions on board values with no branch helper",
     "join without bra": "if/else joins with no bra or return on either arm",
@@ -481,4 +516,5 @@ SLIP_RULE_LABELS = {
     "operand reach": ".w and (pc) operands out of reach of a source file's constant",
     "call form": "calls charged in another form than named or made",
     "set or clear": "st and sf that store the other value",
+    "shift count": "shifts by another count than the code's",
 }

@@ -53,3 +53,17 @@ void set_and_clear(uint32_t a0, uint32_t& d4, bool& shown) {
     d4 = set_low_byte(d4, 0xFF);
     charge(4); // sf d4
 }
+
+// A shift by an immediate count is the code's shift.
+void shifts(uint32_t& d0, uint32_t& d1) {
+    d1 = d1 << 3;
+    charge(14); // lsl.w #4,d1
+    d1 = d1 << 4; // control
+    charge(14); // lsl.w #4,d1 // control
+    d0 = d0 >> 8;
+    charge(6 + 2 * 8); // lsr.w #8,d0 // control
+    d0 = (d0 & 0xE0) >> 5; // control
+    charge(8 + 10); // andi.b #$E0,d0; lsr.b #2,d0 // control
+    d0 = d0 >> 1;
+    charge(6 + 2 * 8); // asr.w #8,d0
+}
