@@ -481,6 +481,65 @@ def shift_count_faults(path, lines, codes, named_at):
     return faults
 
 
+def address_terms(constants, path, argument, field=None):
+    """(variable terms, constant part) of an access's address (and its field's), or None."""
+    terms = sum_terms(argument) + (sum_terms(field) if field is not None else [])
+    variables, offset = [], 0
+    for sign, term in terms:
+        value = constant_value(constants, term, path)
+        if value is None:
+            variables.append(" ".join(term.split()))
+        else:
+            offset += sign * value
+    return variables, offset
+
+
+def access_address_terms(code, helper):
+    """The (sign, text) terms of the address of the first access of `helper` in the code."""
+    m = re.search(r"(?<![\w.>])(?:rt::|::)?%s\(" % helper, code)
+    argument, _ = call_argument(code, m.end() - 1)
+    args = top_arguments(argument)
+    return sum_terms(args[0]) + (sum_terms(args[1]) if helper.startswith(FIELD_ACCESS) and
+                                 len(args) > 1 else [])
+
+
+def index_faults(path, lines, codes, named_at, constants):
+    """A comment's one indexed memory operand (0(a1,d0.w), table(pc,d0.w)) against the one
+    access of its statement, where the code reads a fixed address (numbers and the file's own
+    constants). A plain operand read at an index is left alone: a loop of the port may stand for
+    instructions written out, each at its own address, the comment naming the first."""
+    faults = []
+    for number, named in named_at.items():
+        memory = [(item, op) for item in named for op in item[3]
+                  if mode_of_or_none(op) in MEMORY_MODES and item[1] not in ("lea", "pea")]
+        if len(memory) != 1 or memory[0][0][1] in CONTROL:
+            continue
+        (text_item, name, size, ops, _), op = memory[0]
+        kind = mode_of_or_none(op)
+        window = statement_lines(lines, codes, number)
+        code = "\n".join(codes[w - 1] for w in window)
+        accesses = []
+        for m in ACCESS_CALL.finditer(code):
+            argument, _ = call_argument(code, m.end() - 1)
+            if argument is None:
+                continue
+            args = top_arguments(argument)
+            field = args[1] if m.group(1).startswith(FIELD_ACCESS) and len(args) > 1 else None
+            accesses.append((m.group(1), address_terms(constants, path, args[0], field)))
+        if len(accesses) != 1:
+            continue
+        helper, (variables, offset) = accesses[0]
+        names = [t for _, t in access_address_terms(code, accesses[0][0])
+                 if re.match(r"^[A-Za-z_]\w*$", t)]
+        if any(not any(r[0] == path for r in constants.get(n, ())) for n in names):
+            continue  # a name of no constant of this file: a local value may share its name
+        if kind in ("d8x", "pcx") and not variables:
+            faults.append(("index", number, "%s indexes its operand %s, but the code reads a "
+                           "fixed address there (%s at 0x%06X)" % (text_item, op, helper,
+                                                                 offset & 0xFFFFFF)))
+    return faults
+
+
 def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses):
     """(rule, line, message) of each fault of the rules on slips."""
     if path.replace(os.sep, "/") in HELPER_HEADERS + CONTROL_HELPER_HEADERS:
@@ -504,11 +563,12 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses):
     faults += call_form_faults(path, lines, codes)
     faults += set_clear_faults(path, lines, codes, named_at, constants)
     faults += shift_count_faults(path, lines, codes, named_at)
+    faults += index_faults(path, lines, codes, named_at, constants)
     return faults
 
 
 SLIP_RULES = ("plain decision", "join without bra", "test width", "operand reach",
-              "call form", "set or clear", "shift count")
+              "call form", "set or clear", "shift count", "index")
 SLIP_RULE_LABELS = {
     "plain decision": "decisions on board values with no branch helper",
     "join without bra": "if/else joins with no bra or return on either arm",
@@ -517,4 +577,5 @@ SLIP_RULE_LABELS = {
     "call form": "calls charged in another form than named or made",
     "set or clear": "st and sf that store the other value",
     "shift count": "shifts by another count than the code's",
+    "index": "indexed operands where the code reads a fixed address",
 }

@@ -67,3 +67,19 @@ void shifts(uint32_t& d0, uint32_t& d1) {
     d0 = d0 >> 1;
     charge(6 + 2 * 8); // asr.w #8,d0
 }
+
+namespace {
+constexpr uint32_t counts = 0xFF0200;
+} // namespace
+
+// An indexed operand is read at an index.
+void indexes(uint32_t d1, uint32_t& d2) {
+    d2 = ram_read8(counts);
+    charge(12 + 14); // lea counts,a1; move.b (a1,d1.w),d2
+    d2 = ram_read8(counts + d1); // control
+    charge(12 + 14); // lea counts,a1; move.b (a1,d1.w),d2 // control
+    d2 = ram_read8(counts + 4);
+    charge(14); // move.b 4(a1,d1.w),d2
+    d2 = ram_read8(counts); // control
+    charge(16); // move.b counts,d2 // control
+}
