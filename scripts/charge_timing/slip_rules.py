@@ -531,9 +531,10 @@ def index_faults(path, lines, codes, named_at, constants):
         helper, (variables, offset) = accesses[0]
         names = [t for _, t in access_address_terms(code, accesses[0][0])
                  if re.match(r"^[A-Za-z_]\w*$", t)]
-        if any(not any(r[0] == path for r in constants.get(n, ())) for n in names):
-            continue  # a name of no constant of this file: a local value may share its name
-        if kind in ("d8x", "pcx") and not variables:
+        if variables or any(not any(r[0] == path for r in constants.get(n, ())) for n in names):
+            continue  # an index, or a name of no constant of this file (a local value may share
+            # the name of another file's constant)
+        if kind in ("d8x", "pcx"):
             faults.append(("index", number, "%s indexes its operand %s, but the code reads a "
                            "fixed address there (%s at 0x%06X)" % (text_item, op, helper,
                                                                  offset & 0xFFFFFF)))
