@@ -70,6 +70,7 @@ void shifts(uint32_t& d0, uint32_t& d1) {
 
 namespace {
 constexpr uint32_t counts = 0xFF0200;
+constexpr uint32_t pc_table = 0x001240;
 } // namespace
 
 // An indexed operand is read at an index.
@@ -82,4 +83,8 @@ void indexes(uint32_t d1, uint32_t& d2) {
     charge(14); // move.b 4(a1,d1.w),d2
     d2 = ram_read8(counts); // control
     charge(16); // move.b counts,d2 // control
+    d2 = data16(pc_table);
+    charge(14); // move.w pc_table(pc,d1.w),d2
+    d2 = data16(pc_table + d1); // control
+    charge(14); // move.w pc_table(pc,d1.w),d2 // control
 }
