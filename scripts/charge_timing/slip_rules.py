@@ -541,6 +541,40 @@ def index_faults(path, lines, codes, named_at, constants):
     return faults
 
 
+DATA_REGISTER = re.compile(r"\b(d[0-7])\b|\br\.d\[([0-7])\]")
+
+
+def tested_register_faults(path, lines, codes, named_at):
+    """A test of a data register (tst.w d1, cmpi.w #5,d2, btst #3,d0) whose branch beside it
+    decides on other registers of the code than the one tested."""
+    faults = []
+    for number, named in named_at.items():
+        tests = [item for item in named if item[1] in TESTS]
+        if not tests or named[-1] is not tests[-1]:
+            continue  # the test's flags are not the last an instruction leaves
+        text_item, name, size, ops, _ = tests[-1]
+        if not ops or mode_of_or_none(ops[-1]) != "dn":
+            continue
+        tested = {op.lower() for op in ops if mode_of_or_none(op) == "dn"}
+        window = [number]
+        k = next_code_line(lines, number)
+        if k and not CHARGE_CALL.search(codes[k - 1]):
+            window.append(k)
+        for w in window:
+            for m in BRANCH_HELPER.finditer(codes[w - 1]):
+                argument, _ = call_argument(codes[w - 1], m.end() - 1)
+                if argument is None:
+                    continue
+                read = {a or "d" + b for a, b in DATA_REGISTER.findall(argument)}
+                if read and not read & tested:
+                    faults.append(("tested register", number, "%s tests %s, but b%s_%s(%s) "
+                                   "decides on %s" % (text_item, "/".join(sorted(tested)),
+                                                      m.group(1), m.group(2),
+                                                      short(argument),
+                                                      "/".join(sorted(read)))))
+    return faults
+
+
 def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses):
     """(rule, line, message) of each fault of the rules on slips."""
     if path.replace(os.sep, "/") in HELPER_HEADERS + CONTROL_HELPER_HEADERS:
@@ -565,11 +599,12 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses):
     faults += set_clear_faults(path, lines, codes, named_at, constants)
     faults += shift_count_faults(path, lines, codes, named_at)
     faults += index_faults(path, lines, codes, named_at, constants)
+    faults += tested_register_faults(path, lines, codes, named_at)
     return faults
 
 
 SLIP_RULES = ("plain decision", "join without bra", "test width", "operand reach",
-              "call form", "set or clear", "shift count", "index")
+              "call form", "set or clear", "shift count", "index", "tested register")
 SLIP_RULE_LABELS = {
     "plain decision": "decisions on board values with no branch helper",
     "join without bra": "if/else joins with no bra or return on either arm",
@@ -579,4 +614,5 @@ SLIP_RULE_LABELS = {
     "set or clear": "st and sf that store the other value",
     "shift count": "shifts by another count than the code's",
     "index": "indexed operands where the code reads a fixed address",
+    "tested register": "tests of another register than the branch decides on",
 }

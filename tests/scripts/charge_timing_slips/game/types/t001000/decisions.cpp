@@ -89,3 +89,17 @@ void test_widths(uint32_t a0, uint32_t d0, uint32_t d1) {
     charge(16); // cmpi.b #$10,$20(a0); bcs.s
     if (bcs_s(rt::lo_w(object_read8(a0, 0x20), 0x10))) return;
 }
+
+// A branch decides on the register tested.
+void tested_registers(uint32_t d0, uint32_t d1, M68kRegs& r) {
+    charge(4); // tst.w d1
+    if (beq_s(d0 == 0)) return;
+    charge(4); // tst.w d0 // control
+    if (beq_s(d0 == 0)) return; // control
+    charge(8); // cmpi.w #5,d2
+    if (bcs_s(uint16_t(r.d[1]) < 5)) return;
+    charge(8); // cmpi.w #5,d1 // control
+    if (bcs_s(uint16_t(r.d[1]) < 5)) return; // control
+    charge(4); // cmp.w d0,d2 // control
+    if (bcs_s(uint16_t(r.d[2]) < d0)) return; // control
+}
