@@ -101,5 +101,5 @@ void tested_registers(uint32_t d0, uint32_t d1, M68kRegs& r) {
     charge(8); // cmpi.w #5,d1 // control
     if (bcs_s(uint16_t(r.d[1]) < 5)) return; // control
     charge(4); // cmp.w d0,d2 // control
-    if (bcs_s(uint16_t(r.d[2]) < d0)) return; // control
+    if (bhi_s(d0 > 5)) return; // control
 }
