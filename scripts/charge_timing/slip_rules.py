@@ -9,8 +9,8 @@ import re
 from .tables import *  # noqa: F401,F403
 from .reader import *  # noqa: F401,F403
 from .rules import *  # noqa: F401,F403
-from .code_rules import ANY_BRANCH, DEFINITION_OPEN, block_at, constant_of, family, \
-    immediate_of
+from .code_rules import ANY_BRANCH, DEFINITION_OPEN, DO_END, LOOP_OPEN, block_at, \
+    constant_of, family, immediate_of, loop_span
 
 CALL = re.compile(r"(?<![\w.])(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*(?:<[^<>;()]*>)?\s*\(")
 KEYWORDS = {"if", "for", "while", "switch", "return", "catch", "sizeof", "static_cast",
@@ -47,6 +47,10 @@ def top_level(text):
     return "".join(out)
 
 
+LAMBDA = re.compile(r"\bauto\s+(\w+)\s*=\s*\[[^\]]*\]\s*\([^)]*\)\s*(?:mutable\s*)?"
+                    r"(?:->\s*[\w:]+\s*)?\{")
+
+
 class Definition:
     def __init__(self, path, head, body):
         self.path, self.head, self.body = path, head, body
@@ -77,6 +81,10 @@ class SlipIndex:
                 d.helper = helper
                 d.branches = d.branches and not helper
                 self.defs.setdefault(name, []).append(d)
+            for m in LAMBDA.finditer(text):  # a lambda is its file's own step
+                d = Definition(path, "auto ", block_at(text, m.end() - 1))
+                d.helper = False
+                self.defs.setdefault(m.group(1), []).append(d)
         # The functions that are only the return (done(): rts).
         self.returns_only = {name for name, found in self.defs.items() if found and all(
             re.match(r"^\{\s*(?:rt::)?cycle_charge_return\(\)\s*;\s*\}$", d.body)
@@ -575,6 +583,60 @@ def tested_register_faults(path, lines, codes, named_at):
     return faults
 
 
+def if_spans(text, begin, end):
+    """(condition, start, end) of each if's own statement and else statement in text[begin:end]."""
+    spans = []
+    for m in re.finditer(r"\bif\s*\(", text[begin:end]):
+        at = begin + m.start()
+        condition, close = call_argument(text, at + m.end() - m.start() - 1)
+        if condition is None:
+            continue
+        first = statement_at(text, close + 1)
+        spans.append((condition, at, first[1]))
+        e = re.match(r"\s*else\b", text[first[1]:])
+        if e:
+            second = statement_at(text, first[1] + e.end())
+            spans.append((condition, at, second[1]))
+    return spans
+
+
+def loop_exit_faults(path, lines, codes, text, line_at, slips):
+    """A break or return out of a loop whose back edge is a DBcc, under an if that decides with
+    no branch helper: on the board the way out of a DBcc loop is a branch, charged."""
+    faults = []
+    starts = [0]
+    for line in codes:
+        starts.append(starts[-1] + len(line) + 1)
+    for number, code in enumerate(codes, 1):
+        do_end = DO_END.match(code)
+        opened = LOOP_OPEN.match(code)
+        if not do_end and not opened:
+            continue
+        condition, first, last = loop_span(text, starts, number, bool(do_end))
+        begin, end = starts[first - 1], starts[last]
+        body = text[begin:end]
+        if not LOOP_HELPER.search(body) and not LOOP_HELPER.search(condition):
+            continue  # no DBcc back edge
+        spans = if_spans(text, begin, end)
+        for m in re.finditer(r"\b(break\s*;|return\b)", body):
+            at = begin + m.start()
+            inner = [s for s in spans if s[1] < at < s[2]]
+            if not inner:
+                continue
+            decided, start, _ = max(inner, key=lambda s: s[1])
+            if ANY_BRANCH.search(decided) or SCC_HELPERS.search(decided) or \
+                    any(slips.branching(c, path) for c in calls_of(top_level(decided))):
+                continue
+            k = line_at(at)
+            said = said_above(lines, line_at(start)) + [comment_of(lines[k - 1]) or ""]
+            if any(PORT_GUARD.search(c) or JUMP_NAMED.search(c) for c in said):
+                continue
+            faults.append(("loop exit", k, "%s leaves the DBcc loop of line %d under if (%s), "
+                           "which charges no branch: the way out is a Bcc of its own" % (
+                               m.group(1).rstrip(" ;"), number, short(decided))))
+    return faults
+
+
 def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses):
     """(rule, line, message) of each fault of the rules on slips."""
     if path.replace(os.sep, "/") in HELPER_HEADERS + CONTROL_HELPER_HEADERS:
@@ -600,11 +662,13 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses):
     faults += shift_count_faults(path, lines, codes, named_at)
     faults += index_faults(path, lines, codes, named_at, constants)
     faults += tested_register_faults(path, lines, codes, named_at)
+    faults += loop_exit_faults(path, lines, codes, text, line_at, slips)
     return faults
 
 
 SLIP_RULES = ("plain decision", "join without bra", "test width", "operand reach",
-              "call form", "set or clear", "shift count", "index", "tested register")
+              "call form", "set or clear", "shift count", "index", "tested register",
+              "loop exit")
 SLIP_RULE_LABELS = {
     "plain decision": "decisions on board values with no branch helper",
     "join without bra": "if/else joins with no bra or return on either arm",
@@ -615,4 +679,5 @@ SLIP_RULE_LABELS = {
     "shift count": "shifts by another count than the code's",
     "index": "indexed operands where the code reads a fixed address",
     "tested register": "tests of another register than the branch decides on",
+    "loop exit": "ways out of a DBcc loop that charge no branch",
 }

@@ -103,3 +103,24 @@ void tested_registers(uint32_t d0, uint32_t d1, M68kRegs& r) {
     charge(4); // cmp.w d0,d2 // control
     if (bhi_s(d0 > 5)) return; // control
 }
+
+// The way out of a DBcc loop is a branch of its own.
+void loop_exits(uint32_t a0, uint32_t count, bool stop) {
+    do {
+        charge(8); // move.w (a0)+,d0
+        if (stop) break;
+        if (beq_s(object_read16(a0, 0) == 0)) break; // control
+        if (stop) return; // bra.s done // control
+        // The port's own guard, no branch of the board's: a slot of address 0 holds nothing.
+        if (a0 == 0) return; // control
+    } while (charge_dbcc(count)); // dbf d7
+    for (;;) {
+        charge(8); // move.w (a0)+,d0
+        if (stop) return;
+        if (!charge_dbcc(count)) break; // control
+    }
+    while (stop) { // control
+        charge(8 + 10); // move.w (a0)+,d0; bra.s loop // control
+        if (stop) break; // control
+    }
+}
