@@ -170,3 +170,13 @@ void bit_tests(uint32_t d0, uint32_t flags) { // control
     charge(16); // btst #11,$24(a0) // control
     if (beq_s(rt::btst_flag(flags & 0x08))) return; // control
 } // control
+
+// The charge line above a field step is beside it too.
+void reads_charged_above(uint32_t a0) {
+    charge(12); // move.w $2C(a0),d0
+    uint16_t v = get16(a0, 0x2C);
+    charge(12); // move.w $2E(a0),d1 // control
+    uint16_t w = get16(a0, 0x30); // control
+    (void)v;
+    (void)w;
+}
