@@ -10,7 +10,7 @@ from .tables import *  # noqa: F401,F403
 from .reader import *  # noqa: F401,F403
 from .rules import *  # noqa: F401,F403
 from .code_rules import ANY_BRANCH, DEFINITION_OPEN, DO_END, LOOP_OPEN, block_at, \
-    constant_of, family, immediate_of, loop_span
+    constant_of, family, functions_of, immediate_of, loop_span
 
 CALL = re.compile(r"(?<![\w.])(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*(?:<[^<>;()]*>)?\s*\(")
 KEYWORDS = {"if", "for", "while", "switch", "return", "catch", "sizeof", "static_cast",
@@ -637,7 +637,72 @@ def loop_exit_faults(path, lines, codes, text, line_at, slips):
     return faults
 
 
-def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses):
+INVERSE = {"eq": "ne", "ne": "eq", "mi": "pl", "pl": "mi", "cs": "cc", "cc": "cs", "lt": "ge",
+           "ge": "lt", "hi": "ls", "ls": "hi", "gt": "le", "le": "gt"}
+
+
+def bool_condition_faults(path, lines, codes, text, line_at, typed):
+    """A bool variable handed to a branch helper: each value the function gives it before the
+    call (its initialiser, its assignments) must have the shape of the helper's mnemonic, as a
+    compare written in the call would (`found = d0 == 0` for beq_s(found), `!found` for bne_s); a
+    variable the function gives no value (a parameter) is refused: the compare is not in sight.
+    The value read is the last the function assigns before the call."""
+    faults = []
+    owner = functions_of(codes)
+    starts = [0]
+    for line in codes:
+        starts.append(starts[-1] + len(line) + 1)
+    for m in BRANCH_HELPER.finditer(text):
+        before = text[text.rfind("\n", 0, m.start()) + 1:m.start()]
+        if re.search(r"\bbool\s+$", before):
+            continue
+        argument, _ = call_argument(text, m.end() - 1)
+        if argument is None:
+            continue
+        a = unwrapped(" ".join(argument.split()))
+        v = BOOL_VARIABLE.match(a)
+        if not v or typed_argument(a, typed) or v.group(2) in ("true", "false"):
+            continue
+        condition, size = m.group(1), m.group(2)
+        if condition in ("vs", "vc"):
+            continue
+        number = line_at(m.start())
+        function = owner[number - 1]
+        first = number
+        while first > 1 and owner[first - 2] == function and function:
+            first -= 1
+        scope = text[starts[first - 1]:m.start()]
+        name = v.group(2)
+        # The value it holds: the last assignment before the call (a declarator's own, up to
+        # the next declarator of its line).
+        values = [top_arguments(e.group(1))[0] for e in re.finditer(
+            r"(?<![\w.>])%s\s*=(?!=)\s*([^;]*);" % re.escape(name), scope)][-1:]
+        call = "b%s_%s(%s)" % (condition, size, a)
+        if not values:
+            faults.append(("bool condition", number, "%s hands the branch a bool that the "
+                           "function gives no value the check can follow: write the compare in "
+                           "the call" % call))
+            continue
+        for value in values:
+            if ANY_BRANCH.search(value):
+                reason = "it holds a branch helper's result, charged already"
+            else:
+                found, reason = conditions_of(value)
+                if found is not None:
+                    if v.group(1):
+                        found = {INVERSE[c] for c in found if c in INVERSE}
+                    reason = None if condition in found else \
+                        "%s tests %s, but b%s is taken on %s" % (
+                            a, " or ".join(sorted(found)) or "nothing a branch names",
+                            condition, SHAPES[condition])
+            if reason:
+                faults.append(("bool condition", number, "%s: %s = %s: %s" % (
+                    call, name, short(value), reason)))
+                break
+    return faults
+
+
+def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, typed):
     """(rule, line, message) of each fault of the rules on slips."""
     if path.replace(os.sep, "/") in HELPER_HEADERS + CONTROL_HELPER_HEADERS:
         return []
@@ -663,12 +728,13 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses):
     faults += index_faults(path, lines, codes, named_at, constants)
     faults += tested_register_faults(path, lines, codes, named_at)
     faults += loop_exit_faults(path, lines, codes, text, line_at, slips)
+    faults += bool_condition_faults(path, lines, codes, text, line_at, file_typed(typed, text))
     return faults
 
 
 SLIP_RULES = ("plain decision", "join without bra", "test width", "operand reach",
               "call form", "set or clear", "shift count", "index", "tested register",
-              "loop exit")
+              "loop exit", "bool condition")
 SLIP_RULE_LABELS = {
     "plain decision": "decisions on board values with no branch helper",
     "join without bra": "if/else joins with no bra or return on either arm",
@@ -680,4 +746,5 @@ SLIP_RULE_LABELS = {
     "index": "indexed operands where the code reads a fixed address",
     "tested register": "tests of another register than the branch decides on",
     "loop exit": "ways out of a DBcc loop that charge no branch",
+    "bool condition": "bool variables handed to a branch with another condition or none in sight",
 }

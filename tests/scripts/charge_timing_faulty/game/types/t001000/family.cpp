@@ -80,7 +80,7 @@ void branch_steps(uint32_t d0, uint32_t d1, bool f) {
     if (beq_s(d0 == 0)) return; // control
     if (bcc_s(d0 < d1)) return;
     if (bcc_s(d0 >= d1)) return; // control
-    if (bne_s(!f)) return;
+    f = d0 != d1; if (bne_s(!f)) return;
     if (bne_s(f)) return; // control
     if (bmi_s(int16_t(d0) >= 0)) return;
     if (bmi_s(int16_t(d0) < 0)) return; // control

@@ -124,3 +124,28 @@ void loop_exits(uint32_t a0, uint32_t count, bool stop) {
         if (stop) break; // control
     }
 }
+
+// A bool handed to a branch helper is followed to the value it holds.
+void bool_conditions(uint32_t a0, uint32_t d0, bool given) {
+    bool none = object_read16(a0, 0x18) == 0;
+    charge(12); // tst.w $18(a0)
+    if (bne_s(none)) return;
+    if (beq_s(none)) return; // control
+    if (bne_s(!none)) return; // control
+    bool low = d0 < 15;
+    charge(8); // cmpi.w #15,d0
+    if (bne_s(low)) return;
+    if (bcs_s(low)) return; // control
+    bool set = (d0 & 0x80) != 0;
+    charge(10); // btst #7,d0
+    if (beq_s(set)) return;
+    if (beq_s(!set)) return; // control
+    bool odd = d0 != 0 && (d0 & 1) != 0;
+    if (beq_s(!odd)) return;
+    if (bne_s(given)) return;
+    given = (d0 & 1) != 0; // control
+    if (bne_s(given)) return; // control
+    bool out = d0 == 0;
+    out = d0 != 0; // control
+    if (bne_s(out)) return; // control
+}
