@@ -702,6 +702,41 @@ def bool_condition_faults(path, lines, codes, text, line_at, typed):
     return faults
 
 
+IMM_TYPE = r"(?:const\s+)?(?:(?:rt|operand)::)?(?:Imm(?:8|16|32)\b|Imm\s*<[^<>;()]*>)\s*(?:const\s*)?[&*]*"
+IMM_FUNCTION = re.compile(r"(?:^|[\s;{}(,])((?:(?:inline|static|constexpr|consteval|extern|friend|"
+                          r"virtual|\[\[nodiscard\]\])\s+)*)%s\s*([A-Za-z_][\w:]*)\s*\(" % IMM_TYPE)
+IMM_TRAILING = re.compile(r"\)\s*(?:mutable\s*)?(?:constexpr\s*)?(?:noexcept\s*)?->\s*%s" % IMM_TYPE)
+PARAMETER = re.compile(r"^\s*(?:const\s+)?[A-Za-z_][\w:<>,\s]*?[&*\s]\s*[A-Za-z_]\w*\s*(?:=.*)?$")
+
+
+def imm_result_faults(path, codes, text, line_at):
+    """A function or lambda that returns an Imm (Imm8, Imm16, Imm32): a result is a value made
+    at run time, which would reach a helper that takes its Imm as a constant of the program. A
+    consteval function's result is a constant, and passes."""
+    faults = []
+    for m in IMM_FUNCTION.finditer(text):
+        if "consteval" in m.group(1) or m.group(2) in KEYWORDS:
+            continue
+        open_at = text.index("(", m.end(2))
+        parameters, close = call_argument(text, open_at)
+        if parameters is None:
+            continue
+        after = text[close + 1:].lstrip()
+        parts = [p for p in top_arguments(parameters) if p.strip()] if parameters.strip() else []
+        if not re.match(r"^(?:const\b|noexcept\b|->|\{|;|=\s*delete|override\b)", after) or \
+                parts and not all(PARAMETER.match(p) and not re.match(r"^\s*[\d\-(]", p)
+                                  for p in parts):
+            continue  # a variable made by a constructor, no function
+        faults.append(("imm result", line_at(m.start(2)), "%s returns an Imm: an immediate is a "
+                       "constant of the program, handed on as the helper's operand, never a "
+                       "function's result" % m.group(2)))
+    for m in IMM_TRAILING.finditer(text):
+        faults.append(("imm result", line_at(m.start()), "a function or lambda returns an Imm "
+                       "(-> %s): an immediate is a constant of the program, never a function's "
+                       "result" % " ".join(m.group(0).split("->")[1].split())))
+    return faults
+
+
 def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, typed):
     """(rule, line, message) of each fault of the rules on slips."""
     if path.replace(os.sep, "/") in HELPER_HEADERS + CONTROL_HELPER_HEADERS:
@@ -729,12 +764,13 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, t
     faults += tested_register_faults(path, lines, codes, named_at)
     faults += loop_exit_faults(path, lines, codes, text, line_at, slips)
     faults += bool_condition_faults(path, lines, codes, text, line_at, file_typed(typed, text))
+    faults += imm_result_faults(path, codes, text, line_at)
     return faults
 
 
 SLIP_RULES = ("plain decision", "join without bra", "test width", "operand reach",
               "call form", "set or clear", "shift count", "index", "tested register",
-              "loop exit", "bool condition")
+              "loop exit", "bool condition", "imm result")
 SLIP_RULE_LABELS = {
     "plain decision": "decisions on board values with no branch helper",
     "join without bra": "if/else joins with no bra or return on either arm",
@@ -747,4 +783,5 @@ SLIP_RULE_LABELS = {
     "tested register": "tests of another register than the branch decides on",
     "loop exit": "ways out of a DBcc loop that charge no branch",
     "bool condition": "bool variables handed to a branch with another condition or none in sight",
+    "imm result": "functions and lambdas that return an Imm",
 }
