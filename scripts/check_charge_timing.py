@@ -43,7 +43,9 @@ shape: eq an `==`, a leading `!` or an eq_ test; ne a `!=` or a value with no co
 and lt a `<` (cs unsigned, lt signed) or lo_ / lt_; cc and ge `>=` or hs_ / ge_; hi and gt `>`
 or hi_ / gt_; ls and le `<=` or ls_ / le_; mi a signed `< 0`, mi_ or a sign-bit mask `!= 0`; pl
 `>= 0`, pl_ or the mask `== 0`; a top-level `&&`, `||` or `?:` is refused for all (one branch
-tests one condition). A bare charge_branch_byte/word outside board/m68k.h is refused. A Bcc or
+tests one condition). A bool variable handed to a helper (`found`, `!found`) is read by the
+value its function last assigns it before the call, a parameter is refused (see below). A bare
+charge_branch_byte/word outside board/m68k.h is refused. A Bcc or
 DBcc that a charge's comment names must be charged by its helper in the same statement (that
 line, or the next code line): the same condition, dbf/dbra by charge_dbcc(counter), dbcc by
 charge_dbcc(counter, condition); a helper line's own comment names its branch. Scc to a data
@@ -104,6 +106,33 @@ The rules of charge_timing/code_rules.py read what the code does beside what the
   helpers, and a one-instruction comment whose line touches its base at another displacement
   than the one it names, name what the code does not do;
 - AND, OR and EOR take no address register (a form the 68000 lacks, refused with the others).
+The rules of charge_timing/slip_rules.py refuse the slips that compile and that the rules above
+leave alone:
+- an `if` on a read of the board, on the result of a step that charges and returns it
+  undecided (no branch charged in it, or a condition computed past its branches), or on a
+  register right after a charged test, with no branch helper, unless a comment on it or above
+  says the test is the port's own ("the port's own guard", "no branch of the board's");
+- an if/else on a branch with code after its join whose arms both charge, neither returning
+  (return, break, continue) nor charging or naming a bra or jmp; a join followed only by the
+  return, an arm of the port's own bookkeeping and a comment that the tail is written out on
+  each arm ("twice", "each arm") are left alone;
+- a tst, cmp or cmpi whose width is not the typed producer's or compare helper's of its branch
+  (tst.w over tst_b), or, for tst, not the width of the read its branch tests whole;
+- a `name.w` or `name(pc)` operand at a constant of a source file (no header's address) out of
+  reach: a .w's sign-extended 16 bits, a d16's 32 KB or an indexed d8's 128 bytes around the
+  routine's address, its length allowed;
+- a call or jump helper of another form than its comment names (jsr (a2) charged as jsr abs.l),
+  or a bsr or jsr abs.l where the code calls through an address it computes (m68k_call_known);
+- an st or sf whose statement stores the other value;
+- a shift by an immediate whose statement shifts by another constant (not beside a mask, add or
+  lea, where the code may shift a scaled value);
+- an indexed operand whose statement reads one fixed address;
+- a test of a data register whose branch decides on other registers only;
+- a break or return out of a loop whose back edge is a DBcc, under an if that charges no branch,
+  unless a comment names the bra, jmp or rts or says the test is the port's own;
+- a bool variable handed to a branch helper whose last value before the call is not a compare
+  of the mnemonic's shape (two compares are refused), or that its function gives no value;
+- a function or lambda that returns an Imm8, Imm16 or Imm32 (not a consteval one).
 The typed condition codes of board/condition_codes.h (ZFlag, Flags: tst_w, cmp_w, btst_flag,
 z_word and every function of the tree that returns one, and the variables declared so) take any
 branch, DBcc or Scc helper: the type makes each read the flag of its mnemonic.

@@ -265,7 +265,8 @@ def join_faults(path, lines, codes, text, line_at, slips):
     return faults
 
 
-SIZED_TEST = re.compile(r"(?<![\w:])(?:rt::)?(tst|cmp|eq|ne|lo|hs|hi|ls|lt|ge|gt|le|mi|pl)_([bwl])\(")
+SIZED_TEST = re.compile(r"(?<![\w:])(?:rt::)?(tst|cmp|eq|ne|lo|hs|hi|ls|lt|ge|gt|le|mi|pl)"
+                        r"_([bwl])\(")
 READ_WIDTHS = {name: width for name, width in ACCESS_HELPERS.items() if "write" not in name}
 
 
@@ -312,8 +313,8 @@ def test_width_faults(path, lines, codes, named_at, constants):
     return faults
 
 
-NAMED_OPERAND = re.compile(r"^([A-Za-z_]\w*)(?:\+(\$[0-9A-Fa-f]+|\d+))?(\.w|\(pc(?:,[ad][0-7](?:\.[wl])?)?\))$",
-                           re.I)
+NAMED_OPERAND = re.compile(r"^([A-Za-z_]\w*)(?:\+(\$[0-9A-Fa-f]+|\d+))?"
+                           r"(\.w|\(pc(?:,[ad][0-7](?:\.[wl])?)?\))$", re.I)
 ROUTINE_ADDRESS = re.compile(r"^//\s*0x([0-9A-Fa-f]{6}):")
 # How far from a routine's first instruction (its `// 0x......:` comment) a (pc) operand of it
 # may lie before the check calls it out of reach: the 32 KB of a d16, or the 128 bytes of an
@@ -416,7 +417,8 @@ def call_form_faults(path, lines, codes):
     return faults
 
 
-ASSIGNED_CONSTANT = re.compile(r"(?<![=!<>+\-*/&|^%])=\s*(true|false|0[xX][0-9A-Fa-f]+|\d+|-1)[uU]?\s*;")
+ASSIGNED_CONSTANT = re.compile(r"(?<![=!<>+\-*/&|^%])=\s*(true|false|0[xX][0-9A-Fa-f]+|\d+|-1)"
+                               r"[uU]?\s*;")
 STORES = {"move", "moveq", "movea", "clr", "st", "sf", "movem", "movep"}
 
 
@@ -702,10 +704,12 @@ def bool_condition_faults(path, lines, codes, text, line_at, typed):
     return faults
 
 
-IMM_TYPE = r"(?:const\s+)?(?:(?:rt|operand)::)?(?:Imm(?:8|16|32)\b|Imm\s*<[^<>;()]*>)\s*(?:const\s*)?[&*]*"
+IMM_TYPE = (r"(?:const\s+)?(?:(?:rt|operand)::)?(?:Imm(?:8|16|32)\b|Imm\s*<[^<>;()]*>)\s*"
+            r"(?:const\s*)?[&*]*")
 IMM_FUNCTION = re.compile(r"(?:^|[\s;{}(,])((?:(?:inline|static|constexpr|consteval|extern|friend|"
                           r"virtual|\[\[nodiscard\]\])\s+)*)%s\s*([A-Za-z_][\w:]*)\s*\(" % IMM_TYPE)
-IMM_TRAILING = re.compile(r"\)\s*(?:mutable\s*)?(?:constexpr\s*)?(?:noexcept\s*)?->\s*%s" % IMM_TYPE)
+IMM_TRAILING = re.compile(r"\)\s*(?:mutable\s*)?(?:constexpr\s*)?(?:noexcept\s*)?->\s*%s"
+                          % IMM_TYPE)
 PARAMETER = re.compile(r"^\s*(?:const\s+)?[A-Za-z_][\w:<>,\s]*?[&*\s]\s*[A-Za-z_]\w*\s*(?:=.*)?$")
 
 
