@@ -208,7 +208,9 @@ def statement_at(text, at):
     return at, len(text)
 
 
-LEAVES = re.compile(r"(?:^|[;{}]\s*)(?:return\b[^;]*|break|continue|goto\s+\w+)\s*;\s*\}?\s*$")
+# An arm's end that leaves the join: a return, break, continue or goto, or an rts charged.
+LEAVES = re.compile(r"(?:^|[;{}]\s*)(?:return\b[^;]*|break|continue|goto\s+\w+|"
+                    r"(?:rt::)?cycle_charge_return\(\))\s*;\s*\}?\s*$")
 RETURN_TAIL = re.compile(r"^(?:(?:rt::)?cycle_charge_return\(\)\s*;\s*)?(?:return\b[^;]*;\s*)?\}")
 # The comment by which the code says the board writes the tail out on each arm.
 TAIL_TWICE = re.compile(r"\btwice\b|\beach arm\b", re.I)

@@ -149,3 +149,14 @@ void bool_conditions(uint32_t a0, uint32_t d0, bool given) {
     out = d0 != 0; // control
     if (bne_s(out)) return; // control
 }
+
+// An arm that ends in its rts leaves the join too.
+void join_by_return(uint32_t d0, uint32_t& d1) {
+    if (beq_s(d0 == 0)) { // control
+        charge(4); // addq.w #1,d1
+        cycle_charge_return();
+    } else {
+        charge(4); // subq.w #1,d1
+    }
+    charge(4); // move.w d1,d2
+}
