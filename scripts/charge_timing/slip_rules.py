@@ -3,6 +3,7 @@ board value, an if/else join with no branch, a test's width against its producer
 operands at constants of a source file, a call's form against its comment, st/sf against the
 value stored, a shift's count, an indexed operand, the register tested, a loop left past its
 DBcc, a bool handed to a branch helper, and a function that returns an Imm."""
+import bisect
 import os
 import re
 
@@ -216,8 +217,6 @@ RETURN_TAIL = re.compile(r"^(?:(?:rt::)?cycle_charge_return\(\)\s*;\s*)?(?:retur
 TAIL_TWICE = re.compile(r"\btwice\b|\beach arm\b", re.I)
 JUMP_CHARGE = re.compile(r"\bcharge_(?:bra|jmp)\w*\(")
 JUMP_NAMED = re.compile(r"\b(?:bra(?:\.[sw])?|jmp|rts)\b")
-BRANCH_OR_STEP = ANY_BRANCH
-
 
 def join_faults(path, lines, codes, text, line_at, slips):
     """An if/else on a branch with code after its join, where neither arm ends in a return (or
@@ -753,7 +752,6 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, t
         starts.append(starts[-1] + len(line) + 1)
 
     def line_at(offset):
-        import bisect
         return bisect.bisect_right(starts, offset)
 
     named_at = {number: instructions(comment) or [] for number, _, comment in charges
