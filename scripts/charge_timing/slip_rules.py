@@ -218,6 +218,64 @@ TAIL_TWICE = re.compile(r"\btwice\b|\beach arm\b", re.I)
 JUMP_CHARGE = re.compile(r"\bcharge_(?:bra|jmp)\w*\(")
 JUMP_NAMED = re.compile(r"\b(?:bra(?:\.[sw])?|jmp|rts)\b")
 
+# A call charged right before an if/else: the if/else is the called routine's own body.
+CALL_BEFORE = re.compile(r"\bcharge_(?:bsr_[sw]|jsr_\w+)\(\)\s*;\s*$")
+
+
+def opening_brace(text, close):
+    """The position of the `{` that the `}` at `close` closes, or None."""
+    depth = 0
+    for i in range(close, -1, -1):
+        if text[i] == "}":
+            depth += 1
+        elif text[i] == "{":
+            depth -= 1
+            if depth == 0:
+                return i
+    return None
+
+
+def join_tail(text, end):
+    """(the code that runs after an if/else that ends at `end`, whether it lies past an
+    enclosing if): the text after it, or, where it is the last statement of an arm of an
+    enclosing if (or if/else), what follows that one."""
+    nested = False
+    while True:
+        after = text[end:].lstrip()
+        if not after.startswith("}"):
+            return after, nested
+        close = end + text[end:].index("}")
+        start = opening_brace(text, close)
+        if start is None:
+            return after, nested
+        before = text[:start].rstrip()
+        if before.endswith("else"):
+            head = before[:-4]
+        elif before.endswith(")"):
+            head = before
+        else:
+            return after, nested  # the end of a function's or a loop's block
+        if before.endswith(")"):
+            k = len(before) - 1
+            depth = 0
+            while k >= 0:  # back to the `(` of the condition
+                depth += {")": 1, "(": -1}.get(before[k], 0)
+                if depth == 0:
+                    break
+                k -= 1
+            if not re.search(r"\bif\s*$", before[:k]):
+                return after, nested  # a loop's body, a function's, a lambda's
+            outer_end = close + 1
+            e = re.match(r"\s*else\b", text[outer_end:])
+            if e:
+                outer_end = statement_at(text, outer_end + e.end())[1]
+        else:
+            outer_end = close + 1
+        end = outer_end
+        nested = True
+        del head
+
+
 def join_faults(path, lines, codes, text, line_at, slips):
     """An if/else on a branch with code after its join, where neither arm ends in a return (or
     break, continue) or charges the bra that jumps over the other arm."""
@@ -237,7 +295,9 @@ def join_faults(path, lines, codes, text, line_at, slips):
         second = statement_at(text, first[1] + e.end())
         if re.match(r"\s*if\b", text[first[1] + e.end():second[1]]):
             continue  # an else-if chain: its last if is read as its own
-        after = text[second[1]:].lstrip()
+        after, nested = join_tail(text, second[1])
+        if CALL_BEFORE.search(text[:m.start()]):
+            continue  # the body of a routine called just before: each arm ends in its rts
         tail = re.match(r"^(?:[A-Za-z_]\w*::)*(\w+)\(\)\s*;\s*", after)
         if tail and tail.group(1) in slips.returns_only:
             after = after[tail.end():]  # done(): the return itself
@@ -247,6 +307,9 @@ def join_faults(path, lines, codes, text, line_at, slips):
         arms_end = []
         for start, end in (first, second):
             body = text[start:end]
+            if nested and not CHARGE_CALL.search(body):
+                arms_end.append(True)  # past an enclosing if, only arms that charge themselves
+                continue
             if not CHARGE_CALL.search(body) and not ANY_BRANCH.search(body) and \
                     not any(slips.charging(c, path) for c in calls_of(body)):
                 arms_end.append(True)  # an arm of the port's own bookkeeping: the branch

@@ -160,3 +160,34 @@ void join_by_return(uint32_t d0, uint32_t& d1) {
     }
     charge(4); // move.w d1,d2
 }
+
+// Steps that charge their own instructions.
+void step_a(uint32_t& d1) { charge(4); } // addq.w #1,d1
+void step_b(uint32_t& d1) { charge(4); } // subq.w #1,d1
+
+// An if/else that ends an arm of an enclosing if joins where that one does.
+void nested_joins(uint32_t d0, uint32_t& d1) {
+    if (bne_s(d1 != 0)) {
+        if (beq_s(d0 == 0)) {
+            charge(4); // addq.w #1,d1
+        } else {
+            charge(4); // subq.w #1,d1
+        }
+    }
+    charge(4); // move.w d1,d2
+    if (bne_s(d1 != 0)) {
+        if (beq_s(d0 == 0)) { // control
+            step_a(d1);
+        } else {
+            step_b(d1);
+        }
+    }
+    charge(4); // move.w d1,d2
+    charge_bsr_w();
+    if (beq_s(d0 == 0)) { // control
+        charge(4); // addq.w #1,d1
+    } else {
+        charge(4); // subq.w #1,d1
+    }
+    charge(4); // move.w d1,d2
+}
