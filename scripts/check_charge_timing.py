@@ -112,10 +112,12 @@ leave alone:
   undecided (no branch charged in it, or a condition computed past its branches), or on a
   register right after a charged test, with no branch helper, unless a comment on it or above
   says the test is the port's own ("the port's own guard", "no branch of the board's");
-- an if/else on a branch with code after its join whose arms both charge, neither returning
-  (return, break, continue) nor charging or naming a bra or jmp; a join followed only by the
-  return, an arm of the port's own bookkeeping and a comment that the tail is written out on
-  each arm ("twice", "each arm") are left alone;
+- an if/else on a branch with code after its join (or after the enclosing if whose arm it
+  ends, its arms then charging themselves) whose arms both charge, neither returning (return,
+  break, continue, an rts charged) nor charging or naming a bra or jmp; a join followed only by
+  the return, an arm of the port's own bookkeeping, the body of a routine called just before
+  (each arm ends in its rts) and a comment that the tail is written out on each arm ("twice",
+  "each arm") are left alone;
 - a tst, cmp or cmpi whose width is not the typed producer's or compare helper's of its branch
   (tst.w over tst_b), or, for tst, not the width of the read its branch tests whole;
 - a `name.w` or `name(pc)` operand at a constant of a source file (no header's address) out of
