@@ -2,7 +2,9 @@
 """Checks every cycle charge of the translated game against the instructions its comment names.
 
 To check one folder of a tree: check_charge_timing.py TREE --only game/types/t032e7c (the
-folder below TREE; headers and constants are read from the whole tree).
+folder below TREE; headers and constants are read from the whole tree). An --only that is an
+absolute path, reaches outside the tree, names no folder or holds no charge is refused with
+status 2, so that a check of nothing never passes.
 
 A charge is `charge(n)`, `rt::charge(n)`, `cycle_charge_plain(n)`, `charge_without_check(n)` or
 `cycle_charge_fixed(n, k)` in a hand-written source file below game/, board/ or sound/. Its
@@ -41,7 +43,9 @@ shape: eq an `==`, a leading `!` or an eq_ test; ne a `!=` or a value with no co
 and lt a `<` (cs unsigned, lt signed) or lo_ / lt_; cc and ge `>=` or hs_ / ge_; hi and gt `>`
 or hi_ / gt_; ls and le `<=` or ls_ / le_; mi a signed `< 0`, mi_ or a sign-bit mask `!= 0`; pl
 `>= 0`, pl_ or the mask `== 0`; a top-level `&&`, `||` or `?:` is refused for all (one branch
-tests one condition). A bare charge_branch_byte/word outside board/m68k.h is refused. A Bcc or
+tests one condition). A bool variable handed to a helper (`found`, `!found`) is read by the
+value its function last assigns it before the call, a parameter is refused (see below). A bare
+charge_branch_byte/word outside board/m68k.h is refused. A Bcc or
 DBcc that a charge's comment names must be charged by its helper in the same statement (that
 line, or the next code line): the same condition, dbf/dbra by charge_dbcc(counter), dbcc by
 charge_dbcc(counter, condition); a helper line's own comment names its branch. Scc to a data
@@ -102,6 +106,35 @@ The rules of charge_timing/code_rules.py read what the code does beside what the
   helpers, and a one-instruction comment whose line touches its base at another displacement
   than the one it names, name what the code does not do;
 - AND, OR and EOR take no address register (a form the 68000 lacks, refused with the others).
+The rules of charge_timing/slip_rules.py refuse the slips that compile and that the rules above
+leave alone:
+- an `if` on a read of the board, on the result of a step that charges and returns it
+  undecided (no branch charged in it, or a condition computed past its branches), or on a
+  register right after a charged test, with no branch helper, unless a comment on it or above
+  says the test is the port's own ("the port's own guard", "no branch of the board's");
+- an if/else on a branch with code after its join (or after the enclosing if whose arm it
+  ends, its arms then charging themselves) whose arms both charge, neither returning (return,
+  break, continue, an rts charged) nor charging or naming a bra or jmp; a join followed only by
+  the return, an arm of the port's own bookkeeping, the body of a routine called just before
+  (each arm ends in its rts) and a comment that the tail is written out on each arm ("twice",
+  "each arm") are left alone;
+- a tst, cmp or cmpi whose width is not the typed producer's or compare helper's of its branch
+  (tst.w over tst_b), or, for tst, not the width of the read its branch tests whole;
+- a `name.w` or `name(pc)` operand at a constant of a source file (no header's address) out of
+  reach: a .w's sign-extended 16 bits, a d16's 32 KB or an indexed d8's 128 bytes around the
+  routine's address, its length allowed;
+- a call or jump helper of another form than its comment names (jsr (a2) charged as jsr abs.l),
+  or a bsr or jsr abs.l where the code calls through an address it computes (m68k_call_known);
+- an st or sf whose statement stores the other value;
+- a shift by an immediate whose statement shifts by another constant (not beside a mask, add or
+  lea, where the code may shift a scaled value);
+- an indexed operand whose statement reads one fixed address;
+- a test of a data register whose branch decides on other registers only;
+- a break or return out of a loop whose back edge is a DBcc, under an if that charges no branch,
+  unless a comment names the bra, jmp or rts or says the test is the port's own;
+- a bool variable handed to a branch helper whose last value before the call is not a compare
+  of the mnemonic's shape (two compares are refused), or that its function gives no value;
+- a function or lambda that returns an Imm8, Imm16 or Imm32 (not a consteval one).
 The typed condition codes of board/condition_codes.h (ZFlag, Flags: tst_w, cmp_w, btst_flag,
 z_word and every function of the tree that returns one, and the variables declared so) take any
 branch, DBcc or Scc helper: the type makes each read the flag of its mnemonic.
@@ -120,6 +153,7 @@ from charge_timing.reader import SOURCE_TOPS, charges_of, header_addresses, sour
 from charge_timing.rules import CONTROL_HELPER_HEADERS, RULE_LABELS, RULES, classify, \
     code_lines, rule_faults
 from charge_timing.code_rules import CODE_RULE_LABELS, CODE_RULES, TreeIndex, code_rule_faults
+from charge_timing.slip_rules import SLIP_RULE_LABELS, SLIP_RULES, SlipIndex, slip_rule_faults
 
 
 def main():
@@ -130,7 +164,12 @@ def main():
     complete = options["--complete"]
     listing = options["--list"] or complete
     at_least = options["--at-least"] or 0
-    only = options["--only"]
+    only = options["--only"] if options["--only"] != os.curdir else None
+    if only and (os.path.isabs(only) or only == os.pardir or
+                 only.startswith(os.pardir + os.sep)):
+        print("vorlane: check_charge_timing.py: --only %s: not a folder below the tree %s: give "
+              "it relative to the tree (game/types/t032e7c)" % (only, root), file=sys.stderr)
+        return 2
     if only and not os.path.isdir(os.path.join(root, only)):
         print("vorlane: check_charge_timing.py: --only %s: no such folder below %s" % (only, root),
               file=sys.stderr)
@@ -142,6 +181,7 @@ def main():
     unreadable = []
     files = list(sources(root, unreadable))
     index = TreeIndex(files)
+    slips = SlipIndex(files)
     for path, lines in files:
         if only and not (path == only or path.startswith(only + os.sep)):
             continue
@@ -149,12 +189,20 @@ def main():
         for number, expression, comment in charges:
             kind, details = classify(comment, expression, path in CONTROL_HELPER_HEADERS)
             groups[kind].append((path, number, expression, details))
+        codes = code_lines(lines)
         faults = rule_faults(path, lines, addresses, constants, index.typed) + \
-            code_rule_faults(path, lines, code_lines(lines), charges, index, constants)
+            code_rule_faults(path, lines, codes, charges, index, constants) + \
+            slip_rule_faults(path, lines, codes, charges, slips, constants, addresses,
+                             index.typed)
         found.extend((path,) + f for f in sorted(faults, key=lambda f: f[1]))
     if unreadable:
         for folder in unreadable:
             print("vorlane: check_charge_timing.py: cannot read %s" % folder, file=sys.stderr)
+        return 2
+    if only and not any(groups.values()):
+        print("vorlane: check_charge_timing.py: --only %s: no charge below it (the check reads "
+              "the sources of %s)" % (only, ", ".join(t + "/" for t in SOURCE_TOPS)),
+              file=sys.stderr)
         return 2
     for path, number, expression, faults in groups["wrong"]:
         for fault in faults:
@@ -180,10 +228,11 @@ def main():
         print("only %d charges are timed, fewer than the %d this tree had"
               % (len(groups["timed"]), at_least))
         status = 1
-    labels = dict(RULE_LABELS, **CODE_RULE_LABELS)
-    counts = {rule: sum(1 for f in found if f[1] == rule) for rule in RULES + CODE_RULES}
+    labels = dict(RULE_LABELS, **CODE_RULE_LABELS, **SLIP_RULE_LABELS)
+    every_rule = RULES + CODE_RULES + SLIP_RULES
+    counts = {rule: sum(1 for f in found if f[1] == rule) for rule in every_rule}
     print("%d faults of the rules on branches, comments and operands: %s" % (
-        len(found), "; ".join("%d %s" % (counts[r], labels[r]) for r in RULES + CODE_RULES)))
+        len(found), "; ".join("%d %s" % (counts[r], labels[r]) for r in every_rule)))
     return status
 
 

@@ -136,7 +136,7 @@ void award_object_score(uint32_t a0) {
     M68kRegs regs{};
     regs.a[0] = a0;
     regs.a[1] = a1;
-    charge_jsr_abs_l(); // jsr (a2)
+    charge_jsr_ind(); // jsr (a2)
     if (!m68k_call_known(score_routine_set, routine, regs)) cycle_charge_return();
     closing_steps();
     cycle_charge_return();

@@ -218,9 +218,9 @@ def code_rule_faults(path, lines, codes, charges, index, constants):
     return faults
 
 
-def named_helper_calls(helper, in_comment, lines, text, line_at):
-    """Each call of a helper (not its definition) whose line's comment names exactly one
-    instruction of `in_comment`: (match, argument, line number, names)."""
+def helper_calls(helper, text, line_at):
+    """Each call of a helper in the text, not its definition (a `bool` before the name):
+    (match, argument, line number)."""
     for m in helper.finditer(text):
         before = text[text.rfind("\n", 0, m.start()) + 1:m.start()]
         if re.search(r"\bbool\s+$", before):
@@ -228,7 +228,13 @@ def named_helper_calls(helper, in_comment, lines, text, line_at):
         argument, _ = call_argument(text, m.end() - 1)
         if argument is None:
             continue
-        number = line_at(m.start())
+        yield m, argument, line_at(m.start())
+
+
+def named_helper_calls(helper, in_comment, lines, text, line_at):
+    """Each call of a helper (not its definition) whose line's comment names exactly one
+    instruction of `in_comment`: (match, argument, line number, names)."""
+    for m, argument, number in helper_calls(helper, text, line_at):
         names = in_comment.findall(comment_of(lines[number - 1]) or "")
         if len(names) == 1:
             yield m, argument, number, names
@@ -422,20 +428,13 @@ def constant_faults(path, lines, codes, text, line_at, named_at, constants):
     charged last before it (cmpi.b #8,d0, then bcc_s(rt::hs_b(d0, 9))), or with a constant other
     than 0 after a tst."""
     faults = []
-    for m in BRANCH_HELPER.finditer(text):
-        before = text[text.rfind("\n", 0, m.start()) + 1:m.start()]
-        if re.search(r"\bbool\s+$", before):
-            continue
-        argument, _ = call_argument(text, m.end() - 1)
-        if argument is None:
-            continue
+    for m, argument, number in helper_calls(BRANCH_HELPER, text, line_at):
         value, left = compared_constant(constants, path, argument)
         masks = re.findall(r"&\s*(0[xX][0-9A-Fa-f]+|\d+)[uU]?\b", argument)
         mask_value = int(masks[0], 0) if len(masks) == 1 else 0
         single_bit = mask_value and mask_value & (mask_value - 1) == 0
         if value is None and not single_bit:
             continue
-        number = line_at(m.start())
         test = None
         k = number
         while k >= 1 and number - k < 8:

@@ -37,8 +37,15 @@ def parse_item(text):
     return name, size, split_operands(operand_text) if operand_text else [], repeat
 
 
+# The mark of a control row in a faulty tree of the check's own tests (a row each rule leaves
+# alone): a trailing `// control`, which is no part of the line's comment.
+CONTROL_MARK = re.compile(r"\s*//\s*control\s*$")
+
+
 def comment_of(line):
-    """The text after the line's // (outside a string), or None."""
+    """The text after the line's // (outside a string, without a control row's mark), or
+    None."""
+    line = CONTROL_MARK.sub("", line)
     in_string = False
     i = 0
     while i < len(line) - 1:

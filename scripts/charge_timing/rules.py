@@ -121,8 +121,7 @@ HELPER_HEADERS = ("board/m68k.h", "board/condition_codes.h")
 
 # The producers of typed condition codes (board/condition_codes.h): any mnemonic may read them,
 # and the type makes each helper read its own flag.
-TYPED_PRODUCERS = {"tst_b", "tst_w", "tst_l", "cmp_b", "cmp_w", "cmp_l", "btst_flag", "z_word",
-                   "z_flag", "flags_nzvc"}
+TYPED_PRODUCERS = {"tst_b", "tst_w", "tst_l", "cmp_b", "cmp_w", "cmp_l", "btst_flag", "z_word"}
 TYPED_RESULT = re.compile(r"\b(?:ZFlag|Flags)\s+(?:[\w:]+::)?(\w+)\s*\(")
 TYPED_VARIABLE = re.compile(r"\b(?:ZFlag|Flags)\s*&?\s+(\w+)\s*(?:=|;|\{|\(|,|\))")
 BARE_BRANCH = re.compile(r"\bcharge_branch_(byte|word)\(")
@@ -146,6 +145,8 @@ SHAPES = {
     "pl": "a signed `>= 0`, a pl_ test or a sign-bit mask `== 0`",
 }
 TESTS = {"cmp", "cmpi", "cmpa", "cmpm", "tst", "btst"}
+# A variable handed to a branch helper, negated or not (`found`, `!found`).
+BOOL_VARIABLE = re.compile(r"^(!?)\s*([A-Za-z_]\w*)$")
 
 
 def nested_blanked(text):
@@ -428,7 +429,10 @@ def rule_faults(path, lines, addresses, constants, typed=frozenset()):
         number = line_at(m.start())
         condition, size = m.group(1), m.group(2)
         helpers.setdefault(number, []).append((condition, size, argument))
-        reason = not typed_argument(argument, typed) and shape_fault(condition, argument)
+        # A bool variable is followed to its initialiser by the bool condition rule
+        # (slip_rules.py); every other argument is read here.
+        reason = not typed_argument(argument, typed) and not BOOL_VARIABLE.match(
+            unwrapped(" ".join(argument.split()))) and shape_fault(condition, argument)
         if reason:
             faults.append(("branch condition", number, "b%s_%s(%s): %s" % (
                 condition, size, short(argument), reason)))

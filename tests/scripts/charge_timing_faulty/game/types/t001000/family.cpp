@@ -4,18 +4,18 @@
 using namespace rt;
 
 void right_steps(uint32_t a0) {
-    charge(16); // cmpi.w #$10,$20(a0)
-    charge(12 + 16); // move.b $11(a0),d0; btst #3,$24(a0)
-    charge(4 + 10); // add.w d1,d5; bra.s next
-    charge(18 + 16); // movea.l 0(a0,d0.w),a0; jsr (a0)
-    charge(6 + 2 * 8); // lsr.w #8,d0
-    charge(32); // add.b offset+1,d1 (twice)
+    charge(16); // cmpi.w #$10,$20(a0) // control
+    charge(12 + 16); // move.b $11(a0),d0; btst #3,$24(a0) // control
+    charge(4 + 10); // add.w d1,d5; bra.s next // control
+    charge(18 + 16); // movea.l 0(a0,d0.w),a0; jsr (a0) // control
+    charge(6 + 2 * 8); // lsr.w #8,d0 // control
+    charge(32); // add.b offset+1,d1 (twice) // control
     // move.w $12(a0),d6; move.w d6,d7;
     // or.w d6,d7
-    charge(12 + 4 + 4);
-    charge(2 * (16 + 24)); // move.l $38(a0),d0; add.l d0,$28(a0)
-    charge(14 + 14 + 16); // andi.l #$FF,d0; cmpi.l #$100,d1; addi.l #1,d0
-    charge(6 + 4); charge_dbcc(a0); // st d0; sf d1; dbra d0,loop
+    charge(12 + 4 + 4); // control
+    charge(2 * (16 + 24)); // move.l $38(a0),d0; add.l d0,$28(a0) // control
+    charge(14 + 14 + 16); // andi.l #$FF,d0; cmpi.l #$100,d1; addi.l #1,d0 // control
+    charge(6 + 4); charge_dbcc(a0); // st d0; sf d1; dbra d0,loop // control
     (void)a0;
 }
 
@@ -77,19 +77,19 @@ void unnamed_steps(uint32_t a0) {
 // Each branch helper's argument against its mnemonic.
 void branch_steps(uint32_t d0, uint32_t d1, bool f) {
     if (beq_s(d0 != 0)) return;
-    if (beq_s(d0 == 0)) return;
+    if (beq_s(d0 == 0)) return; // control
     if (bcc_s(d0 < d1)) return;
-    if (bcc_s(d0 >= d1)) return;
-    if (bne_s(!f)) return;
-    if (bne_s(f)) return;
+    if (bcc_s(d0 >= d1)) return; // control
+    f = d0 != d1; if (bne_s(!f)) return;
+    if (bne_s(f)) return; // control
     if (bmi_s(int16_t(d0) >= 0)) return;
-    if (bmi_s(int16_t(d0) < 0)) return;
-    if (bmi_s((d0 & 0x8000) != 0)) return;
+    if (bmi_s(int16_t(d0) < 0)) return; // control
+    if (bmi_s((d0 & 0x8000) != 0)) return; // control
     if (bpl_s((d0 & 0x40) == 0)) return;
     if (bne_s(f && d0 != 0)) return;
     if (bcs_s(int16_t(d0) < int16_t(d1))) return;
-    if (blt_s(rt::lt_w(d0,
-                       d1))) return;
+    if (blt_s(rt::lt_w(d0, // control
+                       d1))) return; // control
     if (bge_s(rt::hs_w(d0, d1))) return;
     if (charge_branch_byte(f)) return;
 }
@@ -98,20 +98,20 @@ void branch_steps(uint32_t d0, uint32_t d1, bool f) {
 void comment_steps(uint32_t d0, uint32_t count) {
     charge(4); // tst.w d0; beq.s
     if (bne_s(d0 != 0)) return;
-    charge(4); // tst.w d0; beq.s
-    if (beq_s(d0 == 0)) return;
+    charge(4); // tst.w d0; beq.s // control
+    if (beq_s(d0 == 0)) return; // control
     charge(4 + 10); // tst.w d0; bne.s next
     charge(4); // tst.w d0
     bne_s(d0 != 0); // beq.s
-    bne_s(d0 != 0); // bne.s
+    bne_s(d0 != 0); // bne.s // control
     charge(12); // clr.w (a1)+; dbf d0,loop
     charge_dbcc(count, d0 == 0);
-    charge(12); // clr.w (a1)+; dbf d0,loop
-    charge_dbcc(count);
+    charge(12); // clr.w (a1)+; dbf d0,loop // control
+    charge_dbcc(count); // control
     charge(4); // tst.w d1; dbne d0,loop
     charge_dbcc(count, d0 == 0);
-    charge(4); // tst.w d1; dbne d0,loop
-    charge_dbcc(count, d0 != 0);
+    charge(4); // tst.w d1; dbne d0,loop // control
+    charge_dbcc(count, d0 != 0); // control
     charge(4); // tst.w d1; dbeq d0,loop
     charge_dbcc(count);
     charge(12); // clr.w (a1)+; dbf d0,loop
@@ -121,15 +121,15 @@ void comment_steps(uint32_t d0, uint32_t count) {
 // Scc to a data register goes through its helper; to memory it takes one time.
 void scc_steps(uint32_t d0) {
     charge(6); // sne d0
-    scc_d(d0 != 0); // sne d0
-    charge(12); // sne (a0)
+    scc_d(d0 != 0); // sne d0 // control
+    charge(12); // sne (a0) // control
 }
 
 // Two tests need a branch (or an Scc) between them.
 void test_steps(uint32_t d0) {
     charge(4 + 8); // tst.w d0; cmpi.w #1,d1
     charge(4 + 4 + 4); // tst.w d0; move.w d0,d1; tst.w d1
-    charge(4 + 6 + 8); // tst.w d0; st d1; cmpi.w #1,d1
+    charge(4 + 6 + 8); // tst.w d0; st d1; cmpi.w #1,d1 // control
     (void)d0;
 }
 
@@ -138,22 +138,22 @@ void word_steps(uint32_t a1) {
     ram_write32(boss_child, a1);
     charge(16); // move.l a1,$2A70.w
     ram_write32(boss_child, a1);
-    charge(20); // move.l a1,$FF2A70.l
+    charge(20); // move.l a1,$FF2A70.l // control
     ram_write16(high_word, 0);
-    charge(16); // move.w #0,$F010.w
+    charge(16); // move.w #0,$F010.w // control
     charge(12); // tst.w frame_count.w
-    charge(12); // tst.w high_word.w
+    charge(12); // tst.w high_word.w // control
 }
 
 // Forms the 68000 does not have are refused, not timed.
 void impossible_steps(uint32_t a0) {
     charge(4); // move.b d0,a0
-    charge(4); // move.w d0,a0
+    charge(4); // move.w d0,a0 // control
     charge(8); // addq.b #1,a0
     charge(4); // moveq #1,(a0)
     charge(12); // move.w d0,#4
     charge(6); // cmp.b a0,d0
-    charge(4); // cmp.w a0,d0
+    charge(4); // cmp.w a0,d0 // control
     charge(4); // clr.w a0
     charge(24); // lsl.w #9,d0
     charge(4); // addq.w #9,d0
@@ -163,38 +163,38 @@ void impossible_steps(uint32_t a0) {
 
 // One-line helpers hold charges like any line; a helper's charge of its own parameter is none.
 inline void one_line_wrong() { charge(10); } // move.w d0,d1
-inline void one_line_right() { charge(4); } // move.w d0,d1
+inline void one_line_right() { charge(4); } // move.w d0,d1 // control
 static void one_line_static() { cycle_charge_fixed(20, 16); } // move.w d0,d1
 inline bool one_line_bool() { charge(12); return true; } // move.w (a0),d0
-inline void charge_here(uint32_t n) { cycle_charge_plain(n); }
+inline void charge_here(uint32_t n) { cycle_charge_plain(n); } // control
 
 // A signed branch compares signed values.
 void signed_steps(uint32_t d0, uint32_t d1) {
     if (blt_s(uint16_t(d0) < d1)) return;
-    if (blt_s(int16_t(d0) < int16_t(d1))) return;
+    if (blt_s(int16_t(d0) < int16_t(d1))) return; // control
 }
 
 // The width a comment names, against the access the code makes at its operand.
 void access_steps(uint32_t a0, uint32_t a1, uint32_t d0) {
     write32(a0 + 0x28, d0); charge(12); // move.w d0,$28(a0)
-    write32(a0 + 0x28, d0); charge(16); // move.l d0,$28(a0)
+    write32(a0 + 0x28, d0); charge(16); // move.l d0,$28(a0) // control
     write32(a0 + 0x30, d0); charge(12); // move.w d0,$28(a0)
     d0 = object_read8(a0, 0x20);
     charge(16); // cmpi.w #1,$20(a0)
     d0 = object_read32(a0, 0x18);
-    charge(12); // tst.w $18(a0)
+    charge(12); // tst.w $18(a0) // control
     ram_write32(high_word, d0);
     charge(16); // move.w d0,high_word
     ram_write16(high_word, uint16_t(d0));
-    charge(16); // move.b d0,high_word+1
+    charge(16); // move.b d0,high_word+1 // control
     write16(a1, uint16_t(d0 >> 16));
     write16(a1 + 2, uint16_t(d0));
     charge(12); // move.l d0,(a1)
     // The long as two word writes, high word first.
     write16(a1, uint16_t(d0 >> 16));
     write16(a1 + 2, uint16_t(d0));
-    charge(12); // move.l d0,(a1)
+    charge(12); // move.l d0,(a1) // control
     write32(boss_child + 4 * d0, a1); charge(8); // move.w a1,(a2)+
-    write16(boss_child + 4 * d0, uint16_t(a1)); charge(8); // move.w a1,(a2)+
-    d0 = object_read8(a0, 0x44); charge(8); // move.w (a0),d1
+    write16(boss_child + 4 * d0, uint16_t(a1)); charge(8); // move.w a1,(a2)+ // control
+    d0 = object_read8(a0, 0x44); charge(8); // move.w (a0),d1 // control
 }

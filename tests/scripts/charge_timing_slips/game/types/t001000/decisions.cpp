@@ -1,0 +1,193 @@
+// The slips the other rules leave alone, each fault beside a row of its shape that is right
+// (marked `// control`): decisions.
+#include "game/routine.h"
+
+using namespace rt;
+
+// A step that charges its test and leaves the decision to its caller's branch.
+bool bit_set(uint32_t a0) {
+    uint8_t v = object_read8(a0, 0x32);
+    charge(16); // btst #1,$32(a0)
+    return (v & 0x02) != 0;
+}
+// A step that charges its own branch.
+bool bit_taken(uint32_t a0) {
+    charge(16); // btst #1,$32(a0)
+    return bne_s((object_read8(a0, 0x32) & 0x02) != 0);
+}
+
+// A decision on a board value goes through a branch helper, unless it is the port's own.
+void plain_decisions(uint32_t a0, uint32_t d0) {
+    if (bit_set(a0)) charge(4); // addq.w #1,d0
+    if (bit_taken(a0)) charge(4); // addq.w #1,d0 // control
+    charge(4); // tst.w d0
+    if (int16_t(d0) < 0) return;
+    charge(4); // tst.w d0 // control
+    if (bmi_s(rt::tst_w(d0))) return; // control
+    if (object_read16(a0, 0x20) == 0) return;
+    // The port's own guard, no branch of the board's: a slot of address 0 holds nothing.
+    if (object_read16(a0, 0x20) == 0) return; // control
+}
+
+// An if/else with code after its join: one arm jumps over the other (bra.s) or returns.
+void joins(uint32_t d0, bool up, uint32_t& d1) {
+    if (beq_s(d0 == 0)) {
+        charge(4); // addq.w #1,d1
+    } else {
+        charge(4); // subq.w #1,d1
+    }
+    charge(4); // move.w d1,d2
+    if (beq_s(d0 == 0)) { // control
+        charge(4); // addq.w #1,d1
+        charge_bra();
+    } else {
+        charge(4); // subq.w #1,d1
+    }
+    charge(4); // move.w d1,d2
+    if (beq_s(d0 == 0)) { // control
+        charge(4); // addq.w #1,d1
+        return cycle_charge_return();
+    } else {
+        charge(4); // subq.w #1,d1
+    }
+    charge(4); // move.w d1,d2
+    if (beq_s(d0 == 0)) // control
+        d1 = 1;
+    else
+        charge(4); // subq.w #1,d1
+    charge(4); // move.w d1,d2
+    if (up) { // control
+        charge(4); // addq.w #1,d1
+    } else {
+        charge(4); // subq.w #1,d1
+    }
+    charge(4); // move.w d1,d2
+    if (beq_s(d0 == 0)) { // control
+        charge(4); // addq.w #1,d1
+    } else {
+        charge(4); // subq.w #1,d1
+    }
+    cycle_charge_return();
+}
+
+// A test's width is the width of the code's test beside it.
+void test_widths(uint32_t a0, uint32_t d0, uint32_t d1) {
+    charge(4); // tst.w d0
+    if (beq_s(rt::tst_b(d0))) return;
+    charge(4); // tst.b d0 // control
+    if (beq_s(rt::tst_b(d0))) return; // control
+    charge(14); // cmpi.l #$10,d1
+    if (bcs_s(rt::cmp_w(d1, 0x10))) return;
+    charge(8); // cmpi.w #$10,d1 // control
+    if (bcs_s(rt::cmp_w(d1, 0x10))) return; // control
+    charge(4); // tst.l d0
+    if (bne_s(object_read16(a0, 0x20) != 0)) return;
+    charge(4); // tst.w d0 // control
+    if (bne_s(object_read16(a0, 0x20) != 0)) return; // control
+    charge(8); // cmpi.w #$10,d1; bcs.s // control
+    if (bcs_s(rt::lo_w(d1, 0x10))) return; // control
+    charge(16); // cmpi.b #$10,$20(a0); bcs.s
+    if (bcs_s(rt::lo_w(object_read8(a0, 0x20), 0x10))) return;
+}
+
+// A branch decides on the register tested.
+void tested_registers(uint32_t d0, uint32_t d1, M68kRegs& r) {
+    charge(4); // tst.w d1
+    if (beq_s(d0 == 0)) return;
+    charge(4); // tst.w d0 // control
+    if (beq_s(d0 == 0)) return; // control
+    charge(8); // cmpi.w #5,d2
+    if (bcs_s(uint16_t(r.d[1]) < 5)) return;
+    charge(8); // cmpi.w #5,d1 // control
+    if (bcs_s(uint16_t(r.d[1]) < 5)) return; // control
+    charge(4); // cmp.w d0,d2 // control
+    if (bhi_s(d0 > 5)) return; // control
+}
+
+// The way out of a DBcc loop is a branch of its own.
+void loop_exits(uint32_t a0, uint32_t count, bool stop) {
+    do {
+        charge(8); // move.w (a0)+,d0
+        if (stop) break;
+        if (beq_s(object_read16(a0, 0) == 0)) break; // control
+        if (stop) return; // bra.s done // control
+        // The port's own guard, no branch of the board's: a slot of address 0 holds nothing.
+        if (a0 == 0) return; // control
+    } while (charge_dbcc(count)); // dbf d7
+    for (;;) {
+        charge(8); // move.w (a0)+,d0
+        if (stop) return;
+        if (!charge_dbcc(count)) break; // control
+    }
+    while (stop) { // control
+        charge(8 + 10); // move.w (a0)+,d0; bra.s loop // control
+        if (stop) break; // control
+    }
+}
+
+// A bool handed to a branch helper is followed to the value it holds.
+void bool_conditions(uint32_t a0, uint32_t d0, bool given) {
+    bool none = object_read16(a0, 0x18) == 0;
+    charge(12); // tst.w $18(a0)
+    if (bne_s(none)) return;
+    if (beq_s(none)) return; // control
+    if (bne_s(!none)) return; // control
+    bool low = d0 < 15;
+    charge(8); // cmpi.w #15,d0
+    if (bne_s(low)) return;
+    if (bcs_s(low)) return; // control
+    bool set = (d0 & 0x80) != 0;
+    charge(10); // btst #7,d0
+    if (beq_s(set)) return;
+    if (beq_s(!set)) return; // control
+    bool odd = d0 != 0 && (d0 & 1) != 0;
+    if (beq_s(!odd)) return;
+    if (bne_s(given)) return;
+    given = (d0 & 1) != 0; // control
+    if (bne_s(given)) return; // control
+    bool out = d0 == 0;
+    out = d0 != 0; // control
+    if (bne_s(out)) return; // control
+}
+
+// An arm that ends in its rts leaves the join too.
+void join_by_return(uint32_t d0, uint32_t& d1) {
+    if (beq_s(d0 == 0)) { // control
+        charge(4); // addq.w #1,d1
+        cycle_charge_return();
+    } else {
+        charge(4); // subq.w #1,d1
+    }
+    charge(4); // move.w d1,d2
+}
+
+// Steps that charge their own instructions.
+void step_a(uint32_t& d1) { charge(4); } // addq.w #1,d1
+void step_b(uint32_t& d1) { charge(4); } // subq.w #1,d1
+
+// An if/else that ends an arm of an enclosing if joins where that one does.
+void nested_joins(uint32_t d0, uint32_t& d1) {
+    if (bne_s(d1 != 0)) {
+        if (beq_s(d0 == 0)) {
+            charge(4); // addq.w #1,d1
+        } else {
+            charge(4); // subq.w #1,d1
+        }
+    }
+    charge(4); // move.w d1,d2
+    if (bne_s(d1 != 0)) {
+        if (beq_s(d0 == 0)) { // control
+            step_a(d1);
+        } else {
+            step_b(d1);
+        }
+    }
+    charge(4); // move.w d1,d2
+    charge_bsr_w();
+    if (beq_s(d0 == 0)) { // control
+        charge(4); // addq.w #1,d1
+    } else {
+        charge(4); // subq.w #1,d1
+    }
+    charge(4); // move.w d1,d2
+}
