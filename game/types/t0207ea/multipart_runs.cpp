@@ -160,9 +160,9 @@ void multipart_enemy_start_dash(M68kRegs& r) {
 
 void multipart_enemy_wait_for_start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool ended = ram_read8(flow::script_end_flag) != 0;
+    const Flags ended = rt::tst_b(ram_read8(flow::script_end_flag));
     charge(16); // tst.b script_end_flag
-    if (beq_s(!ended)) return cycle_charge_return(); // beq.s
+    if (beq_s(ended)) return cycle_charge_return(); // beq.s
     t0207ea_steps::sound(r, 0x3B);
     put8(a0, flash_count, 0);
     charge_bsr_w();
