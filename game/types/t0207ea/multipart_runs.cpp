@@ -105,7 +105,8 @@ template <bool loop> void walk(M68kRegs& r, uint32_t table) {
 
 // The side of a new run: the flags of the body's x less the limit, for the caller's bcc.s to the
 // left run. Right when the player is to the left and the body at 432 or less, or the player is
-// not to the left and the body below 576.
+// not to the left and the body below 576. The two compares join at that one bcc.s: the first
+// jumps over the second with a bra.s.
 Flags run_right(M68kRegs& r, rt::Imm16 left_limit_exclusive) {
     uint32_t a0 = r.a[0];
     find_nearest(r);
@@ -113,7 +114,9 @@ Flags run_right(M68kRegs& r, rt::Imm16 left_limit_exclusive) {
     charge(12 + 12); // move.w 8(a1),d0; cmp.w 8(a0),d0
     if (!bcc_s(cmp_w(px, bx))) {
         charge(16); // cmpi.w #left_limit_exclusive,8(a0)
-        return cmp_w(bx, left_limit_exclusive.value);
+        const Flags side = cmp_w(bx, left_limit_exclusive.value);
+        charge_bra(); // bra.s: over the other compare, to the side's bcc.s
+        return side;
     }
     charge(16); // cmpi.w #576,8(a0)
     return cmp_w(bx, 576);
