@@ -87,7 +87,7 @@ void pickup_award_points(M68kRegs& r) {
 void pickup_arm_player(M68kRegs& r) {
     if (!hold_and_test(r)) return cycle_charge_return();
     uint32_t a1 = r.a[1];
-    bool armed = object_read8(a1, slot::hit_class) != 0;
+    const Flags armed = rt::tst_b(object_read8(a1, slot::hit_class));
     charge(12); // tst.b 6(a1)
     if (bne_s(armed)) return cycle_charge_return(); // bne.s
     record_collector(r);
@@ -159,7 +159,7 @@ void test_player_contact(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& a2) 
         charge(8 + 12); // addi.w #36,d1; sub.w axis(a1),d1; bmi.s
         if (bmi_s(int16_t(own + 18 - other) < 0)) return cycle_charge_return();
     }
-    bool out = (object_read8(a1, player_slot::player_state_bits) & 0x08) != 0;
+    const ZFlag out = rt::btst_flag(object_read8(a1, player_slot::player_state_bits) & 0x08);
     charge(16); // btst #3,$4E(a1); bne.s
     if (bne_s(out)) return cycle_charge_return();
     d0 = set_low_word(d0, ram_read16(players::cycled_player_index));

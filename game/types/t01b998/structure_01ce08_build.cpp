@@ -142,7 +142,7 @@ void structure_01CE08_build_row_of_four_with_row(M68kRegs& r) {
     constexpr const RowBuild& b = build_01D2E6;
     root_setup<b>(r);
     uint32_t a0 = r.a[0];
-    bool marked = (object_read8(a0, slot::spawn_param) & 1) != 0;
+    const ZFlag marked = rt::btst_flag(object_read8(a0, slot::spawn_param) & 1);
     charge(16); // btst #0,$10(a0)
     if (!bne_s(marked)) {
         // Four spawns written out, each with its own move.w #x,8(a1).
@@ -257,7 +257,7 @@ void structure_01CE08_build_column(M68kRegs& r) {
 
 // 0x01D950: once hits are no longer suspended, state 0x7C and two companions of 16 points.
 void structure_01CE08_spawn_pair(M68kRegs& r) {
-    bool held = ram_read16(structure::hits_suspended) != 0;
+    const Flags held = rt::tst_w(ram_read16(structure::hits_suspended));
     charge(16); // tst.w hits_suspended; bne.s
     if (bne_s(held)) return cycle_charge_return();
     object_write16(r.a[0], slot::state, 0x7C);

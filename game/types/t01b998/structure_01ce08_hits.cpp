@@ -49,13 +49,13 @@ void take_shots_report(M68kRegs& r) {
     constexpr const ReportMember& m = report_members[N];
     uint32_t a0 = r.a[0];
     if (m.suspendable) {
-        bool held = ram_read16(structure::hits_suspended) != 0;
+        const Flags held = rt::tst_w(ram_read16(structure::hits_suspended));
         charge(16); // tst.w hits_suspended
         if (bne_s(held)) return cycle_charge_return();
     }
-    bool drawn = (object_read8(a0, slot::flags) & slot_flag::drawn) != 0;
+    const ZFlag drawn = rt::btst_flag(object_read8(a0, slot::flags) & slot_flag::drawn);
     charge(16); // btst #0,$24(a0)
-    if (beq_s(!drawn)) return cycle_charge_return();
+    if (beq_s(drawn)) return cycle_charge_return();
     charge_bsr_w();
     if (beq_s(!take_shot_damage(r))) return cycle_charge_return();
     if (m.bit_first) clear_piece_bit(r, m.bit);
@@ -145,9 +145,9 @@ void class_hit_lose_point(M68kRegs& r, uint8_t hit_class) {
 // 0x01D270: a linked partner spends one unit of the allowance, then the class decides.
 void structure_01CE08_tally_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool linked = object_read16(a0, slot::hit_partner) != 0;
+    const Flags linked = rt::tst_w(object_read16(a0, slot::hit_partner));
     charge(12); // tst.w $18(a0)
-    if (beq_s(!linked)) return cycle_charge_return();
+    if (beq_s(linked)) return cycle_charge_return();
     uint8_t allowance = object_read8(a0, slot::heading);
     charge(12); // tst.b $25(a0)
     if (beq_s(allowance == 0)) return cycle_charge_return();
@@ -187,9 +187,9 @@ void cooldown_class_hit(M68kRegs& r, Imm16 hit_group, Imm16 gone_group) {
     charge(16); // subq.w #1,$4A(a0)
     if (bne_s(cooldown != 0)) return cycle_charge_return();
     object_write16(a0, slot::hit_cooldown, 0);
-    bool linked = object_read16(a0, slot::hit_partner) != 0;
+    const Flags linked = rt::tst_w(object_read16(a0, slot::hit_partner));
     charge(16 + 12); // clr.w $4A(a0); tst.w $18(a0)
-    if (beq_s(!linked)) return cycle_charge_return();
+    if (beq_s(linked)) return cycle_charge_return();
     r.a[1] = object_read32(a0, slot::hit_partner);
     uint8_t bits = object_read8(r.a[1], slot::hit_class) & 3;
     r.d[0] = set_low_byte(r.d[0], bits);
@@ -212,9 +212,9 @@ void take_class_hit_with_cooldown(M68kRegs& r) { cooldown_class_hit(r, 0x80E0, 0
 bool hidden_part_counts(M68kRegs& r) {
     key_max(r);
     uint32_t a0 = r.a[0];
-    bool linked = object_read16(a0, slot::hit_partner) != 0;
+    const Flags linked = rt::tst_w(object_read16(a0, slot::hit_partner));
     charge(12); // tst.w $18(a0)
-    if (beq_s(!linked)) return false;
+    if (beq_s(linked)) return false;
     uint8_t allowance = object_read8(a0, slot::heading);
     charge(12); // tst.b $25(a0)
     if (beq_s(allowance == 0)) return false;

@@ -54,9 +54,9 @@ template <int N>
 void part_hit(M68kRegs& r) {
     constexpr const HitMember& m = hit_members[N];
     uint32_t a0 = r.a[0];
-    bool drawn = (object_read8(a0, slot::flags) & slot_flag::drawn) != 0;
+    const ZFlag drawn = rt::btst_flag(object_read8(a0, slot::flags) & slot_flag::drawn);
     charge(16); // btst #0,$24(a0)
-    if (beq_s(!drawn)) return cycle_charge_return();
+    if (beq_s(drawn)) return cycle_charge_return();
     if (m.bit.value == 0) {
         object_write8(a0, parent_hit_byte, 0);
         charge(16); // clr.b $48(a0)

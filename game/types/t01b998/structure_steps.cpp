@@ -112,13 +112,13 @@ int land_shot(M68kRegs& r) {
     object_write16(a0, slot::hit_cooldown, 0);
     object_write16(a0, slot::flash_code, 0);
     charge(16 + 16); // clr.w $4A(a0); clr.w $22(a0)
-    bool linked = object_read16(a0, slot::hit_partner) != 0;
+    const Flags linked = rt::tst_w(object_read16(a0, slot::hit_partner));
     charge(12); // tst.w $18(a0)
-    if (beq_s(!linked)) return 0;
+    if (beq_s(linked)) return 0;
     r.a[1] = object_read32(a0, slot::hit_partner);
-    bool hitter = object_read8(r.a[1], slot::hit_class) != 0;
+    const Flags hitter = rt::tst_b(object_read8(r.a[1], slot::hit_class));
     charge(16 + 12); // movea.l $18(a0),a1; tst.b 6(a1)
-    if (beq_s(!hitter)) return 0;
+    if (beq_s(hitter)) return 0;
     call_steps::pay(a0);
     sound(r, 0x30);
     object_write16(a0, slot::hit_cooldown, 3);

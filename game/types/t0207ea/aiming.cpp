@@ -238,9 +238,9 @@ void destroy_turret(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, uint3
     object_write8(a0, destroy_countdown, c);
     charge(16); // addq.b #1,$35(a0)
     if (bne_s(c != 0)) return cycle_charge_return(); // bne.s
-    bool marked = (object_read8(a0, mark_bits) & 0x80) != 0;
+    const ZFlag marked = rt::btst_flag(object_read8(a0, mark_bits) & 0x80);
     charge(16); // btst #7,$36(a0)
-    if (!beq_s(!marked)) { // beq.s
+    if (!beq_s(marked)) { // beq.s
         uint8_t v = object_read8(a0, turret_variant);
         d0 = v;
         charge(4 + 12); // moveq #0,d0; move.b $21(a0),d0

@@ -162,9 +162,9 @@ void object_02126E_shot(M68kRegs& r) { // state 16
         }
     }
     t0207ea_steps::key_from_y(r);
-    bool blocked = object_read16(a0, slot::mode_word) != 0;
+    const Flags blocked = rt::tst_w(object_read16(a0, slot::mode_word));
     charge(12); // tst.w $1E(a0)
-    if (!beq_s(!blocked)) t0207ea_steps::free_slot(a0);
+    if (!beq_s(blocked)) t0207ea_steps::free_slot(a0);
 }
 
 void object_02126E_carrier(M68kRegs& r) { // state 20
@@ -359,7 +359,7 @@ void object_022DC4_arm(M68kRegs& r) {
 // 0x022E76: frees the shot when its probe met something, else when its life timer runs out
 void object_022DC4_expire(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool blocked = object_read8(a0, slot::mode_word + 1) != 0;
+    const Flags blocked = rt::tst_b(object_read8(a0, slot::mode_word + 1));
     charge(12); // tst.b $1F(a0)
     if (bne_s(blocked)) { // bne.s
         t0207ea_steps::free_slot(a0);

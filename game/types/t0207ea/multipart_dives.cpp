@@ -139,7 +139,7 @@ void multipart_enemy_drop(M68kRegs& r) {
 
 void multipart_enemy_armed_drop(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool armed = object_read8(a0, drop_armed) != 0;
+    const Flags armed = rt::tst_b(object_read8(a0, drop_armed));
     charge(12); // tst.b $3C(a0)
     if (!bne_s(armed)) { // bne.s
         charge_bsr_w();
@@ -158,9 +158,9 @@ void multipart_enemy_armed_drop(M68kRegs& r) {
 
 void multipart_enemy_wait_for_child(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool done = (object_read8(a0, child_done) & 1) != 0;
+    const ZFlag done = rt::btst_flag(object_read8(a0, child_done) & 1);
     charge(16); // btst #0,$4C(a0)
-    if (beq_s(!done)) return cycle_charge_return(); // beq.s
+    if (beq_s(done)) return cycle_charge_return(); // beq.s
     if (!timer_fires(a0)) return cycle_charge_return();
     uint16_t i = object_read16(a0, list_index);
     uint32_t e = wait_frame_list + sign_extend16(i);

@@ -62,9 +62,9 @@ void hit_check(M68kRegs& r) {
         return;
     }
     put8(a0, slot::sprite_attr, 0x8D);
-    bool linked = object_read16(a0, slot::hit_partner) != 0;
+    const Flags linked = rt::tst_w(object_read16(a0, slot::hit_partner));
     charge(12); // tst.w $18(a0)
-    if (beq_s(!linked)) return; // beq.s
+    if (beq_s(linked)) return; // beq.s
     r.a[1] = object_read32(a0, slot::hit_partner);
     uint8_t c = object_read8(r.a[1], slot::hit_class);
     r.d[0] = set_low_byte(r.d[0], c);
@@ -179,9 +179,9 @@ void multipart_enemy_record_trail(M68kRegs& r) {
         charge(14 + 22); // move.w -(a2),-(a1); move.l -(a2),-(a1)
         if (!charge_dbcc(count)) break; // dbra d0
     }
-    bool recording = (ram_read8(multipart_flags) & 0x08) != 0;
+    const ZFlag recording = rt::btst_flag(ram_read8(multipart_flags) & 0x08);
     charge(20); // btst #3,abs
-    if (!beq_s(!recording)) { // beq.s
+    if (!beq_s(recording)) { // beq.s
         ram_write16(multipart_trail, x_of(a0));
         ram_write16(multipart_trail + 2, y_of(a0));
         ram_write16(multipart_trail + 4, object_read16(a0, slot::sprite_code));

@@ -105,7 +105,8 @@ template <bool loop> void walk(M68kRegs& r, uint32_t table) {
 
 // The side of a new run: the flags of the body's x less the limit, for the caller's bcc.s to the
 // left run. Right when the player is to the left and the body at 432 or less, or the player is
-// not to the left and the body below 576.
+// not to the left and the body below 576. The two compares join at that one bcc.s: the first
+// jumps over the second with a bra.s.
 Flags run_right(M68kRegs& r, rt::Imm16 left_limit_exclusive) {
     uint32_t a0 = r.a[0];
     find_nearest(r);
@@ -113,7 +114,9 @@ Flags run_right(M68kRegs& r, rt::Imm16 left_limit_exclusive) {
     charge(12 + 12); // move.w 8(a1),d0; cmp.w 8(a0),d0
     if (!bcc_s(cmp_w(px, bx))) {
         charge(16); // cmpi.w #left_limit_exclusive,8(a0)
-        return cmp_w(bx, left_limit_exclusive.value);
+        const Flags side = cmp_w(bx, left_limit_exclusive.value);
+        charge_bra(); // bra.s: over the other compare, to the side's bcc.s
+        return side;
     }
     charge(16); // cmpi.w #576,8(a0)
     return cmp_w(bx, 576);
@@ -160,9 +163,9 @@ void multipart_enemy_start_dash(M68kRegs& r) {
 
 void multipart_enemy_wait_for_start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool ended = ram_read8(flow::script_end_flag) != 0;
+    const Flags ended = rt::tst_b(ram_read8(flow::script_end_flag));
     charge(16); // tst.b script_end_flag
-    if (beq_s(!ended)) return cycle_charge_return(); // beq.s
+    if (beq_s(ended)) return cycle_charge_return(); // beq.s
     t0207ea_steps::sound(r, 0x3B);
     put8(a0, flash_count, 0);
     charge_bsr_w();

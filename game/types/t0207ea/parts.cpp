@@ -146,12 +146,12 @@ void object_02100C_place_on_link(uint32_t a0, uint32_t link) {
 }
 
 void object_02100C_copy_sprite(uint16_t offset, uint32_t a0, uint32_t link, uint32_t table) {
-    bool flashing = object_read8(link, flash_count) != 0;
+    const Flags flashing = rt::tst_b(object_read8(link, flash_count));
     charge(12); // tst.b $40(a1)
-    if (!beq_s(!flashing)) { // beq.s
-        bool attack = (object_read8(link, path_select) & 1) != 0;
+    if (!beq_s(flashing)) { // beq.s
+        const ZFlag attack = rt::btst_flag(object_read8(link, path_select) & 1);
         charge(16); // btst #0,$34(a1)
-        if (!beq_s(!attack)) { // beq.s
+        if (!beq_s(attack)) { // beq.s
             uint8_t toggle = object_read8(link, flash_toggle) ^ 0x02;
             object_write8(link, flash_toggle, toggle);
             uint8_t index = uint8_t(toggle + 2 * object_read8(link, path_index));
@@ -172,10 +172,10 @@ void object_02100C_copy_sprite(uint16_t offset, uint32_t a0, uint32_t link, uint
 
 void object_02100C_follow_phase8(M68kRegs& r, uint32_t link) {
     uint32_t a0 = r.a[0];
-    bool grounded = (ram_read8(multipart_flags) & 0x01) != 0;
+    const ZFlag grounded = rt::btst_flag(ram_read8(multipart_flags) & 0x01);
     charge(20); // btst #0,abs
     uint16_t sprite = object_read16(link, slot::sprite_code);
-    if (!beq_s(!grounded)) { // beq.s
+    if (!beq_s(grounded)) { // beq.s
         object_write16(a0, slot::x, x_of(link));
         charge(20); // move.w 8(a1),8(a0)
         object_write16(a0, slot::y, uint16_t(y_of(link) - 8));
@@ -212,9 +212,9 @@ void object_02100C_enter_wreck(M68kRegs& r, uint32_t link) {
 
 void object_02100C_follow_wreck(M68kRegs& r, uint32_t link) {
     uint32_t a0 = r.a[0];
-    bool ended = (object_read8(link, part_signals) & 0x80) != 0;
+    const ZFlag ended = rt::btst_flag(object_read8(link, part_signals) & 0x80);
     charge(16); // btst #7,$4F(a1)
-    if (!beq_s(!ended)) { // beq.s
+    if (!beq_s(ended)) { // beq.s
         put16(a0, part_state, 16);
         put16(a0, end_delay, 16);
         return cycle_charge_return();
@@ -355,9 +355,9 @@ void object_021728_trail_image(M68kRegs& r, uint32_t link) {
 void object_021728_follow(M68kRegs& r, uint32_t link) {
     uint32_t a0 = r.a[0];
     place_on_body(a0, link);
-    bool destroyed = (ram_read8(multipart_end_flags) & 0x01) != 0;
+    const ZFlag destroyed = rt::btst_flag(ram_read8(multipart_end_flags) & 0x01);
     charge(20); // btst #0,multipart_end_flags
-    if (!beq_s(!destroyed)) {
+    if (!beq_s(destroyed)) {
         object_write16(a0, slot::y, uint16_t(y_of(a0) + 16));
         charge(20); // addi.w #16,$C(a0)
     }

@@ -15,10 +15,10 @@ void count_players_below(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, 
     for (uint32_t n = 0; n < player_slot_count; ++n) {
         a1 = player_slots + object_slot_size * n;
         charge(12); // lea player_slot,a1
-        bool present = ram_read16(a1 + slot::handler_id) != 0;
+        const Flags present = rt::tst_w(ram_read16(a1 + slot::handler_id));
         charge(8); // tst.w (a1)
-        if (beq_s(!present)) continue; // beq.s
-        bool out = (ram_read8(a1 + 0x4E) & 0x08) != 0;
+        if (beq_s(present)) continue; // beq.s
+        const ZFlag out = rt::btst_flag(ram_read8(a1 + 0x4E) & 0x08);
         charge(16); // btst #3,$4E(a1)
         if (bne_s(out)) continue; // bne.s
         uint16_t diff = uint16_t(limit - ram_read16(a1 + slot::y));
@@ -39,9 +39,9 @@ void count_players_below(uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t& a1, 
     uint16_t present = 0;
     charge(4); // moveq #0,d0
     for (uint32_t n = 0; n < player_slot_count; ++n) {
-        bool live = ram_read16(player_slots + object_slot_size * n) != 0;
+        const Flags live = rt::tst_w(ram_read16(player_slots + object_slot_size * n));
         charge(16); // tst.w abs
-        if (beq_s(!live)) continue; // beq.s
+        if (beq_s(live)) continue; // beq.s
         ++present;
         charge(4); // addq.w #1,d0
     }

@@ -183,7 +183,7 @@ void tile_enemy_arm_0220F8(M68kRegs& r) {
 // 0x021AAE: once the camera reaches 832 and no event runs, goes on to state 8
 void tile_enemy_arm_021AAE(M68kRegs& r) {
     if (camera_reached(832)) {
-        bool running = ram_read16(flow::event_running) != 0;
+        const Flags running = rt::tst_w(ram_read16(flow::event_running));
         charge(16); // tst.w event_running
         if (!bne_s(running)) put16(r.a[0], slot::state, 8); // bne.s
     }
@@ -192,9 +192,9 @@ void tile_enemy_arm_021AAE(M68kRegs& r) {
 
 // 0x021E48: waits for the second stage event word; when it is set, clears it and goes on to state 8
 void tile_enemy_await_signal_021E48(M68kRegs& r) {
-    bool signalled = ram_read16(flow::stage_event_word_2) != 0;
+    const Flags signalled = rt::tst_w(ram_read16(flow::stage_event_word_2));
     charge(16); // tst.w stage_event_word_2
-    if (!beq_s(!signalled)) { // beq.s
+    if (!beq_s(signalled)) { // beq.s
         store_word(flow::stage_event_word_2, 0);
         put16(r.a[0], slot::state, 8);
     }

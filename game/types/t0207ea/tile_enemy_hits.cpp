@@ -19,9 +19,9 @@ void call_tick(M68kRegs& r) {
 }
 
 bool has_partner(uint32_t a0) {
-    bool linked = object_read32(a0, slot::hit_partner) != 0;
+    const Flags linked = rt::tst_l(object_read32(a0, slot::hit_partner));
     charge(16); // tst.l $18(a0)
-    return !beq_s(!linked); // beq.s
+    return !beq_s(linked); // beq.s
 }
 
 // The counted hit: a partner whose class, read signed, is at most 3 and odd takes 4 runs of
@@ -190,12 +190,12 @@ void tile_enemy_take_hits_021B76(M68kRegs& r) {
 // spawn
 void tile_enemy_await_event_021AD2(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool trigger = ram_read16(structure::event_trigger) != 0;
+    const Flags trigger = rt::tst_w(ram_read16(structure::event_trigger));
     charge(16); // tst.w event_trigger
     if (!bne_s(trigger)) { // bne.s
-        bool signal = ram_read16(flow::stage_event_word_2) != 0;
+        const Flags signal = rt::tst_w(ram_read16(flow::stage_event_word_2));
         charge(16); // tst.w stage_event_word_2
-        if (beq_s(!signal)) return cycle_charge_return(); // beq.s
+        if (beq_s(signal)) return cycle_charge_return(); // beq.s
     }
     put16(a0, step_countdown, 2);
     put16(a0, slot::state, 12);

@@ -144,9 +144,9 @@ void turret_click_up_022C62(M68kRegs& r) {
 // 4, the next step); counts the group event every run
 void turret_fire_022C96(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool drawn = (object_read8(a0, slot::flags) & slot_flag::drawn) != 0;
+    const ZFlag drawn = rt::btst_flag(object_read8(a0, slot::flags) & slot_flag::drawn);
     charge(16); // btst #0,$24(a0)
-    if (!beq_s(!drawn)) {
+    if (!beq_s(drawn)) {
         uint32_t offset = (object_read8(a0, facing) * 2) & 0xFF;
         r.a[1] = shot_record_table;
         uint16_t record = data16(shot_record_table + offset);

@@ -54,11 +54,11 @@ enum class Shot { flash, plain, linked };
 void fire(M68kRegs& r, Shot kind) {
     uint32_t a0 = r.a[0];
     if (kind == Shot::flash) next(a0, shot_count);
-    if (test_bit(a0, aim_flags, 0x01)) {
+    if (!beq_s(test_bit(a0, aim_flags, 0x01))) {
         next(a0, step);
         return cycle_charge_return();
     }
-    if (!test_bit(a0, slot::flags, slot_flag::drawn)) return cycle_charge_return();
+    if (beq_s(test_bit(a0, slot::flags, slot_flag::drawn))) return cycle_charge_return();
     uint32_t s = kind == Shot::linked ? spawn(r, linked_shot_record) : spawn(r, shot_record);
     if (s == 0) return cycle_charge_return();
     charge_bsr_w();
@@ -182,7 +182,7 @@ void object_022F22_set_wait_6(uint32_t a0) { set_wait(a0, 6); }
 
 void object_022F22_swap_flash_attribute(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (take_bit(a0, aim_flags, 0x40)) swap_bytes(r, a0, slot::sprite_attr, flash_attr);
+    if (!beq_s(take_bit(a0, aim_flags, 0x40))) swap_bytes(r, a0, slot::sprite_attr, flash_attr);
     cycle_charge_return();
 }
 

@@ -70,7 +70,7 @@ void aiming_spawner_wait_step(uint32_t a0) {
 void aiming_spawner_wait_or_switch(uint32_t a0) {
     if (count_to_zero8(a0, wait)) {
         next(a0, step);
-        if (take_bit(a0, aim_flags, 0x02)) {
+        if (!beq_s(take_bit(a0, aim_flags, 0x02))) {
             put8(a0, phase, 2);
             put8(a0, step, 0);
         }
@@ -113,7 +113,7 @@ void aiming_spawner_frame_024A92(M68kRegs& r) {
 // 0x02497E: step 0, and phase 2 when bit 1 of the aim flags was set (the bit cleared)
 void aiming_spawner_restart_or_switch(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (take_bit(a0, aim_flags, 0x02)) put8(a0, phase, 2);
+    if (!beq_s(take_bit(a0, aim_flags, 0x02))) put8(a0, phase, 2);
     put8(a0, step, 0);
     cycle_charge_return();
 }
@@ -136,7 +136,7 @@ void aiming_spawner_back_to_a(M68kRegs& r) {
 
 void aiming_spawner_swap_flash_attribute(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (take_bit(a0, aim_flags, 0x40)) swap_bytes(r, a0, slot::sprite_attr, flash_attr);
+    if (!beq_s(take_bit(a0, aim_flags, 0x40))) swap_bytes(r, a0, slot::sprite_attr, flash_attr);
     cycle_charge_return();
 }
 

@@ -116,7 +116,7 @@ using ShotRoutine = void (*)(M68kRegs&);
 // The fan step of both patterns; pattern B stays on its step while no player is active.
 void fire_fan(M68kRegs& r, const ShotRoutine (&shots)[5], bool wait_for_player) {
     uint32_t a0 = r.a[0];
-    if (test_bit(a0, slot::flags, slot_flag::drawn)) {
+    if (!beq_s(test_bit(a0, slot::flags, slot_flag::drawn))) {
         charge_bsr_w();
         uint32_t number = aiming_spawner_pick_target(r);
         charge(4); // tst.b d0

@@ -51,18 +51,19 @@ using register_steps::spawn;
 
 constexpr uint32_t return_only = 0x001028; // a routine that only returns
 
-// bclr #n,field(a0); beq.s: true when the bit was set (it is clear now).
-inline bool take_bit(uint32_t a, uint32_t field, Imm8 mask) {
+// bclr #n,field(a0): the Z of the bit's old value (set when it was clear), for the caller's
+// beq.s; the bit is clear afterwards.
+inline ZFlag take_bit(uint32_t a, uint32_t field, Imm8 mask) {
     uint8_t v = object_read8(a, field);
     object_write8(a, field, uint8_t(v & ~mask.value));
     charge(20); // bclr #n,field(a0)
-    return !beq_s((v & mask.value) == 0);
+    return rt::btst_flag(v & mask.value);
 }
 
-// btst #n,field(a0); beq.s: true when the bit is set.
-inline bool test_bit(uint32_t a, uint32_t field, Imm8 mask) {
+// btst #n,field(a0): Z set when the bit is clear, for the caller's beq.s.
+inline ZFlag test_bit(uint32_t a, uint32_t field, Imm8 mask) {
     charge(16); // btst #n,field(a0)
-    return !beq_s((object_read8(a, field) & mask.value) == 0);
+    return rt::btst_flag(object_read8(a, field) & mask.value);
 }
 
 // addq.b #1,field(a0) (8 bits).

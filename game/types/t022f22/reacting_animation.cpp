@@ -17,7 +17,7 @@ M68K_ROUTINE(0x025C12, object_025C12_update);
 void object_025C12_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     bool held = false;
-    if (test_bit(a0, react_flags, 0x02)) {
+    if (!beq_s(test_bit(a0, react_flags, 0x02))) {
         if (count_to_zero8(a0, wait)) {
             clear_bits(a0, react_flags, 0x02);
             put16(a0, slot::anim_timer, 0);

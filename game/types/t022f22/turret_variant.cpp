@@ -142,7 +142,7 @@ void turret_025210_place_shot(uint32_t a0, uint32_t shot) {
 // 0x025366: while drawn, fires a shot (record 0x3C80) placed at the muzzle, then the next step
 void turret_025210_fire(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (test_bit(a0, slot::flags, slot_flag::drawn)) {
+    if (!beq_s(test_bit(a0, slot::flags, slot_flag::drawn))) {
         uint32_t s = spawn(r, shot_record);
         if (s != 0) {
             charge_bsr_w();

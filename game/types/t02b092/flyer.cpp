@@ -44,9 +44,9 @@ void homing_flyer_update(M68kRegs& r) {
     m68k_call_known(flyer_state_set, routine, r);
     charge_bsr_w();
     clear_draw_key(r.d[0], a0);
-    bool wipe = ram_read16(homing_flyer::object_wipe) != 0;
+    const Flags wipe = rt::tst_w(ram_read16(homing_flyer::object_wipe));
     charge(16); // tst.w object_wipe
-    if (!beq_s(!wipe)) {
+    if (!beq_s(wipe)) {
         field_steps::free_slot(a0);
         cycle_charge_return();
         return;

@@ -99,9 +99,10 @@ void flyer_chain_bounce(M68kRegs& r) {
     r.d[0] = set_low_byte(r.d[0], back);
     charge(4 + 8 + 12); // move.b d1,d0; subi.b #$80,d0; cmp.b $25(a0),d0
     if (!bne_s(back != object_read8(a0, slot::heading))) {
-        bool minus = (object_read8(a0, side) & 0x40) != 0;
+        const ZFlag side_bit = rt::btst_flag(object_read8(a0, side) & 0x40);
         charge(16); // btst #6,$33(a0)
-        uint8_t turn = bne_s(minus) ? 0xE0 : 0x20;
+        const bool minus = bne_s(side_bit);
+        uint8_t turn = minus ? 0xE0 : 0x20;
         object_write8(a0, reflected, uint8_t(object_read8(a0, reflected) + turn));
         charge(20); // addi.b #turn,$30(a0)
         if (!minus) charge_bra();

@@ -64,9 +64,9 @@ void homing_step(M68kRegs& r, Variant v) {
     if (v == Variant::three) {
         ended = count_wrapped8(a0, life_count);
     } else {
-        bool touched = object_read16(a0, slot::hit_partner) != 0;
+        const Flags touched = rt::tst_w(object_read16(a0, slot::hit_partner));
         charge(12); // tst.w $18(a0)
-        ended = !beq_s(!touched) || count_wrapped(a0, life);
+        ended = !beq_s(touched) || count_wrapped(a0, life);
     }
     if (ended) {
         switch (v) {

@@ -44,9 +44,9 @@ void flyer_shot_launch(M68kRegs& r) {
 // false when the slot was freed.
 bool shot_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool hit_wall = object_read8(a0, wall) != 0;
+    const Flags hit_wall = rt::tst_b(object_read8(a0, wall));
     charge(12); // tst.b $1F(a0)
-    if (!beq_s(!hit_wall)) { // beq.s
+    if (!beq_s(hit_wall)) { // beq.s
         free_slot(a0);
         return false;
     }
@@ -112,7 +112,7 @@ void flyer_fragment_flight(M68kRegs& r) {
     charge(4 + 12 + 16 + 10 + 12 + 18);
     animate(r, data32(fragment_lists + (t << 2)), 3);
     charge(16); // cmpi.b #2,$4F(a0)
-    bool other = object_read8(a0, slot::anim_index) != 2;
+    const Flags other = rt::cmp_b(object_read8(a0, slot::anim_index), 2);
     if (!bne_s(other) && count_wrapped(a0, count)) { // bne.s
         stop(a0);
         object_write16(a0, count, 7);
@@ -135,15 +135,15 @@ void flyer_stopper(M68kRegs& r) {
     charge(12); // lea stopper_list,a1
     animate(r, stopper_list, 3);
     bool stops = false;
-    bool touched = object_read16(a0, slot::hit_partner) != 0;
+    const Flags touched = rt::tst_w(object_read16(a0, slot::hit_partner));
     charge(12); // tst.w $18(a0)
-    if (!beq_s(!touched)) { // beq.s
+    if (!beq_s(touched)) { // beq.s
         r.a[1] = object_read32(a0, slot::hit_partner);
         charge(16 + 12); // movea.l $18(a0),a1; tst.b 6(a1)
         stops = !bne_s(object_read8(r.a[1], slot::hit_class) != 0);
     }
     if (!stops) {
-        bool hit_wall = object_read8(a0, wall) != 0;
+        const Flags hit_wall = rt::tst_b(object_read8(a0, wall));
         charge(12); // tst.b $1F(a0)
         stops = bne_s(hit_wall) || count_wrapped(a0, end_timer); // bne.s
     }

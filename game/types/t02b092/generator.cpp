@@ -180,9 +180,9 @@ void call_free_current_object(M68kRegs& r) {
 }
 
 bool freed_by_clear(M68kRegs& r) {
-    bool set = ram_read16(generator_clear) != 0;
+    const Flags set = rt::tst_w(ram_read16(generator_clear));
     charge(16); // tst.w generator_clear
-    if (beq_s(!set)) return false; // beq.s go on
+    if (beq_s(set)) return false; // beq.s go on
     call_free_current_object(r);
     return true;
 }

@@ -196,9 +196,9 @@ template <uint32_t K> void generator_lamp_channel(M68kRegs& r) {
     static_assert(K < 4);
     uint32_t a0 = r.a[0];
     r.a[1] = object_read32(a0, slot::link);
-    bool set = (object_read8(r.a[1], slot::published_state) >> K) & 1;
+    const ZFlag bit = rt::btst_flag(object_read8(r.a[1], slot::published_state) & (1u << K));
     charge(16 + 16); // movea.l $40(a0),a1; btst #k,$44(a1)
-    set = !beq_s(!set); // beq.s
+    const bool set = !beq_s(bit); // beq.s
     uint16_t p = object_read16(a0, set ? lamp_blink_b : lamp_blink_a);
     r.d[0] = set_low_word(r.d[0], p);
     charge(12); // move.w pattern(a0),d0

@@ -19,10 +19,10 @@ constexpr uint32_t blocked_neg = 0x33; // byte
 // result, d6 the field the step goes along.
 void generator_place_spawn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool ended = ram_read8(script_end_flag) != 0;
+    const Flags ended = rt::tst_b(ram_read8(script_end_flag));
     charge(16); // tst.b script_end_flag
     if (bne_s(ended)) return cycle_charge_return(); // bne.s
-    bool event = ram_read8(event_running) != 0;
+    const Flags event = rt::tst_b(ram_read8(event_running));
     charge(16); // tst.b event_running
     if (bne_s(event)) return cycle_charge_return(); // bne.s
     uint16_t t = object_read16(a0, place_timer);
@@ -48,19 +48,19 @@ void generator_place_spawn(M68kRegs& r) {
 
     // Axis and side.
     bool positive;
-    bool pos_marked = object_read8(a0, blocked_pos) != 0;
+    const Flags pos_marked = rt::tst_b(object_read8(a0, blocked_pos));
     charge(12); // tst.b $32(a0)
     if (bne_s(pos_marked)) { // bne.s negative
         positive = false;
     } else {
-        bool neg_marked = object_read8(a0, blocked_neg) != 0;
+        const Flags neg_marked = rt::tst_b(object_read8(a0, blocked_neg));
         charge(12); // tst.b $33(a0)
         if (bne_s(neg_marked)) { // bne.s positive
             positive = true;
         } else {
-            positive = (ram_read8(core::vblank_count + 1) & 0x02) != 0;
+            const ZFlag bit = rt::btst_flag(ram_read8(core::vblank_count + 1) & 0x02);
             charge(20); // btst #1,vblank_count+1
-            positive = !beq_s(!positive); // beq.s
+            positive = !beq_s(bit); // beq.s
         }
     }
     // The axis: beq.s to the vertical step; the sideways step goes on with a bra.s past it.

@@ -28,7 +28,7 @@ uint8_t link_byte(M68kRegs& r) {
 // 0x02C6BC: hands the state and the turret count to one mover, then frees itself.
 void generator_replace_with_child(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool waiting = object_read16(a0, place_timer) != 0;
+    const Flags waiting = rt::tst_w(object_read16(a0, place_timer));
     charge(12); // tst.w $30(a0); bne.s
     if (bne_s(waiting) || !spawn_record(r, 0x29E0)) return cycle_charge_return();
     uint16_t s = uint16_t(object_read16(a0, slot::state) - 0xF0);
@@ -204,16 +204,15 @@ template <const Member& M> void group_spawn(M68kRegs& r) {
     case Second::always:
         break;
     case Second::by_link_byte:
-        set = link_byte(r) != 0;
-        set = !beq_s(!set);
+        set = !beq_s(rt::tst_b(link_byte(r))); // beq.s
         break;
     case Second::by_bit_0:
     case Second::by_bit_1: {
         uint8_t bit = m.second == Second::by_bit_0 ? 0x01 : 0x02;
         r.a[1] = object_read32(a0, slot::link);
-        set = (object_read8(r.a[1], slot::published_state) & bit) != 0;
+        const ZFlag tested = rt::btst_flag(object_read8(r.a[1], slot::published_state) & bit);
         charge(16 + 16); // movea.l $40(a0),a1; btst #n,$44(a1)
-        set = !beq_s(!set);
+        set = !beq_s(tested); // beq.s
         break;
     }
     }
@@ -343,8 +342,7 @@ void group_spawn_counting_after(M68kRegs& r) {
     count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
     charge(8); // cmpi.b #9,d0
     if (bcs_s(rt::lo_b(r.d[0], 9))) return cycle_charge_return();
-    bool linked = link_byte(r) != 0;
-    linked = !beq_s(!linked);
+    const bool linked = !beq_s(rt::tst_b(link_byte(r))); // beq.s
     if (!(linked ? spawn_record(r, Linked) : spawn_record(r, Plain))) return cycle_charge_return();
     if (!spawn_record_in_state(r, 0x29C0, FirstState)) return cycle_charge_return();
     uint8_t b = object_read8(a0, group_bursts);

@@ -118,7 +118,10 @@ void blink_group_until_timeout(M68kRegs& r) {
 // spawns a child with a state from the table 0x050542 and frees the slot
 void blink_state_groups_then_spawn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t s = state_of(a0);
+    // The state word is read once, into d1, and kept whole in d2 for the compare with 0xA0
+    // while d1 becomes the table offset.
+    uint16_t s = state_of(a0); // move.w $20(a0),d1
+    charge(4); // move.w d1,d2
     uint32_t k = uint8_t(s - 0x90) >> 1;
     charge(8 + 8); // subi.b #$90,d1; lsr.b #1,d1
     auto apply = [&](uint32_t table) {

@@ -44,8 +44,7 @@ void spawn_wave_at_view_edge(M68kRegs& r) {
     else if (!beq_s(get8(a0, second_side) == 0)) first = true;
     else {
         charge(20); // btst #1,vblank_count+1
-        first = (ram_read8(core::vblank_count + 1) & 0x02) != 0;
-        first = bne_s(first);
+        first = bne_s(rt::btst_flag(ram_read8(core::vblank_count + 1) & 0x02));
     }
     put16(a0, first_side, 0); // clr.w $32(a0): both flags
     uint32_t k = 3;

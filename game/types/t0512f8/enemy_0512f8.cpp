@@ -171,7 +171,7 @@ bool periodic_release(M68kRegs& r) {
     r.d[0] = made ? 0xFFFFFFFFu : 0;
     charge(4); // moveq #0,d0 (or moveq #-1,d0)
     done();
-    return !beq_s(!made);
+    return !beq_s(rt::tst_l(r.d[0]));
 }
 
 // A sub-object hung below the body or a part; false when the pool is full.

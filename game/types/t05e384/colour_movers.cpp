@@ -66,8 +66,7 @@ void colour_script_edge_spawner(uint32_t a0) {
     }
     put16(a0, plus_edge_failed, 0);
     charge(16); // tst.b side_spawn_mode
-    bool across_x = ram_read8(flow::side_spawn_mode) != 0;
-    across_x = !beq_s(!across_x);
+    const bool across_x = !beq_s(rt::tst_b(ram_read8(flow::side_spawn_mode)));
     uint32_t d7 = 3;
     charge(4); // moveq #3,d7
     do {

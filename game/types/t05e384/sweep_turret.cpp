@@ -236,10 +236,9 @@ void sweep_turret_look_out(uint32_t a0) {
     put32(a0, slot::link, 0);
     uint8_t found = 0;
     uint8_t i = get8(a0, next_player);
-    uint32_t d6 = 2;
+    uint32_t passes = 2; // d6
     charge(4 + 4); // moveq #0,d7; moveq #2,d6
     do {
-        bool last = false;
         if (!beq_s(test_player(a0, i))) { // beq.s: the player is not active
             object_write32(a0, slot::link, data32(player_aims + 4u * i));
             charge(12 + 30); // lea player_aims,a1; move.l 0(a1,d0.w),$40(a0)
@@ -248,15 +247,14 @@ void sweep_turret_look_out(uint32_t a0) {
             aim_at_target(d0, d1, d2, d3, d4, d5, d6, a0, a1, a2);
             uint8_t tf = get8(a0, target_facing);
             charge(4 + 4); // move.b d0,d1; subq.b #4,d1
-            bool in_range = false;
-            if (!bmi_s(int8_t(uint8_t(tf - 4)) < 0)) { // bmi.s
+            if (!bmi_s(int8_t(uint8_t(tf - 4)) < 0)) { // bmi.s: below facing 4
                 charge(8); // subi.b #9,d1
-                in_range = !bpl_s(int8_t(uint8_t(tf - 13)) >= 0); // bpl.s
-            }
-            if (in_range) {
-                ++found;
-                charge(4); // addq.b #1,d7
-                last = true;
+                if (!bpl_s(int8_t(uint8_t(tf - 13)) >= 0)) { // bpl.s: above facing 12
+                    ++found;
+                    // The pass is the last: the dbra below runs its count out.
+                    passes = 0;
+                    charge(4 + 4); // addq.b #1,d7; moveq #0,d6
+                }
             }
         }
         i = uint8_t(i + 1);
@@ -267,8 +265,7 @@ void sweep_turret_look_out(uint32_t a0) {
         }
         object_write8(a0, next_player, i);
         charge(12); // move.b d0,$3E(a0)
-        if (last) break;
-    } while (charge_dbcc(d6)); // dbra d6
+    } while (charge_dbcc(passes)); // dbra d6
     charge(4); // tst.b d7
     if (!beq_s(found == 0)) {
         put8(a0, sub_state, 2);

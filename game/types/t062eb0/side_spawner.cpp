@@ -46,9 +46,9 @@ void spawn_step(M68kRegs& r) {
     object_write16(a0, height_index, i);
     charge(12 + 4 + 8 + 12); // move.w $32(a0),d0; addq.w #2,d0; andi.w #$E,d0; move.w d0,$32(a0)
     put16(a0, timer, 20);
-    bool left = (random(r) & 1) != 0;
+    const ZFlag bit = rt::btst_flag(random(r) & 1);
     charge(10); // btst #0,d0
-    left = !beq_s(!left); // beq.s
+    const bool left = !beq_s(bit); // beq.s
     uint16_t camera_x = ram_read16(camera::camera_x);
     uint16_t x = uint16_t(left ? camera_x - 32 : camera_x + 288);
     uint8_t heading = left ? 0x40 : 0xC0;
@@ -69,7 +69,7 @@ void spawn_step(M68kRegs& r) {
         object_write8(a1, slot::spawn_param, uint8_t(object_read8(a1, slot::spawn_param) | 0x80));
         charge(20); // ori.b #$80,$10(a1)
     }
-    bool sent = object_read8(a0, companion_sent) & 0x80;
+    const ZFlag sent = rt::btst_flag(object_read8(a0, companion_sent) & 0x80);
     object_write8(a0, companion_sent, uint8_t(object_read8(a0, companion_sent) | 0x80));
     charge(20); // bset #7,2(a0); bne.s
     if (bne_s(sent)) return done();

@@ -397,6 +397,52 @@ TEST(Structure01CE08ClassHits, TheHandOverSkipsItsFollowUpThroughBeqOnAnAllowanc
     }
 }
 
+// The tally of a class-2 contact (0x01D270) called as its routine, score step s raised to s + 1:
+// tst.w $18(a0) 12; beq.s not taken 8; tst.b $25(a0) 12; beq.s not taken 8; subq.b #1,$25(a0)
+// 16; movea.l $18(a0),a1 16; move.b 6(a1),d0 12; cmpi.b #2,d0 8; bcs.s not taken 8; cmpi.b
+// #4,d0 8; bcc.s not taken 8; moveq #$62,d0 4; jsr request_sound 20; addq.w #1,$38(a0) 16;
+// move.w $38(a0),d0 12; jsr award_score_by_index 20; cmpi.w #4,$38(a0) 16; below the cap bcs.s
+// taken 10, at it or over bcs.s not taken 8 and move.w #4,$38(a0) 16; subq.b #1,$11(a0) 16;
+// bcc.s taken 10; rts 16. The two services' own times are probed on a fresh board of the same.
+TEST(Structure01CE08ClassHits, TheScoreStepCapBranchesOnTheCarryOfItsCompare) {
+    constexpr uint32_t before = 12 + 8 + 12 + 8 + 16 + 16 + 12 + 8 + 8 + 8 + 8 + 4 + 20 + 16 +
+                                12 + 20 + 16;
+    constexpr uint32_t after = 16 + 10 + 16;
+    struct Case {
+        uint16_t step; // before the raise
+        uint32_t cap;
+        uint16_t stored;
+    } cases[] = {{2, 10, 3}, {3, 8 + 16, 4}, {6, 8 + 16, 4}};
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const Case& c : cases) {
+        uint64_t services = 0;
+        for (bool probe : {true, false}) {
+            StructureRom r;
+            StructureTest t(r);
+            put_part(root, ce08_type, 0x40, 9);
+            t.h.ram.w8(root + slot::heading, 5);
+            t.h.ram.w16(root + 0x38, c.step);
+            link_hitter(root, 2, 1);
+            M68kRegs regs{};
+            regs.a[0] = root;
+            t.h.mark();
+            if (probe) {
+                uint32_t d0 = 0x62;
+                request_sound(d0);
+                d0 = uint16_t(c.step + 1);
+                uint32_t d3 = 0;
+                award_score_by_index(d0, d3, root);
+                services = t.h.cycles();
+                continue;
+            }
+            m68k_registry_lookup(0x01D270)(regs);
+            EXPECT_EQ(t.h.cycles(), before + services + c.cap + after) << c.step;
+            EXPECT_EQ(t.h.ram.r16(root + 0x38), c.stored) << c.step;
+            EXPECT_EQ(t.h.ram.r8(root + slot::hit_points), 8) << c.step;
+        }
+    }
+}
+
 // --- hidden parts ----------------------------------------------------------------------
 
 TEST(Structure01CE08Hidden, BonusTargetCountsEveryFrameAndPaysOnTheThird) {

@@ -586,6 +586,45 @@ TEST(Structure01E710Life, AWaitOrRebuildWithoutPermissionTakesItsBeq) {
     }
 }
 
+// The column root's rebuild (0x01EEE0) with its permission, on three boards that differ only in
+// the root's record +0x34 of its follow-up: move.l $34(a0),d0 16, then for no record beq.s
+// taken 10 (and the rebuild goes on); for a record beq.s not taken 8; movea.l d0,a1 4;
+// move.w abs,d1 16; cmp.w (a1),d1 8; and while the slot still holds the follow-up's type bne.s
+// not taken 8 and clr.w (a1) 12, once another type holds it bne.s taken 10; then clr.l $34(a0)
+// 24. The rest of the rebuild is the same on the three boards.
+TEST(Structure01E710Life, TheRebuildFreesItsFollowUpThroughBneOnTheTypeCompare) {
+    enum Record { none, replaced, kept };
+    uint64_t cycles[3] = {};
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (Record c : {none, replaced, kept}) {
+        StructureRom r = e710_rom();
+        StructureTest t(r);
+        put_part(root, e710_type, 0x160);
+        t.h.ram.w8(root + 0x44, 0);
+        ram_write8(structure::piece_flags, 0x01);
+        M68kRegs regs{};
+        regs.a[0] = root;
+        ASSERT_TRUE(spawn_record(regs, 0x29C0));
+        const uint32_t f = regs.a[1];
+        t.h.ram.w32(root + 0x34, c == none ? 0 : f);
+        const uint16_t follow_up_type = t.h.ram.r16(f);
+        if (c == replaced) t.h.ram.w16(f, 0x7C);
+        regs = M68kRegs{};
+        regs.a[0] = root;
+        t.h.mark();
+        m68k_registry_lookup(0x01EEE0)(regs);
+        cycles[c] = t.h.cycles();
+        EXPECT_EQ(t.h.ram.r16(root + slot::state), 0x60) << c;
+        EXPECT_EQ(t.h.ram.r32(root + 0x34), 0u) << c;
+        EXPECT_EQ(t.h.ram.r16(f), c == kept ? 0 : c == replaced ? 0x7C : follow_up_type) << c;
+    }
+    // beq.s not taken 8, movea.l 4, move.w abs 16, cmp.w 8, bne.s taken 10, clr.l 24, against
+    // beq.s taken 10.
+    EXPECT_EQ(cycles[replaced], cycles[none] + (8 + 4 + 16 + 8 + 10 + 24) - 10);
+    // bne.s not taken 8 and clr.w (a1) 12, against bne.s taken 10.
+    EXPECT_EQ(cycles[kept], cycles[replaced] + (8 + 12) - 10);
+}
+
 // The column root's total loss, called as its wait (0x01EE66): btst #0,piece_flags 20; beq.s
 // taken 10; tst.b $44(a0) 12; bne.s not taken 8; move.w #$160,$20(a0) 16; the follow-up's
 // spawn (move.w #$29C0,d0, jsr spawn_child_object, beq.s: its time taken alone on a board

@@ -502,4 +502,59 @@ TEST(MultipartColumn, TheColumnsBitTestsBranchOnTheOldBitOfTheirBsetAndBclr) {
     }
 }
 
+// The paths that spawn: the head made when the bset finds bit 2 clear (bne.s not taken 8), the
+// segment made when the bclr finds bit 3 set (beq.s not taken 8). The spawn service's own time
+// is probed on a fresh board of the same pool; around it: move.w #$2570,d0 8; moveq #0,d2 4;
+// moveq #-8,d3 (or #0) 4; jsr spawn_child_object_offset.l 20; beq.s not taken 8.
+// - the head: move.w #36,$30(a1) 16; move.l a0,$40(a1) 16; move.w #1,$32(a1) 16;
+//   move.l a1,$44(a0) 16; then bclr #4 20, bne.s not taken 8, bclr #3 20, beq.s taken 10;
+// - the segment: move.w #40,$30(a1) 16; move.l a0,$40(a1) 16; move.w $32(a0),$32(a1) 20;
+// - both: move.w #$398,d1 8; bsr.w 18; the picture not due (16 + 10 + 16); no pulse (16 + 10).
+TEST(MultipartColumn, TheBaseChargesTheSpawnPathsOfItsBsetAndBclr) {
+    constexpr uint32_t before_bset = 16 + 16 + 8 + 12 + 8; // as the row above
+    constexpr uint32_t tail = 8 + 18 + (16 + 10 + 16) + 16 + 10;
+    constexpr uint32_t around_spawn = 8 + 4 + 4 + 20 + 8;
+    struct Case {
+        uint8_t signals;
+        uint32_t d3;
+        uint32_t path; // without the spawn service
+    };
+    const Case cases[] = {
+        {0x00, 0xFFFFFFF8u,
+         before_bset + 20 + 8 + around_spawn + 16 + 16 + 16 + 16 + 20 + 8 + 20 + 10 + tail},
+        {0x04 | 0x08, 0,
+         before_bset + 20 + 10 + 20 + 8 + 20 + 8 + around_spawn + 16 + 16 + 20 + tail},
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk update = m68k_registry_lookup(0x02126E);
+    ASSERT_NE(update, nullptr);
+    for (const Case& c : cases) {
+        uint64_t service = 0;
+        for (bool probe : {true, false}) {
+            ColumnRom r;
+            FamilyTest t(r);
+            put_enemy(t.h.ram, 1, 1);
+            put_base(t.h.ram, 24, c.signals);
+            t.h.ram.w8(base_slot + 0x32, 3); // the picture not due
+            t.h.ram.w8(base_slot + 0x36, 3); // the pulse not due
+            t.h.ram.w16(base_slot + 0x34, 6);
+            SCOPED_TRACE(testing::Message() << int(c.signals) << " " << probe);
+            M68kRegs regs{};
+            regs.a[0] = base_slot;
+            t.h.mark();
+            if (probe) {
+                uint32_t d0 = 0x2570, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+                spawn_child_object_offset(d0, d1, 0, c.d3, base_slot, a1, a2, a3, z);
+                ASSERT_EQ(z, 0u);
+                service = t.h.cycles();
+                continue;
+            }
+            update(regs);
+            EXPECT_EQ(t.h.cycles(), dispatch + c.path + service + returns);
+            EXPECT_EQ(in_state(c.signals ? 40 : 36).size(), 1u);
+            EXPECT_EQ(t.h.ram.r8(base_slot + 0x4F), 0x04);
+        }
+    }
+}
+
 } // namespace

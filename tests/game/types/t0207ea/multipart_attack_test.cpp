@@ -566,7 +566,8 @@ namespace {
 // The run start: move.w #$220,$26(a0) 16; bset #0,$4F(a0) 20; bset #1,$4F(a0) 20; the nearest
 // player (its jsr and time taken on the same board by itself); move.w 8(a1),d0 12;
 // cmp.w 8(a0),d0 12; bcc.s (8 when the player is to the left, 10 taken); cmpi.w #433 or
-// #576,8(a0) 16; bcc.s to the left run (10 taken, 8 not); the right arm move.w #20,$30(a0) 16,
+// #576,8(a0) 16, the first with a bra.s 10 over the second to their join; bcc.s to the left run
+// (10 taken, 8 not); the right arm move.w #20,$30(a0) 16,
 // move.l #$A0000,$28(a0) 24, move.b #$20,$3E(a0) 16 and bra.s 10 over the left arm, or the left
 // arm move.w #16,$30(a0) 16, move.l #$FFFE0000,$28(a0) 24, move.b #$E0,$3E(a0) 16; then
 // move.w #10,$32(a0) 16 and rts 16.
@@ -578,7 +579,8 @@ TEST(MultipartRuns, TheRunStartTakesOneBranchOnItsCompareAndTheRightArmJumps) {
         uint32_t branches_and_arm;
     };
     const Case cases[] = {
-        {432, 300, true, 8 + 16 + 8 + right_arm},   {433, 300, false, 8 + 16 + 10 + left_arm},
+        {432, 300, true, 8 + 16 + 10 + 8 + right_arm},
+        {433, 300, false, 8 + 16 + 10 + 10 + left_arm},
         {575, 600, true, 10 + 16 + 8 + right_arm},  {576, 600, false, 10 + 16 + 10 + left_arm},
     };
     for (const Case& c : cases) {
@@ -628,9 +630,11 @@ TEST(MultipartRuns, TheWalksLeftBoundJumpsToTheTurnAndTheRightBoundBranchesToIt)
     constexpr uint32_t prefix =
         20 + 10 + 16 + 8 + 16 + 16 + 8 + 12 + 8 + 4 + 4 + 12 + 22 + 14 + 12 + 4 + 8;
     constexpr uint32_t turn = 16 + 18, run_start = 16 + 20 + 20 + 12 + 12 + 16 + 16;
-    // The run starts with the player at 300, to the left: bcc.s 8; cmpi.w #433 16; at x 432 the
-    // right arm (bcc.s 8, 56 + bra.s 10), at 576 the left one (bcc.s taken 10, 56).
-    constexpr uint32_t start_right = 8 + 16 + 8 + 56 + 10, start_left = 8 + 16 + 10 + 56;
+    // The run starts with the player at 300, to the left: bcc.s 8; cmpi.w #433 16; bra.s 10 to
+    // the join; at x 432 the right arm (bcc.s 8, 56 + bra.s 10), at 576 the left one (bcc.s taken
+    // 10, 56).
+    constexpr uint32_t start_right = 8 + 16 + 10 + 8 + 56 + 10,
+                       start_left = 8 + 16 + 10 + 10 + 56;
     struct Case {
         uint16_t x;
         int16_t step;

@@ -202,10 +202,11 @@ TEST_F(ControllerColourTest, EachBlinkerBranchesOnBit1OfItsNewCountAndEachArmRet
 }
 
 // The state blinker on a run whose new count has bit 1 set, called as its routine:
-// move.w $20(a0),d1 12; subi.b #$90,d1 8; lsr.b #1,d1 8; addq.b #1,$32(a0) 16; btst #1,$32(a0)
-// 16; beq.s not taken 8; lea $05058C,a1 12; move.w 0(a1,d1.w),d0 14; cmpi.w #$A0,d2 8; bcs.s
-// to the lo call (taken 10) or not taken 8, jsr apply_palette_group_hi 20 and bra.s 10 over
-// the lo call; the service's time taken alone on the same board; subq.b #1,$11(a0) 16; rts 16.
+// move.w $20(a0),d1 12; move.w d1,d2 4; subi.b #$90,d1 8; lsr.b #1,d1 8; addq.b #1,$32(a0) 16;
+// btst #1,$32(a0) 16; beq.s not taken 8; lea $05058C,a1 12; move.w 0(a1,d1.w),d0 14;
+// cmpi.w #$A0,d2 8; bcs.s to the lo call (taken 10) or not taken 8, jsr apply_palette_group_hi
+// 20 and bra.s 10 over the lo call; the service's time taken alone on the same board;
+// subq.b #1,$11(a0) 16; rts 16.
 TEST_F(ControllerColourTest, TheStateBlinkersHiCallJumpsOverItsLoCall) {
     struct Case {
         uint16_t state;
@@ -213,8 +214,8 @@ TEST_F(ControllerColourTest, TheStateBlinkersHiCallJumpsOverItsLoCall) {
         uint32_t own_time;
     };
     const Case cases[] = {
-        {0x94, false, 12 + 8 + 8 + 16 + 16 + 8 + 12 + 14 + 8 + 10 + 20 + 16 + 16},
-        {0xA0, true, 12 + 8 + 8 + 16 + 16 + 8 + 12 + 14 + 8 + 8 + 20 + 10 + 16 + 16},
+        {0x94, false, 12 + 4 + 8 + 8 + 16 + 16 + 8 + 12 + 14 + 8 + 10 + 20 + 16 + 16},
+        {0xA0, true, 12 + 4 + 8 + 8 + 16 + 16 + 8 + 12 + 14 + 8 + 8 + 20 + 10 + 16 + 16},
     };
     ASSERT_EQ(m68k_registry_build(), nullptr);
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 // The homing enemy's frame and flight: the distance test, the knock into pool 0x70, the
 // flight's hitter guard, bounce, wall contacts and capture, and the captured rise.
+#include "game/text/text.h"
 #include "tests/game/types/t05e384/homing_enemy_fixture.h"
 
 namespace homing_enemy_test {
@@ -81,6 +82,63 @@ TEST_F(HomingEnemyTest, AKnockByClassFourToSevenFliesStraightAwayWithoutASound) 
     update(moved); // the flight ends on its first call
     EXPECT_EQ(h.ram.r16(moved + slot::state), 0x24);
     EXPECT_EQ(h.ram.r8(moved + 0x31), 7);
+}
+
+// The knock (0x05EE56) by class 2, called as its routine: tst.w $18(a0) 12; beq.s not taken 8;
+// movea.l $18(a0),a1 16; move.b 6(a1),d0 12; beq.s not taken 8; cmpi.b #8,d0 8; bcc.s not
+// taken 8; cmpi.b #4,d0 8; bcc.s not taken 8; moveq #$2C,d0 4; jsr request_sound 20; jsr
+// award_object_score 20; move.b $25(a1),d1 12; addi.b #$10,d1 8; andi.b #$E0,d1 8; jsr
+// random 20; move.b d0,$25(a0) 12; andi.w #7,d0 8; subq.w #4,d0 4; add.b d1,d0 4;
+// move.b #$F,$4C(a0) 16; move.b 7(a1),7(a0) 20; clr.w anim 16; move.b #$3F,step 16; the
+// bra.s over the other arm 10; then the common end. The three services' own times are probed on
+// a fresh board of the same; the common end (move.b #$68 16, clr.w $22(a0) 16, the launch into
+// flight, rts 16) is the launch routine 0x05E884 on a fresh board at the same heading, less the
+// three stores it makes beyond those two (16 + 16 + 16).
+TEST_F(HomingEnemyTest, AKnockByClassOneToThreeJumpsOverTheOtherArm) {
+    constexpr uint32_t arm = 12 + 8 + 16 + 12 + 8 + 8 + 8 + 8 + 8 + 4 + 20 + 20 + 12 + 8 + 8 + 20 +
+                             12 + 8 + 4 + 4 + 16 + 20 + 16 + 16;
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    auto board = [](RoutineHarness& h) {
+        start_game(h.ram);
+        enemy(h.ram, 0x10);
+        hit_by(h.ram, own, 2, 0x40);
+        next_random(h.ram, 4); // an error of 0: the heading stays 0x40
+    };
+    uint64_t services = 0, launch = 0;
+    {
+        SyntheticRom rom = enemy_rom({{0x10, idle, knock}});
+        RoutineHarness h(rom);
+        board(h);
+        h.mark();
+        uint32_t d0 = 0x2C;
+        request_sound(d0);
+        award_object_score(own);
+        random_step(d0);
+        services = h.cycles();
+    }
+    {
+        SyntheticRom rom = enemy_rom({{0x10, idle, knock}});
+        RoutineHarness h(rom);
+        board(h);
+        h.ram.w8(own + slot::heading, 0x40);
+        M68kRegs regs{};
+        regs.a[0] = own;
+        h.mark();
+        m68k_registry_lookup(0x05E884)(regs);
+        launch = h.cycles();
+        ASSERT_EQ(h.ram.r16(flight_pool), enemy_id);
+    }
+    SyntheticRom rom = enemy_rom({{0x10, idle, knock}});
+    RoutineHarness h(rom);
+    board(h);
+    M68kRegs regs{};
+    regs.a[0] = own;
+    h.mark();
+    m68k_registry_lookup(knock)(regs);
+    EXPECT_EQ(h.cycles(), arm + services + 10 + launch - (16 + 16 + 16));
+    EXPECT_EQ(h.ram.r16(flight_pool), enemy_id);
+    EXPECT_EQ(h.ram.r8(flight_pool + 0x4C), 0x0F);
+    EXPECT_EQ(sounds(), std::vector<uint8_t>{0x2C});
 }
 
 TEST_F(HomingEnemyTest, HittersOutsideClassesOneToSevenDoNotKnockIt) {

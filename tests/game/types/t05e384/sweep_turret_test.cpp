@@ -2,6 +2,7 @@
 // look-out over the active players in turn, the turn onto a player's facing with the shot and
 // its sound, and the pauses.
 #include "game/players/player_record.h"
+#include "game/types/t0207ea/t0207ea.h"
 #include "tests/game/types/t05e384/fixture.h"
 
 using namespace t05e384_test;
@@ -351,6 +352,67 @@ TEST_F(SweepTurretTest, TheLookOutBranchesPastEachPlayerWhoseBitIsClear) {
     EXPECT_EQ(h.ram.r8(own + 0x38), 1);
     EXPECT_EQ(h.ram.r8(own + 0x3A), 6);
     EXPECT_EQ(h.ram.r8(own + 0x3E), 0);
+}
+
+// The look-out with the first player alone active, from player 0, each aim seeing `facing`: the
+// first pass tests player 0 (the test above, with beq.s not taken 8), lea player_aims,a1 12;
+// move.l 0(a1,d0.w),$40(a0) 30; jsr aim_at_target 20 (its own time probed on a fresh board of
+// the same); move.b $46(a0),d0 12; move.b d0,d1 4; subq.b #4,d1 4; bmi.s (taken 10 below
+// facing 4; not taken 8, subi.b #9,d1 8, bpl.s: taken 10 above facing 12; not taken 8,
+// addq.b #1,d7 4 and moveq #0,d6 4, the last pass); addq.b #1,d0 4; cmpi.b #3,d0 8; bne.s
+// taken 10; move.b d0,$3E(a0) 12; dbra d6 (10 looping, 14 when the found player ran its count
+// out). Not found: two more passes as above; tst.b d7 4; beq.s taken 10; move.b #1,$38(a0) 16;
+// addq.b #1,$3A(a0) 16. Found: tst.b d7 4; beq.s not taken 8; move.b #2,$38(a0) 16;
+// move.b #1,$3A(a0) 16; bra.s 10. Then rts 16.
+TEST_F(SweepTurretTest, TheLookOutLeavesItsLoopThroughTheDbraOnceAPlayerIsInRange) {
+    constexpr uint32_t test = 4 + 12 + 4 + 4 + 12 + 18 + 16 + 20 + 16;
+    constexpr uint32_t head = 24 + 12 + 4 + 4 + test + 8 + 12 + 30 + 20;
+    constexpr uint32_t after_aim = 12 + 4 + 4;
+    constexpr uint32_t next = 4 + 8 + 10 + 12;
+    constexpr uint32_t two_more = (test + 10 + 4 + 8 + 10 + 12 + 10) +
+                                  (test + 10 + 4 + 8 + 8 + 4 + 12 + 14);
+    constexpr uint32_t not_found = next + 10 + two_more + 4 + 10 + 16 + 16;
+    struct Case {
+        uint8_t facing;
+        uint32_t path; // after the aim's test
+        bool found;
+    };
+    const Case cases[] = {
+        {3, 10 + not_found, false},
+        {13, 8 + 8 + 10 + not_found, false},
+        {8, 8 + 8 + 8 + 4 + 4 + next + 14 + 4 + 8 + 16 + 16 + 10, true},
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk routine = m68k_registry_lookup(look_out);
+    ASSERT_NE(routine, nullptr);
+    for (const Case& c : cases) {
+        uint64_t aim = 0;
+        for (bool probe : {true, false}) {
+            SyntheticRom rom = turret_rom({look_out}, {turn}, c.facing);
+            RoutineHarness h(rom);
+            set_up(h.ram);
+            h.ram.w8(players::active_players_mask, 0x01);
+            h.ram.w8(own + 0x3E, 0);
+            h.ram.w8(own + 0x3A, 5);
+            SCOPED_TRACE(testing::Message() << int(c.facing) << " " << probe);
+            if (probe) {
+                h.ram.w32(own + slot::link, aims[0]);
+                uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, a2 = 0;
+                h.mark();
+                aim_at_target(d0, d1, d2, d3, d4, d5, d6, own, a1, a2);
+                aim = h.cycles();
+                ASSERT_EQ(h.ram.r8(own + 0x46), c.facing);
+                continue;
+            }
+            M68kRegs r{};
+            r.a[0] = own;
+            h.mark();
+            routine(r);
+            EXPECT_EQ(h.cycles(), head + aim + after_aim + c.path + 16);
+            EXPECT_EQ(h.ram.r8(own + 0x38), c.found ? 2 : 1);
+            EXPECT_EQ(h.ram.r8(own + 0x3E), c.found ? 1 : 0);
+        }
+    }
 }
 
 } // namespace
