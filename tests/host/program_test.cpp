@@ -946,3 +946,85 @@ TEST_F(Program, AQuitKeyTheMenuTakesNeitherHidesTheWindowNorEndsTheRecording) {
         EXPECT_TRUE(std::filesystem::is_regular_file(path));
     }
 }
+
+// A recording holds far fewer frames than the time it ran when it holds less than half of the
+// 58 a second due, over a second or more.
+TEST(RecordingFrames, FarShortIsLessThanHalfOfTheFramesDue) {
+    struct Case {
+        uint64_t frames, ran_ms;
+        bool short_of_frames;
+    };
+    const Case cases[] = {
+        {58, 1000, false}, // all due: 58 x 1
+        {29, 1000, false}, // half: 29 x 2 = 58, not less
+        {28, 1000, true},  // 28 x 2 = 56 < 58
+        {0, 999, false},   // under a second
+        {1, 1000, true},
+        {290, 10000, false}, // 290 x 2 = 580 = 58 x 10
+        {289, 10000, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(recording_far_short(c.frames, c.ran_ms), c.short_of_frames)
+            << c.frames << " frames in " << c.ran_ms << " ms";
+}
+
+namespace {
+
+// The case's hook in front of the host's while the recorder waits on the third frame: it holds
+// the stand-in encoder (a fifo it has not written) until the wait has lasted two seconds, then
+// lets it go on.
+int64_t held_since_ms = 0;
+
+bool hold_then_go(void*) {
+    int64_t now = int64_t(SDL_GetTicks64());
+    if (!held_since_ms) held_since_ms = now;
+    if (go_fd < 0 && now - held_since_ms >= 2000) {
+        go_fd = open(go_path.c_str(), O_RDWR | O_CLOEXEC); // opens whether or not it is read
+        if (go_fd >= 0 && write(go_fd, "go\n", 3) != 3) ADD_FAILURE() << "no go written";
+    }
+    return host_hooks.quit_requested(host_hooks.user);
+}
+
+} // namespace
+
+// A recording whose encoder held the game for two seconds over its third frame holds far
+// fewer frames than the time it ran: F12's stop says so on standard error and on the screen.
+TEST_F(Program, ARecordingFarShortOfItsFramesIsSaidSo) {
+    static bool hooked;
+    static std::string shown;
+    hooked = false;
+    shown.clear();
+    held_since_ms = 0;
+    go_fd = -1;
+    std::string path = dir + "/take.mp4", script = dir + "/ffmpeg";
+    go_path = dir + "/go";
+    std::filesystem::remove(go_path);
+    ASSERT_EQ(mkfifo(go_path.c_str(), 0600), 0);
+    // Two frames of 810 x 1080 taken, then nothing until the go.
+    write_text(script, "#!/bin/sh\ncase \"$*\" in *copy*) ;; *) head -c 6998400 >/dev/null; "
+                       "read -r go < '" + go_path + "';; esac\nexec ffmpeg \"$@\"\n");
+    chmod(script.c_str(), 0755);
+    setenv("VORLANE_FFMPEG", script.c_str(), 1);
+    write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n[video]\npanels = off\n");
+    game.script = [](uint32_t) {
+        if (host.recorded_frames == 2 && !hooked) {
+            hooked = true;
+            host_hooks = recording_hooks;
+            recording_hooks = {hold_then_go, nullptr};
+        }
+        if (host.recorded_frames == 4) push_key(SDL_SCANCODE_F12);
+        if (!recorder_is_active() && hooked && shown.empty()) shown = host.message_text;
+    };
+    std::string err;
+    capture_stderr();
+    int code = run_host_main({"vorlane", "--no-sound", "--settings", dir + "/x.ini", "--frames",
+                              "8", "--record", path, roms});
+    err = sanitizer_lines_removed(captured_stderr());
+    unsetenv("VORLANE_FFMPEG");
+    if (go_fd >= 0) close(go_fd);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(err.rfind("vorlane: the recording holds 5 frames of the ", 0), 0u) << err;
+    EXPECT_NE(err.find(" s were due: the encoder did not keep up\n"), std::string::npos) << err;
+    EXPECT_EQ(shown, "RECORDING SHORT OF FRAMES");
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+}
