@@ -97,6 +97,11 @@ void count_recorded_frame(uint64_t now_ms) {
 int stop_recording(const char* stopped_message, const char* failed_message) {
     HostState& h = host;
     if (!recorder_is_active()) return 1;
+    // The finish may wait on ffmpeg a while: the window says so from the start.
+    if (!h.options.hidden && h.renderer && !h.closed_for_player) {
+        show_message("FINISHING THE RECORDING");
+        present_frame(nullptr);
+    }
     recording_finishing = true;
     int result = recorder_stop();
     recording_finishing = false;

@@ -608,6 +608,7 @@ TEST(ProgramBinary, ANewWindowIsLitAsSoonAsItIsShown) {
     std::string seen_path = tmp / "seen.txt";
     int code = run_in_bounded_child([&] {
         setenv("DISPLAY", server.name.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
         SDL_Window* window = SDL_CreateWindow("lit", 100, 100, 320, 200, SDL_WINDOW_HIDDEN);
         SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
