@@ -840,10 +840,12 @@ TEST_F(Program, AClosedProgramHasWrittenThePlayersFilesBeforeTheJoin) {
 
 namespace {
 
-// The case's hook in front of the host's, while the recorder waits on the third frame: it asks
+// The case's hook in front of the host's, while the recorder waits on the first frame it cannot
+// write at once (the third where the pipe holds less than a frame): it asks
 // the host's hook and notes its answers and whether the window was hidden then; at its first
 // question it lets the stand-in encoder go on (it waits for a line on a fifo after two frames).
 RecordingHooks host_hooks;
+uint64_t waiting_at = 0; // the frames written before the write that waits
 std::string go_path;
 int go_fd = -1, questions = 0, yes_answers = 0;
 bool hidden_at_a_yes = false;
@@ -854,7 +856,7 @@ bool ask_the_host(void*) {
         if (go_fd >= 0 && write(go_fd, "go\n", 3) != 3) ADD_FAILURE() << "no go written";
     }
     bool yes = host_hooks.quit_requested(host_hooks.user);
-    if (host.recorded_frames == 2) {
+    if (host.recorded_frames == waiting_at) {
         questions += 1;
         yes_answers += yes;
         hidden_at_a_yes |= yes && (SDL_GetWindowFlags(host.window) & SDL_WINDOW_HIDDEN);
@@ -887,6 +889,7 @@ TEST_F(Program, AQuitKeyTheMenuTakesNeitherHidesTheWindowNorEndsTheRecording) {
         queued = hidden_later = false;
         quitting_later = -1;
         questions = yes_answers = 0;
+        waiting_at = 0;
         hidden_at_a_yes = false;
         go_fd = -1;
         std::string path = dir + "/take.mp4", script = dir + "/ffmpeg";
@@ -903,7 +906,8 @@ TEST_F(Program, AQuitKeyTheMenuTakesNeitherHidesTheWindowNorEndsTheRecording) {
         write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n[video]\npanels = off\n"
                                    "[keyboard]\nquit = F10\n");
         game.script = [](uint32_t) {
-            if (host.recorded_frames == 2 && !queued) {
+            if (!waiting_at) waiting_at = frames_before_the_wait(2);
+            if (waiting_at && host.recorded_frames == waiting_at && !queued) {
                 queued = true;
                 host_hooks = recording_hooks;
                 recording_hooks = {ask_the_host, nullptr};
@@ -919,7 +923,7 @@ TEST_F(Program, AQuitKeyTheMenuTakesNeitherHidesTheWindowNorEndsTheRecording) {
                 push_key(SDL_SCANCODE_F10);
                 if (now->menu) push_key(SDL_SCANCODE_ESCAPE); // the menu closes again
             }
-            if (host.recorded_frames == 4 && quitting_later < 0) {
+            if (waiting_at && host.recorded_frames == waiting_at + 2 && quitting_later < 0) {
                 hidden_later = SDL_GetWindowFlags(host.window) & SDL_WINDOW_HIDDEN;
                 quitting_later = recorder.writer ? recorder.writer->quitting : -1;
             }
@@ -933,7 +937,7 @@ TEST_F(Program, AQuitKeyTheMenuTakesNeitherHidesTheWindowNorEndsTheRecording) {
         if (go_fd >= 0) close(go_fd);
         EXPECT_EQ(code, 0);
         EXPECT_EQ(err, "");
-        EXPECT_GT(questions, 0) << "the recorder never waited on the third frame";
+        EXPECT_GT(questions, 0) << "the recorder never waited on the frame after " << waiting_at;
         EXPECT_EQ(yes_answers > 0, c.quits);
         EXPECT_EQ(hidden_at_a_yes, c.quits);
         if (!c.quits) {
@@ -970,7 +974,8 @@ TEST(RecordingFrames, FarShortIsLessThanHalfOfTheFramesDue) {
 
 namespace {
 
-// The case's hook in front of the host's while the recorder waits on the third frame: it holds
+// The case's hook in front of the host's while the recorder waits on the first frame it cannot
+// write at once (frames_before_the_wait): it holds
 // the stand-in encoder (a fifo it has not written) until the wait has lasted two seconds, then
 // lets it go on.
 int64_t held_since_ms = 0;
@@ -987,7 +992,7 @@ bool hold_then_go(void*) {
 
 } // namespace
 
-// A recording whose encoder held the game for two seconds over its third frame holds far
+// A recording whose encoder held the game for two seconds over one frame holds far
 // fewer frames than the time it ran: F12's stop says so on standard error and on the screen.
 TEST_F(Program, ARecordingFarShortOfItsFramesIsSaidSo) {
     static bool hooked;
@@ -995,6 +1000,7 @@ TEST_F(Program, ARecordingFarShortOfItsFramesIsSaidSo) {
     hooked = false;
     shown.clear();
     held_since_ms = 0;
+    waiting_at = 0;
     go_fd = -1;
     std::string path = dir + "/take.mp4", script = dir + "/ffmpeg";
     go_path = dir + "/go";
@@ -1007,12 +1013,13 @@ TEST_F(Program, ARecordingFarShortOfItsFramesIsSaidSo) {
     setenv("VORLANE_FFMPEG", script.c_str(), 1);
     write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n[video]\npanels = off\n");
     game.script = [](uint32_t) {
-        if (host.recorded_frames == 2 && !hooked) {
+        if (!waiting_at) waiting_at = frames_before_the_wait(2);
+        if (waiting_at && host.recorded_frames == waiting_at && !hooked) {
             hooked = true;
             host_hooks = recording_hooks;
             recording_hooks = {hold_then_go, nullptr};
         }
-        if (host.recorded_frames == 4) push_key(SDL_SCANCODE_F12);
+        if (waiting_at && host.recorded_frames == waiting_at + 2) push_key(SDL_SCANCODE_F12);
         if (!recorder_is_active() && hooked && shown.empty()) shown = host.message_text;
     };
     std::string err;
@@ -1023,7 +1030,9 @@ TEST_F(Program, ARecordingFarShortOfItsFramesIsSaidSo) {
     unsetenv("VORLANE_FFMPEG");
     if (go_fd >= 0) close(go_fd);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(err.rfind("vorlane: the recording holds 5 frames of the ", 0), 0u) << err;
+    std::string holds = "vorlane: the recording holds " + std::to_string(waiting_at + 3) +
+                        " frames of the "; // 5 where the pipe holds less than a frame
+    EXPECT_EQ(err.rfind(holds, 0), 0u) << err;
     EXPECT_NE(err.find(" s were due: the encoder did not keep up\n"), std::string::npos) << err;
     EXPECT_EQ(shown, "RECORDING SHORT OF FRAMES");
     EXPECT_TRUE(std::filesystem::is_regular_file(path));

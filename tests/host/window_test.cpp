@@ -723,8 +723,9 @@ TEST(ProgramBinary, AWindowUncoveredWhileTheRecorderWaitsShowsItsPicture) {
         if (!d || !SDL_GetWindowWMInfo(host.window, &info) || info.subsystem != SDL_SYSWM_X11)
             return 2;
         double frequency = double(SDL_GetPerformanceFrequency());
-        run_frame(frequency);
-        run_frame(frequency); // two frames taken
+        // The frames the stand-in takes and its pipe holds whole are written at once.
+        uint64_t waiting_at = frames_before_the_wait(2);
+        while (host.recorded_frames < waiting_at) run_frame(frequency);
         uncover = UncoverWhileWaiting{};
         uncover.x = &x;
         uncover.mine = d;
@@ -733,7 +734,7 @@ TEST(ProgramBinary, AWindowUncoveredWhileTheRecorderWaitsShowsItsPicture) {
         uncover.go_path = go;
         uncover.host_hooks = recording_hooks;
         recording_hooks = {uncover_and_ask, nullptr};
-        run_frame(frequency); // the third waits on the encoder
+        run_frame(frequency); // this one waits on the encoder
         std::ofstream(seen_path) << uncover.uncovered << '\n'
                                  << uncover.answered << '\n'
                                  << uncover.answer << '\n'
