@@ -848,7 +848,8 @@ RecordingHooks host_hooks;
 uint64_t waiting_at = 0; // the frames written before the write that waits
 std::string go_path;
 int go_fd = -1, questions = 0, yes_answers = 0;
-bool hidden_at_a_yes = false;
+bool hidden_at_a_yes = false, saved_at_a_yes = false;
+std::string settings_path;
 
 bool ask_the_host(void*) {
     if (go_fd < 0) {
@@ -860,6 +861,9 @@ bool ask_the_host(void*) {
         questions += 1;
         yes_answers += yes;
         hidden_at_a_yes |= yes && (SDL_GetWindowFlags(host.window) & SDL_WINDOW_HIDDEN);
+        // The case's settings file has no such line; the program's saved one has.
+        saved_at_a_yes |= yes && read_file(settings_path).find("\nfullscreen = ") !=
+                                     std::string::npos;
     }
     return yes;
 }
@@ -869,7 +873,7 @@ bool ask_the_host(void*) {
 // A quit key queued behind a key or button that opens the menu is the menu's, as the frame loop
 // hands it: while the recorder waits on the encoder, the window stays and the MP4 writer is not
 // told the program quits (its limits stay). The quit key alone is a quit: the window goes at
-// once, the writer is told. The events are queued in the frame whose recording waits; the menu
+// once, the settings are written then, the writer is told. The events are queued in the frame whose recording waits; the menu
 // rows close the menu again with Escape, and the run goes on to its end.
 TEST_F(Program, AQuitKeyTheMenuTakesNeitherHidesTheWindowNorEndsTheRecording) {
     struct Case {
@@ -890,7 +894,8 @@ TEST_F(Program, AQuitKeyTheMenuTakesNeitherHidesTheWindowNorEndsTheRecording) {
         quitting_later = -1;
         questions = yes_answers = 0;
         waiting_at = 0;
-        hidden_at_a_yes = false;
+        hidden_at_a_yes = saved_at_a_yes = false;
+        settings_path = dir + "/x.ini";
         go_fd = -1;
         std::string path = dir + "/take.mp4", script = dir + "/ffmpeg";
         go_path = dir + "/go";
@@ -940,6 +945,7 @@ TEST_F(Program, AQuitKeyTheMenuTakesNeitherHidesTheWindowNorEndsTheRecording) {
         EXPECT_GT(questions, 0) << "the recorder never waited on the frame after " << waiting_at;
         EXPECT_EQ(yes_answers > 0, c.quits);
         EXPECT_EQ(hidden_at_a_yes, c.quits);
+        EXPECT_EQ(saved_at_a_yes, c.quits); // the settings are written as the window goes
         if (!c.quits) {
             EXPECT_FALSE(hidden_later);
             EXPECT_EQ(quitting_later, 0); // the writer keeps its limits
