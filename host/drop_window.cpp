@@ -208,12 +208,17 @@ bool rom_drop_window(RomSet& set, const char* install_folder, char* setting, siz
         SDL_DestroyWindow(window);
         return false;
     }
-    // Shown once its renderer is made, which may have put a new window in place of the first.
-    SDL_ShowWindow(window);
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     static DropState state;
     state = {};
     snprintf(state.status, sizeof state.status, "DROP VORLANE.ZIP AND SKYRONDO.ZIP HERE");
+    // Shown once its renderer is made, which may have put a new window in place of the first,
+    // with its background at once and its picture right after.
+    show_window_lit(window, renderer, [](SDL_Renderer* r) {
+        SDL_SetRenderDrawColor(r, 10, 14, 28, 255);
+        SDL_RenderClear(r);
+    });
+    draw_window(renderer, set, state);
     bool result = false, running = true;
     // For the tests: VORLANE_DROP_WINDOW_IDLE_DRAW=off leaves the drawing to the events that
     // show or uncover the window (and to a drop), so that a case sees what those draw.

@@ -39,8 +39,7 @@ void hotkey(SDL_Scancode code) {
     HostState& h = host;
     int binding = hotkey_binding(code);
     char text[64];
-    switch (binding) {
-    case key_menu: open_menu_now(); break;
+    switch (binding) { // the menu and quit keys are the event's turn (poll_events)
     case key_pause:
         h.paused = !h.paused;
         audio_pause(h.paused);
@@ -64,7 +63,6 @@ void hotkey(SDL_Scancode code) {
         apply_fullscreen();
         break;
     case key_record: toggle_recording(); break;
-    case key_quit: h.quit_requested = true; break;
     default: break;
     }
 }
@@ -156,8 +154,46 @@ void menu_event(const SDL_Event& event) {
 
 } // namespace
 
+EventTurn event_turn(const SDL_Event& e, bool menu_open) {
+    if (e.type == SDL_QUIT) return EventTurn::quits;
+    if (menu_open) return EventTurn::none; // the menu takes it (its own quit is an action)
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        int binding = hotkey_binding(e.key.keysym.scancode);
+        return binding == key_quit   ? EventTurn::quits
+               : binding == key_menu ? EventTurn::opens_menu
+                                     : EventTurn::none;
+    }
+    if (e.type == SDL_CONTROLLERBUTTONDOWN)
+        for (const PadInput& in : host.settings.menu_pad.inputs)
+            if (in.kind == 1 && in.code == e.cbutton.button) return EventTurn::opens_menu;
+    return EventTurn::none;
+}
+
+bool queued_events_quit() {
+    SDL_PumpEvents();
+    SDL_Event events[256];
+    if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
+    int n = SDL_PeepEvents(events, 256, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    bool menu_open = host.menu_open;
+    for (int i = 0; i < n; i++) {
+        // The controllers' own events go before the menu's, as in poll_events.
+        if (events[i].type == SDL_CONTROLLERDEVICEADDED ||
+            events[i].type == SDL_CONTROLLERDEVICEREMOVED)
+            continue;
+        EventTurn turn = event_turn(events[i], menu_open);
+        if (turn == EventTurn::quits) return true;
+        if (turn == EventTurn::opens_menu) menu_open = true;
+    }
+    return false;
+}
+
 void poll_events() {
     HostState& h = host;
+    // Taken away for a quit the recorder saw coming: nothing more of the window is handled.
+    if (h.closed_for_player) {
+        h.quit_requested = true;
+        return;
+    }
     SDL_Event e;
     // A window that is shown, or uncovered, holds no picture until one is presented into it:
     // what was presented before the window manager put it on the screen is lost.
@@ -170,18 +206,19 @@ void poll_events() {
         if (window_shown_or_exposed(e)) uncovered = true;
         if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED) {
             refresh_controllers();
-        } else if (h.menu_open) {
+            continue;
+        }
+        EventTurn turn = event_turn(e, h.menu_open);
+        if (h.menu_open) {
             menu_event(e);
         } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
             note_key_tap(e.key.keysym.scancode);
-            hotkey(e.key.keysym.scancode);
+            if (turn == EventTurn::quits) h.quit_requested = true;
+            else if (turn == EventTurn::opens_menu) open_menu_now();
+            else hotkey(e.key.keysym.scancode);
         } else if (e.type == SDL_CONTROLLERBUTTONDOWN) {
             note_button_tap(e.cbutton.which, e.cbutton.button);
-            for (const PadInput& in : h.settings.menu_pad.inputs)
-                if (in.kind == 1 && in.code == e.cbutton.button) {
-                    open_menu_now();
-                    break;
-                }
+            if (turn == EventTurn::opens_menu) open_menu_now();
         }
     }
     if (uncovered && !h.options.hidden && h.renderer) present_frame(nullptr);

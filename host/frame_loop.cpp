@@ -22,6 +22,7 @@ void pace(double frequency) {
 void loop_goes_on_from_now() {
     uint64_t now = SDL_GetPerformanceCounter();
     host.pacing_deadline = now;
+    host.last_recorded_ms = 0; // the time the loop stood still was due no recorded frame
     host.fps_frames = 0;
     host.fps_start = now;
 }
@@ -75,8 +76,14 @@ bool run_frame(double frequency) {
         if (!recorder_write_frame(h.board_picture, h.portrait_picture,
                                   o.panels ? h.panel_left : nullptr,
                                   o.panels ? h.panel_right : nullptr, &o)) {
-            recorder_stop();
-            show_message("RECORDING ERROR");
+            stop_recording("RECORDING ERROR", "RECORDING ERROR");
+        } else {
+            count_recorded_frame(SDL_GetTicks64());
+        }
+        // The recorder saw a quit coming while it waited: the window went, and the frame ends.
+        if (h.closed_for_player) {
+            h.quit_requested = true;
+            return true;
         }
     }
     if (h.audio_open) audio_feed_frame(h.speed_factor);

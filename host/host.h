@@ -59,6 +59,9 @@ struct HostState {
     bool paused;
     bool vsync_paced;
     bool relaunch_pending;
+    // The window was taken away at a quit and what the shutdown writes is written: from then on
+    // no player's file is written but the recording.
+    bool closed_for_player;
     double speed_factor;
     uint64_t pacing_deadline;
     uint64_t host_frame_counter; // frames run since the last board reset
@@ -115,6 +118,12 @@ struct HostState {
     // ends, before a board reset and at shutdown, never on each frame it rises.
     uint8_t top_score_unsaved_value[4];
     bool top_score_unsaved;
+
+    // The recording's frames, and the time it ran for them: the time from each recorded frame to
+    // the next, where the loop did not stand still between them (ms; 0 at the start: none yet).
+    uint64_t recorded_frames;
+    uint64_t recording_ran_ms;
+    uint64_t last_recorded_ms;
 
     uint32_t program_rom_crc;
     bool audio_open;
@@ -271,6 +280,12 @@ void present_release();
 bool show_progress(const char* text);
 // Frames between two calls of show_progress during such a run.
 constexpr uint64_t progress_interval_frames = 1024;
+// Shows a new window with what `draw` draws presented into it at once, before its picture is
+// made (a board's frame takes far longer): without a window manager a window is on the screen
+// as soon as it is shown, and shows what lay behind it until something is presented.
+void show_window_lit(SDL_Window* window, SDL_Renderer* renderer, void (*draw)(SDL_Renderer*));
+// The game window's frame before the board drew a picture: the margin and a black picture.
+void draw_empty_frame(SDL_Renderer* renderer);
 // Whether `e` tells that a window was shown or uncovered, and so holds no picture until one is
 // presented into it.
 bool window_shown_or_exposed(const SDL_Event& e);

@@ -256,6 +256,24 @@ const char* present_frame(const char* bmp_path) {
     return error;
 }
 
+void show_window_lit(SDL_Window* window, SDL_Renderer* renderer, void (*draw)(SDL_Renderer*)) {
+    draw(renderer);
+    SDL_RenderPresent(renderer); // its first present, its slowest, before it is on the screen
+    SDL_ShowWindow(window);
+    draw(renderer);
+    SDL_RenderPresent(renderer);
+}
+
+void draw_empty_frame(SDL_Renderer* renderer) {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    SDL_Rect rect = to_sdl(picture_rect(host.settings.scaling, width, height));
+    SDL_SetRenderDrawColor(renderer, 6, 9, 18, 255);
+    SDL_RenderClear(renderer);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer, &rect);
+}
+
 bool window_shown_or_exposed(const SDL_Event& e) {
     return e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SHOWN ||
                                          e.window.event == SDL_WINDOWEVENT_EXPOSED);

@@ -35,6 +35,14 @@ void loop_goes_on_from_now();
 
 // The window's events of this pass: quit, controllers, the menu's events and the hotkeys.
 void poll_events();
+// What an event does to the run as poll_events handles it, when the menu is open or not: it
+// quits (the window closed, or the quit key while the menu is closed), opens the menu (the menu
+// key or the controller's menu button while the menu is closed), or neither.
+enum class EventTurn { none, opens_menu, quits };
+EventTurn event_turn(const SDL_Event& e, bool menu_open);
+// Whether the events queued now end the run when the frame loop handles them, in their order:
+// one that opens the menu gives the keys after it to the menu.
+bool queued_events_quit();
 // The "--menu" frame: the menu is built and fed its keys; it shows on this frame only.
 void menu_shot_frame();
 
@@ -44,9 +52,23 @@ RecordingOptions recording_options();
 bool start_recording(const char* path, char* error, size_t size);
 // The record hotkey: stops the open recording, or starts one named for the local time.
 void toggle_recording();
+// Stops the recording: a picture is still presented when the window is uncovered meanwhile,
+// and a recording that holds far fewer frames than the time it ran is said so, on standard
+// error and on the screen; else the screen shows `stopped_message`, or `failed_message` when
+// the recording failed (null: nothing). The result of recorder_stop.
+int stop_recording(const char* stopped_message, const char* failed_message);
+// Counts a frame written to the recording at `now_ms` (the loop went on from its last one
+// unless it stood still since).
+void count_recorded_frame(uint64_t now_ms);
+// Whether a recording of `frames` frames over `ran_ms` holds far fewer than were due at 58 a
+// second: less than half of them, over a second or more.
+bool recording_far_short(uint64_t frames, uint64_t ran_ms);
 
 // At a quit, before what is still open is finished (a recording may wait on ffmpeg): the
-// window goes and the sound stops at once, so a player who closed the program never waits on it.
+// window goes and the sound stops at once, so a player who closed the program never waits on
+// it, and the live replay log goes and the settings and a top score not yet written are saved
+// then (once), so a program that looks closed writes nothing of the player's later but the
+// recording.
 void take_window_away();
 // A fatal stop of the game or sound program ends the process at once: first the live replay
 // log goes, the recording is finished so that it plays, and the settings are saved.

@@ -10,26 +10,37 @@ namespace {
 
 int recording_height() { return host.settings.recording == 1 ? 1440 : 1080; }
 
-// While the recorder waits on ffmpeg: whether the program is quitting, or the player closed the
-// window, pressed the quit key, or the program was told to end (SDL makes the interrupt and
-// terminate signals a quit). The window's events are looked at and left for the frame loop.
-bool quit_seen_while_waiting() {
-    if (host.quit_requested) return true;
-    SDL_PumpEvents();
+// The text on the picture presented while the recorder waits: in a stop, that the recording is
+// being finished; else, that the game waits for the encoder.
+bool recording_finishing = false;
+
+// While the recorder waits on ffmpeg the frame loop does not run: a window uncovered meanwhile
+// is given the last picture again, with a message of what the program waits for. The window's
+// events that tell of it are handled here; all others stay queued for the frame loop.
+void present_while_waiting() {
+    HostState& h = host;
+    if (h.options.hidden || !h.renderer || h.closed_for_player) return;
     SDL_Event events[64];
-    if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
-    if (host.menu_open) return false;
-    int n = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
-    for (int i = 0; i < n; i++)
-        if (!events[i].key.repeat && hotkey_binding(events[i].key.keysym.scancode) == key_quit)
-            return true;
-    return false;
+    int n = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    bool uncovered = false;
+    for (int i = 0; i < n; i++) uncovered = uncovered || window_shown_or_exposed(events[i]);
+    if (!uncovered) return;
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+    show_message(recording_finishing ? "FINISHING THE RECORDING" : "WAITING FOR FFMPEG");
+    present_frame(nullptr);
 }
 
-// The recorder's hook: a quit seen takes the window away at once; the recorder finishes what
-// it can out of sight.
+// The recorder's hook, asked while it waits on ffmpeg: whether the program is quitting, or the
+// events queued end the run when the frame loop handles them (the window closed, the quit key
+// pressed, the program told to end: SDL makes the interrupt and terminate signals a quit). Only
+// a quit that will happen takes the window away, at once, and the files the shutdown writes are
+// written then; the recorder finishes what it can out of sight. The window is repainted when
+// it is uncovered meanwhile.
 bool quit_while_waiting(void*) {
-    if (!quit_seen_while_waiting()) return false;
+    if (!host.quit_requested && !queued_events_quit()) {
+        present_while_waiting();
+        return false;
+    }
     take_window_away();
     return true;
 }
@@ -67,12 +78,50 @@ bool start_recording(const char* path, char* error, size_t size) {
     const RecordingHooks hooks = {quit_while_waiting, nullptr};
     recorder_set_hooks(&hooks);
     error[0] = 0;
+    host.recorded_frames = host.recording_ran_ms = host.last_recorded_ms = 0;
     return recorder_start(path, recording_height(), &o, recording_limits, error, size) != 0;
+}
+
+bool recording_far_short(uint64_t frames, uint64_t ran_ms) {
+    return ran_ms >= 1000 && frames * 1000 * 2 < ran_ms * 58;
+}
+
+void count_recorded_frame(uint64_t now_ms) {
+    HostState& h = host;
+    if (h.last_recorded_ms && now_ms > h.last_recorded_ms)
+        h.recording_ran_ms += now_ms - h.last_recorded_ms;
+    h.last_recorded_ms = now_ms;
+    h.recorded_frames += 1;
+}
+
+int stop_recording(const char* stopped_message, const char* failed_message) {
+    HostState& h = host;
+    if (!recorder_is_active()) return 1;
+    // The finish may wait on ffmpeg a while: the window says so from the start.
+    if (!h.options.hidden && h.renderer && !h.closed_for_player) {
+        show_message("FINISHING THE RECORDING");
+        present_frame(nullptr);
+    }
+    recording_finishing = true;
+    int result = recorder_stop();
+    recording_finishing = false;
+    uint64_t frames = h.recorded_frames, ran = h.recording_ran_ms;
+    h.recorded_frames = h.recording_ran_ms = h.last_recorded_ms = 0;
+    if (!recording_far_short(frames, ran)) {
+        if (const char* text = result ? stopped_message : failed_message) show_message(text);
+        return result;
+    }
+    fprintf(stderr,
+            "vorlane: the recording holds %llu frames of the %llu its %.1f s were due: the "
+            "encoder did not keep up\n",
+            (unsigned long long)frames, (unsigned long long)(ran * 58 / 1000), ran / 1000.0);
+    show_message("RECORDING SHORT OF FRAMES");
+    return result;
 }
 
 void toggle_recording() {
     if (recorder_is_active()) {
-        show_message(recorder_stop() ? "RECORDING STOPPED" : "RECORDING ERROR");
+        stop_recording("RECORDING STOPPED", "RECORDING ERROR");
         return;
     }
     time_t now = time(nullptr);

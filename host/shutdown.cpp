@@ -5,14 +5,11 @@
 #include "platform/process.h"
 
 // A fatal stop of the game or sound program ends the process at once: first the live replay
-// log goes, the recording is finished so that it plays, and the settings and a top score not
-// yet written are saved.
+// log goes and the settings and a top score not yet written are saved, as the window goes;
+// then the recording is finished so that it plays.
 void finish_before_fatal_stop() {
-    replay_discard_live();
     take_window_away();
-    recorder_stop();
-    save_settings(host);
-    top_score_save();
+    stop_recording(nullptr, nullptr);
 }
 
 // The controllers, textures, renderer, window, video state and ROM set, in reverse order of
@@ -33,18 +30,21 @@ void release_board_and_window() {
 }
 
 void take_window_away() {
-    if (host.window) SDL_HideWindow(host.window);
+    HostState& h = host;
+    if (h.window) SDL_HideWindow(h.window);
     audio_pause(true);
+    if (h.closed_for_player) return;
+    h.closed_for_player = true;
+    replay_discard_live();
+    save_settings(h);
+    top_score_save();
 }
 
 void shut_down(char** argv) {
     HostState& h = host;
-    replay_discard_live();
     take_window_away();
-    recorder_stop();
+    stop_recording(nullptr, nullptr);
     audio_output_close();
-    save_settings(h);
-    top_score_save();
     settings_kept_free(h.settings_kept);
     input_log_free();
     replay_drop_loaded();

@@ -321,7 +321,7 @@ int start_up(int argc, char** argv) {
     // without a picture.
     h.measured_fps = 58.0;
     if (!h.options.hidden) {
-        SDL_ShowWindow(h.window);
+        show_window_lit(h.window, h.renderer, draw_empty_frame);
         present_frame(nullptr);
     }
     int32_t shot_asked = h.options.shot_frame;

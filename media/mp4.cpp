@@ -76,9 +76,11 @@ static bool quit_asked(Mp4Writer* w) {
     return w->quitting != 0;
 }
 
-// What a child does, as the system counts it: the processor time it and the children it
-// waited for used (clock ticks), the bytes it read and wrote and its read and write calls, and
-// whether one of its threads runs or waits to run (R), or waits on the disk (D).
+// What a child does, as the system counts it, together with its descendants (a wrapper that
+// runs ffmpeg as its own child, and ffmpeg's own children): the processor time they and the
+// children they waited for used (clock ticks), the bytes they read and wrote and their read and
+// write calls, and whether one of their threads runs or waits to run (R), or waits on the disk
+// (D). Read only once the player quit, where it decides something.
 struct ChildActivity {
     uint64_t ticks, bytes, calls;
     bool busy;
@@ -110,13 +112,18 @@ static char process_state(const char* path, uint64_t* ticks) {
     return state;
 }
 
-// What the child `pid` has done so far (all zero when nothing can be read of it).
-static ChildActivity child_activity(pid_t pid) {
-    ChildActivity a = {};
+// How deep below the child its descendants are looked for.
+constexpr int descendant_depth = 8;
+
+// Adds what the process `pid` and its descendants have done so far to `a` (nothing of what
+// cannot be read).
+static void add_activity(pid_t pid, ChildActivity& a, int depth) {
     char path[64], text[1024];
+    uint64_t ticks = 0;
     snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
-    char state = process_state(path, &a.ticks);
-    a.busy = state == 'R' || state == 'D';
+    char state = process_state(path, &ticks);
+    a.ticks += ticks;
+    a.busy = a.busy || state == 'R' || state == 'D';
     snprintf(path, sizeof path, "/proc/%d/io", int(pid));
     if (read_small_file(path, text, sizeof text)) {
         for (const char* line = text; line; line = strchr(line, '\n')) {
@@ -128,21 +135,35 @@ static ChildActivity child_activity(pid_t pid) {
             else if (!strcmp(key, "syscr") || !strcmp(key, "syscw")) a.calls += value;
         }
     }
-    // Its threads: one that works while the first waits for it makes the child busy.
+    // Its threads: one that works while the first waits for it makes the child busy; and the
+    // children each thread started.
     snprintf(path, sizeof path, "/proc/%d/task", int(pid));
-    if (DIR* tasks = a.busy ? nullptr : opendir(path)) {
-        while (dirent* e = readdir(tasks)) {
-            if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
-            char thread[128];
-            snprintf(thread, sizeof thread, "/proc/%d/task/%.20s/stat", int(pid), e->d_name);
-            char s = process_state(thread, nullptr);
-            if (s == 'R' || s == 'D') {
-                a.busy = true;
-                break;
-            }
+    DIR* tasks = opendir(path);
+    if (!tasks) return;
+    while (dirent* e = readdir(tasks)) {
+        if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+        char thread[128];
+        snprintf(thread, sizeof thread, "/proc/%d/task/%.20s/stat", int(pid), e->d_name);
+        char s = a.busy ? 0 : process_state(thread, nullptr);
+        a.busy = a.busy || s == 'R' || s == 'D';
+        snprintf(thread, sizeof thread, "/proc/%d/task/%.20s/children", int(pid), e->d_name);
+        if (depth >= descendant_depth || !read_small_file(thread, text, sizeof text)) continue;
+        for (char* at = text; *at;) {
+            char* end = nullptr;
+            long child = strtol(at, &end, 10);
+            if (end == at) break;
+            if (child > 0) add_activity(pid_t(child), a, depth + 1);
+            at = end;
         }
-        closedir(tasks);
     }
+    closedir(tasks);
+}
+
+// What the child `pid` and its descendants have done so far (all zero when nothing can be read
+// of them).
+static ChildActivity child_activity(pid_t pid) {
+    ChildActivity a = {};
+    add_activity(pid, a, 0);
     return a;
 }
 
@@ -155,6 +176,22 @@ static bool child_moved(pid_t pid, ChildActivity& before) {
                  now.calls != before.calls;
     before = now;
     return moved;
+}
+
+// The activity test of a wait once the player quit: the child's activity is first read at the
+// first look after the quit (that look counts as activity), then compared at every later one.
+// Before a quit nothing of the child is read.
+struct ActivityWatch {
+    ChildActivity last;
+    bool started;
+};
+
+// Whether the child counts as active at this look of a wait after a quit.
+static bool active_since_last_look(pid_t pid, ActivityWatch& watch) {
+    if (watch.started) return child_moved(pid, watch.last);
+    watch.last = child_activity(pid);
+    watch.started = true;
+    return true;
 }
 
 // How a wait on a child ended: the child ended (its status is given), the limit passed, or
@@ -170,7 +207,7 @@ static WaitEnd wait_child(Mp4Writer* w, const ChildProcess& child, int file, int
                           int& status) {
     struct stat last = {};
     if (file >= 0) fstat(file, &last);
-    ChildActivity activity = child_activity(child.pid);
+    ActivityWatch activity = {};
     int64_t changed = now_ms(), active = changed;
     for (;;) {
         // Asked first: a quit seen during any wait takes the window away at once.
@@ -186,7 +223,7 @@ static WaitEnd wait_child(Mp4Writer* w, const ChildProcess& child, int file, int
             last = now;
             changed = active = now_ms();
         }
-        if (quit && child_moved(child.pid, activity)) active = now_ms();
+        if (quit && active_since_last_look(child.pid, activity)) active = now_ms();
         int64_t left = changed + limit_ms - now_ms();
         if (left <= 0) return WaitEnd::timed_out;
         if (quit) {
@@ -472,7 +509,7 @@ int mp4_write_video(Mp4Writer* w, const uint32_t* frame) {
     size_t left = (size_t)w->width * w->height * 4;
     PipeSignalHeld held;
     int64_t last_taken = now_ms(), last_active = last_taken;
-    ChildActivity activity = child_activity(w->encoder.pid);
+    ActivityWatch activity = {};
     // The encoder's own start (loading its codecs on a busy machine) gets six times as long.
     int limit = w->frames_written ? w->stall_limit_ms : 6 * w->stall_limit_ms;
     while (left > 0) {
@@ -490,7 +527,7 @@ int mp4_write_video(Mp4Writer* w, const uint32_t* frame) {
             // Once the player quit, an encoder that does nothing at all is not waited for the
             // whole limit; one busy with what it took is.
             bool quit = w->quitting != 0;
-            if (quit && child_moved(w->encoder.pid, activity)) last_active = now;
+            if (quit && active_since_last_look(w->encoder.pid, activity)) last_active = now;
             int64_t wait_left = limit - waited;
             bool idle = quit && last_active + w->quit_limit_ms - now < wait_left;
             if (idle) wait_left = last_active + w->quit_limit_ms - now;

@@ -85,7 +85,9 @@ bool start_child(char* const* argv, const ChildFiles& files, ChildProcess& child
         // Only calls that are safe after a fork in a program with threads.
         int why = 0;
         int in = files.input >= 0 ? files.input : open("/dev/null", O_RDONLY | O_CLOEXEC);
+        // A process group of its own: what it starts (a wrapper's ffmpeg) is signalled with it.
         if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != starter) why = ESRCH;
+        else if (setpgid(0, 0) != 0) why = errno;
         else if (in < 0 || dup2(in, 0) < 0) why = errno;
         else if (files.messages >= 0 && dup2(files.messages, 2) < 0) why = errno;
         for (int i = 0; i < files.passed_count && !why; i++)
@@ -120,8 +122,21 @@ bool start_child(char* const* argv, const ChildFiles& files, ChildProcess& child
     return true;
 }
 
+namespace {
+
+// Sends `signal` to the child's process group while the child is not yet waited for: it holds
+// its number then, and so its group's, which is its own (start_child), never another's.
+void signal_group(const ChildProcess& child, int signal) {
+    siginfo_t info = {};
+    const int any = WEXITED | WSTOPPED | WCONTINUED | WNOHANG | WNOWAIT;
+    if (waitid(P_PID, id_t(child.pid), &info, any) == 0) kill(-child.pid, signal);
+}
+
+} // namespace
+
 bool signal_child(const ChildProcess& child, int signal) {
     if (child.pid <= 0) return false;
+    signal_group(child, signal);
     if (child.handle >= 0)
         return syscall(SYS_pidfd_send_signal, child.handle, signal, nullptr, 0) == 0;
     // Without a handle: a child not yet waited for keeps its number, ended or not.

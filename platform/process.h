@@ -34,13 +34,17 @@ struct ChildFiles {
 // Starts `argv` as a child: argv[0] itself when it holds a slash, else the first executable
 // regular file of that name in the search path. No signal is blocked in it and the broken-pipe
 // signal is at its default (an ignored file-size signal stays ignored, so a write past the
-// limit fails with its reason). The child ends with this program, however this one ends: the
-// system kills it when its starter goes (its parent-death signal), also after a signal no
-// handler sees. False, with no child, when it could not be started.
+// limit fails with its reason). It leads a process group of its own. The child ends with this
+// program, however this one ends: the system kills it when its starter goes (its parent-death
+// signal), also after a signal no handler sees; what it started itself (a wrapper's ffmpeg)
+// has no such signal and ends when its input does. False, with no child, when it could not be
+// started.
 bool start_child(char* const* argv, const ChildFiles& files, ChildProcess& child);
 // Sends `signal` to the child through its handle, or, where there is none, by its id only
 // while it is still this program's child, not yet waited for (so never to another process
-// that took its number). False when it is gone.
+// that took its number). While it is not waited for, its process group gets the signal too:
+// the child is started in a group of its own, so what it started (a wrapper's ffmpeg) is
+// signalled with it. False when it is gone.
 bool signal_child(const ChildProcess& child, int signal);
 // Waits for the child to end, as long as that takes (an interrupted wait goes on); its status
 // into `status`. False when it cannot be waited for (it was waited for elsewhere).

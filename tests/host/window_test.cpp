@@ -21,7 +21,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "board/m68k.h"
 #include "host/program.h"
+#include "media/recorder.h"
 #include "tests/host/program_support.h"
 #include "tests/support/bounded_child.h"
 #include "tests/support/required_tools.h"
@@ -619,4 +621,168 @@ TEST(ProgramBinary, TheDropWindowShownAgainDrawsItsPicture) {
     EXPECT_EQ(first_drawn, 0x0A0E1C) << "the first drawing after it was put back is not the "
                                      << "window's picture";
     EXPECT_EQ(code, 1);
+}
+
+// A new window is shown lit: what show_window_lit draws is in it as soon as it is on the screen,
+// before any of its events is handled and before anything else is drawn; without a window
+// manager it would show what lay behind it until then.
+TEST(ProgramBinary, ANewWindowIsLitAsSoonAsItIsShown) {
+    Xlib x;
+    if (!x.ok()) SKIP_WITHOUT_XVFB("libX11 is not available");
+    XvfbServer server(x, "1600x900x24");
+    if (server.pid < 0) SKIP_WITHOUT_XVFB("Xvfb is not available");
+    if (!server.display) SKIP_WITHOUT_XVFB("Xvfb did not start");
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::string seen_path = tmp / "seen.txt";
+    int code = run_in_bounded_child([&] {
+        setenv("DISPLAY", server.name.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+        SDL_Window* window = SDL_CreateWindow("lit", 100, 100, 320, 200, SDL_WINDOW_HIDDEN);
+        SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        Display* d = x.open_display(server.name.c_str());
+        if (!renderer || !d || !SDL_GetWindowWMInfo(window, &info) ||
+            info.subsystem != SDL_SYSWM_X11)
+            return 2;
+        show_window_lit(window, renderer, [](SDL_Renderer* r) {
+            SDL_SetRenderDrawColor(r, 0x0A, 0x0E, 0x1C, 255);
+            SDL_RenderClear(r);
+        });
+        x.sync(info.info.x11.display, False); // all it drew is on the display
+        std::ofstream(seen_path) << window_margin(x, d, info.info.x11.window) << '\n';
+        x.close_display(d);
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 0;
+    });
+    ASSERT_EQ(code, 0) << "1: no video, 2: no X11 window";
+    long lit = -1;
+    std::ifstream(seen_path) >> lit;
+    EXPECT_EQ(lit, 0x0A0E1C) << "the shown window holds what lay behind it";
+}
+
+namespace {
+
+// The case's hook in front of the host's (recording_hooks), asked while the recorder waits on
+// the encoder: at its first question it takes the window off the display and puts it back
+// (which loses its picture), waits until SDL has the expose queued, asks the host's hook, and
+// notes the window's margin then; then it lets the stand-in encoder go on.
+struct UncoverWhileWaiting {
+    Xlib* x;
+    Display* mine;            // the case's own connection
+    Display* program_display; // SDL's
+    Window window;
+    std::string go_path;
+    RecordingHooks host_hooks;
+    long uncovered = -1, answered = -1;
+    std::string message;
+    bool asked = false, answer = false;
+    int go = -1;
+};
+UncoverWhileWaiting uncover;
+
+bool uncover_and_ask(void*) {
+    UncoverWhileWaiting& u = uncover;
+    if (u.asked) return u.host_hooks.quit_requested(u.host_hooks.user);
+    u.asked = true;
+    u.x->unmap_window(u.mine, u.window);
+    u.x->map_window(u.mine, u.window);
+    u.x->sync(u.mine, False);
+    u.uncovered = window_margin(*u.x, u.mine, u.window);
+    if (wait_for_expose(u.program_display)) {
+        u.answer = u.host_hooks.quit_requested(u.host_hooks.user);
+        u.x->sync(u.program_display, False);
+        u.answered = window_margin(*u.x, u.mine, u.window);
+        u.message = host.message_text;
+    }
+    // Kept open to the end: the line stays in the fifo until the stand-in reads it.
+    u.go = open(u.go_path.c_str(), O_RDWR | O_CLOEXEC); // opens whether or not it is read
+    if (u.go < 0 || write(u.go, "go\n", 3) != 3) ADD_FAILURE() << "no go written";
+    return u.answer;
+}
+
+// The game in place of the reset entry: it waits for each frame's interrupt (the synthetic set's
+// handler at 0x000100, registered by the program's tests in this test program).
+void idle_reset_entry(M68kRegs&) {
+    m68k_write_sr(0x2000);
+    for (;;) m68k_stop(0x2000);
+}
+
+} // namespace
+
+// While the recorder waits on an encoder that takes nothing, the frame loop stands: a window
+// uncovered then is given its last picture again, with a message of what the program waits for.
+// The stand-in encoder takes two frames, then waits on a fifo the case writes once it looked.
+TEST(ProgramBinary, AWindowUncoveredWhileTheRecorderWaitsShowsItsPicture) {
+    Xlib x;
+    if (!x.ok()) SKIP_WITHOUT_XVFB("libX11 is not available");
+    XvfbServer server(x, "1600x900x24");
+    if (server.pid < 0) SKIP_WITHOUT_XVFB("Xvfb is not available");
+    if (!server.display) SKIP_WITHOUT_XVFB("Xvfb did not start");
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::string roms = synthetic_rom_folder();
+    ASSERT_FALSE(roms.empty());
+    write_text(tmp / "x.ini", "[game]\ncheck_updates = off\n[video]\nvsync = off\n");
+    std::string go = tmp / "go", script = tmp / "ffmpeg", seen_path = tmp / "seen.txt";
+    ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
+    // Two frames of 1920 x 1080 taken, then nothing until the go.
+    write_text(script, "#!/bin/sh\ncase \"$*\" in *copy*) ;; *) head -c 16588800 >/dev/null; "
+                       "read -r go < '" + go + "';; esac\nexec ffmpeg \"$@\"\n");
+    chmod(script.c_str(), 0755);
+    int code = run_in_bounded_child([&] {
+        setenv("DISPLAY", server.name.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("VORLANE_FFMPEG", script.c_str(), 1);
+        std::vector<std::string> args = {"vorlane", "--no-sound", "--settings", tmp / "x.ini",
+                                         "--record", tmp / "take.mp4", roms};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        stand_in_reset_entry(idle_reset_entry); // in this child only
+        if (start_up(int(args.size()), argv.data()) != 0) return 1;
+        Display* d = x.open_display(server.name.c_str());
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!d || !SDL_GetWindowWMInfo(host.window, &info) || info.subsystem != SDL_SYSWM_X11)
+            return 2;
+        double frequency = double(SDL_GetPerformanceFrequency());
+        // The frames the stand-in takes and its pipe holds whole are written at once.
+        uint64_t waiting_at = frames_before_the_wait(2);
+        while (host.recorded_frames < waiting_at) run_frame(frequency);
+        uncover = UncoverWhileWaiting{};
+        uncover.x = &x;
+        uncover.mine = d;
+        uncover.program_display = info.info.x11.display;
+        uncover.window = info.info.x11.window;
+        uncover.go_path = go;
+        uncover.host_hooks = recording_hooks;
+        recording_hooks = {uncover_and_ask, nullptr};
+        run_frame(frequency); // this one waits on the encoder
+        std::ofstream(seen_path) << uncover.uncovered << '\n'
+                                 << uncover.answered << '\n'
+                                 << uncover.answer << '\n'
+                                 << (uncover.message.empty() ? "-" : uncover.message) << '\n';
+        x.close_display(d);
+        shut_down(argv.data());
+        if (uncover.go >= 0) close(uncover.go);
+        return 0;
+    });
+    ASSERT_EQ(code, 0) << "1: the start-up failed, 2: no X11 window";
+    std::ifstream seen(seen_path);
+    long uncovered = -1, answered = -1;
+    int answer = -1;
+    std::string message;
+    seen >> uncovered >> answered >> answer;
+    seen.ignore();
+    std::getline(seen, message);
+    EXPECT_NE(uncovered, 0x060912) << "the window kept its picture when it was put back";
+    EXPECT_EQ(answered, 0x060912) << "the window uncovered during the wait holds no picture";
+    EXPECT_EQ(answer, 0) << "an uncovered window is no quit";
+    EXPECT_EQ(message, "WAITING FOR FFMPEG");
 }

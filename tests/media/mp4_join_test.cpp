@@ -378,6 +378,132 @@ TEST(Mp4Recording, AQuitDuringAWorkingJoinKeepsTheSound) {
     }
 }
 
+namespace {
+
+// The state letter and the processor time (clock ticks, user and system) of process `pid`, as
+// the system counts them; false when its stat file cannot be read.
+bool stat_of(pid_t pid, char& state, unsigned long long& ticks) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = text.rfind(')');
+    unsigned long long user = 0, system = 0;
+    if (at == std::string::npos ||
+        sscanf(text.c_str() + at + 1, " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu",
+               &state, &user, &system) != 3)
+        return false;
+    ticks = user + system;
+    return true;
+}
+
+} // namespace
+
+// Once the player quit, each sign of work counts by itself, also for what a VORLANE_FFMPEG
+// wrapper runs as its own child (without exec): such a join is waited for and adds the sound.
+// Each stand-in shows only one sign while the recorder looks, until the join has lasted three
+// times the quit limit; then the real join runs.
+// - threads: the first thread waits for a second that waits in vfork (D) for a child that
+//   sleeps; no processor time, nothing read or written (tools/waiting_threads).
+// - computes: a loop that only computes, let run by the case's hook until its processor time
+//   grew and stopped (T) again before each look: only its time moves.
+// - wrapped: the wrapper's own child reads its steps from a fifo the hook feeds at every look;
+//   the wrapper itself sleeps.
+// A wrapped child that waits on nothing that comes is stopped with its wrapper (their process
+// group is signalled): none is left.
+TEST(Mp4Recording, EachSignOfWorkKeepsAJoinAfterAQuit) {
+    enum class Kind { threads, computes, wrapped, wrapped_idle };
+    struct Case {
+        const char* what;
+        Kind kind;
+        std::string join;
+    };
+    const std::string reads_steps =
+        "exec 3<\"$STEPS\"; while read -r step <&3 && [ \"$step\" != done ]; do :; done; "
+        "exec 3<&-; exec ffmpeg \"$@\"";
+    const Case cases[] = {
+        {"a second thread waits in vfork while the first waits", Kind::threads,
+         "exec \"$WAITING_THREADS\" \"$PIDS\" ffmpeg \"$@\""},
+        {"it only computes", Kind::computes,
+         "echo $$ > \"$PIDS.new\" && mv \"$PIDS.new\" \"$PIDS\"\n"
+         "until [ -e \"$DONE\" ]; do :; done\nexec ffmpeg \"$@\""},
+        {"the wrapper's child reads its steps", Kind::wrapped,
+         "sh -c '" + reads_steps + "' wrapped \"$@\""},
+        {"the wrapper's child waits on nothing that comes", Kind::wrapped_idle,
+         "sh -c 'echo $$ > \"$PIDS.new\" && mv \"$PIDS.new\" \"$PIDS\" && exec sleep 600'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingFolder folder;
+        TempFolder side("vorlane_said");
+        fs::path said = fs::path(side.path) / "said", steps = fs::path(side.path) / "steps",
+                 pids = fs::path(side.path) / "pid", done = fs::path(side.path) / "done";
+        ASSERT_EQ(mkfifo(steps.c_str(), 0600), 0);
+        EnvironmentValue fifo(steps.c_str(), "STEPS"), pid_file(pids.c_str(), "PIDS"),
+            done_mark(done.c_str(), "DONE"), helper(WAITING_THREADS_PROGRAM, "WAITING_THREADS");
+        bool works = c.kind != Kind::wrapped_idle;
+        int code = in_child(said, [&] {
+            signal(SIGPIPE, SIG_IGN);
+            ScriptedRecording recording(folder.path, join_script(c.join, "exec ffmpeg \"$@\""),
+                                        patient_limits);
+            if (!recording.started || recording.frames_until_failure(2) != 2) return 99;
+            int feed = -1;
+            int64_t joining_since = 0;
+            bool released = false;
+            QuitHook hook([&] {
+                if (temporary_in(folder.path, ".joined.mp4").empty()) return true;
+                if (!joining_since) joining_since = clock_ms();
+                bool last = clock_ms() - joining_since > 3 * patient_limits.quit_ms;
+                long pid = 0;
+                if (released || !(std::ifstream(pids) >> pid) || pid <= 0) pid = 0;
+                if (c.kind == Kind::threads && pid && last) {
+                    released = kill(pid_t(pid), SIGTERM) == 0; // the vfork child
+                } else if (c.kind == Kind::computes && pid) {
+                    if (last) std::ofstream(done) << "";
+                    kill(pid_t(pid), SIGCONT);
+                    released = last;
+                    char state = 0;
+                    unsigned long long before = 0, now = 0;
+                    stat_of(pid_t(pid), state, before);
+                    while (!last && stat_of(pid_t(pid), state, now) && now == before)
+                        usleep(1000);
+                    if (!last) kill(pid_t(pid), SIGSTOP);
+                    while (!last && stat_of(pid_t(pid), state, now) && state != 'T')
+                        usleep(1000);
+                } else if (c.kind == Kind::wrapped) {
+                    // Open once the stand-in opened its end; a step, or the last, at every look.
+                    if (feed < 0) feed = open(steps.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (feed >= 0 && !released)
+                        released = write(feed, last ? "done\n" : "step\n", 5) == 5 && last;
+                }
+                return true;
+            });
+            int result = recorder_stop();
+            if (feed >= 0) close(feed);
+            return result * 2 + (no_children_left() ? 1 : 0);
+        });
+        std::string text = read_text(said);
+        fs::path file = folder.path / "out.mp4";
+        if (works) {
+            EXPECT_EQ(code, 3) << text;
+            EXPECT_EQ(text, "");
+            EXPECT_EQ(probe(file, "v:0", "nb_read_frames"), "nb_read_frames=2\n");
+            EXPECT_EQ(probe(file, "a:0", "codec_name"), "codec_name=aac\n");
+            EXPECT_TRUE(temporary_in(folder.path, ".video.mp4").empty());
+        } else {
+            EXPECT_EQ(code, 1) << text;
+            EXPECT_FALSE(fs::exists(file));
+            EXPECT_EQ(text, "vorlane: the sound could not be added (the program is quitting; it "
+                            "was stopped); the video is kept in " +
+                                temporary_in(folder.path, ".video.mp4").string() + "\n");
+        }
+        // Nothing the stand-in started is left: the vfork child, the wrapped sleep.
+        long left = 0;
+        if (std::ifstream(pids) >> left && left > 0) {
+            EXPECT_TRUE(process_ends(pid_t(left), 30)) << "process " << left << " was left";
+            kill_left(pid_t(left));
+        }
+    }
+}
+
 // A video is kept in place of a recording whose sound could not be added only when it is a
 // whole MP4: an encoder that exited with 0 but wrote nothing, or wrote bytes that are no MP4,
 // leaves nothing, and the message says so.
