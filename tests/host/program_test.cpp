@@ -873,8 +873,9 @@ bool ask_the_host(void*) {
 // A quit key queued behind a key or button that opens the menu is the menu's, as the frame loop
 // hands it: while the recorder waits on the encoder, the window stays and the MP4 writer is not
 // told the program quits (its limits stay). The quit key alone is a quit: the window goes at
-// once, the settings are written then, the writer is told. The events are queued in the frame whose recording waits; the menu
-// rows close the menu again with Escape, and the run goes on to its end.
+// once, the settings are written then, the writer is told. The events are queued in the frame
+// whose recording waits; the menu rows close the menu again with Escape, and the run goes on to
+// its end.
 TEST_F(Program, AQuitKeyTheMenuTakesNeitherHidesTheWindowNorEndsTheRecording) {
     struct Case {
         const char* what;
