@@ -94,8 +94,7 @@ void homing_enemy_068FC6_fly(uint32_t a0) {
 
 // 0x069356: state 0x44 when its probe met something, else 0x40
 void homing_enemy_068FC6_choose_flight(uint32_t a0) {
-    bool touching = get8(a0, probe_result) != 0;
-    if (bne_s(touching)) set_state(a0, 0x44);
+    if (bne_s(get8(a0, probe_result) != 0)) set_state(a0, 0x44);
     else set_state(a0, 0x40);
     cycle_charge_return();
 }

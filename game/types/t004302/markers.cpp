@@ -71,18 +71,17 @@ void marker_carry_x(uint32_t a0, uint16_t record, int direction) {
     charge(16 + 4); // move.w camera_step_x,d0; tst.w d0
     // A step against the marker's direction ends it: bgt.s when decreasing, bmi.s when
     // increasing.
-    Flags step = rt::tst_w(d);
-    bool wrong = direction < 0 ? bgt_s(step) : bmi_s(step);
+    bool wrong = direction < 0 ? bgt_s(rt::tst_w(d)) : bmi_s(rt::tst_w(d));
     if (wrong) {
         marker_end(a0, record);
         cycle_charge_return();
         return;
     }
     carry(a0, record, slot::x, d);
-    Flags left = rt::cmp_w(object_read16(a0, limit), ram_read16(camera::camera_x));
+    uint16_t at = object_read16(a0, limit), camera_at = ram_read16(camera::camera_x);
     charge(12 + 16); // move.w $30(a0),d0; sub.w camera_x,d0
     // The limit passed ends it: bpl.s when decreasing, bmi.s when increasing.
-    bool ends = direction < 0 ? bpl_s(left) : bmi_s(left);
+    bool ends = direction < 0 ? bpl_s(rt::cmp_w(at, camera_at)) : bmi_s(rt::cmp_w(at, camera_at));
     if (ends) marker_end(a0, record);
     cycle_charge_return();
 }

@@ -152,21 +152,40 @@ void wave_generator_spawn_at_edges(uint32_t a0) {
     to_centre_x(a0);
     to_centre_y(a0);
     if (!free_slots_at_least(wave_record, 12)) return cycle_charge_return();
-    bool plus;
-    if (bne_s(tst_b(get8(a0, plus_blocked)))) { // tst.b $32(a0); bne.s
-        plus = false;
-    } else if (bne_s(tst_b(get8(a0, minus_blocked)))) { // tst.b $33(a0); bne.s
-        plus = true;
+    // The side goes into d7 (0xFF the plus side, 0 the minus side); the plus side's load
+    // falls through after the frame bit's beq.s and jumps past the minus side's.
+    uint8_t side = 0;
+    auto plus_side = [&side] {
+        side = 0xFF;
+        charge(4);    // moveq #-1,d7
+        charge_bra(); // bra.s past the minus side
+    };
+    auto minus_side = [&side] {
+        side = 0;
+        charge(4); // moveq #0,d7
+    };
+    if (bne_s(tst_b(get8(a0, plus_blocked)))) { // tst.b $32(a0); bne.s to the minus side
+        minus_side();
+    } else if (bne_s(tst_b(get8(a0, minus_blocked)))) { // tst.b $33(a0); bne.s to the plus side
+        plus_side();
     } else {
         charge(20); // btst #1,vblank_count+1
-        plus = !beq_s(btst_flag(ram_read8(core::vblank_count + 1) & 0x02)); // beq.s: minus
+        if (beq_s(btst_flag(ram_read8(core::vblank_count + 1) & 0x02))) minus_side();
+        else plus_side();
     }
     put16(a0, plus_blocked, 0); // clr.w $32(a0): both marks
-    for (int tries = 0; tries < 4; ++tries) {
-        if (edge_try(a0, plus ? 0xFF : 0x00)) return cycle_charge_return();
+    uint32_t tries = 3;
+    charge(4); // moveq #3,d6
+    do {
+        if (edge_try(a0, side)) return cycle_charge_return();
+    } while (charge_dbcc(tries)); // dbf d6 back to the next try
+    charge(4); // tst.b d7
+    if (beq_s(tst_b(side))) { // beq.s to the minus side's mark
+        put8(a0, minus_blocked, 0xFF);
+    } else {
+        put8(a0, plus_blocked, 0xFF);
     }
-    put8(a0, plus ? plus_blocked : minus_blocked, 0xFF);
-    cycle_charge_return();
+    cycle_charge_return(); // each mark ends in its own rts
 }
 
 // 0x067E9E: once 13 pieces are destroyed: sound 0x1F, record 0x3F80 spawned next to it, and the

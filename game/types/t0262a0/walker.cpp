@@ -282,11 +282,10 @@ void object_063FBA_walk_step(M68kRegs& r) {
 
 bool object_063FBA_pass_checkpoint(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool along_x = object_read32(a0, slot::vel_x) != 0;
     charge(16); // tst.l $28(a0)
+    bool along_x = !beq_s(tst_l(object_read32(a0, slot::vel_x))); // beq.s on_y
     uint32_t pos = along_x ? slot::x : slot::y;
     uint32_t mark = along_x ? checkpoint_x : checkpoint_y;
-    along_x = !beq_s(!along_x); // beq.s on_y
     uint16_t old = object_read16(a0, mark);
     int16_t d = int16_t(object_read16(a0, pos) - old);
     uint16_t m = uint16_t(d);

@@ -48,9 +48,8 @@ uint8_t aim_at_player_or_away(M68kRegs& r) {
     uint16_t px = object_read16(p, slot::x), py = object_read16(p, slot::y);
     charge(12 + 12); // move.w $0C(a1),d0; move.w $08(a1),d1
     uint8_t a = angle_from_enemy(r, px, py);
-    bool away = ram_read16(homing_withdraw_flag) != 0;
     charge(16); // tst.w homing_withdraw_flag
-    if (beq_s(!away)) return a;
+    if (beq_s(tst_w(ram_read16(homing_withdraw_flag)))) return a;
     uint16_t cx = ram_read16(camera::view_centre_x), cy = ram_read16(camera::view_centre_y);
     charge(16 + 16); // move.w view_centre_y,d0; move.w view_centre_x,d1
     a = uint8_t(angle_from_enemy(r, cx, cy) + 0x80);
@@ -130,9 +129,8 @@ void stop_and_face_heading(M68kRegs& r) {
 
 bool advance_travel_mark(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool use_x = object_read32(a0, slot::vel_x) != 0;
     charge(16); // tst.l $28(a0)
-    use_x = !beq_s(!use_x);
+    bool use_x = !beq_s(tst_l(object_read32(a0, slot::vel_x)));
     uint32_t pos = use_x ? slot::x : slot::y;
     uint32_t mark = use_x ? mark_x : mark_y;
     uint32_t other_pos = use_x ? slot::y : slot::x;

@@ -163,9 +163,9 @@ void check_link_changed(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t link = object_read32(a0, slot::link);
     r.a[1] = link;
-    bool changed = object_read8(link, link_state) != object_read8(a0, aim);
     charge(16 + 12 + 12); // movea.l $40(a0),a1; move.b $44(a1),d0; cmp.b $49(a0),d0
-    if (!beq_s(!changed)) set_state(a0, 0xFC);
+    if (!beq_s(cmp_b(object_read8(link, link_state), object_read8(a0, aim))))
+        set_state(a0, 0xFC);
     cycle_charge_return();
 }
 

@@ -17,10 +17,8 @@ void anim_byte_frame(M68kRegs& r, const ByteAnimation& a) {
     uint32_t a0 = r.a[0];
     uint32_t list = a.list;
     if (a.second_list != 0) {
-        bool second = (object_read8(a0, gun_flags) & 2) != 0;
         charge(16); // btst #1,$4F(a0)
-        second = !beq_s(!second); // beq.s
-        if (second) list = a.second_list;
+        if (!beq_s(btst_flag(object_read8(a0, gun_flags) & 2))) list = a.second_list; // beq.s
     }
     r.a[1] = list;
     charge(12); // lea list,a1
@@ -143,9 +141,8 @@ void carrier_state(M68kRegs& r) {
         break;
     }
     case 24 / 4: {
-        bool ended = (object_read8(gun, gun_flags) & 2) != 0;
         charge(16); // btst #1,$4F(a1); beq.s
-        if (beq_s(!ended)) break;
+        if (beq_s(btst_flag(object_read8(gun, gun_flags) & 2))) break;
         uint32_t next = spawn_offset(r, 0x34A0, 0, 256); // not tested
         put_address(next, slot::link, a0);
         set_state(a0, 28);
@@ -227,9 +224,8 @@ void gun_state(M68kRegs& r) {
 // state routine of either mode and the mode's draw key.
 void object_02E7C0_update(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    bool gun = (object_read8(a0, gun_flags) & 1) != 0;
     charge(16); // btst #0,$4F(a0); beq.s carrier
-    if (!beq_s(!gun)) {
+    if (!beq_s(btst_flag(object_read8(a0, gun_flags) & 1))) {
         uint32_t carrier = linked(a0, slot::link);
         r.a[1] = carrier;
         object_write16(a0, slot::x, object_read16(carrier, slot::x));

@@ -137,9 +137,8 @@ void door_wait_mover_gone(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t m = linked(a0, link);
     r.a[1] = m;
-    bool live = object_read16(m, slot::handler_id) != 0;
     charge(8); // tst.w (a1); bne.s
-    if (bne_s(live)) return cycle_charge_return();
+    if (bne_s(tst_w(object_read16(m, slot::handler_id)))) return cycle_charge_return();
     put32(a0, slot::vel_x, 0xFFFF8000);
     put16(a0, door_timer, 0x30);
     put16(a0, mover_state, 0x38);

@@ -13,9 +13,8 @@ using namespace t02df28_steps;
 namespace panel {
 
 bool panel_gate_open() {
-    bool held = ram_read16(core::hud_jobs_hold) != 0;
     charge(16); // tst.w hud_jobs_hold; bne.s
-    return !bne_s(held);
+    return !bne_s(tst_w(ram_read16(core::hud_jobs_hold)));
 }
 
 bool line_reached(uint32_t line, Imm16 limit) {

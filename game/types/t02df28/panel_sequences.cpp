@@ -171,12 +171,11 @@ void panel_strip_show(M68kRegs& r, const PanelCopy& c, rt::Imm16 end_spawn) {
         charge(4); // neg.w d0
     }
     r.d[0] = set_low_word(r.d[0], uint16_t(d));
-    bool drawn_phase = (ram_read8(core::vblank_count + 1) & 1) != 0;
     charge(8); // cmpi.w #32,d0; bcc.s far
     if (!bcc_s(rt::hs_w(d, 32))) {
         object_write8(a0, slot::spawn_param, uint8_t(object_read8(a0, slot::spawn_param) | 1));
         charge(20 + 20); // bset #0,$10(a0); btst #0,vblank_count+1; beq.s
-        if (beq_s(!drawn_phase)) {
+        if (beq_s(btst_flag(ram_read8(core::vblank_count + 1) & 1))) {
             fill<strip>(r, 0);
             return cycle_charge_return();
         }
@@ -184,7 +183,7 @@ void panel_strip_show(M68kRegs& r, const PanelCopy& c, rt::Imm16 end_spawn) {
         panel_strip_blank(r);
     } else {
         charge(20); // btst #0,vblank_count+1; beq.s
-        if (beq_s(!drawn_phase)) {
+        if (beq_s(btst_flag(ram_read8(core::vblank_count + 1) & 1))) {
             strip_timer_step(r, end_spawn);
             return cycle_charge_return();
         }

@@ -32,9 +32,8 @@ void run_movement_script(M68kRegs& r, uint32_t script) {
         uint16_t x = data16(entry + 2);
         uint16_t y = data16(entry + 4);
         charge(20 + 12 + 12); // move.b 1(a2),$4C(a0); move.w 2(a2),d1; move.w 4(a2),d2
-        bool mirrored = (flags & 4) != 0;
         charge(16); // btst #2,$4F(a0); beq.s
-        if (!beq_s(!mirrored)) {
+        if (!beq_s(btst_flag(flags & 4))) {
             charge(8); // cmpi.w #-1,d1; beq.s
             if (!beq_s(x == leave_unchanged)) {
                 x = uint16_t(-x);
@@ -43,9 +42,8 @@ void run_movement_script(M68kRegs& r, uint32_t script) {
         }
         r.d[1] = set_low_word(r.d[1], x);
         r.d[2] = set_low_word(r.d[2], y);
-        bool accelerate = (data8(entry) & 1) != 0;
         charge(12); // btst #0,(a2); beq.s velocity
-        if (!beq_s(!accelerate)) {
+        if (!beq_s(btst_flag(data8(entry) & 1))) {
             object_write8(a0, move_flags, uint8_t(object_read8(a0, move_flags) | 2));
             charge(20 + 8); // bset #1,$4F(a0); cmpi.w #-1,d1; beq.s
             if (!beq_s(x == leave_unchanged)) put16_reg(a0, accel_x, x); // move.w d1
@@ -81,9 +79,8 @@ void run_movement_script(M68kRegs& r, uint32_t script) {
         charge(16 + 12 + 16 + 20);
         return cycle_charge_return();
     }
-    bool accelerating = (object_read8(a0, move_flags) & 2) != 0;
     charge(16); // btst #1,$4F(a0); beq.s
-    if (!beq_s(!accelerating)) {
+    if (!beq_s(btst_flag(object_read8(a0, move_flags) & 2))) {
         uint32_t ax = sign_extend16(object_read16(a0, accel_x));
         uint32_t ay = sign_extend16(object_read16(a0, accel_y));
         object_write32(a0, slot::vel_x, object_read32(a0, slot::vel_x) + ax);
@@ -164,9 +161,8 @@ void run_action_script(M68kRegs& r, const ActionScript& copy) {
         r.d[1] = set_low_byte(r.d[1], frame);
         charge(14); // move.b 1(a1,d0.w),d1
     }
-    bool facing = (object_read8(a0, mover_facing) & 1) != 0;
     charge(16); // btst #0,$36(a0); beq.s
-    facing = !beq_s(!facing);
+    bool facing = !beq_s(btst_flag(object_read8(a0, mover_facing) & 1));
     uint16_t base = facing ? copy.base_facing : copy.base_plain;
     if (!facing) charge_bra();
     object_write16(a0, slot::sprite_code, uint16_t(frame + base));

@@ -88,10 +88,11 @@ void layer_boss_cannon_to_8(M68kRegs& r) {
 void layer_boss_companion_0343C6_watch(M68kRegs& r) {
     uint32_t t = r.a[0];
     charge_bsr_w();
-    bool forced = layer_boss_companion_0343C6_check_forced(t);
+    // The result in d0: -1 when the shot was forced, else 0.
+    uint8_t d0 = layer_boss_companion_0343C6_check_forced(t) ? 0xFF : 0x00;
     cycle_charge_return();
     charge(4); // tst.b d0
-    if (bne_s(forced)) return cycle_charge_return();
+    if (bne_s(tst_b(d0))) return cycle_charge_return();
     charge(16); // tst.w layer_boss_rest_timer; bpl.s
     if (bpl_s(int16_t(ram_read16(layer_boss_rest_timer)) >= 0)) {
         return cycle_charge_return();

@@ -448,12 +448,12 @@ void segment_ease_b(M68kRegs& r) {
 }
 
 // The state and side dispatch (0-44; any other value runs nothing).
-void segment_dispatch(M68kRegs& r, uint16_t v, bool side_b) {
+void segment_dispatch(M68kRegs& r, uint16_t v, uint8_t side) {
     r.d[0] = set_low_word(r.d[0], v);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #44,d0; bhi.s
     if (bhi_s(v > 44) || (v & 3) != 0) return;
     charge(12); // tst.b $4E(a0); bne.s
-    side_b = bne_s(side_b);
+    bool side_b = bne_s(tst_b(side));
     call_through_table();
     switch (v) {
     case 0:
@@ -522,7 +522,7 @@ void composite_boss_part_0370FC_update(M68kRegs& r) {
     uint16_t i = object_read16(a0, segment_index);
     charge(12 + 4); // move.w $32(a0),d0; addq.w #8,d0
     composite_boss_part_key(r, ram_read32(composite_boss_master_obj), uint16_t(i + 8));
-    segment_dispatch(r, object_read16(a0, part::state), object_read8(a0, part::side) != 0);
+    segment_dispatch(r, object_read16(a0, part::state), object_read8(a0, part::side));
     r.a[0] = a0;
     cycle_charge_return();
 }

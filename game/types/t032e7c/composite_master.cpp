@@ -206,9 +206,10 @@ void composite_boss_master_traverse(M68kRegs& r) {
     uint16_t goal = object_read16(a0, master::goal);
     charge(12 + 8 + 12); // move.w $38(a0),d0; move.w #8,d1; move.w $08(a0),d2
     charge_bsr_w();
-    bool near = composite_boss_within_tolerance(goal, 8, object_read16(a0, slot::x));
+    // The result in d0: -1 within the tolerance, else 0.
+    uint16_t d0 = composite_boss_within_tolerance(goal, 8, object_read16(a0, slot::x)) ? 0xFFFF : 0;
     charge(4); // tst.w d0
-    if (!bne_s(near)) return cycle_charge_return();
+    if (!bne_s(tst_w(d0))) return cycle_charge_return();
     object_write16(a0, slot::x, goal);
     charge(20); // move.w $38(a0),$08(a0)
     set_step_and_pose(a0, 8);

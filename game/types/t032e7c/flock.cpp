@@ -46,9 +46,8 @@ bool spawn_member(M68kRegs& r, uint32_t a0, rt::Imm16 record, rt::Imm16 second) 
 }
 
 bool wipe_running() {
-    bool on = ram_read16(players::object_wipe) != 0;
-    charge(16);                      // tst.w object_wipe
-    return !beq_s(!on); // beq.s
+    charge(16); // tst.w object_wipe
+    return !beq_s(tst_w(ram_read16(players::object_wipe))); // beq.s
 }
 
 // move.l field(a1),field(a0): a long copied from the linked object.

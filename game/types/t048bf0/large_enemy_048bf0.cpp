@@ -115,10 +115,12 @@ void large_enemy_048BF0_update_sprite(uint32_t a0) {
     };
     if (!beq_s(test_bits(a0, bits, 0x80))) {
         charge(12); // tst.w $26(a0)
-        if (bne_s(object_read16(a0, slot::sprite_code) != 0))
+        if (bne_s(object_read16(a0, slot::sprite_code) != 0)) {
             put16(a0, slot::sprite_code, 0);
-        else
+        } else {
             put16_reg(a0, slot::sprite_code, code());
+            charge_bra(); // bra.s past the blank
+        }
     } else if (!beq_s(clear_bits(a0, bits, 0x40))) {
         put16_reg(a0, slot::sprite_code, code());
     }

@@ -147,15 +147,19 @@ void large_enemy_049E54_wait_signal(uint32_t a0) {
         uint32_t p = nearest_player(a0);
         uint8_t d = angle_scaled(object_read16(b, slot::x), object_read16(b, slot::y),
                                  object_read16(p, slot::x), object_read16(p, slot::y));
-        uint8_t limit = 0x98;
+        // Each variant's limit is a compare and a bcc.s past its own move; the second arm's
+        // move jumps past the first arm with bra.s.
         if (beq_s(test_bits(a0, bits, 0x01))) {
-            limit = 0x68;
             charge(8); // cmpi.b #$68,d0
+            if (!bcc_s(d >= 0x68)) d = 0x68, charge(8); // move.b #$68,d0
         } else {
             charge(8); // cmpi.b #$98,d0
-            charge_bra(); // bra.s past the first arm's compare
+            if (!bcc_s(d >= 0x98)) {
+                d = 0x98;
+                charge(8);    // move.b #$98,d0
+                charge_bra(); // bra.s past the first arm
+            }
         }
-        if (bcs_s(d < limit)) d = limit, charge(8); // move.b #limit,d0
         put8_reg(linked(a0, object_b), attack_base, d);
         set_bits(a0, bits, 0x08);
         set_state(a0, 4);

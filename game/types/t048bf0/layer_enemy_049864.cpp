@@ -315,7 +315,7 @@ void layer_enemy_049864_attack(uint32_t a0) {
             put16_reg(a0, slot::sprite_code, uint16_t(0x1070 + data8(attack_table + i + 1)));
             uint8_t n = add8(a0, attack_index, 2);
             charge(16); // cmpi.b #8,$39(a0)
-            if (beq_s(n == 8)) {
+            if (!bne_s(n != 8)) { // bne.s past the shots
                 // One shot: false when the pool was full, which ends the three.
                 auto shot = [a0](Imm8 d) {
                     uint32_t s = spawn(a0, 0x3D30);
@@ -326,6 +326,7 @@ void layer_enemy_049864_attack(uint32_t a0) {
                 };
                 if (shot(0xA0) && shot(0x80)) shot(0x60);
             }
+            charge_bra(); // bra.s past the end of the list
         }
     }
     cycle_charge_return();

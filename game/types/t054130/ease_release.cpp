@@ -171,7 +171,7 @@ void push_colours_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint16_t cooldown = object_read16(a0, slot::hit_cooldown);
     rt::charge(12 + 10); // move.w $4A(a0),d0; btst #0,d0
-    const bool flash = !beq_s(rt::btst_flag(cooldown & 1u)); // beq.s
+    bool flash = !beq_s(btst_flag(cooldown & 1)); // beq.s
     palette_lo<handler_steps::GroupLoad::in_d0>(
         r, variant_word(a0, flash ? flash_colours : push_colours));
     done();

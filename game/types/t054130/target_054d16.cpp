@@ -158,7 +158,13 @@ void piece_setup_grid(M68kRegs& r) {
     key_from_y(r, a0);
     add_state_byte(a0, 4);
     uint8_t index = index_of(a0);
-    piece_palette(r, index, 0x4000, !bcc_s(index >= 64));
+    charge(8); // cmpi.b #$40,d0
+    if (!bcc_s(index >= 64)) { // bcc.s to the low load
+        piece_palette(r, index, 0x4000, true);
+        charge_bra(); // bra.s past the low load
+    } else {
+        piece_palette(r, index, 0x4000, false);
+    }
     clear_piece_byte(index);
     done();
 }
@@ -175,9 +181,13 @@ void piece_hit_wait(M68kRegs& r) {
     put_piece_class(index, a1);
     pay_by_index(r, 1);
     index = index_of(a0);
-    bool high = !bcc_s(index >= 64);
-    if (high) piece_palette(r, index, 0xC000, true);
-    else piece_palette(r, index, 0x8000, false);
+    charge(8); // cmpi.b #$40,d0
+    if (!bcc_s(index >= 64)) { // bcc.s to the low load
+        piece_palette(r, index, 0xC000, true);
+        charge_bra(); // bra.s past the low load
+    } else {
+        piece_palette(r, index, 0x8000, false);
+    }
     done();
 }
 
@@ -187,9 +197,15 @@ void piece_finish_b(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped(a0, end_countdown)) return done();
     uint8_t index = index_of(a0);
-    bool high = !bcc_s(index >= 64);
-    set_done_bit(index, !high);
-    piece_palette(r, index, 0x8000, high);
+    charge(8); // cmpi.b #$40,d0
+    if (!bcc_s(index >= 64)) { // bcc.s to the second bits and the low load
+        set_done_bit(index, false);
+        piece_palette(r, index, 0x8000, true);
+        charge_bra(); // bra.s past the low load
+    } else {
+        set_done_bit(index, true);
+        piece_palette(r, index, 0x8000, false);
+    }
     grid_remove(a0);
     free_slot(a0);
     done();

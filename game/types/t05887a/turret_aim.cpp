@@ -53,18 +53,16 @@ void aim(M68kRegs& r) {
         rt::charge(8); // subi.w #$80,d4
         off = field_steps::magnitude(off);
         rt::charge(8); // cmpi.w #$20,d4
-        bool aimed = false;
         if (!bcc_s(off >= 32)) { // bcc.s past the in-range code
             rt::charge(12); // cmp.b $25(a0),d0
-            aimed = !bne_s(target != heading);
-        }
-        if (aimed) {
-            uint16_t v = random(r);
-            rt::charge(8); // andi.w #$1F,d0
-            if (!bne_s((v & 0x1F) != 0) &&
-                !bcs_s(free_spawn_slots(r, shot_record, 15))) {
-                put16(a0, shot_timer_a, 0);
-                put16(a0, shot_timer_b, 7);
+            if (!bne_s(target != heading)) { // bne.s past the burst, to the same place
+                uint16_t v = random(r);
+                rt::charge(8); // andi.w #$1F,d0
+                if (!bne_s((v & 0x1F) != 0) &&
+                    !bcs_s(free_spawn_slots(r, shot_record, 15))) {
+                    put16(a0, shot_timer_a, 0);
+                    put16(a0, shot_timer_b, 7);
+                }
             }
         }
     }

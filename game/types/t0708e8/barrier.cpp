@@ -94,8 +94,7 @@ void launcher_c_break_0709BA(M68kRegs& r) {
     put16(a0, state_30, 16);
     write16(flow::stage_event_word, uint16_t(~read16(flow::stage_event_word)));
     charge(20); // not.w stage_event_word
-    bool running = ram_word(flow::event_running) != 0;
-    if (bne_s(running)) return done();
+    if (bne_s(ram_word(flow::event_running) != 0)) return done();
     spawn_untested(r, open_record);
     done();
 }

@@ -146,8 +146,7 @@ void item_first_burst(M68kRegs& r) {
 
 // 0x071A68: the end of a burst awaited.
 void item_wait_burst(M68kRegs& r) {
-    bool ended = ram_word(demo::demo_burst_done) != 0;
-    if (!beq_s(!ended)) {
+    if (!beq_s(ram_word(demo::demo_burst_done) == 0)) {
         store_word(demo::demo_burst_done, 0);
         put16(r.a[0], state_30, 12);
     }
@@ -289,8 +288,7 @@ void burst_setup(M68kRegs& r) {
 
 // 0x071D82: a request taken.
 void burst_wait(M68kRegs& r) {
-    bool asked = ram_word(demo::demo_burst_request) != 0;
-    if (beq_s(!asked)) return done();
+    if (beq_s(ram_word(demo::demo_burst_request) == 0)) return done();
     store_word(demo::demo_burst_request, 0);
     store_word(demo::demo_burst_done, 0);
     set_state(r.a[0], 8);

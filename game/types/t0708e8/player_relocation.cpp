@@ -50,9 +50,8 @@ void end_at_camera_y(uint32_t a0, rt::Imm16 end) {
 void object_077302_update(uint32_t a0) {
     uint32_t a1 = player_in_box({4280, 544, 79, 112});
     if (a1 != 0) {
-        bool level_1 = (object_read8(a1, slot::flags) & slot_flag::grid_level) != 0;
         charge(16); // btst #7,$24(a1); beq.s
-        if (!beq_s(!level_1)) {
+        if (!beq_s(btst_flag(object_read8(a1, slot::flags) & slot_flag::grid_level))) {
             charge(12); // tst.b 6(a1); bne.s
             if (!bne_s(object_read8(a1, slot::hit_class) != 0)) {
                 place(a1, 4320, 640);

@@ -161,4 +161,35 @@ TEST_F(ChaserTest, AReAimEveryEighthFrameAimsAroundTheNearestPlayer) {
     EXPECT_EQ(h.ram.r16(own + 0x48), 0x3FE0);
 }
 
+// The re-aim's orbit arm, taken on a random draw whose low two bits are not 0, jumps past the
+// player's own marks with bra.s. With no player in play and an orbit radius byte of 0x80 (0
+// after addi.b #$80) the orbit offset is 0, as are the stand-by record's marks, so both runs
+// aim at the same point and differ by the two arms alone. The orbit arm: beq.s not taken 8,
+// move.b $32(a0),d0 12, move.b $48(a0),d1 12, addi.b #$80,d1 8, jsr velocity_from_direction 20
+// (tst.b d1 4, bne.s not taken 8, moveq #0,d2 and moveq #0,d3 8, rts 16), swap d2 4, swap d3
+// 4, bra.s 10. The marks: beq.s taken 10, move.b #1,$46(a0) 16, move.w d4,d2 4, move.w d5,d3 4.
+TEST_F(ChaserTest, TheOrbitArmOfTheReAimJumpsPastThePlayersMarks) {
+    uint64_t cycles[2] = {};
+    uint8_t aims[2] = {};
+    const uint16_t draws[2] = {1, 0}; // the value random_step gives
+    for (int marks = 0; marks < 2; ++marks) {
+        SyntheticRom rom = chaser_rom();
+        RoutineHarness h(rom);
+        chaser(h.ram, 5);
+        h.ram.w16(own + 0x3A, 0x0080); // rotates into bit 8 in this frame
+        h.ram.w16(core::random_seed, uint16_t(draws[marks] - 0x9E29));
+        h.ram.w8(players::active_players_mask, 0x00);
+        h.ram.w16(own + 0x48, 0x8000);
+        h.mark();
+        run<chasing_enemy_004DAE_update>(own);
+        cycles[marks] = h.cycles();
+        aims[marks] = h.ram.r8(own + 0x45);
+        EXPECT_EQ(h.ram.r16(own + 0x48), 0x3FC0);
+    }
+    EXPECT_EQ(aims[0], aims[1]);
+    const uint64_t orbit = 8 + (12 + 12 + 8) + (20 + (4 + 8 + 8 + 16)) + (4 + 4) + 10;
+    const uint64_t own_marks = 10 + 16 + (4 + 4);
+    EXPECT_EQ(cycles[0] - cycles[1], orbit - own_marks);
+}
+
 } // namespace

@@ -140,7 +140,10 @@ TEST_F(WaveTest, EdgeTriesStepOutwardsAndABlockedSideIsMarked) {
 }
 
 // The edge spawner picks its side with tst.b $32(a0); bne.s, tst.b $33(a0); bne.s and
-// btst #1,vblank_count+1 (20); beq.s, and each try steps out with a beq.s to the minus side.
+// btst #1,vblank_count+1 (20); beq.s, loads it into d7 (the plus side moveq #-1,d7 4 and bra.s
+// past the minus side's moveq #0,d7 4), and each try steps out with a beq.s to the minus side.
+// After four blocked tries (moveq #3,d6 4; dbf d6 10 three times and 14 at the end) tst.b d7 4
+// and a beq.s to the minus side's mark choose the mark, each with its own rts.
 // With every point beyond the grid window all four tries run the same path besides these
 // branches and their arm's move (the y arm: bne.s 8, add.w d0,8(a0) 16, tst.b d7 4, addi.w
 // #176 / subi.w #192,$C(a0) 20, bra.s to the probe 10; sideways: bne.s taken 10, add.w
@@ -156,14 +159,16 @@ TEST_F(WaveTest, TheEdgeSpawnerChargesItsSideTests) {
         uint32_t side_tests; // the side pick, then the four tries' beq.s
         uint32_t arm;        // one try's arm
     };
+    // The side's load into d7 and, after the tries, tst.b d7 and its beq.s to the mark.
+    const uint32_t plus = (4 + 10) + (4 + 8), minus = 4 + (4 + 10);
     const uint32_t y_arm = 8 + 16 + 4 + 20 + 10;
     const Case cases[] = {
-        {"plus marked", 0xFF, 0, 0x02, 0, (12 + 10) + 4 * 10, y_arm},
-        {"minus marked", 0, 0xFF, 0x00, 0, (12 + 8 + 12 + 10) + 4 * 8, y_arm},
-        {"frame bit set", 0, 0, 0x02, 0, (12 + 8 + 12 + 8 + 20 + 8) + 4 * 8, y_arm},
-        {"frame bit clear", 0, 0, 0x00, 0, (12 + 8 + 12 + 8 + 20 + 10) + 4 * 10, y_arm},
-        {"sideways, minus", 0xFF, 0, 0x02, 0xFF, (12 + 10) + 4 * 10, 10 + 16 + 4 + 20},
-        {"sideways, plus", 0, 0xFF, 0x00, 0xFF, (12 + 8 + 12 + 10) + 4 * 8,
+        {"plus marked", 0xFF, 0, 0x02, 0, (12 + 10) + minus + 4 * 10, y_arm},
+        {"minus marked", 0, 0xFF, 0x00, 0, (12 + 8 + 12 + 10) + plus + 4 * 8, y_arm},
+        {"frame bit set", 0, 0, 0x02, 0, (12 + 8 + 12 + 8 + 20 + 8) + plus + 4 * 8, y_arm},
+        {"frame bit clear", 0, 0, 0x00, 0, (12 + 8 + 12 + 8 + 20 + 10) + minus + 4 * 10, y_arm},
+        {"sideways, minus", 0xFF, 0, 0x02, 0xFF, (12 + 10) + minus + 4 * 10, 10 + 16 + 4 + 20},
+        {"sideways, plus", 0, 0xFF, 0x00, 0xFF, (12 + 8 + 12 + 10) + plus + 4 * 8,
          10 + 16 + 4 + 20 + 10},
     };
     // One try past its side branch: jsr random_step 20 (move.w random_seed,d0 16; addi.w
@@ -186,9 +191,10 @@ TEST_F(WaveTest, TheEdgeSpawnerChargesItsSideTests) {
     // 16; bcc.s 8; jsr random_step 20 + 56; move.w d0,$30(a0) 12; andi.w #7,d0 8; addq.w #8,d0
     // 4; move.w view_centre_x,8(a0) 24; move.w view_centre_y,$C(a0) 24; move.w #$30F0,d0 8;
     // jsr count_free_spawn_slots 20; cmpi.b #12,d0 8; bcs.s 8; (the side); clr.w $32(a0) 16;
-    // the four tries; move.b #$FF,$32/$33(a0) 16; rts 16.
+    // moveq #3,d6 4; the four tries with dbf d6; move.b #$FF,$32/$33(a0) 16; rts 16.
     const uint32_t rest = (16 + 8 + 16 + 8) + (16 + 8) + (20 + 56 + 12 + 8 + 4) + (24 + 24) +
-                          (8 + 20 + count_free + 8 + 8) + 16 + 4 * one_try + 16 + 16;
+                          (8 + 20 + count_free + 8 + 8) + 16 + 4 + 4 * one_try +
+                          (3 * 10 + 14) + 16 + 16;
     // Sideways, the first try lies 144 from the view centre x 400: still left of the window.
     for (const Case& c : cases) {
         SyntheticRom rom = generator_rom(0x067FA8);

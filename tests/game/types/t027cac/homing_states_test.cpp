@@ -314,3 +314,36 @@ TEST(HomingHandlers, EveryFrameChargesCycles) {
 }
 
 } // namespace
+
+namespace {
+
+// The bounce phase's partner test: with both timers run out and no contact, tst.w $18(a0) and
+// its beq.s leave without a partner (taken, 10); a partner of class 15 falls through (8) to
+// movea.l $18(a0),a1 16, move.b 6(a1),d0 12, cmpi.b #15,d0 8 and leaves at that beq.s (10).
+// The two runs differ only in the partner.
+TEST(HomingBounce, APartnerOfClassFifteenIsReadAfterThePartnerTest) {
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk bounce = m68k_registry_lookup(0x028E74);
+    ASSERT_NE(bounce, nullptr);
+    constexpr uint32_t hitter = 0xFEC680;
+    uint64_t cycles[2] = {};
+    for (int linked = 0; linked < 2; ++linked) {
+        SyntheticRom rom = states_rom(0x028E74);
+        RoutineHarness h(rom);
+        put_enemy(h.ram);
+        h.ram.w8(own + 0x4A, 0);
+        h.ram.w8(own + 0x4B, 0);
+        h.ram.w8(own + 0x1F, 0);
+        h.ram.w16(hitter + slot::handler_id, 0x0008);
+        h.ram.w8(hitter + slot::hit_class, 15);
+        h.ram.w32(own + slot::hit_partner, linked ? hitter : 0u);
+        M68kRegs r{};
+        r.a[0] = own;
+        h.mark();
+        bounce(r);
+        cycles[linked] = h.cycles();
+    }
+    EXPECT_EQ(cycles[1] - cycles[0], uint64_t((8 + 16 + 12 + 8 + 10) - 10));
+}
+
+} // namespace

@@ -384,3 +384,33 @@ TEST(SegmentFollow, SpeedsOfIndexSevenWhileTheHeadIsHit) {
 }
 
 } // namespace
+
+namespace {
+
+// The hit partner is tested with tst.l $18(a0) and beq.s: a member without one leaves at the
+// beq.s taken (10); one with a partner of hit class 0 falls through (8) to movea.l $18(a0),a2
+// 16, move.b 6(a2),d0 12 and leaves at the class's beq.s taken (10). The two frames differ only
+// in the member's hit partner.
+TEST(SegmentDamage, APartnerOfClassZeroIsReadAfterThePartnerTest) {
+    constexpr uint32_t hitter = 0xFEC680;
+    uint64_t cycles[2] = {};
+    for (int linked = 0; linked < 2; ++linked) {
+        SyntheticRom rom = segment_rom();
+        RoutineHarness h(rom);
+        put_ring(h.ram, 2, 0);
+        uint32_t m = group_slot(1);
+        h.ram.w8(m + slot::state, s_body);
+        h.ram.w8(m + slot::hit_points, 10);
+        put_object(h.ram, hitter, 0x0008, 0x0100, 0x0100, 0);
+        h.ram.w8(hitter + slot::hit_class, 0);
+        h.ram.w8(hitter + slot::hit_points, 1);
+        h.ram.w32(m + slot::hit_partner, linked ? hitter : 0u);
+        h.mark();
+        run_frame();
+        cycles[linked] = h.cycles();
+        EXPECT_EQ(h.ram.r8(m + slot::hit_points), 10);
+    }
+    EXPECT_EQ(cycles[1] - cycles[0], uint64_t((8 + 16 + 12 + 10) - 10));
+}
+
+} // namespace

@@ -380,6 +380,36 @@ TEST(CompositeBossChains, EasingSignalsFromTheFirstHeadAndReAimsOnTheBeat) {
     }
 }
 
+// On the beat a segment of side 0xFF aims at its goal: the head (index 0) beside the master by
+// the level's table, any other at its link. The runs differ only in seg[0]'s index, with the
+// table's offsets 0 so that both goals are the master's place: tst.w d0 then the head falls
+// through the bne.s (8) to movea.l composite_boss_master_obj,a1 20, move.b composite_boss_step,d0
+// 16, move.b 0(a2,d0.w),d1 14; ext.w d1 4; add.w $08(a1),d1 12; move.w d1,d2 4; the same for y
+// (14 + 4 + 12 + 4) and bra.s 10 past the link's position; index 2 takes the bne.s (10) to
+// movea.l $40(a0),a1 16, move.w $08(a1),d2 12 and move.w $0C(a1),d3 12.
+TEST(CompositeBossChains, TheHeadsGoalJumpsPastTheLinksPosition) {
+    uint64_t cycles[2] = {};
+    const uint16_t indices[2] = {0, 2};
+    for (int linked = 0; linked < 2; ++linked) {
+        Chains c;
+        c.rom.put8(0x03767E + 8, 0x00).put8(0x03767F + 8, 0x00);
+        RoutineHarness h(c.rom);
+        place_chain(h.ram, 0xFF, 44);
+        h.ram.w8(composite_boss_beat_counter, 0);
+        h.ram.w16(seg[0] + index, indices[linked]);
+        h.ram.w16(seg[0] + slot::x, 0x808);
+        h.ram.w16(seg[0] + slot::y, 0x710);
+        h.mark();
+        run_segment(seg[0]);
+        cycles[linked] = h.cycles();
+        EXPECT_EQ(h.ram.r32(seg[0] + slot::vel_x), 0xFFFF0000u);
+        EXPECT_EQ(h.ram.r32(seg[0] + slot::vel_y), 0xFFFE0000u);
+    }
+    const uint64_t head = 8 + 20 + 16 + (14 + 4 + 12 + 4) + (14 + 4 + 12 + 4) + 10;
+    const uint64_t link = 10 + 16 + 12 + 12;
+    EXPECT_EQ(cycles[0] - cycles[1], head - link);
+}
+
 // The head circles the master at the swing speed: its direction rises by 2 up to and once past
 // the level's upper limit, then falls to the lower one; the next segment trails its link's
 // direction by five frames.

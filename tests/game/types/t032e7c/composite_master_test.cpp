@@ -451,3 +451,28 @@ TEST(CompositeBossMaster, TheFirstReactionsColourCopyEndsWithTheDbfAtFourteen) {
 }
 
 } // namespace
+
+// A hit in step 8 sets the flash timer to 16 and jumps past step 6's timer with bra.s; a hit in
+// step 6 takes the beq.s to it. Step 6 runs the second compare on the way in (cmpi.w
+// #8,abs.l 20 with beq.s not taken 8, cmpi.w #6,abs.l 20 with bne.s not taken 8, against
+// the beq.s taken 10 of step 8), and after the hit cmpi.w #6,abs.l 20 with beq.s taken 10 and
+// move.b #8,$4E(a0) 16, against beq.s not taken 8, move.b #16,$4E(a0) 16 and bra.s 10.
+TEST(CompositeBossMaster, AStepEightHitJumpsPastTheFlashTimerOfStepSix) {
+    uint64_t step_cycles[2] = {};
+    const uint16_t steps[2] = {6, 8};
+    for (int i = 0; i < 2; ++i) {
+        Master m;
+        RoutineHarness h(m.rom);
+        place_master(h.ram, 0x5C0, 100); // a state without a routine
+        h.ram.w16(composite_boss_step_index, steps[i]);
+        h.mark();
+        run_master();
+        EXPECT_EQ(h.ram.r8(master_slot + slot::hit_points), 97) << steps[i];
+        EXPECT_EQ(h.ram.r8(master_slot + flash), steps[i] == 6 ? 8 : 16);
+        step_cycles[i] = h.cycles();
+    }
+    const uint64_t step_six_in = (20 + 8) + (20 + 8), step_eight_in = 20 + 10;
+    const uint64_t step_six_out = 20 + 10 + 16, step_eight_out = 20 + 8 + 16 + 10;
+    EXPECT_EQ(step_cycles[0] - step_cycles[1],
+              (step_six_in + step_six_out) - (step_eight_in + step_eight_out));
+}

@@ -215,6 +215,40 @@ TEST_F(LargeEnemyFightTest, TheTargetGoesRightOnlyForAPlayerFurtherRight) {
     }
 }
 
+// With no player in play the stand-by record at the view centre is the nearest. At boss x
+// 0x1080 a target 64 to 95 to the right stays (below 0x1160), one to the left is below 0x10A0
+// and is turned to the same point on the right, so the two runs differ only in the view
+// centre's x. Right of the boss: cmp.w 8(a1),d1 with bcs.s taken 10, add.w d0,d1 4, cmpi.w
+// #$1160,d1 8, bcs.s taken 10. Left: bcs.s not taken 8, sub.w d0,d1 4, cmpi.w #$10A0,d1 8,
+// bcc.s not taken 8, add.w d0,d1 4 twice and bra.s 10 past the rightward target.
+TEST_F(LargeEnemyFightTest, ATargetTooFarLeftTurnsRightAndJumpsPastTheRightwardArm) {
+    uint64_t last_frame[2] = {};
+    uint16_t tx[2] = {};
+    const uint16_t stand_by_x[2] = {0x1081, 0x1000};
+    for (int left = 0; left < 2; ++left) {
+        SyntheticRom rom = family_rom(16);
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place(h.ram, own, boss_id, 48); // the close: a new target when it ends
+        h.ram.w16(own + slot::x, 0x1080);
+        h.ram.w16(own + slot::y, 0x0F80);
+        h.ram.w8(own + 0x34, 3);
+        h.ram.w16(camera::view_centre_x, stand_by_x[left]);
+        h.ram.w16(camera::view_centre_y, 0x0F80);
+        for (int f = 1; f <= 40 && h.ram.r16(own + state_word) == 48; ++f) {
+            h.mark();
+            run<large_enemy_048BF0_update>(own);
+        }
+        ASSERT_EQ(h.ram.r16(own + state_word), 52);
+        last_frame[left] = h.cycles();
+        tx[left] = h.ram.r16(own + 0x3A);
+    }
+    EXPECT_EQ(tx[0], tx[1]);
+    EXPECT_TRUE(tx[0] >= 0x1080 + 64 && tx[0] <= 0x1080 + 95) << tx[0];
+    const uint64_t right = 10 + (4 + 8) + 10, left = 8 + (4 + 8) + 8 + (4 + 4) + 10;
+    EXPECT_EQ(last_frame[1] - last_frame[0], left - right);
+}
+
 TEST_F(LargeEnemyFightTest, IdleFramesCycleEveryEightFramesInTheWaits) {
     struct Case {
         const char* what;

@@ -92,4 +92,28 @@ TEST_F(LargeEnemyTest, BackdropDrawsSixteenStepsNineFramesApartThenWakes) {
     EXPECT_EQ(sounds(), std::vector<uint8_t>{0x16});
 }
 
+// While blinking (bit 7 of +0x4F) the sprite code goes off and on: a code that is set takes the
+// bne.s (10) to move.w #0,$26(a0) 16; a blank falls through (8) to moveq #0,d0 4; move.b
+// $32(a0),d0 12; lsl.w #4,d0 14; add.b $34(a0),d0 12; addi.w #$D20,d0 8; move.w d0,$26(a0) 12
+// and bra.s 10 past the blank. State 84 runs no state routine; the runs differ only in the code.
+TEST_F(LargeEnemyTest, ABlinkOnJumpsPastTheBlank) {
+    uint64_t cycles[2] = {};
+    const uint16_t codes[2] = {0x0D21, 0x0000};
+    for (int blank = 0; blank < 2; ++blank) {
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        place(h.ram, own, boss_id, 84);
+        h.ram.w8(own + 0x4F, 0x80);
+        h.ram.w8(own + 0x32, 2);
+        h.ram.w8(own + 0x34, 3);
+        h.ram.w16(own + slot::sprite_code, codes[blank]);
+        h.mark();
+        run<large_enemy_048BF0_update>(own);
+        cycles[blank] = h.cycles();
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), blank ? 0x0D20 + 16 * 2 + 3 : 0);
+    }
+    const uint64_t off = 10 + 16, on = 8 + (4 + 12 + 14 + 12 + 8) + 12 + 10;
+    EXPECT_EQ(cycles[1] - cycles[0], on - off);
+}
+
 } // namespace

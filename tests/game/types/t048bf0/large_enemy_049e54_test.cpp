@@ -198,3 +198,55 @@ TEST_F(ArmTest, WaitingForTheSignalLeavesOnBitFour) {
 }
 
 } // namespace
+
+namespace {
+
+// On the partner's signal hand B is aimed at the nearest player (the stand-by record here) with
+// a lower limit of 0x68, or 0x98 with bit 0. Each variant compares in its own arm, with a bcc.s
+// past its own move: bit 0 clear takes the beq.s to its arm (10, against 8), a direction at the
+// limit or above takes the bcc.s past the move (10), one below falls through (8) to move.b
+// #limit,d0 8, and on the bit-0 arm then jumps past the other arm with bra.s 10. The two runs
+// of a row differ only in bit 0: btst #0,$4F(a0); beq.s; cmpi.b #imm,d0; bcc.s; the move.
+TEST_F(ArmTest, EachVariantsAimLimitIsItsOwnCompareAndMove) {
+    auto arm_cycles = [](bool clamped, bool bit0) -> int64_t {
+        const int64_t beq = bit0 ? 8 : 10;
+        const int64_t tail = clamped ? 8 + 8 + (bit0 ? 10 : 0) : 10;
+        return beq + 8 + tail;
+    };
+    struct Case {
+        uint16_t bx, by;
+        bool clamped; // the direction is below 0x68 (else 0x98 or above)
+    };
+    for (Case c : {Case{0x0100, 0xFF00, true}, Case{0x0100, 0x0100, false}}) {
+        SCOPED_TRACE(c.clamped);
+        int64_t cycles[2] = {};
+        uint8_t aimed[2] = {};
+        for (int bit0 = 0; bit0 < 2; ++bit0) {
+            SyntheticRom rom = family_rom();
+            RoutineHarness h(rom);
+            place_arm(h.ram, 16, 0);
+            place(h.ram, 0xFECA40, arm_id, 0);
+            h.ram.w32(own + 0x3C, 0xFECA40);
+            h.ram.w8(0xFECA40 + 0x4F, 0x08);
+            h.ram.w8(own + 0x4F, uint8_t(bit0));
+            h.ram.w16(hand + slot::x, c.bx);
+            h.ram.w16(hand + slot::y, c.by);
+            h.mark();
+            run<large_enemy_049E54_update>(own);
+            EXPECT_EQ(h.ram.r16(own + state_word), 4);
+            cycles[bit0] = int64_t(h.cycles());
+            aimed[bit0] = h.ram.r8(hand + 0x36);
+        }
+        if (c.clamped) {
+            EXPECT_EQ(aimed[0], 0x68);
+            EXPECT_EQ(aimed[1], 0x98);
+        } else {
+            EXPECT_EQ(aimed[0], aimed[1]);
+            EXPECT_GE(aimed[0], 0x98);
+        }
+        EXPECT_EQ(cycles[1] - cycles[0],
+                  arm_cycles(c.clamped, true) - arm_cycles(c.clamped, false));
+    }
+}
+
+} // namespace

@@ -169,6 +169,34 @@ TEST_F(LayerEnemyTest, TheAttackStepRunsOnlyWhileModeBitFiveIsSet) {
     }
 }
 
+// When the attack timer runs out the pair at 0x049660 + the index is read. Its frame byte 0 ends
+// the list: tst.b d1 with beq.s taken 10, move.w #255,$36(a0) 16, move.w #0,$38(a0) 16 and
+// bclr #5,$3F(a0) 20. A frame byte of 5 falls through (8) to move.b attack_table+1(pc,d0.w),d2
+// 14, move.w d2,$26(a0) 12, addq.b #2,$39(a0) 16 and cmpi.b #8,$39(a0) 16; an index short of
+// 8 takes the bne.s past the shots (10), and the arm jumps past the end of the list with bra.s
+// 10. The two runs differ only in the frame byte.
+TEST_F(LayerEnemyTest, AnAttackFrameJumpsPastTheEndOfTheList) {
+    uint64_t cycles[2] = {};
+    for (int frame = 0; frame < 2; ++frame) {
+        SyntheticRom rom = family_rom();
+        rom.put8(0x049660 + 2, frame ? 5 : 0).put8(0x049660 + 3, 4);
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place_body(h.ram, 96);
+        h.ram.w8(own + 0x3F, 0x20);
+        h.ram.w8(own + 0x38, 0);
+        h.ram.w8(own + 0x39, 2);
+        h.mark();
+        run<layer_enemy_049864_update>(own);
+        cycles[frame] = h.cycles();
+        EXPECT_EQ(h.ram.r8(own + 0x39), frame ? 4 : 0);
+        EXPECT_EQ(h.ram.r8(own + 0x3F), frame ? 0x20 : 0x00);
+        EXPECT_EQ(children(16, 0x3D30), 0u);
+    }
+    const uint64_t end = 10 + 16 + 16 + 20, next = 8 + 14 + 12 + 16 + 16 + 10 + 10;
+    EXPECT_EQ(cycles[1] - cycles[0], next - end);
+}
+
 TEST_F(LayerEnemyTest, HitsBeforeTheFightOrFromHarmlessPartnersDoNothing) {
     struct Case {
         uint16_t state;

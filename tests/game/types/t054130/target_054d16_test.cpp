@@ -381,6 +381,40 @@ TEST(Target054D16, TheAuxArmBranchesToTheDestroyedStepOrReturnsItself) {
     }
 }
 
+// The grid set-up and the falling hit wait of a piece load its palette group high below index
+// 64 and low from 64: cmpi.b #$40,d0 8 and a bcc.s to the low load. Index 62 falls through
+// (8), loads high and jumps past the low load with bra.s 10; index 64 takes the bcc.s (10) and
+// loads low. Both indices name the same group word here. The high load stages 5 longs where the
+// low one stages 3: per long one more move.l (a1)+,(a2)+ 20 and one more pass of the window
+// copy (move.b (a0),d1 8; bmi.s 8; andi.w #$7F,d1 8; lsl.w #2,d1 10; adda.w d1,a1 8; move.l
+// (a0)+,(a1)+ 20; bra.s 10).
+TEST(Target054D16, AHighPaletteLoadJumpsPastTheLowLoad) {
+    struct Case {
+        uint8_t state, hit_points, next_state;
+        uint16_t high_group, low_group;
+    };
+    for (Case c : {Case{0x30, 5, 0x34, 0x4040, 0x4040}, Case{0x34, 0, 0x38, 0xC040, 0x8040}}) {
+        SCOPED_TRACE(int(c.state));
+        uint64_t cycles[2] = {};
+        const uint8_t indices[2] = {62, 64};
+        for (int low = 0; low < 2; ++low) {
+            FamilyRom rom = target_rom();
+            rom.rom.put16(palette_words + 62, 0x0040).put16(palette_words + 64, 0x0040);
+            FamilyTest t(rom);
+            centre_view_at(200);
+            put_byte_state_object(object, c.state, indices[low], c.hit_points);
+            if (c.state == 0x34) link_hitter(object, 0x01, 1); // 0 - 1 borrows: it falls
+            t.h.mark();
+            object_054D16_update(object);
+            cycles[low] = t.h.cycles();
+            EXPECT_EQ(state_byte_of(object), c.next_state);
+            EXPECT_TRUE(low ? palette_lo_shows(c.low_group) : palette_hi_shows(c.high_group));
+        }
+        const uint64_t long_more = 20 + (8 + 8 + 8 + 10 + 8 + 20 + 10);
+        EXPECT_EQ(cycles[0] - cycles[1], uint64_t((8 + 10) - 10) + 2 * long_more);
+    }
+}
+
 // The ordinary damage step: any non-zero class is taken (no upper bound), the type's points
 // on every hit (the scoring pays classes below 8 only), sound 0x30, then 0x3E on the
 // destroying hit, index 1 paid, the destroyer's class recorded.

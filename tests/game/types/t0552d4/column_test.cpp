@@ -155,3 +155,33 @@ TEST(LargestStructureColumn, ColourStepsEndEachMemberAfterItsCountdown) {
 }
 
 } // namespace
+
+namespace {
+
+// Member 4 falling: members still standing take the bne.s straight out (tst.b $44(a1) 12 with
+// bne.s taken 10); none left with the in-order flag clear falls through (8) to btst
+// #0,$54(a1) 16 and takes the beq.s out (10). The two runs differ only in the mask of the
+// members still standing before the fall.
+TEST(LargestStructureColumn, MemberFourLeavesOnTheStandingMembersBeforeTheFlagTest) {
+    uint64_t cycles[2] = {};
+    const uint8_t masks[2] = {0x11, 0x10}; // member 0 still standing, or member 4 alone
+    for (int i = 0; i < 2; ++i) {
+        StructureRom rom = column_rom();
+        FamilyTest t(rom);
+        std::vector<uint32_t> m = build(t);
+        t.h.ram.w8(first + 0x44, masks[i]);
+        t.h.ram.w8(first + slot::notify_event,
+                   uint8_t(t.h.ram.r8(first + slot::notify_event) & ~1));
+        t.h.ram.w8(m[4] + slot::hit_points, 0);
+        link_hitter(m[4], 1, 1);
+        t.h.mark();
+        run(m[4]);
+        EXPECT_EQ(t.h.ram.r16(m[4] + slot::state), members[4].state + 0xC0);
+        EXPECT_EQ(t.h.ram.r8(first + 0x44), masks[i] & 0x0F);
+        EXPECT_EQ(child_of(0x2F60), 0u);
+        cycles[i] = t.h.cycles();
+    }
+    EXPECT_EQ(cycles[1] - cycles[0], uint64_t((8 + 16 + 10) - 10));
+}
+
+} // namespace

@@ -53,6 +53,32 @@ TEST(Turret05D94C, BurstsAtMiddleRangeStraightAhead) {
     }
 }
 
+// The range test is cmpi.w #$20,d4 with a bcc.s past the in-range code. A turret already on its
+// old aim (heading and aim 0x40, so the turn is 0) finds a player straight right (aim 0x00) at
+// distance 140 (in range: |140 - 128| below 32) or 170 (out of range). Out of range the bcc.s
+// is taken (10); in range it falls through (8) to cmp.b $25(a0),d0 12 and the bne.s past the
+// burst taken (10), the heading being off the new aim.
+TEST(Turret05D94C, OutOfRangeTheBccSkipsTheHeadingCompare) {
+    uint64_t cycles[2] = {};
+    const uint16_t distances[2] = {170, 140};
+    for (int in_range = 0; in_range < 2; ++in_range) {
+        FamilyRom rom = turret_rom();
+        FamilyTest t(rom);
+        aiming_pair(t);
+        t.h.ram.w8(turret + slot::heading, 0x40);
+        t.h.ram.w8(turret + 0x4A, 0x40);
+        put_player(0, uint16_t(300 + distances[in_range]), 200);
+        next_random(0x0020);
+        t.h.mark();
+        update(turret);
+        cycles[in_range] = t.h.cycles();
+        EXPECT_EQ(t.h.ram.r8(turret + 0x4A), 0x00);
+        EXPECT_EQ(t.h.ram.r8(turret + slot::heading), 0x40);
+        EXPECT_EQ(children(0x2560), 0u);
+    }
+    EXPECT_EQ(cycles[1] - cycles[0], uint64_t((8 + 12 + 10) - 10));
+}
+
 // With no active player the distance is 0: the turret aims at the view centre and no burst
 // starts; it takes the carrier's place and attribute on every run.
 TEST(Turret05D94C, WithoutPlayersItAimsAtTheViewCentre) {

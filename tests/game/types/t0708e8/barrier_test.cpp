@@ -206,6 +206,27 @@ TEST(Barrier, ClosesBehindThePlayersWithItsOwnFootprintOrWith0x290AtItsSpecialPl
     }
 }
 
+// The special place is two compares, each with a bne.s to the plain stamp: at x 0x1708 the
+// first is taken (10); at x 0x1700 it falls through (8) to move.w $C(a0),d0; cmpi.w #$5C0,d0
+// 20 and, at y 0x5C1, the second bne.s taken (10). Both stamp the plain footprint in the same
+// grid cell, so the two runs differ by the second compare alone.
+TEST(Barrier, TheSpecialPlaceTestsItsYOnlyAtItsX) {
+    uint64_t cycles[2] = {};
+    const uint16_t xs[2] = {0x1708, 0x1700};
+    for (int at_x = 0; at_x < 2; ++at_x) {
+        FamilyRom r = barrier_rom();
+        FamilyTest t(r);
+        place(16, xs[at_x], 0x5C1);
+        put_player(0, uint16_t(0x5C1 + 65));
+        t.h.mark();
+        step();
+        cycles[at_x] = t.h.cycles();
+        EXPECT_EQ(field(state_30), 20);
+        EXPECT_EQ(grid_byte_at(xs[at_x], 0x5C1), 0x5A);
+    }
+    EXPECT_EQ(cycles[1] - cycles[0], uint64_t((8 + 20 + 10) - 10));
+}
+
 TEST(Barrier, IsFreedOnceTheCameraHasMoved96PastItInAnyState) {
     for (uint16_t state : {4, 8, 16, 24}) {
         FamilyRom r = barrier_rom();

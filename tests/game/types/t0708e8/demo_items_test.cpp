@@ -169,6 +169,30 @@ TEST(DemoItem, TheCaptionStepShowsTheRisingSpriteOrTheBallForIndex16) {
     }
 }
 
+// Index 12 shows its rising sprite and jumps past the ball's caption with bra.s; index 16 calls
+// the ball's caption 0x071D2A itself. Here index 12's caption entry is 0x071D2A and index 16's
+// names no caption, so both runs print the same caption once and differ by the two arms alone.
+// Index 12: cmpi.w #16,d0 with bge.s not taken 8, lsr.w #1,d0 8, lea rising_sprites(pc),a1 8,
+// move.w 0(a1,d0.w),d0 14, move.w d0,$26(a0) 12, move.w #16,$30(a0) 16, bra.s 10. Index 16:
+// bge.s taken 10, bsr.w 18 (the caption), move.w #2034,$26(a0) 16, move.w #32,$30(a0) 16.
+TEST(DemoItem, TheRisingSpriteJumpsPastTheBallsCaption) {
+    uint64_t cycles[2] = {};
+    const uint16_t indices[2] = {12, 16};
+    for (int ball = 0; ball < 2; ++ball) {
+        FamilyRom r = item_rom();
+        r.rom.put32(caption_table + 12, 0x071D2A).put32(caption_table + 16, 0x071C00);
+        FamilyTest t(r);
+        place_item(12, indices[ball]);
+        t.h.mark();
+        item_step();
+        cycles[ball] = t.h.cycles();
+        EXPECT_EQ(item(slot::sprite_code), ball ? 2034 : 0x0A13);
+        EXPECT_EQ(item(item_state), ball ? 32 : 16);
+    }
+    const uint64_t rising = 8 + (8 + 8 + 14) + 12 + 16 + 10, ball = 10 + 18 + 16 + 16;
+    EXPECT_EQ(cycles[0] - cycles[1], rising - ball);
+}
+
 TEST(DemoItem, TheBallAnimatesRisesAddsABallAndPressesTheBallButton) {
     FamilyRom r = item_rom();
     FamilyTest t(r);
