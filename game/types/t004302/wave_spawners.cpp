@@ -44,10 +44,11 @@ bool edge_try(uint32_t a0, uint8_t side) {
         charge(4); // tst.b d7
         if (!beq_s(tst_b(side))) { // beq.s: the minus side
             add16(a0, slot::y, 176);
+            charge_bra(); // bra.s to the probe, past the sideways moves
         } else {
             add16(a0, slot::y, -192);
+            charge_bra(); // bra.s to the probe, past the sideways moves
         }
-        charge_bra(); // bra.s to the probe, past the sideways moves
     }
     // A point outside the grid window reads no cell: it counts as blocked.
     uint32_t cell = 0xFFFF;

@@ -110,11 +110,16 @@ void composite_boss_sequencer_push_objects(M68kRegs& r) {
         if (bne_s((ram_read8(s + slot::spawn_param) & 1) != 0)) return;
         uint16_t sx = ram_read16(s + slot::x), sy = ram_read16(s + slot::y);
         charge(12 + 4); // move.w $08(a1),d0; cmp.w d0,d4
-        bool near_x;
-        if (!bcc_s(lx >= sx)) near_x = sx < uint16_t(lx + 48);
-        else near_x = rt::lo_w(lx - 48, sx);
-        charge(8 + 4); // addi.w #48,d0; cmp.w d0,d4
-        if (!bne_s(near_x)) return;
+        // Each side has its own bound, so each arm makes its own compare with the unit's x
+        // copied: slot x < x + 48 on the right, x - 48 < slot x on the left.
+        if (!bcc_s(lx >= sx)) {
+            charge(4 + 8 + 4); // move.w d4,d1; addi.w #48,d1; cmp.w d1,d0
+            if (bcc_s(rt::hs_w(sx, uint16_t(lx + 48)))) return;
+            charge_bra(); // bra.s to the vertical test, over the left side's compare
+        } else {
+            charge(4 + 8 + 4); // move.w d4,d1; subi.w #48,d1; cmp.w d0,d1
+            if (bcc_s(rt::hs_w(uint16_t(lx - 48), sx))) return;
+        }
         charge(12 + 8 + 4); // move.w $0C(a1),d0; addi.w #32,d0; cmp.w d0,d5
         if (bcs_s(rt::lo_w(ly + 32, sy))) {
             charge(8 + 4); // subi.w #144,d0; cmp.w d0,d5

@@ -380,6 +380,51 @@ TEST(CompositeBossUnits, StateOneHundredEightRerunsTheHandlerOnceAndReturns) {
 
 } // namespace
 
+// The horizontal test of a live slot, on each side of the unit at x 0xC00, y 0x700: beq.s not
+// taken 8 (for the free slot's 10), btst #0,$10(a1) 16, bne.s not taken 8, move.w $08(a1),d0
+// 12, cmp.w d0,d4 4, then the side's bcc.s: not taken 8 for a slot to the right, taken 10 to
+// the left; each side's move.w d4,d1 4, addi.w / subi.w #48,d1 8 and cmp 4, and its bcc.s:
+// taken 10 for a slot 48 or more away; not taken 8 within, the right side's bra.s 10 over the
+// left side's compare, then the vertical test of a slot 80 above: move.w $0C(a1),d0 12,
+// addi.w #32,d0 8, cmp.w d0,d5 4, bcs.s not taken 8, addi.w #80,d0 8, cmp.w d0,d5 4, bcs.s
+// not taken 8 (no push).
+TEST(CompositeBossUnits, APushTestsEachSideWithItsOwnBound) {
+    struct Case {
+        const char* what;
+        uint16_t slot_x;
+        uint64_t added;
+    };
+    const uint64_t all_free = 12 + 12 + 12 + 4 + 16 * (8 + 10 + 8) + 15 * 10 + 14 + 16;
+    const uint64_t live = -10 + 8 + 16 + 8 + 12 + 4;
+    const uint64_t side = 4 + 8 + 4;
+    const uint64_t vertical = 12 + 8 + 4 + 8 + 8 + 4 + 8;
+    const Case cases[] = {
+        {"right, 48 away", 0xC30, live + 8 + side + 10},
+        {"right, 47 away", 0xC2F, live + 8 + side + 8 + 10 + vertical},
+        {"left, 48 away", 0xBD0, live + 10 + side + 10},
+        {"left, 47 away", 0xBD1, live + 10 + side + 8 + vertical},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Units u;
+        RoutineHarness h(u.rom);
+        const uint32_t s = unit_slot[1];
+        h.ram.w16(s + slot::x, 0xC00);
+        h.ram.w16(s + slot::y, 0x700);
+        const uint32_t o = 0xFEEF60 + 5 * 0x60;
+        h.ram.w16(o, 0x50);
+        h.ram.w16(o + slot::x, c.slot_x);
+        h.ram.w16(o + slot::y, 0x700 - 80);
+        h.ram.w16(o + slot::state, 4);
+        M68kRegs r{};
+        r.a[0] = s;
+        h.mark();
+        composite_boss::composite_boss_sequencer_push_objects(r);
+        EXPECT_EQ(h.cycles(), all_free + c.added);
+        EXPECT_EQ(h.ram.r16(o + slot::state), 4);
+    }
+}
+
 // The push looks at group 4's 16 slots, the last at 0xFEF500; group 5's first slot, 0xFEF560,
 // right after them, is not looked at.
 TEST(CompositeBossUnits, APushLooksAtGroupFoursSixteenSlotsOnly) {
