@@ -124,8 +124,8 @@ void wait_frame_and_check_start(uint32_t& d0) {
     if (bne_w(active != 0)) return cycle_charge_return();
     uint8_t dip = ram_read8(dip_high_inverted);
     charge(20); // btst #4,dip_high_inverted
-    // Each arm ends in its bne.s to the start and its own rts, charged once below.
     bool start = false;
+    // Each arm ends in its bne.s to the start and its own rts, charged once below.
     if (!bne_s(rt::btst_flag(dip & 0x10))) {
         uint16_t c = ram_read16(credits);
         charge(16); // tst.w credits

@@ -78,9 +78,11 @@ void judge(uint32_t a0) {
     if (!bne_s(playing != 1)) {
         charge_jsr_abs_l();
         judge_single_player(v[0], v[1], v[2], a0);
+        charge_bra(); // bra.s past the rankings to the join
     } else if (!beq_s(test_byte(core::three_player_cabinet))) {
         charge_jsr_abs_l();
         rank_three_players(v[0], v[1], v[2], a0);
+        charge_bra(); // bra.s past the two-player ranking to the join
     } else {
         charge_jsr_abs_l();
         rank_two_players(v[0], v[1], a0);

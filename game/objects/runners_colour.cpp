@@ -130,22 +130,28 @@ void run_colour_animator(uint32_t a0) {
         cycle_charge_plain(12); // move.b d1,$37(a0)
         uint8_t action = rom_read8(colour_animator_script + 1 + p);
         cycle_charge_plain(14); // move.b 1(a1,d0.w),d1
+        // The tests come first, each beq.s to its action's code; no match jumps past the
+        // actions, and each action but the last (12) jumps past those after it, to the join.
         cycle_charge_plain(4);  // tst.b d1
         if (beq_s(action == 0)) {
             sparse_hi(colour_animator_sparse_c, 4);
+            charge_bra(); // bra.s past the later actions
         } else {
             cycle_charge_plain(8); // cmpi.b #4,d1
             if (beq_s(action == 4)) {
                 charge_bsr_w();
                 colour_animator_swap_a();
+                charge_bra(); // bra.s past the later actions
             } else {
                 cycle_charge_plain(8); // cmpi.b #8,d1
                 if (beq_s(action == 8)) {
                     charge_bsr_w();
                     colour_animator_swap_b();
+                    charge_bra(); // bra.s past the last action
                 } else {
                     cycle_charge_plain(8); // cmpi.b #12,d1
                     if (beq_s(action == 12)) sparse_hi(colour_animator_sparse_c, 0);
+                    else charge_bra(); // bra.s past the actions
                 }
             }
         }

@@ -19,12 +19,14 @@ constexpr uint32_t limit_left = camera::scroll_step_limits + 4;  // -X cap
 constexpr uint32_t limit_down = camera::scroll_step_limits + 8;  // +Y cap
 
 // The larger of the request and v (signed longs) into the request: cmp.l abs.l,d0; ble; move.l.
-void raise_request(uint32_t request, uint32_t v) {
+// True when it went on past its ble.s and wrote the request.
+bool raise_request(uint32_t request, uint32_t v) {
     int32_t old = int32_t(read32(request));
     charge(22); // cmp.l request,d0
-    if (ble_s(rt::le_l(v, old))) return;
+    if (ble_s(rt::le_l(v, old))) return false;
     write32(request, v);
     charge(20); // move.l d0,request
+    return true;
 }
 
 // The smaller of the limit and t into the limit.
@@ -105,8 +107,11 @@ void push_camera_by_player(uint32_t a0, uint32_t a1) {
         } else {
             int16_t edge = int16_t(uint16_t(x - 144));
             charge(8 + 4); // subi.w #144,d2; cmp.w d2,d1
-            if (!bge_s(rt::ge_w(cx, edge)))
-                raise_request(camera::scroll_request_right, vx);
+            // The bge.s and the ble.s go straight to the join; the write jumps past the left
+            // arm's code.
+            if (!bge_s(rt::ge_w(cx, edge))) {
+                if (raise_request(camera::scroll_request_right, vx)) charge_bra(); // bra.s
+            }
         }
     }
 

@@ -311,6 +311,7 @@ void take_life_on_request(uint32_t a0, uint32_t a1) {
             uint8_t mask = read8(players::restore_request_mask);
             write8(players::restore_request_mask, uint8_t(mask | players::mask_bit(i)));
             charge(20); // bset d0,restore_request_mask
+            charge_bra(); // bra.s past the clear of the lives
         }
     }
     uint16_t lives = read16(a1 + player_record::lives);

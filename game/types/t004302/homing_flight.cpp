@@ -35,6 +35,8 @@ void homing_enemy_068FC6_flight_step(uint32_t a0) {
     if (!count_wrapped8(a0, move_gate)) return cycle_charge_return();
     put8(a0, move_gate, 0);
     uint8_t probe = get8(a0, probe_result);
+    // The arms lie in the order of the tests' fall-through and targets: the re-derived heading
+    // (no bit 4), the touch reaction (beq.s), the zone bounce (bne.s), then the join.
     if (beq_s(probe == 0)) {
         if (!count_wrapped8(a0, hit_gate)) return cycle_charge_return();
         put8(a0, hit_gate, 0);
@@ -59,6 +61,7 @@ void homing_enemy_068FC6_flight_step(uint32_t a0) {
         charge(8 + 4); // andi.b #$0F,d0; subq.b #4,d0
         add8_reg(a0, slot::heading, twist);
         set_velocity(a0, from_field(a0, slot::heading), 0x70);
+        charge_bra(); // bra.s past the zone bounce to the probe offsets
     } else if (bne_s((probe & 0x10) != 0)) {
         charge_jsr_abs_l();
         bounce_object_by_zone(a0);
@@ -69,6 +72,7 @@ void homing_enemy_068FC6_flight_step(uint32_t a0) {
         put16(a0, slot::aux_word, 0);
         put8(a0, hit_gate, 0);
         put8(a0, move_gate, 7);
+        charge_bra(); // bra.s past the touch reaction and the zone bounce
     }
     set_probe_offsets(a0);
     cycle_charge_return();

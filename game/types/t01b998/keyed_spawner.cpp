@@ -148,6 +148,7 @@ void keyed_spawner_sequence(M68kRegs& r) {
     charge(8); // cmpi.w #29,d0; bne.s
     if (!bne_s(f != 29)) {
         store_word(event_trigger, 0xFFFF);
+        charge_bra(); // bra.s past the test of frame 14 to the spawn
     } else {
         charge(8); // cmpi.w #14,d0; bne.s
         if (bne_s(f != 14)) return cycle_charge_return();

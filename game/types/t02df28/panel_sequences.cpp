@@ -181,6 +181,7 @@ void panel_strip_show(M68kRegs& r, const PanelCopy& c, rt::Imm16 end_spawn) {
         }
         charge_bsr_w();
         panel_strip_blank(r);
+        charge_bra(); // bra.s past the far arm to the frame
     } else {
         charge(20); // btst #0,vblank_count+1; beq.s
         if (beq_s(btst_flag(ram_read8(core::vblank_count + 1) & 1))) {

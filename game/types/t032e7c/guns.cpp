@@ -109,12 +109,15 @@ template <const GunType& T> void layer_boss_gun_turn(M68kRegs& r) {
         ram_write16(layer_boss_guns_ready, ready);
         charge(24); // ori.w #bits,layer_boss_guns_ready
         put16(a0, burst_count, 0);
+        charge_bra(); // bra.s past the turns to the tick
     } else if (!bmi_s(int16_t(uint16_t(heading - goal)) < 0)) { // bmi.s
+        // The bpl.s goes straight to the tick; the clamp jumps past the turn up.
         heading = uint8_t(heading - 2);
         charge(4 + 12 + 8); // subq.b #2,d0; move.b d0,$25(a0); subi.b #$20,d0; bpl.s
         if (!bpl_s(int8_t(uint8_t(heading - 0x20)) >= 0)) {
             heading = 0x20;
             charge(16); // move.b #$20,$25(a0)
+            charge_bra(); // bra.s past the turn up to the tick
         }
         object_write8(a0, slot::heading, heading);
     } else {

@@ -146,8 +146,12 @@ void layer_boss_start_parts(M68kRegs& r) {
 // 0x0330DC: step 4 left of the centre, else step 12.
 void layer_boss_pick_centre_step(M68kRegs& r) {
     int16_t d = from_centre(r);
-    if (!bge_s(d >= 0)) load_step(r, 4); // bge.s
-    else load_step(r, 12);
+    if (!bge_s(d >= 0)) { // bge.s
+        load_step(r, 4);
+        charge_bra(); // bra.s past step 12 to the state
+    } else {
+        load_step(r, 12);
+    }
     set_state(r.a[0], 32);
     cycle_charge_return();
 }

@@ -252,28 +252,31 @@ void large_enemy_04A534_fly_out(uint32_t a0) {
         put_address(a0, newest, q);
     }
     uint16_t x = get16(a0, slot::x), y = get16(a0, slot::y);
-    bool stopped = true;
+    // The limits lie in their order, the last one's clamp directly before the stop; the bls.s
+    // of the last one lands past the stop, on the flight count before the animation.
     charge(8); // cmpi.w #$958,d1
     if (!bcc_s(y >= 0x958)) {
         put16(a0, slot::y, 0x958);
+        charge_bra(); // bra.s to the stop
     } else if (charge(8), !bcc_s(x >= 0x18A0)) { // cmpi.w #$18A0,d0
         put16(a0, slot::x, 0x18A0);
+        charge_bra(); // bra.s to the stop
     } else if (charge(8), !bls_s(x <= 0x195F)) { // cmpi.w #$195F,d0
         put16(a0, slot::x, 0x1960);
     } else {
-        stopped = false;
         add16(a0, flight, 1);
+        call(large_enemy_04A534_animate, a0);
+        return cycle_charge_return();
     }
-    if (stopped) {
-        put32_reg(a0, newest, get32(a0, slot::vel_x));
-        put32_reg(a0, saved_vy, get32(a0, slot::vel_y));
-        stop(a0);
-        shake();
-        set_bits(a0, bits, 0x04);
-        put8(a0, shot_timer, 16);
-        put8(a0, shot_direction, 0x80);
-        set_state(a0, 56);
-    }
+    put32_reg(a0, newest, get32(a0, slot::vel_x));
+    put32_reg(a0, saved_vy, get32(a0, slot::vel_y));
+    stop(a0);
+    shake();
+    set_bits(a0, bits, 0x04);
+    put8(a0, shot_timer, 16);
+    put8(a0, shot_direction, 0x80);
+    set_state(a0, 56);
+    charge_bra(); // bra.s past the flight count to the animation
     call(large_enemy_04A534_animate, a0);
     cycle_charge_return();
 }

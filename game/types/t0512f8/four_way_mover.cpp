@@ -80,6 +80,7 @@ void stand(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!beq_s(get8(a0, recovery) == 0)) {
         animate(r, stand_list, 3);
+        charge_bra(); // bra.s past the still sprite
     } else {
         put16(a0, slot::flash_code, 0);
         put16(a0, slot::sprite_code, still_sprite);

@@ -239,6 +239,9 @@ void object_054D16_take_hit(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z
     put16(a0, slot::hit_cooldown, 0);
     put16(a0, slot::flash_code, 0);
     bool destroyed;
+    // Each arm ends in the branch of its damage step, taken on the destroying hit to the
+    // destroyed step below, and otherwise returns 0 on its own path: no arm jumps over the
+    // other.
     if (beq_s(get16(a0, slot::aux_word) == 0)) {
         uint32_t p = partner(r);
         if (p == 0) return finish(false);
@@ -256,9 +259,7 @@ void object_054D16_take_hit(uint32_t& d0, uint32_t a0, uint32_t& a1, uint32_t& z
         rt::charge(12 + 4 + 12); // move.w $26(a0),d0; addq.w #1,d0; move.w d0,$22(a0)
         destroyed = bcs_s(lose_point(a0));
     }
-    // Each arm ends in the branch of its damage step, taken on the destroying hit to the
-    // destroyed step below, and in its own return of 0: no arm jumps over the other.
-    if (!destroyed) return finish(false);
+    if (!destroyed) return finish(false); // the return of 0 of the arm that ran
     sound(r, 0x3E);
     put16(a0, slot::flash_code, 0);
     add_state_byte(a0, 4);

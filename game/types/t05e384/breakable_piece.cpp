@@ -133,6 +133,7 @@ void breakable_piece_active(uint32_t a0) {
     charge(12); // tst.w $18(a0)
     if (!beq_s(object_read16(a0, slot::hit_partner) == 0)) {
         call(breakable_piece_take_hit, a0);
+        charge_bra(); // bra.s past the clear of the hit picture
     } else {
         put16(a0, slot::flash_code, 0);
     }

@@ -79,6 +79,7 @@ void watch(M68kRegs& r) {
                 } else {
                     ram_write16(trigger, uint16_t(ram_read16(trigger) + 2));
                     charge(20); // addq.w #2,abs.l
+                    charge_bra(); // bra.s past the first step to the spawn
                 }
                 spawn(r, 0x3470);
                 uint8_t hp = add8(a0, slot::hit_points, -1);

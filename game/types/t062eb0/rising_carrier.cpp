@@ -85,6 +85,7 @@ void release(M68kRegs& r) {
         if (ok) {
             ram_write16(flow::spawn_list_index, uint16_t(index + 2));
             charge(20); // addq.w #2,abs.l
+            charge_bra(); // bra.s past the spawn of its own record
         }
     } else {
         ok = spawn_from_field(r, load_record);

@@ -220,4 +220,51 @@ TEST(ResultsJudgement, LotteryMarksTakeTwoRowsOfTheField) {
     }
 }
 
+// The choice of the rule: cmpi.w #1,d7 8 and bne.s; on one player jsr judge_single_player 20
+// and bra.s 10 past the rankings; else tst.b three_player_cabinet 16 and beq.s, on a
+// three-player cabinet jsr rank_three_players 20 and bra.s 10 past the two-player ranking, on
+// a two-player one jsr rank_two_players 20. Each run less its rule run alone on the same board
+// and less its pass over the players (per player btst #n,results_players 20 and beq.s; playing:
+// move.l 20, move.w 4, andi.w 8, move.w 16, addq.w 4 and bra.s 10; not: moveq 4 and move.w 20)
+// leaves the choice and the rest of the judgement, which the three runs share.
+TEST(ResultsJudgement, TheRuleLaidFirstJumpsPastTheOthers) {
+    struct Case {
+        const char* what;
+        bool three_cabinet;
+        uint8_t mask;
+        uint32_t choice;
+    };
+    const uint32_t playing = 20 + 8 + (20 + 4 + 8 + 16 + 4) + 10, absent = 20 + 10 + (4 + 20);
+    const Case cases[] = {
+        {"one player", false, 1, 8 + 8 + 20 + 10},
+        {"two players, two-player cabinet", false, 3, 8 + 10 + 16 + 10 + 20},
+        {"two players, three-player cabinet", true, 3, 8 + 10 + 16 + 8 + 20 + 10},
+    };
+    int64_t shared = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t v1 = 0x00060000, v2 = c.mask & 2 ? 0x00040000 : 0;
+        uint64_t rule_alone;
+        {
+            JudgeFixture f;
+            f.h.ram.w8(core::three_player_cabinet, c.three_cabinet ? 1 : 0);
+            f.play(c.mask, v1, v2, 0);
+            f.h.mark();
+            if (c.mask == 1) judge_single_player(v1, v2, 0, slot);
+            else if (c.three_cabinet) rank_three_players(v1, v2, 0, slot);
+            else rank_two_players(v1, v2, slot);
+            rule_alone = f.h.cycles();
+        }
+        JudgeFixture f;
+        f.h.ram.w8(core::three_player_cabinet, c.three_cabinet ? 1 : 0);
+        f.play(c.mask, v1, v2, 0);
+        f.h.mark();
+        f.judge_now();
+        const uint32_t pass = c.mask == 1 ? playing + 2 * absent : 2 * playing + absent;
+        const int64_t rest = int64_t(f.h.cycles()) - int64_t(rule_alone) - pass - c.choice;
+        if (shared < 0) shared = rest;
+        EXPECT_EQ(rest, shared);
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "game/flow/flow.h"
 #include "game/objects/objects.h"
 #include "game/objects/runners.h"
+#include "game/playfield/playfield.h"
 #include "tests/support/harness.h"
 
 using namespace runner;
@@ -62,6 +63,46 @@ TEST(RunnerColourAnimator, ScriptPairsLastTheirDelayPlusOneAndRestartAtZero) {
         colour_animator_00173A_update(obj);
         EXPECT_EQ(h.ram.r8(obj + 0x36), positions[f]) << "frame " << f + 1;
     }
+}
+
+// The script's action: tst.b d1 4 and cmpi.b #4, #8 and #12,d1 8 each, each with its beq.s;
+// each action's code lies past the tests, and the actions but the last (12) end in bra.s 10,
+// as does the fall-through of no match. A sparse list is lea 12, moveq #n,d0 4, bsr.w 18 and
+// the list itself, counted here on its own; a swap is bsr.w 18, two lists and rts 16. A frame
+// of the script alone, less the frame with no match (tst.b 4, beq.s 8, three cmpi.b 8 with
+// beq.s 8 and the bra.s 10), leaves what each action adds.
+TEST(RunnerColourAnimator, EachActionButTheLastJumpsPastTheOthers) {
+    auto frame = [](uint8_t action) {
+        SyntheticRom rom = colour_rom();
+        rom.put_bytes(0x001880, {3, action});
+        RoutineHarness h(rom);
+        h.ram.w8(obj + slot::anim_index, 1);
+        h.ram.w8(obj + 0x31, 5); // no list step in this frame
+        h.mark();
+        colour_animator_00173A_update(obj);
+        return int64_t(h.cycles());
+    };
+    auto list = [](uint32_t address, uint32_t offset) {
+        SyntheticRom rom = colour_rom();
+        RoutineHarness h(rom);
+        h.mark();
+        apply_palette_sparse_hi(offset, address);
+        return int64_t(12 + 4 + 18 + h.cycles());
+    };
+    const int64_t a = 0x00189C, b = 0x0018A6, c = 0x0018B0;
+    const int64_t none = 4 + 8 + 3 * (8 + 8) + 10;
+    const struct {
+        uint8_t action;
+        int64_t path;
+    } cases[] = {
+        {0, 4 + 10 + list(c, 4) + 10},
+        {4, 4 + 8 + 8 + 10 + 18 + list(a, 4) + list(b, 0) + 16 + 10},
+        {8, 4 + 8 + (8 + 8) + 8 + 10 + 18 + list(a, 0) + list(b, 4) + 16 + 10},
+        {12, 4 + 8 + 2 * (8 + 8) + 8 + 10 + list(c, 0)},
+        {99, none},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(frame(k.action) - frame(99), k.path - none) << int(k.action);
 }
 
 TEST(RunnerColourCycler, FirstFrameTakesTheFirstPairAndDelaysHold) {

@@ -48,6 +48,49 @@ TEST(PlayerCamera, PushRequests) {
     }
 }
 
+// The two x arms of the push: moving left takes the bmi.s (10) to its own code; moving right
+// goes on (8), and when its request is raised (bge.s and ble.s not taken 8 each, move.l
+// d0,request 20) jumps past the left arm's code (bra.s 10); a request already larger takes the
+// ble.s (10) straight to the join.
+TEST(PlayerCamera, PushArmsChargeTheirJoin) {
+    // btst #3,(a1) 12; bne.s 8; btst #1,$4E(a0) 16; bne.s 8; move.l 8(a1),d0 16; beq.s 8;
+    // move.w 8(a0),d2 12; move.w camera_x,d1 16; tst.l d0 4.
+    constexpr uint64_t head = 12 + 8 + 16 + 8 + 16 + 8 + 12 + 16 + 4;
+    // cmp.l request,d0 22, then ble.s.
+    constexpr uint64_t raised = 22 + 8 + 20, kept = 22 + 10;
+    // move.l $C(a1),d0 16; bmi.s 8; move.w $C(a0),d2 12; move.w camera_y,d1 16; subi.w #112,d2
+    // 8; cmp.w d2,d1 4; bge.s taken 10 (the player at the top); rts 16.
+    constexpr uint64_t y_part = 16 + 8 + 12 + 16 + 8 + 4 + 10 + 16;
+    struct Case {
+        const char* what;
+        uint16_t x;
+        uint32_t vx, request;
+        uint64_t cycles;
+    };
+    const Case cases[] = {
+        // bmi.s 10; sub.w d1,d2 4; cmpi.w #112,d2 8; bge.s 8; neg.l d0 6.
+        {"left, raised", cx + 50, uint32_t(-fx(1)), 0, head + 10 + 4 + 8 + 8 + 6 + raised + y_part},
+        // bmi.s 8; subi.w #144,d2 8; cmp.w d2,d1 4; bge.s 8; then bra.s 10 after the write.
+        {"right, raised", cx + 200, fx(1), 0, head + 8 + 8 + 4 + 8 + raised + 10 + y_part},
+        {"right, kept", cx + 200, fx(1), fx(2), head + 8 + 8 + 4 + 8 + kept + y_part},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        set_camera(f.h, cx, cy);
+        f.h.ram.w16(p1 + slot::x, c.x);
+        f.h.ram.w16(p1 + slot::y, cy);
+        f.h.ram.w32(r1 + player_record::movement_x, c.vx);
+        f.h.ram.w32(r1 + player_record::movement_y, 0);
+        f.h.ram.w8(r1 + player_record::flags, 0);
+        f.h.ram.w8(p1 + player_slot::player_state_bits, 0);
+        f.h.ram.w32(camera::scroll_request_left, c.request);
+        f.h.ram.w32(camera::scroll_request_right, c.request);
+        f.h.mark();
+        push_camera_by_player(p1, r1);
+        EXPECT_EQ(f.h.cycles(), c.cycles) << c.what;
+    }
+}
+
 TEST(PlayerCamera, StepLimits) {
     Fixture f;
     set_camera(f.h, cx, cy);

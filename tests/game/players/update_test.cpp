@@ -125,6 +125,32 @@ TEST(PlayerUpdate, LifeLossAndRemoval) {
     }
 }
 
+// A life taken: bclr #2,$4E(a0) 20; beq.s 8; subq.w #1,2(a1) 16; then bmi.s. With lives in
+// reserve (not taken 8): move.w (a0),d0 8; lsr.w #2,d0 10; subq.w #1,d0 4; bset
+// d0,restore_request_mask 20; bra.s 10 past the clear. On the last life (taken 10): clr.w 2(a1)
+// 16. Then tst.w 2(a1) 12; bne.s (taken 10 while lives remain; else 8 and bset #0,$4F(a0) 20);
+// rts 16.
+TEST(PlayerUpdate, ALifeTakenWithLivesLeftJumpsPastTheClear) {
+    const uint32_t head = 20 + 8 + 16, restore = 8 + (8 + 10 + 4) + 20 + 10, clear = 10 + 16;
+    const struct {
+        uint16_t lives;
+        uint32_t cycles;
+    } cases[] = {
+        {2, head + restore + (12 + 10) + 16},
+        {1, head + restore + (12 + 8 + 20) + 16},
+        {0, head + clear + (12 + 8 + 20) + 16},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        put_player(f.h, 1, player_state::idle_a, 100, 100);
+        f.h.ram.w16(r2 + player_record::lives, c.lives);
+        f.h.ram.w8(p2 + player_slot::player_state_bits, 0x04);
+        f.h.mark();
+        take_life_on_request(p2, r2);
+        EXPECT_EQ(f.h.cycles(), c.cycles) << c.lives;
+    }
+}
+
 TEST(PlayerUpdate, AFreedSlotLosesItsOwnLife) {
     // state 0x00D28A frees player 3's slot in the frame its life-loss request is taken
     Fixture f;

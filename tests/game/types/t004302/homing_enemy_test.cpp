@@ -310,6 +310,90 @@ TEST_F(HomingTest, TouchesSteerTheFlightExceptByClasses12And15AndAbove16) {
     }
 }
 
+// The three arms of the flight step, each run whole through the handler (state 0x54) and less
+// its callees run alone on the same board and the velocity of its final heading: what is left
+// is the arm's own instructions and a rest that the three arms share. After move.b $1F(a0),d0
+// and its beq.s (taken 10 to the touch reaction) and bne.s on bit 4 (taken 10 to the zone
+// bounce):
+// - no bit 4 (beq.s 8, bne.s 8): jsr rebuild_velocity_from_heading 20; clr.w $2(a0) 16; clr.b
+//   $4C(a0) 16; move.b #7,$4D(a0) 16; bra.s 10 past the other two arms.
+// - touch (beq.s 10): subq.b #1,$4C(a0) 16; bcc.s 8; clr.b $4C(a0) 16; tst.w $18(a0) 12; beq.s
+//   8; movea.l $18(a0),a1 16; move.b 6(a1),d0 12; cmpi.b #12, #15 and #16,d0 8 each with beq.s,
+//   beq.s and bcc.s 8; move.b 7(a1),7(a0) 20; move.b #7,$4C(a0) 16; jsr
+//   bounce_heading_off_object 20; jsr random 20; andi.b #$0F,d0 8; subq.b #4,d0 4; add.b
+//   d0,$25(a0) 16; move.b $25(a0),d0 12; moveq #$70,d1 4; jsr velocity_from_direction 20; two
+//   move.l 16 each; bra.s 10 past the zone bounce.
+// - bit 4 (beq.s 8, bne.s 10): jsr bounce_object_by_zone 20; move.b #7,$4C(a0) 16; clr.b
+//   $4D(a0) 16; falls into the join.
+TEST_F(HomingTest, TheFlightArmsLaidFirstJumpPastTheOthers) {
+    struct Case {
+        const char* what;
+        uint8_t probe;
+        int64_t arm;
+    };
+    const Case cases[] = {
+        {"heading re-derived", 0x01, 8 + 8 + 20 + 16 + 16 + 16 + 10},
+        {"touch", 0x00,
+         10 + (16 + 8) + 16 + (12 + 8) + 16 + 12 + 3 * (8 + 8) + 20 + 16 + 20 + 20 + (8 + 4) + 16 +
+             (12 + 4 + 20 + 16 + 16) + 10},
+        {"zone bounce", 0x10, 8 + 10 + 20 + 16 + 16},
+    };
+    auto board = [](RamView ram, uint8_t probe) {
+        enemy(ram, 0x54, 0);
+        ram.w32(own + slot::link, 0);
+        ram.w8(own + 0x31, 50);
+        ram.w8(own + 0x4C, 0);
+        ram.w8(own + 0x4D, 0);
+        ram.w8(own + 0x1F, probe);
+        ram.w32(own + slot::hit_partner, 0);
+        if (probe == 0) hit_by(ram, own, 3);
+    };
+    int64_t shared = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SyntheticRom rom = enemy_rom({{0x54, 0x06951E}});
+        int64_t alone = 0;
+        {
+            RoutineHarness h(rom);
+            board(h.ram, c.probe);
+            uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, a2 = 0,
+                     a3 = 0, x = 0;
+            h.mark();
+            if (c.probe == 0x10) {
+                bounce_object_by_zone(own);
+            } else if (c.probe == 0) {
+                a1 = hitter;
+                bounce_heading_off_object(d0, d1, d2, d3, d4, d5, d6, own, a1, x);
+                d0 = 0;
+                random_step(d0);
+            } else {
+                rebuild_velocity_from_heading(d0, d1, d2, d3, d4, d5, d6, own, a1, a2, a3, x);
+            }
+            alone = int64_t(h.cycles());
+        }
+        RoutineHarness h(rom);
+        board(h.ram, c.probe);
+        h.mark();
+        run<homing_enemy_068FC6_update>(own);
+        const int64_t whole = int64_t(h.cycles());
+        EXPECT_EQ(h.ram.r8(own + 0x4C), c.probe == 0x01 ? 0 : 7);
+        EXPECT_EQ(h.ram.r8(own + 0x4D), c.probe == 0x01 ? 7 : 0);
+        // The velocity of the final heading, at 0x58 for the probe offsets (and at 0x70 on the
+        // touch), each run alone.
+        const uint8_t heading = h.ram.r8(own + slot::heading);
+        auto vector = [&](uint32_t speed) {
+            uint32_t d0 = heading, d1 = speed, d2 = 0, d3 = 0, a1 = 0, x = 0;
+            h.mark();
+            velocity_from_direction(d0, d1, d2, d3, a1, x);
+            return int64_t(h.cycles());
+        };
+        const int64_t vectors = vector(0x58) + (c.probe == 0 ? vector(0x70) : 0);
+        const int64_t rest = whole - alone - vectors - c.arm;
+        if (shared < 0) shared = rest;
+        EXPECT_EQ(rest, shared);
+    }
+}
+
 TEST_F(HomingTest, AHeadingReDerivationSleepsSevenRunsAndOpensTheTouchTest) {
     SyntheticRom rom = enemy_rom({{0x54, 0x06951E}});
     RoutineHarness h(rom);

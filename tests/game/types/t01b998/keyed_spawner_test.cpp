@@ -114,6 +114,29 @@ TEST(CountedSpawner, SequenceStepCostsItsInstructions) {
     }
 }
 
+// The two spawn frames, run on boards that differ only in the frame: at 29 cmpi.w #29,d0 8,
+// bne.s not taken 8, move.w #-1,event_trigger 20 and bra.s 10 past the test of frame 14; at 14
+// cmpi.w #29,d0 8, bne.s taken 10, cmpi.w #14,d0 8 and bne.s not taken 8. The spawn after
+// them is the same.
+TEST(CountedSpawner, FrameTwentyNineJumpsPastTheTestOfFrameFourteen) {
+    auto run_frame = [](uint16_t frame_before) {
+        EventRom rom = spawner_rom();
+        RoutineHarness h(rom.rom);
+        EXPECT_EQ(m68k_registry_build(), nullptr);
+        h.ram.w16(event_slot + slot::handler_id, event_type);
+        h.ram.w16(event_slot + slot::state, 4);
+        h.ram.w16(event_slot + 0x32, 0);
+        h.ram.w16(event_slot + 0x30, frame_before);
+        M68kRegs r{};
+        r.a[0] = event_slot;
+        h.mark();
+        m68k_registry_lookup(0x0201B8)(r);
+        EXPECT_EQ(h.ram.r16(event_trigger), frame_before == 28 ? 0xFFFF : 0);
+        return int64_t(h.cycles());
+    };
+    EXPECT_EQ(run_frame(28) - run_frame(13), (8 + 8 + 20 + 10) - (8 + 10 + 8 + 8));
+}
+
 // The wait for the third count, called as its routine: bsr.w 18 to the animation
 // (move.w $32(a0),d0 12; subq.w #1,$32(a0) 16; cmpi.w #1,d0 8; bgt.s taken 10 and rts 16, or not
 // taken 8, move.w #3,$32(a0) 16, move.w $30(a0),d0 12, addq.w #1,d0 4, andi.w #3,d0 8,

@@ -241,6 +241,28 @@ TEST(Panel, StripNearTestCountsThirtyOneAsNearAndThirtyTwoAsFar) {
     }
 }
 
+// A drawn frame that blanks the strip, near a player or just after one left (bit 0 of +0x10
+// set), on boards that differ only in the player's distance: near, bcc.s not taken 8, bset
+// #0,$10(a0) 20, btst #0,vblank_count+1 20, beq.s 8, bsr.w 18 and bra.s 10 past the far arm;
+// far, bcc.s taken 10, btst 20, beq.s 8, bclr #0,$10(a0) 20, beq.s 8 and bsr.w 18. The blank,
+// the frame, the text and the timer step after them are the same.
+TEST(Panel, TheNearArmJumpsPastTheFarArmToTheFrame) {
+    auto run_at = [](uint16_t py) {
+        Strip s(copies[0]);
+        RoutineHarness h(s.rom);
+        Strip::set_up(h.ram, py, 50);
+        h.ram.w8(own + slot::spawn_param, 1);
+        h.ram.w16(core::vblank_count, 1);
+        h.mark();
+        run_copy(copies[0]);
+        EXPECT_EQ(cell(10, 24), 391) << py;
+        EXPECT_EQ(h.ram.r16(own + panel_timer), 49) << py;
+        return int64_t(h.cycles());
+    };
+    EXPECT_EQ(run_at(1184 + 10) - run_at(1184 + 100),
+              (8 + 20 + 20 + 8 + 18 + 10) - (10 + 20 + 8 + 20 + 8 + 18));
+}
+
 TEST(Panel, StripBlinksNearAPlayerAndRestoresItsBackgroundAfter) {
     Strip s(copies[0]);
     RoutineHarness h(s.rom);

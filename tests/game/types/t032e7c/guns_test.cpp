@@ -60,6 +60,47 @@ TEST_F(LayerBossTest, GunTurnsByTwoWithinItsRangeAndReportsOnlyOnAnExactHeading)
     }
 }
 
+// One frame of the turn on each of its paths, after moveq #0,d0 4, move.b $25(a0),d0 12 and
+// cmp.w $42(a0),d0 12: on the target, bne.s 8, move.w #12,$20(a0) 16, ori.w
+// #bits,layer_boss_guns_ready 24, move.w #0,$36(a0) 16 and bra.s 10 past the turns; else bne.s
+// 10 and bmi.s, then subq.b #2 or addq.b #2,d0 4, move.b d0,$25(a0) 12 and subi.b #$20,d0 or
+// cmpi.b #$60,d0 8. Turning down, the bpl.s taken (10) goes to the tick, and the clamp (bpl.s
+// 8, move.b #$20,$25(a0) 16) jumps past the turn up (bra.s 10); turning up, the ble.s taken
+// (10) or the clamp (8, move.b #$60,$25(a0) 16) falls into the tick. Each frame less its arm
+// leaves the tick, the list and the sprite update, the same for every path.
+TEST_F(LayerBossTest, TheTurnsArmsLaidFirstJumpToTheTick) {
+    const struct {
+        const char* what;
+        uint8_t heading;
+        uint16_t target;
+        uint8_t after;
+        int64_t arm;
+    } cases[] = {
+        {"on the target", 0x40, 0x40, 0x40, 8 + 16 + 24 + 16 + 10},
+        {"down", 0x40, 0x30, 0x3E, 10 + 8 + (4 + 12 + 8) + 10},
+        {"down, clamped", 0x21, 0x10, 0x20, 10 + 8 + (4 + 12 + 8) + 8 + 16 + 10},
+        {"up", 0x40, 0x50, 0x42, 10 + 10 + (4 + 12 + 8) + 10},
+        {"up, clamped", 0x5F, 0x70, 0x60, 10 + 10 + (4 + 12 + 8) + 8 + 16},
+    };
+    int64_t shared = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SyntheticRom rom = gun_rom();
+        RoutineHarness h(rom);
+        h.ram.w16(own + slot::handler_id, 0x48);
+        h.ram.w16(own + slot::state, 8);
+        h.ram.w8(own + slot::heading, c.heading);
+        h.ram.w16(own + 0x42, c.target);
+        h.ram.w16(own + 0x30, 5);
+        h.mark();
+        run<layer_boss_companion_0341C8_update>(own);
+        EXPECT_EQ(h.ram.r8(own + slot::heading), c.after);
+        const int64_t rest = int64_t(h.cycles()) - c.arm;
+        if (shared < 0) shared = rest;
+        EXPECT_EQ(rest, shared);
+    }
+}
+
 TEST_F(LayerBossTest, GunFiresFiveBurstsOfTwoShotsNineFramesApart) {
     for (bool second_type : {false, true}) {
         SyntheticRom rom = gun_rom();

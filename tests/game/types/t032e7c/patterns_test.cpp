@@ -269,6 +269,40 @@ TEST_F(LayerBossTest, TheCentrePatternPicksItsStepBySideAndRestsOnceTheStepHasEn
     }
 }
 
+// The centre pattern's choice, called as its routine left and right of the centre, each less
+// its step's load_scene_step_pointers run alone: move.w $08(a0),d0 12; sub.w view_centre_x,d0
+// 16; bge.s; moveq #n,d0 4; bsr.w 18; left (bge.s not taken 8) bra.s 10 past step 12; right
+// (bge.s taken 10); move.w #32,$20(a0) 16; rts 16.
+TEST_F(LayerBossTest, TheCentreStepLeftOfTheCentreJumpsPastStepTwelve) {
+    const struct {
+        uint16_t x, step;
+        int64_t cycles;
+    } cases[] = {
+        {centre - 0x40, 4, 12 + 16 + 8 + 4 + 18 + 10 + 16 + 16},
+        {centre + 0x40, 12, 12 + 16 + 10 + 4 + 18 + 16 + 16},
+    };
+    for (const auto& c : cases) {
+        Boss b;
+        int64_t load = 0;
+        {
+            RoutineHarness h(b.rom);
+            place(h.ram, 28, c.x);
+            h.mark();
+            load_scene_step_pointers(c.step);
+            load = int64_t(h.cycles());
+        }
+        RoutineHarness h(b.rom);
+        ASSERT_EQ(m68k_registry_build(), nullptr);
+        place(h.ram, 28, c.x);
+        M68kRegs r{};
+        r.a[0] = own;
+        h.mark();
+        m68k_registry_lookup(0x0330DC)(r);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 32) << c.x;
+        EXPECT_EQ(int64_t(h.cycles()) - load, c.cycles) << c.x;
+    }
+}
+
 TEST_F(LayerBossTest, PatternDLastsOneHundredNinetyThreeSweepFramesWhateverTheSteps) {
     Boss b;
     RoutineHarness h(b.rom);

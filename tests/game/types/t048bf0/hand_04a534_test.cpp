@@ -207,6 +207,49 @@ TEST_F(HandTest, TheSecondHandsTargetBelowTheMiddleIsPulledToTheMiddle) {
     }
 }
 
+// The flight out's limits, one frame each with no sound and no new cable piece, bit 2 of +0x4F
+// already set so that the animation runs alike. After cmpi.w #$958,d1 8: y below it, bcc.s 8,
+// move.w #$958,$C(a0) 16 and bra.s 10 to the stop; x below 0x18A0, bcc.s 10, cmpi.w 8, bcc.s 8,
+// move.w #$18A0,8(a0) 16 and bra.s 10; x above 0x195F, bcc.s 10, cmpi.w 8, bcc.s 10, cmpi.w 8,
+// bls.s 8 and move.w #$1960,8(a0) 16, laid before the stop. The stop: move.l $28(a0),d0 16;
+// move.l d0,$44(a0) 16; the same for $2C and $48; clr.l $28(a0) and $2C(a0) 24 each; move.w
+// #$FFFF,piece_flags 20; bset #2,$4F(a0) 20; move.b #16,$37(a0) 16; move.b #$80,$3A(a0) 16;
+// move.w #56,$30(a0) 16; bra.s 10 past the flight count. Within the limits: bcc.s 10, cmpi.w 8,
+// bcc.s 10, cmpi.w 8, bls.s taken 10 past the stop and addq.w #1,$38(a0) 16. Each frame less
+// its path leaves the same rest.
+TEST_F(HandTest, TheFlightLimitsJumpToTheStopAndTheStopPastTheFlightCount) {
+    const int64_t stop = (16 + 16) * 2 + 24 + 24 + 20 + 20 + 16 + 16 + 16 + 10;
+    const struct {
+        const char* what;
+        uint16_t x, y, want_state;
+        int64_t path;
+    } cases[] = {
+        {"above the upper limit", 0x1900, 0x0900, 56, 8 + 16 + 10 + stop},
+        {"left of the left limit", 0x1800, 0x1000, 56, 10 + 8 + 8 + 16 + 10 + stop},
+        {"right of the right limit", 0x1A00, 0x1000, 56, 10 + 8 + 10 + 8 + 8 + 16 + stop},
+        {"within the limits", 0x1900, 0x1000, 52, 10 + 8 + 10 + 8 + 10 + 16},
+    };
+    int64_t shared = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SyntheticRom rom = family_rom(32);
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place_hand(h.ram, 52, 0);
+        h.ram.w16(own + slot::x, c.x);
+        h.ram.w16(own + slot::y, c.y);
+        h.ram.w8(own + 0x3E, 5);
+        h.ram.w32(own + 0x44, other_hand);
+        h.ram.w8(own + 0x4F, 0x04);
+        h.mark();
+        run<large_enemy_04A534_update>(own);
+        EXPECT_EQ(h.ram.r16(own + state_word), c.want_state);
+        const int64_t rest = int64_t(h.cycles()) - c.path;
+        if (shared < 0) shared = rest;
+        EXPECT_EQ(rest, shared);
+    }
+}
+
 TEST_F(HandTest, AFlightStartingBeyondALimitStopsAtOnceAndTheRingHasSixteenShots) {
     SyntheticRom rom = family_rom(32);
     RoutineHarness h(rom);

@@ -44,6 +44,46 @@ TEST(FourWayMover053B80, TheAnimatingStateStepsTheStandingListOnly) {
     EXPECT_EQ(t.h.ram.r16(object + slot::state), 0x04);
 }
 
+// Standing in its recovery, called as its routine, less the animating state 0x053BCA run alone
+// on the same board (lea 12, moveq 4, jsr animate_object 20, the list and rts 16): move.b
+// $4C(a0),d0 12; beq.s 8; the animation; bra.s 10 past the still sprite; move.b $4C(a0),d0 12;
+// beq.s 8; subq.b #1,$4C(a0) 16; rts 16. Out of recovery with no partner: move.b 12; beq.s 10;
+// move.w #0,$22(a0) 16; move.w #$730,$26(a0) 16; move.b 12; beq.s 10; tst.w $18(a0) 12;
+// beq.s 10; rts 16, with no animation.
+TEST(FourWayMover053B80, TheRecoveringStandJumpsPastTheStillSprite) {
+    const struct {
+        uint8_t recovery;
+        int64_t cycles;
+    } cases[] = {
+        {1, (12 + 8 + 10 + 12 + 8 + 16 + 16) - 16}, // less the animating state's own rts
+        {0, 12 + 10 + 16 + 16 + 12 + 10 + 12 + 10 + 16},
+    };
+    for (const auto& c : cases) {
+        FamilyRom rom = mover_rom();
+        int64_t animation = 0;
+        if (c.recovery != 0) {
+            FamilyTest t(rom);
+            ASSERT_EQ(m68k_registry_build(), nullptr);
+            put_object(object, stand);
+            t.h.ram.w8(object + 0x4C, c.recovery);
+            M68kRegs r{};
+            r.a[0] = object;
+            t.h.mark();
+            m68k_registry_lookup(0x053BCA)(r);
+            animation = int64_t(t.h.cycles());
+        }
+        FamilyTest t(rom);
+        ASSERT_EQ(m68k_registry_build(), nullptr);
+        put_object(object, stand);
+        t.h.ram.w8(object + 0x4C, c.recovery);
+        M68kRegs r{};
+        r.a[0] = object;
+        t.h.mark();
+        m68k_registry_lookup(0x053D3C)(r);
+        EXPECT_EQ(int64_t(t.h.cycles()) - animation, c.cycles) << int(c.recovery);
+    }
+}
+
 // A launch sets one velocity and its countdown; the glide stamps the footprint on call
 // count + 1 and stops.
 TEST(FourWayMover053B80, LaunchGlidesUntilItsCountRunsOutThenStampsItsFootprint) {

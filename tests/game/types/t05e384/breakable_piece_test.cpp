@@ -122,6 +122,30 @@ TEST_F(BreakablePieceTest, HarmlessHittersChangeNothingButThePicture) {
     }
 }
 
+// The active phase with a hitter of class 0 against none, on boards that differ only in the
+// partner: with it, beq.s not taken 8, bsr.w 18 to the hit (movea.l $18(a0),a1 16; move.b
+// 6(a1),d0 12; beq.s taken 10; move.w #0,$22(a0) 16; rts 16) and bra.s 10 past the clear;
+// without, beq.s taken 10 and move.w #0,$22(a0) 16.
+TEST_F(BreakablePieceTest, TheHitArmJumpsPastTheClearOfThePicture) {
+    auto active = [](bool partner) {
+        SyntheticRom rom = piece_rom();
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        set_up(h.ram, 5);
+        if (partner) hit(h.ram, 9, 0);
+        else h.ram.w32(own + slot::hit_partner, 0);
+        EXPECT_EQ(m68k_registry_build(), nullptr);
+        M68kRegs r{};
+        r.a[0] = own;
+        h.mark();
+        m68k_registry_lookup(0x060298)(r);
+        EXPECT_EQ(h.ram.r16(own + slot::flash_code), 0);
+        return int64_t(h.cycles());
+    };
+    EXPECT_EQ(active(true) - active(false),
+              (8 + 18 + (16 + 12 + 10 + 16 + 16) + 10) - (10 + 16));
+}
+
 TEST_F(BreakablePieceTest, TheRewardIsChosenByTheNewCountTimesTwo) {
     struct Case {
         uint8_t count_before;

@@ -90,6 +90,22 @@ TEST(EventTarget, EighthCountedHitSetsTheGoalWord) {
     EXPECT_EQ(children(0x3480), 1u);
 }
 
+// A counted hit with the colour trigger at 0 and at 4, on boards that differ only in the
+// trigger: at 0, beq.s taken 10 and move.w #1,colour_script_trigger 20; else beq.s 8, addq.w
+// #2,colour_script_trigger 20 and bra.s 10 past the first step to the spawn.
+TEST(EventTarget, AStepOfTheTriggerJumpsPastItsFirstStep) {
+    auto hit_with = [](uint16_t before) {
+        Target g;
+        g.t.h.ram.w16(trigger, before);
+        g.touch(2, 0x80);
+        g.t.h.mark();
+        g.update();
+        EXPECT_EQ(g.t.h.ram.r16(trigger), before == 0 ? 1 : before + 2);
+        return int64_t(g.t.h.cycles());
+    };
+    EXPECT_EQ(hit_with(4) - hit_with(0), (8 + 20 + 10) - (10 + 20));
+}
+
 // A class-2 hitter heading outside 0x40-0xBF only gets its byte +0x1F set; another class is
 // ignored; the event's end moves on to absorbing, but not in the update of the eighth hit.
 TEST(EventTarget, UncountedTouchesAndTheEventsEnd) {

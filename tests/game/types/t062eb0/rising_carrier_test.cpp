@@ -109,6 +109,25 @@ TEST(RisingCarrier, ReleasesTheListEntryAndEightObjects) {
     EXPECT_EQ(c.t.h.ram.r16(follower), 0);
 }
 
+// The first update of the release against the second, with the same record in the list and
+// in +0x20, on boards that differ only in the count: the first, bne.s 8, move.w
+// spawn_list_index,d1 16, cmpi.w 8, bcc.s 8, move.w table(pc,d0.w),d0 14, the spawn, addq.w
+// #2,spawn_list_index 20 and bra.s 10 past the spawn of its own record; the second, bne.s 10,
+// move.w $20(a0),d0 12 and the spawn.
+TEST(RisingCarrier, TheListsSpawnJumpsPastTheSpawnOfItsOwnRecord) {
+    auto release_at = [](uint16_t count) {
+        Carrier c(8);
+        c.t.h.ram.w16(object + 0x20, 0x2610);
+        c.t.h.ram.w16(object + 0x36, count);
+        c.t.h.mark();
+        c.update();
+        EXPECT_EQ(children(0x2610), 1u) << count;
+        return int64_t(c.t.h.cycles());
+    };
+    EXPECT_EQ(release_at(0) - release_at(1),
+              (8 + 16 + 8 + 8 + 14 + 20 + 10) - (10 + 12));
+}
+
 // A lost first spawn does not move the index; an index past the list's seven words spawns
 // nothing and stays.
 TEST(RisingCarrier, ListIndexOnlyMovesOnASpawnWithinTheList) {
