@@ -49,9 +49,9 @@ void judge(uint32_t a0) {
     uint32_t v[3];
     uint32_t playing = 0;
     for (uint32_t p = 0; p < 3; ++p) {
-        bool plays = (ram_read8(results::players) >> p) & 1;
+        uint8_t players_in = ram_read8(results::players);
         charge(20); // btst #p,results_players
-        if (!beq_s(!plays)) {
+        if (!beq_s(rt::btst_flag(players_in & (1u << p)))) {
             v[p] = ram_read32(results::player_values + 4 * p);
             ram_write16(results::lottery_digits + 2 * p, v[p] & 0x000F);
             // move.l results_player_values,d0; move.w d0,d4; andi.w #$F,d4;

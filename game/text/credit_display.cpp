@@ -54,12 +54,10 @@ void draw_counts(uint32_t labels) {
     constexpr uint32_t chute_2 = chute_1 + core::chute_stride;
     constexpr uint32_t chute_3 = chute_1 + 2 * core::chute_stride;
     charge(20); // btst #4,abs
-    bool separate = (ram_read8(core::dip_high_inverted) & 0x10) != 0;
-    bool three = ram_read8(core::three_player_cabinet) != 0;
-    if (!beq_s(!separate)) {
+    if (!beq_s(rt::btst_flag(ram_read8(core::dip_high_inverted) & 0x10))) {
         draw_count(2, 4, labels, chute_1, 0x0000);
         charge(16); // tst.b three_player_cabinet
-        if (!beq_s(!three)) {
+        if (!beq_s(rt::tst_b(ram_read8(core::three_player_cabinet)))) {
             draw_count(12, 4, labels, chute_2, 0x1000);
             draw_count(22, 4, labels, chute_3, 0x2000);
         } else {
@@ -67,7 +65,7 @@ void draw_counts(uint32_t labels) {
         }
     } else {
         charge(16); // tst.b three_player_cabinet
-        if (bne_s(three)) {
+        if (bne_s(rt::tst_b(ram_read8(core::three_player_cabinet)))) {
             draw_count(12, 4, labels, core::credits, 0x1000);
         } else {
             draw_count(12, 1, labels, core::credits, 0x1000);

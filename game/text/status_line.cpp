@@ -189,9 +189,8 @@ template <const Area& a> void update_area() {
         return;
     }
     charge(20); // btst #4,dip_high_inverted
-    bool separate = (ram_read8(core::dip_high_inverted) & 0x10) != 0;
     uint32_t word = core::credits;
-    if (!beq_s(!separate)) {
+    if (!beq_s(rt::btst_flag(ram_read8(core::dip_high_inverted) & 0x10))) {
         word = core::chute_credits_1 + core::chute_stride * i;
         charge(16); // move.w chute_credits_1,d0
         charge_bra();
