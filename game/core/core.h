@@ -143,6 +143,7 @@ void ignore_interrupt();               // 0x000108
 [[noreturn]] void game_reset_entry();  // 0x077C90
 void load_boot_palette();
 void init_ranking_table();
+void set_coin_ratios(); // the reset entry's coin ratios, in line on the board
 
 // ---------------------------------------------------------------------------------------------
 // video_clear.cpp: video RAM clears and block copies.
