@@ -241,6 +241,7 @@ void poll_scene_skip();
 // ---------------------------------------------------------------------------------------------
 
 void vblank_handler(); // 0x00015A
+void vblank_terrain_step(); // the handler's terrain step, in line on the board
 
 // ---------------------------------------------------------------------------------------------
 // main_sequence.cpp: the attract cycle and the end of every game and demo. Neither returns.
