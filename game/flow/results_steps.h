@@ -52,7 +52,7 @@ inline bool waited_out(uint32_t a0, uint32_t counter) {
     uint16_t v = ram_read16(a0 + counter);
     ram_write16(a0 + counter, uint16_t(v - 1));
     rt::charge(16); // subq.w #1,d16(a0); the bcc is charged by the branch
-    return !bne_s(v != 0);
+    return !bcc_s(rt::cmp_w(v, 1));
 }
 
 inline void coin_command(Imm16 v) { rt::store_word(core::credit_sound_command, v); }
