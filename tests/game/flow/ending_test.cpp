@@ -137,9 +137,9 @@ TEST(EndingSteps, WinnerWaitTakesEachPathsTime) {
 // 14), the panel column (move.w $34(a0),d0 12, lea 12, move.w 0(a1,d0.w),d0 14), the timer
 // (subq.w #1,$36(a0) 16 and its bcc.s not taken 8, move.w #7,$36(a0) 16), the cursor
 // (move.w #0,abs.l 20, move.w d0,abs.l 16), the list (move.w $38(a0),d0 12, lea 12,
-// move.w 0(a1,d0.w),d2 14, beq.s taken 10 at its end word), the reset (two move.w #0,d16(a0) 16 + 16), then
-// cmpi.w #1,$3A(a0) 16 and its bne.s: not taken (8) for rank 1 to addq.w #4,$30(a0) 16, taken
-// (10) for the others to addq.w #8,$30(a0) 16; the rts 16.
+// move.w 0(a1,d0.w),d2 14, beq.s taken 10 at its end word), the reset (two move.w #0,d16(a0)
+// 16 + 16), then cmpi.w #1,$3A(a0) 16 and its bne.s: not taken (8) for rank 1 to
+// addq.w #4,$30(a0) 16, taken (10) for the others to addq.w #8,$30(a0) 16; the rts 16.
 TEST(EndingSteps, BandCloseTakesTheRankTestsPath) {
     constexpr uint64_t to_rank = 12 + 8 + 8 + 14 + 14 + (12 + 12 + 14) + (16 + 8 + 16) +
                                  (20 + 16) + (12 + 12 + 14 + 10) + (16 + 16) + 16;
