@@ -74,13 +74,16 @@ void judge(uint32_t a0) {
     charge(24); // bset #0,abs.l
     for (uint32_t p = 0; p < 3; ++p) set_result(a0, p, results::neither);
     rt::store_byte(results::mark_hide_mask, 7);
+    // The three verdicts share the tail after them: the two laid first end in a bra.s to it.
     charge(8); // cmpi.w #1,d7
     if (!bne_s(playing != 1)) {
         charge_jsr_abs_l();
         judge_single_player(v[0], v[1], v[2], a0);
+        charge_bra(); // bra.s to the tail
     } else if (!beq_s(test_byte(core::three_player_cabinet))) {
         charge_jsr_abs_l();
         rank_three_players(v[0], v[1], v[2], a0);
+        charge_bra(); // bra.s to the tail
     } else {
         charge_jsr_abs_l();
         rank_two_players(v[0], v[1], a0);
