@@ -262,9 +262,9 @@ void clear_line_wipe_source() {
             p += 4;
             cycle_charge_plain(20); // clr.l (a0)+
         } while (charge_dbcc(counter));
-    } else {
-        clear_columns(text_tilemap + 0x50, 24);
+        return cycle_charge_return(); // each arm ends in its own rts, no bra.s to a shared one
     }
+    clear_columns(text_tilemap + 0x50, 24);
     cycle_charge_return();
 }
 
