@@ -95,26 +95,29 @@ constexpr PlayerTexts player_texts[3] = {
      print_p3_start_prompt},
 };
 
+// An arm's end: bsr.w to its text routine, then the arm's own rts (as short as a bra.s to a
+// shared one, so no arm jumps to a join).
+void call_text(TextRoutine routine) {
+    charge_bsr_w();
+    routine();
+    cycle_charge_return();
+}
+
 // One player's line: no credit (slow blink), one credit where two are needed (fast blink),
-// else the steady start text.
+// else the steady start text. Each arm ends in its own call and return.
 void print_player_prompt(uint32_t player) {
     const PlayerTexts& t = player_texts[player];
     uint16_t count = ram_read16(prompts[player].chute_credits);
     charge(16); // move.w abs.l,d0
-    TextRoutine routine;
     if (!bne_s(count != 0)) {
-        routine = beq_s(test_byte(text::blink_phase_slow)) ? t.blank : t.no_credit;
-    } else if (beq_s(test_bit(core::dip_low_inverted, 7))) {
-        routine = t.start;
-    } else {
-        charge(4); // subq.w #2,d0
-        if (bpl_s(int16_t(uint16_t(count - 2)) >= 0)) routine = t.start;
-        else routine = beq_s(test_byte(text::blink_phase_fast)) ? t.blank
-                                                                              : t.short_credit;
+        if (beq_s(test_byte(text::blink_phase_slow))) return call_text(t.blank);
+        return call_text(t.no_credit);
     }
-    charge_bsr_w();
-    routine();
-    cycle_charge_return();
+    if (beq_s(test_bit(core::dip_low_inverted, 7))) return call_text(t.start);
+    charge(4); // subq.w #2,d0
+    if (bpl_s(int16_t(uint16_t(count - 2)) >= 0)) return call_text(t.start);
+    if (beq_s(test_byte(text::blink_phase_fast))) return call_text(t.blank);
+    call_text(t.short_credit);
 }
 
 } // namespace
@@ -131,7 +134,9 @@ void print_credit_prompts() {
         }
         return cycle_charge_return();
     }
-    uint32_t text_address;
+    // The shared line: each text's lea, the ones laid before the blank text's with a bra.s to
+    // the print after it.
+    uint32_t text_address = shared_blank_text;
     bool short_of_two = false;
     if (!beq_s(test_bit(core::dip_low_inverted, 7))) {
         uint16_t count = ram_read16(core::credits);
@@ -139,15 +144,20 @@ void print_credit_prompts() {
         short_of_two = !bpl_s(int16_t(uint16_t(count - 2)) >= 0);
     }
     if (short_of_two) {
-        text_address = beq_s(test_byte(text::blink_phase_slow))
-                           ? shared_blank_text
-                           : shared_short_credit_text;
-    } else if (beq_s(test_byte(text::blink_phase_fast))) {
-        text_address = shared_blank_text;
-    } else {
+        if (!beq_s(test_byte(text::blink_phase_slow))) {
+            text_address = shared_short_credit_text;
+            charge(12); // lea text,a0
+            charge_bra(); // bra.s to the print
+        } else {
+            charge(12); // lea text,a0
+        }
+    } else if (!beq_s(test_byte(text::blink_phase_fast))) {
         text_address = start_form(shared_start_text_a, shared_start_text_b);
+        charge(12); // lea text,a0
+        charge_bra(); // bra.s to the print
+    } else {
+        charge(12); // lea text,a0
     }
-    charge(12); // lea text,an
     print_at(7, 9, text_address);
     cycle_charge_return();
 }

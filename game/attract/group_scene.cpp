@@ -151,9 +151,9 @@ void run_scene_4_loop(bool open, rt::Imm16 rearm) {
     for (;;) {
         charge_jsr_abs_l();
         poll_scene_skip();
-        bool skipped = ram_read8(core::scene_abort) != 0;
+        uint8_t abort = ram_read8(core::scene_abort);
         charge(16); // tst.b scene_abort
-        if (bne_w(skipped)) return cycle_charge_return();
+        if (bne_w(rt::tst_b(abort))) return cycle_charge_return();
         if (open) {
             charge_bsr_w();
             scene_4_open_wings_step();
@@ -179,9 +179,9 @@ void scene_4_open_loop() { run_scene_4_loop(true, 20); }
 void scene_4_final_loop() { run_scene_4_loop(false, 0); }
 
 bool skipped_after_loop() {
-    bool skipped = ram_read8(core::scene_abort) != 0;
+    uint8_t abort = ram_read8(core::scene_abort);
     charge(16); // tst.b scene_abort
-    return bne_w(skipped);
+    return bne_w(rt::tst_b(abort));
 }
 
 } // namespace

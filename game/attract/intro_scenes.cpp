@@ -80,12 +80,12 @@ struct SceneLoop {
     bool stops_backdrop;
 };
 
-// A counter word counted down; true when it has reached 0.
-bool count_down(uint32_t counter) {
-    uint16_t left = uint16_t(ram_read16(counter) - 1);
-    ram_write16(counter, left);
+// A counter word counted down, with the flags of its subq.w (Z set when it has reached 0).
+Flags count_down(uint32_t counter) {
+    uint16_t before = ram_read16(counter);
+    ram_write16(counter, uint16_t(before - 1));
     charge(20); // subq.w #1,abs.l
-    return left == 0;
+    return rt::cmp_w(before, 1);
 }
 
 // The frames of a loop: true when the intro was skipped.
@@ -96,18 +96,18 @@ bool run_scene_frames(const SceneLoop& loop) {
         uint32_t d0 = 0, a0 = 0, a1 = 0;
         charge_jsr_abs_l();
         handle_start_buttons(d0, a0, a1);
-        bool skipped = ram_read8(core::scene_abort) != 0;
+        uint8_t abort = ram_read8(core::scene_abort);
         charge(16); // tst.b abs.l
-        if (bne_w(skipped)) return true;
+        if (bne_w(rt::tst_b(abort))) return true;
         for (Step step : loop.steps) {
             if (!step) break;
             charge_bsr_w();
             step();
         }
         attract_steps::scene_objects_frame();
-        bool done = count_down(loop.frames);
-        if (loop.step_timer) done = count_down(loop.step_timer);
-        if (!beq_w(!done)) return false;
+        Flags left = count_down(loop.frames);
+        if (loop.step_timer) left = count_down(loop.step_timer);
+        if (!bne_w(left)) return false; // bne.w back while the count is not out
     }
 }
 
@@ -159,9 +159,9 @@ void run_sequence(std::initializer_list<SequenceItem> items, uint32_t actor_vari
         }
         charge_bsr_w();
         item.loop();
-        bool skipped = ram_read8(core::scene_abort) != 0;
+        uint8_t abort = ram_read8(core::scene_abort);
         charge(16); // tst.b scene_abort
-        if (bne_w(skipped)) break;
+        if (bne_w(rt::tst_b(abort))) break;
     }
     uint32_t a0 = actor_of(actor_variable);
     rt::write16(a0 + slot::handler_id, 0);

@@ -27,9 +27,9 @@ bool frame_skipped() {
     uint32_t d0 = 0, a0 = 0, a1 = 0;
     charge_jsr_abs_l();
     handle_start_buttons(d0, a0, a1);
-    bool skipped = ram_read8(core::scene_abort) != 0;
+    uint8_t abort = ram_read8(core::scene_abort);
     charge(16); // tst.b abs.l
-    return bne_w(skipped);
+    return bne_w(rt::tst_b(abort));
 }
 
 } // namespace

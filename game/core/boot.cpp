@@ -89,6 +89,46 @@ void init_ranking_table() {
     cycle_charge_return();
 }
 
+// Step 15 of the reset entry, the coin ratios from the inverted DIP word: written in line in the
+// entry on the board (no call and no return of its own), a function here so that its paths can
+// be timed alone.
+void set_coin_ratios() {
+    const uint8_t low = ram_read8(dip_low_inverted), high = ram_read8(dip_high_inverted);
+    charge(20); // btst #7,dip_low_inverted
+    if (!beq_s(rt::btst_flag(low & 0x80))) {
+        for (uint32_t i = 0; i < 4; ++i) {
+            ram_write16(coin_ratio + 2 * i, 1);
+            charge(20); // move.w #1,coin_ratio
+        }
+        charge_bra(); // bra.s past the coinage table's ratios
+    } else {
+        uint32_t a = coinage_table + 4 * (low & 7);
+        charge(16); // move.b dip_low_inverted,d0
+        charge(8); // andi.w #7,d0
+        cycle_charge_fixed(10, 4); // lsl.w #2,d0
+        uint16_t coins = rom_read16(a), per_award = rom_read16(a + 2);
+        ram_write16(coin_ratio, coins);
+        charge(8 + 8 + 20); // lea coinage_table(pc),a0; adda.w d0,a0; move.w (a0),coin_ratio
+        ram_write16(coin_ratio + 2, coins);
+        charge(20); // move.w (a0),coin_ratio+2
+        ram_write16(coin_ratio + 4, per_award);
+        charge(24); // move.w 2(a0),coin_ratio+4
+        ram_write16(coin_ratio + 6, per_award);
+        charge(24); // move.w 2(a0),coin_ratio+6
+        charge(20); // btst #4,dip_high_inverted
+        if (!bne_s(rt::btst_flag(high & 0x10))) {
+            uint32_t b = coinage_table + 4 * ((low >> 3) & 7);
+            charge(16); // move.b dip_low_inverted,d0
+            cycle_charge_fixed(8, 4); // lsr.b #1,d0
+            charge(8); // andi.w #$1C,d0
+            ram_write16(coin_ratio + 2, rom_read16(b));
+            charge(8 + 8 + 20); // lea coinage_table(pc),a0; adda.w d0,a0; move.w (a0),coin_ratio+2
+            ram_write16(coin_ratio + 6, rom_read16(b + 2));
+            charge(24); // move.w 2(a0),coin_ratio+6
+        }
+    }
+}
+
 // 0x077C90: the reset entry: the board and work RAM to a known state, the DIP switches into the
 // settings, then the main sequence for good
 [[noreturn]] void game_reset_entry() {
@@ -170,39 +210,7 @@ void init_ranking_table() {
     charge(20); // btst #6,dip_low_inverted
     if (!beq_s((low & 0x40) == 0)) poke(0x300000, 0x0090);
     // 15: coin ratios.
-    charge(20); // btst #7,dip_low_inverted
-    if (!beq_s(rt::btst_flag(low & 0x80))) {
-        for (uint32_t i = 0; i < 4; ++i) {
-            ram_write16(coin_ratio + 2 * i, 1);
-            charge(20); // move.w #1,coin_ratio
-        }
-        charge_bra(); // bra.s past the coinage table's ratios
-    } else {
-        uint32_t a = coinage_table + 4 * (low & 7);
-        charge(16); // move.b dip_low_inverted,d0
-        charge(8); // andi.w #7,d0
-        cycle_charge_fixed(10, 4); // lsl.w #2,d0
-        uint16_t coins = rom_read16(a), per_award = rom_read16(a + 2);
-        ram_write16(coin_ratio, coins);
-        charge(8 + 8 + 20); // lea coinage_table(pc),a0; adda.w d0,a0; move.w (a0),coin_ratio
-        ram_write16(coin_ratio + 2, coins);
-        charge(20); // move.w (a0),coin_ratio+2
-        ram_write16(coin_ratio + 4, per_award);
-        charge(24); // move.w 2(a0),coin_ratio+4
-        ram_write16(coin_ratio + 6, per_award);
-        charge(24); // move.w 2(a0),coin_ratio+6
-        charge(20); // btst #4,dip_high_inverted
-        if (!bne_s((high & 0x10) != 0)) {
-            uint32_t b = coinage_table + 4 * ((low >> 3) & 7);
-            charge(16); // move.b dip_low_inverted,d0
-            cycle_charge_fixed(8, 4); // lsr.b #1,d0
-            charge(8); // andi.w #$1C,d0
-            ram_write16(coin_ratio + 2, rom_read16(b));
-            charge(8 + 8 + 20); // lea coinage_table(pc),a0; adda.w d0,a0; move.w (a0),coin_ratio+2
-            ram_write16(coin_ratio + 6, rom_read16(b + 2));
-            charge(24); // move.w 2(a0),coin_ratio+6
-        }
-    }
+    set_coin_ratios();
     // 16-18: latch the cleared sprite lists, drop the blanks of the boot, admit interrupts.
     poke(0x350000, 1);
     poke(0x370000, 1);

@@ -21,11 +21,11 @@ void convert_coins_to_credits(uint32_t d0, uint32_t d1, uint32_t a0, uint32_t a1
     uint32_t carry_low = 0;
     if (low > 9) { low -= 10; carry_low = 1; }
     uint32_t high = (have >> 4) + (add >> 4) + carry_low;
-    bool carry = false;
-    if (high > 9) { high -= 10; carry = true; }
+    const uint32_t digits = high;
+    if (high > 9) high -= 10;
     uint8_t sum = uint8_t((high & 0x0F) << 4 | (low & 0x0F));
     cycle_charge_fixed(6, 2); // abcd d1,d2
-    if (bne_s(carry)) {
+    if (bcs_s(9 < digits)) { // bcs.s: the sum carried out of the tens
         write16(a1, 0x0099);
         charge(12); // move.w #$99,(a1)
         return cycle_charge_return();
@@ -211,9 +211,9 @@ void process_coins_separate(uint16_t system) {
 void process_coins() {
     uint16_t system = bus_read16(system_port);
     charge(16); // move.w system_port,d0
-    bool separate = (ram_read8(dip_high_inverted) & 0x10) != 0;
+    uint8_t switches = ram_read8(dip_high_inverted);
     charge(20); // btst #4,dip_high_inverted
-    if (bne_w(separate)) process_coins_separate(system);
+    if (bne_w(rt::btst_flag(switches & 0x10))) process_coins_separate(system);
     else process_coins_shared(system);
     cycle_charge_return();
 }

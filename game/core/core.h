@@ -143,6 +143,7 @@ void ignore_interrupt();               // 0x000108
 [[noreturn]] void game_reset_entry();  // 0x077C90
 void load_boot_palette();
 void init_ranking_table();
+void set_coin_ratios(); // the reset entry's coin ratios, in line on the board
 
 // ---------------------------------------------------------------------------------------------
 // video_clear.cpp: video RAM clears and block copies.
@@ -240,6 +241,7 @@ void poll_scene_skip();
 // ---------------------------------------------------------------------------------------------
 
 void vblank_handler(); // 0x00015A
+void vblank_terrain_step(); // the handler's terrain step, in line on the board
 
 // ---------------------------------------------------------------------------------------------
 // main_sequence.cpp: the attract cycle and the end of every game and demo. Neither returns.

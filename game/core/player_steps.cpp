@@ -104,10 +104,9 @@ void copy_inputs_to_player_objects() {
 
 void drop_out_player(uint32_t d0, uint32_t a0, uint32_t a1) {
     uint8_t f = read8(a1 + flags);
-    bool requested = (f & 0x20) != 0;
     write8(a1 + flags, uint8_t(f & ~0x20));
     charge(16); // bclr #5,(a1)
-    if (beq_s(!requested)) return cycle_charge_return();
+    if (beq_s(rt::btst_flag(f & 0x20))) return cycle_charge_return();
     write8(a1 + flags, 0);
     charge(12); // clr.b (a1)
     uint32_t bit = d0 & 7;

@@ -12,9 +12,9 @@ void request_sound(uint32_t& d0, uint32_t& a0, uint32_t& x) {
     uint16_t active = ram_read16(game_active);
     charge(16); // tst.w game_active
     if (!bne_w(active != 0)) {
-        bool demo_sounds = (ram_read8(dip_high_inverted) & 0x80) != 0;
+        uint8_t switches = ram_read8(dip_high_inverted);
         charge(20); // btst #7,dip_high_inverted
-        if (beq_w(!demo_sounds)) return cycle_charge_return();
+        if (beq_w(rt::btst_flag(switches & 0x80))) return cycle_charge_return();
     }
     uint16_t mute = ram_read16(sound_mute);
     charge(16); // tst.w sound_mute

@@ -35,19 +35,8 @@ void dispatch_through(uint32_t table, uint32_t offset_word, const M68kCallSet& s
     m68k_call_known(set, target, regs);
 }
 
-// Terrain streams in every demo frame; in a game only while no shake runs and nothing is frozen.
-void terrain_step() {
-    if (!bne_s(test_word(demo_mode))) {
-        if (beq_s(test_word(game_active))) return;
-        if (bne_s(test_word(shake_active))) return;
-        if (bne_s(test_word(object_freeze))) return;
-    }
-    charge_jsr_abs_l();
-    stream_terrain_step();
-}
-
 void handed_over_steps() {
-    terrain_step();
+    vblank_terrain_step();
     charge_jsr_abs_l();
     decode_player_inputs();
     charge_bsr_w();
@@ -75,6 +64,19 @@ void handed_over_steps() {
 }
 
 } // namespace
+
+// Terrain streams in every demo frame; in a game only while no shake runs and nothing is frozen.
+// In line in the handler on the board (no call of its own), a function here so that its paths
+// can be timed alone.
+void vblank_terrain_step() {
+    if (!bne_s(test_word(demo_mode))) {
+        if (beq_s(test_word(game_active))) return;
+        if (bne_s(test_word(shake_active))) return;
+        if (bne_s(test_word(object_freeze))) return;
+    }
+    charge_jsr_abs_l();
+    stream_terrain_step();
+}
 
 // 0x00015A: the level-6 interrupt: latches sprites and palette, polls coins and starts, runs the
 // frame's services in handed-over frames

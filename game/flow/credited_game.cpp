@@ -30,9 +30,9 @@ void handle_start_buttons_call(M68kRegs& r) {
 // The player's start went down: bit 7 of its byte of start_pressed (bit 7 player 1, 15 player
 // 2, 23 player 3).
 bool start_went_down(uint32_t player) {
-    bool down = (ram_read8(core::start_pressed + 3 - player) & 0x80) != 0;
+    uint8_t pressed = ram_read8(core::start_pressed + 3 - player);
     charge(20); // btst #7,abs.l
-    return bne_s(down);
+    return bne_s(rt::btst_flag(pressed & 0x80));
 }
 
 // The start test: with credits left, a start button must have gone down this frame (player 3's

@@ -144,8 +144,7 @@ void ending_step_start_winner_scroll() {
 // left) the signal can never come, and the step goes on as if it had.
 void ending_wait_for_winner() {
     charge(20); // btst #0,ending_winner_ready
-    bool ready = (ram_read8(ending_winner_ready) & 0x01) != 0;
-    if (!bne_s(ready)) {
+    if (!bne_s(rt::btst_flag(ram_read8(ending_winner_ready) & 0x01))) {
         // For each player: a free slot goes on to the next one, a present one of rank 1 keeps
         // the step waiting.
         for (uint32_t k = 0; k < 3; ++k) {

@@ -114,7 +114,7 @@ bool timer_acts(uint32_t s) {
     uint16_t before = read16(s + player_ending::timer);
     write16(s + player_ending::timer, uint16_t(before - 1));
     charge(16); // subq.w #1,$36(a0)
-    return !bne_s(before != 0);
+    return !bcc_s(rt::cmp_w(before, 1));
 }
 
 void reset_panel(uint32_t s) {

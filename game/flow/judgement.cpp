@@ -49,9 +49,9 @@ void judge(uint32_t a0) {
     uint32_t v[3];
     uint32_t playing = 0;
     for (uint32_t p = 0; p < 3; ++p) {
-        bool plays = (ram_read8(results::players) >> p) & 1;
+        uint8_t players_in = ram_read8(results::players);
         charge(20); // btst #p,results_players
-        if (!beq_s(!plays)) {
+        if (!beq_s(rt::btst_flag(players_in & (1u << p)))) {
             v[p] = ram_read32(results::player_values + 4 * p);
             ram_write16(results::lottery_digits + 2 * p, v[p] & 0x000F);
             // move.l results_player_values,d0; move.w d0,d4; andi.w #$F,d4;
@@ -74,6 +74,7 @@ void judge(uint32_t a0) {
     charge(24); // bset #0,abs.l
     for (uint32_t p = 0; p < 3; ++p) set_result(a0, p, results::neither);
     rt::store_byte(results::mark_hide_mask, 7);
+    // The three verdicts share the tail after them: the two laid first end in a bra.s to it.
     charge(8); // cmpi.w #1,d7
     if (!bne_s(playing != 1)) {
         charge_jsr_abs_l();

@@ -69,9 +69,9 @@ void draw_key_from_y(uint32_t a0) {
 
 // The table of the cabinet: the three-player one or the two-player one, into a1.
 uint32_t cabinet_table(uint32_t three_table, uint32_t two_table) {
-    bool three = ram_read8(core::three_player_cabinet) != 0;
+    uint8_t cabinet = ram_read8(core::three_player_cabinet);
     charge(16); // tst.b three_player_cabinet
-    if (!beq_s(!three)) {
+    if (!beq_s(rt::tst_b(cabinet))) {
         charge(12); // lea three_table,a1
         charge_bra();
         return three_table;
@@ -175,9 +175,9 @@ void panel_show(uint32_t a0) {
         charge(12 + 14 + 14); // move.w $30(a0),d4; move.w 0(a1,d4.w),d1; move.w 2(a1,d4.w),d2
         uint32_t value = ram_read32(shown_values + panel_offset(a0));
         charge(12 + 18 + 4); // lea shown_values,a2; move.l 0(a2,d4.w),d0; moveq #$13,d3
-        bool score_format = (ram_read8(display_flags) & 0x01) != 0;
+        uint8_t flags = ram_read8(display_flags);
         charge(20); // btst #0,display_flags
-        if (!beq_s(!score_format)) {
+        if (!beq_s(rt::btst_flag(flags & 0x01))) {
             charge_jsr_abs_l();
             text_print_bcd_small(value, colour, row, number_column);
             charge_bra();
@@ -191,9 +191,9 @@ void panel_show(uint32_t a0) {
     charge(14); // move.b 0(a1,d0.w),d1
     uint16_t k = 0;
     if (!beq_s(result == 0)) {
-        bool hidden = ((ram_read8(mark_hide_mask) >> p) & 1) != 0;
+        uint8_t hide = ram_read8(mark_hide_mask);
         charge(16); // btst d0,mark_hide_mask
-        if (!bne_s(hidden)) {
+        if (!bne_s(rt::btst_flag(hide & (1u << p)))) {
             k = 1;
             charge(4 + 8); // moveq #1,d2; cmpi.b #1,d1
             if (!beq_s(result == passed)) {

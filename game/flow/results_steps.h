@@ -52,7 +52,7 @@ inline bool waited_out(uint32_t a0, uint32_t counter) {
     uint16_t v = ram_read16(a0 + counter);
     ram_write16(a0 + counter, uint16_t(v - 1));
     rt::charge(16); // subq.w #1,d16(a0); the bcc is charged by the branch
-    return !bne_s(v != 0);
+    return !bcc_s(rt::cmp_w(v, 1));
 }
 
 inline void coin_command(Imm16 v) { rt::store_word(core::credit_sound_command, v); }
@@ -99,18 +99,18 @@ template <typename Step> void each_player(Step step) {
 
 // The player (0-2) takes part.
 inline bool plays(Imm8 player) {
-    bool in = (ram_read8(results::players) >> player.value) & 1;
+    uint8_t players_in = ram_read8(results::players);
     rt::charge(20); // btst #n,results_players
-    return !beq_s(!in);
+    return !beq_s(rt::btst_flag(players_in & (1u << player.value)));
 }
 
 // A player taking part pressed shot this frame (bit 4 of the player's byte of
 // player_inputs_new, player 1 the lowest byte).
 inline bool shot_down(Imm8 player) {
     if (!plays(player)) return false;
-    bool down = (ram_read8(core::player_inputs_new + 3 - player.value) & 0x10) != 0;
+    uint8_t inputs = ram_read8(core::player_inputs_new + 3 - player.value);
     rt::charge(20); // btst #4,player_inputs_new+3
-    return !beq_s(!down);
+    return !beq_s(rt::btst_flag(inputs & 0x10));
 }
 
 inline void set_results(uint32_t a0, Imm8 v) {

@@ -56,13 +56,15 @@ void step_round_timer_and_demo() {
     uint8_t low = bcd_decrement(uint8_t(before), borrow);
     uint8_t high = uint8_t(before >> 8);
     charge(4 + 6); // moveq #0,d1; sbcd d1,d0 (with X set by a subtract of 1)
-    if (!beq_s(!borrow)) {
+    // The sbcd of 1 borrows from a byte of 0x00 alone: bcc.s past the high byte without one.
+    if (!bcc_s(uint8_t(before) >= 1)) {
+        const uint8_t high_before = high;
         bool high_borrow = false;
         high = bcd_decrement(high, high_borrow);
         charge(22 + 6 + 22); // ror.w #8,d0; sbcd d1,d0; ror.w #8,d0
         ram_write8(flow::time_out_flag, high_borrow ? 0xFF : 0x00);
         charge(20); // scs $FEC556 (time_out_flag)
-        if (bne_s(high_borrow)) return cycle_charge_return();
+        if (bcs_s(high_before < 1)) return cycle_charge_return(); // bcs.s: the time ran out
     }
     uint16_t now = uint16_t(high << 8 | low);
     ram_write16(flow::time_left, now);

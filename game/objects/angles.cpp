@@ -93,8 +93,8 @@ void direction_from_deltas(uint32_t& d0, uint32_t& d1, uint32_t& d3, uint32_t d4
         uint32_t n = (d0 & 0xFFFF) << 8;
         charge(14 + 24); // andi.l #$FFFF,d0; lsl.l #8,d0
         d0 = n;
-        bool fits = rt::divu(d0, d2v); // divu d1,d0 (d0 unchanged when the quotient overflows)
-        if (bvs_s(!fits)) { // bvs.s
+        // divu d1,d0 (d0 unchanged when the quotient overflows, V set), then bvs.s
+        if (bvs_s(!rt::divu(d0, d2v))) {
             d0 = set_low_word(d0, 0xFFFF);
             charge(8); // move.w #$FFFF,d0
         } else {

@@ -145,9 +145,9 @@ void step_animation_list(uint32_t& d0, uint32_t& d1, uint32_t& d2, uint32_t& d3,
     charge(4); // moveq #-1,d0
     charge_bsr_w();
     step_animation_words(d0, d1, d2, a0, a1);
-    bool flash = (rt::read8(a0 + slot::flags) & slot_flag::half_step) != 0;
+    uint8_t flags = rt::read8(a0 + slot::flags);
     charge(16); // btst #1,$24(a0)
-    if (bne_s(flash)) {
+    if (bne_s(rt::btst_flag(flags & slot_flag::half_step))) {
         charge_bsr_w();
         step_flash_animation_words(d0, d1, d2, a0, a1);
     }

@@ -93,10 +93,10 @@ void rebuild_velocity_from_heading(uint32_t& d0, uint32_t& d1, uint32_t& d2, uin
     charge(16 + 16); // move.l $28(a0),d1; move.l $2C(a0),d0
     charge_bsr_w();
     direction_of_velocity(d0, d1, d2, d3, d4, d5, d6, a0, a1, a2, a3, x);
-    bool capped_low = (rt::read8(a0 + slot::flags) & slot_flag::half_step) != 0;
+    uint8_t flags = rt::read8(a0 + slot::flags);
     charge(16); // btst #1,$24(a0)
     uint8_t code = uint8_t(d1);
-    if (!beq_s(!capped_low)) {
+    if (!beq_s(rt::btst_flag(flags & slot_flag::half_step))) {
         charge(8); // cmpi.b #$69,d1
         if (!bcs_s(code < 0x69)) {
             d1 = 0x69;

@@ -39,9 +39,9 @@ bool entry_due(uint32_t routine, uint32_t& entry) {
 bool place_entry(uint32_t entry) {
     uint32_t a2 = 0, a3 = 0, d1 = 0;
     uint32_t type = service_steps::locate_pool(entry, a2, a3, true);
-    bool downward = (rt::read8(entry + 0x0A) & 1) != 0;
+    uint8_t direction = rt::read8(entry + 0x0A);
     charge(16); // btst #0,$A(a1)
-    downward = bne_s(downward);
+    const bool downward = bne_s(rt::btst_flag(direction & 1));
     uint32_t slot = service_steps::search_pool(a3, downward, d1);
     if (slot != 0) {
         uint16_t x_word = rt::read16(entry + 2);

@@ -247,9 +247,9 @@ void pull_group8_object_to_point(uint32_t a0) {
     call_pull_point(a0, pull_point_routines_group8, pull_point_set_8, d0, d1);
     add_pull_velocity(a0, d0, d1, true);
     // The arrived mark (bit 7 of byte +0x02) ends the grid move.
-    bool arrived = (object_read8(a0, slot::aux_word) & 0x80) != 0;
+    uint8_t aux = object_read8(a0, slot::aux_word);
     cycle_charge_plain(16); // btst #7,2(a0)
-    if (bne_s(arrived)) return cycle_charge_return();
+    if (bne_s(rt::btst_flag(aux & 0x80))) return cycle_charge_return();
     object_write8(a0, slot::flags, object_read8(a0, slot::flags) | slot_flag::probe_grid);
     cycle_charge_plain(20); // bset #6,$24(a0)
     charge_bsr_w();

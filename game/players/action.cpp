@@ -114,7 +114,8 @@ void player_action_update(uint32_t a0) {
     charge(12); // tst.b 6(a0)
     // Each arm ends in its branch past the step (beq.s, bne.s). The arm of a hit class lies
     // first, after the beq.s: when its bne.s goes on, a bra.s takes it past the other arm to
-    // the step.
+    // the step. The step is the whole refresh, the direction's load with it: a skipped step
+    // loads nothing.
     bool refresh;
     if (beq_s(hit_class == 0)) {
         uint8_t presses = read8(a0 + player_slot::input_word + 1);
@@ -126,9 +127,9 @@ void player_action_update(uint32_t a0) {
         refresh = !bne_s((hold & 0x10) != 0);
         if (refresh) charge_bra(); // bra.s to the step
     }
-    uint16_t direction = read16(a0 + player_slot::direction);
-    charge(12 + 4); // move.w $36(a0),d0; add.w d0,d0
     if (refresh) {
+        const uint16_t direction = read16(a0 + player_slot::direction);
+        charge(12 + 4); // move.w $36(a0),d0; add.w d0,d0
         uint32_t step = players::player_step_table + sign_extend16(uint16_t(direction * 2));
         write16(a0 + slot::step_xy, read16(step));
         charge(12 + 22); // lea step_table,a1; move.w 0(a1,d0.w),$1C(a0)
@@ -143,7 +144,7 @@ void player_action_update(uint32_t a0) {
     charge(12 + 4 + 4); // move.w $32(a0),d0; add.w d0,d0; add.w d0,d0
     uint32_t q = read32(p + sign_extend16(uint16_t(frame * 4)));
     charge(18); // movea.l 0(a1,d0.w),a1
-    direction = read16(a0 + player_slot::direction);
+    const uint16_t direction = read16(a0 + player_slot::direction);
     charge(12 + 4); // move.w $36(a0),d0; add.w d0,d0
     write16(a0 + slot::sprite_code, read16(q + sign_extend16(uint16_t(direction * 2))));
     charge(22); // move.w 0(a1,d0.w),$26(a0)

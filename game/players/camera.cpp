@@ -161,9 +161,9 @@ void auto_scroll_step() {
     if (bne_s(freeze != 0)) return cycle_charge_return();
     bool any = false;
     for (uint32_t i = 0; i < players::player_count && !any; ++i) {
-        any = read8(players::slot_address(i) + slot::hit_class) != 0;
+        uint8_t hit_class = read8(players::slot_address(i) + slot::hit_class);
         charge(16); // tst.b abs.l
-        any = bne_s(any);
+        any = bne_s(rt::tst_b(hit_class));
     }
     if (!any) return cycle_charge_return();
     uint8_t mode = read8(flow::auto_scroll_mode);

@@ -32,8 +32,9 @@ uint16_t ring_word(uint32_t address, uint32_t s, bool& outside) {
     }
     outside = false;
     cycle_charge_plain(16); // btst #7,$24(a0)
-    bool level1 = (m68k_read8(s + slot::flags) & slot_flag::grid_level) != 0;
-    if (!beq_s(!level1)) cycle_charge_plain(8); // addq.l #2,a1
+    uint8_t flags = m68k_read8(s + slot::flags);
+    const bool level1 = !beq_s(rt::btst_flag(flags & slot_flag::grid_level));
+    if (level1) cycle_charge_plain(8); // addq.l #2,a1
     uint16_t word = m68k_read16((address + (level1 ? 2 : 0)) & ~1u);
     cycle_charge_plain(8); // move.w (a1),d0
     return word;

@@ -35,8 +35,8 @@ constexpr M68kCallSet task_calls = {task_targets, 4};
 constexpr uint32_t line_targets[] = {0x0063B0, 0x006524, 0x006550};
 constexpr M68kCallSet line_calls = {line_targets, 3};
 
-bool wide_mode() {
-    return (ram_read8(line_wipe::hud_mode_flags) & 0x20) != 0;
+ZFlag wide_mode() {
+    return rt::btst_flag(ram_read8(line_wipe::hud_mode_flags) & 0x20);
 }
 
 // 32 rows of one text column (128 bytes apart) := 0.
@@ -121,9 +121,9 @@ void line_wipe_start() {
 // 0x006494: runs every line's routine by its line state, 24 lines (40 in the
 // wide mode)
 void line_wipe_run(uint32_t& carried) {
-    bool wide = wide_mode();
+    const ZFlag mode = wide_mode();
     cycle_charge_plain(20);   // btst #5,flags
-    wide = bne_s(wide); // bne.s: the 40-line mode's addresses
+    const bool wide = bne_s(mode); // bne.s: the 40-line mode's addresses
     uint32_t counter = wide ? 39 : 23;
     uint32_t target = wide ? 0x20004E : 0x20003E;
     uint32_t source = wide ? 0xFF808C : 0x20007E;
@@ -262,9 +262,9 @@ void clear_line_wipe_source() {
             p += 4;
             cycle_charge_plain(20); // clr.l (a0)+
         } while (charge_dbcc(counter));
-    } else {
-        clear_columns(text_tilemap + 0x50, 24);
+        return cycle_charge_return(); // each arm ends in its own rts, no bra.s to a shared one
     }
+    clear_columns(text_tilemap + 0x50, 24);
     cycle_charge_return();
 }
 

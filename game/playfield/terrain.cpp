@@ -206,14 +206,13 @@ void stream_terrain_step() {
     uint8_t mode = ram_read8(flow::auto_scroll_mode);
     ram_write8(flow::auto_scroll_mode, uint8_t(mode & 0x7F));
     cycle_charge_plain(24); // bclr #7,auto_scroll_mode
-    bool alt = false;
     if (!beq_s(rt::btst_flag(mode & 0x80))) {
         ram_write16(grid::terrain_step, uint16_t(ram_read16(grid::terrain_step) + 4));
         cycle_charge_plain(20); // addq.w #4,terrain_step
         cycle_charge_plain(16); // tst.w terrain_stream_alt
-        alt = ram_read16(grid::terrain_stream_alt) != 0;
+        const uint16_t alt = ram_read16(grid::terrain_stream_alt);
         // beq.s: the alternative table's load, laid out first, ends with a bra.s past the other
-        if (!beq_s(!alt)) {
+        if (!beq_s(rt::tst_w(alt))) {
             load_streams(terrain_map_table_alt);
             charge_bra();
         } else {
@@ -222,9 +221,9 @@ void stream_terrain_step() {
     }
     uint16_t step = ram_read16(grid::terrain_step);
     cycle_charge_plain(16 + 16); // move.w terrain_step,d0; tst.w terrain_stream_alt
-    alt = ram_read16(grid::terrain_stream_alt) != 0;
+    const uint16_t alt = ram_read16(grid::terrain_stream_alt);
     int32_t index = int32_t(int16_t(step));
-    if (!beq_s(!alt)) { // beq.s
+    if (!beq_s(rt::tst_w(alt))) { // beq.s
         index -= 76;
         cycle_charge_plain(8); // subi.w #76,d0
     }

@@ -53,26 +53,26 @@ void draw_counts(uint32_t labels) {
     constexpr uint32_t chute_1 = core::chute_credits_1;
     constexpr uint32_t chute_2 = chute_1 + core::chute_stride;
     constexpr uint32_t chute_3 = chute_1 + 2 * core::chute_stride;
+    // The counts are drawn in line, and each arm ends in its own rts (as short as a bra.s to a
+    // shared one), so no arm jumps to a join.
     charge(20); // btst #4,abs
-    bool separate = (ram_read8(core::dip_high_inverted) & 0x10) != 0;
-    bool three = ram_read8(core::three_player_cabinet) != 0;
-    if (!beq_s(!separate)) {
+    if (!beq_s(rt::btst_flag(ram_read8(core::dip_high_inverted) & 0x10))) {
         draw_count(2, 4, labels, chute_1, 0x0000);
         charge(16); // tst.b three_player_cabinet
-        if (!beq_s(!three)) {
+        if (!beq_s(rt::tst_b(ram_read8(core::three_player_cabinet)))) {
             draw_count(12, 4, labels, chute_2, 0x1000);
             draw_count(22, 4, labels, chute_3, 0x2000);
-        } else {
-            draw_count(22, 4, labels, chute_2, 0x1000);
+            return cycle_charge_return();
         }
-    } else {
-        charge(16); // tst.b three_player_cabinet
-        if (bne_s(three)) {
-            draw_count(12, 4, labels, core::credits, 0x1000);
-        } else {
-            draw_count(12, 1, labels, core::credits, 0x1000);
-        }
+        draw_count(22, 4, labels, chute_2, 0x1000);
+        return cycle_charge_return();
     }
+    charge(16); // tst.b three_player_cabinet
+    if (bne_s(rt::tst_b(ram_read8(core::three_player_cabinet)))) {
+        draw_count(12, 4, labels, core::credits, 0x1000);
+        return cycle_charge_return();
+    }
+    draw_count(12, 1, labels, core::credits, 0x1000);
     cycle_charge_return();
 }
 

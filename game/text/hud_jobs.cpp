@@ -17,9 +17,9 @@ namespace {
 
 // The request bit, read afresh from RAM.
 bool requested(uint32_t byte_address, rt::Imm8 bit) {
-    bool set = (ram_read8(byte_address) >> bit.value & 1) != 0;
+    uint8_t bits = ram_read8(byte_address);
     charge(20); // btst #bit,abs.l
-    return !beq_s(!set);
+    return !beq_s(rt::btst_flag(bits & (1u << bit.value)));
 }
 
 // A job called by jsr.

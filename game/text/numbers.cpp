@@ -243,19 +243,19 @@ void text_print_bcd_small(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t d3) {
     charge(4); // moveq #$24,d0
     charge_bsr_w();
     text_put_char(0x24, d1, a1);
-    bool shown = false;
+    uint8_t d4 = 0x00;
     charge(4); // sf d4
     for (uint32_t i = 6; i >= 1; --i) {
         uint32_t digit = digit_at(bcd_print_value, i);
         charge(4); // tst.b d4
-        if (!bne_s(shown)) {
+        if (!bne_s(rt::tst_b(d4))) {
             if (beq_s(digit == 0)) {
                 charge(4); // moveq #$20,d0
                 charge_bsr_w();
                 text_put_char_small_b(0x20, d1, a1);
                 continue;
             }
-            shown = true;
+            d4 = 0xFF;
             charge(6); // st d4
         }
         put_small_digit(text_put_char_small_b, digit, d1, a1);

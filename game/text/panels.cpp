@@ -127,16 +127,18 @@ void update_player_panels() {
     if (bne_s((anim & 3) != 0)) return cycle_charge_return();
     charge_bsr_w();
     update_panel_p1();
+    // The three-player arm ends in its own rts (as short as a bra.s past the other arm to a
+    // shared one); the beq.s is taken to the two-player arm.
     charge(16); // tst.b abs
-    if (!beq_s(ram_read8(core::three_player_cabinet) == 0)) {
+    if (!beq_s(rt::tst_b(ram_read8(core::three_player_cabinet)))) {
         charge_bsr_w();
         update_panel_p2_middle();
         charge_bsr_w();
         update_panel_p3();
-    } else {
-        charge_bsr_w();
-        update_panel_p2_right();
+        return cycle_charge_return();
     }
+    charge_bsr_w();
+    update_panel_p2_right();
     cycle_charge_return();
 }
 

@@ -189,9 +189,8 @@ template <const Area& a> void update_area() {
         return;
     }
     charge(20); // btst #4,dip_high_inverted
-    bool separate = (ram_read8(core::dip_high_inverted) & 0x10) != 0;
     uint32_t word = core::credits;
-    if (!beq_s(!separate)) {
+    if (!beq_s(rt::btst_flag(ram_read8(core::dip_high_inverted) & 0x10))) {
         word = core::chute_credits_1 + core::chute_stride * i;
         charge(16); // move.w chute_credits_1,d0
         charge_bra();
@@ -218,8 +217,10 @@ template <const Area& a> void update_area() {
 
 void draw_status_line() {
     uint32_t a1 = 0;
+    // The three-player arm ends in its own rts (as short as a bra.s past the other arm to a
+    // shared one); the beq.s is taken to the two-player arm.
     charge(16); // tst.b three_player_cabinet
-    if (!beq_s(ram_read8(core::three_player_cabinet) == 0)) {
+    if (!beq_s(rt::tst_b(ram_read8(core::three_player_cabinet)))) {
         charge_bsr_w();
         draw_label_p1(a1);
         charge_bsr_w();
@@ -232,20 +233,20 @@ void draw_status_line() {
         update_status_p2_middle();
         charge_bsr_w();
         update_status_p3();
-    } else {
-        charge_bsr_w();
-        draw_label_p1(a1);
-        charge_bsr_w();
-        draw_label_middle(a1);
-        charge_bsr_w();
-        draw_label_p2_right(a1);
-        charge_bsr_w();
-        update_status_p1();
-        charge_bsr_w();
-        update_status_p2_right();
-        charge_bsr_w();
-        print_status_top_score();
+        return cycle_charge_return();
     }
+    charge_bsr_w();
+    draw_label_p1(a1);
+    charge_bsr_w();
+    draw_label_middle(a1);
+    charge_bsr_w();
+    draw_label_p2_right(a1);
+    charge_bsr_w();
+    update_status_p1();
+    charge_bsr_w();
+    update_status_p2_right();
+    charge_bsr_w();
+    print_status_top_score();
     cycle_charge_return();
 }
 

@@ -120,6 +120,99 @@ TEST(CreditPrompts, TextForEachSettingCreditAndBlinkPhase) {
     }
 }
 
+// The paths of a prompt, timed against each other: every text is one character, so the text
+// routine's cursor, print and return take one time on every path, and the difference of two
+// paths is the difference of their own instructions. A row's `path` is those instructions:
+// move.w abs.l,d0 16; bne.s 10 taken / 8 not; tst.b abs.l 16; btst #n,abs.l 20; beq.s and
+// bpl.s 10 / 8; subq.w #2,d0 4; bsr.w 18 and the arm's rts 16; a start text's form tests
+// (btst #6 20 and its bne.s, then btst #5 20 and its bne.s), its lea 12 and bra.s 10.
+// For the shared line: btst #4 20 and its bne.w not taken 12, btst #7 20, the credits'
+// move.w 16 and subq.w 4, the blink test, each text's lea 12 and a bra.s 10 from every text
+// but the blank one laid before the print.
+TEST(CreditPrompts, EachPathTakesTheTimeOfItsTests) {
+    constexpr uint8_t chutes = 0x10, shot = 0x40, two = 0x80;
+    constexpr uint64_t form_b = 20 + 8 + 20 + 8, form_a = 20 + 10, start = 12 + 10;
+    constexpr uint64_t call = 18 + 16;
+    struct Case {
+        const char* name;
+        bool player_line; // print_player1_prompt, else print_credit_prompts on shared credits
+        uint8_t dip_high, dip_low;
+        uint16_t credits;
+        uint8_t slow, fast;
+        uint32_t text;
+        uint64_t path;
+    };
+    const Case cases[] = {
+        // The first row of each line is the one the others are timed against.
+        {"player, none, slow off", true, chutes, 0, 0, 0, 0, 0x06D22E, 16 + 8 + 16 + 10 + call},
+        {"player, none, slow on", true, chutes, 0, 0, 0xFF, 0, 0x06D26C, 16 + 8 + 16 + 8 + call},
+        {"player, one, two off", true, chutes, 0, 1, 0, 0, 0x06D326,
+         16 + 10 + 20 + 10 + call + form_b + start},
+        {"player, one, two off, shot", true, chutes | shot, 0, 1, 0, 0, 0x06D2E8,
+         16 + 10 + 20 + 10 + call + form_a + start},
+        {"player, two, two on", true, chutes, two, 2, 0, 0, 0x06D326,
+         16 + 10 + 20 + 8 + 4 + 10 + call + form_b + start},
+        {"player, one, two on, fast off", true, chutes, two, 1, 0, 0, 0x06D22E,
+         16 + 10 + 20 + 8 + 4 + 8 + 16 + 10 + call},
+        {"player, one, two on, fast on", true, chutes, two, 1, 0, 0xFF, 0x06D2AA,
+         16 + 10 + 20 + 8 + 4 + 8 + 16 + 8 + call},
+        {"shared, two off, fast off", false, 0, 0, 5, 0, 0, 0x06E242,
+         20 + 12 + 20 + 10 + 16 + 10 + 12},
+        {"shared, two off, fast on", false, 0, 0, 5, 0, 0xFF, 0x06E266,
+         20 + 12 + 20 + 10 + 16 + 8 + form_b + 12 + 10},
+        {"shared, two off, fast on, shot", false, shot, 0, 5, 0, 0xFF, 0x06E1FA,
+         20 + 12 + 20 + 10 + 16 + 8 + form_a + 12 + 10},
+        {"shared, one of two, slow on", false, 0, two, 1, 0xFF, 0, 0x06E21E,
+         20 + 12 + 20 + 8 + 16 + 4 + 8 + 16 + 8 + 12 + 10},
+        {"shared, one of two, slow off", false, 0, two, 1, 0, 0xFF, 0x06E242,
+         20 + 12 + 20 + 8 + 16 + 4 + 8 + 16 + 10 + 12},
+        {"shared, two of two, fast on", false, 0, two, 2, 0, 0xFF, 0x06E266,
+         20 + 12 + 20 + 8 + 16 + 4 + 10 + 16 + 8 + form_b + 12 + 10},
+    };
+    SyntheticRom rom = prompt_rom();
+    uint64_t first_cycles = 0, first_path = 0;
+    for (const Case& c : cases) {
+        RoutineHarness h(rom);
+        for (uint32_t a = 0x200000; a < 0x201000; a += 2) bus_write16(a, 0xFFFF);
+        h.ram.w8(core::dip_high_inverted, c.dip_high);
+        h.ram.w8(core::dip_low_inverted, c.dip_low);
+        h.ram.w16(c.player_line ? core::chute_credits_1 : core::credits, c.credits);
+        h.ram.w8(text::blink_phase_slow, c.slow);
+        h.ram.w8(text::blink_phase_fast, c.fast);
+        h.mark();
+        if (c.player_line) print_player1_prompt();
+        else print_credit_prompts();
+        uint64_t cycles = h.cycles();
+        EXPECT_EQ(text_at(c.player_line ? 1 : 7, c.player_line ? 13 : 9), c.text) << c.name;
+        if (&c == &cases[0] || &c == &cases[7]) {
+            first_cycles = cycles;
+            first_path = c.path;
+            continue;
+        }
+        EXPECT_EQ(int64_t(cycles) - int64_t(first_cycles), int64_t(c.path) - int64_t(first_path))
+            << c.name;
+    }
+}
+
+// The intro timing's own instructions: tst.b abs.l 16 and its beq.s (8 on, 10 taken), three
+// move.w #imm,abs.l and a move.b #imm,abs.l of 20 each on a three-player cabinet, two move.w
+// otherwise, and the rts 16 of either arm.
+TEST(CreditPrompts, IntroTimingTakesTheTimeOfItsArm) {
+    struct Case {
+        uint8_t three_player;
+        uint64_t cycles;
+    };
+    const Case cases[] = {{0xFF, 16 + 8 + 3 * 20 + 20 + 16}, {0x00, 16 + 10 + 2 * 20 + 16}};
+    SyntheticRom rom;
+    for (const Case& c : cases) {
+        RoutineHarness h(rom);
+        h.ram.w8(core::three_player_cabinet, c.three_player);
+        h.mark();
+        setup_intro_durations();
+        EXPECT_EQ(h.cycles(), c.cycles) << int(c.three_player);
+    }
+}
+
 TEST(CreditPrompts, IntroTimingByCabinet) {
     struct Case {
         uint8_t three_player;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/attract/attract.h"
+#include "game/core/core.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -90,6 +91,31 @@ TEST(DemoSetup, TheCabinetAndTheDemoNumberChooseTheEntry) {
         EXPECT_EQ(h.ram.r16(0xFF9042), 1) << c.what;
         EXPECT_EQ(h.ram.r16(0xFF9044), 6) << c.what << ": the word copies keep their values";
         EXPECT_EQ(h.ram.r16(0xFF9046), 12) << c.what;
+    }
+}
+
+// The demo part of the round timer step outside a demo: tst.w demo_mode 16 and its beq.s taken
+// 10; in a demo with time left it goes on (8) to subq.w #1,demo_timer 20 and its bpl.s taken 10.
+TEST(DemoTimer, EachTestTakesTheTimeOfItsPath) {
+    struct Case {
+        const char* what;
+        uint16_t demo, timer, timer_after;
+        uint64_t cycles;
+    };
+    const Case cases[] = {
+        {"no demo", 0, 5, 5, 16 + 10},
+        {"demo, time left", 1, 5, 4, 16 + 8 + 20 + 10},
+        {"demo, last step", 1, 1, 0, 16 + 8 + 20 + 10},
+    };
+    SyntheticRom rom;
+    for (const Case& c : cases) {
+        RoutineHarness h(rom, false);
+        h.ram.w16(core::demo_mode, c.demo);
+        h.ram.w16(attract::demo_timer, c.timer);
+        h.mark();
+        step_demo_timer();
+        EXPECT_EQ(h.cycles(), c.cycles) << c.what;
+        EXPECT_EQ(h.ram.r16(attract::demo_timer), c.timer_after) << c.what;
     }
 }
 

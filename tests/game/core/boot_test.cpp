@@ -113,6 +113,40 @@ TEST_F(CoreBoot, LeavesWorkRamAsTheSwitchesSay) {
     }
 }
 
+// The coin ratios' three paths, timed alone. Two credits to start: btst #7 20, its beq.s not
+// taken 8, four move.w #1,abs.l of 20 and the bra.s past the table's ratios 10. Otherwise the
+// beq.s is taken (10) to the table entry of coin A: move.b abs.l,d0 16, andi.w #7,d0 8,
+// lsl.w #2,d0 10, lea (d16,pc),a0 8, adda.w d0,a0 8, move.w (a0),abs.l 20 twice and
+// move.w 2(a0),abs.l 24 twice, btst #4 20; separate chutes take its bne.s (10); one chute goes
+// on (8) to coin B's entry: move.b 16, lsr.b #1,d0 8, andi.w #$1C,d0 8, lea 8, adda.w 8,
+// move.w (a0),abs.l 20, move.w 2(a0),abs.l 24.
+TEST_F(CoreBoot, CoinRatiosTakeTheTimeOfTheirPath) {
+    struct Case {
+        const char* name;
+        uint16_t dip; // inverted, as the boot keeps it
+        uint16_t ratio[4];
+        uint64_t cycles;
+    };
+    constexpr uint64_t coin_a = 16 + 8 + 10 + 8 + 8 + 20 + 20 + 24 + 24 + 20;
+    const Case cases[] = {
+        {"two credits to start", 0x00AB, {1, 1, 1, 1}, 20 + 8 + 4 * 20 + 10},
+        {"separate chutes", 0x102A, {3, 3, 0x12, 0x12}, 20 + 10 + coin_a + 10},
+        // coin A 3 (bits 0-2), coin B 5 (bits 3-5)
+        {"one chute", 0x002A, {3, 6, 0x12, 0x15},
+         20 + 10 + coin_a + 8 + 16 + 8 + 8 + 8 + 8 + 20 + 24},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = boot_rom();
+        RoutineHarness h(rom, false);
+        h.ram.w16(dip_inverted, c.dip);
+        h.mark();
+        set_coin_ratios();
+        EXPECT_EQ(h.cycles(), c.cycles) << c.name;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(ram_read16(coin_ratio + 2 * i), c.ratio[i]) << c.name << " ratio " << i;
+    }
+}
+
 TEST_F(CoreBoot, BoardResetBootsAgainWithTheNewSwitches) {
     SyntheticRom rom = boot_rom();
     ASSERT_EQ(frame_harness_setup(rom, nullptr), nullptr);

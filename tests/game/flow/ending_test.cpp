@@ -132,6 +132,37 @@ TEST(EndingSteps, WinnerWaitTakesEachPathsTime) {
     }
 }
 
+// The band's close at the end of its tile list, where compared_rank decides: the dispatch
+// (move.w $30(a0),d0 12, cmpi.w #72,d0 8, bhi.s not taken 8, move.w and jmp (d8,pc,xn) 14 +
+// 14), the panel column (move.w $34(a0),d0 12, lea 12, move.w 0(a1,d0.w),d0 14), the timer
+// (subq.w #1,$36(a0) 16 and its bcc.s not taken 8, move.w #7,$36(a0) 16), the cursor
+// (move.w #0,abs.l 20, move.w d0,abs.l 16), the list (move.w $38(a0),d0 12, lea 12,
+// move.w 0(a1,d0.w),d2 14, beq.s taken 10 at its end word), the reset (two move.w #0,d16(a0)
+// 16 + 16), then cmpi.w #1,$3A(a0) 16 and its bne.s: not taken (8) for rank 1 to
+// addq.w #4,$30(a0) 16, taken (10) for the others to addq.w #8,$30(a0) 16; the rts 16.
+TEST(EndingSteps, BandCloseTakesTheRankTestsPath) {
+    constexpr uint64_t to_rank = 12 + 8 + 8 + 14 + 14 + (12 + 12 + 14) + (16 + 8 + 16) +
+                                 (20 + 16) + (12 + 12 + 14 + 10) + (16 + 16) + 16;
+    struct Case {
+        uint16_t rank, state_after;
+        uint64_t cycles;
+    };
+    const Case cases[] = {{1, 56, to_rank + 8 + 16 + 16}, {2, 60, to_rank + 10 + 16 + 16},
+                          {3, 60, to_rank + 10 + 16 + 16}};
+    for (const Case& c : cases) {
+        Fixture f;
+        f.h.ram.w16(p1 + player_ending::state, 52);
+        f.h.ram.w16(p1 + player_ending::timer, 0);
+        f.h.ram.w16(p1 + player_ending::list_index, 0);
+        f.h.ram.w16(p1 + player_ending::panel_offset, 0);
+        f.h.ram.w16(p1 + player_ending::rank, c.rank);
+        f.h.mark();
+        run_player_ending_step(p1);
+        EXPECT_EQ(f.h.cycles(), c.cycles) << c.rank;
+        EXPECT_EQ(f.h.ram.r16(p1 + player_ending::state), c.state_after) << c.rank;
+    }
+}
+
 TEST(EndingSteps, OnePlayerResultCodeByScore) {
     struct Case {
         uint32_t score;

@@ -155,6 +155,55 @@ TEST(ResultsJudgement, JudgementLoadsValuesDigitsAndMovesTheSequencerOn) {
     EXPECT_EQ(f.h.ram.r16(slot + results::sequencer_field::roll_index), 6);
 }
 
+// The verdict's three arms, each run judged at once by player 1's shot: the run's time less the
+// verdict routine's own (timed alone on a board alike) differs between the arms by the players'
+// value loads and the arms' own instructions. A player taking part: btst #p 20, beq.s not
+// taken 8, move.l 20, move.w 4, andi.w 8, move.w 16, addq.w 4 and the bra.s 10 past the other
+// arm; one not taking part: btst 20, beq.s taken 10, moveq 4, move.w #$FFFF 20. The arms after
+// cmpi.w #1,d7: one player, bne.s not taken 8, jsr abs.l 20 and the bra.s 10 to the tail; three
+// players' cabinet, bne.s taken 10, tst.b abs.l 16, beq.s not taken 8, jsr 20, bra.s 10;
+// two-player cabinet, bne.s taken 10, tst.b 16, beq.s taken 10, jsr 20.
+TEST(ResultsJudgement, EachVerdictArmTakesTheTimeOfItsInstructions) {
+    constexpr int64_t in = 20 + 8 + 20 + 4 + 8 + 16 + 4 + 10, out = 20 + 10 + 4 + 20;
+    enum Verdict { single, three, two };
+    struct Case {
+        const char* what;
+        uint8_t mask, cabinet;
+        Verdict verdict;
+        int64_t own; // the players' loads and the arm
+    };
+    const Case cases[] = {
+        {"one player", 1, 0x00, single, in + 2 * out + 8 + 20 + 10},
+        {"two players, three-player cabinet", 3, 0xFF, three, 2 * in + out + 10 + 16 + 8 + 20 + 10},
+        {"two players, two-player cabinet", 3, 0x00, two, 2 * in + out + 10 + 16 + 10 + 20},
+    };
+    int64_t first = 0;
+    for (const Case& c : cases) {
+        const uint32_t v1 = 0x00060000, v2 = c.mask & 2 ? 0x00040000 : 0;
+        int64_t verdict = 0;
+        {
+            JudgeFixture f;
+            f.play(c.mask, v1, v2, 0);
+            f.h.mark();
+            if (c.verdict == single) judge_single_player(v1, v2, 0, slot);
+            else if (c.verdict == three) rank_three_players(v1, v2, 0, slot);
+            else rank_two_players(v1, v2, slot);
+            verdict = int64_t(f.h.cycles());
+        }
+        JudgeFixture f;
+        f.play(c.mask, v1, v2, 0);
+        f.h.ram.w8(core::three_player_cabinet, c.cabinet);
+        f.h.mark();
+        f.judge_now();
+        const int64_t rest = int64_t(f.h.cycles()) - verdict;
+        if (&c == &cases[0]) {
+            first = rest - c.own;
+            continue;
+        }
+        EXPECT_EQ(rest - c.own, first) << c.what;
+    }
+}
+
 TEST(ResultsJudgement, RollOfTwoEntriesJudgesInFrameFifteen) {
     JudgeFixture f({0x11111111, 0x22222222});
     f.play(1, 0x00060000, 0, 0);

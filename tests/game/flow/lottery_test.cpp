@@ -141,6 +141,57 @@ TEST(ResultsLottery, WonAndLostEndings) {
     }
 }
 
+// The seek's target test and the lost text's last-round test, each timed as two runs on one
+// board that differ only in the decision, so that the callees of both runs cancel. On the
+// target: cmp.w d1,d0's bne.s not taken 8 and move.w #104,$30(a0) 16; off it, the bne.s taken
+// 10. The last round's text: cmpi.w #$500 then its bne.s not taken 8 and the bra.s 10 past the
+// other text; any other round's: the bne.s taken 10. The two texts are planted alike and the two
+// sound ids take one time, so the prints and the sounds cancel.
+TEST(ResultsLottery, TargetAndLastRoundTestsTakeTheTimeOfTheirPaths) {
+    struct Case {
+        const char* what;
+        uint16_t state;
+        uint8_t target_a, target_b;  // the seek: the cursor steps from 4 to 5
+        uint16_t start_x_a, start_x_b;
+        int64_t difference; // run a less run b
+    };
+    const Case cases[] = {
+        {"seek: on the target, and off it", 100, 5, 6, 0x100, 0x100, (8 + 16) - 10},
+        {"lost text: the last round, and another", 132, 5, 5, 0x500, 0x100, (8 + 10) - 10},
+    };
+    for (const Case& c : cases) {
+        uint64_t cycles[2] = {};
+        uint16_t state_after[2] = {};
+        for (int run = 0; run < 2; ++run) {
+            SyntheticRom rom = LotteryFixture::plant(7);
+            for (uint32_t text : {results::lost_text, results::lost_text_last_round})
+                rom.put16(text, 0x0041).put16(text + 2, 0x0042).put16(text + 4, 0);
+            RoutineHarness h(rom);
+            capture_sound_commands();
+            h.ram.w16(core::game_active, 0xFFFF);
+            h.ram.w16(flow::results_start_x, run ? c.start_x_b : c.start_x_a);
+            h.ram.w16(slot + results::sequencer_field::state, c.state);
+            h.ram.w16(slot + results::sequencer_field::cursor, 4);
+            h.ram.w8(slot + results::sequencer_field::target, run ? c.target_b : c.target_a);
+            h.ram.w16(slot + results::sequencer_field::timer_b, 0);
+            h.mark();
+            if (c.state == 100) results_lottery_seek(slot);
+            else results_lost_text(slot);
+            cycles[run] = h.cycles();
+            state_after[run] = h.ram.r16(slot + results::sequencer_field::state);
+            board_state.sound_command_hook = nullptr;
+        }
+        EXPECT_EQ(int64_t(cycles[0]) - int64_t(cycles[1]), c.difference) << c.what;
+        if (c.state == 100) {
+            EXPECT_EQ(state_after[0], 104) << c.what;
+            EXPECT_EQ(state_after[1], 100) << c.what;
+        } else {
+            EXPECT_EQ(state_after[0], 136) << c.what;
+            EXPECT_EQ(state_after[1], 136) << c.what;
+        }
+    }
+}
+
 TEST(ResultsLottery, ShotCutsTheSpinShortAndTheStopIsStillTheTarget) {
     struct Case {
         const char* what;

@@ -268,4 +268,59 @@ TEST(ObjectsSpawn, LosePointBorrowsOnlyFromZero) {
     }
 }
 
+// The untested spawn at a point: its loads, jsr abs.l 20 and spawn_object_at (timed alone on a
+// board of its own alike), and the Z word handed back for the caller's branch: clear when a
+// slot came (a beq.s goes on, 8), set when the pool is full (taken, 10). The loads: move.w
+// #record,d0 8 and two move.w dn of 4 (registers) or two move.w abs.l of 16 (ram_words).
+TEST(ObjectsSpawn, UntestedSpawnAtLeavesZForTheCallersBranch) {
+    using register_steps::PointLoad;
+    struct Case {
+        const char* what;
+        bool full;
+        bool ram_words;
+        uint64_t loads;
+    };
+    const Case cases[] = {
+        {"a free slot, registers", false, false, 8 + 4 + 4},
+        {"a free slot, RAM words", false, true, 8 + 16 + 16},
+        {"pool full, registers", true, false, 8 + 4 + 4},
+        {"pool full, RAM words", true, true, 8 + 16 + 16},
+    };
+    for (const Case& c : cases) {
+        uint64_t spawn = 0;
+        {
+            SyntheticRom rom = spawn_rom(1);
+            RoutineHarness h(rom);
+            put_parent(h.ram);
+            if (c.full) h.ram.w16(group6, 4);
+            SpawnRegs r;
+            r.d0 = 0x20;
+            h.mark();
+            spawn_object_at(r.d0, r.d1, 0x0777, 0x0888, parent, r.a1, r.a2, r.a3, r.z);
+            spawn = h.cycles();
+        }
+        SyntheticRom rom = spawn_rom(1);
+        RoutineHarness h(rom);
+        put_parent(h.ram);
+        if (c.full) h.ram.w16(group6, 4);
+        M68kRegs r{};
+        r.a[0] = parent;
+        h.mark();
+        const ZFlag no_slot =
+            c.ram_words ? register_steps::spawn_at<PointLoad::ram_words>(r, 0x20, 0x0777, 0x0888,
+                                                                         register_steps::untested)
+                        : register_steps::spawn_at<PointLoad::registers>(r, 0x20, 0x0777, 0x0888,
+                                                                         register_steps::untested);
+        EXPECT_EQ(h.cycles(), c.loads + 20 + spawn) << c.what;
+        h.mark();
+        EXPECT_EQ(beq_s(no_slot), c.full) << c.what;
+        EXPECT_EQ(h.cycles(), c.full ? 10u : 8u) << c.what;
+        if (!c.full) {
+            EXPECT_EQ(r.a[1], group6) << c.what;
+            EXPECT_EQ(h.ram.r16(group6 + slot::x), 0x0777) << c.what;
+            EXPECT_EQ(h.ram.r16(group6 + slot::y), 0x0888) << c.what;
+        }
+    }
+}
+
 } // namespace

@@ -49,6 +49,7 @@ TEST(PlayerAction, TailOfAStateThatDoesNothing) {
 // tail written out. The arm of hit class 0 is the beq.s's target (10): move.b $31(a0),d0 12,
 // andi.b #$0F,d0 8 and its beq.s past the step (10) or on into it (8); the arm of a hit class
 // goes on (8) to btst #4,$15(a0) 16, whose bne.s goes on (8) and jumps to the step (bra.s 10).
+// The step loads the direction; a skipped step does not.
 TEST(PlayerAction, ProbeStepArmsChargeTheirWayToTheStep) {
     // clr.b $15(a0) 16; move.w $20(a0),d0 12; add.w d0,d0 4 (twice); lea 12; movea.l
     // 0(a1,d0.w),a1 18; jsr (a1) 16; the bare rts 16; clr.l $18(a0) 24; move.w $38(a0),$3A(a0)
@@ -71,7 +72,7 @@ TEST(PlayerAction, ProbeStepArmsChargeTheirWayToTheStep) {
     };
     const Case cases[] = {
         {"stick held", 0, 0x01, true, head + 10 + 12 + 8 + 8 + direction + step + tail},
-        {"only buttons", 0, 0x30, false, head + 10 + 12 + 8 + 10 + direction + tail},
+        {"only buttons", 0, 0x30, false, head + 10 + 12 + 8 + 10 + tail},
         {"contact mode", 3, 0x00, true, head + 8 + 16 + 8 + 10 + direction + step + tail},
     };
     for (const Case& c : cases) {

@@ -147,6 +147,89 @@ TEST(TextPanels, AbsentAndOutOfPlayBranchToTheWipe) {
     }
 }
 
+// The job with every player absent and no clear request, so that each panel routine's time is
+// its tests: move.w abs.l,d0 16 and andi.w #3,d0 8, then bne.s (10 taken to the rts 16, 8 on);
+// bsr.w 18 to player 1's routine: tst.w 16, beq.s taken 10, bsr.w 18 to clear_panel_p1, whose
+// btst 20 and beq.s 10 find no request, its rts 16 and the routine's rts 16; tst.b abs.l 16 and
+// its beq.s; each other panel a bsr.w 18, tst.w 16, beq.s 10, btst 20, beq.s 10 and rts 16; the
+// job's rts 16. On the three-player cabinet the beq.s goes on (8) to players 2 and 3 and their
+// arm's own rts; on the two-player one it is taken (10) to player 2's right-hand panel.
+TEST(TextPanels, EachCabinetArmTakesTheTimeOfItsCalls) {
+    constexpr uint64_t p1 = 18 + 16 + 10 + 18 + 20 + 10 + 16 + 16;
+    constexpr uint64_t other = 18 + 16 + 10 + 20 + 10 + 16;
+    struct Case {
+        const char* what;
+        uint8_t three;
+        uint16_t anim;
+        uint64_t cycles;
+    };
+    const Case cases[] = {
+        {"three players", 0xFF, 8, 16 + 8 + 8 + p1 + 16 + 8 + other + other + 16},
+        {"two players", 0x00, 8, 16 + 8 + 8 + p1 + 16 + 10 + other + 16},
+        {"not this blank", 0x00, 9, 16 + 8 + 10 + 16},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = panel_rom();
+        RoutineHarness h(rom, false);
+        fill_cells(0x7777);
+        h.ram.w8(core::three_player_cabinet, c.three);
+        h.ram.w16(text::hud_anim_counter, c.anim);
+        h.ram.w8(text::hud_job_request + 3, 0x00);
+        for (uint32_t i = 0; i < 3; ++i) h.ram.w16(players::slot_address(i), 0);
+        h.mark();
+        update_player_panels();
+        EXPECT_EQ(h.cycles(), c.cycles) << c.what;
+        EXPECT_EQ(cells_not(0x7777), 0) << c.what;
+    }
+}
+
+// The weapon time's two arms, on one board that differs only in panel_count: the difference
+// of the two runs is the arms' own instructions, published times, and the three callees that
+// only one arm calls, each timed alone on the same board (bin_to_bcd of the count, the digit
+// block copy, text_print of the zero text). With a count: beq.s not taken 8; moveq #0,d0 4,
+// move.w abs.l,d0 16, jsr abs.l 20 and bin_to_bcd; move.b abs.l,d0 16, move.b d0,d1 4,
+// lsr.b #4,d0 14; for each digit the cursor's two move.w #imm,abs.l 20 + 20, add.w d0,d0
+// twice 4 + 4, lea 12, movea.l 0(a0,d0.w),a0 18, two moveq 4 + 4, jsr abs.l 20 and the
+// block copy, andi.w #$F,d1 8 between the digits; the bra.s 10 past the zero text. Without:
+// beq.s taken 10, the cursor 20 + 20, lea 12, jsr abs.l 20 and text_print.
+TEST(TextPanels, WeaponTimeArmsTakeTheTimeOfTheirInstructions) {
+    constexpr uint64_t digit = 20 + 20 + 4 + 4 + 12 + 18 + 4 + 4 + 20;
+    constexpr uint16_t count = 42;
+    SyntheticRom rom = panel_rom();
+    uint64_t with_count = 0, without = 0, bcd = 0, tens_block = 0, ones_block = 0, zero_text = 0;
+    for (uint16_t c : {count, uint16_t(0)}) {
+        RoutineHarness h(rom, false);
+        fill_cells(0x7777);
+        player(h, 0, 4, 9, c, 3, 6);
+        h.mark();
+        draw_player1_panel();
+        (c ? with_count : without) = h.cycles();
+    }
+    {
+        RoutineHarness h(rom, false);
+        h.mark();
+        bin_to_bcd(count);
+        bcd = h.cycles();
+        h.ram.w16(text::text_cursor_row, 15);
+        h.ram.w16(text::text_cursor_col, 2);
+        h.mark();
+        text_copy_block_at_cursor(0, 1, rom_read32(digit_tables[0] + 4 * 4));
+        tens_block = h.cycles();
+        h.ram.w16(text::text_cursor_row, 16);
+        h.mark();
+        text_copy_block_at_cursor(0, 1, rom_read32(digit_tables[0] + 4 * 2));
+        ones_block = h.cycles();
+        h.ram.w16(text::text_cursor_row, 15);
+        h.mark();
+        text_print(zero_texts[0]);
+        zero_text = h.cycles();
+    }
+    const uint64_t count_arm = 8 + 4 + 16 + 20 + bcd + 16 + 4 + 14 + digit + tens_block + 8 +
+                               digit + ones_block + 10;
+    const uint64_t zero_arm = 10 + 20 + 20 + 12 + 20 + zero_text;
+    EXPECT_EQ(int64_t(with_count) - int64_t(without), int64_t(count_arm) - int64_t(zero_arm));
+}
+
 TEST(TextPanels, WeaponTimeZeroBallAnimationAndQuarterRate) {
     SyntheticRom rom = panel_rom();
     RoutineHarness h(rom, false);

@@ -227,6 +227,31 @@ TEST(TextStatusLine, GameOverSkipsTheMessageTimerTest) {
     EXPECT_EQ(cycles[1] - cycles[0], uint64_t((20 + 8 + 16 + 8) - (20 + 10)));
 }
 
+// The credit word by the chutes' switch, one credit count in both words: with separate chutes
+// the btst #4's beq.s goes on (8) to move.w chute_credits_1,d0 16 and the bra.s 10 past the
+// shared word's load; with shared credits it is taken (10) to move.w credits,d0 16. The rest of
+// the two runs is the same.
+TEST(TextStatusLine, ChuteSwitchTakesTheTimeOfItsArm) {
+    uint64_t cycles[2] = {};
+    for (bool separate : {true, false}) {
+        SyntheticRom rom = status_rom();
+        RoutineHarness h(rom, false);
+        fill_cells(0x7777);
+        absent(h, 0);
+        h.ram.w16(text::player_message_timers, 0);
+        h.ram.w8(text::hud_job_request + 3, 0x00);
+        h.ram.w8(core::dip_high_inverted, separate ? 0x10 : 0x00);
+        h.ram.w16(core::credits, 5);
+        h.ram.w16(core::chute_credits_1, 5);
+        h.ram.w8(text::blink_phase_fast, 0xFF);
+        h.mark();
+        update_status_p1();
+        cycles[separate ? 0 : 1] = h.cycles();
+        EXPECT_TRUE(fixed_block_at(1, 37, 10, 2, start_tag(0))) << separate;
+    }
+    EXPECT_EQ(int64_t(cycles[0]) - int64_t(cycles[1]), (8 + 16 + 10) - (10 + 16));
+}
+
 // The message timer is tested as a word (tst.w message_timer; beq.s): a timer of 0x0100, whose
 // low byte is 0, still shows the message and counts down; a timer of 0 goes on to the prompt.
 TEST(TextStatusLine, MessageTimerIsTestedAsAWord) {
