@@ -385,8 +385,8 @@ TEST(Target054D16, TheAuxArmBranchesToTheDestroyedStepOrReturnsItself) {
 // 64 and low from 64: cmpi.b #$40,d0 8 and a bcc.s to the low load. Index 62 falls through
 // (8), loads high and jumps past the low load with bra.s 10; index 64 takes the bcc.s (10) and
 // loads low. Both indices name the same group word here. The high load stages 5 longs where the
-// low one stages 3: per long one more move.l (a1)+,(a2)+ 20 and one more pass of the window
-// copy (move.b (a0),d1 8; bmi.s 8; andi.w #$7F,d1 8; lsl.w #2,d1 10; adda.w d1,a1 8; move.l
+// low one stages 3: per long one more move.l (a1)+,(a2)+ 20 with its dbf d3 taken 10, and one
+// more pass of the window copy (move.b (a0),d1 8; bmi.s 8; andi.w #$7F,d1 8; lsl.w #2,d1 10; adda.w d1,a1 8; move.l
 // (a0)+,(a1)+ 20; bra.s 10).
 TEST(Target054D16, AHighPaletteLoadJumpsPastTheLowLoad) {
     struct Case {
@@ -410,7 +410,7 @@ TEST(Target054D16, AHighPaletteLoadJumpsPastTheLowLoad) {
             EXPECT_EQ(state_byte_of(object), c.next_state);
             EXPECT_TRUE(low ? palette_lo_shows(c.low_group) : palette_hi_shows(c.high_group));
         }
-        const uint64_t long_more = 20 + (8 + 8 + 8 + 10 + 8 + 20 + 10);
+        const uint64_t long_more = 20 + 10 + (8 + 8 + 8 + 10 + 8 + 20 + 10);
         EXPECT_EQ(cycles[0] - cycles[1], uint64_t((8 + 10) - 10) + 2 * long_more);
     }
 }
