@@ -386,8 +386,8 @@ TEST(Target054D16, TheAuxArmBranchesToTheDestroyedStepOrReturnsItself) {
 // (8), loads high and jumps past the low load with bra.s 10; index 64 takes the bcc.s (10) and
 // loads low. Both indices name the same group word here. The high load stages 5 longs where the
 // low one stages 3: per long one more move.l (a1)+,(a2)+ 20 with its dbf d3 taken 10, and one
-// more pass of the window copy (move.b (a0),d1 8; bmi.s 8; andi.w #$7F,d1 8; lsl.w #2,d1 10; adda.w d1,a1 8; move.l
-// (a0)+,(a1)+ 20; bra.s 10).
+// more pass of the window copy (move.b (a0),d1 8; bmi.s 8; andi.w #$7F,d1 8; lsl.w #2,d1 10;
+// adda.w d1,a1 8; move.l (a0)+,(a1)+ 20; bra.s 10).
 TEST(Target054D16, AHighPaletteLoadJumpsPastTheLowLoad) {
     struct Case {
         uint8_t state, hit_points, next_state;
