@@ -294,6 +294,22 @@ def scc_faults(lines, text, line_at, typed):
     return faults
 
 
+def loops(codes, text):
+    """Each loop of the code lines: (line number, the do's closing match or None, the for or
+    while's opening match or None, condition, first and last line of the body, the offset of
+    each line's start in `text`, the code lines joined)."""
+    starts = [0]
+    for line in codes:
+        starts.append(starts[-1] + len(line) + 1)
+    for number, code in enumerate(codes, 1):
+        do_end = DO_END.match(code)
+        opened = LOOP_OPEN.match(code)
+        if not do_end and not opened:
+            continue
+        condition, first, last = loop_span(text, starts, number, bool(do_end))
+        yield number, do_end, opened, condition, first, last, starts
+
+
 def loop_span(text, starts, number, do_end):
     """(condition, first and last line of the body) of the loop that line `number` opens (a for
     or while) or closes (the `} while (...)` of a do)."""
@@ -358,15 +374,7 @@ def back_edge_faults(path, lines, codes, index, named_at, constants):
     a charge whose comment names a branch (a bra back, a jmp)."""
     faults = []
     text = "\n".join(codes)
-    starts = [0]
-    for line in codes:
-        starts.append(starts[-1] + len(line) + 1)
-    for number, code in enumerate(codes, 1):
-        do_end = DO_END.match(code)
-        opened = LOOP_OPEN.match(code)
-        if not do_end and not opened:
-            continue
-        condition, first, last = loop_span(text, starts, number, bool(do_end))
+    for number, do_end, opened, condition, first, last, starts in loops(codes, text):
         if opened and not do_end and opened.group(1) == "for" and ";" not in condition:
             continue  # a range-for walks a table of the port
         if opened and not do_end and opened.group(1) == "for" and \

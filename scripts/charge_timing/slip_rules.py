@@ -11,7 +11,7 @@ from .tables import *  # noqa: F401,F403
 from .reader import *  # noqa: F401,F403
 from .rules import *  # noqa: F401,F403
 from .code_rules import ANY_BRANCH, DEFINITION_OPEN, DO_END, LOOP_OPEN, block_at, \
-    constant_of, family, functions_of, immediate_of, loop_span
+    constant_of, family, functions_of, immediate_of, loop_span, loops
 
 CALL = re.compile(r"(?<![\w.])(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*(?:<[^<>;()]*>)?\s*\(")
 KEYWORDS = {"if", "for", "while", "switch", "return", "catch", "sizeof", "static_cast",
@@ -334,6 +334,20 @@ SIZED_TEST = re.compile(r"(?<![\w:])(?:rt::)?(tst|cmp|eq|ne|lo|hs|hi|ls|lt|ge|gt
 READ_WIDTHS = {name: width for name, width in ACCESS_HELPERS.items() if "write" not in name}
 
 
+def branches_after_test(lines, codes, number):
+    """Each branch helper of the test's line `number` and of the next code line (unless that
+    line charges an instruction of its own): (its match, its argument)."""
+    window = [number]
+    k = next_code_line(lines, number)
+    if k and not CHARGE_CALL.search(codes[k - 1]):
+        window.append(k)
+    for w in window:
+        for m in BRANCH_HELPER.finditer(codes[w - 1]):
+            argument, _ = call_argument(codes[w - 1], m.end() - 1)
+            if argument is not None:
+                yield m, argument
+
+
 def test_width_faults(path, lines, codes, named_at, constants):
     """A test whose comment names another width than the code's test beside it: the typed
     producer or compare helper of its branch (tst.w over tst_b, cmpi.l over cmp_w), or the read
@@ -344,36 +358,28 @@ def test_width_faults(path, lines, codes, named_at, constants):
         if len(tests) != 1 or tests[0] is not [i for i in named if i[1] in TESTS][-1]:
             continue
         text_item, name, size, ops, _ = tests[0]
-        window = [number]
-        k = next_code_line(lines, number)
-        if k and not CHARGE_CALL.search(codes[k - 1]):
-            window.append(k)
-        for w in window:
-            for m in BRANCH_HELPER.finditer(codes[w - 1]):
-                argument, _ = call_argument(codes[w - 1], m.end() - 1)
-                if argument is None:
-                    continue
-                a = unwrapped(" ".join(argument.split()))
-                sizes = {x.group(2) for x in SIZED_TEST.finditer(a)}
-                if sizes and size not in sizes:
-                    faults.append(("test width", number, "%s tests a %s, but b%s_%s(%s) tests a "
-                                   "%s" % (text_item, WIDTH_NAMES[ACCESS_WIDTHS[size]],
-                                           m.group(1), m.group(2), short(argument),
-                                           " or ".join(WIDTH_NAMES[ACCESS_WIDTHS[x]]
-                                                       for x in sorted(sizes)))))
-                    continue
-                if sizes or name != "tst":
-                    continue
-                whole = re.match(r"^(?:rt::)?(\w+)\((.*)\)(?:\s*(?:==|!=)\s*0[uU]?)?$", a)
-                if whole and whole.group(1) in READ_WIDTHS and \
-                        call_argument(a, a.index("("))[1] == a.rfind(")") and \
-                        READ_WIDTHS[whole.group(1)] < ACCESS_WIDTHS[size]:
-                    faults.append(("test width", number, "%s tests a %s, but b%s_%s(%s) tests "
-                                   "the %s that %s reads" % (
-                                       text_item, WIDTH_NAMES[ACCESS_WIDTHS[size]], m.group(1),
-                                       m.group(2), short(argument),
-                                       WIDTH_NAMES[READ_WIDTHS[whole.group(1)]],
-                                       whole.group(1))))
+        for m, argument in branches_after_test(lines, codes, number):
+            a = unwrapped(" ".join(argument.split()))
+            sizes = {x.group(2) for x in SIZED_TEST.finditer(a)}
+            if sizes and size not in sizes:
+                faults.append(("test width", number, "%s tests a %s, but b%s_%s(%s) tests a "
+                               "%s" % (text_item, WIDTH_NAMES[ACCESS_WIDTHS[size]],
+                                       m.group(1), m.group(2), short(argument),
+                                       " or ".join(WIDTH_NAMES[ACCESS_WIDTHS[x]]
+                                                   for x in sorted(sizes)))))
+                continue
+            if sizes or name != "tst":
+                continue
+            whole = re.match(r"^(?:rt::)?(\w+)\((.*)\)(?:\s*(?:==|!=)\s*0[uU]?)?$", a)
+            if whole and whole.group(1) in READ_WIDTHS and \
+                    call_argument(a, a.index("("))[1] == a.rfind(")") and \
+                    READ_WIDTHS[whole.group(1)] < ACCESS_WIDTHS[size]:
+                faults.append(("test width", number, "%s tests a %s, but b%s_%s(%s) tests "
+                               "the %s that %s reads" % (
+                                   text_item, WIDTH_NAMES[ACCESS_WIDTHS[size]], m.group(1),
+                                   m.group(2), short(argument),
+                                   WIDTH_NAMES[READ_WIDTHS[whole.group(1)]],
+                                   whole.group(1))))
     return faults
 
 
@@ -630,22 +636,14 @@ def tested_register_faults(path, lines, codes, named_at):
         if not ops or mode_of_or_none(ops[-1]) != "dn":
             continue
         tested = {op.lower() for op in ops if mode_of_or_none(op) == "dn"}
-        window = [number]
-        k = next_code_line(lines, number)
-        if k and not CHARGE_CALL.search(codes[k - 1]):
-            window.append(k)
-        for w in window:
-            for m in BRANCH_HELPER.finditer(codes[w - 1]):
-                argument, _ = call_argument(codes[w - 1], m.end() - 1)
-                if argument is None:
-                    continue
-                read = {a or "d" + b for a, b in DATA_REGISTER.findall(argument)}
-                if read and not read & tested:
-                    faults.append(("tested register", number, "%s tests %s, but b%s_%s(%s) "
-                                   "decides on %s" % (text_item, "/".join(sorted(tested)),
-                                                      m.group(1), m.group(2),
-                                                      short(argument),
-                                                      "/".join(sorted(read)))))
+        for m, argument in branches_after_test(lines, codes, number):
+            read = {a or "d" + b for a, b in DATA_REGISTER.findall(argument)}
+            if read and not read & tested:
+                faults.append(("tested register", number, "%s tests %s, but b%s_%s(%s) "
+                               "decides on %s" % (text_item, "/".join(sorted(tested)),
+                                                  m.group(1), m.group(2),
+                                                  short(argument),
+                                                  "/".join(sorted(read)))))
     return faults
 
 
@@ -670,15 +668,7 @@ def loop_exit_faults(path, lines, codes, text, line_at, slips):
     """A break or return out of a loop whose back edge is a DBcc, under an if that decides with
     no branch helper: on the board the way out of a DBcc loop is a branch, charged."""
     faults = []
-    starts = [0]
-    for line in codes:
-        starts.append(starts[-1] + len(line) + 1)
-    for number, code in enumerate(codes, 1):
-        do_end = DO_END.match(code)
-        opened = LOOP_OPEN.match(code)
-        if not do_end and not opened:
-            continue
-        condition, first, last = loop_span(text, starts, number, bool(do_end))
+    for number, _, _, condition, first, last, starts in loops(codes, text):
         begin, end = starts[first - 1], starts[last]
         body = text[begin:end]
         if not LOOP_HELPER.search(body) and not LOOP_HELPER.search(condition):
