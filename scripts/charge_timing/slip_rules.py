@@ -10,8 +10,8 @@ import re
 from .tables import *  # noqa: F401,F403
 from .reader import *  # noqa: F401,F403
 from .rules import *  # noqa: F401,F403
-from .code_rules import ANY_BRANCH, DEFINITION_OPEN, DO_END, LOOP_OPEN, block_at, \
-    constant_of, family, functions_of, immediate_of, loop_span, loops
+from .code_rules import ANY_BRANCH, DEFINITION_OPEN, block_at, constant_of, family, \
+    functions_of, helper_calls, immediate_of, loops
 
 CALL = re.compile(r"(?<![\w.])(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*(?:<[^<>;()]*>)?\s*\(")
 KEYWORDS = {"if", "for", "while", "switch", "return", "catch", "sizeof", "static_cast",
@@ -708,13 +708,7 @@ def bool_condition_faults(path, lines, codes, text, line_at, typed):
     starts = [0]
     for line in codes:
         starts.append(starts[-1] + len(line) + 1)
-    for m in BRANCH_HELPER.finditer(text):
-        before = text[text.rfind("\n", 0, m.start()) + 1:m.start()]
-        if re.search(r"\bbool\s+$", before):
-            continue
-        argument, _ = call_argument(text, m.end() - 1)
-        if argument is None:
-            continue
+    for m, argument, number in helper_calls(BRANCH_HELPER, text, line_at):
         a = unwrapped(" ".join(argument.split()))
         v = BOOL_VARIABLE.match(a)
         if not v or typed_argument(a, typed) or v.group(2) in ("true", "false"):
@@ -722,7 +716,6 @@ def bool_condition_faults(path, lines, codes, text, line_at, typed):
         condition, size = m.group(1), m.group(2)
         if condition in ("vs", "vc"):
             continue
-        number = line_at(m.start())
         function = owner[number - 1]
         first = number
         while first > 1 and owner[first - 2] == function and function:
