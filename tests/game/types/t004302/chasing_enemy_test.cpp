@@ -192,4 +192,52 @@ TEST_F(ChaserTest, TheOrbitArmOfTheReAimJumpsPastThePlayersMarks) {
     EXPECT_EQ(cycles[0] - cycles[1], orbit - own_marks);
 }
 
+// One chase frame on a board where a hitter of class `cls` (damage 2, heading 0x40) at
+// (160, 60) meets a chaser of 5 hit points: its cycles.
+uint64_t hit_frame_time(uint8_t cls) {
+    SyntheticRom rom = chaser_rom();
+    RoutineHarness h(rom);
+    start_game(h.ram);
+    chaser(h.ram, 5);
+    hit_by(h.ram, own, cls, 2, 0x40);
+    h.ram.w16(hitter + slot::x, 160);
+    h.ram.w16(hitter + slot::y, 60);
+    h.mark();
+    run<chasing_enemy_004DAE_update>(own);
+    return h.cycles();
+}
+
+// A hitter of class 0-3 plays sound 0x30 and takes the hitter's heading, then jumps with bra.s
+// past the aim away from the partner that a class of 4-7 takes. The frames differ in the arms
+// alone (the score, the damage and the checks after them are the same); request_sound and
+// angle_to_point are timed alone on a board set up the same. The class-3 arm: bcc.s not taken
+// 8; moveq #$30,d0 4; jsr request_sound 20; move.b $25(a1),d0 12; bra.s 10. The class-4 arm:
+// bcc.s taken 10; movea.l $18(a0),a1 16; move.w $C(a1),d0, move.w 8(a1),d1, move.w $C(a0),d2
+// and move.w 8(a0),d3 12 each; jsr angle_to_point 20; subi.b #$80,d0 8.
+TEST_F(ChaserTest, ALowClassHitJumpsPastTheAimAwayFromThePartner) {
+    uint64_t sound_alone = 0, angle_alone = 0;
+    {
+        SyntheticRom rom = chaser_rom();
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        chaser(h.ram, 5);
+        uint32_t d0 = 0x30;
+        h.mark();
+        request_sound(d0);
+        sound_alone = h.cycles();
+    }
+    {
+        SyntheticRom rom = chaser_rom();
+        RoutineHarness h(rom);
+        uint32_t d0 = 60, d1 = 160, d2 = 100, d3 = 100, d4 = 0, d5 = 0, d6 = 0, a1 = 0, x = 0;
+        h.mark();
+        angle_to_point(d0, d1, d2, d3, d4, d5, d6, a1, x);
+        angle_alone = h.cycles();
+    }
+    const uint64_t low = hit_frame_time(3);
+    const uint64_t high = hit_frame_time(4);
+    EXPECT_EQ(low + (10 + 16 + 4 * 12 + 20 + 8) + angle_alone,
+              high + (8 + 4 + 20 + 12 + 10) + sound_alone);
+}
+
 } // namespace

@@ -605,4 +605,46 @@ TEST(WalkerRoam, TheCheckpointTestChargesItsInstructions) {
     }
 }
 
+// A probe cell with bit 4 set bounces the flier by its zone and jumps with bra.s past the
+// rebuilt velocity; a cell of 0 skips the bounce. The two frames differ in the bounce alone:
+// beq.s not taken 8 (the cell not 0); btst #4,d0 10; beq.s not taken 8; jsr
+// bounce_object_by_zone 20; move.b #$10,$30(a0) 16; bra.s 10; move.w #$84,$04(a0) 16; bsr.w
+// 18 to the knock step, against beq.s taken 10. bounce_object_by_zone and then the knock step
+// are timed alone on a board set up the same.
+TEST(WalkerFlight, AZoneBounceJumpsPastTheRebuiltVelocity) {
+    auto board = [](RamView ram, uint8_t cell) {
+        start_game(ram);
+        put_view(ram);
+        put_flier(ram);
+        ram.w8(own + step_count, 20);
+        ram.w8(own + 0x1F, cell);
+    };
+    uint64_t alone = 0;
+    {
+        SyntheticRom rom = flight_rom();
+        RoutineHarness h(rom);
+        board(h.ram, 0x10);
+        h.mark();
+        bounce_object_by_zone(own);
+        h.ram.w8(own + step_count, 0x10);
+        h.ram.w16(own + slot::state, 0x84);
+        M68kRegs r{};
+        r.a[0] = own;
+        walker::object_063FBA_set_knock_step(r);
+        alone = h.cycles();
+    }
+    uint64_t frames[2] = {};
+    const uint8_t cells[2] = {0x10, 0x00};
+    for (int i = 0; i < 2; ++i) {
+        SyntheticRom rom = flight_rom();
+        RoutineHarness h(rom);
+        board(h.ram, cells[i]);
+        h.mark();
+        run_frame();
+        frames[i] = h.cycles();
+        EXPECT_EQ(h.ram.r16(own + slot::state), i == 0 ? 0x84 : 0x10);
+    }
+    EXPECT_EQ(frames[0] + 10, frames[1] + (8 + 10 + 8 + 20 + 16 + 10 + 16 + 18) + alone);
+}
+
 } // namespace

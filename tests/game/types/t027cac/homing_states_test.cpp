@@ -346,4 +346,51 @@ TEST(HomingBounce, APartnerOfClassFifteenIsReadAfterThePartnerTest) {
     EXPECT_EQ(cycles[1] - cycles[0], uint64_t((8 + 16 + 12 + 8 + 10) - 10));
 }
 
+// A contact with bit 4 set bounces the enemy by its zone and jumps with bra.s past the other
+// contacts; a contact of 0 is passive. Both timers run out, no partner, and the step count
+// 0x10 the bounce writes stands in both runs, so the two differ in the contact arms alone. The
+// bounce: beq.s not taken 8; jsr bounce_object_by_zone 20; move.b #$10,$30(a0) 16; move.w
+// #state,$04(a0) 16; bsr.w set_step_from_heading 18; bra.s 10. The passive contact: beq.s
+// taken 10; tst.b d0 4; beq.s taken 10. bounce_object_by_zone and then set_step_from_heading
+// are timed alone on a board set up the same.
+TEST(HomingBounce, AZoneBounceJumpsPastTheOtherContacts) {
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk bounce = m68k_registry_lookup(0x028E74);
+    ASSERT_NE(bounce, nullptr);
+    auto board = [](RamView ram, uint8_t contact) {
+        put_enemy(ram);
+        ram.w8(own + 0x4A, 0);
+        ram.w8(own + 0x4B, 0);
+        ram.w8(own + 0x30, 0x10);
+        ram.w8(own + 0x25, 0x20);
+        ram.w8(own + 0x1F, contact);
+        ram.w32(own + slot::hit_partner, 0);
+    };
+    uint64_t alone = 0;
+    {
+        SyntheticRom rom = states_rom(0x028E74);
+        RoutineHarness h(rom);
+        board(h.ram, 0x10);
+        M68kRegs r{};
+        r.a[0] = own;
+        h.mark();
+        bounce_object_by_zone(own);
+        homing::set_step_from_heading(r);
+        alone = h.cycles();
+    }
+    uint64_t cycles[2] = {};
+    const uint8_t contacts[2] = {0x10, 0x00};
+    for (int i = 0; i < 2; ++i) {
+        SyntheticRom rom = states_rom(0x028E74);
+        RoutineHarness h(rom);
+        board(h.ram, contacts[i]);
+        M68kRegs r{};
+        r.a[0] = own;
+        h.mark();
+        bounce(r);
+        cycles[i] = h.cycles();
+    }
+    EXPECT_EQ(cycles[0] + (10 + 4 + 10), cycles[1] + (8 + 20 + 16 + 16 + 18 + 10) + alone);
+}
+
 } // namespace

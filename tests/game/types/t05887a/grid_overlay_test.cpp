@@ -90,4 +90,53 @@ TEST(GridOverlay05BFFC, OtherFramesOnlyHoldTheHudJobs) {
     }
 }
 
+// A cell with a non-zero low nibble prints its digit and jumps with bra.s past the empty
+// cell's tiles. Two printing frames differ in the first probe's cell alone (0x0003 or 0), so
+// in its arms alone, each print timed alone on a board set up the same (the cursor at row 0,
+// column 0). The digit: beq.s not taken 8; move.l d0,bcd_print_value_b 20; moveq #12,d0 4;
+// move.w #$3000,d1 8; jsr text_print_bcd_b 20; bra.s 10. The empty cell: beq.s taken 10;
+// move.l a0,-(sp) 12; lea list,a0 12; movea.l (sp)+,a0 12; jsr text_put_tiles_at_cursor 20.
+TEST(GridOverlay05BFFC, ADigitJumpsPastTheEmptyCellsTiles) {
+    Overlay o;
+    auto board = [](FamilyTest& t, uint16_t first) {
+        put_object(object, 8);
+        clear_grid();
+        t.h.ram.w16(camera::camera_x, 0);
+        t.h.ram.w16(camera::camera_y, 0);
+        t.h.ram.w16(core::vblank_count, 0x0010);
+        put_cell(4, 4, first);
+        t.h.ram.w16(text::text_cursor_row, 0);
+        t.h.ram.w16(text::text_cursor_col, 0);
+    };
+    uint64_t digit_alone = 0, tiles_alone = 0;
+    {
+        FamilyTest t(o.rom);
+        board(t, 0x0003);
+        ram_write32(text::bcd_print_value_b, 3);
+        t.h.mark();
+        text_print_bcd_b(0x3000, 12);
+        digit_alone = t.h.cycles();
+    }
+    {
+        FamilyTest t(o.rom);
+        board(t, 0);
+        uint32_t a0 = 0x05C182, a1 = 0;
+        t.h.mark();
+        text_put_tiles_at_cursor(a0, a1);
+        tiles_alone = t.h.cycles();
+    }
+    uint64_t frames[2] = {};
+    const uint16_t cells[2] = {0x0003, 0};
+    for (int i = 0; i < 2; ++i) {
+        FamilyTest t(o.rom);
+        board(t, cells[i]);
+        t.h.mark();
+        run();
+        frames[i] = t.h.cycles();
+        EXPECT_EQ(text_cell(0, 0), i == 0 ? 0x3103 : empty_tile);
+    }
+    EXPECT_EQ(frames[0] + (10 + 12 + 12 + 12 + 20) + tiles_alone,
+              frames[1] + (8 + 20 + 4 + 8 + 20 + 10) + digit_alone);
+}
+
 } // namespace
