@@ -5,8 +5,9 @@ Usage: test_summary.py LABEL BUILD_FOLDER
 
 Every batch of a test program writes BUILD_FOLDER/tests/test_results/<program>.<batch>.xml. A
 batch that ended without writing its results (a crash, a time-out) is named as such; its log in
-CTest's output shows the case it was running. Prints one line per failed case, then
-"LABEL: N passed, N failed, N skipped" and exits 1 when any case failed or any batch is missing.
+CTest's output shows the case it was running. Prints one line per skipped case with its reason
+and one per failed case, then "LABEL: N passed, N failed, N skipped", and exits 1 when any case
+failed or any batch is missing.
 """
 import glob
 import os
@@ -33,6 +34,7 @@ def main(argv):
     results = os.path.join(build, "tests", "test_results")
     passed = failed = skipped = 0
     failures = []
+    skips = []
     seen = set()
     for path in sorted(glob.glob(os.path.join(results, "*.xml"))):
         batch = os.path.basename(path)[:-4]
@@ -52,11 +54,16 @@ def main(argv):
                     failures.append(f"{name} failed ({batch})")
                 elif case.get("result") == "skipped" or case.find("skipped") is not None:
                     skipped += 1
+                    said = case.find("skipped")
+                    reason = (said.get("message") or "").strip().splitlines() if said is not None \
+                        else []
+                    skips.append(f"{name} skipped ({batch})" +
+                                 (f": {reason[-1]}" if reason else ""))
                 else:
                     passed += 1
     for batch in sorted(batch_names(build) - seen):
         failures.append(f"{batch}: ended without writing its results (see its output above)")
-    for line in failures:
+    for line in skips + failures:
         print(f"{label}: {line}")
     print(f"{label}: {passed} passed, {failed} failed, {skipped} skipped")
     return 1 if failures else 0
