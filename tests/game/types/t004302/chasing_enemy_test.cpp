@@ -214,7 +214,7 @@ uint64_t hit_frame_time(uint8_t cls) {
 // 8; moveq #$30,d0 4; jsr request_sound 20; move.b $25(a1),d0 12; bra.s 10. The class-4 arm:
 // bcc.s taken 10; movea.l $18(a0),a1 16; move.w $C(a1),d0, move.w 8(a1),d1, move.w $C(a0),d2
 // and move.w 8(a0),d3 12 each; jsr angle_to_point 20; subi.b #$80,d0 8.
-TEST_F(ChaserTest, ALowClassHitJumpsPastTheAimAwayFromThePartner) {
+TEST_F(ChaserTest, ALowClassHitJumpsPastTheAimAwayFromItsPartner) {
     uint64_t sound_alone = 0, angle_alone = 0;
     {
         SyntheticRom rom = chaser_rom();

@@ -321,7 +321,7 @@ namespace {
 // its beq.s leave without a partner (taken, 10); a partner of class 15 falls through (8) to
 // movea.l $18(a0),a1 16, move.b 6(a1),d0 12, cmpi.b #15,d0 8 and leaves at that beq.s (10).
 // The two runs differ only in the partner.
-TEST(HomingBounce, APartnerOfClassFifteenIsReadAfterThePartnerTest) {
+TEST(HomingBounce, APartnerOfClassFifteenIsReadAfterItsTest) {
     ASSERT_EQ(m68k_registry_build(), nullptr);
     const M68kThunk bounce = m68k_registry_lookup(0x028E74);
     ASSERT_NE(bounce, nullptr);

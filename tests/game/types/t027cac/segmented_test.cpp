@@ -391,7 +391,7 @@ namespace {
 // beq.s taken (10); one with a partner of hit class 0 falls through (8) to movea.l $18(a0),a2
 // 16, move.b 6(a2),d0 12 and leaves at the class's beq.s taken (10). The two frames differ only
 // in the member's hit partner.
-TEST(SegmentDamage, APartnerOfClassZeroIsReadAfterThePartnerTest) {
+TEST(SegmentDamage, APartnerOfClassZeroIsReadAfterItsTest) {
     constexpr uint32_t hitter = 0xFEC680;
     uint64_t cycles[2] = {};
     for (int linked = 0; linked < 2; ++linked) {
