@@ -201,6 +201,10 @@ struct XvfbServer {
         name = ":" + number;
         display = x.open_display(name.c_str());
     }
+    // Why the server cannot be used, or null when it is running and connected.
+    const char* unavailable() const {
+        return pid < 0 ? "Xvfb is not available" : !display ? "Xvfb did not start" : nullptr;
+    }
     ~XvfbServer() {
         if (display) x.close_display(display);
         if (pid > 0) kill(pid, SIGTERM);
@@ -329,8 +333,7 @@ TEST(ProgramBinary, RealWindowUnderXvfb) {
     Xlib x;
     if (!x.ok()) SKIP_WITHOUT_XVFB("libX11 is not available");
     XvfbServer server(x, "1600x900x24");
-    if (server.pid < 0) SKIP_WITHOUT_XVFB("Xvfb is not available");
-    if (!server.display) SKIP_WITHOUT_XVFB("Xvfb did not start");
+    if (const char* why = server.unavailable()) SKIP_WITHOUT_XVFB(why);
     Display* d = server.display;
     x.select_input(d, DefaultRootWindow(d), SubstructureNotifyMask);
     x.sync(d, False);
@@ -371,8 +374,7 @@ TEST(ProgramBinary, WindowFitsADisplayOfKnownSize) {
     Xlib x;
     if (!x.ok()) SKIP_WITHOUT_XVFB("libX11 is not available");
     XvfbServer server(x, "1024x768x24");
-    if (server.pid < 0) SKIP_WITHOUT_XVFB("Xvfb is not available");
-    if (!server.display) SKIP_WITHOUT_XVFB("Xvfb did not start");
+    if (const char* why = server.unavailable()) SKIP_WITHOUT_XVFB(why);
     TempFolder scratch("vorlane_fit");
     ASSERT_FALSE(scratch.path.empty());
     std::string settings = scratch / "x.ini", roms = synthetic_rom_folder();
@@ -435,8 +437,7 @@ TEST(ProgramBinary, AWindowShownAgainShowsThePictureOnceItsEventsAreHandled) {
     Xlib x;
     if (!x.ok()) SKIP_WITHOUT_XVFB("libX11 is not available");
     XvfbServer server(x, "1600x900x24");
-    if (server.pid < 0) SKIP_WITHOUT_XVFB("Xvfb is not available");
-    if (!server.display) SKIP_WITHOUT_XVFB("Xvfb did not start");
+    if (const char* why = server.unavailable()) SKIP_WITHOUT_XVFB(why);
     TempFolder tmp;
     ASSERT_FALSE(tmp.path.empty());
     std::string roms = synthetic_rom_folder();
@@ -543,8 +544,7 @@ TEST(ProgramBinary, TheDropWindowShownAgainDrawsItsPicture) {
     if (!x.ok() || !damage.ok() || !x.intern_atom || !x.send_event)
         SKIP_WITHOUT_XVFB("libX11 or libXdamage is not available");
     XvfbServer server(x, "1600x900x24");
-    if (server.pid < 0) SKIP_WITHOUT_XVFB("Xvfb is not available");
-    if (!server.display) SKIP_WITHOUT_XVFB("Xvfb did not start");
+    if (const char* why = server.unavailable()) SKIP_WITHOUT_XVFB(why);
     Display* d = server.display;
     int damage_event = 0, damage_error = 0;
     ASSERT_TRUE(damage.query_extension(d, &damage_event, &damage_error));
@@ -630,8 +630,7 @@ TEST(ProgramBinary, ANewWindowIsLitAsSoonAsItIsShown) {
     Xlib x;
     if (!x.ok()) SKIP_WITHOUT_XVFB("libX11 is not available");
     XvfbServer server(x, "1600x900x24");
-    if (server.pid < 0) SKIP_WITHOUT_XVFB("Xvfb is not available");
-    if (!server.display) SKIP_WITHOUT_XVFB("Xvfb did not start");
+    if (const char* why = server.unavailable()) SKIP_WITHOUT_XVFB(why);
     TempFolder tmp;
     ASSERT_FALSE(tmp.path.empty());
     std::string seen_path = tmp / "seen.txt";
@@ -721,8 +720,7 @@ TEST(ProgramBinary, AWindowUncoveredWhileTheRecorderWaitsShowsItsPicture) {
     Xlib x;
     if (!x.ok()) SKIP_WITHOUT_XVFB("libX11 is not available");
     XvfbServer server(x, "1600x900x24");
-    if (server.pid < 0) SKIP_WITHOUT_XVFB("Xvfb is not available");
-    if (!server.display) SKIP_WITHOUT_XVFB("Xvfb did not start");
+    if (const char* why = server.unavailable()) SKIP_WITHOUT_XVFB(why);
     TempFolder tmp;
     ASSERT_FALSE(tmp.path.empty());
     std::string roms = synthetic_rom_folder();
