@@ -3,7 +3,6 @@ helpers against the instruction their comment names, the back edge of each loop,
 MOVEM save against its restore, a branch's constant against the test charged before it, a read
 charged twice, the order and base of a comment's memory operands against the code's accesses.
 """
-import bisect
 import os
 import re
 
@@ -194,12 +193,7 @@ def code_rule_faults(path, lines, codes, charges, index, constants):
     faults = []
     own = path.replace(os.sep, "/") in HELPER_HEADERS
     text = "\n".join(codes)
-    starts = [0]
-    for line in codes:
-        starts.append(starts[-1] + len(line) + 1)
-
-    def line_at(offset):
-        return bisect.bisect_right(starts, offset)
+    _, line_at = line_locator(codes)
 
     typed = file_typed(index.typed, text)
     charge_comments = {number: comment for number, _, comment in charges}
@@ -298,9 +292,7 @@ def loops(codes, text):
     """Each loop of the code lines: (line number, the do's closing match or None, the for or
     while's opening match or None, condition, first and last line of the body, the offset of
     each line's start in `text`, the code lines joined)."""
-    starts = [0]
-    for line in codes:
-        starts.append(starts[-1] + len(line) + 1)
+    starts, _ = line_locator(codes)
     for number, code in enumerate(codes, 1):
         do_end = DO_END.match(code)
         opened = LOOP_OPEN.match(code)

@@ -1,5 +1,6 @@
 """The rules: each charge against the published time of the instructions its comment
 names, and the rules on branches, comments and operands."""
+import bisect
 import os
 import re
 
@@ -8,6 +9,19 @@ from .reader import *  # noqa: F401,F403
 
 
 CONTROL_HELPER_HEADERS = ("board/m68k.h", "game/routine.h")
+
+
+def line_locator(codes):
+    """For code lines joined with newlines: the offset at which each line starts (and one past
+    the last), and the function that gives the number of the line holding an offset."""
+    starts = [0]
+    for line in codes:
+        starts.append(starts[-1] + len(line) + 1)
+
+    def line_at(offset):
+        return bisect.bisect_right(starts, offset)
+
+    return starts, line_at
 
 
 def classify(comment, expression, control_helpers=False):
@@ -402,19 +416,7 @@ def rule_faults(path, lines, addresses, constants, typed=frozenset()):
     codes = code_lines(lines)
     typed = file_typed(typed, "\n".join(codes))
     text = "\n".join(codes)
-    starts = [0]
-    for line in codes:
-        starts.append(starts[-1] + len(line) + 1)
-
-    def line_at(offset):
-        low, high = 0, len(starts) - 1
-        while low < high - 1:
-            middle = (low + high) // 2
-            if starts[middle] <= offset:
-                low = middle
-            else:
-                high = middle
-        return low + 1
+    _, line_at = line_locator(codes)
 
     helpers = {}  # line -> [(condition, size, argument)], None for a bare charge
     dbccs = {}  # line -> [(cc, eq or ne for charge_dbcc, charge_dbeq or charge_dbne, arguments)]

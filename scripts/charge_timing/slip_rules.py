@@ -3,7 +3,6 @@ board value, an if/else join with no branch, a test's width against its producer
 operands at constants of a source file, a call's form against its comment, st/sf against the
 value stored, a shift's count, an indexed operand, the register tested, a loop left past its
 DBcc, a bool handed to a branch helper, and a function that returns an Imm."""
-import bisect
 import os
 import re
 
@@ -705,9 +704,7 @@ def bool_condition_faults(path, lines, codes, text, line_at, typed):
     The value read is the last the function assigns before the call."""
     faults = []
     owner = functions_of(codes)
-    starts = [0]
-    for line in codes:
-        starts.append(starts[-1] + len(line) + 1)
+    starts, _ = line_locator(codes)
     for m, argument, number in helper_calls(BRANCH_HELPER, text, line_at):
         a = unwrapped(" ".join(argument.split()))
         v = BOOL_VARIABLE.match(a)
@@ -793,12 +790,7 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, t
     if path.replace(os.sep, "/") in HELPER_HEADERS + CONTROL_HELPER_HEADERS:
         return []
     text = "\n".join(codes)
-    starts = [0]
-    for line in codes:
-        starts.append(starts[-1] + len(line) + 1)
-
-    def line_at(offset):
-        return bisect.bisect_right(starts, offset)
+    _, line_at = line_locator(codes)
 
     named_at = {number: instructions(comment) or [] for number, _, comment in charges
                 if comment}
