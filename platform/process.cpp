@@ -124,12 +124,17 @@ bool start_child(char* const* argv, const ChildFiles& files, ChildProcess& child
 
 namespace {
 
-// Sends `signal` to the child's process group while the child is not yet waited for: it holds
-// its number then, and so its group's, which is its own (start_child), never another's.
-void signal_group(const ChildProcess& child, int signal) {
+// Whether the child is not yet waited for: it keeps its number then, ended or not, and so its
+// process group's, which is its own (start_child), never another's.
+bool not_waited_for(const ChildProcess& child) {
     siginfo_t info = {};
     const int any = WEXITED | WSTOPPED | WCONTINUED | WNOHANG | WNOWAIT;
-    if (waitid(P_PID, id_t(child.pid), &info, any) == 0) kill(-child.pid, signal);
+    return waitid(P_PID, id_t(child.pid), &info, any) == 0;
+}
+
+// Sends `signal` to the child's process group while the child is not yet waited for.
+void signal_group(const ChildProcess& child, int signal) {
+    if (not_waited_for(child)) kill(-child.pid, signal);
 }
 
 } // namespace
@@ -139,11 +144,8 @@ bool signal_child(const ChildProcess& child, int signal) {
     signal_group(child, signal);
     if (child.handle >= 0)
         return syscall(SYS_pidfd_send_signal, child.handle, signal, nullptr, 0) == 0;
-    // Without a handle: a child not yet waited for keeps its number, ended or not.
-    siginfo_t info = {};
-    const int any = WEXITED | WSTOPPED | WCONTINUED | WNOHANG | WNOWAIT;
-    if (waitid(P_PID, id_t(child.pid), &info, any) != 0) return false;
-    return kill(child.pid, signal) == 0;
+    // Without a handle: only to a child that still holds its number.
+    return not_waited_for(child) && kill(child.pid, signal) == 0;
 }
 
 bool wait_for_child(const ChildProcess& child, int& status) {
