@@ -1,0 +1,115 @@
+# The charge check's run over the faulty tree of the slips that compile (included by
+# checks/script_checks.cmake, after vorlane_control_lines).
+# The slips that compile and that the rules above leave alone, each beside a row of its shape that
+# is right (its line ends in `// control`): a decision on a board value with no branch helper (a
+# step's undecided result, the flags of a charged test, a read) beside a step that branches, a
+# branch helper and the port's own guard; an if/else with code after its join whose arms neither
+# return nor charge a bra, beside arms that do, an arm of the port's bookkeeping, a choice of the
+# port's and a join followed only by the return (also one past an enclosing if, beside arms there
+# that only call and a routine's body called just before); a test whose comment names another width
+# than the typed producer, compare helper or whole read of its branch; a .w or (pc) operand at a
+# source file's constant out of its reach (a .w's sign-extended 16 bits, a d16's 32 KB and an
+# indexed d8's 128 bytes around the routine, its length allowed); a call helper of another form than
+# its comment names, or of a fixed address where the code calls through one it computes; an st or sf
+# whose statement stores the other value; a shift by an immediate whose statement shifts by another
+# constant (beside a mask, which may scale it); an indexed operand whose statement reads one fixed
+# address; a test of a data register whose branch decides on other registers; a break or return out
+# of a DBcc loop under an if that charges no branch, beside a branch helper, the DBcc's own exit, a
+# charged bra, the port's own guard and a loop with no DBcc; a bool handed to a branch helper whose
+# value (its last assignment) is another compare than the mnemonic's, two, or none in sight (a
+# parameter); a function or lambda that returns an Imm, beside a consteval one and Imm variables.
+string(CONCAT charge_timing_slips_faults
+  "game/types/t001000/decisions\\.cpp:21: if \\(bit_set\\(a0\\)\\) decides on the value of "
+  "bit_set, which charges no branch with no branch helper[^\n]*\n"
+  "game/types/t001000/decisions\\.cpp:24: if \\(int16_t\\(d0\\) < 0\\) decides on the flags of "
+  "tst\\.w d0, charged before it[^\n]*\n"
+  "game/types/t001000/decisions\\.cpp:27: if \\(object_read16\\(a0, 0x20\\) == 0\\) decides on "
+  "a read of the board \\(object_read16\\)[^\n]*\n"
+  "game/types/t001000/decisions\\.cpp:34: if \\(beq_s\\(d0 == 0\\)\\) \\.\\.\\. else \\.\\.\\. "
+  "joins "
+  "before the code after it, but neither arm ends in a return or charges the bra\\.s[^\n]*\n"
+  "game/types/t001000/decisions\\.cpp:75: tst\\.w d0 tests a word, but "
+  "beq_s\\(rt::tst_b\\(d0\\)\\) "
+  "tests a byte\n"
+  "game/types/t001000/decisions\\.cpp:79: cmpi\\.l #\\$10,d1 tests a long, but "
+  "bcs_s\\(rt::cmp_w\\(d1, 0x10\\)\\) tests a word\n"
+  "game/types/t001000/decisions\\.cpp:83: tst\\.l d0 tests a long, but bne_s\\(object_read16\\(a0, "
+  "0x20\\) != 0\\) tests the word that object_read16 reads\n"
+  "game/types/t001000/decisions\\.cpp:89: cmpi\\.b #\\$10,\\$20\\(a0\\) tests a byte, but "
+  "bcs_s\\(rt::lo_w\\(object_read8\\(a0, 0x20\\), 0x10\\)\\) tests a word\n"
+  "game/types/t001000/decisions\\.cpp:95: tst\\.w d1 tests d1, but beq_s\\(d0 == 0\\) decides "
+  "on d0\n"
+  "game/types/t001000/decisions\\.cpp:99: cmpi\\.w #5,d2 tests d2, but "
+  "bcs_s\\(uint16_t\\(r\\.d\\[1\\]\\) < 5\\) decides on d1\n"
+  "game/types/t001000/decisions\\.cpp:111: break leaves the DBcc loop of line 116 under if "
+  "\\(stop\\), which charges no branch: the way out is a Bcc of its own\n"
+  "game/types/t001000/decisions\\.cpp:119: return leaves the DBcc loop of line 117 under if "
+  "\\(stop\\), which charges no branch[^\n]*\n"
+  "game/types/t001000/decisions\\.cpp:132: bne_s\\(none\\): none = object_read16\\(a0, 0x18\\) "
+  "== 0: "
+  "none tests eq, but bne is taken on [^\n]*\n"
+  "game/types/t001000/decisions\\.cpp:137: bne_s\\(low\\): low = d0 < 15: low tests cs or lt, "
+  "but bne is taken on [^\n]*\n"
+  "game/types/t001000/decisions\\.cpp:141: beq_s\\(set\\): set = \\(d0 & 0x80\\) != 0: set "
+  "tests mi "
+  "or ne, but beq is taken on [^\n]*\n"
+  "game/types/t001000/decisions\\.cpp:144: beq_s\\(!odd\\): odd = d0 != 0 && \\(d0 & 1\\) != "
+  "0: one "
+  "branch tests one condition[^\n]*\n"
+  "game/types/t001000/decisions\\.cpp:145: bne_s\\(given\\) hands the branch a bool that the "
+  "function gives no value the check can follow: write the compare in the call\n"
+  "game/types/t001000/decisions\\.cpp:171: if \\(beq_s\\(d0 == 0\\)\\) \\.\\.\\. else \\.\\.\\. "
+  "joins "
+  "before the code after it[^\n]*\n"
+  "game/types/t001000/immediates\\.cpp:7: chosen returns an Imm: [^\n]*\n"
+  "game/types/t001000/immediates\\.cpp:8: picked returns an Imm: [^\n]*\n"
+  "game/types/t001000/immediates\\.cpp:9: quick_step returns an Imm: [^\n]*\n"
+  "game/types/t001000/immediates\\.cpp:14: a function or lambda returns an Imm \\(-> Imm16\\): "
+  "[^\n]*\n"
+  "game/types/t001000/operands\\.cpp:18: low_flag\\.w names 0xFF0100, which a \\.w operand "
+  "cannot reach[^\n]*\n"
+  "game/types/t001000/operands\\.cpp:21: far_table\\(pc\\) names 0x012000, which a \\(pc\\) "
+  "operand of the routine at 0x001200 cannot reach \\(32 KB around it\\)\n"
+  "game/types/t001000/operands\\.cpp:23: far_table\\(pc,d0\\.w\\) names 0x012000, which a "
+  "\\(pc\\) operand of the routine at 0x001200 cannot reach \\(128 bytes around it\\)\n"
+  "game/types/t001000/operands\\.cpp:25: mid_table\\(pc,d0\\.w\\) names 0x002200, which a "
+  "\\(pc\\) operand of the routine at 0x001200 cannot reach \\(128 bytes around it\\)\n"
+  "game/types/t001000/operands\\.cpp:31: the comment names jsr \\(a2\\), but "
+  "charge_jsr_abs_l\\(\\) "
+  "charges jsr label\\.l\n"
+  "game/types/t001000/operands\\.cpp:33: the comment names jsr step_routine, but "
+  "charge_bsr_w\\(\\) charges bsr\\.w label\n"
+  "game/types/t001000/operands\\.cpp:35: the comment names bsr\\.w step_routine, but "
+  "charge_bsr_s\\(\\) charges bsr\\.s label\n"
+  "game/types/t001000/operands\\.cpp:37: charge_jsr_abs_l\\(\\) charges jsr label\\.l, but the "
+  "code "
+  "calls through an address it computes[^\n]*\n"
+  "game/types/t001000/operands\\.cpp:46: st \\$32\\(a0\\) stores all ones \\(0xFF\\), but the code "
+  "stores 0\n"
+  "game/types/t001000/operands\\.cpp:50: sf d4 stores zero, but the code stores true\n"
+  "game/types/t001000/operands\\.cpp:54: sf d4 stores zero, but the code stores 0xFF\n"
+  "game/types/t001000/operands\\.cpp:60: lsl\\.w #4,d1 shifts by 4, but the code shifts by 3 "
+  "\\(<< 3\\)\n"
+  "game/types/t001000/operands\\.cpp:68: asr\\.w #8,d0 shifts by 8, but the code shifts by 1 "
+  "\\(>> 1\\)\n"
+  "game/types/t001000/operands\\.cpp:79: move\\.b \\(a1,d1\\.w\\),d2 indexes its operand "
+  "\\(a1,d1\\.w\\), but the code reads a fixed address there \\(ram_read8 at 0xFF0200\\)\n"
+  "game/types/t001000/operands\\.cpp:83: move\\.b 4\\(a1,d1\\.w\\),d2 indexes its operand "
+  "4\\(a1,d1\\.w\\), but the code reads a fixed address there \\(ram_read8 at 0xFF0204\\)\n"
+  "game/types/t001000/operands\\.cpp:87: move\\.w pc_table\\(pc,d1\\.w\\),d2 indexes its operand "
+  "pc_table\\(pc,d1\\.w\\), but the code reads a fixed address there \\(data16 at 0x001240\\)\n"
+  ".* 3 decisions on board values with no branch helper; 2 if/else joins with no bra or return "
+  "on either arm; 4 tests whose width is not the width the code tests; 4 \\.w and \\(pc\\) "
+  "operands out of reach of a source file's constant; 4 calls charged in another form than "
+  "named or made; 3 st and sf that store the other value; 2 shifts by another count than the "
+  "code's; 3 indexed operands where the code reads a fixed address; 2 tests of another "
+  "register than "
+  "the branch decides on; 2 ways out of a DBcc loop that charge no branch; 5 bool variables "
+  "handed to a branch with another condition or none in sight; 4 functions and lambdas that "
+  "return an Imm")
+vorlane_control_lines(charge_timing_slips_controls
+  ${CMAKE_CURRENT_SOURCE_DIR}/scripts/charge_timing_slips game/types/t001000/decisions.cpp
+  game/types/t001000/immediates.cpp game/types/t001000/operands.cpp)
+vorlane_script_check(check_charge_timing.py ChargeTiming.RefusesTheSlipsTheTypesLeaveOpen
+  charge_timing_slips "${charge_timing_slips_faults}" "${charge_timing_slips_controls}")
+
