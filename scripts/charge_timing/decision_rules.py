@@ -1,0 +1,254 @@
+"""The rules on decisions and their joins: a plain decision on a board value, an if/else join
+with no branch, a loop left past its DBcc and a bool handed to a branch helper."""
+import os
+import re
+
+from .tables import *  # noqa: F401,F403
+from .reader import *  # noqa: F401,F403
+from .rules import *  # noqa: F401,F403
+from .code_rules import ANY_BRANCH, DEFINITION_OPEN, block_at, constant_of, family, \
+    functions_of, helper_calls, immediate_of, loops
+from .slip_base import *  # noqa: F401,F403
+
+
+def plain_decision_faults(path, lines, codes, text, line_at, slips, named_at):
+    """An `if` that decides on a board value with no branch helper: a read of the board, a step
+    that charges and returns its value undecided (no branch charged in it), or anything right
+    after a charged test that no branch follows, unless a comment says it is the port's own."""
+    faults = []
+    for m in re.finditer(r"\bif\s*\(", text):
+        condition, _ = call_argument(text, m.end() - 1)
+        if condition is None or ANY_BRANCH.search(condition) or SCC_HELPERS.search(condition):
+            continue
+        number = line_at(m.start())
+        top = top_level(condition)
+        names = calls_of(top)
+        why = None
+        reads = [n for n in names if n in ACCESS_HELPERS and "read" in n or
+                 n in ACCESS_HELPERS and n.startswith("data")]
+        steps = sorted(n for n in names if slips.undecided_step(n, path))
+        if reads:
+            why = "a read of the board (%s)" % reads[0]
+        elif steps:
+            why = "the value of %s, which charges no branch" % steps[0]
+        else:
+            k = previous_code_line(codes, number)
+            named = named_at.get(k, []) if k else []
+            tests = [item for item in named if item[1] in TESTS]
+            if tests and named[-1][1] in TESTS and not ANY_BRANCH.search(codes[k - 1]) and \
+                    REGISTER_VALUE.search(condition):
+                why = "the flags of %s, charged before it" % tests[-1][0]
+        if why is None or any(PORT_GUARD.search(c) for c in said_above(lines, number)):
+            continue
+        faults.append(("plain decision", number, "if (%s) decides on %s with no branch helper: "
+                       "the branch of its mnemonic (beq_s, bmi_s, ...), or a comment that the "
+                       "test is the port's own" % (short(condition), why)))
+    return faults
+
+
+
+
+LEAVES = re.compile(r"(?:^|[;{}]\s*)(?:return\b[^;]*|break|continue|goto\s+\w+|"
+                    r"(?:rt::)?cycle_charge_return\(\))\s*;\s*\}?\s*$")
+RETURN_TAIL = re.compile(r"^(?:(?:rt::)?cycle_charge_return\(\)\s*;\s*)?(?:return\b[^;]*;\s*)?\}")
+# The comment by which the code says the board writes the tail out on each arm.
+TAIL_TWICE = re.compile(r"\btwice\b|\beach arm\b", re.I)
+JUMP_CHARGE = re.compile(r"\bcharge_(?:bra|jmp)\w*\(")
+JUMP_NAMED = re.compile(r"\b(?:bra(?:\.[sw])?|jmp|rts)\b")
+
+# A call charged right before an if/else: the if/else is the called routine's own body.
+CALL_BEFORE = re.compile(r"\bcharge_(?:bsr_[sw]|jsr_\w+)\(\)\s*;\s*$")
+
+
+def opening_brace(text, close):
+    """The position of the `{` that the `}` at `close` closes, or None."""
+    depth = 0
+    for i in range(close, -1, -1):
+        if text[i] == "}":
+            depth += 1
+        elif text[i] == "{":
+            depth -= 1
+            if depth == 0:
+                return i
+    return None
+
+
+def join_tail(text, end):
+    """(the code that runs after an if/else that ends at `end`, whether it lies past an
+    enclosing if): the text after it, or, where it is the last statement of an arm of an
+    enclosing if (or if/else), what follows that one."""
+    nested = False
+    while True:
+        after = text[end:].lstrip()
+        if not after.startswith("}"):
+            return after, nested
+        close = end + text[end:].index("}")
+        start = opening_brace(text, close)
+        if start is None:
+            return after, nested
+        before = text[:start].rstrip()
+        if before.endswith("else"):
+            head = before[:-4]
+        elif before.endswith(")"):
+            head = before
+        else:
+            return after, nested  # the end of a function's or a loop's block
+        if before.endswith(")"):
+            k = len(before) - 1
+            depth = 0
+            while k >= 0:  # back to the `(` of the condition
+                depth += {")": 1, "(": -1}.get(before[k], 0)
+                if depth == 0:
+                    break
+                k -= 1
+            if not re.search(r"\bif\s*$", before[:k]):
+                return after, nested  # a loop's body, a function's, a lambda's
+            outer_end = close + 1
+            e = re.match(r"\s*else\b", text[outer_end:])
+            if e:
+                outer_end = statement_at(text, outer_end + e.end())[1]
+        else:
+            outer_end = close + 1
+        end = outer_end
+        nested = True
+        del head
+
+
+def join_faults(path, lines, codes, text, line_at, slips):
+    """An if/else on a branch with code after its join, where neither arm ends in a return (or
+    break, continue) or charges the bra that jumps over the other arm."""
+    faults = []
+    for m in re.finditer(r"\bif\s*\(", text):
+        condition, close = call_argument(text, m.end() - 1)
+        if condition is None:
+            continue
+        if not ANY_BRANCH.search(condition) and \
+                not any(slips.branching(c, path) for c in calls_of(top_level(condition))):
+            continue  # a choice of the port's, no branch of the board's
+        first = statement_at(text, close + 1)
+        rest = text[first[1]:]
+        e = re.match(r"\s*else\b", rest)
+        if not e:
+            continue
+        second = statement_at(text, first[1] + e.end())
+        if re.match(r"\s*if\b", text[first[1] + e.end():second[1]]):
+            continue  # an else-if chain: its last if is read as its own
+        after, nested = join_tail(text, second[1])
+        if CALL_BEFORE.search(text[:m.start()]):
+            continue  # the body of a routine called just before: each arm ends in its rts
+        tail = re.match(r"^(?:[A-Za-z_]\w*::)*(\w+)\(\)\s*;\s*", after)
+        if tail and tail.group(1) in slips.returns_only:
+            after = after[tail.end():]  # done(): the return itself
+        if not after or after[0] == "}" or after.startswith("else") or RETURN_TAIL.match(after):
+            continue  # no code after the join in this block, or only the return that each arm
+            # may end in on the board
+        arms_end = []
+        for start, end in (first, second):
+            body = text[start:end]
+            if nested and not CHARGE_CALL.search(body):
+                arms_end.append(True)  # past an enclosing if, only arms that charge themselves
+                continue
+            if not CHARGE_CALL.search(body) and not ANY_BRANCH.search(body) and \
+                    not any(slips.charging(c, path) for c in calls_of(body)):
+                arms_end.append(True)  # an arm of the port's own bookkeeping: the branch
+                continue  # itself lands where the code after the join begins
+            inner = body[1:-1] if body.startswith("{") else body
+            said = " ".join(comment_of(lines[k - 1]) or ""
+                            for k in range(line_at(start), line_at(end - 1) + 1))
+            arms_end.append(bool(LEAVES.search(inner.strip() + ("" if inner.strip().endswith(
+                (";", "}")) else ";"))) or bool(JUMP_CHARGE.search(body)) or
+                bool(JUMP_NAMED.search(said)))
+        number = line_at(m.start())
+        if any(arms_end) or any(TAIL_TWICE.search(c) for c in said_above(lines, number)):
+            continue
+        faults.append(("join without bra", number, "if (%s) ... else ... joins before the code "
+                       "after it, but neither arm ends in a return or charges the bra.s that "
+                       "jumps over the other (charge_bra)" % short(condition)))
+    return faults
+
+
+
+
+def loop_exit_faults(path, lines, codes, text, line_at, slips):
+    """A break or return out of a loop whose back edge is a DBcc, under an if that decides with
+    no branch helper: on the board the way out of a DBcc loop is a branch, charged."""
+    faults = []
+    for number, _, _, condition, first, last, starts in loops(codes, text):
+        begin, end = starts[first - 1], starts[last]
+        body = text[begin:end]
+        if not LOOP_HELPER.search(body) and not LOOP_HELPER.search(condition):
+            continue  # no DBcc back edge
+        spans = if_spans(text, begin, end)
+        for m in re.finditer(r"\b(break\s*;|return\b)", body):
+            at = begin + m.start()
+            inner = [s for s in spans if s[1] < at < s[2]]
+            if not inner:
+                continue
+            decided, start, _ = max(inner, key=lambda s: s[1])
+            if ANY_BRANCH.search(decided) or SCC_HELPERS.search(decided) or \
+                    any(slips.branching(c, path) for c in calls_of(top_level(decided))):
+                continue
+            k = line_at(at)
+            said = said_above(lines, line_at(start)) + [comment_of(lines[k - 1]) or ""]
+            if any(PORT_GUARD.search(c) or JUMP_NAMED.search(c) for c in said):
+                continue
+            faults.append(("loop exit", k, "%s leaves the DBcc loop of line %d under if (%s), "
+                           "which charges no branch: the way out is a Bcc of its own" % (
+                               m.group(1).rstrip(" ;"), number, short(decided))))
+    return faults
+
+
+INVERSE = {"eq": "ne", "ne": "eq", "mi": "pl", "pl": "mi", "cs": "cc", "cc": "cs", "lt": "ge",
+           "ge": "lt", "hi": "ls", "ls": "hi", "gt": "le", "le": "gt"}
+
+
+def bool_condition_faults(path, lines, codes, text, line_at, typed):
+    """A bool variable handed to a branch helper: each value the function gives it before the
+    call (its initialiser, its assignments) must have the shape of the helper's mnemonic, as a
+    compare written in the call would (`found = d0 == 0` for beq_s(found), `!found` for bne_s); a
+    variable the function gives no value (a parameter) is refused: the compare is not in sight.
+    The value read is the last the function assigns before the call."""
+    faults = []
+    owner = functions_of(codes)
+    starts, _ = line_locator(codes)
+    for m, argument, number in helper_calls(BRANCH_HELPER, text, line_at):
+        a = unwrapped(" ".join(argument.split()))
+        v = BOOL_VARIABLE.match(a)
+        if not v or typed_argument(a, typed) or v.group(2) in ("true", "false"):
+            continue
+        condition, size = m.group(1), m.group(2)
+        if condition in ("vs", "vc"):
+            continue
+        function = owner[number - 1]
+        first = number
+        while first > 1 and owner[first - 2] == function and function:
+            first -= 1
+        scope = text[starts[first - 1]:m.start()]
+        name = v.group(2)
+        # The value it holds: the last assignment before the call (a declarator's own, up to
+        # the next declarator of its line).
+        values = [top_arguments(e.group(1))[0] for e in re.finditer(
+            r"(?<![\w.>])%s\s*=(?!=)\s*([^;]*);" % re.escape(name), scope)][-1:]
+        call = "b%s_%s(%s)" % (condition, size, a)
+        if not values:
+            faults.append(("bool condition", number, "%s hands the branch a bool that the "
+                           "function gives no value the check can follow: write the compare in "
+                           "the call" % call))
+            continue
+        for value in values:
+            if ANY_BRANCH.search(value):
+                reason = "it holds a branch helper's result, charged already"
+            else:
+                found, reason = conditions_of(value)
+                if found is not None:
+                    if v.group(1):
+                        found = {INVERSE[c] for c in found if c in INVERSE}
+                    reason = None if condition in found else \
+                        "%s tests %s, but b%s is taken on %s" % (
+                            a, " or ".join(sorted(found)) or "nothing a branch names",
+                            condition, SHAPES[condition])
+            if reason:
+                faults.append(("bool condition", number, "%s: %s = %s: %s" % (
+                    call, name, short(value), reason)))
+                break
+    return faults

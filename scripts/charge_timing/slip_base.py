@@ -1,0 +1,193 @@
+"""What the rules on slips share: the definitions of a file and the functions they call, and
+the readings of statements, comments and if spans that several rules take."""
+import os
+import re
+
+from .tables import *  # noqa: F401,F403
+from .reader import *  # noqa: F401,F403
+from .rules import *  # noqa: F401,F403
+from .code_rules import ANY_BRANCH, DEFINITION_OPEN, block_at, constant_of, family, \
+    functions_of, helper_calls, immediate_of, loops
+
+
+CALL = re.compile(r"(?<![\w.])(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*(?:<[^<>;()]*>)?\s*\(")
+KEYWORDS = {"if", "for", "while", "switch", "return", "catch", "sizeof", "static_cast",
+            "reinterpret_cast", "const_cast", "decltype", "alignof", "defined"}
+SCC_HELPERS = re.compile(r"\bs(?:cc|eq|ne)_d\(")
+# The comment by which the code says a decision is the port's own, no branch of the board's
+# program (board/condition_codes.h): "the port's own guard", "no branch of the board's".
+PORT_GUARD = re.compile(r"\bport's\b|\bthe port\b|\bno branch of the board", re.I)
+# A register of the board as the code names it: d0, a1, r.d[2], r.a[0].
+REGISTER_VALUE = re.compile(r"\b[ad][0-7]\b|\br\.[ad]\[[0-7]\]")
+RETURN = re.compile(r"\breturn\b([^;]*);")
+TYPED_HEAD = re.compile(r"\b(?:void|ZFlag|Flags|auto)\b")
+LITERAL_RESULT = re.compile(r"^(?:true|false|\d+[uU]?|0[xX][0-9A-Fa-f]+[uU]?)$")
+
+
+def calls_of(text):
+    return {m.group(1) for m in CALL.finditer(text) if m.group(1) not in KEYWORDS}
+
+
+def top_level(text):
+    """The expression with the arguments of every call left out: `f(a0) & 1` for
+    `f(object_read8(a0, 4)) & 1`, so that what is decided shows, not what a step is handed."""
+    out, i = [], 0
+    while i < len(text):
+        m = CALL.match(text, i)
+        if m and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] in "_.")):
+            argument, end = call_argument(text, m.end() - 1)
+            if argument is not None:
+                out.append(text[i:m.end()] + ")")
+                i = end + 1
+                continue
+        out.append(text[i])
+        i += 1
+    return "".join(out)
+
+
+LAMBDA = re.compile(r"\bauto\s+(\w+)\s*=\s*\[[^\]]*\]\s*\([^)]*\)\s*(?:mutable\s*)?"
+                    r"(?:->\s*[\w:]+\s*)?\{")
+
+
+class Definition:
+    def __init__(self, path, head, body):
+        self.path, self.head, self.body = path, head, body
+        self.folder = os.path.dirname(path)
+        self.calls = calls_of(body)
+        self.branches = bool(ANY_BRANCH.search(body))
+        self.charges = bool(CHARGE_CALL.search(body))
+
+
+class SlipIndex:
+    """The functions of the tree, each definition with its file, so that a name is read as the
+    file that calls it sees it (its own file's, its folder's, else the tree's definitions)."""
+
+    def __init__(self, files):
+        self.defs = {}
+        for path, lines in files:
+            # The helpers of board/ and game/routine.h charge their instruction but are no steps
+            # that branch (charge's own interrupt checks are no branch of the program).
+            helper = not path.startswith(("game", "sound")) or \
+                path.replace(os.sep, "/") in CONTROL_HELPER_HEADERS
+            text = "\n".join(code_lines(lines))
+            for m in DEFINITION_OPEN.finditer(text):
+                name = m.group(1)
+                if name in KEYWORDS:
+                    continue
+                head = text[text.rfind("\n", 0, m.start()) + 1:m.start() + 1]
+                d = Definition(path, head, block_at(text, m.end() - 1))
+                d.helper = helper
+                d.branches = d.branches and not helper
+                self.defs.setdefault(name, []).append(d)
+            for m in LAMBDA.finditer(text):  # a lambda is its file's own step
+                d = Definition(path, "auto ", block_at(text, m.end() - 1))
+                d.helper = False
+                self.defs.setdefault(m.group(1), []).append(d)
+        # The functions that are only the return (done(): rts).
+        self.returns_only = {name for name, found in self.defs.items() if found and all(
+            re.match(r"^\{\s*(?:rt::)?cycle_charge_return\(\)\s*;\s*\}$", d.body)
+            for d in found)}
+        changed = True
+        while changed:  # a function that calls one that branches (or charges) does too
+            changed = False
+            for definitions in self.defs.values():
+                for d in definitions:
+                    if not d.branches and not d.helper and \
+                            any(self.branching(c, d.path) for c in d.calls):
+                        d.branches = changed = True
+                    if not d.charges and any(self.charging(c, d.path) for c in d.calls):
+                        d.charges = changed = True
+
+    def visible(self, name, path):
+        found = self.defs.get(name, [])
+        return [d for d in found if d.path == path] or \
+            [d for d in found if d.folder == os.path.dirname(path)] or found
+
+    def branching(self, name, path):
+        """Whether a function of the name, as `path` sees it, may charge a branch."""
+        return any(d.branches for d in self.visible(name, path))
+
+    def charging(self, name, path):
+        return any(d.charges for d in self.visible(name, path))
+
+    def undecided_step(self, name, path):
+        """Whether every function of the name that `path` sees charges instructions, charges no
+        branch and returns a value (a bool or an integer, no typed condition code): a step whose
+        result is a board value that no branch has decided."""
+        found = self.visible(name, path)
+        return bool(found) and all(d.charges and not TYPED_HEAD.search(d.head) and
+                                   self.undecided_return(d) for d in found)
+
+    def undecided_return(self, d):
+        """Whether a function returns, on some path, a value no branch has decided: with no
+        branch helper and no call of a step that branches, a value of a function that charges
+        no branch, or a condition computed (a comparison, mask or `!`). A literal result is the
+        end of a path the function decided itself."""
+        for m in RETURN.finditer(d.body):
+            e = m.group(1).strip()
+            if not e or LITERAL_RESULT.match(e) or ANY_BRANCH.search(e) or \
+                    any(self.branching(c, d.path) for c in calls_of(e)):
+                continue
+            if not d.branches or \
+                    re.search(r"==|!=|<=|>=|[^<>-]<[^<=]|[^<>-]>[^>=]|[^&]&[^&]|^!", " %s " % e):
+                return True
+        return False
+
+
+def said_above(lines, number):
+    """The comment of line `number` and of the comment lines directly above it."""
+    said = [comment_of(lines[number - 1]) or ""]
+    k = number - 1
+    while k >= 1 and lines[k - 1].strip().startswith("//"):
+        said.append(lines[k - 1])
+        k -= 1
+    return said
+
+
+def previous_code_line(codes, number):
+    k = number - 1
+    while k >= 1 and not codes[k - 1].strip():
+        k -= 1
+    return k if k >= 1 else None
+
+
+
+
+def statement_at(text, at):
+    """(start, end) of the statement or block that begins at or after `at`: a `{...}` block, or
+    the text up to its `;` at the top level (an if's own statement)."""
+    while at < len(text) and text[at].isspace():
+        at += 1
+    if at < len(text) and text[at] == "{":
+        return at, at + len(block_at(text, at))
+    depth = 0
+    for i in range(at, len(text)):
+        if text[i] in "([{":
+            depth += 1
+        elif text[i] in ")]}":
+            depth -= 1
+            if depth < 0:
+                return at, i
+        elif text[i] == ";" and depth == 0:
+            return at, i + 1
+    return at, len(text)
+
+
+# An arm's end that leaves the join: a return, break, continue or goto, or an rts charged.
+
+
+def if_spans(text, begin, end):
+    """(condition, start, end) of each if's own statement and else statement in text[begin:end]."""
+    spans = []
+    for m in re.finditer(r"\bif\s*\(", text[begin:end]):
+        at = begin + m.start()
+        condition, close = call_argument(text, at + m.end() - m.start() - 1)
+        if condition is None:
+            continue
+        first = statement_at(text, close + 1)
+        spans.append((condition, at, first[1]))
+        e = re.match(r"\s*else\b", text[first[1]:])
+        if e:
+            second = statement_at(text, first[1] + e.end())
+            spans.append((condition, at, second[1]))
+    return spans
