@@ -430,3 +430,37 @@ TEST(AviRecording, AFileSizeLimitIsSaidAndTheIndexFlagTellsTheTruth) {
         }
     }
 }
+
+// The pairs are written as a chunk of their own once 4,096 are pending, and the rest at the
+// stop: the "01wb" chunks after the header (at 326) hold 4 bytes a pair.
+TEST(AviRecording, TheSoundIsWrittenOnceFourThousandNinetySixPairsWait) {
+    struct Case {
+        int pairs;
+        std::vector<uint32_t> chunk_sizes;
+    } cases[] = {
+        {4095, {4 * 4095}},
+        {4096, {4 * 4096}},
+        {4097, {4 * 4096, 4 * 1}},
+        {2 * 4096, {4 * 4096, 4 * 4096}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pairs);
+        RecordingFolder folder;
+        fs::path file = folder.path / "sound.avi";
+        RecordingOptions o = plain_options();
+        char error[128];
+        ASSERT_EQ(recorder_start(file.c_str(), 0, &o, recording_limits, error, sizeof error), 1);
+        for (int i = 0; i < c.pairs; i++) recorder_push_audio(int16_t(i), int16_t(-i));
+        ASSERT_EQ(recorder_stop(), 1);
+        std::vector<uint8_t> b = read_file(file);
+        std::vector<uint32_t> sizes;
+        size_t at = 326;
+        while (at + 8 <= b.size() && std::string(b.begin() + at, b.begin() + at + 4) == "01wb") {
+            sizes.push_back(le32(b, at + 4));
+            at += 8 + le32(b, at + 4);
+        }
+        EXPECT_EQ(sizes, c.chunk_sizes);
+        ASSERT_LE(at + 4, b.size());
+        EXPECT_EQ(std::string(b.begin() + at, b.begin() + at + 4), "idx1");
+    }
+}
