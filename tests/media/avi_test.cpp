@@ -11,8 +11,10 @@
 
 #include "tests/media/recording_support.h"
 #include "tests/support/capture.h"
+#include "tests/support/required_tools.h"
 
 TEST(AviRecording, FfprobeReadsFormatCountsAndFirstFrame) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg", "ffprobe");
     RecordingFolder folder;
     fs::path file = folder.path / "take.AVI";
     RecordingOptions o = plain_options();
@@ -92,6 +94,7 @@ TEST(AviRecording, IndexStartsAtOffsetFourWithKeyFlags) {
 }
 
 TEST(AviRecording, FinishedCleanlyAtTheSizeLimit) {
+    SKIP_WITHOUT_PROGRAMS("ffprobe");
     RecordingFolder folder;
     fs::path file = folder.path / "limit.avi";
     RecordingOptions o = plain_options();
@@ -121,6 +124,7 @@ TEST(AviRecording, FinishedCleanlyAtTheSizeLimit) {
 // 230,400 bytes, with room for its index entry and two more) but not 4,096 pairs after it
 // (230,734 + 8 + 16,384 + 8 + 16 * 3 = 247,182 bytes). The frame brings 4,096 + 904 pairs.
 TEST(AviRecording, AFullFileAtAnAudioFlushLosesThePairsStillToCome) {
+    SKIP_WITHOUT_PROGRAMS("ffprobe");
     RecordingFolder folder;
     TempFolder side("vorlane_said");
     fs::path file = folder.path / "flush.avi", said = fs::path(side.path) / "said";
@@ -170,6 +174,7 @@ TEST(AviRecording, AFullFileAtAnAudioFlushLosesThePairsStillToCome) {
 // nothing stood there. With room, the recording replaces what stood there (a link as a name,
 // never what it points to).
 TEST(AviRecording, AFullDiskKeepsWhatStoodAtTheOutput) {
+    SKIP_WITHOUT_PROGRAMS("ffprobe");
     // A frame with its sound is 3,864 + 230,408 bytes after the 326-byte header: with 1,000,000
     // bytes the fifth frame's sound fits, its picture does not.
     const uint64_t per_frame = 8 + 964 * 4 + 8 + avi_frame_bytes;
@@ -374,6 +379,7 @@ TEST(AviRecording, ATemporaryRenamedAwayIsNotCalledKept) {
 // nothing; a file whose index did not fit is finished without one, and its header says it has
 // none. With room for the index, the header says it has one.
 TEST(AviRecording, AFileSizeLimitIsSaidAndTheIndexFlagTellsTheTruth) {
+    SKIP_WITHOUT_PROGRAMS("ffprobe");
     // One frame without sound: the chunks end at 326 + 8 + 230,400 bytes, the index takes 24.
     const uint64_t chunks_end = 326 + 8 + avi_frame_bytes;
     struct Case {
