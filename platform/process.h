@@ -52,7 +52,8 @@ bool wait_for_child(const ChildProcess& child, int& status);
 // Closes the child's handle and kills what is left of its process group (what a wrapper
 // started and that did not end with it, such as an ffmpeg that ignores the request to stop);
 // `child` is none after it. Called once the child was waited for: the group's number is held
-// by the system for as long as one of its processes lives, so the kill reaches only those.
+// by the system for as long as one of its processes lives, so the kill reaches only those (a
+// number freed is given out again only after the system went through all the others).
 void release_child(ChildProcess& child);
 // The child's process handle (a pidfd), -1 where the system has none. Alone in its file
 // (platform/process_handle.cpp), so that a test program can link one that makes none.
