@@ -66,14 +66,6 @@ bool find_program(const char* name, char* path, size_t size) {
 
 } // namespace
 
-namespace {
-
-bool children_without_handles = false;
-
-} // namespace
-
-void start_children_without_handles(bool without) { children_without_handles = without; }
-
 bool start_child(char* const* argv, const ChildFiles& files, ChildProcess& child) {
     child = {0, -1};
     char path[4096];
@@ -112,7 +104,7 @@ bool start_child(char* const* argv, const ChildFiles& files, ChildProcess& child
     close(told[0]);
     if (pid <= 0) return false;
     // Not waited for yet, the number is still this child's: the handle is made for it.
-    child = {pid, children_without_handles ? -1 : int(syscall(SYS_pidfd_open, pid, 0))};
+    child = {pid, open_process_handle(pid)};
     if (n != 0) { // the child said why it could not start, or could not be heard
         int status = 0;
         wait_for_child(child, status);
@@ -132,16 +124,12 @@ bool not_waited_for(const ChildProcess& child) {
     return waitid(P_PID, id_t(child.pid), &info, any) == 0;
 }
 
-// Sends `signal` to the child's process group while the child is not yet waited for.
-void signal_group(const ChildProcess& child, int signal) {
-    if (not_waited_for(child)) kill(-child.pid, signal);
-}
-
 } // namespace
 
 bool signal_child(const ChildProcess& child, int signal) {
     if (child.pid <= 0) return false;
-    signal_group(child, signal);
+    // The group holds the child (unless it left it): the signal goes once to each.
+    if (not_waited_for(child) && kill(-child.pid, signal) == 0) return true;
     if (child.handle >= 0)
         return syscall(SYS_pidfd_send_signal, child.handle, signal, nullptr, 0) == 0;
     // Without a handle: only to a child that still holds its number.
@@ -157,6 +145,7 @@ bool wait_for_child(const ChildProcess& child, int& status) {
 }
 
 void release_child(ChildProcess& child) {
+    if (child.pid > 0) kill(-child.pid, SIGKILL);
     if (child.handle >= 0) close(child.handle);
     child = {0, -1};
 }

@@ -40,20 +40,24 @@ struct ChildFiles {
 // has no such signal and ends when its input does. False, with no child, when it could not be
 // started.
 bool start_child(char* const* argv, const ChildFiles& files, ChildProcess& child);
-// Sends `signal` to the child through its handle, or, where there is none, by its id only
-// while it is still this program's child, not yet waited for (so never to another process
-// that took its number). While it is not waited for, its process group gets the signal too:
-// the child is started in a group of its own, so what it started (a wrapper's ffmpeg) is
-// signalled with it. False when it is gone.
+// Sends `signal` once to the child and what it started: while the child is not yet waited for,
+// to its process group, which is its own (so a wrapper's ffmpeg is signalled with it); once it
+// was waited for, or when its group is gone, to the child alone through its handle, or, where
+// there is none, by its id only while it is still this program's child (so never to another
+// process that took its number). False when it is gone.
 bool signal_child(const ChildProcess& child, int signal);
 // Waits for the child to end, as long as that takes (an interrupted wait goes on); its status
 // into `status`. False when it cannot be waited for (it was waited for elsewhere).
 bool wait_for_child(const ChildProcess& child, int& status);
-// Closes the child's handle; `child` is none after it.
+// Closes the child's handle and kills what is left of its process group (what a wrapper
+// started and that did not end with it, such as an ffmpeg that ignores the request to stop);
+// `child` is none after it. Called once the child was waited for: the group's number is held
+// by the system for as long as one of its processes lives, so the kill reaches only those (a
+// number freed is given out again only after the system went through all the others).
 void release_child(ChildProcess& child);
-// For the tests: while `without` is set, start_child makes no handle, as on a system that has
-// none, so that the children are signalled through the fallback by id.
-void start_children_without_handles(bool without);
+// The child's process handle (a pidfd), -1 where the system has none. Alone in its file
+// (platform/process_handle.cpp), so that a test program can link one that makes none.
+int open_process_handle(pid_t pid);
 
 // The host's last work before a fatal stop of the game or sound program ends the process:
 // what a player would otherwise lose is finished. Null (the start) means none.

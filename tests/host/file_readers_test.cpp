@@ -54,6 +54,24 @@ TEST(ReplayFile, WrittenEventsReadBackWhole) {
     }
 }
 
+// A line is written or said not to be: a full disk (/dev/full, taking each line at once)
+// fails the write, which ends the live log.
+TEST(ReplayFile, AWriteThatFailsIsSaidSo) {
+    TempFolder scratch("vorlane_readers");
+    ASSERT_FALSE(scratch.path.empty());
+    struct Case {
+        std::string path;
+        bool written;
+    } cases[] = {{scratch / "r.inp", true}, {"/dev/full", false}};
+    for (const Case& c : cases) {
+        FILE* f = fopen(c.path.c_str(), "w");
+        ASSERT_NE(f, nullptr) << c.path;
+        setvbuf(f, nullptr, _IONBF, 0);
+        EXPECT_EQ(replay_write_event(f, 12, "INPUTS", 0xFFFE), c.written) << c.path;
+        fclose(f);
+    }
+}
+
 TEST(ReplayFile, LineEdges) {
     TempFolder scratch("vorlane_readers");
     ASSERT_FALSE(scratch.path.empty());

@@ -28,6 +28,7 @@
 #include "tests/host/program_support.h"
 #include "tests/support/bounded_child.h"
 #include "tests/support/capture.h"
+#include "tests/support/required_tools.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
@@ -92,6 +93,7 @@ void idle_game_entry(M68kRegs&) {
 class FatalStop : public ProgramRunTest {};
 
 TEST_F(FatalStop, FinishesTheRecordingSavesTheSettingsAndRemovesTheLiveLog) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg", "ffprobe");
     std::string roms = synthetic_rom_folder();
     ASSERT_FALSE(roms.empty());
     struct Case {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/program.h"
 
 namespace {
 
@@ -115,4 +116,37 @@ TEST(InputWords, OpposingDirectionsAreNotFiltered) {
     Keyboard k;
     k.press(SDL_SCANCODE_UP);
     EXPECT_EQ(words(s, k, &pad).inputs_word, 0xFFFC);
+}
+
+// The menu and quit keys act on a key press, never on its repeat while the key is held: the
+// menu key is Escape by default, and the quit key, which has none, is set to Q here. A
+// repeat of any key, and a key bound to neither, does nothing.
+TEST(Hotkeys, TheMenuAndQuitKeysActOnAPressNotOnItsRepeat) {
+    const Settings saved = host.settings;
+    settings_defaults(host.settings);
+    host.settings.keys[key_quit].scancodes[0] = SDL_SCANCODE_Q;
+    struct Case {
+        SDL_Scancode key;
+        int repeat;
+        EventTurn turn;
+    } cases[] = {
+        {SDL_SCANCODE_ESCAPE, 0, EventTurn::opens_menu},
+        {SDL_SCANCODE_ESCAPE, 1, EventTurn::none},
+        {SDL_SCANCODE_F1, 0, EventTurn::opens_menu},
+        {SDL_SCANCODE_F1, 1, EventTurn::none},
+        {SDL_SCANCODE_Q, 0, EventTurn::quits},
+        {SDL_SCANCODE_Q, 1, EventTurn::none},
+        {SDL_SCANCODE_W, 0, EventTurn::none},
+    };
+    for (const Case& c : cases) {
+        SDL_Event e = {};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.repeat = uint8_t(c.repeat);
+        e.key.keysym.scancode = c.key;
+        EXPECT_EQ(int(event_turn(e, false)), int(c.turn))
+            << SDL_GetScancodeName(c.key) << " repeat " << c.repeat;
+        EXPECT_EQ(int(event_turn(e, true)), int(EventTurn::none)) << "the menu takes it";
+    }
+    host.settings = saved;
 }

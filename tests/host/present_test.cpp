@@ -51,11 +51,36 @@ TEST(Presentation, SidePanels) {
     ASSERT_TRUE(panel_rects(900, 2000, q, left, right));
     EXPECT_EQ(left.w, 276);
     EXPECT_EQ(left.h, 883); // round(276 / 0.3125) = 883.2
-    // Margins of 99 on one side show no panels.
-    PictureRect r = {99, 0, 540, 720};
-    EXPECT_FALSE(panel_rects(99 + 540 + 400, 720, r, left, right));
-    PictureRect s = {400, 0, 540, 720};
-    EXPECT_FALSE(panel_rects(400 + 540 + 99, 720, s, left, right));
+}
+
+// The panels show when both margins are at least 100 pixels, and none when either is below.
+// At 100 and 100 beside a 540 x 720 picture: m = 100 - 24 = 76, a = 720 - 24 = 696, and 696 is
+// at least 76 / 0.3125 = 243.2, so the panels are 76 wide and 243 high, at y = (720 - 243) / 2.
+TEST(Presentation, PanelsNeedMarginsOfAtLeastOneHundredPixels) {
+    struct Case {
+        int left_margin, right_margin;
+        bool shown;
+    } cases[] = {
+        {99, 400, false}, {400, 99, false}, {99, 99, false},
+        {100, 100, true}, {100, 400, true}, {400, 100, true}, {101, 101, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left_margin << " and " << c.right_margin);
+        PictureRect p = {c.left_margin, 0, 540, 720}, left, right;
+        EXPECT_EQ(panel_rects(c.left_margin + 540 + c.right_margin, 720, p, left, right),
+                  c.shown);
+        if (!c.shown) {
+            EXPECT_EQ(left.w, 0);
+            EXPECT_EQ(right.w, 0);
+        } else if (c.left_margin == 100 && c.right_margin == 100) {
+            EXPECT_EQ(left.w, 76);
+            EXPECT_EQ(left.h, 243);
+            EXPECT_EQ(left.x, (100 - 76) / 2);
+            EXPECT_EQ(left.y, (720 - 243) / 2);
+            EXPECT_EQ(right.x, 100 + 540 + (100 - 76) / 2);
+            EXPECT_EQ(right.w, 76);
+        }
+    }
 }
 
 // The window opens at its setting's size unless that is larger than the usable bounds of the

@@ -21,23 +21,6 @@ extern char** environ;
 
 namespace {
 
-// True when one of PATH's folders holds an executable file of this name.
-bool on_path(const std::string& name) {
-    const char* path = getenv("PATH");
-    if (path == nullptr) return false;
-    std::string folders = path;
-    size_t start = 0;
-    while (start <= folders.size()) {
-        size_t end = folders.find(':', start);
-        if (end == std::string::npos) end = folders.size();
-        std::string folder = folders.substr(start, end - start);
-        if (folder.empty()) folder = ".";
-        if (access((folder + "/" + name).c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 // Sox's exit status, or -1 when it could not be started or did not exit by itself.
 int run_sox(const std::string& in, const std::string& out) {
     std::vector<std::string> args = {"sox", "-t", "raw", "-r", "55937", "-e", "signed", "-b", "16",
@@ -78,7 +61,7 @@ TEST(ResamplerAgainstSox, TonesAgreeWithinAFewSteps) {
         input[2 * i] = int16_t(std::lround(l));
         input[2 * i + 1] = int16_t(std::lround(r));
     }
-    if (!on_path("sox")) SKIP_WITHOUT_TOOL("sox is not on PATH");
+    SKIP_WITHOUT_PROGRAMS("sox");
     TempFolder tmp;
     ASSERT_FALSE(tmp.path.empty());
     const std::string& dir = tmp.path;

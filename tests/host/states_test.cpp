@@ -244,7 +244,8 @@ uint64_t samples_up_to(uint64_t t, uint64_t rate) { return (t * rate + 2684999) 
 // 15,255) stand between the saved frame's start and the board's clock, which is the CPU's
 // clock too. Counters beside their clock load; counters one off, or left at frame 60 in a
 // file whose frame count and clock were moved on to frame 600,000, are refused before any
-// frame runs (the next frame's mix would make every pair of the gap: 578 million of them).
+// frame runs (the next frame's mix would make every pair of the gap: 578 million of them). A
+// clock more than a frame past the frame's start is another frame's and is refused too.
 TEST_F(States, SoundCountersThatDisagreeWithTheClockAreRefusedAtOnce) {
     for (int i = 0; i < 60; ++i) frame();
     std::string path = dir + "/counters.state";
@@ -264,6 +265,9 @@ TEST_F(States, SoundCountersThatDisagreeWithTheClockAreRefusedAtOnce) {
                         samples_up_to(t, 15255)};
     };
     const Counters on_time = at(60, due), late = at(60, due + 300);
+    // The board's last run may pass the frame's start by up to a frame of sound-CPU time:
+    // 2,685,000 / 58 = 46,293.1 cycles, so 46,294 whole ones.
+    const uint64_t slack = 2685000 / 58 + 1;
     auto with = [](Counters c, uint64_t Counters::*field, int64_t by) {
         c.*field += uint64_t(by);
         return c;
@@ -276,6 +280,10 @@ TEST_F(States, SoundCountersThatDisagreeWithTheClockAreRefusedAtOnce) {
     } cases[] = {
         {"at the frame's start", on_time, nullptr},
         {"the clock a little on", late, nullptr},
+        {"the clock a frame on but one", at(60, due + slack - 1), nullptr},
+        {"the clock a frame on", at(60, due + slack), nullptr},
+        {"the clock past a frame on", at(60, due + slack + 1),
+         "sound state does not agree with the frame count"},
         {"a pair missing", with(on_time, &Counters::pairs, -1), refused},
         {"a pair too many", with(on_time, &Counters::pairs, 1), refused},
         {"a pair past the clock", with(late, &Counters::pairs, 1), refused},

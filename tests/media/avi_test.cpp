@@ -11,8 +11,10 @@
 
 #include "tests/media/recording_support.h"
 #include "tests/support/capture.h"
+#include "tests/support/required_tools.h"
 
 TEST(AviRecording, FfprobeReadsFormatCountsAndFirstFrame) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg", "ffprobe");
     RecordingFolder folder;
     fs::path file = folder.path / "take.AVI";
     RecordingOptions o = plain_options();
@@ -92,6 +94,7 @@ TEST(AviRecording, IndexStartsAtOffsetFourWithKeyFlags) {
 }
 
 TEST(AviRecording, FinishedCleanlyAtTheSizeLimit) {
+    SKIP_WITHOUT_PROGRAMS("ffprobe");
     RecordingFolder folder;
     fs::path file = folder.path / "limit.avi";
     RecordingOptions o = plain_options();
@@ -121,6 +124,7 @@ TEST(AviRecording, FinishedCleanlyAtTheSizeLimit) {
 // 230,400 bytes, with room for its index entry and two more) but not 4,096 pairs after it
 // (230,734 + 8 + 16,384 + 8 + 16 * 3 = 247,182 bytes). The frame brings 4,096 + 904 pairs.
 TEST(AviRecording, AFullFileAtAnAudioFlushLosesThePairsStillToCome) {
+    SKIP_WITHOUT_PROGRAMS("ffprobe");
     RecordingFolder folder;
     TempFolder side("vorlane_said");
     fs::path file = folder.path / "flush.avi", said = fs::path(side.path) / "said";
@@ -170,6 +174,7 @@ TEST(AviRecording, AFullFileAtAnAudioFlushLosesThePairsStillToCome) {
 // nothing stood there. With room, the recording replaces what stood there (a link as a name,
 // never what it points to).
 TEST(AviRecording, AFullDiskKeepsWhatStoodAtTheOutput) {
+    SKIP_WITHOUT_PROGRAMS("ffprobe");
     // A frame with its sound is 3,864 + 230,408 bytes after the 326-byte header: with 1,000,000
     // bytes the fifth frame's sound fits, its picture does not.
     const uint64_t per_frame = 8 + 964 * 4 + 8 + avi_frame_bytes;
@@ -374,6 +379,7 @@ TEST(AviRecording, ATemporaryRenamedAwayIsNotCalledKept) {
 // nothing; a file whose index did not fit is finished without one, and its header says it has
 // none. With room for the index, the header says it has one.
 TEST(AviRecording, AFileSizeLimitIsSaidAndTheIndexFlagTellsTheTruth) {
+    SKIP_WITHOUT_PROGRAMS("ffprobe");
     // One frame without sound: the chunks end at 326 + 8 + 230,400 bytes, the index takes 24.
     const uint64_t chunks_end = 326 + 8 + avi_frame_bytes;
     struct Case {
@@ -428,5 +434,39 @@ TEST(AviRecording, AFileSizeLimitIsSaidAndTheIndexFlagTellsTheTruth) {
         if (c.size > 334) {
             EXPECT_EQ(probe(file, "v:0", "nb_read_frames"), "nb_read_frames=1\n");
         }
+    }
+}
+
+// The pairs are written as a chunk of their own once 4,096 are pending, and the rest at the
+// stop: the "01wb" chunks after the header (at 326) hold 4 bytes a pair.
+TEST(AviRecording, TheSoundIsWrittenOnceFourThousandNinetySixPairsWait) {
+    struct Case {
+        int pairs;
+        std::vector<uint32_t> chunk_sizes;
+    } cases[] = {
+        {4095, {4 * 4095}},
+        {4096, {4 * 4096}},
+        {4097, {4 * 4096, 4 * 1}},
+        {2 * 4096, {4 * 4096, 4 * 4096}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pairs);
+        RecordingFolder folder;
+        fs::path file = folder.path / "sound.avi";
+        RecordingOptions o = plain_options();
+        char error[128];
+        ASSERT_EQ(recorder_start(file.c_str(), 0, &o, recording_limits, error, sizeof error), 1);
+        for (int i = 0; i < c.pairs; i++) recorder_push_audio(int16_t(i), int16_t(-i));
+        ASSERT_EQ(recorder_stop(), 1);
+        std::vector<uint8_t> b = read_file(file);
+        std::vector<uint32_t> sizes;
+        size_t at = 326;
+        while (at + 8 <= b.size() && std::string(b.begin() + at, b.begin() + at + 4) == "01wb") {
+            sizes.push_back(le32(b, at + 4));
+            at += 8 + le32(b, at + 4);
+        }
+        EXPECT_EQ(sizes, c.chunk_sizes);
+        ASSERT_LE(at + 4, b.size());
+        EXPECT_EQ(std::string(b.begin() + at, b.begin() + at + 4), "idx1");
     }
 }

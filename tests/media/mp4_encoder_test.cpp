@@ -15,8 +15,10 @@
 
 #include "tests/media/recording_support.h"
 #include "tests/support/capture.h"
+#include "tests/support/required_tools.h"
 
 TEST(Mp4Recording, FfmpegEncodesVideoAndToneWithQuotedPath) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg", "ffprobe");
     RecordingFolder folder;
     EnvironmentValue empty(""); // an empty value takes ffmpeg from the search path
     fs::path file = folder.path / "a \"b\" $(touch made) `touch made2` 'c'.mp4";
@@ -130,6 +132,7 @@ PipeSignalView pipe_signal_view() {
 // encoder stopped by the case after two frames, whose frames are still made into a file. Until
 // then the real one has the patient limits, and it is let finish with them.
 TEST(Mp4Recording, AnEncoderThatTakesNothingEndsTheRecordingNotTheGame) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg", "ffprobe");
     struct Case {
         const char* name;
         bool real; // a real encoder, stopped by the case; else one that never reads
@@ -197,6 +200,7 @@ TEST(Mp4Recording, TheBrokenPipeSignalIsLeftAsTheProgramHadIt) {
 }
 
 TEST(Mp4Recording, NamesLikeOptionsOrProtocolsRecordUnderThatName) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg", "ffprobe");
     RecordingFolder folder;
     WorkingFolder here(folder.path);
     for (const char* name : {"plain.mp4", "-x.mp4", "-", "a:b.mp4", "file:c.mp4", "pipe:1.mp4"}) {
@@ -212,6 +216,7 @@ TEST(Mp4Recording, NamesLikeOptionsOrProtocolsRecordUnderThatName) {
 }
 
 TEST(Mp4Recording, AnOutputThatCannotBeMadeIsRefusedAtTheStartWithTheReason) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg", "ffprobe");
     struct Case {
         const char* what;
         const char* make; // what stands in the folder first: "dir", "file" or "link" at "x"
@@ -360,6 +365,7 @@ TEST(Mp4Recording, AQuitWhileWaitingOnTheEncoderEndsTheWait) {
 // after the start (the encoder, started before, has none); the video's meets it in a real
 // encoder started under it.
 TEST(Mp4Recording, AFileSizeLimitIsSaidAndLeavesNoTemporary) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg", "ffprobe");
     struct Case {
         const char* what;
         const char* encoder;

@@ -14,8 +14,10 @@
 
 #include "tests/media/recording_support.h"
 #include "tests/support/capture.h"
+#include "tests/support/required_tools.h"
 
 TEST(Mp4Recording, AFailedJoinLeavesWhatStoodAtTheOutputPath) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg");
     struct Case {
         const char* what;
         const char* there; // "": nothing, "file": a file of the user's, "link": a link to one
@@ -56,6 +58,7 @@ TEST(Mp4Recording, AFailedJoinLeavesWhatStoodAtTheOutputPath) {
 }
 
 TEST(Mp4Recording, FilesNamedLikeTemporariesAreLeftAsTheyWere) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg", "ffprobe");
     RecordingFolder folder;
     fs::path file = folder.path / "out.mp4", victim = folder.path / "victim";
     std::ofstream(folder.path / "out.mp4.video.mp4") << "a video of the user's";
@@ -73,6 +76,7 @@ TEST(Mp4Recording, FilesNamedLikeTemporariesAreLeftAsTheyWere) {
 }
 
 TEST(Mp4Recording, AnExistingOutputIsReplacedWhenTheJoinSucceeds) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg", "ffprobe");
     RecordingFolder folder;
     fs::path file = folder.path / "take.mp4";
     std::ofstream(file) << "an older take";
@@ -85,6 +89,7 @@ TEST(Mp4Recording, AnExistingOutputIsReplacedWhenTheJoinSucceeds) {
 // at the output stays; the video is kept, and the reason is said. With room, the recording
 // replaces what stood there.
 TEST(Mp4Recording, AFullDiskKeepsWhatStoodAtTheOutput) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg", "ffprobe");
     for (bool full : {false, true})
         for (There there : {There::nothing, There::file, There::link}) {
             SCOPED_TRACE(std::string(full ? "full, " : "room, ") + there_names[int(there)]);
@@ -148,6 +153,7 @@ TEST(Mp4Recording, AFullDiskKeepsWhatStoodAtTheOutput) {
 // do not add up, or that lacks one of ftyp, moov and mdat, never replaces the output, and
 // neither does one whose join said an error.
 TEST(Mp4Recording, AJoinedFileThatIsNotWholeNeverReplacesTheOutput) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg", "ffprobe");
     struct Case {
         const char* what;
         const char* join; // the join's part of the script; "$last" is its output
@@ -318,6 +324,7 @@ TEST(Mp4Recording, AJoinThatStopsWritingIsEnded) {
 // step at a time from a fifo that the case's hook feeds at every look of the wait, until the
 // wait has lasted three times the quit limit; then the real join runs and adds the sound.
 TEST(Mp4Recording, AQuitDuringAWorkingJoinKeepsTheSound) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg", "ffprobe");
     struct Case {
         const char* what;
         const char* join;
@@ -410,6 +417,7 @@ bool stat_of(pid_t pid, char& state, unsigned long long& ticks) {
 // A wrapped child that waits on nothing that comes is stopped with its wrapper (their process
 // group is signalled): none is left.
 TEST(Mp4Recording, EachSignOfWorkKeepsAJoinAfterAQuit) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg", "ffprobe");
     enum class Kind { threads, computes, wrapped, wrapped_idle };
     struct Case {
         const char* what;
@@ -508,6 +516,7 @@ TEST(Mp4Recording, EachSignOfWorkKeepsAJoinAfterAQuit) {
 // whole MP4: an encoder that exited with 0 but wrote nothing, or wrote bytes that are no MP4,
 // leaves nothing, and the message says so.
 TEST(Mp4Recording, AKeptVideoIsAWholeVideo) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg", "ffprobe");
     struct Case {
         const char* what;
         const char* encoder;
@@ -631,6 +640,7 @@ TEST(Mp4Recording, FfmpegEndsWithTheProgram) {
 
 // The output's folder removed while the recording runs: the message says what is true.
 TEST(Mp4Recording, AFolderRemovedMidRecordingIsSaidSo) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg");
     for (bool removed : {false, true}) {
         SCOPED_TRACE(removed ? "removed" : "kept");
         TempFolder outer("vorlane_rec");
@@ -659,6 +669,7 @@ TEST(Mp4Recording, AFolderRemovedMidRecordingIsSaidSo) {
 // file of the player's while ffmpeg runs (by anyone who can write in the folder) is not
 // written through, and a joined file whose name no longer is that file is not put in place.
 TEST(Mp4Recording, FfmpegWritesOnlyTheFilesMadeForItWhateverTheirNamesBecome) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg", "ffprobe");
     struct Case {
         const char* what;
         const char* swap_in_encoder; // the temporary whose name is made a link, by its suffix

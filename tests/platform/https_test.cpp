@@ -7,6 +7,7 @@
 
 #include "platform/https.h"
 #include "tests/support/https_server.h"
+#include "tests/support/required_tools.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ class HttpsTest : public ::testing::Test {
         server = nullptr;
     }
     void SetUp() override {
+        SKIP_WITHOUT_PROGRAMS("openssl", "python3");
         ASSERT_EQ(start_error, "");
         ASSERT_TRUE(https_global_init());
         trusted = server->ca_file.c_str();

@@ -4,17 +4,20 @@
 #include <gtest/gtest-spi.h>
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "platform/process.h"
 #include "tests/support/bounded_child.h"
+#include "tests/support/replacements/process.h"
 
 namespace {
 
@@ -99,9 +102,9 @@ TEST(ChildProcess, ASignalNeverReachesAProcessThatTookTheNumberOfAChildWaitedFor
         SCOPED_TRACE(handle == kept     ? "through the handle"
                      : handle == closed ? "with the handle closed"
                                         : "started without a handle");
-        start_children_without_handles(handle == never_made);
+        children_without_handles = handle == never_made;
         ChildProcess child = start_sleeper();
-        start_children_without_handles(false);
+        children_without_handles = false;
         ASSERT_GT(child.pid, 0);
         if (handle == closed && child.handle >= 0) close(child.handle), child.handle = -1;
         if (handle != kept) {
@@ -125,11 +128,117 @@ TEST(ChildProcess, ASignalNeverReachesAProcessThatTookTheNumberOfAChildWaitedFor
         EXPECT_FALSE(signal_child(child, SIGKILL));
         EXPECT_TRUE(other.answers()) << "the signal reached the process with the number";
         release_child(child);
+        EXPECT_TRUE(other.answers()) << "the release reached the process with the number";
     }
     if (untaken) {
         GTEST_SKIP() << "in " << untaken << " of 3 rows the system gave the number to no "
                      << "process made for the case";
     }
+}
+
+namespace {
+
+// Reads from `from` up to a newline or its end; the text without the newline.
+std::string read_line(int from) {
+    std::string line;
+    char c;
+    while (read(from, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+}
+
+} // namespace
+
+// Each signal reaches the child once, with its process group or without: a child counts the
+// real-time signals it is sent (each one is kept), once told that no more come.
+TEST(ChildProcess, EachSignalReachesTheChildOnce) {
+    for (bool with_handle : {true, false}) {
+        SCOPED_TRACE(with_handle ? "through the handle" : "started without a handle");
+        const int counted = SIGRTMIN + 1;
+        for (int sent : {1, 3}) {
+            SCOPED_TRACE(sent);
+            int input[2], told[2];
+            ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+            ASSERT_EQ(pipe2(told, O_CLOEXEC), 0);
+            char program[] = COUNT_SIGNALS_PROGRAM;
+            std::string number = std::to_string(counted);
+            char* argv[] = {program, number.data(), nullptr};
+            children_without_handles = !with_handle;
+            ChildProcess child = {0, -1};
+            bool started = start_child(argv, ChildFiles{input[0], told[1], nullptr, 0}, child);
+            children_without_handles = false;
+            close(input[0]), close(told[1]);
+            EXPECT_TRUE(started);
+            EXPECT_EQ(child.handle >= 0, with_handle);
+            char ready = 0;
+            EXPECT_EQ(read(told[0], &ready, 1), 1); // it holds the signal back from here on
+            for (int i = 0; i < sent && started; i++) EXPECT_TRUE(signal_child(child, counted));
+            close(input[1]); // no more come
+            EXPECT_EQ(read_line(told[0]), std::to_string(sent));
+            close(told[0]);
+            int status = -1;
+            if (started) {
+                EXPECT_TRUE(wait_for_child(child, status));
+            }
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            release_child(child);
+        }
+    }
+}
+
+namespace {
+
+// What the wrapper's step in a child process found.
+enum WrapperEnd { ended = 0, not_started, no_number, wrapper_not_ended, left_running };
+
+// Starts a wrapper (a shell) whose child ignores the request to stop and says its number, asks
+// the wrapper to stop, waits for it and releases it. The step's process takes in what the
+// wrapper leaves behind, so it can see whether the wrapper's child ended: stopped, a child
+// that lives says so at once, and one that was killed is never stopped.
+int release_a_wrapper_whose_child_ignores_the_stop() {
+    if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) return not_started;
+    int told[2];
+    if (pipe2(told, O_CLOEXEC) != 0) return not_started;
+    char shell[] = "/bin/sh", command[] = "-c",
+         script[] = "sh -c 'trap \"\" TERM; echo $$ >&2; exec sleep 600' & wait";
+    char* argv[] = {shell, command, script, nullptr};
+    ChildProcess wrapper = {0, -1};
+    bool started = start_child(argv, ChildFiles{-1, told[1], nullptr, 0}, wrapper);
+    close(told[1]);
+    if (!started) return not_started;
+    pid_t inner = atoi(read_line(told[0]).c_str()); // it ignores the stop from here on
+    close(told[0]);
+    if (inner <= 0) {
+        signal_child(wrapper, SIGKILL);
+        int status = 0;
+        wait_for_child(wrapper, status);
+        release_child(wrapper);
+        return no_number;
+    }
+    signal_child(wrapper, SIGTERM);
+    int status = 0;
+    bool waited = wait_for_child(wrapper, status);
+    release_child(wrapper);
+    if (!waited || !WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM) return wrapper_not_ended;
+    kill(inner, SIGSTOP);
+    siginfo_t info = {};
+    while (waitid(P_PID, id_t(inner), &info, WEXITED | WSTOPPED) != 0 && errno == EINTR) {
+    }
+    if (info.si_code == CLD_KILLED && info.si_status == SIGKILL) return ended;
+    kill(inner, SIGKILL);
+    while (waitid(P_PID, id_t(inner), &info, WEXITED) != 0 && errno == EINTR) {
+    }
+    return left_running;
+}
+
+} // namespace
+
+// A wrapper ends with what it started: its child, which ignores the request to stop and
+// outlives it, is killed when the wrapper is released.
+TEST(ChildProcess, AWrappersChildThatIgnoresTheStopEndsWithItsRelease) {
+    int end = run_in_bounded_child(release_a_wrapper_whose_child_ignores_the_stop);
+    EXPECT_EQ(end, ended) << (end == left_running        ? "the wrapper's child still ran"
+                              : end == wrapper_not_ended ? "the wrapper did not stop"
+                                                         : "the wrapper did not start");
 }
 
 // A program that is not there, or cannot be run, starts no child.

@@ -54,16 +54,12 @@ class ZipTest : public RomSetTest {
     TempFolder tmp;
 };
 
-bool have(const char* program) {
-    return run_program({"sh", "-c", std::string("command -v ") + program + " >/dev/null"}) == 0;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Archives of other writers
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(ZipTest, InfoZipArchivesLoad) {
-    if (!have("zip")) SKIP_WITHOUT_TOOL("Info-ZIP zip is not installed");
+    SKIP_WITHOUT_PROGRAMS("zip");
     std::string loose = tmp / "loose";
     write_loose_set(loose);
     for (const char* level : {"-0", "-1", "-9"}) {
@@ -82,7 +78,7 @@ TEST_F(ZipTest, InfoZipArchivesLoad) {
 }
 
 TEST_F(ZipTest, InfoZipStreamedArchiveWithDataDescriptorsLoads) {
-    if (!have("zip")) SKIP_WITHOUT_TOOL("Info-ZIP zip is not installed");
+    SKIP_WITHOUT_PROGRAMS("zip");
     std::string loose = tmp / "loose";
     write_loose_set(loose);
     // Written to a pipe: local headers carry no sizes, data descriptors follow the data.
@@ -97,7 +93,7 @@ TEST_F(ZipTest, InfoZipStreamedArchiveWithDataDescriptorsLoads) {
 }
 
 TEST_F(ZipTest, PythonZipfileArchivesLoad) {
-    if (!have("python3")) SKIP_WITHOUT_TOOL("python3 is not installed");
+    SKIP_WITHOUT_PROGRAMS("python3");
     std::string loose = tmp / "loose";
     write_loose_set(loose);
     const char* script = R"(
@@ -128,7 +124,7 @@ with zipfile.ZipFile(out, 'w', **kw) as z:
 }
 
 TEST_F(ZipTest, PythonArchiveWithLongestCommentLoads) {
-    if (!have("python3")) SKIP_WITHOUT_TOOL("python3 is not installed");
+    SKIP_WITHOUT_PROGRAMS("python3");
     std::string loose = tmp / "loose";
     write_loose_set(loose);
     const char* script = R"(

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "tests/support/https_server.h"
+#include "tests/support/required_tools.h"
 #include "tests/updater/updater_support.h"
 
 namespace {
@@ -42,6 +43,7 @@ class WebUpdateTest : public ProgramFolderTest {
     }
     void SetUp() override {
         ProgramFolderTest::SetUp();
+        SKIP_WITHOUT_PROGRAMS("openssl", "python3", "tar");
         ASSERT_EQ(start_error, "");
         updater_set_service_address(server->base().c_str());
         updater_set_service_ca_file(server->ca_file.c_str());

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/sound/sound_support.h"
+#include "tests/support/required_tools.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -95,6 +96,7 @@ std::vector<int16_t> sox_decode(const std::vector<uint8_t>& stream, std::string&
 // sox limits its decoder in 16-bit units (32,767) where the chip limits its 12-bit signal at
 // 2,047 (32,752), so the streams stay below the upper limit; the lower limits agree.
 TEST_F(AdpcmTest, DecoderAgreesWithSoxOnEvenQuarterCodes) {
+    SKIP_WITHOUT_PROGRAMS("sox");
     struct Case {
         uint32_t seed;
         bool sink;
