@@ -49,6 +49,8 @@ uint8_t clamp_heading(uint32_t a0, uint8_t direction) {
             if (!bls_s(d <= 82)) {
                 d = 82;
                 charge(4); // moveq #82,d0
+                // The cone of the other side follows: bra.s to the store, as the raise to 46.
+                charge_bra(); // bra.s
             }
         }
     } else {
