@@ -238,7 +238,7 @@ void results_lottery_step(uint32_t a0) {
     charge(12); // move.w d0,$3A(a0)
     uint32_t left = at - 1u;
     charge(4 + 4); // move.w d0,d4; subq.w #1,d4
-    if (!bne_s(at != 0)) {
+    if (!bpl_s(rt::cmp_w(at, 1))) { // bpl.s: position 0 leaves -1 behind, the cell 9
         left = 9;
         charge(4); // moveq #9,d4
     }

@@ -99,12 +99,15 @@ void turn_toward_target_facing(uint32_t& d0, uint32_t& d1, uint32_t a0) {
                 up = bcc_s(uint8_t(-diff) >= 9); // bcc.s
             }
         }
+        // The turn down follows the bcc.s, so it jumps past the turn up with bra.s, as the
+        // facing step of the aimer 0x022F22 does.
         if (up) {
             f = uint8_t(f + 1);
             charge(4); // addq.b #1,d0
         } else {
             f = uint8_t(f - 1);
             charge(4); // subq.b #1,d0
+            charge_bra(); // bra.s past the turn up
         }
     }
     f &= 0x0F;

@@ -115,15 +115,11 @@ void generator_colour_cycle_five_02DE38(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// The group flashes: mode 2 on updates whose counter has bit 1 set, else mode 1 and the
-// lifetime's end test.
-template <bool Hi> void generator_group_flash(M68kRegs& r) {
+// The group word with the mode's bits, through the group loader of the bank; then the
+// lifetime's count. The value before the decrement is returned.
+template <bool Hi> uint16_t flash_and_count(M68kRegs& r, Imm16 mode) {
     uint32_t a0 = r.a[0];
-    uint8_t c = uint8_t(object_read8(a0, flash_counter) + 1);
-    object_write8(a0, flash_counter, c);
-    charge(16 + 16); // addq.b #1,$30(a0); btst #1,$30(a0)
-    bool mode2 = !beq_s((c & 0x02) == 0);
-    uint16_t g = uint16_t(object_read16(a0, flash_group) | (mode2 ? 0x8000 : 0x4000));
+    uint16_t g = uint16_t(object_read16(a0, flash_group) | mode.value);
     r.d[0] = set_low_word(r.d[0], g);
     charge(12 + 8); // move.w $32(a0),d0; ori.w #mode,d0
     charge_jsr_abs_l();
@@ -132,7 +128,23 @@ template <bool Hi> void generator_group_flash(M68kRegs& r) {
     uint16_t life = object_read16(a0, flash_lifetime);
     object_write16(a0, flash_lifetime, uint16_t(life - 1));
     charge(16); // subq.w #1,$36(a0)
-    if (!mode2 && !bne_s(life != 0)) clear_handler(a0);
+    return life;
+}
+
+// The group flashes: mode 2 on updates whose counter has bit 1 set, else mode 1 and the
+// lifetime's end test. Each mode is its own sequence to its rts: mode 2, which follows the
+// branch, has no end test to share.
+template <bool Hi> void generator_group_flash(M68kRegs& r) {
+    uint32_t a0 = r.a[0];
+    uint8_t c = uint8_t(object_read8(a0, flash_counter) + 1);
+    object_write8(a0, flash_counter, c);
+    charge(16 + 16); // addq.b #1,$30(a0); btst #1,$30(a0)
+    if (!beq_s((c & 0x02) == 0)) { // beq.s
+        flash_and_count<Hi>(r, 0x8000);
+        return cycle_charge_return();
+    }
+    uint16_t life = flash_and_count<Hi>(r, 0x4000);
+    if (!bcc_s(life >= 1)) clear_handler(a0); // bcc.s: no borrow, the lifetime was not 0
     cycle_charge_return();
 }
 

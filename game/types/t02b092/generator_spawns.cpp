@@ -4,6 +4,7 @@
 #include "game/objects/call_steps.h"
 #include "game/objects/field_steps.h"
 #include "game/objects/objects.h"
+#include "game/objects/register_steps.h"
 #include "game/playfield/playfield.h"
 #include "game/types/t02b092/generator_local.h"
 
@@ -333,7 +334,7 @@ void group_spawn_counting_after(M68kRegs& r) {
     uint16_t t = object_read16(a0, group_timer);
     object_write16(a0, group_timer, uint16_t(t - 1));
     charge(16); // subq.w #1,$36(a0)
-    if (bne_s(t != 0)) return cycle_charge_return();
+    if (bcc_s(t >= 1)) return cycle_charge_return(); // bcc.s
     object_write16(a0, group_timer, 64);
     charge(16); // move.w #64,$36(a0)
     r.d[0] = set_low_word(r.d[0], 0x2870);
@@ -342,8 +343,17 @@ void group_spawn_counting_after(M68kRegs& r) {
     count_free_spawn_slots(r.d[0], r.a[2], r.a[3]);
     charge(8); // cmpi.b #9,d0
     if (bcs_s(rt::lo_b(r.d[0], 9))) return cycle_charge_return();
-    const bool linked = !beq_s(rt::tst_b(link_byte(r))); // beq.s
-    if (!(linked ? spawn_record(r, Linked) : spawn_record(r, Plain))) return cycle_charge_return();
+    // The linked record's load follows the branch and jumps past the plain one to the call
+    // with bra.s, the form of the family's other two-way loads.
+    uint16_t record = Plain;
+    if (!beq_s(rt::tst_b(link_byte(r)))) { // beq.s
+        record = Linked;
+        charge(8); // move.w #Linked,d0
+        charge_bra(); // bra.s past the plain record's load
+    } else {
+        charge(8); // move.w #Plain,d0
+    }
+    if (register_steps::spawn_in_d0(r, record) == 0) return cycle_charge_return();
     if (!spawn_record_in_state(r, 0x29C0, FirstState)) return cycle_charge_return();
     uint8_t b = object_read8(a0, group_bursts);
     object_write8(a0, group_bursts, uint8_t(b - 1));

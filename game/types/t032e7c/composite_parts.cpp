@@ -407,8 +407,8 @@ uint32_t composite_boss_part_036F0E_set_sprite(M68kRegs& r, uint16_t side_offset
     }
     uint16_t at = uint16_t(4 * s + 4 * (f & 0x0F) + side_offset);
     object_write16(a0, slot::sprite_code, data16(side_rows + at));
-    // andi.w #$0F,d0; lsl.w #2,d0; lsl.w #2,d1; add.w d1,d0; add.w d2,d0; move.w 0(a3,d0.w),d1;
-    // move.w d1,$26(a0)
+    // andi.w #$0F,d0; lsl.w #2,d0; lsl.w #2,d1; add.w d1,d0; add.w d2,d0;
+    // move.w side_rows(pc,d0.w),d1; move.w d1,$26(a0)
     charge(8 + 10 + 10 + 4 + 4 + 14 + 12);
     cycle_charge_return();
     return h;
@@ -618,17 +618,29 @@ void composite_boss_part_036F0E_update(M68kRegs& r) {
     charge(20 + 20); // move.w $08(a1),$08(a0); move.w $0C(a1),$0C(a0)
     charge(8);       // move.w #1,d0
     composite_boss_part_key(r, m, 1);
-    bool side_a = object_read8(a0, part::side) == 0;
-    charge(12); // tst.b $4E(a0); bne.s
-    side_a = !bne_s(object_read8(a0, part::side) != 0);
-    uint16_t firing = side_a ? 14 : 16;
-    uint32_t shots = side_a ? side_a_shots : side_b_shots;
-    charge(8 + 12 + 12); // move.w #firing,dn; lea side_shots,a3; lea side_sprites,a2
+    // The side's values: its offset in d2 and its sprite table in a2 for the sprite step, which
+    // uses d0 to d2; its firing pose in d3 and its shot table in a4, which outlast that step and
+    // the spawn (that uses a2 and a3). Side A's loads follow the branch and jump past side B's
+    // to the call with bra.s, the form of the family's other two-way loads.
+    charge(12); // tst.b $4E(a0)
+    uint16_t firing = 16, side_offset = 2;
+    uint32_t shots = side_b_shots, sprites = side_b_sprites;
+    if (!bne_s(object_read8(a0, part::side) != 0)) { // bne.s
+        firing = 14;
+        side_offset = 0;
+        shots = side_a_shots;
+        sprites = side_a_sprites;
+        // moveq #0,d2; move.w #14,d3; lea side_a_shots,a4; lea side_a_sprites,a2
+        charge(4 + 8 + 12 + 12);
+        charge_bra(); // bra.s past side B's loads
+    } else {
+        // moveq #2,d2; move.w #16,d3; lea side_b_shots,a4; lea side_b_sprites,a2
+        charge(4 + 8 + 12 + 12);
+    }
     charge_bsr_w();
-    uint32_t h = composite_boss_part_036F0E_set_sprite(r, side_a ? 0 : 2,
-                                                       side_a ? side_a_sprites : side_b_sprites);
-    charge(12); // cmp.w $34(a1),d1; bne.s
-    if (bne_s(object_read16(h, cue) != firing)) return cycle_charge_return();
+    uint32_t h = composite_boss_part_036F0E_set_sprite(r, side_offset, sprites);
+    charge(12); // cmp.w $34(a1),d3
+    if (bne_s(object_read16(h, cue) != firing)) return cycle_charge_return(); // bne.s
     charge(12 + 8); // move.b $32(a1),d0; andi.b #3,d0; bne.s
     if (bne_s((object_read8(h, timer) & 3) != 0)) return cycle_charge_return();
     if (!spawn_offset(r, 0x3260, 0, 0)) return cycle_charge_return();
@@ -638,8 +650,8 @@ void composite_boss_part_036F0E_update(M68kRegs& r) {
     int8_t dx = int8_t(data8(shots + at)), dy = int8_t(data8(shots + at + 1));
     object_write16(shot, slot::x, uint16_t(object_read16(shot, slot::x) + dx));
     object_write16(shot, slot::y, uint16_t(object_read16(shot, slot::y) + dy));
-    // moveq #0,d1; move.b composite_boss_step,d1; subq.w #4,d1; move.b 0(a3,d1.w),d0; ext.w d0;
-    // add.w d0,$08(a1); move.b 1(a3,d1.w),d0; ext.w d0; add.w d0,$0C(a1) (the table is in a3)
+    // moveq #0,d1; move.b composite_boss_step,d1; subq.w #4,d1; move.b 0(a4,d1.w),d0; ext.w d0;
+    // add.w d0,$08(a1); move.b 1(a4,d1.w),d0; ext.w d0; add.w d0,$0C(a1) (the table is in a4)
     charge(4 + 16 + 4 + 14 + 4 + 16 + 14 + 4 + 16);
     object_write16(shot, shot_direction, uint16_t(s * 16));
     charge(14 + 12); // lsl.w #4,d1; move.w d1,$32(a1)

@@ -35,15 +35,27 @@ void layer_boss_move_group(uint32_t velocity, uint32_t field, uint32_t a0) {
     charge(16); // movea.l $40(a0),a1
     move_one(held(layer_boss_gun_1), field, velocity);
     move_one(held(layer_boss_gun_2), field, velocity);
+    // Each side's two loads are two sequences: the one that follows the branch jumps past the
+    // other to the add with bra.s, the form of the family's other two-way steps.
     uint8_t flags = ram_read8(layer_boss_side_flags);
-    charge(20); // btst #2,layer_boss_side_flags; bne.s
-    bool first_replaced = bne_s((flags & 0x04) != 0);
-    move_one(held(first_replaced ? layer_boss_side_1_replacement : layer_boss_side_1), field,
-             velocity);
+    charge(20); // btst #2,layer_boss_side_flags
+    uint32_t side_1 = 0;
+    if (bne_s((flags & 0x04) != 0)) { // bne.s
+        side_1 = held(layer_boss_side_1_replacement);
+    } else {
+        side_1 = held(layer_boss_side_1);
+        charge_bra(); // bra.s past the replacement's load
+    }
+    move_one(side_1, field, velocity);
     charge(20); // btst #3,layer_boss_side_flags
-    bool second_replaced = !beq_s((flags & 0x08) == 0);
-    move_one(held(second_replaced ? layer_boss_side_2_replacement : layer_boss_side_2), field,
-             velocity);
+    uint32_t side_2 = 0;
+    if (beq_s((flags & 0x08) == 0)) { // beq.s
+        side_2 = held(layer_boss_side_2);
+    } else {
+        side_2 = held(layer_boss_side_2_replacement);
+        charge_bra(); // bra.s past the plain load
+    }
+    move_one(side_2, field, velocity);
     cycle_charge_return();
 }
 

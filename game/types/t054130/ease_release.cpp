@@ -90,9 +90,12 @@ void hop_hits(M68kRegs& r) {
         rt::charge(12); // tst.w $4A(a0)
         flash = !beq_s(object_read16(a0, slot::hit_cooldown) == 0); // beq.s
     }
-    uint16_t bits = flash ? 0x8000 : 0x4000;
-    palette_lo<handler_steps::GroupLoad::field_ori>(
-        r, uint16_t(bits | object_read16(a0, colour_word)));
+    // The flash's load follows the two tests and jumps past the plain one to the call with
+    // bra.s, the form of the family's other two-way palette loads.
+    const uint16_t group = uint16_t((flash ? 0x8000 : 0x4000) | object_read16(a0, colour_word));
+    rt::charge(12 + 8); // move.w $30(a0),d0; ori.w #bits,d0
+    if (flash) charge_bra(); // bra.s past the plain load
+    palette_lo<handler_steps::GroupLoad::in_d0>(r, group);
     if (!register_steps::link_timer_hit(r)) return done();
     put32(a0, slot::vel_y, 0xFFFC0000u);
     pay(r);

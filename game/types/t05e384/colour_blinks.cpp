@@ -79,8 +79,14 @@ void colour_script_apply_trigger_list(uint32_t a0) {
         uint16_t g = uint16_t((w & 0x0FFF) | 0x8000);
         // move.w (a1)+,d0; move.w d0,d2; andi.w #$FFF,d0; ori.w #$8000,d0; tst.w d2
         charge(8 + 4 + 8 + 8 + 4);
-        if (bmi_s(rt::tst_w(w))) palette_hi_d0(g); // bmi.s
-        else palette_lo_d0(g);
+        // The low area follows the bmi.s and jumps past the high one to the dbra, the form of
+        // the family's other two-way steps.
+        if (bmi_s(rt::tst_w(w))) { // bmi.s
+            palette_hi_d0(g);
+        } else {
+            palette_lo_d0(g);
+            charge_bra(); // bra.s to the dbra
+        }
     } while (charge_dbcc(d1)); // dbra d1
     cycle_charge_return();
 }

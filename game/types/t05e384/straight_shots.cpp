@@ -37,7 +37,7 @@ const M68kCallSet slow_set = {slow_addresses, 4};
 // The shot's direction: (launch_frame x 16) & 0xFF.
 uint8_t direction(uint32_t a0) {
     uint8_t d = uint8_t(get8(a0, launch_frame) << 4);
-    charge(4 + 14); // moveq; lsl.b #4
+    charge(4 + 14); // moveq #0,d0; lsl.b #4,d0
     return d;
 }
 

@@ -49,6 +49,8 @@ uint8_t clamp_heading(uint32_t a0, uint8_t direction) {
             if (!bls_s(d <= 82)) {
                 d = 82;
                 charge(4); // moveq #82,d0
+                // The cone of the other side follows: bra.s to the store, as the raise to 46.
+                charge_bra(); // bra.s
             }
         }
     } else {
@@ -79,7 +81,7 @@ uint8_t sprite_by_heading(uint32_t a0) {
         charge(8); // cmpi.b #limit,d0
         return !bcc_s(h >= limit);
     };
-    if (!bcc_s(h >= 0x80)) {
+    if (!bmi_s(tst_b(h))) { // bmi.s on the N of the move: a heading of 0x80 and above
         if (below(58)) show(0x0E0E);
         else if (below(70)) show(0x0FCA);
         else show(0x0E0C);

@@ -265,4 +265,53 @@ TEST(ResultsLottery, FieldsTakeThePlayersColours) {
     EXPECT_EQ(cells_not(0x0ABC), 2 * 7 * 2);
 }
 
+// A lottery step onto each cell kind, with no player's digit anywhere, in cycles: the cell left
+// behind is the position less 1 by the flags of the subq, or cell 9 when that went below 0.
+// text_print, the two text_print_digit calls and request_sound are timed alone on a board set
+// up the same. The row: move.w $3A(a0),d0 12, addq.w #1,d0 4, cmpi.w #10,d0 8; bne.s taken 10,
+// or not taken 8 and moveq #0,d0 4; move.w d0,$3A(a0) 12; move.w d0,d4 4, subq.w #1,d4 4;
+// bpl.s taken 10, or not taken 8 and moveq #9,d4 4; cmp.w lottery_digits,d4 16 and beq.s not
+// taken 8 for each of the three players; move.w d4,d0 4, add.w d0,d0 4, addq.w #6,d0 4, move.w
+// d0,text_cursor_row 16, move.w #5,text_cursor_col 20, lea 12, jsr 20; the cursor's cell:
+// 12 + 4 + 4 + 4 + 4 + 4 and jsr 20, 4 + 4 + 12 + 4 + 4 + 4 and jsr 20; moveq #$2C,d0 4, jsr
+// 20; move.w #$41,credit_sound_command 20; rts 16.
+TEST(ResultsLottery, TheCellLeftBehindIsTakenFromTheFlagsOfTheSubq) {
+    struct Case {
+        uint16_t cursor, at, left;
+        uint64_t wrap, cell;
+    } cases[] = {
+        {9, 0, 9, 8 + 4, 8 + 4},
+        {0, 1, 0, 10, 10},
+        {4, 5, 4, 10, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cursor);
+        uint64_t alone = 0;
+        {
+            LotteryFixture f(3);
+            f.h.ram.w16(text::text_cursor_row, uint16_t(2 * c.left + 6));
+            f.h.ram.w16(text::text_cursor_col, 5);
+            uint32_t a0 = results::unmarked_cell_text, a1 = 0;
+            f.h.mark();
+            text_print(a0, a1);
+            text_print_digit(c.at, 0, 2 * c.at + 6, 5);
+            text_print_digit(0, 0, 2 * c.at + 7, 5);
+            uint32_t d0 = 0x2C;
+            request_sound(d0);
+            alone = f.h.cycles();
+        }
+        LotteryFixture f(3);
+        f.h.ram.w16(slot + results::sequencer_field::cursor, c.cursor);
+        fill_cells(0xEEEE);
+        f.h.mark();
+        results_lottery_step(slot);
+        const uint64_t unmarked = 4 + 4 + 4 + 16 + 20 + 12 + 20;
+        const uint64_t cursor_cell = (12 + 4 + 4 + 4 + 4 + 4 + 20) + (4 + 4 + 12 + 4 + 4 + 4 + 20);
+        EXPECT_EQ(f.h.cycles(), 12 + 4 + 8 + c.wrap + 12 + 4 + 4 + c.cell + 3 * (16 + 8) +
+                                    unmarked + cursor_cell + (4 + 20) + 20 + 16 + alone);
+        EXPECT_EQ(f.h.ram.r16(slot + results::sequencer_field::cursor), c.at);
+        EXPECT_NE(cell(uint16_t(2 * c.left + 6), 5), 0xEEEE) << "the cell left behind";
+    }
+}
+
 } // namespace

@@ -315,4 +315,49 @@ TEST(EnemyGeneratorColours, EveryMemberStepsItsOwnTableWithItsLoaderToItsBound) 
     }
 }
 
+// The group flash's ways in cycles, each mode its own sequence to its rts; the palette service
+// is timed alone on a board set up the same. Every row: addq.b #1,$30(a0) 16; btst #1,$30(a0)
+// 16; the beq.s; move.w $32(a0),d0 12; ori.w #mode,d0 8; jsr 20; subq.w #1,$36(a0) 16; rts 16.
+// Mode 2: beq.s not taken 8. Mode 1: beq.s taken 10, then bcc.s taken 10 while the lifetime
+// was not 0, or bcc.s not taken 8 and clr.w (a0) 12.
+TEST(EnemyGeneratorColours, EachWayOfTheGroupFlashInCycles) {
+    struct Case {
+        uint32_t routine;
+        uint8_t counter;
+        uint16_t lifetime, group;
+        uint64_t way;
+        bool freed;
+    } cases[] = {
+        {0x02D412, 1, 0, 0x8010, 8, false},
+        {0x02D412, 0, 5, 0x4010, 10 + 10, false},
+        {0x02D412, 3, 0, 0x4010, 10 + 8 + 12, true},
+        {0x02D448, 2, 5, 0x8010, 8, false},
+        {0x02D448, 0, 0, 0x4010, 10 + 8 + 12, true},
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << int(c.counter) << " "
+                                        << c.lifetime);
+        const bool hi = c.routine == 0x02D448;
+        SyntheticRom rom = generator_rom({{0, c.routine}});
+        put_palette(rom);
+        RoutineHarness h(rom);
+        h.mark();
+        if (hi) apply_palette_group_hi(c.group);
+        else apply_palette_group_lo(c.group);
+        const uint64_t service = h.cycles();
+        put_generator(h.ram, 0);
+        h.ram.w8(own + 0x30, c.counter);
+        h.ram.w16(own + 0x32, 0x10);
+        h.ram.w16(own + 0x36, c.lifetime);
+        M68kRegs r{};
+        r.a[0] = own;
+        h.mark();
+        m68k_registry_lookup(c.routine)(r);
+        EXPECT_EQ(h.cycles(), 16 + 16 + 12 + 8 + 20 + 16 + 16 + c.way + service);
+        EXPECT_EQ(h.ram.r16(own) == 0, c.freed);
+        EXPECT_EQ(h.ram.r16(own + 0x36), uint16_t(c.lifetime - 1));
+    }
+}
+
 } // namespace

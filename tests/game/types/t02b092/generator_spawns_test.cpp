@@ -233,4 +233,67 @@ TEST(EnemyGeneratorSpawns, ReplaceWithChildHandsOverStateAndTurrets) {
     EXPECT_EQ(h.ram.r8(pool_slot(39) + 0x37), 2);
 }
 
+// The burst of 0x02D968 by the link byte, in cycles: the linked record's load follows the
+// branch and jumps past the plain one with bra.s. count_free_spawn_slots and the two spawns are
+// timed alone on a board set up the same. The row: cmpi.w #1184,camera_y 20, bcc.s not taken 8;
+// subq.w #1,$36(a0) 16, bcc.s not taken 8; move.w #64,$36(a0) 16; move.w #$2870,d0 8, jsr 20;
+// cmpi.b #9,d0 8, bcs.s not taken 8; movea.l $40(a0),a1 16, move.b $44(a1),d0 12; the load;
+// jsr 20, beq.s not taken 8; move.w #$29C0,d0 8, jsr 20, beq.s not taken 8, move.w
+// #$1C,$20(a1) 16; subq.b #1,$11(a0) 16, bcc.s taken 10; rts 16. The plain load: beq.s taken
+// 10, move.w #$2930,d0 8; the linked: beq.s not taken 8, move.w #$2880,d0 8, bra.s 10.
+TEST(EnemyGeneratorSpawns, TheLinkedRecordsLoadJumpsPastThePlainOne) {
+    struct Case {
+        uint8_t link_byte;
+        uint16_t record;
+        uint64_t load;
+    } cases[] = {{0, 0x2930, 10 + 8}, {1, 0x2880, 8 + 8 + 10}};
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.link_byte));
+        auto board = [](RamView ram) {
+            put_generator(ram, 0);
+            ram.w8(own + slot::hit_points, 1);
+            ram.w16(0xFEC5BE, 0);
+        };
+        uint64_t alone = 0;
+        {
+            SyntheticRom rom = spawner_rom(0, 0x02D968);
+            rom.put8(0x000044, c.link_byte);
+            RoutineHarness h(rom);
+            board(h.ram);
+            uint32_t d0 = 0x2870, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+            h.mark();
+            count_free_spawn_slots(d0, a2, a3);
+            d0 = c.record;
+            spawn_child_object(d0, d1, own, a1, a2, a3, z);
+            d0 = 0x29C0;
+            spawn_child_object(d0, d1, own, a1, a2, a3, z);
+            alone = h.cycles();
+        }
+        SyntheticRom rom = spawner_rom(0, 0x02D968);
+        rom.put8(0x000044, c.link_byte);
+        RoutineHarness h(rom);
+        board(h.ram);
+        M68kRegs r{};
+        r.a[0] = own;
+        h.mark();
+        m68k_registry_lookup(0x02D968)(r);
+        EXPECT_EQ(h.cycles(), 20 + 8 + 16 + 8 + 16 + 8 + 20 + 8 + 8 + 16 + 12 + c.load + 20 + 8 +
+                                  8 + 20 + 8 + 16 + 16 + 10 + 16 + alone);
+        EXPECT_EQ(spawned(40), (std::vector<uint16_t>{c.record, 0x29C0}));
+    }
+    // A timer that was not 0 before its decrement: cmpi.w 20, bcc.s not taken 8, subq.w 16,
+    // bcc.s taken 10, rts 16.
+    SyntheticRom rom = spawner_rom(0, 0x02D968);
+    RoutineHarness h(rom);
+    put_generator(h.ram, 0);
+    h.ram.w16(own + 0x36, 1);
+    M68kRegs r{};
+    r.a[0] = own;
+    h.mark();
+    m68k_registry_lookup(0x02D968)(r);
+    EXPECT_EQ(h.cycles(), 20 + 8 + 16 + 10 + 16);
+    EXPECT_EQ(h.ram.r16(own + 0x36), 0);
+}
+
 } // namespace

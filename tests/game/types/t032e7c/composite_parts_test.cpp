@@ -656,4 +656,61 @@ TEST(CompositeBossParts, TheBreakAwaySpiralsOutAndFreesTheSlotWhenTheCountReache
     }
 }
 
+// A side part's frame with the master alive and no shot, by its side and the cue's bit 15, in
+// cycles: side A's loads follow the branch and jump past side B's with bra.s, and each side
+// loads its offset. set_draw_key_from_object_y is timed alone on a board set up the same. The
+// row: movea.l composite_boss_master_obj,a1 20; move.b $14(a1),$14(a0) 20; tst.b $11(a1) 12,
+// bne.s taken 10; move.w $08(a1),$08(a0) and move.w $0C(a1),$0C(a0) 20 each; move.w #1,d0 8,
+// movea.l composite_boss_master_obj,a1 20, jsr 20; tst.b $4E(a0) 12; the side's loads; bsr.w
+// 18; the sprite step; cmp.w $34(a1),d3 12, bne.s taken 10; rts 16. Side A: bne.s not taken 8,
+// moveq #0,d2 4, move.w #14,d3 8, lea 12 twice, bra.s 10; side B: bne.s taken 10 and the same
+// loads with moveq #2,d2. The sprite step: movea.l composite_boss_hit_part,a1 20, move.w
+// $34(a1),d0 12, moveq #0,d1 4, move.b composite_boss_step,d1 16, subq.w #4,d1 4, tst.w d0 4,
+// then bmi.s not taken 8, move.w 0(a2,d1.w),d2 14, add.w d2,d0 4, move.w d0,$26(a0) 12, or
+// bmi.s taken 10, andi.w #$0F,d0 8, lsl.w #2 10 twice, add.w 4 twice, move.w
+// side_rows(pc,d0.w),d1 14, move.w d1,$26(a0) 12; rts 16.
+TEST(CompositeBossSidePart, EachSidesLoadsAndSpriteWayInCycles) {
+    const uint64_t loads = 4 + 8 + 12 + 12;
+    const uint64_t sprite_head = 20 + 12 + 4 + 16 + 4 + 4;
+    const uint64_t plain = 8 + 14 + 4 + 12, row = 10 + 8 + 10 + 10 + 4 + 4 + 14 + 12;
+    struct Case {
+        uint8_t side;
+        uint16_t cue, code;
+        uint64_t side_way, sprite_way;
+    } cases[] = {
+        {0x00, 0x0003, 0x0703, 8 + loads + 10, plain},
+        {0xFF, 0x0003, 0x0803, 10 + loads, plain},
+        {0x00, 0x8002, 0x0B01, 8 + loads + 10, row},
+        {0xFF, 0x8001, 0x0B02, 10 + loads, row},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.side) << " " << std::hex << c.cue);
+        Parts p;
+        p.rom.put16(0x03706A + 8 - 4, 0x0700).put16(0x037074 + 8 - 4, 0x0800);
+        p.rom.put16(0x03707E + 16 + 8 + 0, 0x0B01); // level 8, row 2, side 0
+        p.rom.put16(0x03707E + 16 + 4 + 2, 0x0B02); // level 8, row 1, side 2
+        uint64_t key_alone = 0;
+        {
+            RoutineHarness h(p.rom);
+            place_side(h.ram, c.side, 8, c.cue, 1);
+            h.ram.w16(side_part + slot::x, 0x800);
+            h.ram.w16(side_part + slot::y, 0x700);
+            uint32_t d6 = 0, d7 = 0, x = 0;
+            h.mark();
+            set_draw_key_from_object_y(1, d6, d7, side_part, master_slot, x);
+            key_alone = h.cycles();
+        }
+        RoutineHarness h(p.rom);
+        place_side(h.ram, c.side, 8, c.cue, 1);
+        M68kRegs r{};
+        r.a[0] = side_part;
+        h.mark();
+        composite_boss_part_036F0E_update(r);
+        EXPECT_EQ(h.cycles(), 20 + 20 + 12 + 10 + 20 + 20 + 8 + 20 + 20 + key_alone + 12 +
+                                  c.side_way + 18 + sprite_head + c.sprite_way + 16 + 12 + 10 +
+                                  16);
+        EXPECT_EQ(h.ram.r16(side_part + slot::sprite_code), c.code);
+    }
+}
+
 } // namespace

@@ -178,4 +178,48 @@ TEST_F(LayerBossTest, StepWaitsForBothGunsThenMoves) {
     EXPECT_EQ(h.ram.r16(layer_boss_guns_ready), 0x00FF);
 }
 
+// One frame of a y move by +1.0 well inside the box, by the side flags: each side's load that
+// follows its branch jumps past the other with bra.s. The row: movea.l layer_boss_hit_part,a1
+// 20, tst.w $40(a1) 12, bne.s not taken 8; tst.l layer_boss_step_dx 20, beq.s taken 10; tst.l
+// layer_boss_step_dy 20, beq.s not taken 8; bmi.s not taken 8, move.w max,d1 16, sub.w
+// $C(a0),d1 12, bpl.s taken 10; bsr.w 18 to the group's move: add.l d0,$C(a1) 24 for each of
+// the eight, movea.l $38(a0),a1 and movea.l $40(a0),a1 16 each, movea.l abs.l,a1 20 for the
+// hit part and the guns, btst #2,layer_boss_side_flags 20 and its side, btst #3 20 and its
+// side, rts 16; the scroll: move.l 20, sub.l d0,d1 8, move.l 20, swap 4, move.w 16; rts 16.
+// Side 1: bne.s taken 10 and its load 20, or bne.s not taken 8, its load 20 and bra.s 10;
+// side 2: beq.s taken 10 and its load 20, or beq.s not taken 8, its load 20 and bra.s 10.
+TEST_F(LayerBossTest, EachSidesLoadAfterItsBranchJumpsPastTheOther) {
+    const uint32_t r1 = 0xFEE600, r2 = 0xFEE660;
+    const uint64_t jumped = 10 + 20, jumping = 8 + 20 + 10;
+    struct Case {
+        uint8_t flags;
+        uint64_t side_1, side_2;
+    } cases[] = {{0x00, jumping, jumped}, {0x04, jumped, jumped}, {0x08, jumping, jumping},
+                 {0x0C, jumped, jumping}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.flags));
+        Body b;
+        RoutineHarness h(b.rom);
+        b.place(h.ram);
+        h.ram.w32(layer_boss_side_1_replacement, r1);
+        h.ram.w32(layer_boss_side_2_replacement, r2);
+        h.ram.w8(layer_boss_side_flags, c.flags);
+        h.ram.w16(layer_boss_step_phase, 8);
+        h.ram.w32(layer_boss_step_dx, 0);
+        h.ram.w32(layer_boss_step_dy, 0x00010000);
+        const uint32_t move[] = {0x033D64};
+        M68kRegs regs{};
+        regs.a[0] = own;
+        h.mark();
+        ASSERT_TRUE(m68k_call_known({move, 1}, 0x033D64, regs));
+        const uint64_t group = 8 * 24 + 16 + 16 + 3 * 20 + 20 + c.side_1 + 20 + c.side_2 + 16;
+        EXPECT_EQ(h.cycles(), (20 + 12 + 8) + (20 + 10) + (20 + 8) + (8 + 16 + 12 + 10) + 18 +
+                                  group + (20 + 8 + 20 + 4 + 16) + 16);
+        EXPECT_EQ(h.ram.r16(r1 + slot::y), (c.flags & 0x04) ? 1 : 0);
+        EXPECT_EQ(h.ram.r16(r2 + slot::y), (c.flags & 0x08) ? 1 : 0);
+        EXPECT_EQ(h.ram.r16(parts[5] + slot::y), (c.flags & 0x04) ? 0x0200 : 0x0201);
+        EXPECT_EQ(h.ram.r16(parts[6] + slot::y), (c.flags & 0x08) ? 0x0200 : 0x0201);
+    }
+}
+
 } // namespace

@@ -203,4 +203,63 @@ TEST(EaseRelease058428, PushReleaseWithAFullPool) {
     EXPECT_EQ(children(0x2920), 0u);
 }
 
+// The hop's hit phase (0x05850C) with no hit, by its flash: the flash's load follows both tests
+// and jumps past the plain one with bra.s. ease_to_target_y, the palette load and
+// check_link_timer are timed alone on a board set up the same. The row: btst #0,$24(a0) 16,
+// beq.s not taken 8; jsr ease_to_target_y 20; rol.w $36(a0) 16; move.w $36(a0),d0 12; btst
+// #8,d0 10; the tests; move.w $30(a0),d0 12; ori.w #bits,d0 8; jsr apply_palette_group_lo 20;
+// jsr check_link_timer 20; beq.s taken 10; rts 16.
+TEST(EaseRelease058428, TheHopsFlashLoadJumpsPastThePlainOne) {
+    struct Case {
+        uint16_t pattern, cooldown, group;
+        uint64_t tests;
+    } cases[] = {
+        // Bit 8 clear after the rotation: beq.s taken 10.
+        {0x5555, 2, 0x4021, 10},
+        // Bit 8 set, no cooldown: beq.s not taken 8; tst.w $4A(a0) 12; beq.s taken 10.
+        {0xAAAA, 0, 0x4021, 8 + 12 + 10},
+        // Bit 8 set and a cooldown: beq.s not taken 8; tst.w 12; beq.s not taken 8; bra.s 10.
+        {0xAAAA, 2, 0x8021, 8 + 12 + 8 + 10},
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk hop_hits = m68k_registry_lookup(0x05850C);
+    ASSERT_NE(hop_hits, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.pattern << " " << c.cooldown);
+        auto board = [&c](RamView ram) {
+            put_byte_state_object(object, 0x20, 0, 2);
+            ram.w8(object + slot::flags, 0x81);
+            ram.w16(object + 0x36, c.pattern);
+            ram.w16(object + 0x30, 0x0021);
+            ram.w16(object + slot::hit_cooldown, c.cooldown);
+        };
+        uint64_t alone = 0;
+        {
+            FamilyRom rom = ease_rom();
+            FamilyTest t(rom);
+            board(t.h.ram);
+            M68kRegs r{};
+            r.a[0] = object;
+            uint32_t x = 0, z = 0;
+            t.h.mark();
+            ease_to_target_y(r.d[0], r.d[1], r.d[6], r.d[7], r.a[0], x);
+            apply_palette_group_lo(c.group);
+            check_link_timer(r.d[0], r.a[0], r.a[1], z);
+            alone = t.h.cycles();
+        }
+        FamilyRom rom = ease_rom();
+        FamilyTest t(rom);
+        board(t.h.ram);
+        clear_palette();
+        M68kRegs r{};
+        r.a[0] = object;
+        t.h.mark();
+        hop_hits(r);
+        EXPECT_EQ(t.h.cycles(), 16 + 8 + 20 + 16 + 12 + 10 + c.tests + 12 + 8 + 20 + 20 + 10 + 16 +
+                                    alone);
+        EXPECT_TRUE(palette_lo_shows(c.group));
+        EXPECT_EQ(state_byte_of(object), 0x20);
+    }
+}
+
 } // namespace

@@ -80,33 +80,6 @@ TEST_F(ColourBlinksTest, TheTriggerListAppliesTriggerWordsInListTwoAfterFreeing)
     EXPECT_EQ(h.ram.r16(colour_script_trigger), 3);
 }
 
-// Two trigger words: clr.w (a0) 12, move.w colour_script_trigger,d1 16, beq.s not taken 8,
-// lea 12 and subq.w #1,d1 4; per word move.w (a1)+,d0 8, move.w d0,d2 4, andi.w 8, ori.w 8,
-// tst.w d2 4, bmi.s not taken 8, jsr 20 and what the palette service takes; dbra 10 while
-// looping and 14 out; rts 16.
-TEST_F(ColourBlinksTest, TheTriggerListCountsItsWordsWithDbra) {
-    SyntheticRom rom = family_rom();
-    put_colour_states(rom, {{0x08, 0x061DE6}});
-    rom.put16(0x061FD6, 0x0123).put16(0x061FD8, 0x0127);
-    RoutineHarness h(rom);
-    h.mark();
-    apply_palette_group_lo(0x8123);
-    apply_palette_group_lo(0x8127);
-    const uint64_t service = h.cycles();
-    ASSERT_EQ(m68k_registry_build(), nullptr);
-    colour_object(h.ram, 0x08);
-    h.ram.w16(colour_script_trigger, 2);
-    const M68kThunk trigger_list = m68k_registry_lookup(0x061DE6);
-    ASSERT_NE(trigger_list, nullptr);
-    M68kRegs regs{};
-    regs.a[0] = own;
-    h.mark();
-    trigger_list(regs);
-    EXPECT_EQ(h.cycles(), 12 + 16 + 8 + 12 + 4 + 2 * (8 + 4 + 8 + 8 + 4 + 8 + 20) + service +
-                              10 + 14 + 16);
-    EXPECT_TRUE(lo_shows(0x8127));
-}
-
 TEST_F(ColourBlinksTest, ATriggerAboveEighteenAppliesTheEighteenListWordsOnly) {
     SyntheticRom rom = family_rom();
     put_colour_states(rom, {{0x08, 0x061DE6}});
@@ -150,6 +123,46 @@ TEST_F(ColourBlinksTest, TheProgressResetClearsTheRowsAndCountsZeroToThree) {
     EXPECT_EQ(h.ram.r8(t0512f8::group_reentry_counts + 3), 3);
     EXPECT_EQ(h.ram.r8(own + slot::cull_margin), 0x7F);
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x0C);
+}
+
+// Two trigger words, low and low or high and low: the high area's call is taken by bmi.s and
+// runs on to the dbra, the low one's follows the bmi.s and jumps past the high one with bra.s.
+// clr.w (a0) 12, move.w colour_script_trigger,d1 16, beq.s not taken 8, lea 12, subq.w #1,d1
+// 4; per word move.w (a1)+,d0 8, move.w d0,d2 4, andi.w 8, ori.w 8, tst.w d2 4, jsr 20 and
+// what the palette service takes (timed alone), then for a high word bmi.s taken 10, for a low
+// word bmi.s not taken 8 and bra.s 10; dbra 10 while looping and 14 out; rts 16.
+TEST_F(ColourBlinksTest, TheTriggerListCountsItsWordsWithDbra) {
+    const uint64_t word = 8 + 4 + 8 + 8 + 4 + 20, high = 10, low = 8 + 10;
+    struct Case {
+        uint16_t first;
+        uint64_t first_way;
+    } cases[] = {{0x0123, low}, {0x8123, high}};
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk trigger_list = m68k_registry_lookup(0x061DE6);
+    ASSERT_NE(trigger_list, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        SyntheticRom rom = family_rom();
+        put_colour_states(rom, {{0x08, 0x061DE6}});
+        rom.put16(0x061FD6, c.first).put16(0x061FD8, 0x0127);
+        RoutineHarness h(rom);
+        h.mark();
+        if (c.first & 0x8000) apply_palette_group_hi(0x8123);
+        else apply_palette_group_lo(0x8123);
+        apply_palette_group_lo(0x8127);
+        const uint64_t services = h.cycles();
+        clear_palette();
+        colour_object(h.ram, 0x08);
+        h.ram.w16(colour_script_trigger, 2);
+        M68kRegs regs{};
+        regs.a[0] = own;
+        h.mark();
+        trigger_list(regs);
+        EXPECT_EQ(h.cycles(), 12 + 16 + 8 + 12 + 4 + (word + c.first_way) + (word + low) +
+                                  services + 10 + 14 + 16);
+        EXPECT_TRUE((c.first & 0x8000) ? palette_hi_shows(0x8123) : lo_shows(0x8123));
+        EXPECT_TRUE(lo_shows(0x8127));
+    }
 }
 
 } // namespace

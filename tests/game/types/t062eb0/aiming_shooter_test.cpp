@@ -328,4 +328,74 @@ TEST(AimingShooter, DebrisFallsBackToItsOtherRecords) {
     EXPECT_EQ(word(object + 0x32), 50);
 }
 
+// The wait for a player (0x0676AA) aims the new flier once: the cone's clamp on each of its
+// ways and the sprite's side, in cycles. angle_to_point_scaled and velocity_from_direction_boosted
+// are timed alone on a board set up the same. The fixed part: movea.l cycled_target_slot,a1 20;
+// tst.w (a1) 8; beq.s not taken 8; move.w #4,$20(a0) 16; move.w #$7FFF,$38(a0) 16; bsr.w 18;
+// the aim's loads 12 + 4 + 12 + 12 + 12 and jsr 20; bsr.w 18 to the clamp, andi.w #$FF,d0 8,
+// btst #7,$25(a0) 16, its way, move.b d0,$25(a0) 12 and rts 16; the speed 12 + 4 + 4 + 4 + 8
+// and jsr 20; move.l d2,$28(a0) 16, move.l d3,$2C(a0) 16; bsr.w 18 to the sprite, move.b
+// $25(a0),d0 12, its side and bands, its move.w #sprite,$26(a0) 16 and rts 16; the aim's rts
+// 16 and the state's rts 16.
+TEST(AimingShooter, EachWayOfTheConesClampIsChargedWithItsJumpToTheStore) {
+    const uint64_t fixed = 20 + 8 + 8 + 16 + 16 + 18 + (12 + 4 + 12 + 12 + 12) + 20 +
+                           (18 + 8 + 16 + 12 + 16) + (12 + 4 + 4 + 4 + 8) + 20 + 16 + 16 +
+                           (18 + 12 + 16 + 16) + 16 + 16;
+    // The clamp's side: bne.s not taken 8 and cmpi.w #46,d0 8 (0x40), or bne.s taken 10 and
+    // cmpi.w #174,d0 8 (0xC0). The sprite's side: bmi.s not taken 8 below 0x80, taken 10 above.
+    const uint64_t low_side = 8 + 8 + 8, high_side = 10 + 8 + 10;
+    // The bands of the side sprite below the middle: cmpi.b #limit,d0 8, bcc.s not taken 8; of
+    // 0x0FCA: cmpi.b 8, bcc.s taken 10, cmpi.b 8, bcc.s not taken 8; above: both bcc.s taken.
+    const uint64_t low_band = 8 + 8, middle_band = 8 + 10 + 8 + 8, high_band = 8 + 10 + 8 + 10;
+    struct Case {
+        uint8_t heading, direction, clamped;
+        uint16_t sprite;
+        uint64_t way;
+    } cases[] = {
+        // bcc.s not taken 8; moveq #46,d0 4; bra.s 10.
+        {0x40, 45, 46, 0x0E0E, low_side + 8 + 4 + 10 + low_band},
+        // bcc.s taken 10; cmpi.w #82,d0 8; bls.s taken 10.
+        {0x40, 60, 60, 0x0FCA, low_side + 10 + 8 + 10 + middle_band},
+        {0x40, 82, 82, 0x0E0C, low_side + 10 + 8 + 10 + high_band},
+        // bcc.s taken 10; cmpi.w #82,d0 8; bls.s not taken 8; moveq #82,d0 4; bra.s 10.
+        {0x40, 83, 82, 0x0E0C, low_side + 10 + 8 + 8 + 4 + 10 + high_band},
+        {0x40, 120, 82, 0x0E0C, low_side + 10 + 8 + 8 + 4 + 10 + high_band},
+        // bcc.s taken 10; cmpi.w #210,d0 8; bls.s taken 10.
+        {0xC0, 190, 190, 0x0FCA, high_side + 10 + 8 + 10 + middle_band},
+        {0xC0, 200, 200, 0x0E0E, high_side + 10 + 8 + 10 + high_band},
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk wait_target = m68k_registry_lookup(0x0676AA);
+    ASSERT_NE(wait_target, nullptr);
+    for (const Case& c : cases) {
+        uint64_t angle_alone = 0, velocity_alone = 0;
+        {
+            FamilyRom rom = shooter_rom(c.direction);
+            ShooterTest t(rom);
+            uint32_t d0 = 100 + 8, d1 = 400, d2 = 100, d3 = 200, d4 = 0, d5 = 0, d6 = 0, a1 = 0;
+            uint32_t x = 0;
+            t.h.mark();
+            angle_to_point_scaled(d0, d1, d2, d3, d4, d5, d6, a1, x);
+            angle_alone = t.h.cycles();
+            ASSERT_EQ(d0 & 0xFF, c.direction);
+            d0 = c.clamped;
+            d1 = 0x67 + 3 * 4;
+            t.h.mark();
+            velocity_from_direction_boosted(d0, d1, d2, d3, a1, x);
+            velocity_alone = t.h.cycles();
+        }
+        FamilyRom rom = shooter_rom(c.direction);
+        ShooterTest t(rom);
+        put_shooter(0, c.heading);
+        M68kRegs r{};
+        r.a[0] = object;
+        t.h.mark();
+        wait_target(r);
+        SCOPED_TRACE(int(c.direction));
+        EXPECT_EQ(t.h.cycles(), fixed + c.way + angle_alone + velocity_alone);
+        EXPECT_EQ(ram_read8(object + slot::heading), c.clamped);
+        EXPECT_EQ(word(object + slot::sprite_code), c.sprite);
+    }
+}
+
 } // namespace
