@@ -1,7 +1,8 @@
 # The comparison of routine_digest on two small lists (routine_digest_compare/): the printed
 # one against the kept one names each row by its change, "cycles only" where only the cycles
 # digest differs, "state" where the state digest or the ends do, "renamed", "new" and "gone",
-# leaves the unchanged row out and fails; the kept list against itself passes.
+# leaves the unchanged row out and fails; a change of one row's cycles alone fails too; the
+# kept list against itself passes.
 set(lists "${CMAKE_CURRENT_LIST_DIR}/routine_digest_compare")
 execute_process(COMMAND "${DIGEST}" --compare "${lists}/kept.txt" "${lists}/now.txt"
                 RESULT_VARIABLE status OUTPUT_VARIABLE output)
@@ -28,6 +29,14 @@ string(CONCAT summary "against [^\n]*kept\\.txt, 3 routines changed their state 
 if(NOT output MATCHES "${summary}" OR output MATCHES "000100")
   message(FATAL_ERROR "the summary does not count the changes so, or names the unchanged "
           "row:\n${output}")
+endif()
+execute_process(COMMAND "${DIGEST}" --compare "${lists}/kept.txt" "${lists}/cycles_only.txt"
+                RESULT_VARIABLE status OUTPUT_VARIABLE output)
+string(CONCAT expected
+  "cycles only: 000200 cycles_changed: cycles 3333333333333333, kept 2222222222222222\n"
+  "routine_digest: against ")
+if(NOT status EQUAL 1 OR NOT output MATCHES "^${expected}")
+  message(FATAL_ERROR "a change of cycles alone compared with status ${status}:\n${output}")
 endif()
 execute_process(COMMAND "${DIGEST}" --compare "${lists}/kept.txt" "${lists}/kept.txt"
                 RESULT_VARIABLE status OUTPUT_VARIABLE output)
