@@ -2,24 +2,26 @@
 // prints one line per routine: its address, how its runs ended (counts of r returned, y
 // yielded: its cycle budget ran out or it waited for the frame's end, s made a fatal stop), a
 // state digest and a cycles digest of the runs, and the routine's name. The boards are filled
-// from seeds of their own (the work RAM, with the object slots full, cleared, or mostly
-// cleared, or every byte small; tests/tools/routine_runs.h), each routine's registers from a
-// seed of the routine and the board, on a ROM of seeded bytes. The state digest takes in what
-// each run changed of the work RAM and the video memory, the registers it left and how it
-// ended (the stop's text too); the cycles digest the cycles of each run. Nothing of the
+// from seeds of their own (the work RAM with the object slots: bytes of every kind, small
+// bytes, pointers, or mostly free slots; tests/tools/routine_runs.h), each routine's registers
+// from a seed of the routine and the board, on a ROM of seeded bytes. The state digest takes
+// in what each run changed of the work RAM and the video memory, the registers it left and how
+// it ended (the stop's text too); the cycles digest the cycles of each run. Nothing of the
 // machine or the build goes in, so two builds that run the routines alike print the same
-// lines, and a change shows the routines it changed and no others: one whose state digest is
-// equal and cycles digest not wrote and ended as before on its boards and took other times.
+// lines, and a change shows the routines it changed on their boards and no others: one whose
+// state digest is equal and cycles digest not wrote and ended as before on its boards and took
+// other times. Equal digests show a routine behaves alike on its boards, not on every board.
 //
 //   routine_digest [--routine ADDRESS]  prints the lines (of one routine)
 //   routine_digest --check FILE         compares them with the list kept in FILE and names
-//                                       each routine that changed, is new or is gone
+//                                       each routine that changed on its boards ("state" or
+//                                       "cycles only"), is renamed, new or gone
 //   routine_digest --compare KEPT NOW   compares the list NOW with the list KEPT so
 //   routine_digest --write FILE         writes them to FILE
 #include <algorithm>
 #include <cerrno>
-#include <cstddef>
 #include <cinttypes>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,12 +36,14 @@
 
 namespace {
 
-// The boards every routine runs on, their fills in turn; each run may take a little more than
-// a board frame's cycles.
-constexpr int boards_per_routine = 64;
-constexpr BoardFill board_fills[] = {BoardFill::mixed, BoardFill::slots_free, BoardFill::mixed,
-                                     BoardFill::slots_sparse, BoardFill::mixed,
-                                     BoardFill::small_values};
+// The boards every routine runs on, their fills in turn: on 48, about three quarters of the
+// branches that the runs reach go both ways, where 3 boards took under half both ways; and the
+// check of every routine stays within seconds in the sanitizer build. Each run may take a
+// little more than a board frame's cycles.
+constexpr int boards_per_routine = 48;
+constexpr BoardFill board_fills[] = {BoardFill::mixed, BoardFill::small_values,
+                                     BoardFill::mixed, BoardFill::pointers,
+                                     BoardFill::mixed, BoardFill::slots_sparse};
 constexpr uint64_t cycle_budget = 250000;
 
 constexpr const char* rewrite_command = "cmake --build BUILD --target rewrite_digests";

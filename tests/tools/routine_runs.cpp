@@ -154,10 +154,26 @@ void fill_seeded_work_ram(uint64_t& state, BoardFill fill) {
         if (fill == BoardFill::small_values) word &= 0x0707070707070707ull;
         for (int k = 0; k < 8; ++k) ram[i + k] = uint8_t(word >> 8 * k);
     }
-    if (fill != BoardFill::slots_free && fill != BoardFill::slots_sparse) return;
-    for (uint32_t n = 0; n < object_slot_count; ++n)
-        if (fill == BoardFill::slots_free || splitmix64(state) % 8 != 0)
-            memset(work_ram_at(object_slot_address(n), object_slot_size), 0, object_slot_size);
+    if (fill == BoardFill::pointers) {
+        for (size_t i = 0; i < sizeof board_state.work_ram_image; i += 4) {
+            uint64_t r = splitmix64(state);
+            uint32_t pointer;
+            if (r % 8 < 2) {
+                uint32_t offset = uint32_t(r >> 16) & 0xFFFE;
+                pointer = offset < 0x8000 ? 0xFEC000 + offset : 0xFF0000 + offset;
+            } else if (r % 8 == 2) {
+                pointer = uint32_t(r >> 32) & (program_rom_size - 2);
+            } else {
+                continue;
+            }
+            memcpy(ram + i, &pointer, 4); // the image holds a long in host order
+        }
+    }
+    if (fill == BoardFill::slots_sparse) {
+        for (uint32_t n = 0; n < object_slot_count; ++n)
+            if (splitmix64(state) % 8 != 0)
+                memset(work_ram_at(object_slot_address(n), object_slot_size), 0, object_slot_size);
+    }
 }
 
 void fill_seeded_registers(uint64_t& state, M68kRegs& regs) {

@@ -45,11 +45,12 @@ size_t routine_count();
 const RegisteredRoutine& routine_at(size_t index);
 
 // How a seeded fill leaves the work RAM: every byte (the object slots among them) a quarter
-// zero, a quarter 0-7 and half any value; the same with every object slot cleared, so that the
-// walks along the slots find them free; the same with all but about one slot in eight cleared;
-// or every byte half zero and half 0-7, so that counters, indices and type ids lie in their
-// ranges more often.
-enum class BoardFill : uint8_t { mixed, slots_free, slots_sparse, small_values };
+// zero, a quarter 0-7 and half any value; or every byte 0-7 (about a third of them zero), so
+// that counters, indices and type ids lie in their ranges more often; or the first with a quarter
+// of the longs a word address in work RAM and an eighth an even address in the program ROM,
+// so that the walks along pointers go on; or the first with all but about one object slot in
+// eight cleared, so that the walks along the slots find them mostly free.
+enum class BoardFill : uint8_t { mixed, small_values, pointers, slots_sparse };
 
 // Clears the board as at power-on and fills the work RAM from `state` as `fill` says.
 void fill_seeded_work_ram(uint64_t& state, BoardFill fill);
