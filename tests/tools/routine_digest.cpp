@@ -11,6 +11,8 @@
 // lines, and a change shows the routines it changed on their boards and no others: one whose
 // state digest is equal and cycles digest not wrote and ended as before on its boards and took
 // other times. Equal digests show a routine behaves alike on its boards, not on every board.
+// A run that yields stops where its budget runs out or the frame ends, so a routine with such
+// runs (y) may change its state with its cycles alone.
 //
 //   routine_digest [--routine ADDRESS]  prints the lines (of one routine)
 //   routine_digest --check FILE         compares them with the list kept in FILE and names
@@ -56,7 +58,8 @@ int usage() {
             "boards;\n"
             "\"cycles only\" names one that wrote and ended so on its boards and took other "
             "times,\n"
-            "\"state\" one that wrote or ended otherwise on its boards.\n");
+            "\"state\" one that wrote or ended otherwise on its boards (or whose runs that "
+            "yielded stopped elsewhere).\n");
     return 2;
 }
 
@@ -281,7 +284,9 @@ int compare(const Lines& kept, const Lines& now, const char* kept_path) {
     if (state || timing || renamed || added || gone) {
         printf("routine_digest: against %s, %d routines changed their state and %d their "
                "cycles only on their boards, %d are renamed, %d are new, %d are gone; when the "
-               "change is meant, rewrite the list: %s\n",
+               "change is meant, rewrite the list: %s (a routine whose runs yielded, y, may "
+               "change its state with its cycles alone: the budget or the frame's end cuts "
+               "them elsewhere)\n",
                kept_path, state, timing, renamed, added, gone, rewrite_command);
         return 1;
     }
