@@ -32,26 +32,33 @@ struct Digest {
 };
 
 // What the game wrote to the video chips: the tilemaps, the scroll RAMs, the control words,
-// the sprite lists as written and as latched, and the palette RAM. The picture shows only
-// what the set's palette colours, this also what it leaves black.
+// the sprite lists as written and as latched, and the palette RAM (the arrays of the board
+// record, by their offsets and sizes, each a multiple of 8 bytes), and the priority word. The
+// picture shows only what the set's palette colours, these also what it leaves black.
+struct BoardArray {
+    size_t offset, size;
+};
+#define VORLANE_BOARD_ARRAY(name) BoardArray{offsetof(BoardState, name), sizeof BoardState::name}
+inline constexpr BoardArray video_memory_arrays[] = {
+    VORLANE_BOARD_ARRAY(text_tilemap),      VORLANE_BOARD_ARRAY(layer2_tilemap),
+    VORLANE_BOARD_ARRAY(layer3_tilemap),    VORLANE_BOARD_ARRAY(layer4_tilemap),
+    VORLANE_BOARD_ARRAY(text_scroll_ram),   VORLANE_BOARD_ARRAY(layer2_scroll_ram),
+    VORLANE_BOARD_ARRAY(layer3_scroll_ram), VORLANE_BOARD_ARRAY(layer4_scroll_ram),
+    VORLANE_BOARD_ARRAY(video_ctrl_a),      VORLANE_BOARD_ARRAY(video_ctrl_b),
+    VORLANE_BOARD_ARRAY(sprite_list_a),     VORLANE_BOARD_ARRAY(sprite_list_b),
+    VORLANE_BOARD_ARRAY(sprite_latched_a),  VORLANE_BOARD_ARRAY(sprite_latched_b),
+    VORLANE_BOARD_ARRAY(palette_ram),
+};
+#undef VORLANE_BOARD_ARRAY
+
+inline const uint8_t* board_array(const BoardState& b, const BoardArray& array) {
+    return reinterpret_cast<const uint8_t*>(&b) + array.offset;
+}
+
 inline uint64_t video_memory_digest() {
-    const BoardState& b = board_state;
     Digest d;
-    d.add(b.text_tilemap, sizeof b.text_tilemap);
-    d.add(b.layer2_tilemap, sizeof b.layer2_tilemap);
-    d.add(b.layer3_tilemap, sizeof b.layer3_tilemap);
-    d.add(b.layer4_tilemap, sizeof b.layer4_tilemap);
-    d.add(b.text_scroll_ram, sizeof b.text_scroll_ram);
-    d.add(b.layer2_scroll_ram, sizeof b.layer2_scroll_ram);
-    d.add(b.layer3_scroll_ram, sizeof b.layer3_scroll_ram);
-    d.add(b.layer4_scroll_ram, sizeof b.layer4_scroll_ram);
-    d.add(b.video_ctrl_a, sizeof b.video_ctrl_a);
-    d.add(b.video_ctrl_b, sizeof b.video_ctrl_b);
-    d.add(b.sprite_list_a, sizeof b.sprite_list_a);
-    d.add(b.sprite_list_b, sizeof b.sprite_list_b);
-    d.add(b.sprite_latched_a, sizeof b.sprite_latched_a);
-    d.add(b.sprite_latched_b, sizeof b.sprite_latched_b);
-    d.add(b.palette_ram, sizeof b.palette_ram);
-    d.add_word(b.priority_ctrl);
+    for (const BoardArray& array : video_memory_arrays)
+        d.add(board_array(board_state, array), array.size);
+    d.add_word(board_state.priority_ctrl);
     return d.value;
 }

@@ -1,23 +1,34 @@
 // routine_digest: runs every registered routine of the main program on seeded boards and
-// prints one line per routine: its address, how each run ended (r returned, y yielded: its
-// cycle budget ran out or it waited for the frame's end, s made a fatal stop), a digest of the
-// runs and the routine's name. Each run starts from a board filled from a seed of its own
-// (work RAM with the object slots, the registers; tests/tools/routine_runs.h), on a ROM of
-// seeded bytes; the digest takes in the work RAM, the video memory, the registers and the
-// cycles each run left, and the stop's text. Nothing of the machine or the build goes in, so
-// two builds that run the routines alike print the same lines, and a change shows the
-// routines it changed and no others.
+// prints one line per routine: its address, how its runs ended (counts of r returned, y
+// yielded: its cycle budget ran out or it waited for the frame's end, s made a fatal stop), a
+// state digest and a cycles digest of the runs, and the routine's name. The boards are filled
+// from seeds of their own (the work RAM with the object slots: bytes of every kind, small
+// bytes, pointers, or mostly free slots; tests/tools/routine_runs.h), each routine's registers
+// from a seed of the routine and the board, on a ROM of seeded bytes. The state digest takes
+// in what each run changed of the work RAM and the video memory, the registers it left and how
+// it ended (the stop's text too); the cycles digest the cycles of each run. Nothing of the
+// machine or the build goes in, so two builds that run the routines alike print the same
+// lines, and a change shows the routines it changed on their boards and no others: one whose
+// state digest is equal and cycles digest not wrote and ended as before on its boards and took
+// other times. Equal digests show a routine behaves alike on its boards, not on every board.
+// A run that yields stops where its budget runs out or the frame ends, so a routine with such
+// runs (y) may change its state with its cycles alone.
 //
 //   routine_digest [--routine ADDRESS]  prints the lines (of one routine)
 //   routine_digest --check FILE         compares them with the list kept in FILE and names
-//                                       every routine that changed, is new or is gone
+//                                       each routine that changed on its boards ("state" or
+//                                       "cycles only"), is renamed, new or gone
+//   routine_digest --compare KEPT NOW   compares the list NOW with the list KEPT so
 //   routine_digest --write FILE         writes them to FILE
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,87 +38,180 @@
 
 namespace {
 
-// Three boards a routine; each run may take a little more than a board frame's cycles.
-constexpr int seeds_per_routine = 3;
+// The boards every routine runs on, their fills in turn: on 48, about three quarters of the
+// branches that the runs reach go both ways, where 3 boards took under half both ways; and the
+// check of every routine stays within seconds in the sanitizer build. Each run may take a
+// little more than a board frame's cycles.
+constexpr int boards_per_routine = 48;
+constexpr BoardFill board_fills[] = {BoardFill::mixed, BoardFill::small_values,
+                                     BoardFill::mixed, BoardFill::pointers,
+                                     BoardFill::mixed, BoardFill::slots_sparse};
 constexpr uint64_t cycle_budget = 250000;
 
 constexpr const char* rewrite_command = "cmake --build BUILD --target rewrite_digests";
 
 int usage() {
-    fprintf(stderr, "usage: routine_digest [--routine ADDRESS] | --check FILE | --write FILE\n");
+    fprintf(stderr,
+            "usage: routine_digest [--routine ADDRESS] | --check FILE | --compare KEPT NOW | "
+            "--write FILE\n"
+            "A routine whose digests are as kept wrote, ended and took the time it did on its "
+            "boards;\n"
+            "\"cycles only\" names one that wrote and ended so on its boards and took other "
+            "times,\n"
+            "\"state\" one that wrote or ended otherwise on its boards (or whose runs that "
+            "yielded stopped elsewhere).\n");
     return 2;
 }
 
 struct Line {
     std::string ends;
-    std::string digest;
+    std::string state;
+    std::string cycles;
     std::string name;
 };
 
+using Lines = std::map<uint32_t, Line>;
+
+// What the runs did, over all routines.
 struct Counts {
     uint64_t returned = 0, yielded = 0, stopped = 0;
     std::map<std::string, uint64_t> stops; // runs by the text of their stop
+    // Routines whose boards' runs did not all end one way, did not all take one time.
+    uint64_t ends_vary = 0, cycles_vary = 0;
+    uint64_t distinct_cycles = 0; // distinct run times of a routine, summed over the routines
 };
 
-// The line of routine i (without its address).
-Line digest_routine(size_t i, Counts& counts) {
-    const RegisteredRoutine& routine = routine_at(i);
-    Line line;
-    line.name = routine.name;
-    Digest whole;
-    for (int s = 0; s < seeds_per_routine; ++s) {
-        uint64_t seed = uint64_t(routine.address) << 8 | uint64_t(s);
-        M68kRegs regs;
-        fill_seeded_board(seed ^ 0x5EEDB0A2D5EEDB0Aull, regs);
-        RoutineRunResult r = run_routine(i, regs, cycle_budget);
-        Digest d;
-        d.add(board_state.work_ram_image, sizeof board_state.work_ram_image);
-        d.add_word(video_memory_digest());
-        d.add(r.regs.d, sizeof r.regs.d);
-        d.add(r.regs.a, sizeof r.regs.a);
-        d.add_word(r.cycles);
-        d.add_word(uint64_t(r.end));
-        switch (r.end) {
-        case RoutineEnd::returned:
-            line.ends += 'r';
-            counts.returned += 1;
-            break;
-        case RoutineEnd::yielded:
-            line.ends += 'y';
-            counts.yielded += 1;
-            break;
-        case RoutineEnd::stopped:
-            line.ends += 's';
-            counts.stopped += 1;
-            counts.stops[r.stop_text] += 1;
-            d.add_text(r.stop_text);
-            d.add_word(r.stop_address);
-            break;
+// The board a run started from: as filled, before the routine's registers.
+BoardState board_start;
+
+uint64_t word_at(const uint8_t* p) {
+    uint64_t w;
+    memcpy(&w, p, 8);
+    return w;
+}
+
+// Adds to `d` each 8-byte word of `now` that differs from the one of `start`, with its
+// offset, and puts it back as in `start`.
+void add_changes_and_undo(Digest& d, uint8_t* now, const uint8_t* start, size_t size) {
+    constexpr size_t block = 512; // most blocks are as they started: compared whole
+    for (size_t i = 0; i < size; i += block) {
+        size_t end = std::min(i + block, size);
+        if (memcmp(now + i, start + i, end - i) == 0) continue;
+        for (size_t k = i; k < end; k += 8) {
+            uint64_t a = word_at(now + k), b = word_at(start + k);
+            if (a == b) continue;
+            d.add_word(k);
+            d.add_word(a);
+            memcpy(now + k, &b, 8);
         }
-        whole.add_word(d.value);
     }
+}
+
+// The digest of one run's state: what it changed of the work RAM and the video memory, the
+// registers it left, how it ended. Leaves the board as the run found it.
+uint64_t take_state(const RoutineRunResult& r) {
+    Digest d;
+    add_changes_and_undo(d, board_state.work_ram_image, board_start.work_ram_image,
+                         sizeof board_state.work_ram_image);
+    uint8_t* board = reinterpret_cast<uint8_t*>(&board_state);
+    for (size_t i = 0; i < std::size(video_memory_arrays); ++i) {
+        d.add_word(i);
+        const BoardArray& array = video_memory_arrays[i];
+        add_changes_and_undo(d, board + array.offset, board_array(board_start, array),
+                             array.size);
+    }
+    d.add_word(board_state.priority_ctrl);
+    d.add(r.regs.d, sizeof r.regs.d);
+    d.add(r.regs.a, sizeof r.regs.a);
+    d.add_word(uint64_t(r.end));
+    if (r.end == RoutineEnd::stopped) {
+        d.add_text(r.stop_text);
+        d.add_word(r.stop_address);
+    }
+    // The rest of the record (the palette's committed colours among it) as it started.
+    static_assert(offsetof(BoardState, work_ram_image) == 0);
+    size_t rest = sizeof board_state.work_ram_image;
+    memcpy(board + rest, reinterpret_cast<const uint8_t*>(&board_start) + rest,
+           sizeof board_state - rest);
+    return d.value;
+}
+
+std::string hex(uint64_t value) {
     char text[17];
-    snprintf(text, sizeof text, "%016" PRIx64, whole.value);
-    line.digest = text;
-    return line;
+    snprintf(text, sizeof text, "%016" PRIx64, value);
+    return text;
+}
+
+// The lines of the routines at `indices`: board by board, each routine's run on it.
+Lines digest_routines(const std::vector<size_t>& indices, Counts& counts) {
+    size_t n = indices.size();
+    std::vector<RoutineRunResult> ends(n * boards_per_routine);
+    std::vector<uint64_t> states(n * boards_per_routine), cycles(n * boards_per_routine);
+    for (int b = 0; b < boards_per_routine; ++b) {
+        uint64_t seed = 0x5EEDB0A2D5EEDB0Aull + uint64_t(b);
+        fill_seeded_work_ram(seed, board_fills[size_t(b) % std::size(board_fills)]);
+        board_start = board_state;
+        for (size_t j = 0; j < n; ++j) {
+            const RegisteredRoutine& routine = routine_at(indices[j]);
+            uint64_t register_seed = (uint64_t(routine.address) << 8 | uint64_t(b)) ^
+                                     0x5EEDB0A2D5EEDB0Aull;
+            M68kRegs regs;
+            fill_seeded_registers(register_seed, regs);
+            RoutineRunResult r = run_routine(indices[j], regs, cycle_budget);
+            size_t at = j * boards_per_routine + size_t(b);
+            ends[at] = r;
+            states[at] = take_state(r);
+            cycles[at] = r.cycles;
+        }
+    }
+    Lines lines;
+    for (size_t j = 0; j < n; ++j) {
+        const RegisteredRoutine& routine = routine_at(indices[j]);
+        Digest state, time;
+        uint64_t returned = 0, yielded = 0, stopped = 0;
+        std::set<uint64_t> distinct_cycles;
+        for (int b = 0; b < boards_per_routine; ++b) {
+            size_t at = j * boards_per_routine + size_t(b);
+            const RoutineRunResult& r = ends[at];
+            if (r.end == RoutineEnd::returned) returned += 1;
+            if (r.end == RoutineEnd::yielded) yielded += 1;
+            if (r.end == RoutineEnd::stopped) {
+                stopped += 1;
+                counts.stops[r.stop_text] += 1;
+            }
+            state.add_word(states[at]);
+            time.add_word(cycles[at]);
+            distinct_cycles.insert(cycles[at]);
+        }
+        counts.returned += returned;
+        counts.yielded += yielded;
+        counts.stopped += stopped;
+        int kinds = (returned > 0) + (yielded > 0) + (stopped > 0);
+        counts.ends_vary += kinds > 1;
+        counts.cycles_vary += distinct_cycles.size() > 1;
+        counts.distinct_cycles += distinct_cycles.size();
+        char ends[64];
+        snprintf(ends, sizeof ends, "r%" PRIu64 "y%" PRIu64 "s%" PRIu64, returned, yielded,
+                 stopped);
+        lines[routine.address] = {ends, hex(state.value), hex(time.value), routine.name};
+    }
+    return lines;
+}
+
+Lines digest_all(Counts& counts) {
+    std::vector<size_t> indices(routine_count());
+    for (size_t i = 0; i < indices.size(); ++i) indices[i] = i;
+    return digest_routines(indices, counts);
 }
 
 std::string format(uint32_t address, const Line& line) {
     char head[8];
     snprintf(head, sizeof head, "%06" PRIX32, address);
-    return std::string(head) + " " + line.ends + " " + line.digest + " " + line.name;
+    return std::string(head) + " " + line.ends + " " + line.state + " " + line.cycles + " " +
+           line.name;
 }
 
-using Lines = std::map<uint32_t, Line>;
-
-Lines digest_all(Counts& counts) {
-    Lines lines;
-    for (size_t i = 0; i < routine_count(); ++i)
-        lines[routine_at(i).address] = digest_routine(i, counts);
-    return lines;
-}
-
-// The kept list: every line that is not empty and not a comment is "ADDRESS ENDS DIGEST NAME".
+// A list: every line that is not empty and not a comment is "ADDRESS ENDS STATE CYCLES NAME".
 const char* read_list(const char* path, Lines& lines) {
     FILE* f = fopen(path, "r");
     if (!f) return strerror(errno);
@@ -118,14 +222,15 @@ const char* read_list(const char* path, Lines& lines) {
         if (!text.empty() && text.back() == '\n') text.pop_back();
         if (text.empty() || text[0] == '#') continue;
         unsigned address = 0;
-        char ends[16], digest[32];
+        char ends[32], state[32], cycles[32];
         int used = 0;
-        if (sscanf(text.c_str(), "%6x %15s %31s %n", &address, ends, digest, &used) != 3 ||
+        if (sscanf(text.c_str(), "%6x %31s %31s %31s %n", &address, ends, state, cycles,
+                   &used) != 4 ||
             used == 0 || size_t(used) >= text.size() || lines.count(address)) {
-            error = "a line is not ADDRESS ENDS DIGEST NAME, or repeats an address";
+            error = "a line is not ADDRESS ENDS STATE CYCLES NAME, or repeats an address";
             break;
         }
-        lines[address] = {ends, digest, text.substr(size_t(used))};
+        lines[address] = {ends, state, cycles, text.substr(size_t(used))};
     }
     fclose(f);
     return error;
@@ -134,49 +239,84 @@ const char* read_list(const char* path, Lines& lines) {
 void print_counts(const Lines& lines, const Counts& counts) {
     printf("routine_digest: %zu routines, %d boards each, budget %" PRIu64
            " cycles: %" PRIu64 " runs returned, %" PRIu64 " yielded, %" PRIu64 " stopped\n",
-           lines.size(), seeds_per_routine, cycle_budget, counts.returned, counts.yielded,
+           lines.size(), boards_per_routine, cycle_budget, counts.returned, counts.yielded,
            counts.stopped);
     for (const auto& [text, runs] : counts.stops)
         printf("routine_digest: %" PRIu64 " runs stopped: %s\n", runs, text.c_str());
+    printf("routine_digest: across its boards, %" PRIu64 " routines ended more than one way "
+           "and %" PRIu64 " took more than one time (%" PRIu64 " times in all)\n",
+           counts.ends_vary, counts.cycles_vary, counts.distinct_cycles);
 }
 
-int check(const char* path) {
-    Lines kept;
-    if (const char* error = read_list(path, kept)) {
-        fprintf(stderr, "vorlane: cannot read the routine digests %s: %s\n", path, error);
-        return 2;
-    }
-    Counts counts;
-    Lines now = digest_all(counts);
-    print_counts(now, counts);
-    int changed = 0, added = 0, gone = 0;
+// Names each routine of `now` that is not as in `kept` (read from `kept_path`), and each
+// that is gone; 0 when every routine is as kept, else 1.
+int compare(const Lines& kept, const Lines& now, const char* kept_path) {
+    int state = 0, timing = 0, renamed = 0, added = 0, gone = 0;
     for (const auto& [address, line] : now) {
         auto at = kept.find(address);
         if (at == kept.end()) {
-            printf("new:     %s\n", format(address, line).c_str());
+            printf("new:         %s\n", format(address, line).c_str());
             ++added;
-        } else if (at->second.ends != line.ends || at->second.digest != line.digest ||
-                   at->second.name != line.name) {
-            printf("changed: %06" PRIX32 " %s: %s %s, kept %s %s\n", address, line.name.c_str(),
-                   line.ends.c_str(), line.digest.c_str(), at->second.ends.c_str(),
-                   at->second.digest.c_str());
-            ++changed;
+            continue;
+        }
+        const Line& was = at->second;
+        if (was.ends != line.ends || was.state != line.state) {
+            printf("state:       %06" PRIX32 " %s: %s %s %s, kept %s %s %s\n", address,
+                   line.name.c_str(), line.ends.c_str(), line.state.c_str(), line.cycles.c_str(),
+                   was.ends.c_str(), was.state.c_str(), was.cycles.c_str());
+            ++state;
+        } else if (was.cycles != line.cycles) {
+            printf("cycles only: %06" PRIX32 " %s: cycles %s, kept %s\n", address,
+                   line.name.c_str(), line.cycles.c_str(), was.cycles.c_str());
+            ++timing;
+        } else if (was.name != line.name) {
+            printf("renamed:     %06" PRIX32 " %s, kept as %s\n", address, line.name.c_str(),
+                   was.name.c_str());
+            ++renamed;
         }
     }
     for (const auto& [address, line] : kept) {
         if (!now.count(address)) {
-            printf("gone:    %s\n", format(address, line).c_str());
+            printf("gone:        %s\n", format(address, line).c_str());
             ++gone;
         }
     }
-    if (changed || added || gone) {
-        printf("routine_digest: %d routines changed, %d are new, %d are gone against %s; when "
-               "the change is meant, rewrite the list: %s\n",
-               changed, added, gone, path, rewrite_command);
+    if (state || timing || renamed || added || gone) {
+        printf("routine_digest: against %s, %d routines changed their state and %d their "
+               "cycles only on their boards, %d are renamed, %d are new, %d are gone; when the "
+               "change is meant, rewrite the list: %s (a routine whose runs yielded, y, may "
+               "change its state with its cycles alone: the budget or the frame's end cuts "
+               "them elsewhere)\n",
+               kept_path, state, timing, renamed, added, gone, rewrite_command);
         return 1;
     }
-    printf("routine_digest: every routine as kept in %s\n", path);
+    printf("routine_digest: every routine as kept in %s: each wrote, ended and took the time "
+           "it did on its boards\n",
+           kept_path);
     return 0;
+}
+
+bool read_or_say(const char* path, Lines& lines) {
+    if (const char* error = read_list(path, lines)) {
+        fprintf(stderr, "vorlane: cannot read the routine digests %s: %s\n", path, error);
+        return false;
+    }
+    return true;
+}
+
+int check(const char* path) {
+    Lines kept;
+    if (!read_or_say(path, kept)) return 2;
+    Counts counts;
+    Lines now = digest_all(counts);
+    print_counts(now, counts);
+    return compare(kept, now, path);
+}
+
+int compare_lists(const char* kept_path, const char* now_path) {
+    Lines kept, now;
+    if (!read_or_say(kept_path, kept) || !read_or_say(now_path, now)) return 2;
+    return compare(kept, now, kept_path);
 }
 
 int write(const char* path) {
@@ -191,10 +331,10 @@ int write(const char* path) {
     fprintf(f,
             "# Generated by routine_digest --write: the routine digests that routine_digest\n"
             "# --check compares with (CTest's RoutineDigest.EveryRoutineAsKept), a line a\n"
-            "# registered routine: its address, how its %d seeded runs ended (r returned,\n"
-            "# y yielded, s stopped), their digest, its name. Rewrite it when a change of\n"
-            "# routines is meant: %s\n",
-            seeds_per_routine, rewrite_command);
+            "# registered routine: its address, how its %d seeded runs ended (counts of r\n"
+            "# returned, y yielded, s stopped), their state digest and cycles digest, its\n"
+            "# name. Rewrite it when a change of routines is meant: %s\n",
+            boards_per_routine, rewrite_command);
     for (const auto& [address, line] : now) fprintf(f, "%s\n", format(address, line).c_str());
     bool ok = fflush(f) == 0 && !ferror(f);
     if (fclose(f) != 0) ok = false;
@@ -209,17 +349,16 @@ int write(const char* path) {
 }
 
 int print(bool one, uint32_t address) {
-    Counts counts;
-    bool found = false;
-    for (size_t i = 0; i < routine_count(); ++i) {
-        if (one && routine_at(i).address != address) continue;
-        printf("%s\n", format(routine_at(i).address, digest_routine(i, counts)).c_str());
-        found = true;
-    }
-    if (!found) {
+    std::vector<size_t> indices;
+    for (size_t i = 0; i < routine_count(); ++i)
+        if (!one || routine_at(i).address == address) indices.push_back(i);
+    if (indices.empty()) {
         fprintf(stderr, "vorlane: no routine is registered at %06" PRIX32 "\n", address);
         return 1;
     }
+    Counts counts;
+    for (const auto& [at, line] : digest_routines(indices, counts))
+        printf("%s\n", format(at, line).c_str());
     return 0;
 }
 
@@ -227,6 +366,10 @@ int print(bool one, uint32_t address) {
 
 int main(int argc, char** argv) {
     std::string option = argc >= 2 ? argv[1] : "";
+    if (option == "--compare") {
+        if (argc != 4) return usage();
+        return compare_lists(argv[2], argv[3]);
+    }
     if (argc > 3 || (argc == 3 && option != "--check" && option != "--write" &&
                      option != "--routine") ||
         (argc == 2))

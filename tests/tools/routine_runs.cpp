@@ -24,11 +24,12 @@ struct Job {
     uint64_t budget;
     uint64_t start;
     bool running;
+    bool at_rest; // the last routine returned: the task waits at the top of run_entry's loop
     RoutineRunResult result;
 };
 Job job;
 
-// Whatever ended the run, the task waits here until the next run resets it.
+// After a stop or a yield the task waits here until the next run resets it.
 [[noreturn]] void wait_for_the_next_run() {
     for (;;) m68k_yield_frame();
 }
@@ -43,27 +44,44 @@ void on_fatal_stop(const char* text, uint32_t address) {
     wait_for_the_next_run();
 }
 
-// The game task's entry for every run: the routine under test from the runtime's reset state,
-// the frame's end a budget away.
+// The game task's entry: the routine under test from the runtime's reset state, the frame's
+// end a budget away; when it returns, the next run's routine so, without a reset of the task
+// (which leaves its native frames by a long jump: slow where the sanitizer keeps fake frames).
 void run_entry(M68kRegs&) {
-    m68k_runtime_reset();
-    board_runtime.status_register = 0x2700;
-    job.start = board_runtime.cycle_counter;
-    board_runtime.deadline = job.start + job.budget;
-    const RegisteredRoutine& r = routines[job.index];
-    M68kThunk thunk = r.address == m68k_reset_entry_address ? reset_entry_thunk : r.thunk;
-    job.running = true;
-    thunk(job.regs);
-    job.running = false;
-    job.result.end = RoutineEnd::returned;
-    job.result.cycles = board_runtime.cycle_counter - job.start;
-    wait_for_the_next_run();
+    for (;;) {
+        m68k_runtime_reset();
+        board_runtime.status_register = 0x2700;
+        job.start = board_runtime.cycle_counter;
+        board_runtime.deadline = job.start + job.budget;
+        const RegisteredRoutine& r = routines[job.index];
+        M68kThunk thunk = r.address == m68k_reset_entry_address ? reset_entry_thunk : r.thunk;
+        job.at_rest = false;
+        job.running = true;
+        thunk(job.regs);
+        job.running = false;
+        job.result.end = RoutineEnd::returned;
+        job.result.cycles = board_runtime.cycle_counter - job.start;
+        job.at_rest = true;
+        m68k_yield_frame();
+    }
 }
 
-// A byte of a seeded fill: a quarter zero, a quarter 0-7, half any value.
-uint8_t seeded_byte(uint64_t value, uint64_t kind, int i) {
-    static constexpr uint8_t masks[4] = {0x00, 0x07, 0xFF, 0xFF};
-    return uint8_t(value >> (8 * i)) & masks[(kind >> (2 * i)) & 3];
+// The bytes of a seeded fill: a quarter zero, a quarter 0-7, half any value, by two bits of a
+// second seeded value each. The masks of four bytes at once, by their eight bits of that value:
+constexpr uint8_t seeded_byte_masks[4] = {0x00, 0x07, 0xFF, 0xFF};
+struct FillMasks {
+    uint32_t of[256];
+};
+constexpr FillMasks fill_masks = [] {
+    FillMasks m{};
+    for (uint32_t k = 0; k < 256; ++k)
+        for (int i = 0; i < 4; ++i) m.of[k] |= uint32_t(seeded_byte_masks[k >> 2 * i & 3]) << 8 * i;
+    return m;
+}();
+
+// Eight seeded bytes, byte i of the word the one of byte i of `value` and bits 2i-2i+1 of `kind`.
+uint64_t seeded_word(uint64_t value, uint64_t kind) {
+    return value & (fill_masks.of[kind & 0xFF] | uint64_t(fill_masks.of[kind >> 8 & 0xFF]) << 32);
 }
 
 uint32_t seeded_work_ram_address(uint64_t& state) {
@@ -88,7 +106,8 @@ const uint8_t* routine_run_rom() {
         uint64_t state = 0x524F4D2053454544ull;
         for (size_t i = 0; i < image.size(); i += 8) {
             uint64_t value = splitmix64(state), kind = splitmix64(state);
-            for (int k = 0; k < 8; ++k) image[i + k] = seeded_byte(value, kind, k);
+            uint64_t word = seeded_word(value, kind);
+            for (int k = 0; k < 8; ++k) image[i + k] = uint8_t(word >> 8 * k);
         }
         return image;
     }();
@@ -126,14 +145,38 @@ size_t routine_count() { return routines.size(); }
 
 const RegisteredRoutine& routine_at(size_t index) { return routines[index]; }
 
-void fill_seeded_board(uint64_t seed, M68kRegs& regs) {
+void fill_seeded_work_ram(uint64_t& state, BoardFill fill) {
     board_init(routine_run_rom());
-    uint64_t state = seed;
     uint8_t* ram = board_state.work_ram_image;
     for (size_t i = 0; i < sizeof board_state.work_ram_image; i += 8) {
         uint64_t value = splitmix64(state), kind = splitmix64(state);
-        for (int k = 0; k < 8; ++k) ram[i + k] = seeded_byte(value, kind, k);
+        uint64_t word = seeded_word(value, kind);
+        if (fill == BoardFill::small_values) word &= 0x0707070707070707ull;
+        for (int k = 0; k < 8; ++k) ram[i + k] = uint8_t(word >> 8 * k);
     }
+    if (fill == BoardFill::pointers) {
+        for (size_t i = 0; i < sizeof board_state.work_ram_image; i += 4) {
+            uint64_t r = splitmix64(state);
+            uint32_t pointer;
+            if (r % 8 < 2) {
+                uint32_t offset = uint32_t(r >> 16) & 0xFFFE;
+                pointer = offset < 0x8000 ? 0xFEC000 + offset : 0xFF0000 + offset;
+            } else if (r % 8 == 2) {
+                pointer = uint32_t(r >> 32) & (program_rom_size - 2);
+            } else {
+                continue;
+            }
+            memcpy(ram + i, &pointer, 4); // the image holds a long in host order
+        }
+    }
+    if (fill == BoardFill::slots_sparse) {
+        for (uint32_t n = 0; n < object_slot_count; ++n)
+            if (splitmix64(state) % 8 != 0)
+                memset(work_ram_at(object_slot_address(n), object_slot_size), 0, object_slot_size);
+    }
+}
+
+void fill_seeded_registers(uint64_t& state, M68kRegs& regs) {
     for (uint32_t& d : regs.d) {
         uint64_t r = splitmix64(state);
         static constexpr uint32_t masks[4] = {0, 0xF, 0xFFFF, 0xFFFFFFFF};
@@ -143,6 +186,12 @@ void fill_seeded_board(uint64_t seed, M68kRegs& regs) {
     for (int k = 1; k < 8; ++k) regs.a[k] = seeded_work_ram_address(state);
 }
 
+void fill_seeded_board(uint64_t seed, M68kRegs& regs) {
+    uint64_t state = seed;
+    fill_seeded_work_ram(state, BoardFill::mixed);
+    fill_seeded_registers(state, regs);
+}
+
 RoutineRunResult run_routine(size_t index, const M68kRegs& regs, uint64_t budget) {
     job.index = index;
     job.regs = regs;
@@ -150,7 +199,8 @@ RoutineRunResult run_routine(size_t index, const M68kRegs& regs, uint64_t budget
     job.running = false;
     job.result = {};
     job.result.end = RoutineEnd::yielded;
-    request_board_reset(); // a task that ran before starts again at its entry
+    // A task left inside a routine (stopped, or yielded) starts again at its entry.
+    if (!job.at_rest) request_board_reset();
     run_game_frame();
     if (job.running) { // it yielded: the budget ran out, or it waited for the frame's end
         job.running = false;

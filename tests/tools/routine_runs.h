@@ -1,11 +1,12 @@
 // Runs of single registered routines on boards a caller fills, for routine_digest and the
-// routine fuzz target. Each run takes place on the game task from a board reset, with the
-// frame's end put a cycle budget away: a routine that runs past the budget (a walk along a list
-// without its end) yields there as at a frame's end and is left so, and a fatal stop is taken
-// by the board's stop hook and left so too, instead of ending the process. The next run starts
-// the task again from its reset entry, which stands in for the routine registered there (that
-// one still runs as itself when a run names it). A program using these links the test board
-// replacements (tests/support/replacements/board.cpp) for the stop hook.
+// routine fuzz target. Each run takes place on the game task from the runtime's reset state,
+// with the frame's end put a cycle budget away: a routine that runs past the budget (a walk
+// along a list without its end) yields there as at a frame's end and is left so, and a fatal
+// stop is taken by the board's stop hook and left so too, instead of ending the process. The
+// next run after such a run starts the task again from its reset entry, which stands in for
+// the routine registered there (that one still runs as itself when a run names it); after a
+// routine that returned, the task goes on to the next run where it is. A program using these
+// links the test board replacements (tests/support/replacements/board.cpp) for the stop hook.
 #pragma once
 
 #include <cstddef>
@@ -43,10 +44,21 @@ const char* routine_runs_setup();
 size_t routine_count();
 const RegisteredRoutine& routine_at(size_t index);
 
-// Fills the board and the registers from `seed`: the board cleared as at power-on, then every
-// byte of work RAM (the object slots among them) a quarter zero, a quarter 0-7 and half any
-// value; the data registers 0, a small value, a word or any long; a0 an object slot; the other
-// address registers mostly a word address in work RAM, now and then any long.
+// How a seeded fill leaves the work RAM: every byte (the object slots among them) a quarter
+// zero, a quarter 0-7 and half any value; or every byte 0-7 (about a third of them zero), so
+// that counters, indices and type ids lie in their ranges more often; or the first with a quarter
+// of the longs a word address in work RAM and an eighth an even address in the program ROM,
+// so that the walks along pointers go on; or the first with all but about one object slot in
+// eight cleared, so that the walks along the slots find them mostly free.
+enum class BoardFill : uint8_t { mixed, small_values, pointers, slots_sparse };
+
+// Clears the board as at power-on and fills the work RAM from `state` as `fill` says.
+void fill_seeded_work_ram(uint64_t& state, BoardFill fill);
+// Fills the registers from `state`: the data registers 0, a small value, a word or any long;
+// a0 an object slot; the other address registers mostly a word address in work RAM, now and
+// then any long.
+void fill_seeded_registers(uint64_t& state, M68kRegs& regs);
+// Both from `seed`, the work RAM mixed and then the registers.
 void fill_seeded_board(uint64_t seed, M68kRegs& regs);
 
 // Runs routine `index` with `regs`, on the board as the caller left it (the runtime's own reset
