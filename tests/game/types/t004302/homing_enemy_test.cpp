@@ -313,9 +313,9 @@ TEST_F(HomingTest, TouchesSteerTheFlightExceptByClasses12And15AndAbove16) {
 // The three arms of the flight step, each run whole through the handler (state 0x54) and less
 // its callees run alone on the same board and the velocity of its final heading: what is left
 // is the arm's own instructions and a rest that the three arms share. After move.b $1F(a0),d0
-// and its beq.s (taken 10 to the touch reaction) and bne.s on bit 4 (taken 10 to the zone
-// bounce):
-// - no bit 4 (beq.s 8, bne.s 8): jsr rebuild_velocity_from_heading 20; clr.w $2(a0) 16; clr.b
+// and its beq.s (taken 10 to the touch reaction) and btst #4,d0 10 with bne.s (taken 10 to the
+// zone bounce):
+// - no bit 4 (beq.s 8, btst 10, bne.s 8): jsr rebuild_velocity_from_heading 20; clr.w $2(a0) 16; clr.b
 //   $4C(a0) 16; move.b #7,$4D(a0) 16; bra.s 10 past the other two arms.
 // - touch (beq.s 10): subq.b #1,$4C(a0) 16; bcc.s 8; clr.b $4C(a0) 16; tst.w $18(a0) 12; beq.s
 //   8; movea.l $18(a0),a1 16; move.b 6(a1),d0 12; cmpi.b #12, #15 and #16,d0 8 each with beq.s,
@@ -323,7 +323,7 @@ TEST_F(HomingTest, TouchesSteerTheFlightExceptByClasses12And15AndAbove16) {
 //   bounce_heading_off_object 20; jsr random 20; andi.b #$0F,d0 8; subq.b #4,d0 4; add.b
 //   d0,$25(a0) 16; move.b $25(a0),d0 12; moveq #$70,d1 4; jsr velocity_from_direction 20; two
 //   move.l 16 each; bra.s 10 past the zone bounce.
-// - bit 4 (beq.s 8, bne.s 10): jsr bounce_object_by_zone 20; move.b #7,$4C(a0) 16; clr.b
+// - bit 4 (beq.s 8, btst 10, bne.s 10): jsr bounce_object_by_zone 20; move.b #7,$4C(a0) 16; clr.b
 //   $4D(a0) 16; falls into the join.
 TEST_F(HomingTest, TheFlightArmsLaidFirstJumpPastTheOthers) {
     struct Case {
@@ -332,11 +332,11 @@ TEST_F(HomingTest, TheFlightArmsLaidFirstJumpPastTheOthers) {
         int64_t arm;
     };
     const Case cases[] = {
-        {"heading re-derived", 0x01, 8 + 8 + 20 + 16 + 16 + 16 + 10},
+        {"heading re-derived", 0x01, 8 + 10 + 8 + 20 + 16 + 16 + 16 + 10},
         {"touch", 0x00,
          10 + (16 + 8) + 16 + (12 + 8) + 16 + 12 + 3 * (8 + 8) + 20 + 16 + 20 + 20 + (8 + 4) + 16 +
              (12 + 4 + 20 + 16 + 16) + 10},
-        {"zone bounce", 0x10, 8 + 10 + 20 + 16 + 16},
+        {"zone bounce", 0x10, 8 + 10 + 10 + 20 + 16 + 16},
     };
     auto board = [](RamView ram, uint8_t probe) {
         enemy(ram, 0x54, 0);

@@ -124,13 +124,14 @@ TEST(EnemyGeneratorPlacement, SidewaysFirstTryLiesBesideTheView) {
 }
 
 // The axis is tested after the side, with its own branch: tst.b placement_sideways; beq.s
-// taken (10) to the vertical step, not taken (8) to the sideways one, which goes on with a
-// bra.s (10). On the positive side, the first try free either way, against the vertical axis:
+// taken (10) to the vertical step, not taken (8) to the sideways one. On the positive side each
+// axis's step then runs the same moveq #field,d6, tst.b d7, beq.s not taken, move.w #step,d3
+// and bra.s past the other steps. The first try free either way, against the vertical axis:
 TEST(EnemyGeneratorPlacement, TheAxisTestHasItsOwnBranch) {
     struct Case {
         uint8_t sideways;
         int64_t extra;
-    } cases[] = {{0, 0}, {1, 8 + 10 - 10}};
+    } cases[] = {{0, 0}, {1, 8 - 10}};
     int64_t base = 0;
     for (const Case& c : cases) {
         Placement p;
