@@ -13,8 +13,7 @@ constexpr uint32_t heading_lists = 0x0694AE; // ROM longs by heading sector
 
 // The probe offsets: the whole pixels of vector(heading, 0x58).
 void set_probe_offsets(uint32_t a0) {
-    Velocity v = velocity(from_field(a0, slot::heading), 0x58);
-    charge(12); // move.b $25(a0),d0
+    Velocity v = velocity(from_field(a0, slot::heading), 0x58); // move.b $25(a0),d0 in it
     set_step(a0, v);
 }
 

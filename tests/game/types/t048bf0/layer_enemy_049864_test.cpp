@@ -172,9 +172,10 @@ TEST_F(LayerEnemyTest, TheAttackStepRunsOnlyWhileModeBitFiveIsSet) {
 // When the attack timer runs out the pair at 0x049660 + the index is read. Its frame byte 0 ends
 // the list: tst.b d1 with beq.s taken 10, move.w #255,$36(a0) 16, move.w #0,$38(a0) 16 and
 // bclr #5,$3F(a0) 20. A frame byte of 5 falls through (8) to moveq #0,d2 4, move.b
-// attack_table+1(pc,d0.w),d2 14, addi.w #$1070,d2 8, move.w d2,$26(a0) 12, addq.b #2,$39(a0) 16 and cmpi.b #8,$39(a0) 16; an index short of
-// 8 takes the bne.s past the shots (10), and the arm jumps past the end of the list with bra.s
-// 10. The two runs differ only in the frame byte.
+// attack_table+1(pc,d0.w),d2 14, addi.w #$1070,d2 8, move.w d2,$26(a0) 12, addq.b #2,$39(a0)
+// 16 and cmpi.b #8,$39(a0) 16; an index short of 8 takes the bne.s past the shots (10), and
+// the arm jumps past the end of the list with bra.s 10. The two runs differ only in the frame
+// byte.
 TEST_F(LayerEnemyTest, AnAttackFrameJumpsPastTheEndOfTheList) {
     uint64_t cycles[2] = {};
     for (int frame = 0; frame < 2; ++frame) {
