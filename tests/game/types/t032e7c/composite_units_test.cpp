@@ -516,11 +516,11 @@ TEST(CompositeBossUnits, ASlotAtTheLiftsXTakesTheLeftSidesBound) {
         h.ram.w16(o + slot::x, c.x);
         h.ram.w16(o + slot::y, 0x700 + 33);
         h.ram.w16(o + slot::state, 4);
-        M68kRegs r{};
-        r.a[0] = s;
-        h.mark();
-        composite_boss::composite_boss_sequencer_push_objects(r);
-        EXPECT_EQ(h.cycles(), all_free + c.added);
+        M68kRegs lift{};
+        lift.a[0] = s;
+        const uint64_t before = h.cycles();
+        composite_boss::composite_boss_sequencer_push_objects(lift);
+        EXPECT_EQ(h.cycles() - before, all_free + c.added);
         EXPECT_EQ(h.ram.r16(o + slot::state), c.want_state);
     }
 }

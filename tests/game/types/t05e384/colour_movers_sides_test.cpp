@@ -28,10 +28,10 @@ class ColourEdgeSideTest : public FamilyTest {};
 TEST_F(ColourEdgeSideTest, TheSideInD6ChoosesEachTrysStepAndTheMark) {
     struct Case {
         const char* what;
-        uint8_t mark32, mark33, vblank, sideways;
-        uint64_t side; // the side tests and load
-        uint64_t arm;  // one try's arm
-        uint64_t mark; // tst.b d6 and its beq.s
+        uint8_t plus_failed, minus_failed, frame, across_x;
+        uint64_t choice; // the side tests and load
+        uint64_t step;   // one try's arm
+        uint64_t mark;   // tst.b d6 and its beq.s
         bool plus;
     };
     const uint64_t plus_load = 4 + 10, minus_load = 4;
@@ -58,12 +58,12 @@ TEST_F(ColourEdgeSideTest, TheSideInD6ChoosesEachTrysStepAndTheMark) {
         colour_object(h.ram, 0x08);
         h.ram.w16(camera::view_centre_x, 1000);
         h.ram.w16(camera::view_centre_y, 1000);
-        h.ram.w8(flow::side_spawn_mode, c.sideways);
-        h.ram.w8(core::vblank_count + 1, c.vblank);
+        h.ram.w8(flow::side_spawn_mode, c.across_x);
+        h.ram.w8(core::vblank_count + 1, c.frame);
         h.ram.w16(core::random_seed, 0);
         put_grid(h.ram, 0, 0x8000, 0x8000);
-        h.ram.w8(own + 0x32, c.mark32);
-        h.ram.w8(own + 0x33, c.mark33);
+        h.ram.w8(own + 0x32, c.plus_failed);
+        h.ram.w8(own + 0x33, c.minus_failed);
         // The services alone on this board: the free-slot count of record 0x3410 and one
         // probe outside the window.
         uint32_t d0 = 0x3410, a2 = 0, a3 = 0, d5 = 0xFF;
@@ -84,9 +84,9 @@ TEST_F(ColourEdgeSideTest, TheSideInD6ChoosesEachTrysStepAndTheMark) {
         // side); clr.w $32(a0) 16; moveq #3,d7 4; four tries with dbra d7 (10 three times, 14
         // at the end); (the mark); rts 16.
         const uint64_t one_try =
-            random + 8 + 8 + 16 + c.arm + 4 + 12 + 12 + 20 + probe + 4 + 8;
+            random + 8 + 8 + 16 + c.step + 4 + 12 + 12 + 20 + probe + 4 + 8;
         EXPECT_EQ(h.cycles(), (16 + 10) + (16 + 10) + (16 + 8) + random + 12 + 8 + 8 + 24 +
-                                  24 + (8 + 20 + count_free + 8 + 8) + c.side + 16 + 4 +
+                                  24 + (8 + 20 + count_free + 8 + 8) + c.choice + 16 + 4 +
                                   4 * one_try + (3 * 10 + 14) + c.mark + 16 + 16);
         EXPECT_EQ(h.ram.r8(own + 0x32), c.plus ? 0xFF : 0);
         EXPECT_EQ(h.ram.r8(own + 0x33), c.plus ? 0 : 0xFF);
