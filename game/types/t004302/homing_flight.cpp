@@ -13,8 +13,7 @@ constexpr uint32_t heading_lists = 0x0694AE; // ROM longs by heading sector
 
 // The probe offsets: the whole pixels of vector(heading, 0x58).
 void set_probe_offsets(uint32_t a0) {
-    Velocity v = velocity(from_field(a0, slot::heading), 0x58);
-    charge(12); // move.b $25(a0),d0
+    Velocity v = velocity(from_field(a0, slot::heading), 0x58); // move.b $25(a0),d0 in it
     set_step(a0, v);
 }
 
@@ -62,17 +61,21 @@ void homing_enemy_068FC6_flight_step(uint32_t a0) {
         add8_reg(a0, slot::heading, twist);
         set_velocity(a0, from_field(a0, slot::heading), 0x70);
         charge_bra(); // bra.s past the zone bounce to the probe offsets
-    } else if (bne_s((probe & 0x10) != 0)) {
-        charge_jsr_abs_l();
-        bounce_object_by_zone(a0);
-        put8(a0, hit_gate, 7);
-        put8(a0, move_gate, 0);
     } else {
-        rebuild_velocity(a0);
-        put16(a0, slot::aux_word, 0);
-        put8(a0, hit_gate, 0);
-        put8(a0, move_gate, 7);
-        charge_bra(); // bra.s past the touch reaction and the zone bounce
+        // The bit is tested in the probe byte still in d0, as the other probing movers do.
+        charge(10); // btst #4,d0
+        if (bne_s(btst_flag(probe & 0x10))) {
+            charge_jsr_abs_l();
+            bounce_object_by_zone(a0);
+            put8(a0, hit_gate, 7);
+            put8(a0, move_gate, 0);
+        } else {
+            rebuild_velocity(a0);
+            put16(a0, slot::aux_word, 0);
+            put8(a0, hit_gate, 0);
+            put8(a0, move_gate, 7);
+            charge_bra(); // bra.s past the touch reaction and the zone bounce
+        }
     }
     set_probe_offsets(a0);
     cycle_charge_return();

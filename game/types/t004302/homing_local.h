@@ -55,5 +55,6 @@ void homing_enemy_068FC6_dash_step(uint32_t a0);
 void homing_enemy_068FC6_recoil_count(uint32_t a0);
 // homing_flight.cpp
 void homing_enemy_068FC6_expire(uint32_t a0);
+void homing_enemy_068FC6_flight_step(uint32_t a0);
 
 } // namespace t004302_steps

@@ -52,8 +52,10 @@ void object_022F22_aim_rotation(M68kRegs& r) {
     uint8_t i = ram_read8(aim::group_hit_index);
     charge(16); // move.b group_hit_index,d1
     uint32_t passes = 11;
-    bool qualified = false;
-    charge(4); // moveq #11,d7
+    // Both ways out of the dbf leave d7 at 0xFFFF: a qualifying pass also counts itself in d5,
+    // tested after the loop, the form of the sweep turret's look-out.
+    uint8_t qualified = 0;
+    charge(4 + 4); // moveq #11,d7; moveq #0,d5
     for (;;) {
         // Positions past the tables (the byte left at 12 or more by other types) are read at
         // the position modulo 12.
@@ -70,8 +72,8 @@ void object_022F22_aim_rotation(M68kRegs& r) {
                 charge(4 + 14); // move.b d0,d3; sub.b 12(a2,d6.w),d3
                 if (!bpl_s(((f - hi) & 0x80) == 0)) { // bpl.s
                     passes = 0;
-                    qualified = true;
-                    charge(4); // moveq #0,d7
+                    ++qualified;
+                    charge(4 + 4); // addq.b #1,d5; moveq #0,d7
                 }
             }
         }
@@ -83,8 +85,9 @@ void object_022F22_aim_rotation(M68kRegs& r) {
         }
         ram_write8(aim::group_hit_index, i);
         charge(16); // move.b d1,group_hit_index
-        if (!charge_dbcc(passes)) {
-            if (!qualified) {
+        if (!charge_dbcc(passes)) { // dbf d7
+            charge(4); // tst.b d5
+            if (!bne_s(rt::tst_b(qualified))) { // bne.s past the default facing
                 charge(12 + 14); // lea default_facing_table,a2; move.b (a2,d6.w),d0
                 put8_reg(a0, target_facing, data8(default_facing_table + m));
             }

@@ -46,33 +46,53 @@ void generator_place_spawn(M68kRegs& r) {
     charge(8); // cmpi.b #6,d0
     if (bcs_w(rt::lo_b(r.d[0], 6))) return cycle_charge_return(); // bcs.w
 
-    // Axis and side.
-    bool positive;
+    // Axis and side. The side goes into d7 (0xFF the positive side, 0 the negative side) and
+    // each axis's arm picks its step by a test of d7: the form of the wave generator's edge
+    // spawner, whose plus side's load falls through after the frame bit's beq.s and jumps past
+    // the minus side's.
+    uint8_t side = 0;
+    auto positive_side = [&side] {
+        side = 0xFF;
+        charge(4);    // moveq #-1,d7
+        charge_bra(); // bra.s past the negative side
+    };
+    auto negative_side = [&side] {
+        side = 0;
+        charge(4); // moveq #0,d7
+    };
     const Flags pos_marked = rt::tst_b(object_read8(a0, blocked_pos));
     charge(12); // tst.b $32(a0)
     if (bne_s(pos_marked)) { // bne.s negative
-        positive = false;
+        negative_side();
     } else {
         const Flags neg_marked = rt::tst_b(object_read8(a0, blocked_neg));
         charge(12); // tst.b $33(a0)
         if (bne_s(neg_marked)) { // bne.s positive
-            positive = true;
+            positive_side();
         } else {
             const ZFlag bit = rt::btst_flag(ram_read8(core::vblank_count + 1) & 0x02);
             charge(20); // btst #1,vblank_count+1
-            positive = !beq_s(bit); // beq.s
+            if (beq_s(bit)) negative_side(); // beq.s
+            else positive_side();
         }
     }
+    const bool positive = side != 0;
     // The axis: beq.s to the vertical step; the sideways step goes on with a bra.s past it.
     charge(16); // tst.b placement_sideways
     bool sideways = !beq_s(ram_read8(placement_sideways) == 0);
-    if (sideways) charge_bra(); // bra.s past the vertical step
     uint32_t along = sideways ? slot::x : slot::y;
     uint32_t across = sideways ? slot::y : slot::x;
     int16_t step = sideways ? (positive ? 160 : -160) : (positive ? 176 : -192);
     r.d[3] = set_low_word(r.d[3], uint16_t(step));
     r.d[6] = along;
-    charge(8 + 4); // move.w #step,d3; moveq #field,d6
+    charge(4 + 4); // moveq #field,d6; tst.b d7
+    if (!beq_s(rt::tst_b(side))) { // beq.s to the negative step
+        charge(8);    // move.w #step,d3
+        charge_bra(); // bra.s past the other steps
+    } else {
+        charge(8); // move.w #-step,d3
+        if (sideways) charge_bra(); // bra.s past the vertical step
+    }
     object_write16(a0, blocked_pos, 0);
     charge(16); // clr.w $32(a0)
 
@@ -105,10 +125,10 @@ void generator_place_spawn(M68kRegs& r) {
     }
     // Every try was blocked: mark the side.
     charge(4); // tst.w d3
-    positive = !bmi_s(step < 0); // bmi.s
-    object_write8(a0, positive ? blocked_pos : blocked_neg, 0xFF); // st $32(a0) / st $33(a0)
+    const bool mark_positive = !bmi_s(step < 0); // bmi.s
+    object_write8(a0, mark_positive ? blocked_pos : blocked_neg, 0xFF); // st $32(a0) / st $33(a0)
     charge(16); // st.b side(a0)
-    if (positive) charge_bra();
+    if (mark_positive) charge_bra();
     cycle_charge_return();
 }
 

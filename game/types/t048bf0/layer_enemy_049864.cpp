@@ -160,8 +160,12 @@ void layer_enemy_049864_fanfare(uint32_t a0) {
 // 12: the wake animation for 257 frames; then the sounds back, sprite 0x1070, state 16.
 void layer_enemy_049864_wake(uint32_t a0) {
     if (count_wrapped8(a0, wake_timer)) {
+        // The offset byte is widened and added as a word, the form of the structure 052D66's
+        // piece records: moveq #0,d2 before its load, addi.w #$1070,d2 after.
         uint8_t i = get8(a0, wake_index);
-        charge(14 + 14); // move.b wake_table(pc,d0.w),d1; move.b wake_table+1(pc,d0.w),d2
+        // move.b wake_table(pc,d0.w),d1; moveq #0,d2; move.b wake_table+1(pc,d0.w),d2;
+        // addi.w #$1070,d2
+        charge(14 + 4 + 14 + 8);
         put8_reg(a0, wake_timer, data8(wake_table + i));
         put16_reg(a0, slot::sprite_code, uint16_t(0x1070 + data8(wake_table + i + 1)));
         add8(a0, wake_index, 2);
@@ -311,7 +315,9 @@ void layer_enemy_049864_attack(uint32_t a0) {
             put16(a0, attack_timer, 0);
             clear_bits(a0, mode, 0x20);
         } else {
-            charge(14); // move.b attack_table+1(pc,d0.w),d2
+            // moveq #0,d2; move.b attack_table+1(pc,d0.w),d2; addi.w #$1070,d2 (the offset
+            // byte widened and added as a word, as in the wake above)
+            charge(4 + 14 + 8);
             put16_reg(a0, slot::sprite_code, uint16_t(0x1070 + data8(attack_table + i + 1)));
             uint8_t n = add8(a0, attack_index, 2);
             charge(16); // cmpi.b #8,$39(a0)

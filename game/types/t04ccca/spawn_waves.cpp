@@ -37,14 +37,26 @@ void spawn_wave_at_view_edge(M68kRegs& r) {
     const Flags n = free_spawn_slots(r, 0x30D0, 5);
     charge(8); // cmpi.b #5,d0
     if (bcs_s(n)) return cycle_charge_return();
-    bool sideways = ram_read8(flow::side_spawn_mode) != 0;
-    charge(16); // tst.b side_spawn_mode
-    bool first;
-    if (!beq_s(get8(a0, first_side) == 0)) first = false;
-    else if (!beq_s(get8(a0, second_side) == 0)) first = true;
-    else {
+    // The side goes into d6 (0xFF the first side, 0 the second), each try tests the axis and
+    // the side, and the mark tests d6 again: the form of the wave generator's edge spawner.
+    uint8_t side = 0;
+    auto first_side_load = [&side] {
+        side = 0xFF;
+        charge(4);    // moveq #-1,d6
+        charge_bra(); // bra.s past the second side
+    };
+    auto second_side_load = [&side] {
+        side = 0;
+        charge(4); // moveq #0,d6
+    };
+    if (bne_s(rt::tst_b(get8(a0, first_side)))) { // tst.b $32(a0); bne.s to the second side
+        second_side_load();
+    } else if (bne_s(rt::tst_b(get8(a0, second_side)))) { // tst.b $33(a0); bne.s to the first
+        first_side_load();
+    } else {
         charge(20); // btst #1,vblank_count+1
-        first = bne_s(rt::btst_flag(ram_read8(core::vblank_count + 1) & 0x02));
+        if (beq_s(rt::btst_flag(ram_read8(core::vblank_count + 1) & 0x02))) second_side_load();
+        else first_side_load();
     }
     put16(a0, first_side, 0); // clr.w $32(a0): both flags
     uint32_t k = 3;
@@ -52,15 +64,26 @@ void spawn_wave_at_view_edge(M68kRegs& r) {
     do {
         int16_t step = int16_t(int16_t(random(r) & 0xFF) - 128);
         charge(8 + 8); // andi.w #$FF,d0; subi.w #128,d0
-        uint32_t along = sideways ? slot::x : slot::y;  // the fixed step
-        uint32_t across = sideways ? slot::y : slot::x; // the random step
-        add16_reg(a0, across, uint16_t(step));
-        if (sideways) {
-            if (first) add16(a0, along, 144);
-            else add16(a0, along, -144);
+        charge(16); // tst.b side_spawn_mode
+        if (bne_s(rt::tst_b(ram_read8(flow::side_spawn_mode)))) {
+            add16_reg(a0, slot::y, uint16_t(step));
+            charge(4); // tst.b d6
+            if (!beq_s(rt::tst_b(side))) { // beq.s: the second side
+                add16(a0, slot::x, 144);
+                charge_bra(); // bra.s to the probe
+            } else {
+                add16(a0, slot::x, -144);
+            }
         } else {
-            if (first) add16(a0, along, 176);
-            else add16(a0, along, -192);
+            add16_reg(a0, slot::x, uint16_t(step));
+            charge(4); // tst.b d6
+            if (!beq_s(rt::tst_b(side))) { // beq.s: the second side
+                add16(a0, slot::y, 176);
+                charge_bra(); // bra.s to the probe, past the sideways moves
+            } else {
+                add16(a0, slot::y, -192);
+                charge_bra(); // bra.s to the probe, past the sideways moves
+            }
         }
         uint16_t x = object_read16(a0, slot::x);
         uint16_t y = object_read16(a0, slot::y);
@@ -74,8 +97,13 @@ void spawn_wave_at_view_edge(M68kRegs& r) {
             return cycle_charge_return();
         }
     } while (charge_dbcc(k)); // dbra d7
-    put8(a0, first ? first_side : second_side, 0xFF);
-    cycle_charge_return();
+    charge(4); // tst.b d6
+    if (beq_s(rt::tst_b(side))) { // beq.s to the second side's mark
+        put8(a0, second_side, 0xFF);
+    } else {
+        put8(a0, first_side, 0xFF);
+    }
+    cycle_charge_return(); // each mark ends in its own rts
 }
 
 M68K_ROUTINE(0x04FA40, spawn_wave_at_view_edge);

@@ -53,9 +53,13 @@ bool take_hit(M68kRegs& r) {
 bool call_take_hit(M68kRegs& r) {
     charge_bsr_w();
     bool destroyed = take_hit(r);
+    // Each way out loads its answer into d0 before its rts, the form of the structure 01E710's
+    // damage step.
+    r.d[0] = destroyed ? 0xFFFFFFFFu : 0;
+    charge(4); // moveq #-1,d0 / moveq #0,d0
     done();
     charge(4); // tst.w d0
-    return !beq_s(!destroyed);
+    return !beq_s(rt::tst_w(r.d[0]));
 }
 
 // 0x05250E: multipart_enemy_0523BE_block_take_hit (0x05250E, 0x052562, 0x0525B6, 0x05260C).

@@ -47,9 +47,13 @@ bool check_hit(M68kRegs& r) {
             done();
         }
     }
+    // Each way out loads its answer into d0 before its rts, the form of the structure 01E710's
+    // damage step.
+    r.d[0] = destroyed ? 0xFFFFFFFFu : 0;
+    charge(4); // moveq #-1,d0 / moveq #0,d0
     done();
     charge(4); // tst.w d0
-    return !beq_s(!destroyed);
+    return !beq_s(rt::tst_w(r.d[0]));
 }
 
 // One piece of the build: spawned from the structure's piece record, placed 24k pixels below

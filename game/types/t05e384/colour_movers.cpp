@@ -22,15 +22,33 @@ constexpr uint32_t drift_speeds = 0x061738; // ROM, 8 bytes by the list entry sh
 constexpr uint16_t home_line = 464;
 
 // One try of the edge spawner from the position reached: true when it found a free cell.
-bool edge_try(uint32_t a0, bool across_x, bool plus) {
+// `side` is d6 (0xFF the plus side, 0 the minus side); each try tests the axis and the side,
+// the form of the wave generator's edge spawner.
+bool edge_try(uint32_t a0, uint8_t side) {
     uint16_t r = random();
     uint16_t d = uint16_t((r & 0xFF) - 128);
     charge(8 + 8); // andi.w #$FF,d0; subi.w #128,d0
-    uint32_t scatter = across_x ? slot::y : slot::x, along = across_x ? slot::x : slot::y;
-    uint16_t step = across_x ? 128 : 160;
-    object_write16(a0, scatter, uint16_t(object_read16(a0, scatter) + d));
-    object_write16(a0, along, uint16_t(object_read16(a0, along) + (plus ? step : -step)));
-    charge(16 + 20); // add.w d0,field(a0); addi.w #step,field(a0)
+    charge(16); // tst.b side_spawn_mode
+    if (bne_s(rt::tst_b(ram_read8(flow::side_spawn_mode)))) {
+        field_steps::add16_reg(a0, slot::y, d);
+        charge(4); // tst.b d6
+        if (!beq_s(rt::tst_b(side))) { // beq.s: the minus side
+            add16(a0, slot::x, 128);
+            charge_bra(); // bra.s to the probe
+        } else {
+            add16(a0, slot::x, -128);
+        }
+    } else {
+        field_steps::add16_reg(a0, slot::x, d);
+        charge(4); // tst.b d6
+        if (!beq_s(rt::tst_b(side))) { // beq.s: the minus side
+            add16(a0, slot::y, 160);
+            charge_bra(); // bra.s to the probe, past the sideways moves
+        } else {
+            add16(a0, slot::y, -160);
+            charge_bra(); // bra.s to the probe, past the sideways moves
+        }
+    }
     // A point outside the grid's window has no cell: it counts as blocked.
     uint32_t cell = 0xFF;
     charge(4 + 12 + 12); // moveq #-1,d5; move.w 8(a0),d0; move.w $C(a0),d1
@@ -57,20 +75,32 @@ void colour_script_edge_spawner(uint32_t a0) {
     object_write16(a0, slot::y, ram_read16(camera::view_centre_y));
     charge(24 + 24); // move.w view_centre_x,8(a0); move.w view_centre_y,$C(a0)
     if (!free_slots_at_least(edge_child, 5)) return cycle_charge_return();
-    bool plus;
-    if (!beq_s(get8(a0, plus_edge_failed) == 0)) plus = false;
-    else if (!beq_s(get8(a0, minus_edge_failed) == 0)) plus = true;
-    else {
+    // The side goes into d6: the plus side's load falls through after the frame bit's beq.s
+    // and jumps past the minus side's, as in the wave generator's edge spawner.
+    uint8_t side = 0;
+    auto plus_side = [&side] {
+        side = 0xFF;
+        charge(4);    // moveq #-1,d6
+        charge_bra(); // bra.s past the minus side
+    };
+    auto minus_side = [&side] {
+        side = 0;
+        charge(4); // moveq #0,d6
+    };
+    if (bne_s(rt::tst_b(get8(a0, plus_edge_failed)))) { // tst.b $32(a0); bne.s to the minus
+        minus_side();
+    } else if (bne_s(rt::tst_b(get8(a0, minus_edge_failed)))) { // tst.b $33(a0); bne.s
+        plus_side();
+    } else {
         charge(20); // btst #1,vblank_count+1
-        plus = !beq_s((ram_read8(core::vblank_count + 1) & 0x02) == 0);
+        if (beq_s(rt::btst_flag(ram_read8(core::vblank_count + 1) & 0x02))) minus_side();
+        else plus_side();
     }
     put16(a0, plus_edge_failed, 0);
-    charge(16); // tst.b side_spawn_mode
-    const bool across_x = !beq_s(rt::tst_b(ram_read8(flow::side_spawn_mode)));
     uint32_t d7 = 3;
     charge(4); // moveq #3,d7
     do {
-        if (edge_try(a0, across_x, plus)) {
+        if (edge_try(a0, side)) {
             uint32_t c = spawn(a0, edge_child);
             if (c != 0) {
                 put16(c, slot::state, 8);
@@ -80,8 +110,13 @@ void colour_script_edge_spawner(uint32_t a0) {
             return cycle_charge_return();
         }
     } while (charge_dbcc(d7)); // dbra d7
-    put8(a0, plus ? plus_edge_failed : minus_edge_failed, 0xFF);
-    cycle_charge_return();
+    charge(4); // tst.b d6
+    if (beq_s(rt::tst_b(side))) { // beq.s to the minus side's mark
+        put8(a0, minus_edge_failed, 0xFF);
+    } else {
+        put8(a0, plus_edge_failed, 0xFF);
+    }
+    cycle_charge_return(); // each mark ends in its own rts
 }
 
 // 0x06169E: drifter set-up: keeps its position as home, loads its delay, shows in front and moves

@@ -6,6 +6,7 @@
 #include "board/registry.h"
 #include "game/types/t027cac/t027cac.h"
 #include "tests/support/routine_stand_ins.h"
+#include "game/types/t004302/homing_local.h"
 #include "tests/game/types/t004302/fixture.h"
 
 using namespace t004302_test;
@@ -313,17 +314,17 @@ TEST_F(HomingTest, TouchesSteerTheFlightExceptByClasses12And15AndAbove16) {
 // The three arms of the flight step, each run whole through the handler (state 0x54) and less
 // its callees run alone on the same board and the velocity of its final heading: what is left
 // is the arm's own instructions and a rest that the three arms share. After move.b $1F(a0),d0
-// and its beq.s (taken 10 to the touch reaction) and bne.s on bit 4 (taken 10 to the zone
-// bounce):
-// - no bit 4 (beq.s 8, bne.s 8): jsr rebuild_velocity_from_heading 20; clr.w $2(a0) 16; clr.b
-//   $4C(a0) 16; move.b #7,$4D(a0) 16; bra.s 10 past the other two arms.
+// and its beq.s (taken 10 to the touch reaction) and btst #4,d0 10 with bne.s (taken 10 to the
+// zone bounce):
+// - no bit 4 (beq.s 8, btst 10, bne.s 8): jsr rebuild_velocity_from_heading 20; clr.w $2(a0)
+//   16; clr.b $4C(a0) 16; move.b #7,$4D(a0) 16; bra.s 10 past the other two arms.
 // - touch (beq.s 10): subq.b #1,$4C(a0) 16; bcc.s 8; clr.b $4C(a0) 16; tst.w $18(a0) 12; beq.s
 //   8; movea.l $18(a0),a1 16; move.b 6(a1),d0 12; cmpi.b #12, #15 and #16,d0 8 each with beq.s,
 //   beq.s and bcc.s 8; move.b 7(a1),7(a0) 20; move.b #7,$4C(a0) 16; jsr
 //   bounce_heading_off_object 20; jsr random 20; andi.b #$0F,d0 8; subq.b #4,d0 4; add.b
 //   d0,$25(a0) 16; move.b $25(a0),d0 12; moveq #$70,d1 4; jsr velocity_from_direction 20; two
 //   move.l 16 each; bra.s 10 past the zone bounce.
-// - bit 4 (beq.s 8, bne.s 10): jsr bounce_object_by_zone 20; move.b #7,$4C(a0) 16; clr.b
+// - bit 4 (beq.s 8, btst 10, bne.s 10): jsr bounce_object_by_zone 20; move.b #7,$4C(a0) 16; clr.b
 //   $4D(a0) 16; falls into the join.
 TEST_F(HomingTest, TheFlightArmsLaidFirstJumpPastTheOthers) {
     struct Case {
@@ -332,11 +333,11 @@ TEST_F(HomingTest, TheFlightArmsLaidFirstJumpPastTheOthers) {
         int64_t arm;
     };
     const Case cases[] = {
-        {"heading re-derived", 0x01, 8 + 8 + 20 + 16 + 16 + 16 + 10},
+        {"heading re-derived", 0x01, 8 + 10 + 8 + 20 + 16 + 16 + 16 + 10},
         {"touch", 0x00,
          10 + (16 + 8) + 16 + (12 + 8) + 16 + 12 + 3 * (8 + 8) + 20 + 16 + 20 + 20 + (8 + 4) + 16 +
              (12 + 4 + 20 + 16 + 16) + 10},
-        {"zone bounce", 0x10, 8 + 10 + 20 + 16 + 16},
+        {"zone bounce", 0x10, 8 + 10 + 10 + 20 + 16 + 16},
     };
     auto board = [](RamView ram, uint8_t probe) {
         enemy(ram, 0x54, 0);
@@ -694,3 +695,56 @@ TEST(HomingStateRoutines, EveryStateAddressRunsItsRoutine) {
 }
 
 } // namespace
+
+// The flight step's test of the probe's bit 4, its gate run out: subq.b #1,$4D(a0) 16; bcc.s
+// not taken 8; move.b #0,$4D(a0) 16; move.b $1F(a0),d0 12; beq.s not taken 8; btst #4,d0 10;
+// bne.s: not taken 8 without the bit, then jsr rebuild_velocity_from_heading 20, move.w
+// #0,$2(a0) 16, move.b #0,$4C(a0) 16, move.b #7,$4D(a0) 16 and bra.s 10; taken 10 with it,
+// then jsr bounce_object_by_zone 20, move.b #7,$4C(a0) 16 and move.b #0,$4D(a0) 16. Then the
+// probe offsets: move.b $25(a0),d0 12; moveq #$58,d1 4; jsr velocity_from_direction 20; swap
+// d2 4; move.b d2,$1C(a0) 12; swap d3 4; move.b d3,$1D(a0) 12; rts 16. The callees' own times
+// are probed alone on a board of the same.
+TEST_F(HomingTest, TheFlightStepTestsBitFourOfTheProbeWithBtst) {
+    struct Case {
+        const char* what;
+        uint8_t probe;
+        uint64_t arm;
+    };
+    const Case cases[] = {
+        {"no bit 4", 0x01, 8 + 20 + 16 + 16 + 16 + 10},
+        {"bit 4", 0x11, 10 + 20 + 16 + 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SyntheticRom rom = enemy_rom({{0x54, 0x06951E}});
+        auto board = [&c](RamView ram) {
+            enemy(ram, 0x54, 0);
+            ram.w8(own + 0x4C, 0);
+            ram.w8(own + 0x4D, 0);
+            ram.w8(own + 0x1F, c.probe);
+        };
+        uint64_t callee = 0;
+        {
+            RoutineHarness h(rom);
+            board(h.ram);
+            uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, a2 = 0,
+                     a3 = 0, x = 0;
+            h.mark();
+            if (c.probe & 0x10) bounce_object_by_zone(own);
+            else rebuild_velocity_from_heading(d0, d1, d2, d3, d4, d5, d6, own, a1, a2, a3, x);
+            callee = h.cycles();
+        }
+        RoutineHarness h(rom);
+        board(h.ram);
+        h.mark();
+        t004302_steps::homing_enemy_068FC6_flight_step(own);
+        const uint64_t whole = h.cycles();
+        uint32_t d0 = h.ram.r8(own + slot::heading), d1 = 0x58, d2 = 0, d3 = 0, a1 = 0, x = 0;
+        h.mark();
+        velocity_from_direction(d0, d1, d2, d3, a1, x);
+        const uint64_t vector = h.cycles();
+        EXPECT_EQ(whole, (16 + 8) + 16 + (12 + 8) + 10 + c.arm + callee +
+                             (12 + 4 + 20 + vector + 4 + 12 + 4 + 12) + 16);
+        EXPECT_EQ(h.ram.r8(own + 0x4C), c.probe & 0x10 ? 7 : 0);
+    }
+}

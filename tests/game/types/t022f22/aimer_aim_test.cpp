@@ -24,13 +24,13 @@ TEST(MultiModeAimer, RotationWithNoActivePlayerSetsTheDefaultFacingAndLeavesTheP
 }
 
 // The same rotation's time, from position 7: bsr.w 18; move.l #0,$40(a0) 24; move.b $21(a0),d6
-// 12; move.b group_hit_index,d1 16; moveq #11,d7 4; twelve passes of move.b d1,d2 4,
-// add.b d2,d2 4, add.b d2,d2 4, lea rotation_test_table,a1 12, movea.l (a1,d2.w),a1 18,
-// jsr (a1) 16 to btst #n,active_players_mask 20 and rts 16, beq.s taken 10 (no player in
+// 12; move.b group_hit_index,d1 16; moveq #11,d7 4; moveq #0,d5 4; twelve passes of move.b
+// d1,d2 4, add.b d2,d2 4, add.b d2,d2 4, lea rotation_test_table,a1 12, movea.l (a1,d2.w),a1
+// 18, jsr (a1) 16 to btst #n,active_players_mask 20 and rts 16, beq.s taken 10 (no player in
 // play), addq.b #1,d1 4, cmpi.b #12,d1 8, bne.s taken 10 (at the wrap not taken 8 and
 // moveq #0,d1 4), move.b d1,group_hit_index 16 and dbf d7 (10 looping, 14 at the end); then
-// lea default_facing_table,a2 12, move.b (a2,d6.w),d0 14, move.b d0,$46(a0) 12, rts 16;
-// addq.b #1,$3A(a0) 16; rts 16.
+// tst.b d5 4, bne.s not taken 8, lea default_facing_table,a2 12, move.b (a2,d6.w),d0 14,
+// move.b d0,$46(a0) 12, rts 16; addq.b #1,$3A(a0) 16; rts 16.
 TEST(MultiModeAimer, TheRotationsPlayerTestsEachTakeTheirBeqWhenNoPlayerIsInPlay) {
     constexpr uint32_t pass = 4 + 4 + 4 + 12 + 18 + 16 + 20 + 16 + 10 + 4 + 8 + 16;
     constexpr uint32_t passes = 12 * pass + 11 * 10 + (8 + 4) + 11 * 10 + 14;
@@ -43,7 +43,7 @@ TEST(MultiModeAimer, TheRotationsPlayerTestsEachTakeTheirBeqWhenNoPlayerIsInPlay
     t.h.mark();
     run(t, 0x02356C);
     EXPECT_EQ(t.h.cycles(),
-              18u + 24 + 12 + 16 + 4 + passes + 12 + 14 + 12 + 16 + 16 + 16);
+              18u + 24 + 12 + 16 + 4 + 4 + passes + 4 + 8 + 12 + 14 + 12 + 16 + 16 + 16);
     EXPECT_EQ(t.h.ram.r8(gun + 0x46), 11);
 }
 

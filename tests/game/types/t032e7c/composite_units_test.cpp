@@ -483,3 +483,44 @@ TEST(CompositeBossUnits, APushTakesItsSlotLoopsTimes) {
         EXPECT_EQ(h.cycles(), c.cycles) << c.launched_slot;
     }
 }
+
+// A slot right under the lift's x takes the left side's bound (the right side is for a slot
+// whose x is above the lift's): the bcc.s after cmp.w d0,d4 taken 10, move.w d4,d1 4, subi.w
+// #48,d1 8, cmp.w d0,d1 4, then bcc.s: not taken 8 within reach; taken 10 for a lift at x 16,
+// whose x - 48 wraps above the slot's. The slot 33 below the lift: move.w $0C(a1),d0 12, addi.w
+// #32,d0 8, cmp.w d0,d5 4, bcs.s taken 10, subi.w #144,d0 8, cmp.w d0,d5 4, bcs.s taken 10,
+// move.w #$48,$20(a1) 16. The rest as in the side test above.
+TEST(CompositeBossUnits, ASlotAtTheLiftsXTakesTheLeftSidesBound) {
+    struct Case {
+        uint16_t x;
+        uint64_t added;
+        uint16_t want_state;
+    };
+    const uint64_t all_free = 12 + 12 + 12 + 4 + 16 * (8 + 10 + 8) + 15 * 10 + 14 + 16;
+    const uint64_t live = -10 + 8 + 16 + 8 + 12 + 4;
+    const uint64_t left = 10 + 4 + 8 + 4;
+    const uint64_t pushed = (12 + 8 + 4 + 10) + (8 + 4 + 10) + 16;
+    const Case cases[] = {
+        {0xC00, live + left + 8 + pushed, 0x48},
+        {16, live + left + 10, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        Units u;
+        RoutineHarness h(u.rom);
+        const uint32_t s = unit_slot[1];
+        h.ram.w16(s + slot::x, c.x);
+        h.ram.w16(s + slot::y, 0x700);
+        const uint32_t o = 0xFEEF60 + 5 * 0x60;
+        h.ram.w16(o, 0x50);
+        h.ram.w16(o + slot::x, c.x);
+        h.ram.w16(o + slot::y, 0x700 + 33);
+        h.ram.w16(o + slot::state, 4);
+        M68kRegs lift{};
+        lift.a[0] = s;
+        const uint64_t before = h.cycles();
+        composite_boss::composite_boss_sequencer_push_objects(lift);
+        EXPECT_EQ(h.cycles() - before, all_free + c.added);
+        EXPECT_EQ(h.ram.r16(o + slot::state), c.want_state);
+    }
+}

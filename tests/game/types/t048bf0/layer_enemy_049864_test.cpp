@@ -171,10 +171,11 @@ TEST_F(LayerEnemyTest, TheAttackStepRunsOnlyWhileModeBitFiveIsSet) {
 
 // When the attack timer runs out the pair at 0x049660 + the index is read. Its frame byte 0 ends
 // the list: tst.b d1 with beq.s taken 10, move.w #255,$36(a0) 16, move.w #0,$38(a0) 16 and
-// bclr #5,$3F(a0) 20. A frame byte of 5 falls through (8) to move.b attack_table+1(pc,d0.w),d2
-// 14, move.w d2,$26(a0) 12, addq.b #2,$39(a0) 16 and cmpi.b #8,$39(a0) 16; an index short of
-// 8 takes the bne.s past the shots (10), and the arm jumps past the end of the list with bra.s
-// 10. The two runs differ only in the frame byte.
+// bclr #5,$3F(a0) 20. A frame byte of 5 falls through (8) to moveq #0,d2 4, move.b
+// attack_table+1(pc,d0.w),d2 14, addi.w #$1070,d2 8, move.w d2,$26(a0) 12, addq.b #2,$39(a0)
+// 16 and cmpi.b #8,$39(a0) 16; an index short of 8 takes the bne.s past the shots (10), and
+// the arm jumps past the end of the list with bra.s 10. The two runs differ only in the frame
+// byte.
 TEST_F(LayerEnemyTest, AnAttackFrameJumpsPastTheEndOfTheList) {
     uint64_t cycles[2] = {};
     for (int frame = 0; frame < 2; ++frame) {
@@ -193,7 +194,7 @@ TEST_F(LayerEnemyTest, AnAttackFrameJumpsPastTheEndOfTheList) {
         EXPECT_EQ(h.ram.r8(own + 0x3F), frame ? 0x20 : 0x00);
         EXPECT_EQ(children(16, 0x3D30), 0u);
     }
-    const uint64_t end = 10 + 16 + 16 + 20, next = 8 + 14 + 12 + 16 + 16 + 10 + 10;
+    const uint64_t end = 10 + 16 + 16 + 20, next = 8 + 4 + 14 + 8 + 12 + 16 + 16 + 10 + 10;
     EXPECT_EQ(cycles[1] - cycles[0], next - end);
 }
 

@@ -184,4 +184,22 @@ TEST(LargestStructureColumn, MemberFourLeavesOnTheStandingMembersBeforeTheFlagTe
     EXPECT_EQ(cycles[1] - cycles[0], uint64_t((8 + 16 + 10) - 10));
 }
 
+// The last fall's test of the members left reads the mask byte alone: the byte after it (+0x45
+// of the first member) does not hold the spawns back.
+TEST(LargestStructureColumn, TheLastFallReadsTheMaskByteAlone) {
+    for (uint8_t next_byte : {0x00, 0x80}) {
+        SCOPED_TRACE(int(next_byte));
+        StructureRom rom = column_rom();
+        FamilyTest t(rom);
+        std::vector<uint32_t> m = build(t);
+        t.h.ram.w16(core::vblank_count, 0);
+        destroy_in_order(t, m, {0, 1, 2, 3});
+        t.h.ram.w8(first + 0x45, next_byte);
+        destroy_in_order(t, m, {4});
+        EXPECT_EQ(t.h.ram.r8(first + 0x44), 0);
+        EXPECT_NE(child_of(0x2F60), 0u);
+        EXPECT_NE(child_of(0x35D0), 0u);
+    }
+}
+
 } // namespace
