@@ -33,8 +33,9 @@
 // warned of, and refused in the tree's builds with VORLANE_WERROR (scripts/test.sh, CI); a drop
 // that is meant is cast to void with a comment saying why.
 //
-// A decision of the port that is no branch of the board's program (a guard of its own) is a
-// plain `if` on a plain value, with a comment saying so where it stands.
+// A decision of the port that is no branch of the board's program is a plain `if` on a plain
+// value, with a comment on its line or directly above it that says it is "the port's own guard"
+// (the one marker by which scripts/check_charge_timing.py lets such a decision pass).
 #pragma once
 
 #include <concepts>

@@ -154,6 +154,7 @@ from charge_timing.rules import CONTROL_HELPER_HEADERS, RULE_LABELS, RULES, clas
     code_lines, rule_faults
 from charge_timing.code_rules import CODE_RULE_LABELS, CODE_RULES, TreeIndex, code_rule_faults
 from charge_timing.slip_rules import SLIP_RULE_LABELS, SLIP_RULES, SlipIndex, slip_rule_faults
+from charge_timing.slip_base import PORT_GUARDS_PASSED
 
 
 def main():
@@ -231,8 +232,10 @@ def main():
     labels = dict(RULE_LABELS, **CODE_RULE_LABELS, **SLIP_RULE_LABELS)
     every_rule = RULES + CODE_RULES + SLIP_RULES
     counts = {rule: sum(1 for f in found if f[1] == rule) for rule in every_rule}
-    print("%d faults of the rules on branches, comments and operands: %s" % (
-        len(found), "; ".join("%d %s" % (counts[r], labels[r]) for r in every_rule)))
+    print("%d faults of the rules on branches, comments and operands: %s; %d decisions passed "
+          "as the port's own guard" % (
+              len(found), "; ".join("%d %s" % (counts[r], labels[r]) for r in every_rule),
+              len(set(PORT_GUARDS_PASSED))))
     return status
 
 
