@@ -18,6 +18,17 @@
 # charged bra, the port's own guard and a loop with no DBcc; a bool handed to a branch helper whose
 # value (its last assignment) is another compare than the mnemonic's, two, or none in sight (a
 # parameter); a function or lambda that returns an Imm, beside a consteval one and Imm variables.
+# Then the blind spots those rules had: a comment that speaks of the port but is not the marker of
+# the port's own guard (or lies apart from the decision), beside the marker on the line, over two
+# lines and at a loop's exit (the summary counts the decisions the marker lets pass); a bool cast
+# to bool, a struct member or an array element handed to a branch, beside a cast of a bool whose
+# compare is the mnemonic's and a member declared as typed flags; a member function, operator()
+# and conversion that return an Imm, beside a consteval member; a branch or DBcc result dropped
+# by a cast to void, std::ignore or a [[maybe_unused]] variable and the plain if after it, beside
+# a variable dropped and a kept result decided on; an Scc result in an if, a while, a branch
+# helper or a bool handed to one, beside an Scc byte stored; and a producer's width against the
+# last instruction that leaves the flags (subq.b, addq.w, andi.w, tst.w beside a returned
+# producer), beside the right widths and an addq to an address register, which leaves them.
 string(CONCAT charge_timing_slips_faults
   "game/types/t001000/bools\\.cpp:14: bne_s\\(bool\\(given\\)\\) hands the branch a bool that "
   "the[^\n]*\n"
