@@ -19,22 +19,26 @@
 // Producers: btst_flag and z_word (a ZFlag), tst_b/w/l and cmp_b/w/l (a Flags), and nothing
 // else: each type's constructor is private and names them as friends (there is no z_flag or
 // flags_nzvc to make one from bools). They take the instruction's operands, integers, and no
-// bool: a bool argument picks a deleted overload, so `rt::z_word(x == y)`, `rt::btst_flag(done)`
-// or `rt::tst_b(done)` does not compile (an integer made from a bool, `rt::z_word(int(done))`,
-// is not refused). A step that leaves a computed Z for its caller makes it with the instruction
-// that sets it on the board: btst_flag for a btst, z_word for a routine's Z word, tst_ or cmp_
-// for a test or compare (`rt::cmp_w(a, b)` after cmp.w b,a).
+// bool: a bool argument (either operand of a compare) picks a deleted overload, so
+// `rt::z_word(x == y)`, `rt::btst_flag(done)`, `rt::tst_b(done)` or `rt::cmp_w(far, 32)` does not
+// compile (an integer made from a bool, `rt::z_word(int(done))`, is not refused). A step that
+// leaves a computed Z for its caller makes it with the instruction that sets it on the board:
+// btst_flag for a btst, z_word for a routine's Z word, tst_ or cmp_ for a test or compare
+// (`rt::cmp_w(a, b)` after cmp.w b,a).
 //
 // Readers: the branch, DBcc and Scc helpers below, and nothing else. ZFlag's Z is private to the
 // eq/ne helpers; Flags' bits are private to FlagsReader, whose readings are private to the
 // helpers of the mnemonics, so `if (FlagsReader::eq(rt::tst_b(s)))` does not compile. Every
 // branch, DBcc and Scc helper (these and board/m68k.h's on a bool) returns the path taken (for
 // Scc, the byte set) and is [[nodiscard]]: a call that drops it, while a plain `if` decides, is
-// warned of, and refused in the tree's builds with VORLANE_WERROR (scripts/test.sh, CI); a drop
-// that is meant is cast to void with a comment saying why.
+// warned of, and refused in the tree's builds with VORLANE_WERROR (scripts/test.sh, CI). A drop
+// that is meant (a test that times a helper alone) is cast to void with a comment saying why; in
+// game/, board/ and sound/ scripts/check_charge_timing.py refuses every drop, `(void)`,
+// `std::ignore =` or a [[maybe_unused]] variable, and a plain `if` after it.
 //
-// A decision of the port that is no branch of the board's program (a guard of its own) is a
-// plain `if` on a plain value, with a comment saying so where it stands.
+// A decision of the port that is no branch of the board's program is a plain `if` on a plain
+// value, with a comment on its line or directly above it that says it is "the port's own guard"
+// (the one marker by which scripts/check_charge_timing.py lets such a decision pass).
 #pragma once
 
 #include <concepts>
@@ -55,12 +59,21 @@ inline Flags tst_l(uint32_t x);
 inline Flags cmp_b(uint32_t a, uint32_t b);
 inline Flags cmp_w(uint32_t a, uint32_t b);
 inline Flags cmp_l(uint32_t a, uint32_t b);
-// A bool is no Z word, no tested bits and no operand: refused.
+// A bool is no Z word, no tested bits and no operand (of a compare, on either side): refused.
 template <std::same_as<bool> B> ZFlag z_word(B) = delete;
 template <std::same_as<bool> B> ZFlag btst_flag(B) = delete;
 template <std::same_as<bool> B> Flags tst_b(B) = delete;
 template <std::same_as<bool> B> Flags tst_w(B) = delete;
 template <std::same_as<bool> B> Flags tst_l(B) = delete;
+template <typename A, typename B>
+    requires std::same_as<A, bool> || std::same_as<B, bool>
+Flags cmp_b(A, B) = delete;
+template <typename A, typename B>
+    requires std::same_as<A, bool> || std::same_as<B, bool>
+Flags cmp_w(A, B) = delete;
+template <typename A, typename B>
+    requires std::same_as<A, bool> || std::same_as<B, bool>
+Flags cmp_l(A, B) = delete;
 } // namespace rt
 
 // The readers, declared here so that the types can name them as friends (defined below).

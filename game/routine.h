@@ -55,11 +55,11 @@ inline void charge(uint32_t n) { cycle_charge_plain(n); }
 //   `c ? a : b` of two constexpr Imms, the result of a function or lambda returning
 //   `const Imm16&`, `*p` or `p[i]` of a pointer, or a `const Imm16&` bound at run time does not
 //   compile when handed to a parameter.
-// - not by move: the move constructor is deleted, so `std::move` of an Imm and a function that
-//   returns a parameter or variable (`return v;`, `return c ? std::move(a) : std::move(b);`) do
-//   not compile; nor by width conversion (`Imm16(imm8)` is deleted; a table entry of another
-//   width is handed on as its integer, `s.value.value`); nor by assignment (deleted, and the
-//   members are const).
+// - not by move: the move constructors are deleted (from an Imm and from a const Imm), so
+//   `std::move` of an Imm, const, constexpr or not, and a function that returns a parameter or
+//   variable (`return v;`, `return c ? std::move(a) : std::move(b);`) do not compile; nor by
+//   width conversion (`Imm16(imm8)` is deleted; a table entry of another width is handed on as
+//   its integer, `s.value.value`); nor by assignment (deleted, and the members are const).
 // A parameter itself is a non-const Imm, and a non-const Imm is copied at run time: that is
 // how a helper hands its parameter on to the next. So the compiler does not refuse a choice at
 // run time among non-const Imms (`c ? a : b` of two parameters; a variable or array of Imms,
@@ -100,6 +100,7 @@ struct Imm {
     // A copy of a non-const Imm (a parameter handed on): at run time too.
     constexpr Imm(Imm& o) : value(o.value), quick(o.quick), moveq(o.moveq) {}
     Imm(Imm&&) = delete;
+    Imm(const Imm&&) = delete;
     // An immediate of another width: refused.
     template <typename U>
     Imm(const Imm<U>&) = delete;

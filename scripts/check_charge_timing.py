@@ -110,16 +110,21 @@ The rules of charge_timing/slip_rules.py refuse the slips that compile and that 
 leave alone:
 - an `if` on a read of the board, on the result of a step that charges and returns it
   undecided (no branch charged in it, or a condition computed past its branches), or on a
-  register right after a charged test, with no branch helper, unless a comment on it or above
-  says the test is the port's own ("the port's own guard", "no branch of the board's");
+  register right after a charged test, with no branch helper, unless a comment on its line or
+  directly above it holds the one marker of the port's own guard, the words "the port's own
+  guard" (first letter capital or not, over a line break or not); the summary counts the
+  decisions the marker lets pass;
 - an if/else on a branch with code after its join (or after the enclosing if whose arm it
   ends, its arms then charging themselves) whose arms both charge, neither returning (return,
   break, continue, an rts charged) nor charging or naming a bra or jmp; a join followed only by
   the return, an arm of the port's own bookkeeping, the body of a routine called just before
   (each arm ends in its rts) and a comment that the tail is written out on each arm ("twice",
   "each arm") are left alone;
-- a tst, cmp or cmpi whose width is not the typed producer's or compare helper's of its branch
-  (tst.w over tst_b), or, for tst, not the width of the read its branch tests whole;
+- an instruction that leaves the flags (the last of its comment that does: tst, cmp, move, add,
+  subq, and, or, a shift, ...; not movea, lea or addq to an address register) whose width is not
+  the typed producer's or compare helper's of its branch (tst.w over tst_b, subq.b over cmp_w)
+  or of a typed producer the code makes beside it (`return rt::tst_b(d0);`), or, for tst, not
+  the width of the read its branch tests whole;
 - a `name.w` or `name(pc)` operand at a constant of a source file (no header's address) out of
   reach: a .w's sign-extended 16 bits, a d16's 32 KB or an indexed d8's 128 bytes around the
   routine's address, its length allowed;
@@ -131,10 +136,19 @@ leave alone:
 - an indexed operand whose statement reads one fixed address;
 - a test of a data register whose branch decides on other registers only;
 - a break or return out of a loop whose back edge is a DBcc, under an if that charges no branch,
-  unless a comment names the bra, jmp or rts or says the test is the port's own;
-- a bool variable handed to a branch helper whose last value before the call is not a compare
-  of the mnemonic's shape (two compares are refused), or that its function gives no value;
-- a function or lambda that returns an Imm8, Imm16 or Imm32 (not a consteval one).
+  unless a comment names the bra, jmp or rts or is the marker of the port's own guard;
+- a bool variable handed to a branch helper (also cast to bool: `bool(x)`,
+  `static_cast<bool>(x)`) whose last value before the call is not a compare of the mnemonic's
+  shape (two compares, or an Scc's byte, are refused), or that its function gives no value; and a
+  struct member or array element handed so (`s.flag`, `p->flag`, `flags[i]`), whose value is
+  out of sight (a member the file declares as a typed condition code passes);
+- a function, member function (an operator or a conversion among them) or lambda that returns
+  an Imm8, Imm16 or Imm32 (not a consteval one);
+- a branch, DBcc or Scc result dropped (cast to void, assigned to std::ignore, kept in a
+  [[maybe_unused]] variable), and a plain `if` right after the drop; the tests that time a
+  helper alone drop its result on purpose, with a comment, outside the tree's sources;
+- an Scc helper's result (scc_d, seq_d, sne_d) decided on as a branch: in an if's or a while's
+  condition or handed to a branch helper.
 The typed condition codes of board/condition_codes.h (ZFlag, Flags: tst_w, cmp_w, btst_flag,
 z_word and every function of the tree that returns one, and the variables declared so) take any
 branch, DBcc or Scc helper: the type makes each read the flag of its mnemonic.
@@ -154,6 +168,7 @@ from charge_timing.rules import CONTROL_HELPER_HEADERS, RULE_LABELS, RULES, clas
     code_lines, rule_faults
 from charge_timing.code_rules import CODE_RULE_LABELS, CODE_RULES, TreeIndex, code_rule_faults
 from charge_timing.slip_rules import SLIP_RULE_LABELS, SLIP_RULES, SlipIndex, slip_rule_faults
+from charge_timing.slip_base import PORT_GUARDS_PASSED
 
 
 def main():
@@ -231,8 +246,10 @@ def main():
     labels = dict(RULE_LABELS, **CODE_RULE_LABELS, **SLIP_RULE_LABELS)
     every_rule = RULES + CODE_RULES + SLIP_RULES
     counts = {rule: sum(1 for f in found if f[1] == rule) for rule in every_rule}
-    print("%d faults of the rules on branches, comments and operands: %s" % (
-        len(found), "; ".join("%d %s" % (counts[r], labels[r]) for r in every_rule)))
+    print("%d faults of the rules on branches, comments and operands: %s; %d decisions passed "
+          "as the port's own guard" % (
+              len(found), "; ".join("%d %s" % (counts[r], labels[r]) for r in every_rule),
+              len(set(PORT_GUARDS_PASSED))))
     return status
 
 

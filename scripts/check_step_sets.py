@@ -28,13 +28,16 @@ otherwise move to another function of its name when any set grows. The check rep
   only;
 - in particular, a namespace that using-declares a function and also declares its own function
   of that name, and a namespace that using-declares one name from two namespaces;
-- a function of a step set that shares its name with another function of that set, unless
-  scripts/step_set_overloads.txt (below the tree) lists each of them, and a listed one that the
-  sets no longer have: an overload takes calls without any lookup changing
-  (`put16(uint32_t, uint32_t, int)` beside the Imm16 form takes every `put16(a0, f, 0)`). A
-  function is told from another by its template head (with its requires-clause) and its
-  parameter types, without their names and defaults. --list-overloads prints the list as the
-  tree has it, to be written over the file on purpose.
+- a function of a step set that shares its name with another function of that set, where a
+  call may move between them: an overload takes calls without any lookup changing
+  (`put16(uint32_t, uint32_t, int)` beside the Imm16 form takes every `put16(a0, f, 0)`).
+  Several functions of one name pass when no two of them take the same count of parameters
+  (a default makes a range of counts), or when all but one take a template tag that a call
+  cannot deduce (a template parameter with no default that no parameter's type names: the call
+  names the tag, `palette_hi<GroupLoad::field_ori>(r, v)`, or reaches the one without);
+  otherwise each of them that takes a count of parameters another takes is refused. A function
+  is told from another by its template head (with its requires-clause, also one over several
+  lines) and its parameter types, without their names and defaults.
 
 A namespace alias (`namespace fsa = field_steps;`, at file scope, in a namespace or in a
 function) stands for the namespace it names wherever a directive or a using-declaration names
@@ -52,7 +55,7 @@ one line or going on over the next ones: `inline uint16_t` above `get16(...)`, a
 and its requires-clause above the function); a using-declaration, a using-directive or an alias
 may go on over the next two lines.
 
-Usage: check_step_sets.py ROOT [--at-least N] [--list-overloads]. Exits 1 on a fault, and with
+Usage: check_step_sets.py ROOT [--at-least N]. Exits 1 on a fault, and with
 --at-least N also
 when fewer than N scopes are checked, so that the check cannot pass by reading nothing; an
 unknown option or a second word after the tree is refused with status 2.
@@ -103,8 +106,6 @@ TYPE_WORDS = frozenset(("const", "volatile", "unsigned", "signed", "long", "shor
                         "char", "bool", "float", "double", "struct", "class", "enum",
                         "typename"))
 QUALIFIERS = frozenset(("const", "volatile", "struct", "class", "enum", "typename"))
-# The step sets' overloads that are meant: several functions of one name in one set.
-OVERLOADS = os.path.join("scripts", "step_set_overloads.txt")
 
 
 def strip(text):
@@ -136,6 +137,7 @@ class Tree:
         #                            the function's aliases or None)
         self.aliases = {}    # namespace of an alias -> (written, the namespace it stands in)
         self.signatures = {}  # (step set, name) -> {signature: (file, line)}
+        self.shapes = {}  # signature -> (fewest parameters, most, whether it takes a tag)
 
 
 class File:
@@ -173,17 +175,7 @@ def signature(name, template, text):
     """How a function's declarations are told apart: its template head, name and parameter
     types, without the parameters' names and defaults."""
     words = []
-    depth, start = 0, 0
-    pieces = []
-    for i, c in enumerate(text + ","):
-        if c in "(<[{":
-            depth += 1
-        elif c in ")>]}":
-            depth -= 1
-        elif c == "," and depth == 0:
-            pieces.append(text[start:i])
-            start = i + 1
-    for piece in pieces:
+    for piece in top_pieces(text):
         piece = re.sub(r"\s+", " ", piece.split("=")[0]).strip()
         piece = re.sub(r"\s*([&*])\s*", r"\1 ", piece).strip()
         # The last word is the parameter's name when it is no type word and a type stands
@@ -255,8 +247,10 @@ def read_file(tree, root, path):
             candidate = None
             stripped = line.strip()
             joined = 1  # the lines the candidate is read from
-            if pending and stripped.startswith("requires"):
-                # The template head's clause: the declaration follows on the next line.
+            if pending and (stripped.startswith("requires") or
+                            pending[0].count("(") > pending[0].count(")")):
+                # The template head's clause (also one that goes on over more lines): the
+                # declaration follows on the next line.
                 pending = (pending[0] + " " + stripped, pending[1], pending[2] + 1)
             elif pending and stripped and not line.startswith("#"):
                 candidate = (pending[0] + " " + stripped, pending[1])
@@ -277,8 +271,9 @@ def read_file(tree, root, path):
                     listed = parameters(following)
                     if listed is not None:
                         template = re.match(r"^(?:%s)?" % TEMPLATE, candidate[0]).group(0)
-                        tree.signatures.setdefault((namespace[0], name), {}).setdefault(
-                            signature(namespace[0] + "::" + name, template, listed), at)
+                        told = signature(namespace[0] + "::" + name, template, listed)
+                        tree.signatures.setdefault((namespace[0], name), {}).setdefault(told, at)
+                        tree.shapes.setdefault(told, shape(template, listed))
             elif (candidate and UNFINISHED.match(stripped) and
                   not candidate[0].startswith(NOT_STARTS) and joined < 5):
                 pending = (candidate[0], candidate[1], joined)
@@ -501,41 +496,56 @@ def collision(name, sources, path):
     return (max(places), "reach", "%s comes from %s" % (name, " and ".join(named)))
 
 
-def step_overloads(tree):
-    """{signature: (name, (file, line))} of every function of a step set that shares its name
-    with another function of that set."""
-    return {s: (name, at) for (_, name), sigs in tree.signatures.items() if len(sigs) > 1
-            for s, at in sigs.items()}
+def top_pieces(text):
+    """The pieces of a list at its top level (parameters, template parameters)."""
+    pieces, depth, start = [], 0, 0
+    for i, c in enumerate(text + ","):
+        if c in "(<[{":
+            depth += 1
+        elif c in ")>]}":
+            depth -= 1
+        elif c == "," and depth == 0:
+            pieces.append(text[start:i].strip())
+            start = i + 1
+    return [p for p in pieces if p and p != "void"]
 
 
-def overload_faults(tree, root):
-    """The faults of the step sets' overloads against the list of those meant (OVERLOADS): an
-    overload it does not hold, and one it holds that the sets do not have."""
-    listed = {}
-    try:
-        with open(os.path.join(root, OVERLOADS), encoding="utf-8") as f:
-            for number, line in enumerate(f, 1):
-                line = line.split("#")[0].strip()
-                if line:
-                    listed.setdefault(line, number)
-    except FileNotFoundError:
-        pass
-    except (OSError, UnicodeDecodeError) as e:
-        print("vorlane: check_step_sets.py: cannot read %s: %s"
-              % (OVERLOADS, getattr(e, "strerror", None) or e), file=sys.stderr)
-        sys.exit(2)
-    actual = step_overloads(tree)
+def shape(template, listed):
+    """(the fewest parameters a call may give, the most, whether the function takes a template
+    tag that a call cannot deduce): a template parameter with no default that no parameter's
+    type names, so that a call reaches the function only by naming it (`palette_hi<Load>(r)`)."""
+    parameters = top_pieces(listed)
+    fewest = sum(1 for p in parameters if "=" not in p)
+    head = re.match(r"^template\s*<(.*?)>", template, re.S)
+    tagged = False
+    for piece in top_pieces(head.group(1)) if head else ():
+        name = re.search(r"([A-Za-z_]\w*)\s*$", piece)
+        if "=" not in piece and name and not re.search(r"\b%s\b" % name.group(1), listed):
+            tagged = True
+    return fewest, len(parameters), tagged
+
+
+def overload_faults(tree):
+    """The overloads of a step set that a call may move between: several functions of one name
+    in one set pass when no two of them take the same count of parameters (defaults counted), or
+    when all but one take a template tag a call cannot deduce (the call names the tag, or
+    reaches the one without); otherwise each function of the name that takes a count of
+    parameters another takes is refused."""
     faults = set()
-    for s, (name, at) in actual.items():
-        if s not in listed:
-            faults.add((at, "overload",
-                        "%s is one of several functions of its name in its step set, which %s "
-                        "does not list: a call of %s may move to it" % (s, OVERLOADS, name)))
-    for s, number in listed.items():
-        if s not in actual:
-            faults.add(((OVERLOADS, number), "stale",
-                        "%s is no longer one of several functions of its name in a step set"
-                        % s))
+    for (_, name), sigs in tree.signatures.items():
+        if len(sigs) < 2:
+            continue
+        shapes = {s: tree.shapes[s] for s in sigs}
+        meets = {s for s in sigs for o in sigs if o != s and
+                 shapes[s][0] <= shapes[o][1] and shapes[o][0] <= shapes[s][1]}
+        untagged = [s for s in sigs if not shapes[s][2]]
+        if not meets or len(untagged) <= 1:
+            continue
+        for s in sorted(meets):
+            faults.add((sigs[s], "overload",
+                        "%s is one of several functions of its name in its step set that take "
+                        "its count of parameters, and %d of them take no template tag a call "
+                        "must name: a call of %s may move to it" % (s, len(untagged), name)))
     return faults
 
 
@@ -562,7 +572,6 @@ def tree_files(root, tops):
 
 def main():
     root, options = read_arguments("check_step_sets.py", sys.argv[1:], ("game",),
-                                   flags=("--list-overloads",),
                                    values={"--at-least": (int, "a number")}, usage=__doc__)
     at_least = options["--at-least"] or 0
     tree = Tree()
@@ -575,13 +584,6 @@ def main():
         for problem in problems:
             print("vorlane: check_step_sets.py: %s" % problem, file=sys.stderr)
         return 2
-    if options["--list-overloads"]:
-        print("# The overloads of the step sets that are meant: functions of one name in one "
-              "set.\n# Rewritten by: python3 scripts/check_step_sets.py . --list-overloads > "
-              "%s" % OVERLOADS)
-        for s in sorted(step_overloads(tree)):
-            print(s)
-        return 0
     faults = set()
     for path, line, written, where, aliases in tree.step_directives:
         target = resolve(tree, written, where, path, aliases)
@@ -591,7 +593,7 @@ def main():
             faults.add(((path, line), "directive",
                         "using namespace %s brings a whole step set in: using-declare the "
                         "steps called, or name the set at the call" % named))
-    faults |= overload_faults(tree, root)
+    faults |= overload_faults(tree)
     lookup = Lookup(tree)
     checked = 0
     scopes = 0
@@ -612,13 +614,13 @@ def main():
     for (path, line), kind, message in sorted(faults):
         print("%s:%d: %s" % (path, line, message))
     counts = {kind: sum(1 for f in faults if f[1] == kind)
-              for kind in ("directive", "reach", "own", "twice", "overload", "stale")}
+              for kind in ("directive", "reach", "own", "twice", "overload")}
     print("%d scopes checked, %d names looked up in them: %d using-directives of a step set "
           "in game/; %d names reached from two namespaces; %d names using-declared beside the "
           "namespace's own; %d names using-declared from two namespaces; %d overloads of a "
-          "step not listed; %d listed overloads the step sets do not have"
+          "step that a call may move between"
           % (scopes, checked, counts["directive"], counts["reach"], counts["own"],
-             counts["twice"], counts["overload"], counts["stale"]))
+             counts["twice"], counts["overload"]))
     status = 1 if faults else 0
     if scopes < at_least:
         print("only %d scopes checked, fewer than the %d this tree had" % (scopes, at_least))

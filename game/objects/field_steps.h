@@ -264,9 +264,9 @@ inline bool holds_record_type(uint32_t address, uint16_t record) {
 // `handler` (a stored object address is checked before it is written through; address 0 never
 // holds one).
 inline bool holds_handler(uint32_t address, Imm32 handler) {
-    // Address 0 and handler id 0 are the port's own guards: neither holds a handler, so the
-    // long compared is taken as one unequal to the handler.
     uint32_t held = ~handler.value;
+    // Address 0 and handler id 0 are each the port's own guard: neither holds a handler, so
+    // the long compared is taken as one unequal to the handler.
     if (address != 0) {
         uint16_t id = object_read16(address, slot::handler_id);
         if (id != 0) held = rt::data32(runner::object_handler_table + sign_extend16(id));

@@ -32,7 +32,7 @@ Distances measure(bool with_x, uint32_t a0, uint32_t& d4, uint32_t& d5, uint32_t
     for (uint32_t n = 1; n <= 3; ++n) {
         r.present[n] = (mask >> (n - 1)) & 1;
         charge(20); // btst #n-1,active_players_mask
-        if (!bne_s(r.present[n])) {
+        if (!bne_s(((mask >> (n - 1)) & 1) != 0)) {
             r.d[n] = 0x7FFF;
             *ids[n] = 0;
             charge(8 + 4); // move.w #$7FFF,dn; moveq #0,dn

@@ -14,7 +14,8 @@ from .slip_base import *  # noqa: F401,F403
 def plain_decision_faults(path, lines, codes, text, line_at, slips, named_at):
     """An `if` that decides on a board value with no branch helper: a read of the board, a step
     that charges and returns its value undecided (no branch charged in it), or anything right
-    after a charged test that no branch follows, unless a comment says it is the port's own."""
+    after a charged test that no branch follows, unless a comment on its line or directly above
+    it says it is the port's own guard."""
     faults = []
     for m in re.finditer(r"\bif\s*\(", text):
         condition, _ = call_argument(text, m.end() - 1)
@@ -38,11 +39,11 @@ def plain_decision_faults(path, lines, codes, text, line_at, slips, named_at):
             if tests and named[-1][1] in TESTS and not ANY_BRANCH.search(codes[k - 1]) and \
                     REGISTER_VALUE.search(condition):
                 why = "the flags of %s, charged before it" % tests[-1][0]
-        if why is None or any(PORT_GUARD.search(c) for c in said_above(lines, number)):
+        if why is None or port_guarded(path, lines, number):
             continue
         faults.append(("plain decision", number, "if (%s) decides on %s with no branch helper: "
-                       "the branch of its mnemonic (beq_s, bmi_s, ...), or a comment that the "
-                       "test is the port's own" % (short(condition), why)))
+                       "the branch of its mnemonic (beq_s, bmi_s, ...), or a comment directly "
+                       "above it that it is the port's own guard" % (short(condition), why)))
     return faults
 
 
@@ -190,7 +191,8 @@ def loop_exit_faults(path, lines, codes, text, line_at, slips):
                 continue
             k = line_at(at)
             said = said_above(lines, line_at(start)) + [comment_of(lines[k - 1]) or ""]
-            if any(PORT_GUARD.search(c) or JUMP_NAMED.search(c) for c in said):
+            if any(JUMP_NAMED.search(c) for c in said) or \
+                    port_guarded(path, lines, line_at(start), [comment_of(lines[k - 1]) or ""]):
                 continue
             faults.append(("loop exit", k, "%s leaves the DBcc loop of line %d under if (%s), "
                            "which charges no branch: the way out is a Bcc of its own" % (
@@ -198,6 +200,9 @@ def loop_exit_faults(path, lines, codes, text, line_at, slips):
     return faults
 
 
+# A member of a struct (`s.flag`, `p->flag`) or an element of an array (`flags[i]`), negated or
+# not: its value is given where the check cannot follow it.
+BOOL_PART = re.compile(r"^(!?)\s*([A-Za-z_]\w*(?:\s*(?:\.|->)\s*[A-Za-z_]\w*|\s*\[[^\[\]]*\])+)$")
 INVERSE = {"eq": "ne", "ne": "eq", "mi": "pl", "pl": "mi", "cs": "cc", "cc": "cs", "lt": "ge",
            "ge": "lt", "hi": "ls", "ls": "hi", "gt": "le", "le": "gt"}
 
@@ -213,11 +218,21 @@ def bool_condition_faults(path, lines, codes, text, line_at, typed):
     starts, _ = line_locator(codes)
     for m, argument, number in helper_calls(BRANCH_HELPER, text, line_at):
         a = unwrapped(" ".join(argument.split()))
-        v = BOOL_VARIABLE.match(a)
-        if not v or typed_argument(a, typed) or v.group(2) in ("true", "false"):
-            continue
         condition, size = m.group(1), m.group(2)
         if condition in ("vs", "vc"):
+            continue
+        c = BOOL_CAST.match(a)
+        inner = unwrapped(c.group(2)) if c and balanced(c.group(2)) else a
+        v = bool_variable(a)
+        part = None if v else BOOL_PART.match(inner)
+        if part and not typed_argument(re.split(r"\.|->|\[", part.group(2))[-1 if not
+                                            part.group(2).endswith("]") else 0].strip(), typed):
+            faults.append(("bool condition", number, "b%s_%s(%s) hands the branch %s, whose "
+                           "value the check cannot follow: write the compare in the call" % (
+                               condition, size, short(a), "an element of an array" if
+                               part.group(2).endswith("]") else "a member of a struct")))
+            continue
+        if not v or typed_argument(v.group(2), typed) or v.group(2) in ("true", "false"):
             continue
         function = owner[number - 1]
         first = number
@@ -238,6 +253,8 @@ def bool_condition_faults(path, lines, codes, text, line_at, typed):
         for value in values:
             if ANY_BRANCH.search(value):
                 reason = "it holds a branch helper's result, charged already"
+            elif SCC_HELPERS.search(value):
+                reason = "it holds the byte an Scc sets, which charges no branch"
             else:
                 found, reason = conditions_of(value)
                 if found is not None:
@@ -251,4 +268,56 @@ def bool_condition_faults(path, lines, codes, text, line_at, typed):
                 faults.append(("bool condition", number, "%s: %s = %s: %s" % (
                     call, name, short(value), reason)))
                 break
+    return faults
+
+
+# The helpers whose result is the path taken or the byte set: a branch, DBcc or Scc helper.
+DECIDING_HELPER = r"(?:rt::)?(?:b(?:eq|ne|cs|cc|hi|ls|ge|lt|gt|le|mi|pl|vs|vc)_[sw]|" \
+    r"charge_db(?:cc|eq|ne)|s(?:cc|eq|ne)_d)\s*\("
+# A result dropped: cast to void, assigned to std::ignore or kept in a [[maybe_unused]] variable.
+DROPPED = re.compile(r"(?:\(\s*void\s*\)|\bstatic_cast\s*<\s*void\s*>\s*\(|\bstd::ignore\s*=|"
+                     r"\[\[\s*maybe_unused\s*\]\]\s*(?:const\s+)?(?:auto|bool)\s*&{0,2}\s*\w+\s*"
+                     r"(?:=|\{))[\s(!]*(%s)" % DECIDING_HELPER)
+
+
+def dropped_branch_faults(path, lines, codes, text, line_at):
+    """A branch, DBcc or Scc helper whose result is dropped (`(void)beq_s(...)`, `std::ignore =
+    ...`, a [[maybe_unused]] variable): the path the helper charged is then no path the code
+    takes, and a plain `if` after it decides in its place; both are refused. (A test that times
+    a helper alone drops its result on purpose, with a comment: it lies outside the tree.)"""
+    faults = []
+    for m in DROPPED.finditer(text):
+        number = line_at(m.start())
+        helper = m.group(1).split("::")[-1].rstrip("( ")
+        faults.append(("dropped branch", number, "%s drops the result of %s: the code takes "
+                       "the path the helper charges, in an if or a loop on its result" % (
+                           short(text[m.start():text.find(";", m.start())]), helper)))
+        end = text.find(";", m.start())
+        after = re.match(r"\s*if\s*\(", text[end + 1:]) if end >= 0 else None
+        if after:
+            condition, _ = call_argument(text, end + after.end())
+            if condition is not None and not ANY_BRANCH.search(condition) and \
+                    not SCC_HELPERS.search(condition):
+                faults.append(("dropped branch", line_at(end + after.end()), "if (%s) decides "
+                               "after the dropped %s with no branch helper" % (
+                                   short(condition), helper)))
+    return faults
+
+
+def scc_branch_faults(path, lines, codes, text, line_at):
+    """An Scc helper's result (scc_d, seq_d, sne_d) decided on as a branch: in an if's or a
+    while's condition or handed to a branch helper. An Scc sets a byte and charges no branch;
+    the branch on it is a Bcc (tst.b d0; bne.s) of its own."""
+    faults = []
+    for m in re.finditer(r"\b(if|while)\s*\(|%s" % BRANCH_HELPER.pattern, text):
+        argument, _ = call_argument(text, m.end() - 1)
+        if argument is None or not SCC_HELPERS.search(argument) or \
+                m.group(1) and ANY_BRANCH.search(argument):
+            continue  # (a branch helper in an if's condition is read as its own)
+        scc = SCC_HELPERS.search(argument).group(0).rstrip("(")
+        where = "%s (%s)" % (m.group(1), short(argument)) if m.group(1) else \
+            "b%s_%s(%s)" % (m.group(2), m.group(3), short(argument))
+        faults.append(("scc branch", line_at(m.start()), "%s decides on the byte that %s sets: "
+                       "an Scc charges no branch, the branch on its byte is a Bcc of its own" % (
+                           where, scc)))
     return faults

@@ -21,33 +21,60 @@ READ_WIDTHS = {name: width for name, width in ACCESS_HELPERS.items() if "write" 
 def branches_after_test(lines, codes, number):
     """Each branch helper of the test's line `number` and of the next code line (unless that
     line charges an instruction of its own): (its match, its argument)."""
-    window = [number]
-    k = next_code_line(lines, number)
-    if k and not CHARGE_CALL.search(codes[k - 1]):
-        window.append(k)
-    for w in window:
+    for w in producer_lines(lines, codes, number):
         for m in BRANCH_HELPER.finditer(codes[w - 1]):
             argument, _ = call_argument(codes[w - 1], m.end() - 1)
             if argument is not None:
                 yield m, argument
 
 
+# The instructions that leave the flags of their size (a test, a move, arithmetic and logic,
+# a shift), whose width a typed producer or compare helper of the code beside them takes; a
+# quick add or subtract to an address register leaves the flags as they were.
+FLAG_SETTERS = {"tst", "cmp", "cmpi", "cmpm", "move", "add", "addi", "addq", "addx", "sub", "subi",
+                "subq", "subx", "and", "andi", "or", "ori", "eor", "eori", "neg", "negx", "not",
+                "clr", "ext", "lsl", "lsr", "asl", "asr", "rol", "ror", "roxl", "roxr"}
+# The instructions that leave the flags alone: the flags the code tests are an earlier one's.
+FLAGS_KEPT = {"movea", "adda", "suba", "lea", "pea", "exg", "movem", "nop", "bra", "bsr", "jmp",
+              "jsr", "rts", "dbra", "st", "sf"}
+TYPED_SIZED = re.compile(r"(?<![\w:])(?:rt::)?(tst|cmp)_([bwl])\(")
+
+
+def flags_left(named):
+    """The named instruction whose flags the code after the comment tests: the last that sets
+    them (none when that one's width is no flag width: btst, mulu, an unsized form)."""
+    for item in reversed(named):
+        name, ops = item[1], item[3]
+        if name in FLAGS_KEPT or re.match(r"^(?:b[a-z]{2}|db[a-z]{1,2}|s[a-z]{2})$", name) and \
+                name not in FLAG_SETTERS:
+            continue
+        if name in ("addq", "subq") and ops and REG_A.match(ops[-1].lower()):
+            continue
+        return item if name in FLAG_SETTERS and item[2] in ("b", "w", "l") else None
+    return None
+
+
 def test_width_faults(path, lines, codes, named_at, constants):
-    """A test whose comment names another width than the code's test beside it: the typed
-    producer or compare helper of its branch (tst.w over tst_b, cmpi.l over cmp_w), or the read
-    its branch tests whole (tst.l over a word read)."""
+    """An instruction that leaves the flags (a test, a move, an add, ...) whose comment names
+    another width than the code's test beside it: the typed producer or compare helper of its
+    branch (tst.w over tst_b, cmpi.l over cmp_w, subq.b over cmp_w), a typed producer the code
+    makes there (`return rt::tst_b(d0);` beside tst.w), or, for a tst, the read its branch tests
+    whole (tst.l over a word read)."""
     faults = []
     for number, named in named_at.items():
-        tests = [item for item in named if item[1] in ("tst", "cmp", "cmpi", "cmpa") and item[2]]
-        if len(tests) != 1 or tests[0] is not [i for i in named if i[1] in TESTS][-1]:
+        left = flags_left(named)
+        if left is None:
             continue
-        text_item, name, size, ops, _ = tests[0]
+        text_item, name, size, ops, _ = left
+        verb = "tests" if name in ("tst", "cmp", "cmpi", "cmpm") else "leaves the flags of"
+        seen = set()
         for m, argument in branches_after_test(lines, codes, number):
             a = unwrapped(" ".join(argument.split()))
             sizes = {x.group(2) for x in SIZED_TEST.finditer(a)}
+            seen |= {x.group(0) for x in TYPED_SIZED.finditer(a)}
             if sizes and size not in sizes:
-                faults.append(("test width", number, "%s tests a %s, but b%s_%s(%s) tests a "
-                               "%s" % (text_item, WIDTH_NAMES[ACCESS_WIDTHS[size]],
+                faults.append(("test width", number, "%s %s a %s, but b%s_%s(%s) tests a "
+                               "%s" % (text_item, verb, WIDTH_NAMES[ACCESS_WIDTHS[size]],
                                        m.group(1), m.group(2), short(argument),
                                        " or ".join(WIDTH_NAMES[ACCESS_WIDTHS[x]]
                                                    for x in sorted(sizes)))))
@@ -64,7 +91,26 @@ def test_width_faults(path, lines, codes, named_at, constants):
                                    m.group(2), short(argument),
                                    WIDTH_NAMES[READ_WIDTHS[whole.group(1)]],
                                    whole.group(1))))
+        for w in producer_lines(lines, codes, number):
+            for x in TYPED_SIZED.finditer(codes[w - 1]):
+                if x.group(0) in seen or x.group(2) == size:
+                    continue
+                seen.add(x.group(0))
+                faults.append(("test width", number, "%s %s a %s, but the code makes the flags "
+                               "of a %s (%s)" % (text_item, verb, WIDTH_NAMES[ACCESS_WIDTHS[size]],
+                                                 WIDTH_NAMES[ACCESS_WIDTHS[x.group(2)]],
+                                                 x.group(0).rstrip("("))))
     return faults
+
+
+def producer_lines(lines, codes, number):
+    """The charge's line and the next code line, unless that one charges an instruction of its
+    own: where the code makes the flags the comment's instruction leaves."""
+    window = [number]
+    k = next_code_line(lines, number)
+    if k and not CHARGE_CALL.search(codes[k - 1]):
+        window.append(k)
+    return window
 
 
 NAMED_OPERAND = re.compile(r"^([A-Za-z_]\w*)(?:\+(\$[0-9A-Fa-f]+|\d+))?"
@@ -337,22 +383,28 @@ def tested_register_faults(path, lines, codes, named_at):
 
 IMM_TYPE = (r"(?:const\s+)?(?:(?:rt|operand)::)?(?:Imm(?:8|16|32)\b|Imm\s*<[^<>;()]*>)\s*"
             r"(?:const\s*)?[&*]*")
+# A function's name: a plain or qualified one, or an operator's (`operator()`, `operator[]`,
+# `operator+`), a member's as much as a free function's.
 IMM_FUNCTION = re.compile(r"(?:^|[\s;{}(,])((?:(?:inline|static|constexpr|consteval|extern|friend|"
-                          r"virtual|\[\[nodiscard\]\])\s+)*)%s\s*([A-Za-z_][\w:]*)\s*\(" % IMM_TYPE)
+                          r"virtual|\[\[nodiscard\]\])\s+)*)%s\s*((?:[A-Za-z_]\w*::)*(?:operator"
+                          r"\s*(?:\(\s*\)|\[\s*\]|[^\s\w()\[\];]+)|[A-Za-z_]\w*))\s*\(" % IMM_TYPE)
+# A member that converts its object to an Imm (`operator Imm16() const`).
+IMM_CONVERSION = re.compile(r"\boperator\s+(%s)\s*\(\s*\)" % IMM_TYPE)
 IMM_TRAILING = re.compile(r"\)\s*(?:mutable\s*)?(?:constexpr\s*)?(?:noexcept\s*)?->\s*%s"
                           % IMM_TYPE)
 PARAMETER = re.compile(r"^\s*(?:const\s+)?[A-Za-z_][\w:<>,\s]*?[&*\s]\s*[A-Za-z_]\w*\s*(?:=.*)?$")
 
 
 def imm_result_faults(path, codes, text, line_at):
-    """A function or lambda that returns an Imm (Imm8, Imm16, Imm32): a result is a value made
-    at run time, which would reach a helper that takes its Imm as a constant of the program. A
-    consteval function's result is a constant, and passes."""
+    """A function, member function (an operator or a conversion among them) or lambda that
+    returns an Imm (Imm8, Imm16, Imm32): a result is a value made at run time, which would reach
+    a helper that takes its Imm as a constant of the program. A consteval function's result is
+    a constant, and passes."""
     faults = []
     for m in IMM_FUNCTION.finditer(text):
         if "consteval" in m.group(1) or m.group(2) in KEYWORDS:
             continue
-        open_at = text.index("(", m.end(2))
+        open_at = m.end() - 1
         parameters, close = call_argument(text, open_at)
         if parameters is None:
             continue
@@ -365,6 +417,10 @@ def imm_result_faults(path, codes, text, line_at):
         faults.append(("imm result", line_at(m.start(2)), "%s returns an Imm: an immediate is a "
                        "constant of the program, handed on as the helper's operand, never a "
                        "function's result" % m.group(2)))
+    for m in IMM_CONVERSION.finditer(text):
+        faults.append(("imm result", line_at(m.start()), "operator %s converts an object to an "
+                       "Imm: an immediate is a constant of the program, never a function's "
+                       "result" % " ".join(m.group(1).split())))
     for m in IMM_TRAILING.finditer(text):
         faults.append(("imm result", line_at(m.start()), "a function or lambda returns an Imm "
                        "(-> %s): an immediate is a constant of the program, never a function's "

@@ -161,6 +161,22 @@ SHAPES = {
 TESTS = {"cmp", "cmpi", "cmpa", "cmpm", "tst", "btst"}
 # A variable handed to a branch helper, negated or not (`found`, `!found`).
 BOOL_VARIABLE = re.compile(r"^(!?)\s*([A-Za-z_]\w*)$")
+# A bool wrapped in a cast (`bool(x)`, `static_cast<bool>(x)`), read as the value it wraps.
+BOOL_CAST = re.compile(r"^(!?)\s*(?:bool|static_cast\s*<\s*bool\s*>)\s*\((.*)\)$")
+
+
+def bool_variable(argument):
+    """The BOOL_VARIABLE match of a branch helper's argument that is a variable, negated or not,
+    also in a cast to bool (`!bool(found)` is read as `!found`), or None."""
+    a = unwrapped(" ".join(argument.split()))
+    c = BOOL_CAST.match(a)
+    if c and balanced(c.group(2)):
+        inner = unwrapped(c.group(2))
+        if BOOL_VARIABLE.match(inner):
+            negated = c.group(1) != BOOL_VARIABLE.match(inner).group(1)
+            return BOOL_VARIABLE.match(("!" if negated else "") + inner.lstrip("! "))
+        return None
+    return BOOL_VARIABLE.match(a)
 
 
 def nested_blanked(text):
@@ -431,10 +447,10 @@ def rule_faults(path, lines, addresses, constants, typed=frozenset()):
         number = line_at(m.start())
         condition, size = m.group(1), m.group(2)
         helpers.setdefault(number, []).append((condition, size, argument))
-        # A bool variable is followed to its initialiser by the bool condition rule
-        # (slip_rules.py); every other argument is read here.
-        reason = not typed_argument(argument, typed) and not BOOL_VARIABLE.match(
-            unwrapped(" ".join(argument.split()))) and shape_fault(condition, argument)
+        # A bool variable (also one cast to bool) is followed to its initialiser by the bool
+        # condition rule (slip_rules.py); every other argument is read here.
+        reason = not typed_argument(argument, typed) and not bool_variable(argument) and \
+            shape_fault(condition, argument)
         if reason:
             faults.append(("branch condition", number, "b%s_%s(%s): %s" % (
                 condition, size, short(argument), reason)))

@@ -14,9 +14,26 @@ CALL = re.compile(r"(?<![\w.])(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*)\s*(?:<[^<>;()]*>
 KEYWORDS = {"if", "for", "while", "switch", "return", "catch", "sizeof", "static_cast",
             "reinterpret_cast", "const_cast", "decltype", "alignof", "defined"}
 SCC_HELPERS = re.compile(r"\bs(?:cc|eq|ne)_d\(")
-# The comment by which the code says a decision is the port's own, no branch of the board's
-# program (board/condition_codes.h): "the port's own guard", "no branch of the board's".
-PORT_GUARD = re.compile(r"\bport's\b|\bthe port\b|\bno branch of the board", re.I)
+# The one marker by which the code says a decision is the port's own guard, no branch of the
+# board's program (board/condition_codes.h): a comment on the decision's line or directly above
+# it with the words "the port's own guard" (its first letter may be a capital; the words may run
+# on over the comment's next line).
+PORT_GUARD = re.compile(r"\b[Tt]he port's own guard\b")
+# The decisions that a rule would refuse and the marker lets pass, (path, line) each: the
+# check's summary counts them.
+PORT_GUARDS_PASSED = []
+
+
+def port_guarded(path, lines, number, also=()):
+    """Whether the comment of line `number`, or one directly above it (or one of `also`), is the
+    marker of the port's own guard; each decision it lets pass is counted."""
+    said = list(reversed(said_above(lines, number))) + list(also)
+    if PORT_GUARD.search(" ".join(" ".join(re.sub(r"^\s*//", "", c).split()) for c in said)):
+        PORT_GUARDS_PASSED.append((path, number))
+        return True
+    return False
+
+
 # A register of the board as the code names it: d0, a1, r.d[2], r.a[0].
 REGISTER_VALUE = re.compile(r"\b[ad][0-7]\b|\br\.[ad]\[[0-7]\]")
 RETURN = re.compile(r"\breturn\b([^;]*);")

@@ -38,12 +38,14 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, t
     faults += loop_exit_faults(path, lines, codes, text, line_at, slips)
     faults += bool_condition_faults(path, lines, codes, text, line_at, file_typed(typed, text))
     faults += imm_result_faults(path, codes, text, line_at)
+    faults += dropped_branch_faults(path, lines, codes, text, line_at)
+    faults += scc_branch_faults(path, lines, codes, text, line_at)
     return faults
 
 
 SLIP_RULES = ("plain decision", "join without bra", "test width", "operand reach",
               "call form", "set or clear", "shift count", "index", "tested register",
-              "loop exit", "bool condition", "imm result")
+              "loop exit", "bool condition", "imm result", "dropped branch", "scc branch")
 SLIP_RULE_LABELS = {
     "plain decision": "decisions on board values with no branch helper",
     "join without bra": "if/else joins with no bra or return on either arm",
@@ -55,6 +57,8 @@ SLIP_RULE_LABELS = {
     "index": "indexed operands where the code reads a fixed address",
     "tested register": "tests of another register than the branch decides on",
     "loop exit": "ways out of a DBcc loop that charge no branch",
-    "bool condition": "bool variables handed to a branch with another condition or none in sight",
+    "bool condition": "bools handed to a branch with another condition or none in sight",
     "imm result": "functions and lambdas that return an Imm",
+    "dropped branch": "branch, DBcc and Scc results dropped, and plain ifs after them",
+    "scc branch": "Scc results decided on as a branch",
 }

@@ -265,7 +265,7 @@ string(CONCAT charge_timing_faults
   "another constant than the test's; 3 reads charged by a field step and again beside it; 1 "
   "operands of many-operand comments accessed in another width; 1 register operands named "
   "where the code reads memory; 2 displacements the code reads that the comment does not name; "
-  ".*; 1 bool variables handed to a branch with another condition or none in sight")
+  ".*; 1 bools handed to a branch with another condition or none in sight")
 # The rows each rule leaves alone.
 vorlane_control_lines(charge_timing_marked ${CMAKE_CURRENT_SOURCE_DIR}/scripts/charge_timing_faulty
   board/m68k.h game/types/t001000/family.cpp game/types/t001000/reading.cpp)

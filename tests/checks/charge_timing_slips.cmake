@@ -18,7 +18,50 @@
 # charged bra, the port's own guard and a loop with no DBcc; a bool handed to a branch helper whose
 # value (its last assignment) is another compare than the mnemonic's, two, or none in sight (a
 # parameter); a function or lambda that returns an Imm, beside a consteval one and Imm variables.
+# Then the blind spots those rules had: a comment that speaks of the port but is not the marker of
+# the port's own guard (or lies apart from the decision), beside the marker on the line, over two
+# lines and at a loop's exit (the summary counts the decisions the marker lets pass); a bool cast
+# to bool, a struct member or an array element handed to a branch, beside a cast of a bool whose
+# compare is the mnemonic's and a member declared as typed flags; a member function, operator()
+# and conversion that return an Imm, beside a consteval member; a branch or DBcc result dropped
+# by a cast to void, std::ignore or a [[maybe_unused]] variable and the plain if after it, beside
+# a variable dropped and a kept result decided on; an Scc result in an if, a while, a branch
+# helper or a bool handed to one, beside an Scc byte stored; and a producer's width against the
+# last instruction that leaves the flags (subq.b, addq.w, andi.w, tst.w beside a returned
+# producer), beside the right widths and an addq to an address register, which leaves them.
 string(CONCAT charge_timing_slips_faults
+  "game/types/t001000/bools\\.cpp:14: bne_s\\(bool\\(given\\)\\) hands the branch a bool that "
+  "the[^\n]*\n"
+  "game/types/t001000/bools\\.cpp:15: bne_s\\(static_cast<bool>\\(given\\)\\) hands the branch "
+  "a bool[^\n]*\n"
+  "game/types/t001000/bools\\.cpp:20: bne_s\\(static_cast<bool>\\(none\\)\\): none = "
+  "object_read16\\(a0,[^\n]*\n"
+  "game/types/t001000/bools\\.cpp:21: bne_s\\(s\\.flag\\) hands the branch a member of a "
+  "struct,[^\n]*\n"
+  "game/types/t001000/bools\\.cpp:22: bne_s\\(p->flag\\) hands the branch a member of a "
+  "struct,[^\n]*\n"
+  "game/types/t001000/bools\\.cpp:23: beq_s\\(!marks\\[1\\]\\) hands the branch an element of "
+  "an array,[^\n]*\n"
+  "game/types/t001000/bools\\.cpp:24: bne_s\\(bool\\(s\\.flag\\)\\) hands the branch a member "
+  "of a[^\n]*\n"
+  "game/types/t001000/bools\\.cpp:31: \\(void\\)beq_s\\(d0 == 0\\) drops the result of beq_s: "
+  "the code[^\n]*\n"
+  "game/types/t001000/bools\\.cpp:32: if \\(d0 == 0\\) decides after the dropped beq_s with no "
+  "branch helper\n"
+  "game/types/t001000/bools\\.cpp:33: std::ignore = bne_s\\(d0 != 0\\) drops the result of "
+  "bne_s:[^\n]*\n"
+  "game/types/t001000/bools\\.cpp:34: \\[\\[maybe_unused\\]\\] bool taken = bcs_s\\(d0 < 5\\) "
+  "drops the[^\n]*\n"
+  "game/types/t001000/bools\\.cpp:35: static_cast<void>\\(charge_dbcc\\(d1\\)\\) drops the "
+  "result of[^\n]*\n"
+  "game/types/t001000/bools\\.cpp:43: if \\(scc_d\\(d0 == 0\\)\\) decides on the byte that "
+  "scc_d sets:[^\n]*\n"
+  "game/types/t001000/bools\\.cpp:44: bne_s\\(scc_d\\(d0 < 5\\)\\) decides on the byte that "
+  "scc_d sets:[^\n]*\n"
+  "game/types/t001000/bools\\.cpp:45: while \\(sne_d\\(rt::z_word\\(d0\\)\\)\\) decides on the "
+  "byte that[^\n]*\n"
+  "game/types/t001000/bools\\.cpp:47: bne_s\\(set\\): set = scc_d\\(d0 == 0\\): it holds the "
+  "byte an[^\n]*\n"
   "game/types/t001000/decisions\\.cpp:21: if \\(bit_set\\(a0\\)\\) decides on the value of "
   "bit_set, which charges no branch with no branch helper[^\n]*\n"
   "game/types/t001000/decisions\\.cpp:24: if \\(int16_t\\(d0\\) < 0\\) decides on the flags of "
@@ -61,11 +104,25 @@ string(CONCAT charge_timing_slips_faults
   "game/types/t001000/decisions\\.cpp:171: if \\(beq_s\\(d0 == 0\\)\\) \\.\\.\\. else \\.\\.\\. "
   "joins "
   "before the code after it[^\n]*\n"
+  "game/types/t001000/guards\\.cpp:9: if \\(object_read16\\(a0, 0x20\\) == 0\\) decides on a "
+  "read of[^\n]*\n"
+  "game/types/t001000/guards\\.cpp:10: if \\(object_read16\\(a0, 0x22\\) == 0\\) decides on a "
+  "read of[^\n]*\n"
+  "game/types/t001000/guards\\.cpp:17: if \\(object_read16\\(a0, 0x28\\) == 0\\) decides on a "
+  "read of[^\n]*\n"
+  "game/types/t001000/guards\\.cpp:21: break leaves the DBcc loop of line 23 under if "
+  "\\(stop\\),[^\n]*\n"
   "game/types/t001000/immediates\\.cpp:7: chosen returns an Imm: [^\n]*\n"
   "game/types/t001000/immediates\\.cpp:8: picked returns an Imm: [^\n]*\n"
   "game/types/t001000/immediates\\.cpp:9: quick_step returns an Imm: [^\n]*\n"
   "game/types/t001000/immediates\\.cpp:14: a function or lambda returns an Imm \\(-> Imm16\\): "
   "[^\n]*\n"
+  "game/types/t001000/immediates\\.cpp:27: operator\\(\\) returns an Imm: an immediate is a "
+  "constant of[^\n]*\n"
+  "game/types/t001000/immediates\\.cpp:28: step returns an Imm: an immediate is a constant of "
+  "the[^\n]*\n"
+  "game/types/t001000/immediates\\.cpp:29: operator Imm16 converts an object to an Imm: an "
+  "immediate[^\n]*\n"
   "game/types/t001000/operands\\.cpp:18: low_flag\\.w names 0xFF0100, which a \\.w operand "
   "cannot reach[^\n]*\n"
   "game/types/t001000/operands\\.cpp:21: far_table\\(pc\\) names 0x012000, which a \\(pc\\) "
@@ -98,18 +155,26 @@ string(CONCAT charge_timing_slips_faults
   "4\\(a1,d1\\.w\\), but the code reads a fixed address there \\(ram_read8 at 0xFF0204\\)\n"
   "game/types/t001000/operands\\.cpp:87: move\\.w pc_table\\(pc,d1\\.w\\),d2 indexes its operand "
   "pc_table\\(pc,d1\\.w\\), but the code reads a fixed address there \\(data16 at 0x001240\\)\n"
-  ".* 3 decisions on board values with no branch helper; 2 if/else joins with no bra or return "
-  "on either arm; 4 tests whose width is not the width the code tests; 4 \\.w and \\(pc\\) "
+  "game/types/t001000/widths\\.cpp:8: subq\\.b #1,d0 leaves the flags of a byte, but[^\n]*\n"
+  "game/types/t001000/widths\\.cpp:12: addq\\.w #1,d1 leaves the flags of a word, but[^\n]*\n"
+  "game/types/t001000/widths\\.cpp:21: andi\\.w #\\$F0,d0 leaves the flags of a word, but the "
+  "code[^\n]*\n"
+  "game/types/t001000/widths\\.cpp:31: tst\\.w d0 tests a word, but the code makes the flags "
+  "of a[^\n]*\n"
+  ".* 6 decisions on board values with no branch helper; 2 if/else joins with no bra or return "
+  "on either arm; 8 tests whose width is not the width the code tests; 4 \\.w and \\(pc\\) "
   "operands out of reach of a source file's constant; 4 calls charged in another form than "
   "named or made; 3 st and sf that store the other value; 2 shifts by another count than the "
   "code's; 3 indexed operands where the code reads a fixed address; 2 tests of another "
-  "register than "
-  "the branch decides on; 2 ways out of a DBcc loop that charge no branch; 5 bool variables "
-  "handed to a branch with another condition or none in sight; 4 functions and lambdas that "
-  "return an Imm")
+  "register than the branch decides on; 3 ways out of a DBcc loop that charge no branch; 13 "
+  "bools handed to a branch with another condition or none in sight; 7 functions and lambdas "
+  "that return an Imm; 5 branch, DBcc and Scc results dropped, and plain ifs after them; 3 Scc "
+  "results decided on as a branch; 5 decisions passed as the port's own guard")
 vorlane_control_lines(charge_timing_slips_controls
-  ${CMAKE_CURRENT_SOURCE_DIR}/scripts/charge_timing_slips game/types/t001000/decisions.cpp
-  game/types/t001000/immediates.cpp game/types/t001000/operands.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/scripts/charge_timing_slips game/types/t001000/bools.cpp
+  game/types/t001000/decisions.cpp game/types/t001000/guards.cpp
+  game/types/t001000/immediates.cpp game/types/t001000/operands.cpp
+  game/types/t001000/widths.cpp)
 vorlane_script_check(check_charge_timing.py ChargeTiming.RefusesTheSlipsTheTypesLeaveOpen
   charge_timing_slips "${charge_timing_slips_faults}" "${charge_timing_slips_controls}")
 

@@ -149,17 +149,26 @@ include(${CMAKE_CURRENT_LIST_DIR}/charge_timing_slips.cmake)
 # a function, beside an alias of a family; in tests/, two sets sharing a name, one through an
 # alias, beside two that share none), a family's own step declared over two lines and a
 # using-declaration over two lines beside the family's own (beside another name declared so),
-# an overload inside a step set that the list of overloads does not hold and a listed one the
-# sets do not have (beside a listed pair, and a step declared and defined under other parameter
-# names). A smaller floor than the tree's count of scopes fails it.
+# overloads inside a step set that a call may move between: two of one count of parameters
+# (beside two of different counts, and a step declared and defined under other parameter names)
+# and two of one count where a tag has a default or a parameter's type names it (beside a set
+# of which all but one take a tag a call must name, one of them under a requires-clause over
+# several lines). A smaller floor than the tree's count of scopes fails it.
 vorlane_script_check(check_step_sets.py StepSets.EachNameFromOneNamespace OPTIONS --at-least 2000)
 string(CONCAT step_sets_faults
+  "game/objects/call_steps\\.h:20: template <Load L = Load::fields> call_steps::store8\\(uint32_t, "
+  "uint16_t\\) is one of several functions of its name in its step set that take its count of "
+  "parameters, and 2 of them take no template tag a call must name: a call of store8 may move "
+  "to it\n"
+  "game/objects/call_steps\\.h:21: call_steps::store8\\(uint32_t, uint16_t\\) is one of [^\n]*\n"
+  "game/objects/call_steps\\.h:22: template <typename T> call_steps::store32\\(uint32_t, T\\) is "
+  "one of [^\n]*\n"
+  "game/objects/call_steps\\.h:23: call_steps::store32\\(uint32_t, uint32_t\\) is one of [^\n]*\n"
   "game/objects/field_steps\\.h:9: field_steps::put16\\(uint32_t, uint32_t, uint16_t\\) is one "
-  "of several functions of its name in its step set, which scripts/step_set_overloads\\.txt "
-  "does not list: a call of put16 may move to it\n"
+  "of several functions of its name in its step set that take its count of parameters, and 2 "
+  "of them take no template tag a call must name: a call of put16 may move to it\n"
   "game/objects/field_steps\\.h:11: field_steps::put16\\(uint32_t, uint32_t, int\\) is one of "
-  "several functions of its name in its step set, which scripts/step_set_overloads\\.txt does "
-  "not list: a call of put16 may move to it\n"
+  "[^\n]*\n"
   "game/types/t001000/alias\\.cpp:5: using namespace fsa, an alias of field_steps, brings a "
   "whole step set in: using-declare the steps called, or name the set at the call\n"
   "game/types/t001000/anonymous\\.cpp:8: put16 comes from field_steps and the anonymous "
@@ -182,8 +191,6 @@ string(CONCAT step_sets_faults
   "game/types/t001000/steps\\.cpp:16: put16 comes from field_steps and own_put\n"
   "game/types/t001000/steps\\.cpp:22: using namespace steps, an alias of field_steps, brings a "
   "whole step set in: using-declare the steps called, or name the set at the call\n"
-  "scripts/step_set_overloads\\.txt:4: handler_steps::done\\(uint32_t, int\\) is no longer "
-  "one of several functions of its name in a step set\n"
   "tests/game/alias_test\\.cpp:7: partner comes from field_steps and handler_steps\n"
   "tests/game/helper_step_test\\.cpp:8: put16 comes from field_steps and the anonymous "
   "namespace of tests/game/helper_step_test\\.cpp\n"
@@ -191,16 +198,16 @@ string(CONCAT step_sets_faults
   "tests/game/relay_test\\.cpp:12: relayed using-declares partner from field_steps and "
   "handler_steps\n"
   "tests/game/two_sets_test\\.cpp:6: partner comes from field_steps and handler_steps\n"
-  "60 scopes checked, 91 names looked up in them: 4 using-directives of a step set in game/; 8 "
+  "60 scopes checked, 94 names looked up in them: 4 using-directives of a step set in game/; 8 "
   "names reached from two namespaces; 3 names using-declared beside the namespace's own; 2 "
-  "names using-declared from two namespaces; 2 overloads of a step not listed; 1 listed "
-  "overloads the step sets do not have\n"
+  "names using-declared from two namespaces; 6 overloads of a step that a call may move "
+  "between\n"
   "only 60 scopes checked, fewer than the 65 this tree had")
 # The rows each fault's twin leaves alone.
 string(CONCAT step_sets_controls
   "local\\.h:(2[0-9]|3[0-9]|4[0-2]|5[0-2]|6[0-9]|7[2-9]|8[5-9]|9[0-3]|9[5-9]):|random\\.cpp|"
   "steps\\.cpp:(1[0-5]|2[3-9]|30):|alias\\.cpp:[6-9]:|handler_steps\\.h:|register_steps\\.cpp|"
-  "step_set_overloads\\.txt:[1-3]:|other_sets_test|alias_other_test|"
+  "call_steps\\.h:(1[0-9]):|other_sets_test|alias_other_test|"
   "same_step_test|nested_anonymous_test|own_helpers_test|relay_test\\.cpp:1[3-9]:|core\\.h:")
 vorlane_script_check(check_step_sets.py StepSets.ListsEachKindOfFault step_sets_faulty
   "${step_sets_faults}" "${step_sets_controls}" OPTIONS --at-least 65)

@@ -199,15 +199,15 @@ void pincer_spawner(M68kRegs& r) {
     uint32_t pattern = data32(0x0507AE + (uint16_t(uint16_t(cy - 992) >> 3) & 0x1FFC));
     // subi.w #992,d0; lsr.w #3,d0; andi.w #$1FFC,d0; lea $0507AE,a1; movea.l 0(a1,d0.w),a1
     charge(8 + 12 + 8 + 12 + 18);
-    // jmp (a1): the pattern's own rts ends the routine. An address that is none of the three
-    // patterns runs nothing, a guard of the port's own.
+    // jmp (a1): the pattern's own rts ends the routine.
     rt::charge_jmp_ind(); // jmp (a1)
+    // An address that is none of the three patterns runs nothing: the port's own guard.
     switch (pattern) {
     case 0x050802:
         charge_bsr_w();
         spawn_below_view(r);
         // A step that frees the slot by its count ends the pattern: the freed slot spawns no
-        // more (a guard of the port's own, no instruction of the board's).
+        // more (the port's own guard, no instruction of the board's).
         if (object_read16(a0, slot::handler_id) == 0) break;
         charge_bsr_w();
         spawn_above_view(r);

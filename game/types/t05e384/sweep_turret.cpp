@@ -60,8 +60,7 @@ void sweep_turret_test_player_3(uint32_t& z) { test_player_bit(2, z); }
 
 // The test that the ROM names for player i, called through jsr (a1): its Z for the caller's
 // beq.s, set for a player who is not active. The call selects over the three test routines; as
-// on the 68000's address bus, the high byte of the address read is ignored, and an address
-// outside the three calls nothing and leaves Z set (a guard of the port's own).
+// on the 68000's address bus, the high byte of the address read is ignored.
 ZFlag test_player(uint32_t a0, uint8_t i) {
     uint32_t routine = data32(player_tests + 4u * i);
     // moveq #0,d0; move.b $3E(a0),d0; add.w d0,d0; add.w d0,d0; lea player_tests,a1;
@@ -70,6 +69,7 @@ ZFlag test_player(uint32_t a0, uint8_t i) {
     charge_jsr_ind(); // jsr (a1)
     (void)a0;
     uint32_t z = 1;
+    // An address outside the three calls nothing and leaves Z set: the port's own guard.
     if (!test_set.contains(routine)) return z_word(z);
     switch (routine & 0xFFFFFF) {
     case 0x05FD9C: sweep_turret_test_player_1(z); break;

@@ -8,4 +8,18 @@ namespace call_steps {
 inline uint32_t spawn(uint32_t a0, uint16_t record) { return a0 + record; }
 inline uint16_t random(uint32_t a0) { return uint16_t(a0); }
 
+enum class Load { immediates, fields };
+// Overloads of which all but one take a tag that a call must name.
+inline void load8(uint32_t a0, uint16_t v) { (void)a0, (void)v; }
+template <Load L> inline void load8(uint32_t a0, uint16_t v) { (void)a0, (void)v; }
+template <Load L>
+    requires(L == Load::fields ||
+             L == Load::immediates)
+inline void load8(uint32_t a0, int v) { (void)a0, (void)v; }
+// A tag with a default, or one that a parameter's type names, is deduced: no call names it.
+template <Load L = Load::fields> inline void store8(uint32_t a0, uint16_t v) { (void)a0, (void)v; }
+inline void store8(uint32_t a0, uint16_t v) { (void)a0, (void)v; }
+template <typename T> inline void store32(uint32_t a0, T v) { (void)a0, (void)v; }
+inline void store32(uint32_t a0, uint32_t v) { (void)a0, (void)v; }
+
 } // namespace call_steps

@@ -20,3 +20,14 @@ void lambdas(bool wide) {
     (void)size;
     (void)step;
 }
+
+// A member is a function too.
+struct Picker {
+    bool wide;
+    Imm16 operator()() const { return 4; }
+    Imm8 step() const { return 1; }
+    operator Imm16() const { return 4; }
+    consteval Imm16 fixed() const { return 4; } // control
+    uint16_t value() const { return wide ? 8 : 4; } // control
+    Imm16 size = 8; // control
+};
