@@ -95,7 +95,8 @@ void close_script(uint32_t frame) {
 // saving then; nothing queued after F12 acts after that (a setting, a state saved, the pause,
 // the menu, whose RESUME would write the settings again), and the shutdown does not save
 // again. A frame whose write to the encoder sees the quit has its top score saved. Without a
-// wait the same keys act, and the shutdown saves what they did.
+// wait the same keys act, and the shutdown saves what they did; a key behind the quit key does
+// not act (a state saved then would be of a long load the quit stopped halfway).
 TEST_F(Program, ACloseDuringARecorderWaitLeavesTheFilesItActedOn) {
     const CloseCase cases[] = {
         {"F11, quit", Wait::none, {full, quit}, false, true, false, false, 1, false},
@@ -103,6 +104,7 @@ TEST_F(Program, ACloseDuringARecorderWaitLeavesTheFilesItActedOn) {
         {"F6, quit", Wait::none, {slot, quit}, false, false, false, false, 2, false},
         {"pause, quit", Wait::none, {pause_key, quit}, false, false, false, true, 1, false},
         {"a score, quit", Wait::none, {quit}, true, false, false, false, 1, false},
+        {"quit, F5", Wait::none, {quit, save}, false, false, false, false, 1, false},
         {"F12, F11, quit", Wait::stop, {stop, full, quit}, false, false, false, false, 1, true},
         {"F12, quit, F11", Wait::stop, {stop, quit, full}, false, false, false, false, 1, true},
         {"F12, F5, quit", Wait::stop, {stop, save, quit}, false, false, false, false, 1, true},
