@@ -203,13 +203,12 @@ MenuLeaves menu_leaves(int action) {
 
 bool queued_events_quit(bool menu_open) {
     SDL_PumpEvents();
-    static SDL_Event events[256];
+    SDL_Event events[256];
     if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
     int n = SDL_PeepEvents(events, 256, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     // The menu is tried on its own record and a copy of the settings; the record is put back
     // after, and its updater starts nothing meanwhile.
-    static MenuState kept;
-    kept = menu_state;
+    MenuState kept = menu_state;
     Settings settings = host.settings;
     reporting_updater = &menu_updater();
     menu_state.updater = &trial_updater;

@@ -5,10 +5,8 @@
 
 #include <SDL.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "host/host.h"
 #include "host/program.h"
@@ -73,36 +71,27 @@ TEST_F(Program, AQuitTakesTheWindowAwayBeforeTheRecordingIsFinished) {
         now = &c;
         watching = false;
         game = TestGame{};
-        std::string path = dir + "/take.mp4", seen = dir + "/seen", script = dir + "/ffmpeg";
+        std::string path = dir + "/take.mp4", seen = dir + "/seen";
         hidden_mark = dir + "/hidden";
         std::filesystem::remove(path);
         std::filesystem::remove(seen);
         std::filesystem::remove(hidden_mark);
-        write_text(script, "#!/bin/sh\ncase \"$*\" in *copy*) if [ -e '" + hidden_mark +
-                               "' ]; then echo hidden; else echo shown; fi >> '" + seen +
-                               "';; esac\nexec ffmpeg \"$@\"\n");
-        chmod(script.c_str(), 0755);
-        setenv("VORLANE_FFMPEG", script.c_str(), 1);
+        FfmpegStandIn stand_in(dir, "if [ -e '" + hidden_mark +
+                                        "' ]; then echo hidden; else echo shown; fi >> '" + seen +
+                                        "'");
+        ASSERT_TRUE(stand_in.ready());
         write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n"); // a shown window would ask
         game.script = [](uint32_t frame) {
             if (!watching) SDL_AddEventWatch(mark_hidden, nullptr);
             watching = true;
             if (frame != 2) return;
             if (now->stop_key) push_key(SDL_SCANCODE_F12);
-            if (now->close) {
-                SDL_Event e = {};
-                e.type = SDL_QUIT;
-                SDL_PushEvent(&e);
-            }
+            if (now->close) push_quit();
         };
         // Shown: a hidden window is never taken away.
         std::string err;
-        capture_stderr();
-        int code = run_host_main({"vorlane", "--no-sound", "--settings", dir + "/x.ini",
-                                  "--frames", "6", "--record", path, roms});
-        err = sanitizer_lines_removed(captured_stderr());
+        int code = run_shown({"--frames", "6", "--record", path}, err);
         if (watching) SDL_DelEventWatch(mark_hidden, nullptr);
-        unsetenv("VORLANE_FFMPEG");
         EXPECT_EQ(code, 0);
         EXPECT_EQ(err, "");
         EXPECT_EQ(read_file(seen), c.seen);
@@ -129,33 +118,22 @@ TEST_F(Program, AClosedProgramHasWrittenThePlayersFilesBeforeTheJoin) {
         SCOPED_TRACE(c.what);
         game = TestGame{};
         close_now = c.close;
-        std::string path = dir + "/take.mp4", seen = dir + "/seen", script = dir + "/ffmpeg",
-                    settings = dir + "/x.ini";
+        std::string path = dir + "/take.mp4", seen = dir + "/seen", settings = dir + "/x.ini";
         std::filesystem::remove(path);
         std::filesystem::remove(seen);
         remove(hi.c_str());
-        write_text(script, "#!/bin/sh\ncase \"$*\" in *copy*) { grep -c '^fullscreen = on$' '" +
-                               settings + "'; od -An -tx1 '" + hi + "'; } > '" + seen +
-                               "' 2>&1;; esac\nexec ffmpeg \"$@\"\n");
-        chmod(script.c_str(), 0755);
-        setenv("VORLANE_FFMPEG", script.c_str(), 1);
+        FfmpegStandIn stand_in(dir, "{ grep -c '^fullscreen = on$' '" + settings +
+                                        "'; od -An -tx1 '" + hi + "'; } > '" + seen + "' 2>&1");
+        ASSERT_TRUE(stand_in.ready());
         write_text(settings, "[game]\ncheck_updates = off\n");
         game.script = [](uint32_t frame) {
             if (frame == 0) write_top_score(0x00100000); // the game's power-on value
             if (frame == 2) push_key(SDL_SCANCODE_F11);
             if (frame == 3) write_top_score(0x00250000);
-            if (frame == 4 && close_now) {
-                SDL_Event e = {};
-                e.type = SDL_QUIT;
-                SDL_PushEvent(&e);
-            }
+            if (frame == 4 && close_now) push_quit();
         };
         std::string err;
-        capture_stderr();
-        int code = run_host_main({"vorlane", "--no-sound", "--settings", settings, "--frames",
-                                  "8", "--record", path, roms});
-        err = sanitizer_lines_removed(captured_stderr());
-        unsetenv("VORLANE_FFMPEG");
+        int code = run_shown({"--frames", "8", "--record", path}, err);
         EXPECT_EQ(code, 0);
         EXPECT_EQ(err, "");
         EXPECT_EQ(read_file(seen), "1\n 00 25 00 00\n");

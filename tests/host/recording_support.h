@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -17,32 +18,52 @@
 // The bytes of two MP4 frames of `width` x `height`.
 constexpr uint64_t two_frames(uint64_t width, uint64_t height) { return 2 * width * height * 4; }
 
-// A stand-in for ffmpeg that the case holds, the program's ffmpeg (VORLANE_FFMPEG) while it
-// lives: its encoder takes the first `taken` bytes of the frames, then waits on a fifo until the
-// case lets it go, then runs `then` with ffmpeg's arguments (by default ffmpeg itself, which
-// encodes the frames after); the join is ffmpeg's. Made in `folder`, which outlives it.
+// A script the program runs as its ffmpeg (VORLANE_FFMPEG) while the object lives, made in
+// `folder`, which outlives it: `at_the_join` runs before ffmpeg's run that joins the video and
+// the sound, `encoding` as the encoder (both with ffmpeg's arguments); ffmpeg itself does what
+// they leave to it.
+class FfmpegStandIn {
+public:
+    FfmpegStandIn(const std::string& folder, const std::string& at_the_join,
+                  const std::string& encoding = "exec ffmpeg \"$@\"")
+        : script(folder + "/ffmpeg") {
+        std::ofstream(script, std::ios::binary)
+            << "#!/bin/sh\ncase \"$*\" in *copy*) " << at_the_join
+            << "\nexec ffmpeg \"$@\";; esac\n" << encoding << "\n";
+        made = chmod(script.c_str(), 0755) == 0;
+        setenv("VORLANE_FFMPEG", script.c_str(), 1);
+    }
+    ~FfmpegStandIn() { unsetenv("VORLANE_FFMPEG"); }
+    FfmpegStandIn(const FfmpegStandIn&) = delete;
+    FfmpegStandIn& operator=(const FfmpegStandIn&) = delete;
+    bool ready() const { return made; }
+
+private:
+    std::string script;
+    bool made = false;
+};
+
+// A stand-in for ffmpeg that the case holds: its encoder takes the first `taken` bytes of the
+// frames, then waits on a fifo until the case lets it go, then runs `then` with ffmpeg's
+// arguments (by default ffmpeg itself, which encodes the frames after); the join is ffmpeg's.
+// Made in `folder`, which outlives it.
 class HeldEncoder {
 public:
     HeldEncoder(const std::string& folder, uint64_t taken,
                 const std::string& then = "exec ffmpeg \"$@\"")
-        : fifo(folder + "/go"), script(folder + "/ffmpeg") {
-        unlink(fifo.c_str());
-        made = mkfifo(fifo.c_str(), 0600) == 0;
-        std::ofstream(script, std::ios::binary)
-            << "#!/bin/sh\ncase \"$*\" in *copy*) exec ffmpeg \"$@\";; esac\nhead -c " << taken
-            << " >/dev/null\nread -r go < '" << fifo << "'\n" << then << "\n";
-        made = made && chmod(script.c_str(), 0755) == 0;
-        setenv("VORLANE_FFMPEG", script.c_str(), 1);
+        : fifo(folder + "/go"), made(unlink(fifo.c_str()) == 0 || errno == ENOENT),
+          stand_in(folder, ":",
+                   "head -c " + std::to_string(taken) + " >/dev/null\nread -r go < '" + fifo +
+                       "'\n" + then) {
+        made = made && mkfifo(fifo.c_str(), 0600) == 0 && stand_in.ready();
     }
     ~HeldEncoder() {
-        unsetenv("VORLANE_FFMPEG");
         if (go >= 0) close(go);
     }
     HeldEncoder(const HeldEncoder&) = delete;
     HeldEncoder& operator=(const HeldEncoder&) = delete;
 
     bool ready() const { return made; }
-    bool let_go_yet() const { return go >= 0; }
     // Lets the encoder go on (once): the line stays in the fifo until the stand-in reads it.
     void let_go() {
         if (go >= 0) return;
@@ -51,9 +72,10 @@ public:
     }
 
 private:
-    std::string fifo, script;
+    std::string fifo;
+    bool made;
+    FfmpegStandIn stand_in;
     int go = -1;
-    bool made = false;
 };
 
 // The host's hooks while the case's stand in front of them (hooks_in_front).
