@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/audio.h"
+#include "host/menu.h"
 #include "host/program.h"
 #include "host/replays.h"
 
@@ -169,22 +170,69 @@ EventTurn event_turn(const SDL_Event& e, bool menu_open) {
     return EventTurn::none;
 }
 
-bool queued_events_quit() {
+namespace {
+
+// The updater as the menu's trial sees it: what it reports, with nothing started.
+const MenuUpdater* reporting_updater;
+int trial_updater_state() { return reporting_updater->state(); }
+int trial_updater_progress() { return reporting_updater->progress(); }
+const char* trial_release_version() { return reporting_updater->release_version(); }
+void nothing_started() {}
+const MenuUpdater trial_updater = {trial_updater_state, trial_updater_progress,
+                                   trial_release_version, nothing_started, nothing_started};
+
+// What the menu's action leaves, as menu_event carries it out: the menu open, closed, or the
+// program quitting. A replay chosen to play closes the menu only when it can be read: the keys
+// after it are taken as the menu's.
+enum class MenuLeaves { open, closed, quit };
+MenuLeaves menu_leaves(int action) {
+    switch (action) {
+    case menu_action_quit: return MenuLeaves::quit;
+    case menu_action_resume:
+    case menu_action_reset:
+    case menu_action_save_state:
+    case menu_action_load_state:
+    case menu_action_practice:
+    case menu_action_keep_replay:
+    case menu_action_discard_replay: return MenuLeaves::closed;
+    default: return MenuLeaves::open;
+    }
+}
+
+} // namespace
+
+bool queued_events_quit(bool menu_open) {
     SDL_PumpEvents();
     SDL_Event events[256];
     if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
     int n = SDL_PeepEvents(events, 256, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-    bool menu_open = host.menu_open;
-    for (int i = 0; i < n; i++) {
+    // The menu is tried on its own record and a copy of the settings; the record is put back
+    // after, and its updater starts nothing meanwhile.
+    MenuState kept = menu_state;
+    Settings settings = host.settings;
+    reporting_updater = &menu_updater();
+    menu_state.updater = &trial_updater;
+    bool quits = false;
+    for (int i = 0; i < n && !quits; i++) {
         // The controllers' own events go before the menu's, as in poll_events.
         if (events[i].type == SDL_CONTROLLERDEVICEADDED ||
             events[i].type == SDL_CONTROLLERDEVICEREMOVED)
             continue;
         EventTurn turn = event_turn(events[i], menu_open);
-        if (turn == EventTurn::quits) return true;
-        if (turn == EventTurn::opens_menu) menu_open = true;
+        if (turn == EventTurn::quits) {
+            quits = true;
+        } else if (menu_open) {
+            int changes = 0;
+            MenuLeaves leaves = menu_leaves(menu_handle_event(events[i], settings, changes));
+            quits = leaves == MenuLeaves::quit;
+            menu_open = leaves == MenuLeaves::open;
+        } else if (turn == EventTurn::opens_menu) {
+            open_menu();
+            menu_open = true;
+        }
     }
-    return false;
+    menu_state = kept;
+    return quits;
 }
 
 void poll_events() {
@@ -219,6 +267,13 @@ void poll_events() {
         } else if (e.type == SDL_CONTROLLERBUTTONDOWN) {
             note_button_tap(e.cbutton.which, e.cbutton.button);
             if (turn == EventTurn::opens_menu) open_menu_now();
+        }
+        // A quit ends the pass: no event after it acts. One the recorder saw coming while it
+        // waited (in a stop of the recording) took the window away and saved the player's
+        // files: those left queued would act on what was saved already.
+        if (h.quit_requested || h.closed_for_player) {
+            h.quit_requested = true;
+            return;
         }
     }
     if (uncovered && !h.options.hidden && h.renderer) present_frame(nullptr);

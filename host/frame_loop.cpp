@@ -69,17 +69,12 @@ bool run_frame(double frequency) {
     // Only the shot, the menu frame and the recording take a hidden run's pictures.
     defer_picture(h.host_frame_counter);
     if (!h.options.hidden) draw_due_picture();
+    // The frame's top score is taken before the recording's write: a quit the write's wait sees
+    // saves the player's files at once, this frame's top score with them.
+    top_score_update();
     if (recorder_is_active()) {
         draw_due_picture();
-        RecordingOptions o = recording_options();
-        if (recorder_is_composing() && o.panels) panels_render(true);
-        if (!recorder_write_frame(h.board_picture, h.portrait_picture,
-                                  o.panels ? h.panel_left : nullptr,
-                                  o.panels ? h.panel_right : nullptr, &o)) {
-            stop_recording("RECORDING ERROR", "RECORDING ERROR");
-        } else {
-            count_recorded_frame(SDL_GetTicks64());
-        }
+        record_frame();
         // The recorder saw a quit coming while it waited: the window went, and the frame ends.
         if (h.closed_for_player) {
             h.quit_requested = true;
@@ -90,7 +85,6 @@ bool run_frame(double frequency) {
     record_lost_frame();
     bool in_game = game_in_progress();
     speedrun_update(in_game, h.host_frame_counter);
-    top_score_update();
     if (in_game && !h.game_was_in_progress) replay_game_started();
     if (!in_game && h.game_was_in_progress && replay_live_file_open() && !h.options.hidden) {
         open_game_over_page();

@@ -275,8 +275,9 @@ const char* present_frame(const char* bmp_path);
 void present_release();
 // Keeps the window alive through a long run of unseen frames (a state load's run forward, a
 // practice start): handles the window system's pending events, leaving them queued for the
-// frame loop, and shows the text on the last picture (not while hidden). True when a quit is
-// queued (the window was closed): the run is to stop.
+// frame loop, and shows the text on the last picture (not while hidden). True when the events
+// queued end the run once the frame loop handles them, the menu closed (queued_events_quit):
+// the run is to stop.
 bool show_progress(const char* text);
 // Frames between two calls of show_progress during such a run.
 constexpr uint64_t progress_interval_frames = 1024;

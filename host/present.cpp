@@ -8,6 +8,7 @@
 
 #include "host/crt.h"
 #include "host/host.h"
+#include "host/program.h"
 #include "host/services.h"
 #include "platform/files.h"
 
@@ -281,10 +282,11 @@ bool window_shown_or_exposed(const SDL_Event& e) {
 
 bool show_progress(const char* text) {
     HostState& h = host;
-    SDL_PumpEvents();
-    // The window was closed or the system asks the program to end: the run is to stop. The
-    // quit stays queued for the frame loop.
-    if (SDL_HasEvent(SDL_QUIT)) return true;
+    // The events queued end the run when the frame loop handles them (the window closed, the
+    // quit key, the system asking the program to end): the run is to stop. They stay queued for
+    // the frame loop, which meets them with the menu closed (the run started from a hotkey, or
+    // from the menu's action, which closes it).
+    if (queued_events_quit(false)) return true;
     if (h.options.hidden || !h.renderer) return false;
     show_message(text);
     h.progress_showing = true;

@@ -40,9 +40,11 @@ void poll_events();
 // key or the controller's menu button while the menu is closed), or neither.
 enum class EventTurn { none, opens_menu, quits };
 EventTurn event_turn(const SDL_Event& e, bool menu_open);
-// Whether the events queued now end the run when the frame loop handles them, in their order:
-// one that opens the menu gives the keys after it to the menu.
-bool queued_events_quit();
+// Whether the events queued now end the run when the frame loop handles them, in their order,
+// meeting the menu open or closed as `menu_open` says: one that opens the menu gives the keys
+// after it to the menu, which are tried on it (it may close again, or quit through its QUIT)
+// without changing it, the settings or the updater.
+bool queued_events_quit(bool menu_open);
 // The "--menu" frame: the menu is built and fed its keys; it shows on this frame only.
 void menu_shot_frame();
 
@@ -52,11 +54,14 @@ RecordingOptions recording_options();
 bool start_recording(const char* path, char* error, size_t size);
 // The record hotkey: stops the open recording, or starts one named for the local time.
 void toggle_recording();
-// Stops the recording: a picture is still presented when the window is uncovered meanwhile,
-// and a recording that holds far fewer frames than the time it ran is said so, on standard
-// error and on the screen; else the screen shows `stopped_message`, or `failed_message` when
-// the recording failed (null: nothing). The result of recorder_stop.
+// Stops the recording: a picture is still presented when the window is uncovered meanwhile.
+// The screen shows `failed_message` when the recording failed; else that it is short of frames
+// when it holds far fewer than the time it ran (said on standard error too, also of a failed
+// one), else `stopped_message` (null: nothing). The result of recorder_stop.
 int stop_recording(const char* stopped_message, const char* failed_message);
+// Writes the frame's pictures to the open recording (its panels drawn first when it holds
+// them) and counts it; a failed write stops the recording.
+void record_frame();
 // Counts a frame written to the recording at `now_ms` (the loop went on from its last one
 // unless it stood still since).
 void count_recorded_frame(uint64_t now_ms);

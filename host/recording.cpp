@@ -14,9 +14,21 @@ int recording_height() { return host.settings.recording == 1 ? 1440 : 1080; }
 // being finished; else, that the game waits for the encoder.
 bool recording_finishing = false;
 
-// While the recorder waits on ffmpeg the frame loop does not run: a window uncovered meanwhile
-// is given the last picture again, with a message of what the program waits for. The window's
-// events that tell of it are handled here; all others stay queued for the frame loop.
+// When the recorder was last called (a frame's write, the stop), and whether the window has
+// shown since that the program waits: a wait that lasts a second says so by itself.
+uint64_t recorder_called_ms = 0;
+bool wait_shown = false;
+constexpr uint64_t wait_shown_after_ms = 1000;
+
+void recorder_call_begins(bool shown) {
+    recorder_called_ms = SDL_GetTicks64();
+    wait_shown = shown;
+}
+
+// While the recorder waits on ffmpeg the frame loop does not run: once the wait has lasted a
+// second, and whenever the window is uncovered meanwhile, it is given the last picture again,
+// with a message of what the program waits for. The window's events that tell of an uncovering
+// are handled here; all others stay queued for the frame loop.
 void present_while_waiting() {
     HostState& h = host;
     if (h.options.hidden || !h.renderer || h.closed_for_player) return;
@@ -24,8 +36,10 @@ void present_while_waiting() {
     int n = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
     bool uncovered = false;
     for (int i = 0; i < n; i++) uncovered = uncovered || window_shown_or_exposed(events[i]);
-    if (!uncovered) return;
-    SDL_FlushEvent(SDL_WINDOWEVENT);
+    bool overdue = !wait_shown && SDL_GetTicks64() - recorder_called_ms >= wait_shown_after_ms;
+    if (!uncovered && !overdue) return;
+    if (uncovered) SDL_FlushEvent(SDL_WINDOWEVENT);
+    wait_shown = true;
     show_message(recording_finishing ? "FINISHING THE RECORDING" : "WAITING FOR FFMPEG");
     present_frame(nullptr);
 }
@@ -35,9 +49,9 @@ void present_while_waiting() {
 // pressed, the program told to end: SDL makes the interrupt and terminate signals a quit). Only
 // a quit that will happen takes the window away, at once, and the files the shutdown writes are
 // written then; the recorder finishes what it can out of sight. The window is repainted when
-// it is uncovered meanwhile.
+// the wait has lasted a second or it is uncovered meanwhile.
 bool quit_while_waiting(void*) {
-    if (!host.quit_requested && !queued_events_quit()) {
+    if (!host.quit_requested && !queued_events_quit(host.menu_open)) {
         present_while_waiting();
         return false;
     }
@@ -98,25 +112,42 @@ int stop_recording(const char* stopped_message, const char* failed_message) {
     HostState& h = host;
     if (!recorder_is_active()) return 1;
     // The finish may wait on ffmpeg a while: the window says so from the start.
-    if (!h.options.hidden && h.renderer && !h.closed_for_player) {
+    bool shown = !h.options.hidden && h.renderer && !h.closed_for_player;
+    if (shown) {
         show_message("FINISHING THE RECORDING");
         present_frame(nullptr);
     }
+    recorder_call_begins(shown);
     recording_finishing = true;
     int result = recorder_stop();
     recording_finishing = false;
     uint64_t frames = h.recorded_frames, ran = h.recording_ran_ms;
     h.recorded_frames = h.recording_ran_ms = h.last_recorded_ms = 0;
-    if (!recording_far_short(frames, ran)) {
-        if (const char* text = result ? stopped_message : failed_message) show_message(text);
-        return result;
-    }
-    fprintf(stderr,
-            "vorlane: the recording holds %llu frames of the %llu its %.1f s were due: the "
-            "encoder did not keep up\n",
-            (unsigned long long)frames, (unsigned long long)(ran * 58 / 1000), ran / 1000.0);
-    show_message("RECORDING SHORT OF FRAMES");
+    // A failed recording says so, also when it ran short as well.
+    bool far_short = recording_far_short(frames, ran);
+    if (far_short)
+        fprintf(stderr,
+                "vorlane: the recording holds %llu frames of the %llu its %.1f s were due: the "
+                "encoder did not keep up\n",
+                (unsigned long long)frames, (unsigned long long)(ran * 58 / 1000), ran / 1000.0);
+    const char* text = !result ? failed_message : far_short ? "RECORDING SHORT OF FRAMES"
+                                                            : stopped_message;
+    if (text) show_message(text);
     return result;
+}
+
+void record_frame() {
+    HostState& h = host;
+    RecordingOptions o = recording_options();
+    if (recorder_is_composing() && o.panels) panels_render(true);
+    recorder_call_begins(false);
+    if (!recorder_write_frame(h.board_picture, h.portrait_picture,
+                              o.panels ? h.panel_left : nullptr,
+                              o.panels ? h.panel_right : nullptr, &o)) {
+        stop_recording("RECORDING ERROR", "RECORDING ERROR");
+    } else {
+        count_recorded_frame(SDL_GetTicks64());
+    }
 }
 
 void toggle_recording() {

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <set>
 #include <string>
-#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -104,17 +103,6 @@ class ProgramRunTest : public BoardHooksTest {
 protected:
     ProgramFolderGuard program_folder;
 };
-
-// The frames written before the first write that waits on an MP4 stand-in encoder which takes
-// `taken` frames and then nothing: the frames it took, and those its pipe holds whole (a
-// privileged run may have a pipe larger than a frame). 0 when no MP4 recording runs.
-inline uint64_t frames_before_the_wait(uint64_t taken) {
-    const Mp4Writer* w = recorder.writer;
-    if (!w || w->pipe < 0) return 0;
-    int pipe_bytes = fcntl(w->pipe, F_GETPIPE_SZ);
-    uint64_t frame_bytes = uint64_t(w->width) * uint64_t(w->height) * 4;
-    return taken + (pipe_bytes > 0 ? uint64_t(pipe_bytes) / frame_bytes : 0);
-}
 
 inline int run_host_main(std::vector<std::string> args) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);

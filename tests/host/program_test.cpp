@@ -32,109 +32,9 @@
 #include "tests/support/capture.h"
 #include "tests/support/replacements/romset.h"
 #include "tests/support/replacements/updater.h"
+#include "tests/host/program_game.h"
 #include "tests/host/program_support.h"
 #include "media/recorder.h"
-
-namespace {
-
-// What the test game does in each frame, and what it saw.
-struct TestGame {
-    void (*script)(uint32_t frame) = nullptr;
-    uint32_t frames = 0; // frame bodies run since the last reset
-    uint32_t total_frames = 0;
-    uint32_t resets = 0;
-    uint16_t inputs_seen = 0, dsw_seen = 0, system_seen = 0;
-};
-
-TestGame game;
-
-void test_vblank(M68kRegs&) {
-    bus_write16(0x320004, 0); // acknowledge
-    cycle_charge_fixed(20, 16);
-}
-M68K_ROUTINE(0x000100, test_vblank);
-
-void test_reset_entry(M68kRegs&) {
-    game.resets += 1;
-    game.frames = 0;
-    m68k_write_sr(0x2000);
-    for (;;) {
-        game.inputs_seen = bus_read16(0xFF4582);
-        game.dsw_seen = bus_read16(0xFF4672);
-        game.system_seen = bus_read16(0xFF404C) & 0x0007;
-        if (game.script) game.script(game.frames);
-        game.frames += 1;
-        game.total_frames += 1;
-        m68k_stop(0x2000);
-    }
-}
-
-void push_key(SDL_Scancode code) {
-    SDL_Event e = {};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.scancode = code;
-    SDL_PushEvent(&e);
-}
-
-uint32_t read_top_score() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | ram_read8(0xFF803A + i);
-    return v;
-}
-
-void write_top_score(uint32_t value) {
-    for (int i = 0; i < 4; ++i) ram_write8(0xFF803A + i, uint8_t(value >> (24 - 8 * i)));
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A sanitizer build adds its own notice lines ("==pid==..."): they are not ours.
-std::string sanitizer_lines_removed(std::string err) {
-    for (size_t at; (at = err.find("==")) != std::string::npos && (at == 0 || err[at - 1] == '\n');)
-        err.erase(at, err.find('\n', at) - at + 1);
-    return err;
-}
-
-class Program : public ProgramRunTest {
-protected:
-    void SetUp() override {
-        game = TestGame{};
-        stand_in_reset_entry(test_reset_entry);
-        ASSERT_FALSE(tmp.path.empty());
-        dir = tmp.path;
-        roms = synthetic_rom_folder();
-        ASSERT_FALSE(roms.empty());
-    }
-
-    // Runs the program as run() does; `err` receives what it wrote to standard error.
-    int run_capturing_stderr(std::vector<std::string> extra, std::string& err,
-                             bool with_roms = true) {
-        capture_stderr();
-        int code = run(extra, with_roms);
-        err = sanitizer_lines_removed(captured_stderr());
-        return code;
-    }
-
-    // Runs the program; `extra` goes before the ROM folder.
-    int run(std::vector<std::string> extra, bool with_roms = true) {
-        std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound", "--settings",
-                                         dir + "/x.ini"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        if (with_roms) args.push_back(roms);
-        return run_host_main(args);
-    }
-
-    TempFolder tmp;
-    std::string dir, roms;
-};
-
-} // namespace
 
 TEST_F(Program, FramesLimitRunsExactlyThatManyFrames) {
     for (auto [limit, frames] : {std::pair{100, 100u}, {1, 1u}, {0, 1u}}) {
@@ -364,104 +264,6 @@ TEST_F(Program, UnknownOptionsAndRefusedSettingsAreNamedAndTheRunGoesOn) {
     EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
-TEST_F(Program, ARecordingThatCannotEndAtItsPathIsRefusedBeforeTheFirstFrame) {
-    struct Case {
-        const char* what;
-        bool folder; // a folder stands at the path
-        const char* said;
-    };
-    const Case cases[] = {{"a new name", false, ""},
-                          {"a folder", true, "vorlane: cannot record %s: it is a folder\n"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        game = TestGame{};
-        std::string path = dir + "/take.mp4";
-        std::filesystem::remove_all(path);
-        if (c.folder) std::filesystem::create_directory(path);
-        std::string err, expected = c.said;
-        if (!expected.empty()) expected.replace(expected.find("%s"), 2, path);
-        EXPECT_EQ(run_capturing_stderr({"--frames", "3", "--record", path}, err), 0);
-        EXPECT_EQ(err, expected); // said at the start, and nothing more at the end
-        EXPECT_EQ(game.frames, 3u); // the run goes on without recording
-        EXPECT_EQ(std::filesystem::is_directory(path), c.folder);
-        EXPECT_EQ(std::filesystem::is_regular_file(path), !c.folder);
-    }
-}
-
-namespace {
-
-// Where the case's event watch leaves its mark once the window is hidden.
-std::string hidden_mark;
-
-int mark_hidden(void*, SDL_Event* e) {
-    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_HIDDEN)
-        std::ofstream(hidden_mark) << "";
-    return 1;
-}
-
-} // namespace
-
-// At a quit the window goes before the recording is finished, so the player never waits on a
-// closed window however long ffmpeg takes: the join's stand-in notes whether the window had
-// been hidden when the join started, then runs the real join. A run that ends and a close while
-// F12's stop waits on ffmpeg hide it first; F12 alone leaves it shown. Each recording is whole.
-TEST_F(Program, AQuitTakesTheWindowAwayBeforeTheRecordingIsFinished) {
-    struct Case {
-        const char* what;
-        bool stop_key, close;
-        const char* seen; // what the join found
-    };
-    const Case cases[] = {{"the run ends", false, false, "hidden\n"},
-                          {"the window is closed as F12 stops", true, true, "hidden\n"},
-                          {"F12 stops, the run goes on", true, false, "shown\n"}};
-    static const Case* now;
-    static bool watching;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        now = &c;
-        watching = false;
-        game = TestGame{};
-        std::string path = dir + "/take.mp4", seen = dir + "/seen", script = dir + "/ffmpeg";
-        hidden_mark = dir + "/hidden";
-        std::filesystem::remove(path);
-        std::filesystem::remove(seen);
-        std::filesystem::remove(hidden_mark);
-        write_text(script, "#!/bin/sh\ncase \"$*\" in *copy*) if [ -e '" + hidden_mark +
-                               "' ]; then echo hidden; else echo shown; fi >> '" + seen +
-                               "';; esac\nexec ffmpeg \"$@\"\n");
-        chmod(script.c_str(), 0755);
-        setenv("VORLANE_FFMPEG", script.c_str(), 1);
-        write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n"); // a shown window would ask
-        game.script = [](uint32_t frame) {
-            if (!watching) SDL_AddEventWatch(mark_hidden, nullptr);
-            watching = true;
-            if (frame != 2) return;
-            if (now->stop_key) push_key(SDL_SCANCODE_F12);
-            if (now->close) {
-                SDL_Event e = {};
-                e.type = SDL_QUIT;
-                SDL_PushEvent(&e);
-            }
-        };
-        // Shown: a hidden window is never taken away.
-        std::string err;
-        capture_stderr();
-        int code = run_host_main({"vorlane", "--no-sound", "--settings", dir + "/x.ini",
-                                  "--frames", "6", "--record", path, roms});
-        err = sanitizer_lines_removed(captured_stderr());
-        if (watching) SDL_DelEventWatch(mark_hidden, nullptr);
-        unsetenv("VORLANE_FFMPEG");
-        EXPECT_EQ(code, 0);
-        EXPECT_EQ(err, "");
-        EXPECT_EQ(read_file(seen), c.seen);
-        EXPECT_TRUE(std::filesystem::is_regular_file(path));
-        for (const auto& e : std::filesystem::directory_iterator(dir)) {
-            EXPECT_NE(e.path().filename().string().rfind("vorlane-unfinished-", 0), 0u)
-                << e.path();
-        }
-    }
-}
-
 // A start removes what a killed run left half-written where the program saves: a temporary
 // of a save unchanged for the age limit, in the settings file's folder and in the replays
 // folder, goes; one just made (a running program's) stays.
@@ -551,23 +353,41 @@ TEST_F(Program, HotkeysBoardResetAndStateSlot) {
     EXPECT_STREQ(host.message_text, "STATE SLOT 2");
 }
 
-// Closing the window during a long state load: the run forward stops at its report of frame
-// 1,024, and the program ends without playing another frame, its frame count as before.
+// Closing the window, or the quit key, during a long state load: the run forward stops at its
+// report of frame 1,024, and the program ends without playing another frame, its frame count as
+// before. The quit key is decided as the frame loop will meet it, with the menu closed: behind
+// a menu key the menu opens, and a second Escape closes it again before the quit key.
 TEST_F(Program, AQuitDuringALongLoadEndsTheProgramWithoutAnotherFrame) {
-    game.script = [](uint32_t frame) {
-        if (game.resets == 1 && frame == 1100) push_key(SDL_SCANCODE_F5);
-        if (game.resets == 1 && frame == 1200) push_key(SDL_SCANCODE_F7);
-        if (game.resets == 2 && frame == 500) {
-            SDL_Event e = {};
-            e.type = SDL_QUIT;
-            SDL_PushEvent(&e);
-        }
+    struct Case {
+        const char* what;
+        std::vector<SDL_Scancode> keys; // none: the window is closed
     };
-    EXPECT_EQ(run({"--frames", "3000"}), 0);
-    EXPECT_EQ(game.resets, 2u);
-    EXPECT_EQ(game.frames, 1024u);
-    EXPECT_EQ(game.total_frames, 1201u + 1024u);
-    EXPECT_EQ(host.host_frame_counter, 1201u);
+    const Case cases[] = {
+        {"the window is closed", {}},
+        {"the quit key", {SDL_SCANCODE_F10}},
+        {"the menu opened and closed, then the quit key",
+         {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_F10}},
+    };
+    static const Case* now;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        now = &c;
+        game = TestGame{};
+        write_text(dir + "/x.ini", "[keyboard]\nquit = F10\n");
+        game.script = [](uint32_t frame) {
+            if (game.resets == 1 && frame == 1100) push_key(SDL_SCANCODE_F5);
+            if (game.resets == 1 && frame == 1200) push_key(SDL_SCANCODE_F7);
+            if (game.resets == 2 && frame == 500) {
+                if (now->keys.empty()) push_quit();
+                for (SDL_Scancode key : now->keys) push_key(key);
+            }
+        };
+        EXPECT_EQ(run({"--frames", "3000"}), 0);
+        EXPECT_EQ(game.resets, 2u);
+        EXPECT_EQ(game.frames, 1024u);
+        EXPECT_EQ(game.total_frames, 1201u + 1024u);
+        EXPECT_EQ(host.host_frame_counter, 1201u);
+    }
 }
 
 // A key that goes down and up between two frames is never seen held in SDL's keyboard state;
@@ -575,14 +395,6 @@ TEST_F(Program, AQuitDuringALongLoadEndsTheProgramWithoutAnotherFrame) {
 // that frame's press and the next frame's release.
 uint16_t tap_seen[16];
 SDL_Scancode tap_key;
-
-void push_key_up(SDL_Scancode code) {
-    SDL_Event e = {};
-    e.type = SDL_KEYUP;
-    e.key.state = SDL_RELEASED;
-    e.key.keysym.scancode = code;
-    SDL_PushEvent(&e);
-}
 
 TEST_F(Program, AKeyTappedBetweenFramesPressesTheNextFrame) {
     struct Case {
@@ -786,261 +598,4 @@ TEST_F(Program, FullscreenKeySwitchesTheOpenWindow) {
                   std::string::npos)
             << written;
     }
-}
-
-// What the shutdown writes is on the disk before the recording is finished: the join's stand-in,
-// which starts once the window went, notes what the settings file and the top-score file hold,
-// then runs the real join. The run turned full screen on (F11) and reached a top score of
-// 250000, both of which only the shutdown writes; a run that ends and a window closed alike.
-TEST_F(Program, AClosedProgramHasWrittenThePlayersFilesBeforeTheJoin) {
-    struct Case {
-        const char* what;
-        bool close;
-    };
-    static bool close_now;
-    std::string hi = base_folder() + "/vorlane.hi";
-    for (Case c : {Case{"the run ends", false}, Case{"the window is closed", true}}) {
-        SCOPED_TRACE(c.what);
-        game = TestGame{};
-        close_now = c.close;
-        std::string path = dir + "/take.mp4", seen = dir + "/seen", script = dir + "/ffmpeg",
-                    settings = dir + "/x.ini";
-        std::filesystem::remove(path);
-        std::filesystem::remove(seen);
-        remove(hi.c_str());
-        write_text(script, "#!/bin/sh\ncase \"$*\" in *copy*) { grep -c '^fullscreen = on$' '" +
-                               settings + "'; od -An -tx1 '" + hi + "'; } > '" + seen +
-                               "' 2>&1;; esac\nexec ffmpeg \"$@\"\n");
-        chmod(script.c_str(), 0755);
-        setenv("VORLANE_FFMPEG", script.c_str(), 1);
-        write_text(settings, "[game]\ncheck_updates = off\n");
-        game.script = [](uint32_t frame) {
-            if (frame == 0) write_top_score(0x00100000); // the game's power-on value
-            if (frame == 2) push_key(SDL_SCANCODE_F11);
-            if (frame == 3) write_top_score(0x00250000);
-            if (frame == 4 && close_now) {
-                SDL_Event e = {};
-                e.type = SDL_QUIT;
-                SDL_PushEvent(&e);
-            }
-        };
-        std::string err;
-        capture_stderr();
-        int code = run_host_main({"vorlane", "--no-sound", "--settings", settings, "--frames",
-                                  "8", "--record", path, roms});
-        err = sanitizer_lines_removed(captured_stderr());
-        unsetenv("VORLANE_FFMPEG");
-        EXPECT_EQ(code, 0);
-        EXPECT_EQ(err, "");
-        EXPECT_EQ(read_file(seen), "1\n 00 25 00 00\n");
-        EXPECT_TRUE(std::filesystem::is_regular_file(path));
-    }
-    remove(hi.c_str());
-}
-
-namespace {
-
-// The case's hook in front of the host's, while the recorder waits on the first frame it cannot
-// write at once (the third where the pipe holds less than a frame): it asks
-// the host's hook and notes its answers and whether the window was hidden then; at its first
-// question it lets the stand-in encoder go on (it waits for a line on a fifo after two frames).
-RecordingHooks host_hooks;
-uint64_t waiting_at = 0; // the frames written before the write that waits
-std::string go_path;
-int go_fd = -1, questions = 0, yes_answers = 0;
-bool hidden_at_a_yes = false, saved_at_a_yes = false;
-std::string settings_path;
-
-bool ask_the_host(void*) {
-    if (go_fd < 0) {
-        go_fd = open(go_path.c_str(), O_RDWR | O_CLOEXEC); // opens whether or not it is read
-        if (go_fd >= 0 && write(go_fd, "go\n", 3) != 3) ADD_FAILURE() << "no go written";
-    }
-    bool yes = host_hooks.quit_requested(host_hooks.user);
-    if (host.recorded_frames == waiting_at) {
-        questions += 1;
-        yes_answers += yes;
-        hidden_at_a_yes |= yes && (SDL_GetWindowFlags(host.window) & SDL_WINDOW_HIDDEN);
-        // The case's settings file has no such line; the program's saved one has.
-        saved_at_a_yes |= yes && read_file(settings_path).find("\nfullscreen = ") !=
-                                     std::string::npos;
-    }
-    return yes;
-}
-
-} // namespace
-
-// A quit key queued behind a key or button that opens the menu is the menu's, as the frame loop
-// hands it: while the recorder waits on the encoder, the window stays and the MP4 writer is not
-// told the program quits (its limits stay). The quit key alone is a quit: the window goes at
-// once, the settings are written then, the writer is told. The events are queued in the frame
-// whose recording waits; the menu rows close the menu again with Escape, and the run goes on to
-// its end.
-TEST_F(Program, AQuitKeyTheMenuTakesNeitherHidesTheWindowNorEndsTheRecording) {
-    struct Case {
-        const char* what;
-        bool pad_menu, menu, quits;
-    };
-    const Case cases[] = {{"the menu key, then the quit key", false, true, false},
-                          {"the controller's menu button, then the quit key", true, true, false},
-                          {"the quit key alone", false, false, true}};
-    static const Case* now;
-    static bool queued, hidden_later;
-    static int quitting_later;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        now = &c;
-        game = TestGame{};
-        queued = hidden_later = false;
-        quitting_later = -1;
-        questions = yes_answers = 0;
-        waiting_at = 0;
-        hidden_at_a_yes = saved_at_a_yes = false;
-        settings_path = dir + "/x.ini";
-        go_fd = -1;
-        std::string path = dir + "/take.mp4", script = dir + "/ffmpeg";
-        go_path = dir + "/go";
-        std::filesystem::remove(path);
-        std::filesystem::remove(go_path);
-        ASSERT_EQ(mkfifo(go_path.c_str(), 0600), 0);
-        // Two frames of 810 x 1080 taken, then nothing until the go.
-        write_text(script, "#!/bin/sh\ncase \"$*\" in *copy*) ;; *) head -c 6998400 "
-                           ">/dev/null; read -r go < '" + go_path + "';; esac\n"
-                           "exec ffmpeg \"$@\"\n");
-        chmod(script.c_str(), 0755);
-        setenv("VORLANE_FFMPEG", script.c_str(), 1);
-        write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n[video]\npanels = off\n"
-                                   "[keyboard]\nquit = F10\n");
-        game.script = [](uint32_t) {
-            if (!waiting_at) waiting_at = frames_before_the_wait(2);
-            if (waiting_at && host.recorded_frames == waiting_at && !queued) {
-                queued = true;
-                host_hooks = recording_hooks;
-                recording_hooks = {ask_the_host, nullptr};
-                if (now->pad_menu) {
-                    SDL_Event e = {};
-                    e.type = SDL_CONTROLLERBUTTONDOWN;
-                    e.cbutton.button = SDL_CONTROLLER_BUTTON_GUIDE;
-                    e.cbutton.state = SDL_PRESSED;
-                    SDL_PushEvent(&e);
-                } else if (now->menu) {
-                    push_key(SDL_SCANCODE_ESCAPE);
-                }
-                push_key(SDL_SCANCODE_F10);
-                if (now->menu) push_key(SDL_SCANCODE_ESCAPE); // the menu closes again
-            }
-            if (waiting_at && host.recorded_frames == waiting_at + 2 && quitting_later < 0) {
-                hidden_later = SDL_GetWindowFlags(host.window) & SDL_WINDOW_HIDDEN;
-                quitting_later = recorder.writer ? recorder.writer->quitting : -1;
-            }
-        };
-        std::string err;
-        capture_stderr();
-        int code = run_host_main({"vorlane", "--no-sound", "--settings", dir + "/x.ini",
-                                  "--frames", "8", "--record", path, roms});
-        err = sanitizer_lines_removed(captured_stderr());
-        unsetenv("VORLANE_FFMPEG");
-        if (go_fd >= 0) close(go_fd);
-        EXPECT_EQ(code, 0);
-        EXPECT_EQ(err, "");
-        EXPECT_GT(questions, 0) << "the recorder never waited on the frame after " << waiting_at;
-        EXPECT_EQ(yes_answers > 0, c.quits);
-        EXPECT_EQ(hidden_at_a_yes, c.quits);
-        EXPECT_EQ(saved_at_a_yes, c.quits); // the settings are written as the window goes
-        if (!c.quits) {
-            EXPECT_FALSE(hidden_later);
-            EXPECT_EQ(quitting_later, 0); // the writer keeps its limits
-            EXPECT_EQ(game.total_frames >= 8, true) << game.total_frames;
-        } else {
-            EXPECT_EQ(quitting_later, -1); // the run ended before a fourth frame
-        }
-        EXPECT_TRUE(std::filesystem::is_regular_file(path));
-    }
-}
-
-// A recording holds far fewer frames than the time it ran when it holds less than half of the
-// 58 a second due, over a second or more.
-TEST(RecordingFrames, FarShortIsLessThanHalfOfTheFramesDue) {
-    struct Case {
-        uint64_t frames, ran_ms;
-        bool short_of_frames;
-    };
-    const Case cases[] = {
-        {58, 1000, false}, // all due: 58 x 1
-        {29, 1000, false}, // half: 29 x 2 = 58, not less
-        {28, 1000, true},  // 28 x 2 = 56 < 58
-        {0, 999, false},   // under a second
-        {1, 1000, true},
-        {290, 10000, false}, // 290 x 2 = 580 = 58 x 10
-        {289, 10000, true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(recording_far_short(c.frames, c.ran_ms), c.short_of_frames)
-            << c.frames << " frames in " << c.ran_ms << " ms";
-}
-
-namespace {
-
-// The case's hook in front of the host's while the recorder waits on the first frame it cannot
-// write at once (frames_before_the_wait): it holds
-// the stand-in encoder (a fifo it has not written) until the wait has lasted two seconds, then
-// lets it go on.
-int64_t held_since_ms = 0;
-
-bool hold_then_go(void*) {
-    int64_t now = int64_t(SDL_GetTicks64());
-    if (!held_since_ms) held_since_ms = now;
-    if (go_fd < 0 && now - held_since_ms >= 2000) {
-        go_fd = open(go_path.c_str(), O_RDWR | O_CLOEXEC); // opens whether or not it is read
-        if (go_fd >= 0 && write(go_fd, "go\n", 3) != 3) ADD_FAILURE() << "no go written";
-    }
-    return host_hooks.quit_requested(host_hooks.user);
-}
-
-} // namespace
-
-// A recording whose encoder held the game for two seconds over one frame holds far
-// fewer frames than the time it ran: F12's stop says so on standard error and on the screen.
-TEST_F(Program, ARecordingFarShortOfItsFramesIsSaidSo) {
-    static bool hooked;
-    static std::string shown;
-    hooked = false;
-    shown.clear();
-    held_since_ms = 0;
-    waiting_at = 0;
-    go_fd = -1;
-    std::string path = dir + "/take.mp4", script = dir + "/ffmpeg";
-    go_path = dir + "/go";
-    std::filesystem::remove(go_path);
-    ASSERT_EQ(mkfifo(go_path.c_str(), 0600), 0);
-    // Two frames of 810 x 1080 taken, then nothing until the go.
-    write_text(script, "#!/bin/sh\ncase \"$*\" in *copy*) ;; *) head -c 6998400 >/dev/null; "
-                       "read -r go < '" + go_path + "';; esac\nexec ffmpeg \"$@\"\n");
-    chmod(script.c_str(), 0755);
-    setenv("VORLANE_FFMPEG", script.c_str(), 1);
-    write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n[video]\npanels = off\n");
-    game.script = [](uint32_t) {
-        if (!waiting_at) waiting_at = frames_before_the_wait(2);
-        if (waiting_at && host.recorded_frames == waiting_at && !hooked) {
-            hooked = true;
-            host_hooks = recording_hooks;
-            recording_hooks = {hold_then_go, nullptr};
-        }
-        if (waiting_at && host.recorded_frames == waiting_at + 2) push_key(SDL_SCANCODE_F12);
-        if (!recorder_is_active() && hooked && shown.empty()) shown = host.message_text;
-    };
-    std::string err;
-    capture_stderr();
-    int code = run_host_main({"vorlane", "--no-sound", "--settings", dir + "/x.ini", "--frames",
-                              "8", "--record", path, roms});
-    err = sanitizer_lines_removed(captured_stderr());
-    unsetenv("VORLANE_FFMPEG");
-    if (go_fd >= 0) close(go_fd);
-    EXPECT_EQ(code, 0);
-    std::string holds = "vorlane: the recording holds " + std::to_string(waiting_at + 3) +
-                        " frames of the "; // 5 where the pipe holds less than a frame
-    EXPECT_EQ(err.rfind(holds, 0), 0u) << err;
-    EXPECT_NE(err.find(" s were due: the encoder did not keep up\n"), std::string::npos) << err;
-    EXPECT_EQ(shown, "RECORDING SHORT OF FRAMES");
-    EXPECT_TRUE(std::filesystem::is_regular_file(path));
 }

@@ -25,200 +25,12 @@
 #include "host/program.h"
 #include "media/recorder.h"
 #include "tests/host/program_support.h"
+#include "tests/host/recording_support.h"
+#include "tests/host/window_support.h"
 #include "tests/support/bounded_child.h"
 #include "tests/support/required_tools.h"
 #include "tests/support/temp_folder.h"
 #include "updater/updater.h"
-
-namespace {
-
-std::string program_path() {
-    char self[1024];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return "";
-    self[n] = 0;
-    std::string dir(self);
-    dir = dir.substr(0, dir.rfind('/'));
-    return dir + "/../host/vorlane";
-}
-
-// Starts `args` with the environment, less the entries named in `dropped` and with `extra`
-// entries in place of those of their names, and its standard error into `error_path` when one
-// is given; returns the process id or -1. The process is killed when the test process ends, so
-// that a test program that was stopped leaves no X server or program running.
-pid_t spawn(std::vector<std::string> args, const std::vector<std::string>& extra,
-            const std::vector<std::string>& dropped = {}, const std::string& error_path = "") {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        bool drop = false;
-        for (const std::string& x : extra)
-            if (entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0) drop = true;
-        for (const std::string& name : dropped)
-            if (entry.compare(0, name.size() + 1, name + "=") == 0) drop = true;
-        if (!drop) env.push_back(entry);
-    }
-    env.insert(env.end(), extra.begin(), extra.end());
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    for (std::string& e : env) envp.push_back(e.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    pid_t parent = getpid();
-    pid_t pid = fork();
-    if (pid != 0) return pid < 0 ? -1 : pid;
-    // Only calls that are safe between fork and exec from here on.
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
-    if (!error_path.empty()) {
-        int fd = open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || dup2(fd, 2) < 0) _exit(127);
-        close(fd);
-    }
-    execvpe(argv[0], argv.data(), envp.data());
-    _exit(127);
-}
-
-std::string read_whole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The exit code of `pid` once it has ended, however long that takes; -1 when it cannot be
-// waited for.
-int wait_exit(pid_t pid) {
-    int status = 0;
-    pid_t done;
-    while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
-    }
-    if (done != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// True while `pid` runs; once it has ended, false with its exit code in `code`.
-bool still_running(pid_t pid, int& code) {
-    int status = 0;
-    pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == 0) return true;
-    code = done != pid ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return false;
-}
-
-// The few Xlib calls the capture needs, loaded at run time.
-struct Xlib {
-    void* library = dlopen("libX11.so.6", RTLD_NOW);
-    template <typename F> F get(const char* name) {
-        return reinterpret_cast<F>(dlsym(library, name));
-    }
-    decltype(&XOpenDisplay) open_display =
-        library ? get<decltype(&XOpenDisplay)>("XOpenDisplay") : nullptr;
-    decltype(&XCloseDisplay) close_display =
-        library ? get<decltype(&XCloseDisplay)>("XCloseDisplay") : nullptr;
-    decltype(&XQueryTree) query_tree = library ? get<decltype(&XQueryTree)>("XQueryTree") : nullptr;
-    decltype(&XFetchName) fetch_name = library ? get<decltype(&XFetchName)>("XFetchName") : nullptr;
-    decltype(&XFree) free = library ? get<decltype(&XFree)>("XFree") : nullptr;
-    decltype(&XGetWindowAttributes) attributes =
-        library ? get<decltype(&XGetWindowAttributes)>("XGetWindowAttributes") : nullptr;
-    decltype(&XGetImage) get_image = library ? get<decltype(&XGetImage)>("XGetImage") : nullptr;
-    decltype(&XSetErrorHandler) set_error_handler =
-        library ? get<decltype(&XSetErrorHandler)>("XSetErrorHandler") : nullptr;
-    decltype(&XSelectInput) select_input =
-        library ? get<decltype(&XSelectInput)>("XSelectInput") : nullptr;
-    decltype(&XSync) sync = library ? get<decltype(&XSync)>("XSync") : nullptr;
-    decltype(&XPending) pending = library ? get<decltype(&XPending)>("XPending") : nullptr;
-    decltype(&XNextEvent) next_event =
-        library ? get<decltype(&XNextEvent)>("XNextEvent") : nullptr;
-    decltype(&XMapWindow) map_window =
-        library ? get<decltype(&XMapWindow)>("XMapWindow") : nullptr;
-    decltype(&XUnmapWindow) unmap_window =
-        library ? get<decltype(&XUnmapWindow)>("XUnmapWindow") : nullptr;
-    decltype(&XGrabServer) grab_server =
-        library ? get<decltype(&XGrabServer)>("XGrabServer") : nullptr;
-    decltype(&XUngrabServer) ungrab_server =
-        library ? get<decltype(&XUngrabServer)>("XUngrabServer") : nullptr;
-    decltype(&XInternAtom) intern_atom =
-        library ? get<decltype(&XInternAtom)>("XInternAtom") : nullptr;
-    decltype(&XSendEvent) send_event =
-        library ? get<decltype(&XSendEvent)>("XSendEvent") : nullptr;
-    // A window that goes away while it is looked at is an error the test reports itself; Xlib's
-    // own handler would end the test process and leave its X server running.
-    bool ok() {
-        if (set_error_handler) set_error_handler([](Display*, XErrorEvent*) { return 0; });
-        return open_display && query_tree && fetch_name && attributes && get_image &&
-               set_error_handler && select_input && sync && pending && next_event && map_window &&
-               unmap_window && grab_server && ungrab_server;
-    }
-
-    Window find(Display* d, Window w, const char* title) {
-        char* name = nullptr;
-        if (fetch_name(d, w, &name) && name) {
-            bool match = !strcmp(name, title);
-            free(name);
-            if (match) return w;
-        }
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        if (!query_tree(d, w, &root, &parent, &children, &count)) return 0;
-        Window found = 0;
-        for (unsigned i = 0; i < count && !found; ++i) found = find(d, children[i], title);
-        if (children) free(children);
-        return found;
-    }
-
-    // The viewable window of that title, 0 when there is none.
-    Window viewable(Display* d, const char* title, XWindowAttributes& a) {
-        Window w = find(d, DefaultRootWindow(d), title);
-        return w && attributes(d, w, &a) && a.map_state == IsViewable ? w : 0;
-    }
-};
-
-// An X server of a known screen size on a free display number, stopped at the end. The server
-// picks the number itself and reports it once it takes connections, so test runs side by side
-// never meet on one display.
-struct XvfbServer {
-    Xlib& x;
-    pid_t pid = -1;
-    Display* display = nullptr;
-    std::string name;
-    XvfbServer(Xlib& xlib, const char* screen) : x(xlib) {
-        int ends[2];
-        if (pipe(ends) != 0) return;
-        fcntl(ends[0], F_SETFD, FD_CLOEXEC);
-        pid = spawn({"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", screen,
-                     "-nolisten", "tcp"},
-                    {});
-        close(ends[1]);
-        // The number comes once the server takes connections, however long it takes to start;
-        // the end of the pipe without it means the server has ended.
-        std::string number;
-        char c;
-        while (pid > 0 && read(ends[0], &c, 1) == 1 && c != '\n') number += c;
-        close(ends[0]);
-        if (number.empty()) {
-            // Ended: pid -1 when there is no Xvfb to run, else 0.
-            pid = pid > 0 && wait_exit(pid) == 127 ? -1 : pid > 0 ? 0 : pid;
-            return;
-        }
-        name = ":" + number;
-        display = x.open_display(name.c_str());
-    }
-    // Why the server cannot be used, or null when it is running and connected.
-    const char* unavailable() const {
-        return pid < 0 ? "Xvfb is not available" : !display ? "Xvfb did not start" : nullptr;
-    }
-    ~XvfbServer() {
-        if (display) x.close_display(display);
-        if (pid > 0) kill(pid, SIGTERM);
-        if (pid > 0) wait_exit(pid);
-    }
-};
-
-// The game window's title: the program's name and the version the build gives it.
-std::string game_window_title() { return std::string("Vorlane Trevik v") + program_version(); }
-
-} // namespace
-
-// A real-window test that cannot reach Xvfb fails under scripts/test.sh (required_tools.h).
-#define SKIP_WITHOUT_XVFB(reason) SKIP_WITHOUT_TOOL(reason)
 
 TEST(ProgramBinary, HeadlessShotOfTheWindowSize) {
     TempFolder tmp;
@@ -330,10 +142,10 @@ std::vector<Window> windows_mapped(Xlib& x, Display* d) {
 // empty window came up before it and went again (as one does when the renderer replaces the
 // window it was made for).
 TEST(ProgramBinary, RealWindowUnderXvfb) {
-    Xlib x;
-    if (!x.ok()) SKIP_WITHOUT_XVFB("libX11 is not available");
-    XvfbServer server(x, "1600x900x24");
-    if (const char* why = server.unavailable()) SKIP_WITHOUT_XVFB(why);
+    XvfbCase window_case("1600x900x24");
+    if (const char* why = window_case.unavailable()) SKIP_WITHOUT_XVFB(why);
+    Xlib& x = window_case.x;
+    XvfbServer& server = *window_case.server;
     Display* d = server.display;
     x.select_input(d, DefaultRootWindow(d), SubstructureNotifyMask);
     x.sync(d, False);
@@ -371,10 +183,10 @@ TEST(ProgramBinary, RealWindowUnderXvfb) {
 // A scale too large for the display opens the window at the largest scale that fits, for this
 // run only: the settings file keeps the scale that was set.
 TEST(ProgramBinary, WindowFitsADisplayOfKnownSize) {
-    Xlib x;
-    if (!x.ok()) SKIP_WITHOUT_XVFB("libX11 is not available");
-    XvfbServer server(x, "1024x768x24");
-    if (const char* why = server.unavailable()) SKIP_WITHOUT_XVFB(why);
+    XvfbCase window_case("1024x768x24");
+    if (const char* why = window_case.unavailable()) SKIP_WITHOUT_XVFB(why);
+    Xlib& x = window_case.x;
+    XvfbServer& server = *window_case.server;
     TempFolder scratch("vorlane_fit");
     ASSERT_FALSE(scratch.path.empty());
     std::string settings = scratch / "x.ini", roms = synthetic_rom_folder();
@@ -399,45 +211,16 @@ TEST(ProgramBinary, WindowFitsADisplayOfKnownSize) {
         << read_whole(settings);
 }
 
-namespace {
-
-// The colour at (5, 5) of the window, the margin beside the picture: the dark background once a
-// frame was presented, whatever lies below the window before that. -1 when it cannot be had.
-long window_margin(Xlib& x, Display* d, Window w) {
-    XImage* image = x.get_image(d, w, 0, 0, 8, 8, AllPlanes, ZPixmap);
-    if (!image) return -1;
-    long colour = long(XGetPixel(image, 5, 5) & 0xFFFFFF);
-    XDestroyImage(image);
-    return colour;
-}
-
-// Waits, on the window system's own connection, until SDL has the window's expose event
-// queued: each time the connection brings more, it is read into SDL's queue and looked at.
-bool wait_for_expose(Display* program_display) {
-    for (;;) {
-        SDL_PumpEvents();
-        SDL_Event events[64];
-        int n = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
-        for (int i = 0; i < n; ++i)
-            if (events[i].window.event == SDL_WINDOWEVENT_EXPOSED) return true;
-        if (n == 64) return false; // the queue is full of other window events
-        pollfd connection = {ConnectionNumber(program_display), POLLIN, 0};
-        if (poll(&connection, 1, -1) < 0 && errno != EINTR) return false;
-    }
-}
-
-} // namespace
-
 // What a window manager does to a new window (it maps it inside a frame of its own, shown a
 // moment later), and what uncovering a window does, leave the window without its picture: what
 // was presented before is lost. The program presents again when the window tells it is shown
 // or exposed. Here the window is taken off the display and put back, which loses its picture;
 // once the program has handled the events that tell of it, the picture is in it again.
 TEST(ProgramBinary, AWindowShownAgainShowsThePictureOnceItsEventsAreHandled) {
-    Xlib x;
-    if (!x.ok()) SKIP_WITHOUT_XVFB("libX11 is not available");
-    XvfbServer server(x, "1600x900x24");
-    if (const char* why = server.unavailable()) SKIP_WITHOUT_XVFB(why);
+    XvfbCase window_case("1600x900x24");
+    if (const char* why = window_case.unavailable()) SKIP_WITHOUT_XVFB(why);
+    Xlib& x = window_case.x;
+    XvfbServer& server = *window_case.server;
     TempFolder tmp;
     ASSERT_FALSE(tmp.path.empty());
     std::string roms = synthetic_rom_folder();
@@ -449,22 +232,13 @@ TEST(ProgramBinary, AWindowShownAgainShowsThePictureOnceItsEventsAreHandled) {
     // libraries also keep allocations to the end, which a sanitizer build's leak check at the
     // end of the test program would count.)
     int code = run_in_bounded_child([&] {
-        setenv("DISPLAY", server.name.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::vector<std::string> args = {"vorlane", "--no-sound", "--settings", tmp / "x.ini",
-                                         roms};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (start_up(int(args.size()), argv.data()) != 0) return 1;
-        Display* d = x.open_display(server.name.c_str());
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!d || !SDL_GetWindowWMInfo(host.window, &info) || info.subsystem != SDL_SYSWM_X11)
-            return 2;
-        Display* program_display = info.info.x11.display;
-        Window w = info.info.x11.window;
+        ProgramOnDisplay program;
+        if (int failed = program.start(x, server, {"--no-sound", "--settings", tmp / "x.ini",
+                                                   roms}))
+            return failed;
+        Display* d = program.mine;
+        Display* program_display = program.program_display;
+        Window w = program.window;
         std::ofstream seen(seen_path);
         poll_events(); // the events of the start-up's showing
         x.sync(program_display, False);
@@ -478,8 +252,7 @@ TEST(ProgramBinary, AWindowShownAgainShowsThePictureOnceItsEventsAreHandled) {
         x.sync(program_display, False); // all it drew is on the display
         seen << window_margin(x, d, w) << '\n';
         seen.close();
-        x.close_display(d);
-        shut_down(argv.data());
+        program.end(x);
         return 0;
     });
     ASSERT_EQ(code, 0) << "1: the start-up failed, 2: no X11 window, 3: no expose event";
@@ -539,12 +312,13 @@ bool next_event_while_running(Xlib& x, Display* d, pid_t program, int& code, XEv
 // the window back came before the first ping, so once 30 answers came, the program's loop has
 // gone past them, with no clock.
 TEST(ProgramBinary, TheDropWindowShownAgainDrawsItsPicture) {
-    Xlib x;
     Xdamage damage;
-    if (!x.ok() || !damage.ok() || !x.intern_atom || !x.send_event)
-        SKIP_WITHOUT_XVFB("libX11 or libXdamage is not available");
-    XvfbServer server(x, "1600x900x24");
-    if (const char* why = server.unavailable()) SKIP_WITHOUT_XVFB(why);
+    if (!damage.ok()) SKIP_WITHOUT_XVFB("libXdamage is not available");
+    XvfbCase window_case("1600x900x24");
+    if (const char* why = window_case.unavailable()) SKIP_WITHOUT_XVFB(why);
+    Xlib& x = window_case.x;
+    XvfbServer& server = *window_case.server;
+    if (!x.intern_atom || !x.send_event) SKIP_WITHOUT_XVFB("libX11 is not available");
     Display* d = server.display;
     int damage_event = 0, damage_error = 0;
     ASSERT_TRUE(damage.query_extension(d, &damage_event, &damage_error));
@@ -627,10 +401,10 @@ TEST(ProgramBinary, TheDropWindowShownAgainDrawsItsPicture) {
 // before any of its events is handled and before anything else is drawn; without a window
 // manager it would show what lay behind it until then.
 TEST(ProgramBinary, ANewWindowIsLitAsSoonAsItIsShown) {
-    Xlib x;
-    if (!x.ok()) SKIP_WITHOUT_XVFB("libX11 is not available");
-    XvfbServer server(x, "1600x900x24");
-    if (const char* why = server.unavailable()) SKIP_WITHOUT_XVFB(why);
+    XvfbCase window_case("1600x900x24");
+    if (const char* why = window_case.unavailable()) SKIP_WITHOUT_XVFB(why);
+    Xlib& x = window_case.x;
+    XvfbServer& server = *window_case.server;
     TempFolder tmp;
     ASSERT_FALSE(tmp.path.empty());
     std::string seen_path = tmp / "seen.txt";
@@ -672,35 +446,31 @@ namespace {
 // notes the window's margin then; then it lets the stand-in encoder go on.
 struct UncoverWhileWaiting {
     Xlib* x;
-    Display* mine;            // the case's own connection
-    Display* program_display; // SDL's
-    Window window;
-    std::string go_path;
-    RecordingHooks host_hooks;
+    ProgramOnDisplay* program;
+    HeldEncoder* encoder;
     long uncovered = -1, answered = -1;
     std::string message;
     bool asked = false, answer = false;
-    int go = -1;
 };
 UncoverWhileWaiting uncover;
 
 bool uncover_and_ask(void*) {
     UncoverWhileWaiting& u = uncover;
-    if (u.asked) return u.host_hooks.quit_requested(u.host_hooks.user);
+    if (u.asked) return ask_the_host_behind();
     u.asked = true;
-    u.x->unmap_window(u.mine, u.window);
-    u.x->map_window(u.mine, u.window);
-    u.x->sync(u.mine, False);
-    u.uncovered = window_margin(*u.x, u.mine, u.window);
-    if (wait_for_expose(u.program_display)) {
-        u.answer = u.host_hooks.quit_requested(u.host_hooks.user);
-        u.x->sync(u.program_display, False);
-        u.answered = window_margin(*u.x, u.mine, u.window);
+    Display* mine = u.program->mine;
+    Window w = u.program->window;
+    u.x->unmap_window(mine, w);
+    u.x->map_window(mine, w);
+    u.x->sync(mine, False);
+    u.uncovered = window_margin(*u.x, mine, w);
+    if (wait_for_expose(u.program->program_display)) {
+        u.answer = ask_the_host_behind();
+        u.x->sync(u.program->program_display, False);
+        u.answered = window_margin(*u.x, mine, w);
         u.message = host.message_text;
     }
-    // Kept open to the end: the line stays in the fifo until the stand-in reads it.
-    u.go = open(u.go_path.c_str(), O_RDWR | O_CLOEXEC); // opens whether or not it is read
-    if (u.go < 0 || write(u.go, "go\n", 3) != 3) ADD_FAILURE() << "no go written";
+    u.encoder->let_go();
     return u.answer;
 }
 
@@ -717,58 +487,39 @@ void idle_reset_entry(M68kRegs&) {
 // uncovered then is given its last picture again, with a message of what the program waits for.
 // The stand-in encoder takes two frames, then waits on a fifo the case writes once it looked.
 TEST(ProgramBinary, AWindowUncoveredWhileTheRecorderWaitsShowsItsPicture) {
-    Xlib x;
-    if (!x.ok()) SKIP_WITHOUT_XVFB("libX11 is not available");
-    XvfbServer server(x, "1600x900x24");
-    if (const char* why = server.unavailable()) SKIP_WITHOUT_XVFB(why);
+    XvfbCase window_case("1600x900x24");
+    if (const char* why = window_case.unavailable()) SKIP_WITHOUT_XVFB(why);
+    Xlib& x = window_case.x;
+    XvfbServer& server = *window_case.server;
     TempFolder tmp;
     ASSERT_FALSE(tmp.path.empty());
     std::string roms = synthetic_rom_folder();
     ASSERT_FALSE(roms.empty());
     write_text(tmp / "x.ini", "[game]\ncheck_updates = off\n[video]\nvsync = off\n");
-    std::string go = tmp / "go", script = tmp / "ffmpeg", seen_path = tmp / "seen.txt";
-    ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
-    // Two frames of 1920 x 1080 taken, then nothing until the go.
-    write_text(script, "#!/bin/sh\ncase \"$*\" in *copy*) ;; *) head -c 16588800 >/dev/null; "
-                       "read -r go < '" + go + "';; esac\nexec ffmpeg \"$@\"\n");
-    chmod(script.c_str(), 0755);
+    std::string seen_path = tmp / "seen.txt";
+    HeldEncoder encoder(tmp.path, two_frames(1920, 1080));
+    ASSERT_TRUE(encoder.ready());
     int code = run_in_bounded_child([&] {
-        setenv("DISPLAY", server.name.c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("VORLANE_FFMPEG", script.c_str(), 1);
-        std::vector<std::string> args = {"vorlane", "--no-sound", "--settings", tmp / "x.ini",
-                                         "--record", tmp / "take.mp4", roms};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
+        ProgramOnDisplay program;
         stand_in_reset_entry(idle_reset_entry); // in this child only
-        if (start_up(int(args.size()), argv.data()) != 0) return 1;
-        Display* d = x.open_display(server.name.c_str());
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (!d || !SDL_GetWindowWMInfo(host.window, &info) || info.subsystem != SDL_SYSWM_X11)
-            return 2;
+        if (int failed = program.start(x, server, {"--no-sound", "--settings", tmp / "x.ini",
+                                                   "--record", tmp / "take.mp4", roms}))
+            return failed;
         double frequency = double(SDL_GetPerformanceFrequency());
         // The frames the stand-in takes and its pipe holds whole are written at once.
         uint64_t waiting_at = frames_before_the_wait(2);
         while (host.recorded_frames < waiting_at) run_frame(frequency);
         uncover = UncoverWhileWaiting{};
         uncover.x = &x;
-        uncover.mine = d;
-        uncover.program_display = info.info.x11.display;
-        uncover.window = info.info.x11.window;
-        uncover.go_path = go;
-        uncover.host_hooks = recording_hooks;
-        recording_hooks = {uncover_and_ask, nullptr};
+        uncover.program = &program;
+        uncover.encoder = &encoder;
+        hooks_in_front(uncover_and_ask);
         run_frame(frequency); // this one waits on the encoder
         std::ofstream(seen_path) << uncover.uncovered << '\n'
                                  << uncover.answered << '\n'
                                  << uncover.answer << '\n'
                                  << (uncover.message.empty() ? "-" : uncover.message) << '\n';
-        x.close_display(d);
-        shut_down(argv.data());
-        if (uncover.go >= 0) close(uncover.go);
+        program.end(x);
         return 0;
     });
     ASSERT_EQ(code, 0) << "1: the start-up failed, 2: no X11 window";

@@ -1,0 +1,443 @@
+// Whole-program runs that record: a recording refused at its path, the window taken away and the
+// player's files written before the recording is finished at a quit, the quit seen while the
+// recorder waits on its encoder, and a recording short of its frames.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "host/host.h"
+#include "host/program.h"
+#include "media/recorder.h"
+#include "tests/host/program_game.h"
+#include "tests/host/recording_support.h"
+
+TEST_F(Program, ARecordingThatCannotEndAtItsPathIsRefusedBeforeTheFirstFrame) {
+    struct Case {
+        const char* what;
+        bool folder; // a folder stands at the path
+        const char* said;
+    };
+    const Case cases[] = {{"a new name", false, ""},
+                          {"a folder", true, "vorlane: cannot record %s: it is a folder\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game = TestGame{};
+        std::string path = dir + "/take.mp4";
+        std::filesystem::remove_all(path);
+        if (c.folder) std::filesystem::create_directory(path);
+        std::string err, expected = c.said;
+        if (!expected.empty()) expected.replace(expected.find("%s"), 2, path);
+        EXPECT_EQ(run_capturing_stderr({"--frames", "3", "--record", path}, err), 0);
+        EXPECT_EQ(err, expected); // said at the start, and nothing more at the end
+        EXPECT_EQ(game.frames, 3u); // the run goes on without recording
+        EXPECT_EQ(std::filesystem::is_directory(path), c.folder);
+        EXPECT_EQ(std::filesystem::is_regular_file(path), !c.folder);
+    }
+}
+
+namespace {
+
+// Where the case's event watch leaves its mark once the window is hidden.
+std::string hidden_mark;
+
+int mark_hidden(void*, SDL_Event* e) {
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_HIDDEN)
+        std::ofstream(hidden_mark) << "";
+    return 1;
+}
+
+} // namespace
+
+// At a quit the window goes before the recording is finished, so the player never waits on a
+// closed window however long ffmpeg takes: the join's stand-in notes whether the window had
+// been hidden when the join started, then runs the real join. A run that ends and a close while
+// F12's stop waits on ffmpeg hide it first; F12 alone leaves it shown. Each recording is whole.
+TEST_F(Program, AQuitTakesTheWindowAwayBeforeTheRecordingIsFinished) {
+    struct Case {
+        const char* what;
+        bool stop_key, close;
+        const char* seen; // what the join found
+    };
+    const Case cases[] = {{"the run ends", false, false, "hidden\n"},
+                          {"the window is closed as F12 stops", true, true, "hidden\n"},
+                          {"F12 stops, the run goes on", true, false, "shown\n"}};
+    static const Case* now;
+    static bool watching;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        now = &c;
+        watching = false;
+        game = TestGame{};
+        std::string path = dir + "/take.mp4", seen = dir + "/seen";
+        hidden_mark = dir + "/hidden";
+        std::filesystem::remove(path);
+        std::filesystem::remove(seen);
+        std::filesystem::remove(hidden_mark);
+        FfmpegStandIn stand_in(dir, "if [ -e '" + hidden_mark +
+                                        "' ]; then echo hidden; else echo shown; fi >> '" + seen +
+                                        "'");
+        ASSERT_TRUE(stand_in.ready());
+        write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n"); // a shown window would ask
+        game.script = [](uint32_t frame) {
+            if (!watching) SDL_AddEventWatch(mark_hidden, nullptr);
+            watching = true;
+            if (frame != 2) return;
+            if (now->stop_key) push_key(SDL_SCANCODE_F12);
+            if (now->close) push_quit();
+        };
+        // Shown: a hidden window is never taken away.
+        std::string err;
+        int code = run_shown({"--frames", "6", "--record", path}, err);
+        if (watching) SDL_DelEventWatch(mark_hidden, nullptr);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(read_file(seen), c.seen);
+        EXPECT_TRUE(std::filesystem::is_regular_file(path));
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            EXPECT_NE(e.path().filename().string().rfind("vorlane-unfinished-", 0), 0u)
+                << e.path();
+        }
+    }
+}
+
+// What the shutdown writes is on the disk before the recording is finished: the join's stand-in,
+// which starts once the window went, notes what the settings file and the top-score file hold,
+// then runs the real join. The run turned full screen on (F11) and reached a top score of
+// 250000, both of which only the shutdown writes; a run that ends and a window closed alike.
+TEST_F(Program, AClosedProgramHasWrittenThePlayersFilesBeforeTheJoin) {
+    struct Case {
+        const char* what;
+        bool close;
+    };
+    static bool close_now;
+    std::string hi = base_folder() + "/vorlane.hi";
+    for (Case c : {Case{"the run ends", false}, Case{"the window is closed", true}}) {
+        SCOPED_TRACE(c.what);
+        game = TestGame{};
+        close_now = c.close;
+        std::string path = dir + "/take.mp4", seen = dir + "/seen", settings = dir + "/x.ini";
+        std::filesystem::remove(path);
+        std::filesystem::remove(seen);
+        remove(hi.c_str());
+        FfmpegStandIn stand_in(dir, "{ grep -c '^fullscreen = on$' '" + settings +
+                                        "'; od -An -tx1 '" + hi + "'; } > '" + seen + "' 2>&1");
+        ASSERT_TRUE(stand_in.ready());
+        write_text(settings, "[game]\ncheck_updates = off\n");
+        game.script = [](uint32_t frame) {
+            if (frame == 0) write_top_score(0x00100000); // the game's power-on value
+            if (frame == 2) push_key(SDL_SCANCODE_F11);
+            if (frame == 3) write_top_score(0x00250000);
+            if (frame == 4 && close_now) push_quit();
+        };
+        std::string err;
+        int code = run_shown({"--frames", "8", "--record", path}, err);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(read_file(seen), "1\n 00 25 00 00\n");
+        EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    }
+    remove(hi.c_str());
+}
+
+namespace {
+
+// The case's hook in front of the host's, while the recorder waits on the first frame it cannot
+// write at once (the third where the pipe holds less than a frame): it asks the host's hook and
+// notes its answers and whether the window was hidden then; at its first question it lets the
+// stand-in encoder go on.
+HeldEncoder* held = nullptr;
+uint64_t waiting_at = 0; // the frames written before the write that waits
+int questions = 0, yes_answers = 0;
+bool hidden_at_a_yes = false, saved_at_a_yes = false;
+std::string settings_path;
+
+bool ask_the_host(void*) {
+    held->let_go();
+    bool yes = ask_the_host_behind();
+    if (host.recorded_frames == waiting_at) {
+        questions += 1;
+        yes_answers += yes;
+        hidden_at_a_yes |= yes && (SDL_GetWindowFlags(host.window) & SDL_WINDOW_HIDDEN);
+        // The case's settings file has no such line; the program's saved one has.
+        saved_at_a_yes |= yes && read_file(settings_path).find("\nfullscreen = ") !=
+                                     std::string::npos;
+    }
+    return yes;
+}
+
+} // namespace
+
+// A quit key queued behind a key or button that opens the menu is the menu's, as the frame loop
+// hands it: while the recorder waits on the encoder, the window stays and the MP4 writer is not
+// told the program quits (its limits stay). The quit key alone is a quit: the window goes at
+// once, the settings are written then, the writer is told. The events are queued in the frame
+// whose recording waits; the menu rows close the menu again with Escape after the quit key,
+// and the run goes on to its end.
+TEST_F(Program, AQuitKeyTheMenuTakesNeitherHidesTheWindowNorEndsTheRecording) {
+    struct Case {
+        const char* what;
+        bool pad_menu, menu, quits;
+    };
+    const Case cases[] = {{"the menu key, then the quit key", false, true, false},
+                          {"the controller's menu button, then the quit key", true, true, false},
+                          {"the quit key alone", false, false, true}};
+    static const Case* now;
+    static bool queued, hidden_later;
+    static int quitting_later;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        now = &c;
+        game = TestGame{};
+        queued = hidden_later = false;
+        quitting_later = -1;
+        questions = yes_answers = 0;
+        waiting_at = 0;
+        hidden_at_a_yes = saved_at_a_yes = false;
+        settings_path = dir + "/x.ini";
+        std::string path = dir + "/take.mp4";
+        std::filesystem::remove(path);
+        HeldEncoder encoder(dir, two_frames(810, 1080));
+        ASSERT_TRUE(encoder.ready());
+        held = &encoder;
+        write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n[video]\npanels = off\n"
+                                   "[keyboard]\nquit = F10\n");
+        game.script = [](uint32_t) {
+            if (!waiting_at) waiting_at = frames_before_the_wait(2);
+            if (waiting_at && host.recorded_frames == waiting_at && !queued) {
+                queued = true;
+                hooks_in_front(ask_the_host);
+                if (now->pad_menu) {
+                    SDL_Event e = {};
+                    e.type = SDL_CONTROLLERBUTTONDOWN;
+                    e.cbutton.button = SDL_CONTROLLER_BUTTON_GUIDE;
+                    e.cbutton.state = SDL_PRESSED;
+                    SDL_PushEvent(&e);
+                } else if (now->menu) {
+                    push_key(SDL_SCANCODE_ESCAPE);
+                }
+                push_key(SDL_SCANCODE_F10);
+                if (now->menu) push_key(SDL_SCANCODE_ESCAPE); // the menu closes again
+            }
+            if (waiting_at && host.recorded_frames == waiting_at + 2 && quitting_later < 0) {
+                hidden_later = SDL_GetWindowFlags(host.window) & SDL_WINDOW_HIDDEN;
+                quitting_later = recorder.writer ? recorder.writer->quitting : -1;
+            }
+        };
+        std::string err;
+        int code = run_shown({"--frames", "8", "--record", path}, err);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(err, "");
+        EXPECT_GT(questions, 0) << "the recorder never waited on the frame after " << waiting_at;
+        EXPECT_EQ(yes_answers > 0, c.quits);
+        EXPECT_EQ(hidden_at_a_yes, c.quits);
+        EXPECT_EQ(saved_at_a_yes, c.quits); // the settings are written as the window goes
+        if (!c.quits) {
+            EXPECT_FALSE(hidden_later);
+            EXPECT_EQ(quitting_later, 0); // the writer keeps its limits
+            EXPECT_EQ(game.total_frames >= 8, true) << game.total_frames;
+        } else {
+            EXPECT_EQ(quitting_later, -1); // the run ended before a fourth frame
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    }
+}
+
+// A recording holds far fewer frames than the time it ran when it holds less than half of the
+// 58 a second due, over a second or more.
+TEST(RecordingFrames, FarShortIsLessThanHalfOfTheFramesDue) {
+    struct Case {
+        uint64_t frames, ran_ms;
+        bool short_of_frames;
+    };
+    const Case cases[] = {
+        {58, 1000, false}, // all due: 58 x 1
+        {29, 1000, false}, // half: 29 x 2 = 58, not less
+        {28, 1000, true},  // 28 x 2 = 56 < 58
+        {0, 999, false},   // under a second
+        {1, 1000, true},
+        {290, 10000, false}, // 290 x 2 = 580 = 58 x 10
+        {289, 10000, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(recording_far_short(c.frames, c.ran_ms), c.short_of_frames)
+            << c.frames << " frames in " << c.ran_ms << " ms";
+}
+
+namespace {
+
+// The case's hook in front of the host's while the recorder waits on the first frame it cannot
+// write at once (frames_before_the_wait): it holds the stand-in encoder until the wait has
+// lasted two seconds, then lets it go on.
+int64_t held_since_ms = 0;
+
+bool hold_then_go(void*) {
+    int64_t now = int64_t(SDL_GetTicks64());
+    if (!held_since_ms) held_since_ms = now;
+    if (now - held_since_ms >= 2000) held->let_go();
+    return ask_the_host_behind();
+}
+
+} // namespace
+
+// A recording whose encoder held the game for two seconds over one frame holds far fewer frames
+// than the time it ran: F12's stop says so on standard error, and on the screen unless the
+// recording failed as well (its encoder ends badly), which the screen says instead.
+TEST_F(Program, ARecordingFarShortOfItsFramesIsSaidSo) {
+    struct Case {
+        const char* what;
+        const char* then; // what the stand-in does once let go
+        const char* shown;
+        bool kept; // the recording is at its path
+    };
+    const Case cases[] = {
+        {"the encoder goes on", "exec ffmpeg \"$@\"", "RECORDING SHORT OF FRAMES", true},
+        {"the encoder fails at the end", "cat >/dev/null; exit 1", "RECORDING ERROR", false},
+    };
+    static bool hooked;
+    static std::string shown;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game = TestGame{};
+        hooked = false;
+        shown.clear();
+        held_since_ms = 0;
+        waiting_at = 0;
+        std::string path = dir + "/take.mp4";
+        std::filesystem::remove(path);
+        HeldEncoder encoder(dir, two_frames(810, 1080), c.then);
+        ASSERT_TRUE(encoder.ready());
+        held = &encoder;
+        write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n[video]\npanels = off\n");
+        game.script = [](uint32_t) {
+            if (!waiting_at) waiting_at = frames_before_the_wait(2);
+            if (waiting_at && host.recorded_frames == waiting_at && !hooked) {
+                hooked = true;
+                hooks_in_front(hold_then_go);
+            }
+            if (waiting_at && host.recorded_frames == waiting_at + 2) push_key(SDL_SCANCODE_F12);
+            if (!recorder_is_active() && hooked && shown.empty()) shown = host.message_text;
+        };
+        std::string err;
+        int code = run_shown({"--frames", "8", "--record", path}, err);
+        EXPECT_EQ(code, 0);
+        std::string holds = "vorlane: the recording holds " + std::to_string(waiting_at + 3) +
+                            " frames of the "; // 5 where the pipe holds less than a frame
+        EXPECT_NE(err.find(holds), std::string::npos) << err;
+        EXPECT_NE(err.find(" s were due: the encoder did not keep up\n"), std::string::npos)
+            << err;
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(std::filesystem::is_regular_file(path), c.kept);
+    }
+}
+
+namespace {
+
+// In front of the host's hook while a frame's write waits on the held encoder: once the wait has
+// lasted a second since the case was first asked (the write began before that), it notes
+// whether the host presented a picture in the wait, and with what message, and lets the
+// encoder go on.
+int64_t asked_first_ms = -1;
+uint64_t presented_then = 0;
+bool looked = false, presented_in_the_wait = false;
+std::string message_in_the_wait;
+
+bool look_after_a_second(void*) {
+    int64_t now = int64_t(SDL_GetTicks64());
+    if (asked_first_ms < 0) {
+        asked_first_ms = now;
+        presented_then = host.frames_presented;
+    }
+    bool yes = ask_the_host_behind();
+    if (!looked && now - asked_first_ms >= 1000) {
+        looked = true;
+        presented_in_the_wait = host.frames_presented > presented_then;
+        message_in_the_wait = host.message_text;
+        held->let_go();
+    }
+    return yes;
+}
+
+} // namespace
+
+// A write that waits on an encoder which takes nothing shows it by itself once the wait has
+// lasted a second: the last picture is presented again with the message of what the program
+// waits for, with no uncovering of the window.
+TEST_F(Program, AWaitOnTheEncoderShowsItselfAfterASecond) {
+    static bool hooked;
+    hooked = looked = presented_in_the_wait = false;
+    asked_first_ms = -1;
+    waiting_at = 0;
+    message_in_the_wait.clear();
+    HeldEncoder encoder(dir, two_frames(810, 1080));
+    ASSERT_TRUE(encoder.ready());
+    held = &encoder;
+    write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n[video]\npanels = off\n");
+    game.script = [](uint32_t) {
+        if (!waiting_at) waiting_at = frames_before_the_wait(2);
+        if (waiting_at && host.recorded_frames == waiting_at && !hooked) {
+            hooked = true;
+            hooks_in_front(look_after_a_second);
+        }
+    };
+    std::string err;
+    // The wait makes the recording short of its frames, which its end says.
+    EXPECT_EQ(run_shown({"--frames", "8", "--record", dir + "/take.mp4"}, err), 0);
+    ASSERT_TRUE(looked) << "the recorder never waited a second";
+    EXPECT_TRUE(presented_in_the_wait);
+    EXPECT_EQ(message_in_the_wait, "WAITING FOR FFMPEG");
+}
+
+namespace {
+
+// The case's event watch notes, when the window is first hidden, whether the AVI is at its path
+// (its temporary replaces it once it is finished).
+std::string avi_path;
+int avi_there_when_hidden = -1;
+
+int note_the_avi(void*, SDL_Event* e) {
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_HIDDEN &&
+        avi_there_when_hidden < 0)
+        avi_there_when_hidden = std::filesystem::exists(avi_path);
+    return 1;
+}
+
+} // namespace
+
+// At the end of a run the window goes before the recording is finished also when the finish
+// never waits on an encoder, as an AVI's does: the AVI is not yet at its path when the window
+// is hidden. An AVI that F12 finished during the run is there by then.
+TEST_F(Program, AtTheEndTheWindowGoesBeforeAnAviIsFinished) {
+    struct Case {
+        const char* what;
+        bool stop_key;
+        bool there; // the AVI at its path when the window was hidden
+    };
+    const Case cases[] = {{"the run ends while it records", false, false},
+                          {"F12 finished it in the run", true, true}};
+    static const Case* now;
+    static bool watching;
+    avi_path = dir + "/take.avi";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        now = &c;
+        game = TestGame{};
+        watching = false;
+        avi_there_when_hidden = -1;
+        std::filesystem::remove(avi_path);
+        write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n");
+        game.script = [](uint32_t frame) {
+            if (!watching) SDL_AddEventWatch(note_the_avi, nullptr);
+            watching = true;
+            if (frame == 2 && now->stop_key) push_key(SDL_SCANCODE_F12);
+        };
+        std::string err;
+        EXPECT_EQ(run_shown({"--frames", "6", "--record", avi_path}, err), 0);
+        if (watching) SDL_DelEventWatch(note_the_avi, nullptr);
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(avi_there_when_hidden, int(c.there));
+        EXPECT_TRUE(std::filesystem::is_regular_file(avi_path));
+    }
+}
