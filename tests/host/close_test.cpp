@@ -14,6 +14,7 @@
 #include "media/recorder.h"
 #include "tests/host/program_game.h"
 #include "tests/host/recording_support.h"
+#include "tests/support/required_tools.h"
 
 namespace {
 
@@ -98,6 +99,7 @@ void close_script(uint32_t frame) {
 // wait the same keys act, and the shutdown saves what they did; a key behind the quit key does
 // not act (a state saved then would be of a long load the quit stopped halfway).
 TEST_F(Program, ACloseDuringARecorderWaitLeavesTheFilesItActedOn) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg");
     const CloseCase cases[] = {
         {"F11, quit", Wait::none, {full, quit}, false, true, false, false, 1, false},
         {"F5, quit", Wait::none, {save, quit}, false, false, true, false, 1, false},

@@ -13,8 +13,10 @@
 #include "media/recorder.h"
 #include "tests/host/program_game.h"
 #include "tests/host/recording_support.h"
+#include "tests/support/required_tools.h"
 
 TEST_F(Program, ARecordingThatCannotEndAtItsPathIsRefusedBeforeTheFirstFrame) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg");
     struct Case {
         const char* what;
         bool folder; // a folder stands at the path
@@ -56,6 +58,7 @@ int mark_hidden(void*, SDL_Event* e) {
 // been hidden when the join started, then runs the real join. A run that ends and a close while
 // F12's stop waits on ffmpeg hide it first; F12 alone leaves it shown. Each recording is whole.
 TEST_F(Program, AQuitTakesTheWindowAwayBeforeTheRecordingIsFinished) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg");
     struct Case {
         const char* what;
         bool stop_key, close;
@@ -108,6 +111,7 @@ TEST_F(Program, AQuitTakesTheWindowAwayBeforeTheRecordingIsFinished) {
 // then runs the real join. The run turned full screen on (F11) and reached a top score of
 // 250000, both of which only the shutdown writes; a run that ends and a window closed alike.
 TEST_F(Program, AClosedProgramHasWrittenThePlayersFilesBeforeTheJoin) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg");
     struct Case {
         const char* what;
         bool close;
@@ -177,6 +181,7 @@ bool ask_the_host(void*) {
 // whose recording waits; the menu rows close the menu again with Escape after the quit key,
 // and the run goes on to its end.
 TEST_F(Program, AQuitKeyTheMenuTakesNeitherHidesTheWindowNorEndsTheRecording) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg");
     struct Case {
         const char* what;
         bool pad_menu, menu, quits;
@@ -286,6 +291,7 @@ bool hold_then_go(void*) {
 // than the time it ran: F12's stop says so on standard error, and on the screen unless the
 // recording failed as well (its encoder ends badly), which the screen says instead.
 TEST_F(Program, ARecordingFarShortOfItsFramesIsSaidSo) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg");
     struct Case {
         const char* what;
         const char* then; // what the stand-in does once let go
@@ -366,6 +372,7 @@ bool look_after_a_second(void*) {
 // lasted a second: the last picture is presented again with the message of what the program
 // waits for, with no uncovering of the window.
 TEST_F(Program, AWaitOnTheEncoderShowsItselfAfterASecond) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg");
     static bool hooked;
     hooked = looked = presented_in_the_wait = false;
     asked_first_ms = -1;

@@ -487,6 +487,7 @@ void idle_reset_entry(M68kRegs&) {
 // uncovered then is given its last picture again, with a message of what the program waits for.
 // The stand-in encoder takes two frames, then waits on a fifo the case writes once it looked.
 TEST(ProgramBinary, AWindowUncoveredWhileTheRecorderWaitsShowsItsPicture) {
+    SKIP_WITHOUT_PROGRAMS("ffmpeg");
     XvfbCase window_case("1600x900x24");
     if (const char* why = window_case.unavailable()) SKIP_WITHOUT_XVFB(why);
     Xlib& x = window_case.x;
