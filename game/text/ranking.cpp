@@ -102,8 +102,9 @@ void ranking_screen() {
     clear_line_scroll();
     charge_bsr_w();
     place_ranking_sprites();
+    uint32_t a0 = 0, d0 = 0; // the clear's registers, which this routine keeps no value in
     charge_jsr_abs_l();
-    clear_text_tilemap();
+    clear_text_tilemap(a0, d0);
     wait_one_frame();
 
     store_word(core::fixed_scroll_mode, 0xFFFF);
