@@ -65,8 +65,8 @@ void wave_generator_set_colour_table(uint32_t a0) {
     uint16_t k = get16(a0, slot::state);
     charge(12 + 18); // lea colour_lists,a1; movea.l (a1,d0.w),a1
     charge_jsr_abs_l();
-    apply_palette_group_list_hi(data32(colour_lists + k));
-    object_write32(a0, table_long, data32(colour_tables + k));
+    apply_palette_group_list_hi(data32(word_indexed(colour_lists, k)));
+    object_write32(a0, table_long, data32(word_indexed(colour_tables, k)));
     charge(12 + 12 + 30); // move.w $20(a0),d0; lea colour_tables,a1; move.l (a1,d0.w),$30(a0)
     set_state(a0, 0x48);
     cycle_charge_return();
