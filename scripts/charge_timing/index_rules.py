@@ -41,6 +41,18 @@ def word_index_operands(named):
     return found
 
 
+def code_after(lines, codes, number):
+    """The code lines after a charge whose own statement makes no access, up to the next charge
+    or block edge: the port may make the access a charge stands for after it."""
+    after, k = [], number
+    while True:
+        k = next_code_line(lines, k)
+        if not k or CHARGE_CALL.search(codes[k - 1]) or BRANCH_HELPER.search(codes[k - 1]) or \
+                "{" in codes[k - 1] or "}" in codes[k - 1]:
+            return "\n".join(after)
+        after.append(codes[k - 1])
+
+
 def address_sums(code):
     """The address expressions of the code: the address (and field) argument of each access
     helper and the value given to an address register."""
@@ -135,6 +147,8 @@ def unsigned_index_faults(path, lines, codes, text, named_at):
         if not operands:
             continue
         code = "\n".join(codes[w - 1] for w in statement_lines(lines, codes, number))
+        if not list(address_sums(code)):
+            code = code_after(lines, codes, number)
         words = word_variables(text, offsets[number])
         for expression in address_sums(code):
             terms = sum_terms(expression)

@@ -43,3 +43,17 @@ void word_variables(uint32_t& d1) {
     d1 = data32(lists + m); // control
     charge(12 + 18); // lea lists,a1; movea.l 0(a1,d0.w),a1 // control
 }
+
+// An access made after the charge it stands for.
+void accessed_after(uint32_t& d1) {
+    uint16_t f = ram_read16(index_word);
+    charge(16); // move.w index_word,d0
+    charge(12 + 18); // lea lists,a1; movea.l 0(a1,d0.w),a1
+    d1 = data32(lists + f);
+}
+void accessed_after_signed(uint32_t& d1) {
+    uint16_t f = ram_read16(index_word); // control
+    charge(16); // move.w index_word,d0 // control
+    charge(12 + 18); // lea lists,a1; movea.l 0(a1,d0.w),a1 // control
+    d1 = data32(word_indexed(lists, f)); // control
+}
