@@ -366,6 +366,11 @@ inline void m68k_write32(uint32_t a, uint32_t v) {
 // 68000 sign extensions (EXT.W / EXT.L and address-register word loads).
 inline uint32_t sign_extend8(uint32_t v) { return uint32_t(int32_t(int8_t(uint8_t(v)))); }
 inline uint32_t sign_extend16(uint32_t v) { return uint32_t(int32_t(int16_t(uint16_t(v)))); }
+// An address plus an index register's word, sign-extended as adda.w Dn,An and (An,Dn.w) add it:
+// a word of 0x8000 or more reaches below the base. The sum is an address on the 24-bit bus.
+inline uint32_t word_indexed(uint32_t base, uint32_t index) {
+    return (base + sign_extend16(index)) & 0xFFFFFF;
+}
 
 // The byte at a computed address in program ROM or work RAM; any other address stops the
 // program. Consecutive 68000 bytes are not consecutive in the image: fetch each byte alone.

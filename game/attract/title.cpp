@@ -72,7 +72,8 @@ void setup_title_or_credit(bool credit) {
     charge_bsr_w();
     wait_vblank(d0);
     charge_bsr_w();
-    clear_playfield_tilemaps();
+    uint32_t a0 = 0; // the clear's address register, which this routine keeps no value in
+    clear_playfield_tilemaps(a0, d0);
     charge_jsr_abs_l();
     clear_object_slots();
     bus_write16(layer_ctrl_a2, 0x3101);

@@ -176,8 +176,9 @@ void show_logo_screen() {
     one_frame();
     charge_jsr_abs_l();
     clear_object_slots();
+    uint32_t a0 = 0, d0 = 0; // the clear's registers, which this routine keeps no value in
     charge_bsr_w();
-    clear_text_tilemap();
+    clear_text_tilemap(a0, d0);
     store_word(vblank_scroll_job, 0);
     store_word(camera::camera_x, 0);
     store_word(camera::camera_y, 0);

@@ -149,11 +149,12 @@ void set_coin_ratios(); // the reset entry's coin ratios, in line on the board
 // video_clear.cpp: video RAM clears and block copies.
 // ---------------------------------------------------------------------------------------------
 
-void clear_playfield_tilemaps(); // 0x0008BE
-void clear_text_tilemap();       // 0x0008CA
-void clear_tile_ram_1();         // 0x0008D4
-void clear_tile_ram_2();         // 0x0008DE
-void clear_tile_ram_3();         // 0x0008E8
+// Each clear leaves a0 0x1000 beyond the base it clears and the low word of d0 at 0xFFFF.
+void clear_playfield_tilemaps(uint32_t& a0, uint32_t& d0); // 0x0008BE
+void clear_text_tilemap(uint32_t& a0, uint32_t& d0);       // 0x0008CA
+void clear_tile_ram_1(uint32_t& a0, uint32_t& d0);         // 0x0008D4
+void clear_tile_ram_2(uint32_t& a0, uint32_t& d0);         // 0x0008DE
+void clear_tile_ram_3(uint32_t& a0, uint32_t& d0);         // 0x0008E8
 // a0 source, a1 destination; both end 0x400 further.
 void copy_1k_block(uint32_t& a0, uint32_t& a1);
 // d0 rows - 1, d1 longs per row - 1; a0 source, a1 destination (32 bytes skipped per row).

@@ -8,38 +8,46 @@ using namespace rt;
 
 namespace {
 
-// 1024 longs of 0 from the base, a long a pass of a dbf loop.
-void clear_4k(uint32_t base) {
+// 1024 longs of 0 from the base, a long a pass of a dbf loop: a0 is left 0x1000 beyond the
+// base, the low word of d0 at 0xFFFF (its high word kept).
+void clear_4k(uint32_t base, uint32_t& a0, uint32_t& d0) {
+    a0 = base;
     cycle_charge_fixed(12, 8); // lea base,a0
-    uint32_t counter = 1023;
+    d0 = set_low_word(d0, 1023);
     cycle_charge_fixed(8, 4); // move.w #1023,d0
-    uint32_t a = base;
     do {
-        bus_write32(a, 0);
-        a += 4;
+        bus_write32(a0, 0);
+        a0 += 4;
         cycle_charge_fixed(20, 16); // clr.l (a0)+
-    } while (charge_dbcc(counter));
+    } while (charge_dbcc(d0));
     cycle_charge_return();
+}
+
+// The thunk's form of a clear: a0 and d0 of the register set, handed back as the clear leaves
+// them.
+template <void (*clear)(uint32_t&, uint32_t&)>
+void clear_registers(M68kRegs& r) {
+    clear(r.a[0], r.d[0]);
 }
 
 } // namespace
 
 // 0x0008CA: clears the text tilemap (4 KB)
-void clear_text_tilemap() { clear_4k(text::text_tilemap); }
+void clear_text_tilemap(uint32_t& a0, uint32_t& d0) { clear_4k(text::text_tilemap, a0, d0); }
 // 0x0008D4: clears the layer 2 tilemap (4 KB)
-void clear_tile_ram_1() { clear_4k(layer2_tilemap); }
+void clear_tile_ram_1(uint32_t& a0, uint32_t& d0) { clear_4k(layer2_tilemap, a0, d0); }
 // 0x0008DE: clears the layer 3 tilemap (4 KB)
-void clear_tile_ram_2() { clear_4k(layer3_tilemap); }
+void clear_tile_ram_2(uint32_t& a0, uint32_t& d0) { clear_4k(layer3_tilemap, a0, d0); }
 // 0x0008E8: clears the layer 4 tilemap (4 KB)
-void clear_tile_ram_3() { clear_4k(layer4_tilemap); }
+void clear_tile_ram_3(uint32_t& a0, uint32_t& d0) { clear_4k(layer4_tilemap, a0, d0); }
 
 // 0x0008BE: the first two, then on into the third
-void clear_playfield_tilemaps() {
+void clear_playfield_tilemaps(uint32_t& a0, uint32_t& d0) {
     charge_bsr_s();
-    clear_tile_ram_1();
+    clear_tile_ram_1(a0, d0);
     charge_bsr_s();
-    clear_tile_ram_2();
-    clear_tile_ram_3();
+    clear_tile_ram_2(a0, d0);
+    clear_tile_ram_3(a0, d0);
 }
 
 void copy_1k_block(uint32_t& a0, uint32_t& a1) {
@@ -93,8 +101,8 @@ void copy_long_list(uint32_t& d0, uint32_t& a0, uint32_t& a1) {
     cycle_charge_return();
 }
 
-M68K_ROUTINE(0x0008BE, clear_playfield_tilemaps);
-M68K_ROUTINE(0x0008CA, clear_text_tilemap);
-M68K_ROUTINE(0x0008D4, clear_tile_ram_1);
-M68K_ROUTINE(0x0008DE, clear_tile_ram_2);
-M68K_ROUTINE(0x0008E8, clear_tile_ram_3);
+M68K_ROUTINE(0x0008BE, clear_registers<clear_playfield_tilemaps>);
+M68K_ROUTINE(0x0008CA, clear_registers<clear_text_tilemap>);
+M68K_ROUTINE(0x0008D4, clear_registers<clear_tile_ram_1>);
+M68K_ROUTINE(0x0008DE, clear_registers<clear_tile_ram_2>);
+M68K_ROUTINE(0x0008E8, clear_registers<clear_tile_ram_3>);

@@ -62,12 +62,13 @@ void wipe_screen_for_ending() {
 void wipe_screen_and_clear_layers() {
     store_word(hud_jobs_hold, 0xFFFF);
     wipe_steps(wipe_tiles_plain);
+    uint32_t a0 = 0, d0 = 0; // the clears' registers, which this routine keeps no value in
     charge_bsr_w();
-    clear_tile_ram_1();
+    clear_tile_ram_1(a0, d0);
     charge_bsr_w();
-    clear_tile_ram_2();
+    clear_tile_ram_2(a0, d0);
     charge_bsr_w();
-    clear_tile_ram_3();
+    clear_tile_ram_3(a0, d0);
     charge_jsr_abs_l();
     clear_sprite_lists();
     one_frame();

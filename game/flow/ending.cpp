@@ -164,7 +164,7 @@ void ending_step_open_page_panel() {
     store_word(ending_timer, 5);
     set_cursor(2, 2);
     uint16_t index = ram_read16(ending_panel_index);
-    uint16_t tile = rt::data16(panel_open_tiles + index);
+    uint16_t tile = rt::data16(word_indexed(panel_open_tiles, index));
     // move.w ending_panel_index,d0; lea panel_open_tiles,a1; move.w 0(a1,d0.w),d2
     charge(16 + 12 + 14);
     if (!beq_s(tile == 0)) {
@@ -188,7 +188,7 @@ void ending_step_show_pages() {
     uint16_t column;
     for (;;) {
         uint16_t index = ram_read16(ending_page_index);
-        uint32_t record = rt::data32(ending_page_table + index);
+        uint32_t record = rt::data32(word_indexed(ending_page_table, index));
         ram_write16(ending_page_index, uint16_t(index + 4));
         // move.w ending_page_index,d0; lea ending_page_table,a1; movea.l 0(a1,d0.w),a2;
         // addq.w #4,ending_page_index

@@ -65,7 +65,7 @@ uint32_t word_index(uint32_t s) {
 }
 
 uint32_t player_score(uint32_t s) {
-    uint32_t record = rt::data32(ending_record_table + long_index(s));
+    uint32_t record = rt::data32(word_indexed(ending_record_table, long_index(s)));
     charge(12 + 18); // lea ending_record_table,a1; movea.l 0(a1,d0.w),a1
     uint32_t score = rt::read32(record + player_record::score);
     charge(16); // move.l $4C(a1),d1
@@ -91,7 +91,7 @@ uint16_t shown_code(uint32_t s) {
 uint32_t code_long(uint32_t table, uint16_t code) {
     // subq.w #1,d0; add.w d0,d0; add.w d0,d0; lea table,a1; movea.l 0(a1,d0.w),a1
     charge(4 + 4 + 4 + 12 + 18);
-    return rt::data32(table + 4 * uint16_t(code - 1));
+    return rt::data32(word_indexed(table, 4 * (code - 1)));
 }
 
 // The tile block in d0 drawn (or erased) on playfield 1; the caller loads d0.
@@ -123,7 +123,8 @@ void reset_panel(uint32_t s) {
 }
 
 uint16_t panel_column(uint32_t s) {
-    uint16_t column = rt::data16(panel_column_table + field(s, player_ending::panel_offset));
+    uint16_t column =
+        rt::data16(word_indexed(panel_column_table, field(s, player_ending::panel_offset)));
     charge(12 + 14); // lea panel_column_table,a1; move.w 0(a1,d0.w),d0
     return column;
 }
@@ -152,7 +153,7 @@ bool panel_turn(uint32_t s, Imm16 reload, Imm16 row, uint16_t column,
         set_cursor(row, column);
     }
     uint16_t index = field(s, player_ending::list_index);
-    uint16_t tile = rt::data16(list + index);
+    uint16_t tile = rt::data16(word_indexed(list, index));
     charge(12 + 14); // lea list,a1; move.w 0(a1,d0.w),d2
     if (beq_s(tile == 0)) return true;
     write16(s + player_ending::list_index, uint16_t(index + 2));
@@ -168,9 +169,9 @@ bool panel_turn(uint32_t s, Imm16 reload, Imm16 row, uint16_t column,
 void player_ending_place(uint32_t s) {
     uint16_t n = ram_read16(ending_player_count);
     charge(16 + 4 + 4 + 4); // move.w ending_player_count,d0; subq.w #1,d0; add.w d0,d0; add.w d0,d0
-    uint32_t list = rt::data32(ending_position_table + 4 * uint16_t(n - 1));
+    uint32_t list = rt::data32(word_indexed(ending_position_table, 4 * (n - 1)));
     charge(12 + 18); // lea ending_position_table,a1; movea.l 0(a1,d0.w),a1
-    uint32_t record = list + 8 * uint16_t(field(s, player_ending::rank) - 1);
+    uint32_t record = word_indexed(list, 8 * (field(s, player_ending::rank) - 1));
     charge(4 + 12 + 8); // subq.w #1,d0; lsl.w #3,d0; adda.w d0,a1
     write16(s + player_ending::panel_offset, rt::data16(record + 4));
     charge(20); // move.w 4(a1),$34(a0)
@@ -194,10 +195,10 @@ void player_ending_place(uint32_t s) {
         charge(12); // move.w d2,$32(a0)
     }
     uint16_t offset = field(s, player_ending::panel_offset);
-    uint32_t blocks = rt::data32(result_block_table + 2 * offset);
+    uint32_t blocks = rt::data32(word_indexed(result_block_table, 2 * offset));
     charge(4 + 12 + 18); // add.w d0,d0; lea result_block_table,a1; movea.l 0(a1,d0.w),a1
     uint16_t code = field(s, player_ending::result_code);
-    write16(s + player_ending::result_block, rt::data16(blocks + 2 * uint16_t(code - 1)));
+    write16(s + player_ending::result_block, rt::data16(word_indexed(blocks, 2 * (code - 1))));
     charge(4 + 4 + 22); // subq.w #1,d0; add.w d0,d0; move.w 0(a1,d0.w),$3C(a0)
     charge(12); // move.w 6(a2),d0
     draw_block(rt::data16(record + 6), false);

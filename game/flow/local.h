@@ -38,6 +38,12 @@ inline void call(void (*routine)()) {
     charge_jsr_abs_l();
     routine();
 }
+// jsr to a clear of the video RAM, whose a0 and d0 the caller keeps no value in.
+inline void call_clear(void (*clear)(uint32_t&, uint32_t&)) {
+    uint32_t a0 = 0, d0 = 0;
+    charge_jsr_abs_l();
+    clear(a0, d0);
+}
 
 // The sound request of effect `id`, a constant of the program.
 inline void sound(field_steps::Imm16 id) {

@@ -82,6 +82,8 @@ uint32_t cabinet_table(uint32_t three_table, uint32_t two_table) {
 
 // The panel's player offset (0, 4, 8) and bit number (0-2).
 uint16_t panel_offset(uint32_t a0) { return word(a0, display_field::player); }
+// The entry of a table at the panel's player offset, a word index that sign-extends.
+uint32_t panel_entry(uint32_t table, uint32_t a0) { return word_indexed(table, panel_offset(a0)); }
 uint32_t panel_bit(uint32_t a0) {
     charge(12 + 10 + 8); // move.w $30(a0),d0; lsr.w #2,d0; andi.w #7,d0
     return (panel_offset(a0) >> 2) & 7;
@@ -118,7 +120,7 @@ bool drop_step(uint32_t a0) {
 
 void panel_setup(uint32_t a0) {
     uint32_t table = cabinet_table(panel_places_three, panel_places_two);
-    uint32_t entry = table + panel_offset(a0);
+    uint32_t entry = panel_entry(table, a0);
     charge(12); // move.w $30(a0),d0
     uint8_t dx = rt::data8(entry), dy = rt::data8(entry + 1);
     charge(4 + 14); // moveq #0,d1; move.b 0(a1,d0.w),d1
@@ -141,7 +143,7 @@ void panel_setup(uint32_t a0) {
         return;
     }
     set_word(a0, display_field::state, 4);
-    uint32_t cell = rt::data32(panel_cells + panel_offset(a0));
+    uint32_t cell = rt::data32(panel_entry(panel_cells, a0));
     charge(12 + 12 + 18); // lea panel_cells,a1; move.w $30(a0),d0; movea.l 0(a1,d0.w),a1
     rt::write32(cell, a0);
     charge(12); // move.l a0,(a1)
@@ -170,10 +172,10 @@ void panel_show(uint32_t a0) {
     if (!beq_s(((mask >> p) & 1) == 0)) {
         ram_write8(redraw_mask, uint8_t(mask & ~(1u << p)));
         charge(20); // bclr d0,redraw_mask
-        uint32_t entry = cabinet_table(panel_numbers_three, panel_numbers_two) + panel_offset(a0);
+        uint32_t entry = panel_entry(cabinet_table(panel_numbers_three, panel_numbers_two), a0);
         uint32_t colour = rt::data16(entry), row = rt::data16(entry + 2);
         charge(12 + 14 + 14); // move.w $30(a0),d4; move.w 0(a1,d4.w),d1; move.w 2(a1,d4.w),d2
-        uint32_t value = ram_read32(shown_values + panel_offset(a0));
+        uint32_t value = ram_read32(panel_entry(shown_values, a0));
         charge(12 + 18 + 4); // lea shown_values,a2; move.l 0(a2,d4.w),d0; moveq #$13,d3
         uint8_t flags = ram_read8(display_flags);
         charge(20); // btst #0,display_flags
@@ -227,8 +229,8 @@ void panel_wait_join(uint32_t a0) {
 void panel_drop_absent(uint32_t a0) {
     if (!drop_step(a0)) return;
     set_word(a0, display_field::state, 28);
-    uint32_t row = rt::data16(cabinet_table(panel_numbers_three, panel_numbers_two) +
-                              panel_offset(a0) + 2);
+    uint32_t row =
+        rt::data16(panel_entry(cabinet_table(panel_numbers_three, panel_numbers_two), a0) + 2);
     charge(12 + 14); // move.w $30(a0),d0; move.w 2(a1,d0.w),d0
     ram_write16(text::text_cursor_row, uint16_t(row));
     charge(16); // move.w d0,text_cursor_row
@@ -244,7 +246,7 @@ void panel_drop_absent(uint32_t a0) {
 // once, and then the sprite code stays 0.
 void animation_step(uint32_t a0, uint32_t list) {
     for (int restarts = 0;; ++restarts) {
-        uint16_t w = rt::data16(list + word(a0, display_field::list_offset));
+        uint16_t w = rt::data16(word_indexed(list, word(a0, display_field::list_offset)));
         charge(12 + 14); // move.w $34(a0),d0; move.w 0(a1,d0.w),d1
         set_word_reg(a0, slot::sprite_code, w);
         if (!beq_s(w == 0)) {
@@ -293,7 +295,7 @@ void mark_animate(uint32_t a0) {
         return;
     }
     if (!every_second_call(a0)) return;
-    uint32_t list = rt::data32(mark_lists + ram_read16(anim_select));
+    uint32_t list = rt::data32(word_indexed(mark_lists, ram_read16(anim_select)));
     charge(16 + 12 + 18); // move.w anim_select,d0; lea mark_lists,a1; movea.l 0(a1,d0.w),a1
     animation_step(a0, list);
 }
@@ -339,7 +341,7 @@ void results_mark_update(uint32_t a0) {
             charge(12); // move.w $30(a0),d0
             charge_jsr_abs_l();
             results_mark_follow_panel(n, a0);
-            uint8_t r = ram_read8(sequencer_slot + sequencer_field::result - 1 + n);
+            uint8_t r = ram_read8(word_indexed(sequencer_slot + sequencer_field::result - 1, n));
             charge(12 + 4 + 14); // lea $FEEF9F,a1; moveq #0,d1; move.b 0(a1,d0.w),d1
             uint32_t list = rt::data32(final_mark_lists + 4 * (uint32_t(r) - 1));
             // add.w d1,d1; add.w d1,d1; lea final_mark_lists-4,a1; movea.l 0(a1,d1.w),a1

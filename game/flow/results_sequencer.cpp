@@ -50,10 +50,10 @@ void prepare_judgement(uint32_t a0) {
 }
 
 // The value at record_offset of each player record into results_player_values, through a1 at
-// the first record.
-void load_player_values(uint32_t record_offset) {
+// the first record (or a word index from it).
+void load_player_values(uint32_t a1, uint32_t record_offset) {
     for (uint32_t p = 0; p < 3; ++p) {
-        uint32_t v = ram_read32(players::record_address(p) + record_offset);
+        uint32_t v = ram_read32((a1 + players::player_record_size * p + record_offset) & 0xFFFFFF);
         ram_write32(player_values + 4 * p, v);
         charge(32); // move.l $10(a1),results_player_values (then $70 and $D0 into the next)
     }
@@ -242,9 +242,10 @@ void results_choose_path(uint32_t a0) {
 void results_load_category(uint32_t a0) {
     uint16_t k = field(a0, sequencer_field::category);
     charge(12); // move.w $34(a0),d0
+    uint32_t a1 = word_indexed(players::player_records, k);
     charge(12 + 8); // lea $FF2800,a1; adda.w d0,a1
-    load_player_values(player_record::round_points_a + k);
-    uint32_t caption = rt::data32(category_captions + k);
+    load_player_values(a1, player_record::round_points_a);
+    uint32_t caption = rt::data32(word_indexed(category_captions, k));
     charge(12 + 18); // lea category_captions,a1; movea.l 0(a1,d0.w),a0
     print_loaded(caption, 14, 22, Font::small_b);
     clear_results(a0);
@@ -392,7 +393,7 @@ void results_no_focus(uint32_t a0) {
 
 void results_final_open(uint32_t a0) {
     charge(12); // lea $FF2800,a1
-    load_player_values(player_record::score);
+    load_player_values(players::player_records, player_record::score);
     print_at(final_caption, 14, 22, Font::small_b);
     print_at(final_title, 0, 5, Font::big);
     clear_results(a0);

@@ -88,7 +88,7 @@ bool round_end() {
     call(wipe_screen_and_clear_layers);
     call(clear_objects_except_players);
     call(clear_sprite_lists);
-    call(clear_playfield_tilemaps);
+    call_clear(clear_playfield_tilemaps);
     store_word(players::player_entry_hold, 0xFFFF);
     call(run_results_scene);
     call(run_between_round_sequence);
@@ -117,7 +117,7 @@ bool round_end() {
     call(clear_low_work_ram);
     call(clear_line_scroll);
     call(send_sound_stop);
-    call(clear_playfield_tilemaps);
+    call_clear(clear_playfield_tilemaps);
     call(clear_sprite_lists);
     frame_wait();
     store_word(core::game_active, 0xFFFF);

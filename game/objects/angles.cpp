@@ -171,7 +171,7 @@ void encode_speed_code(uint32_t a, uint32_t& d1, uint32_t& d2, uint32_t& d3, uin
             return;
         }
     }
-    d2 = rt::data32(a3 + (d2 & 0xFFFF));
+    d2 = rt::data32(word_indexed(a3, d2));
     d4 = set_low_word(d4, 15);
     d4 = 15;
     charge(18 + 4); // move.l 0(a3,d2.w),d2; moveq #15,d4 keeps the upper half clear

@@ -46,7 +46,7 @@ void clear_code(uint32_t a1, uint32_t place) {
 void table_and_value(uint32_t i, uint32_t a1, uint32_t& table, uint32_t& value) {
     table = read32(ranking_table_addresses + 4 * i);
     uint16_t offset = read16(ranking_value_offsets + 4 * i);
-    value = read32(a1 + offset);
+    value = read32(word_indexed(a1, offset));
     // movea.l 0(a4,d5.w),a2; move.w 0(a5,d5.w),d1; move.l 0(a1,d1.w),d0
     charge(18 + 14 + 18);
 }

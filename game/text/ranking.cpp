@@ -102,8 +102,9 @@ void ranking_screen() {
     clear_line_scroll();
     charge_bsr_w();
     place_ranking_sprites();
+    uint32_t a0 = 0, d0 = 0; // the clear's registers, which this routine keeps no value in
     charge_jsr_abs_l();
-    clear_text_tilemap();
+    clear_text_tilemap(a0, d0);
     wait_one_frame();
 
     store_word(core::fixed_scroll_mode, 0xFFFF);
@@ -311,7 +312,7 @@ void roll_ranking_text() {
     charge(20); // move.w #3,text_cursor_row
     ram_write16(text_cursor_col, ram_read16(ranking_roll_column));
     charge(28); // move.w ranking_roll_column,text_cursor_col
-    uint32_t a = read32(roll_texts + m);
+    uint32_t a = read32(word_indexed(roll_texts, m));
     charge(12 + 18); // lea roll_texts,a0; move.l 0(a0,d0.w),d1
     if (!beq_s(a == 0)) {
         charge(4); // movea.l d1,a0

@@ -1,8 +1,9 @@
 """The rules on the slips that compile and that the other rules leave alone: a plain decision on a
 board value, an if/else join with no branch, a test's width against its producer, .w and (pc)
 operands at constants of a source file, a call's form against its comment, st/sf against the
-value stored, a shift's count, an indexed operand, the register tested, a loop left past its
-DBcc, a bool handed to a branch helper, and a function that returns an Imm."""
+value stored, a shift's count, an indexed operand, a word index added unsigned, the register
+tested, a loop left past its DBcc, a bool handed to a branch helper, and a function that returns
+an Imm."""
 import os
 import re
 
@@ -14,6 +15,7 @@ from .code_rules import ANY_BRANCH, DEFINITION_OPEN, block_at, constant_of, fami
 from .slip_base import *  # noqa: F401,F403
 from .decision_rules import *  # noqa: F401,F403
 from .operand_rules import *  # noqa: F401,F403
+from .index_rules import unsigned_index_faults
 
 
 def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, typed):
@@ -34,6 +36,7 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, t
     faults += set_clear_faults(path, lines, codes, named_at, constants)
     faults += shift_count_faults(path, lines, codes, named_at)
     faults += index_faults(path, lines, codes, named_at, constants)
+    faults += unsigned_index_faults(path, lines, codes, text, named_at)
     faults += tested_register_faults(path, lines, codes, named_at)
     faults += loop_exit_faults(path, lines, codes, text, line_at, slips)
     faults += bool_condition_faults(path, lines, codes, text, line_at, file_typed(typed, text))
@@ -45,7 +48,8 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, t
 
 SLIP_RULES = ("plain decision", "join without bra", "test width", "operand reach",
               "call form", "set or clear", "shift count", "index", "tested register",
-              "loop exit", "bool condition", "imm result", "dropped branch", "scc branch")
+              "loop exit", "bool condition", "imm result", "dropped branch", "scc branch",
+              "unsigned index")
 SLIP_RULE_LABELS = {
     "plain decision": "decisions on board values with no branch helper",
     "join without bra": "if/else joins with no bra or return on either arm",
@@ -55,6 +59,7 @@ SLIP_RULE_LABELS = {
     "set or clear": "st and sf that store the other value",
     "shift count": "shifts by another count than the code's",
     "index": "indexed operands where the code reads a fixed address",
+    "unsigned index": "word indexes added to an address without their sign",
     "tested register": "tests of another register than the branch decides on",
     "loop exit": "ways out of a DBcc loop that charge no branch",
     "bool condition": "bools handed to a branch with another condition or none in sight",

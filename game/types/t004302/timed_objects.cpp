@@ -101,7 +101,7 @@ void object_06A140_update(uint32_t a0) {
         if (!bmi_s(rt::cmp_w(i, 6))) put16(a0, anim_index, 0); // bmi.s
     }
     uint16_t i = get16(a0, anim_index);
-    object_write16(a0, slot::sprite_code, data16(mover_codes + i));
+    object_write16(a0, slot::sprite_code, data16(word_indexed(mover_codes, i)));
     charge(22); // move.w 0(a1,d0.w),$26(a0)
     cycle_charge_return();
 }

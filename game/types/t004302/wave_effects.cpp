@@ -52,7 +52,7 @@ void wave_generator_cycle_colours(uint32_t a0) {
         uint16_t i = get16(a0, list_index);
         charge(12 + 18); // lea cycle_lists,a1; movea.l (a1,d0.w),a1
         charge_jsr_abs_l();
-        apply_palette_group_list_lo(data32(cycle_lists + i));
+        apply_palette_group_list_lo(data32(word_indexed(cycle_lists, i)));
         uint16_t next = add16(a0, list_index, 4);
         charge(16); // cmpi.w #20,$32(a0)
         if (!bcs_s(next < 20)) put16(a0, list_index, 0);
@@ -65,8 +65,8 @@ void wave_generator_set_colour_table(uint32_t a0) {
     uint16_t k = get16(a0, slot::state);
     charge(12 + 18); // lea colour_lists,a1; movea.l (a1,d0.w),a1
     charge_jsr_abs_l();
-    apply_palette_group_list_hi(data32(colour_lists + k));
-    object_write32(a0, table_long, data32(colour_tables + k));
+    apply_palette_group_list_hi(data32(word_indexed(colour_lists, k)));
+    object_write32(a0, table_long, data32(word_indexed(colour_tables, k)));
     charge(12 + 12 + 30); // move.w $20(a0),d0; lea colour_tables,a1; move.l (a1,d0.w),$30(a0)
     set_state(a0, 0x48);
     cycle_charge_return();
@@ -78,7 +78,7 @@ void wave_generator_cycle_colour_table(uint32_t a0) {
         uint32_t base = get32(a0, table_long);
         uint16_t i = get16(a0, table_index);
         charge(14 + 8); // move.w (a1,d0.w),d0; ori.w #$4000,d0
-        group_hi(uint16_t(data16(base + i) | 0x4000));
+        group_hi(uint16_t(data16(word_indexed(base, i)) | 0x4000));
         uint16_t next = add16(a0, table_index, 2);
         charge(16); // cmpi.w #24,$34(a0)
         if (!bcs_s(next < 24)) {

@@ -43,7 +43,7 @@ void run_hit_routine(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], state);
     charge(12 + 8); // move.w $20(a0),d0; cmpi.w #$100,d0
     if (bcc_s(state >= 0x100)) return;
-    uint32_t routine = data32(hit_table + state);
+    uint32_t routine = data32(word_indexed(hit_table, state));
     r.a[1] = routine;
     charge(12 + 18); // lea hit_table,a1; movea.l 0(a1,d0.w),a1
     charge_jsr_ind();

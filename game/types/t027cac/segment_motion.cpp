@@ -106,7 +106,7 @@ void follow_head_path(M68kRegs& r, uint32_t script, Imm16 restart,
     if (!rhythm_tick(a0)) return;
     shift_history_forward(a0);
     uint16_t pos = object_read16(a0, slot::aux_word);
-    uint8_t b = data8(script + pos);
+    uint8_t b = data8(word_indexed(script, pos));
     object_write16(a0, slot::aux_word, uint16_t(pos + 1));
     object_write8(a0, slot::heading, b);
     // lea script,a1; move.w $02(a0),d0; move.b 0(a1,d0.w),d0; addq.w #1,$02(a0);

@@ -81,7 +81,7 @@ bool wipe_step(M68kRegs& r, uint32_t list) {
     if (!count_wrapped(a0, panel_timer)) return false;
     put16(a0, panel_timer, 1);
     uint16_t index = object_read16(a0, panel_list_index);
-    uint16_t w = data16(list + index);
+    uint16_t w = data16(word_indexed(list, index));
     object_write16(a0, panel_list_index, uint16_t(index + 2));
     r.d[0] = set_low_word(r.d[0], index);
     r.d[2] = set_low_word(r.d[2], w);

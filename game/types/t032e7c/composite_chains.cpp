@@ -79,7 +79,8 @@ void swing_vector(M68kRegs& r, uint8_t dir, uint16_t& vx, uint16_t& vy) {
 
 // `to` := `from` + the pose table's x offset at `offset` and its y offset 8 bytes on.
 void place_by_pose(uint32_t to, uint32_t from, uint32_t table, uint16_t offset) {
-    int8_t dx = int8_t(data8(table + offset)), dy = int8_t(data8(table + offset + 8));
+    int8_t dx = int8_t(data8(word_indexed(table, offset))),
+           dy = int8_t(data8(word_indexed(table, offset) + 8));
     object_write16(to, slot::x, uint16_t(object_read16(from, slot::x) + dx));
     object_write16(to, slot::y, uint16_t(object_read16(from, slot::y) + dy));
     // move.b 0(a2,d0.w),d1; ext.w d1; add.w $08(a1),d1; move.w d1,$08(a0); move.b 8(a2,d0.w),d1;

@@ -90,7 +90,7 @@ void composite_boss_master_ride_lift(M68kRegs& r) {
 // The next move from list `selector` (0 or 4): a new step index only when it differs.
 void composite_boss_master_pick_pattern(M68kRegs& r, uint16_t selector) {
     uint32_t a0 = r.a[0];
-    uint32_t list = data32(move_lists + selector);
+    uint32_t list = data32(word_indexed(move_lists, selector));
     r.a[1] = list;
     charge(8 + 18); // lea move_lists(pc),a1; movea.l 0(a1,d0.w),a1
     register_steps::random(r);
@@ -191,17 +191,17 @@ void composite_boss_master_fire_gun(M68kRegs& r) {
     uint16_t i = uint16_t(2 * step - 8 + side);
     // moveq #0,d1; move.b $FF98C2.l,d1; add.w d1,d1; subi.w #8,d1; add.w $4C(a0),d1
     charge(4 + 16 + 4 + 8 + 12);
-    object_write16(shot, slot::x,
-                   uint16_t(object_read16(shot, slot::x) + int8_t(data8(muzzle_offsets + i))));
+    uint32_t muzzle = word_indexed(muzzle_offsets, i);
+    object_write16(shot, slot::x, uint16_t(object_read16(shot, slot::x) + int8_t(data8(muzzle))));
     object_write16(shot, slot::y,
-                   uint16_t(object_read16(shot, slot::y) + int8_t(data8(muzzle_offsets + 1 + i))));
+                   uint16_t(object_read16(shot, slot::y) + int8_t(data8(muzzle + 1))));
     charge(12); // lea muzzle_offsets,a2
     // move.b 0(a2,d1.w),d0; ext.w d0; add.w d0,$08(a1); move.b 1(a2,d1.w),d0; ext.w d0;
     // add.w d0,$0C(a1)
     charge(14 + 4 + 16 + 14 + 4 + 16);
-    uint16_t j = uint16_t(step - 4 + (side >> 1));
-    object_write8(shot, slot::heading, data8(shot_headings + j));
-    // j is i / 2, and the headings follow the offsets in ROM (0x14 on from a2)
+    uint16_t j = uint16_t(i >> 1);
+    object_write8(shot, slot::heading, data8(word_indexed(shot_headings, j)));
+    // the headings follow the offsets in ROM (0x14 on from a2)
     charge(8 + 22); // lsr.w #1,d1; move.b $14(a2,d1.w),$25(a1)
     cycle_charge_return();
 }

@@ -406,7 +406,7 @@ uint32_t composite_boss_part_036F0E_set_sprite(M68kRegs& r, uint16_t side_offset
         return h;
     }
     uint16_t at = uint16_t(4 * s + 4 * (f & 0x0F) + side_offset);
-    object_write16(a0, slot::sprite_code, data16(side_rows + at));
+    object_write16(a0, slot::sprite_code, data16(word_indexed(side_rows, at)));
     // andi.w #$0F,d0; lsl.w #2,d0; lsl.w #2,d1; add.w d1,d0; add.w d2,d0;
     // move.w side_rows(pc,d0.w),d1; move.w d1,$26(a0)
     charge(8 + 10 + 10 + 4 + 4 + 14 + 12);
@@ -647,7 +647,8 @@ void composite_boss_part_036F0E_update(M68kRegs& r) {
     uint32_t shot = r.a[1];
     uint8_t s = ram_read8(composite_boss_step);
     uint16_t at = uint16_t(s - 4);
-    int8_t dx = int8_t(data8(shots + at)), dy = int8_t(data8(shots + at + 1));
+    int8_t dx = int8_t(data8(word_indexed(shots, at))),
+           dy = int8_t(data8(word_indexed(shots, at) + 1));
     object_write16(shot, slot::x, uint16_t(object_read16(shot, slot::x) + dx));
     object_write16(shot, slot::y, uint16_t(object_read16(shot, slot::y) + dy));
     // moveq #0,d1; move.b composite_boss_step,d1; subq.w #4,d1; move.b 0(a4,d1.w),d0; ext.w d0;

@@ -63,7 +63,7 @@ void composite_boss_anim_advance(uint32_t a0) {
     uint16_t o = uint16_t(object_read16(a0, anim_offset) + 2);
     object_write16(a0, anim_offset, o);
     charge(16 + 12); // addq.w #2,$36(a0); move.w $36(a0),d0
-    uint16_t code = data16(unit_animation_table + o);
+    uint16_t code = data16(word_indexed(unit_animation_table, o));
     object_write16(a0, slot::sprite_code, code);
     charge(14 + 12); // move.w unit_animation_table(pc,d0.w),d1; move.w d1,$26(a0)
     if (!bne_s(code != 0)) {

@@ -105,7 +105,7 @@ void object_04ACAC_play_script(uint32_t a0) {
         put8(a0, timer, 4);
         uint16_t offset = get16(a0, script_offset);
         charge(14); // move.w script(pc,d0.w),d1
-        uint16_t code = data16(script + offset);
+        uint16_t code = data16(word_indexed(script, offset));
         put16_reg(a0, slot::sprite_code, code);
         charge(4); // tst.w d1
         if (bpl_s(rt::tst_w(code))) { // bpl.s

@@ -71,7 +71,7 @@ void large_enemy_048BF0_build_backdrop(uint32_t a0) {
     tiles_pf1_in_d0(get16(a0, playfield_block)); // each block word read into d0 by get16
     tiles_pf2_in_d0(get16(a0, back_block));
     uint16_t offset = get16(a0, row_offset);
-    write16(text::column_wave_enables + offset, 0xFFFF);
+    write16(word_indexed(text::column_wave_enables, offset), 0xFFFF);
     charge(12 + 18); // lea column_wave_enables,a1; move.w #$FFFF,0(a1,d0.w)
     add16(a0, row_offset, 2);
     charge(16); // cmpi.w #468,$42(a0)

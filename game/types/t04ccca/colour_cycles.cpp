@@ -18,10 +18,10 @@ void cycle(M68kRegs& r, uint32_t first, uint32_t second) {
     if (!count_wrapped(a0, cycle_timer)) return cycle_charge_return();
     put16(a0, cycle_timer, 1);
     uint16_t i = get16(a0, cycle_index);
-    uint16_t g = data16(first + i);
+    uint16_t g = data16(word_indexed(first, i));
     charge(12 + 14); // lea first,a1; move.w 0(a1,d1.w),d0
     group_lo_in_d0(r, g);
-    g = data16(second + i);
+    g = data16(word_indexed(second, i));
     charge(12 + 14); // lea second,a1; move.w 0(a1,d1.w),d0
     group_lo_in_d0(r, g);
     i = uint16_t(i + 2);

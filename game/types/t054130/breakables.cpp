@@ -33,7 +33,7 @@ template <const Colours& C> void cycle_colours(M68kRegs& r) {
     if (!count_wrapped(a0, colour_wait)) return done();
     put16(a0, colour_wait, 3);
     uint16_t index = get16(a0, colour_index);
-    r.a[1] = rt::data32(C.table + index);
+    r.a[1] = rt::data32(word_indexed(C.table, index));
     rt::charge(12 + 18); // lea table,a1; movea.l (a1,d0.w),a1
     charge_jsr_abs_l();
     apply_palette_group_list_lo(r.a[1]);

@@ -189,7 +189,7 @@ void sweep_turret_pause_1(uint32_t a0) { pause_for(a0, 1); }
 // 0x05FC36: pauses for as many calls as the ROM byte for the active player count says
 void sweep_turret_pause_by_players(uint32_t a0) {
     uint16_t n = ram_read16(players::active_player_count);
-    uint8_t length = data8(pause_lengths + n);
+    uint8_t length = data8(word_indexed(pause_lengths, n));
     // move.w active_player_count,d0; lea pause_lengths,a1; move.b 0(a1,d0.w),d0
     charge(16 + 12 + 14);
     pause_for_reg(a0, length);

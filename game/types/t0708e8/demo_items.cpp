@@ -192,7 +192,8 @@ void item_rise(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (rise(a0)) {
         uint16_t i = get16(a0, item_index);
-        write16(player_1_record + player_record::panel_count, data16(panel_counts + i));
+        write16(player_1_record + player_record::panel_count,
+                data16(word_indexed(panel_counts, i)));
         charge(12 + 26); // lea panel_counts,a1; move.w 0(a1,d0.w),panel_count
         store_word(player_1_record + player_record::panel_tick, 58);
         uint16_t code = data16(handed_sprites + (i >> 1));

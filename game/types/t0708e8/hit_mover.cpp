@@ -176,7 +176,7 @@ void object_072E2E_update(uint32_t a0) {
     uint32_t list = data32(frame_table + sign_extend16(state));
     charge(12 + 12 + 18); // move.w $20(a0),d0; lea frame_table,a1; movea.l 0(a1,d0.w),a1
     uint16_t offset = object_read16(a0, anim_offset);
-    object_write16(a0, slot::sprite_code, data16(list + offset));
+    object_write16(a0, slot::sprite_code, data16(word_indexed(list, offset)));
     charge(12 + 14 + 12); // move.w $30(a0),d0; move.w 0(a1,d0.w),d0; move.w d0,$26(a0)
     key_from_y(r, a0);
     done();

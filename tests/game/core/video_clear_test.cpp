@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "board/registry.h"
 #include "game/core/core.h"
 #include "tests/support/harness.h"
 
@@ -10,38 +12,55 @@ using namespace core;
 
 namespace {
 
-TEST(CoreVideoClear, ClearsAreExact4KBlocks) {
+// Each clear called by its 68000 address through the computed-call registry: the 4 KB from
+// each of its bases cleared and nothing else, a0 handed back 0x1000 beyond its last base, the
+// low word of d0 at 0xFFFF with its high word kept, the other registers as they were.
+TEST(CoreVideoClear, ClearsByAddressHandBackTheirRegisters) {
+    // lea, count, 1024 x (clr.l 20 + dbf 10), the last dbf 14, rts
+    const uint64_t one = 12 + 8 + 1024 * (20 + 10) + 4 + 16;
     struct Case {
-        void (*clear)();
-        uint32_t base;
+        uint32_t address;
+        std::vector<uint32_t> bases;
+        uint64_t cycles;
     };
-    const Case cases[] = {{clear_text_tilemap, 0x200000}, {clear_tile_ram_1, 0x202000},
-                          {clear_tile_ram_2, 0x208000}, {clear_tile_ram_3, 0x20A000}};
+    const Case cases[] = {
+        {0x0008CA, {0x200000}, one},
+        {0x0008D4, {0x202000}, one},
+        {0x0008DE, {0x208000}, one},
+        {0x0008E8, {0x20A000}, one},
+        // bsr.s 18 to each of the first two, then on into the third, whose rts returns
+        {0x0008BE, {0x202000, 0x208000, 0x20A000}, 18 + one + 18 + one + one},
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
     for (const Case& c : cases) {
         SyntheticRom rom;
         RoutineHarness h(rom);
         for (uint32_t a : {0x200000u, 0x202000u, 0x208000u, 0x20A000u})
-            for (uint32_t o = 0; o < 0x800; o += 2) bus_write16(a + o, 0x5555);
-        h.mark();
-        c.clear();
-        for (uint32_t a : {0x200000u, 0x202000u, 0x208000u, 0x20A000u}) {
-            uint16_t expect = a == c.base ? 0 : 0x5555;
-            EXPECT_EQ(bus_read16(a), expect) << std::hex << c.base << " " << a;
-            EXPECT_EQ(bus_read16(a + 0x7FE), expect) << std::hex << c.base << " " << a;
+            for (uint32_t o = 0; o < 0x1000; o += 2) bus_write16(a + o, 0x5555);
+        M68kThunk thunk = m68k_registry_lookup(c.address);
+        ASSERT_NE(thunk, nullptr) << std::hex << c.address;
+        M68kRegs r{};
+        for (int i = 0; i < 8; ++i) {
+            r.d[i] = 0x12340000u + uint32_t(i);
+            r.a[i] = 0x00560000u + uint32_t(i);
         }
-        // lea, count, 1024 x (clr.l 20 + dbf), the last dbf 14, rts
-        EXPECT_EQ(h.cycles(), 12u + 8 + 1024 * 30 + 4 + 16);
+        const M68kRegs before = r;
+        h.mark();
+        thunk(r);
+        EXPECT_EQ(h.cycles(), c.cycles) << std::hex << c.address;
+        EXPECT_EQ(r.a[0], c.bases.back() + 0x1000) << std::hex << c.address;
+        EXPECT_EQ(r.d[0], 0x1234FFFFu) << std::hex << c.address;
+        for (int i = 1; i < 8; ++i) {
+            EXPECT_EQ(r.d[i], before.d[i]) << std::hex << c.address << " d" << i;
+            EXPECT_EQ(r.a[i], before.a[i]) << std::hex << c.address << " a" << i;
+        }
+        for (uint32_t a : {0x200000u, 0x202000u, 0x208000u, 0x20A000u}) {
+            bool cleared = std::find(c.bases.begin(), c.bases.end(), a) != c.bases.end();
+            uint16_t expect = cleared ? 0 : 0x5555;
+            EXPECT_EQ(bus_read16(a), expect) << std::hex << c.address << " " << a;
+            EXPECT_EQ(bus_read16(a + 0xFFE), expect) << std::hex << c.address << " " << a;
+        }
     }
-}
-
-TEST(CoreVideoClear, PlayfieldClearLeavesTheTextLayer) {
-    SyntheticRom rom;
-    RoutineHarness h(rom);
-    bus_write16(0x200100, 0x1234);
-    for (uint32_t a : {0x202000u, 0x208000u, 0x20A000u}) bus_write16(a + 0x100, 0x1234);
-    clear_playfield_tilemaps();
-    EXPECT_EQ(bus_read16(0x200100), 0x1234);
-    for (uint32_t a : {0x202000u, 0x208000u, 0x20A000u}) EXPECT_EQ(bus_read16(a + 0x100), 0);
 }
 
 TEST(CoreVideoClear, CopyTileBlockSkips32BytesPerRow) {

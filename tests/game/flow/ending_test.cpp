@@ -1,5 +1,5 @@
 // The ending: the script's step lengths on the game task, the one-player result codes by score
-// and the pose of a two-player code 2.
+// and the pose of a two-player code 2, and the panel tile index word that sign-extends.
 #include <map>
 #include <string>
 
@@ -59,6 +59,29 @@ TEST_F(Ending, ScriptStepsKeepTheirLengths) {
     EXPECT_EQ(ram_read16(ending::ending_final_phase), 0xFFFF);
     EXPECT_EQ(ram_read8(players::record_address(0) + player_record::flags) & 0x10, 0x10)
         << "the player is handed to the status step, or has left it";
+}
+
+// The panel index word indexes the panel's tile words (move.w 0(a1,d0.w),d2) sign-extended, as
+// the board adds it: a tile found below the list fills the panel and the step goes on with the
+// next word; none there (a 0 word) would end the step.
+TEST(EndingPanel, TheTileIndexWordSignExtends) {
+    struct Case {
+        uint16_t index;
+        int32_t signed_index;
+    };
+    const Case cases[] = {{0xFFFE, -2}, {0x8000, -0x8000}, {2, 2}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = flow_rom();
+        rom.put16(uint32_t(int32_t(ending::panel_open_tiles) + c.signed_index), 0x0123);
+        RoutineHarness h(rom);
+        h.ram.w16(ending::ending_step, 28);
+        h.ram.w16(ending::ending_timer, 0);
+        h.ram.w16(ending::ending_panel_index, c.index);
+        run_ending_script();
+        EXPECT_EQ(h.ram.r16(ending::ending_step), 28) << std::hex << c.index;
+        EXPECT_EQ(h.ram.r16(ending::ending_panel_index), uint16_t(c.index + 2))
+            << std::hex << c.index;
+    }
 }
 
 // Only a present player of rank 1 sends the winner's signal: without one, the wait for it

@@ -264,6 +264,25 @@ TEST(ResultsMark, ListWithNoNonZeroWordLeavesTheSpriteCodeAtZero) {
     EXPECT_EQ(f.w(mark + display_field::state), 8);
 }
 
+// The animation select word indexes the list longs (movea.l 0(a1,d0.w),a1 from mark_lists)
+// sign-extended, as the board adds it: 0xFFFC takes the long 4 bytes below the table, 0xFF00
+// the one 0x100 below it, 4 the second long.
+TEST(ResultsMark, SelectWordIndexesTheListsSignExtended) {
+    struct Case {
+        uint16_t select;
+        int32_t index; // the word as the board adds it
+    };
+    const Case cases[] = {{0xFFFC, -4}, {0xFF00, -0x100}, {4, 4}};
+    for (const Case& c : cases) {
+        MarkFixture f;
+        f.rom.put32(uint32_t(int32_t(mark_lists) + c.index), final_list);
+        f.h.ram.w16(anim_select, c.select);
+        f.h.ram.w16(mark + display_field::state, 8);
+        results_mark_update(mark);
+        EXPECT_EQ(f.sprite(), 0x700) << std::hex << c.select;
+    }
+}
+
 TEST(ResultsMark, OnlyThePlayerOneMarkActsInARoundScene) {
     MarkFixture f;
     f.h.ram.w16(mark + display_field::player, 2);

@@ -256,6 +256,29 @@ TEST(ResultsSequencer, CategoryLoadClearsOnlyTheThreeResults) {
     EXPECT_EQ(f.h.ram.r32(slot + results::sequencer_field::result), 0x00000099u);
 }
 
+// The category word indexes the player records (adda.w d0,a1 from 0xFF2800, then $10(a1),
+// $70(a1) and $D0(a1)) sign-extended, as the board adds it: 0xFFF0 and 0xFF00 read below the
+// category at 0, 4 the long after it.
+TEST(ResultsSequencer, CategoryWordIndexesTheRecordsSignExtended) {
+    struct Case {
+        uint16_t category;
+        int32_t index; // the word as the board adds it
+    };
+    const Case cases[] = {{0xFFF0, -0x10}, {0xFF00, -0x100}, {4, 4}};
+    for (const Case& c : cases) {
+        SequencerFixture f;
+        f.h.ram.w8(results::players, 7);
+        for (uint32_t p = 0; p < 3; ++p)
+            f.h.ram.w32(uint32_t(int32_t(record(p) + 0x10) + c.index), 0x01000000u + p);
+        f.h.ram.w16(slot + results::sequencer_field::state, 16);
+        f.h.ram.w16(slot + results::sequencer_field::category, c.category);
+        results_sequencer(slot);
+        for (uint32_t p = 0; p < 3; ++p)
+            EXPECT_EQ(f.h.ram.r32(results::player_values + 4 * p), 0x01000000u + p)
+                << std::hex << c.category << " player " << p;
+    }
+}
+
 TEST(ResultsSequencer, TallyShowsOnlyThePlayersTakingPart) {
     SequencerFixture f;
     f.h.ram.w8(results::players, 5);

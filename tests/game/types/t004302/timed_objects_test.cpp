@@ -120,4 +120,29 @@ TEST_F(SmallTimedTest, TheMoverCodesFollowEachOtherEveryThirdFrame) {
                                             0x0A01}));
 }
 
+// The animation index word indexes the mover codes (move.w 0(a1,d0.w),$26(a0)) sign-extended,
+// as the board adds it: a negative index, which the signed test against 6 keeps, reads below
+// the codes.
+TEST_F(SmallTimedTest, TheMoverIndexWordSignExtends) {
+    struct Case {
+        uint16_t index;
+        uint32_t read_at;
+        uint16_t code;
+    };
+    const Case cases[] = {{0xFFF0, 0x06A12E - 0x10, 0x0B01},
+                          {0x8000, 0x06A12E - 0x8000, 0x0B02},
+                          {2, 0x06A12E + 2, 0x0A02}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = family_rom();
+        rom.put16(0x06A12E, 0x0A01).put16(0x06A130, 0x0A02).put16(0x06A132, 0x0A03);
+        rom.put16(c.read_at, c.code);
+        RoutineHarness h(rom);
+        place(h.ram, own, 0x40, 0x7C);
+        h.ram.w16(own + 0x32, 10); // the frame timer, far from running out
+        h.ram.w16(own + 0x34, c.index);
+        run<object_06A140_update>(own);
+        EXPECT_EQ(h.ram.r16(own + slot::sprite_code), c.code) << std::hex << c.index;
+    }
+}
+
 } // namespace

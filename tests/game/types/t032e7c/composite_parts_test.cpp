@@ -544,6 +544,28 @@ TEST(CompositeBossSidePart, ItFiresInTheSidesFiringCueOnTimersThatAreMultiplesOf
     EXPECT_EQ(h.ram.r16(child_of(8, 0x3260) + 0x32), 0xC0);
 }
 
+// The shot's offset is indexed by the level less 4 (subq.w #4,d1; move.b 0(a3,d1.w),d0), a word
+// that sign-extends: the levels below 4 read their offsets below the side's table.
+TEST(CompositeBossSidePart, ALevelBelowFourTakesItsShotOffsetBelowTheTable) {
+    struct Case {
+        uint8_t level;
+        int32_t index; // the level less 4, as the board adds it
+    };
+    const Case cases[] = {{0, -4}, {2, -2}, {8, 4}};
+    for (const Case& c : cases) {
+        Parts p;
+        uint32_t at = uint32_t(int32_t(0x0370A6) + c.index);
+        p.rom.put8(at, 0xF0).put8(at + 1, 0x08); // -16, +8
+        RoutineHarness h(p.rom);
+        place_side(h.ram, 0x00, c.level, 14, 0);
+        run_side();
+        uint32_t shot = child_of(8, 0x3260);
+        ASSERT_NE(shot, 0u) << int(c.level);
+        EXPECT_EQ(h.ram.r16(shot + slot::x), 0x800 - 16) << int(c.level);
+        EXPECT_EQ(h.ram.r16(shot + slot::y), 0x700 + 8) << int(c.level);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The break-away of the three parts.
 // ---------------------------------------------------------------------------------------------
