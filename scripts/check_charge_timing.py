@@ -193,7 +193,7 @@ def main():
         faults = rule_faults(path, lines, addresses, constants, index.typed) + \
             code_rule_faults(path, lines, codes, charges, index, constants) + \
             slip_rule_faults(path, lines, codes, charges, slips, constants, addresses,
-                             index.typed)
+                             index.typed, index.field_steps)
         found.extend((path,) + f for f in sorted(faults, key=lambda f: f[1]))
     if unreadable:
         for folder in unreadable:

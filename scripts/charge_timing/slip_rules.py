@@ -14,9 +14,11 @@ from .code_rules import ANY_BRANCH, DEFINITION_OPEN, block_at, constant_of, fami
 from .slip_base import *  # noqa: F401,F403
 from .decision_rules import *  # noqa: F401,F403
 from .operand_rules import *  # noqa: F401,F403
+from .shape_rules import SHAPE_RULE_LABELS, SHAPE_RULES, shape_rule_faults
 
 
-def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, typed):
+def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, typed,
+                     field_steps=None):
     """(rule, line, message) of each fault of the rules on slips."""
     if path.replace(os.sep, "/") in HELPER_HEADERS + CONTROL_HELPER_HEADERS:
         return []
@@ -38,12 +40,14 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, t
     faults += loop_exit_faults(path, lines, codes, text, line_at, slips)
     faults += bool_condition_faults(path, lines, codes, text, line_at, file_typed(typed, text))
     faults += imm_result_faults(path, codes, text, line_at)
+    faults += shape_rule_faults(path, lines, codes, text, line_at, slips, named_at, constants,
+                                field_steps or {})
     return faults
 
 
 SLIP_RULES = ("plain decision", "join without bra", "test width", "operand reach",
               "call form", "set or clear", "shift count", "index", "tested register",
-              "loop exit", "bool condition", "imm result")
+              "loop exit", "bool condition", "imm result") + SHAPE_RULES
 SLIP_RULE_LABELS = {
     "plain decision": "decisions on board values with no branch helper",
     "join without bra": "if/else joins with no bra or return on either arm",
@@ -57,4 +61,5 @@ SLIP_RULE_LABELS = {
     "loop exit": "ways out of a DBcc loop that charge no branch",
     "bool condition": "bool variables handed to a branch with another condition or none in sight",
     "imm result": "functions and lambdas that return an Imm",
+    **SHAPE_RULE_LABELS,
 }
