@@ -114,10 +114,12 @@ leave alone:
   says the test is the port's own ("the port's own guard", "no branch of the board's");
 - an if/else on a branch with code after its join (or after the enclosing if whose arm it
   ends, its arms then charging themselves) whose arms both charge, neither returning (return,
-  break, continue, an rts charged) nor charging or naming a bra or jmp; a join followed only by
-  the return, an arm of the port's own bookkeeping, the body of a routine called just before
-  (each arm ends in its rts) and a comment that the tail is written out on each arm ("twice",
-  "each arm") are left alone;
+  break, continue, an rts charged) nor charging a bra or jmp (its helper, or a charge whose sum
+  folds in the jump its comment names: a comment alone charges nothing); a join followed only
+  by the return, an arm of the port's own bookkeeping, the body of a routine called just before
+  (each arm ends in its rts) and a comment that each arm ends in its own branch ("twice", "each
+  arm") where the code after the join first decides on a variable each arm gives a branch's
+  result are left alone;
 - a tst, cmp or cmpi whose width is not the typed producer's or compare helper's of its branch
   (tst.w over tst_b), or, for tst, not the width of the read its branch tests whole;
 - a `name.w` or `name(pc)` operand at a constant of a source file (no header's address) out of
@@ -135,6 +137,27 @@ leave alone:
 - a bool variable handed to a branch helper whose last value before the call is not a compare
   of the mnemonic's shape (two compares are refused), or that its function gives no value;
 - a function or lambda that returns an Imm8, Imm16 or Imm32 (not a consteval one).
+The rules of charge_timing/shape_rules.py read the shapes a branch leaves:
+- an if/else on a branch that ends the body of a loop whose condition is a DBcc helper, whose
+  arms both charge and neither charges a bra (nor returns, breaks or charges an rts): the arm
+  laid out first jumps to the DBcc;
+- operands chosen by `?:` on a branch helper's result (or a bool assigned one) that both charge
+  and neither charges a bra, in it or in the step it calls (a `?:` that is a statement of its
+  own is two paths that go on by themselves);
+- a switch on a jump table's entry (a move from a pc- or register-indexed operand charged in
+  the lines before it, or a value read at a computed address) with no jmp or jsr charged
+  between the read and the switch;
+- a MOVEM restore from (sp)+ of another size than the save to -(sp) before it (its routine's,
+  else the file's last), and, past its routine, of other registers;
+- a test (cmp, tst, btst) of a data register charged inside an arm of the if whose branch
+  decides on that register, with no branch, DBcc or Scc after it in the arm;
+- a test charged on a branch's line, or the code line above it, of a field that a field step
+  in the branch's condition reads and charges already;
+- a move.l of an immediate of -128 to 127 (a literal or a constant, no Imm parameter) to a data
+  register, which is moveq; a move.w of an immediate whose line writes the whole register
+  (r.d[n] = ...), and a moveq whose line keeps the high part (set_low_word, set_low_byte);
+- a bra charged as the last statement of an arm of an if/else (not past an enclosing if's arm
+  nor at a loop body's end) where the other arm charges nothing or ends in a bra too.
 The typed condition codes of board/condition_codes.h (ZFlag, Flags: tst_w, cmp_w, btst_flag,
 z_word and every function of the tree that returns one, and the variables declared so) take any
 branch, DBcc or Scc helper: the type makes each read the flag of its mnemonic.
