@@ -143,7 +143,9 @@ The rules of charge_timing/shape_rules.py read the shapes a branch leaves:
   laid out first jumps to the DBcc;
 - operands chosen by `?:` on a branch helper's result (or a bool assigned one) that both charge
   and neither charges a bra, in it or in the step it calls (a `?:` that is a statement of its
-  own is two paths that go on by themselves);
+  own is two paths that go on by themselves), and two values that charge nothing chosen by `?:`
+  right on a branch helper outside a return (each is loaded on its own path, the first ending
+  in a bra that no path charges);
 - a switch on a jump table's entry (a move from a pc- or register-indexed operand charged in
   the lines before it, or a value read at a computed address) with no jmp or jsr charged
   between the read and the switch;
@@ -154,8 +156,9 @@ The rules of charge_timing/shape_rules.py read the shapes a branch leaves:
 - a test charged on a branch's line, or the code line above it, of a field that a field step
   in the branch's condition reads and charges already;
 - a move.l of an immediate of -128 to 127 (a literal or a constant, no Imm parameter) to a data
-  register, which is moveq; a move.w of an immediate whose line writes the whole register
-  (r.d[n] = ...), and a moveq whose line keeps the high part (set_low_word, set_low_byte);
+  register, which is moveq; a move.w of an immediate whose statement writes the whole register
+  (r.d[n] = ...), and a moveq whose statement keeps the high part (set_low_word, set_low_byte),
+  where no other instruction of the comment writes that register;
 - a bra charged as the last statement of an arm of an if/else (not past an enclosing if's arm
   nor at a loop body's end) where the other arm charges nothing or ends in a bra too.
 The typed condition codes of board/condition_codes.h (ZFlag, Flags: tst_w, cmp_w, btst_flag,

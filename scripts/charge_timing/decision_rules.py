@@ -170,26 +170,32 @@ def join_tail(text, end):
         del head
 
 
-def join_faults(path, lines, codes, text, line_at, slips):
-    """An if/else on a branch with code after its join, where neither arm ends in a return (or
-    break, continue) or charges the bra that jumps over the other arm."""
-    faults = []
-    folded = charged_jumps(lines)
+def branch_if_elses(path, text, slips):
+    """(if match, condition, first arm span, second arm span) of each if/else on a branch of the
+    board (not a choice of the port's), no else-if chain: its last if is read as its own."""
     for m in re.finditer(r"\bif\s*\(", text):
         condition, close = call_argument(text, m.end() - 1)
         if condition is None:
             continue
         if not ANY_BRANCH.search(condition) and \
                 not any(slips.branching(c, path) for c in calls_of(top_level(condition))):
-            continue  # a choice of the port's, no branch of the board's
+            continue
         first = statement_at(text, close + 1)
-        rest = text[first[1]:]
-        e = re.match(r"\s*else\b", rest)
+        e = re.match(r"\s*else\b", text[first[1]:])
         if not e:
             continue
         second = statement_at(text, first[1] + e.end())
         if re.match(r"\s*if\b", text[first[1] + e.end():second[1]]):
-            continue  # an else-if chain: its last if is read as its own
+            continue
+        yield m, condition, first, second
+
+
+def join_faults(path, lines, codes, text, line_at, slips):
+    """An if/else on a branch with code after its join, where neither arm ends in a return (or
+    break, continue) or charges the bra that jumps over the other arm."""
+    faults = []
+    folded = charged_jumps(lines)
+    for m, condition, first, second in branch_if_elses(path, text, slips):
         after, nested = join_tail(text, second[1])
         if CALL_BEFORE.search(text[:m.start()]):
             continue  # the body of a routine called just before: each arm ends in its rts

@@ -8,11 +8,11 @@ import re
 from .tables import *  # noqa: F401,F403
 from .reader import *  # noqa: F401,F403
 from .rules import *  # noqa: F401,F403
-from .code_rules import ANY_BRANCH, block_at, constant_of, family, functions_of, \
-    immediate_of, register_set, show_set
+from .code_rules import ANY_BRANCH, constant_of, family, functions_of, immediate_of, \
+    movem_moves, register_set, show_set
 from .slip_base import *  # noqa: F401,F403
-from .decision_rules import JUMP_CHARGE, charged_jumps, folds_jump, join_tail, \
-    opening_brace
+from .decision_rules import JUMP_CHARGE, branch_if_elses, charged_jumps, folds_jump, \
+    join_tail, opening_brace
 
 # An arm's end that leaves a loop's join without the bra to its DBcc: a return, a break (a
 # branch out, read by the loop exit rule), a goto or an rts charged. A `continue` is no
@@ -45,49 +45,37 @@ def arm_jumps_away(text, line_at, start, end, folded):
         bool(JUMP_CHARGE.search(body)) or any(first <= k <= last for k in folded)
 
 
-def branch_if_elses(path, text, slips):
-    """(if match, condition, first arm span, second arm span) of each if/else on a branch of the
-    board, no else-if chain."""
-    for m in re.finditer(r"\bif\s*\(", text):
-        condition, close = call_argument(text, m.end() - 1)
-        if condition is None:
-            continue
-        if not ANY_BRANCH.search(condition) and \
-                not any(slips.branching(c, path) for c in calls_of(top_level(condition))):
-            continue
-        first = statement_at(text, close + 1)
-        e = re.match(r"\s*else\b", text[first[1]:])
-        if not e:
-            continue
-        second = statement_at(text, first[1] + e.end())
-        if re.match(r"\s*if\b", text[first[1] + e.end():second[1]]):
-            continue
-        yield m, condition, first, second
+def bracket_open(text):
+    """The position of the `(` that the `)` ending `text` closes (-1 when there is none)."""
+    k, depth = len(text) - 1, 0
+    while k >= 0:
+        depth += {")": 1, "(": -1}.get(text[k], 0)
+        if depth == 0:
+            break
+        k -= 1
+    return k
+
+
+def loop_closing(text, close):
+    """The condition of the loop (for, while, do ... while) whose body the `}` at `close` ends,
+    "" for a do with no condition read, or None when it ends no loop's body."""
+    start = opening_brace(text, close)
+    if start is None:
+        return None
+    before = text[:start].rstrip()
+    if re.search(r"\bdo$", before):
+        w = re.match(r"\s*while\s*\(", text[close + 1:])
+        return (call_argument(text, close + w.end())[0] or "") if w else ""
+    if not before.endswith(")"):
+        return None
+    k = bracket_open(before)
+    return before[k:] if re.search(r"\b(?:for|while)\s*$", before[:k]) else None
 
 
 def dbcc_loop_closing(text, close):
     """Whether the `}` at `close` ends the body of a loop whose back edge is a DBcc helper in
-    its condition (for, while or do ... while)."""
-    start = opening_brace(text, close)
-    if start is None:
-        return False
-    before = text[:start].rstrip()
-    if re.search(r"\bdo$", before):
-        w = re.match(r"\s*while\s*\(", text[close + 1:])
-        if not w:
-            return False
-        condition, _ = call_argument(text, close + w.end())
-        return bool(condition and LOOP_HELPER.search(condition))
-    if not before.endswith(")"):
-        return False
-    k, depth = len(before) - 1, 0
-    while k >= 0:
-        depth += {")": 1, "(": -1}.get(before[k], 0)
-        if depth == 0:
-            break
-        k -= 1
-    return bool(re.search(r"\b(?:for|while)\s*$", before[:k]) and
-                LOOP_HELPER.search(before[k:]))
+    its condition."""
+    return bool(LOOP_HELPER.search(loop_closing(text, close) or ""))
 
 
 def loop_join_faults(path, lines, codes, text, line_at, slips):
@@ -161,7 +149,17 @@ def ternary_join_faults(path, lines, codes, text, line_at, slips):
                      head[:len(head) - len(branch)]):
             continue  # a statement of its own: each sequence goes on, or returns, by itself
         first, second, _ = operands
+        statement = head[max(head.rfind(c) for c in ";{}") + 1:].strip()
         if not all(arm_charges(o, path, slips) for o in (first, second)):
+            if any(arm_charges(o, path, slips) for o in (first, second)) or \
+                    first.strip() == second.strip() or statement.startswith("return") or \
+                    not BRANCH_HELPER.match(branch):
+                continue  # one sequence, one value, the result the port hands back, or a
+                # value the port chose once from a branch taken before
+            faults.append(("ternary join", line_at(m.start()), "%s ? %s : %s chooses between "
+                           "two values that the board loads each on its own path, the first "
+                           "ending in a bra: an if/else that charges the loads and the bra" % (
+                               short(branch), short(first.strip()), short(second.strip()))))
             continue
         if any(JUMP_CHARGE.search(o) or any(JUMP_CHARGE.search(d.body) for c in calls_of(o)
                                             for d in slips.visible(c, path))
@@ -176,12 +174,7 @@ def ternary_join_faults(path, lines, codes, text, line_at, slips):
 
 def head_call_start(head):
     """The start of the call `name(...)` that ends `head`, or None."""
-    k, depth = len(head) - 1, 0
-    while k >= 0:
-        depth += {")": 1, "(": -1}.get(head[k], 0)
-        if depth == 0:
-            break
-        k -= 1
+    k = bracket_open(head)
     n = re.search(r"(?:[A-Za-z_]\w*::)*[A-Za-z_]\w*\s*$", head[:k])
     return n.start() if n else None
 
@@ -240,33 +233,24 @@ def movem_size_faults(codes, named_at):
     """A MOVEM restore from (sp)+ of another size, or (past its routine) other registers, than
     the save to -(sp) before it: the save of its routine, else the last of the file."""
     faults = []
-    owner = functions_of(codes)
     saved, last = {}, None
-    for number in sorted(named_at):
-        for text, name, size, ops, _ in named_at[number]:
-            if name != "movem" or len(ops) != 2:
-                continue
-            function = owner[number - 1]
-            if ops[1].lower() in ("-(sp)", "-(a7)"):
-                saved[function] = last = (number, size, register_set(ops[0]), text)
-            elif ops[0].lower() in ("(sp)+", "(a7)+"):
-                save = saved.get(function)
-                elsewhere = save is None
-                save = save or last
-                if save is None:
-                    continue
-                line, pushed_size, pushed, save_text = save
-                if (size or "w") != (pushed_size or "w"):
-                    faults.append(("movem size", number, "%s restores %s, but the save at "
-                                   "line %d (%s) put %s" % (text, WIDTH_NAMES[ACCESS_WIDTHS[
-                                       size or "w"]] + "s", line, save_text,
-                                       WIDTH_NAMES[ACCESS_WIDTHS[pushed_size or "w"]] + "s")))
-                elif elsewhere and pushed is not None and register_set(ops[1]) is not None \
-                        and register_set(ops[1]) != pushed:
-                    faults.append(("movem size", number, "%s restores %s, but the save at "
-                                   "line %d put %s on the stack" % (
-                                       text, show_set(register_set(ops[1])), line,
-                                       show_set(pushed))))
+    for number, function, text, size, ops, saves in movem_moves(codes, named_at):
+        if saves:
+            saved[function] = last = (number, size or "w", register_set(ops[0]), text)
+            continue
+        save = saved.get(function) or last
+        if save is None:
+            continue
+        line, pushed_size, pushed, save_text = save
+        registers = register_set(ops[1])
+        if (size or "w") != pushed_size:
+            faults.append(("movem size", number, "%s restores %ss, but the save at line %d (%s) "
+                           "put %ss" % (text, WIDTH_NAMES[ACCESS_WIDTHS[size or "w"]], line,
+                                        save_text, WIDTH_NAMES[ACCESS_WIDTHS[pushed_size]])))
+        elif function not in saved and None not in (pushed, registers) and registers != pushed:
+            faults.append(("movem size", number, "%s restores %s, but the save at line %d put "
+                           "%s on the stack" % (text, show_set(registers), line,
+                                                show_set(pushed))))
     return faults
 
 
@@ -371,7 +355,6 @@ def moveq_faults(path, lines, codes, named_at, constants):
     faults = []
     for number in sorted(named_at):
         items = named_at[number]
-        code = codes[number - 1]
         for item_text, name, size, ops, _ in items:
             if len(ops) != 2 or not ops[0].startswith("#"):
                 continue
@@ -390,9 +373,10 @@ def moveq_faults(path, lines, codes, named_at, constants):
                                    "to 127 to a data register: that is moveq %s,%s (4), no "
                                    "move.l" % (item_text, ops[0], ops[1])))
                 continue
-            if len(items) != 1:
-                continue
             n = register.group(1)
+            if sum(1 for item in items if item[3] and item[3][-1] == ops[1]) != 1:
+                continue  # another instruction of the comment writes the register too
+            code = "\n".join(codes[k - 1] for k in statement_lines(lines, codes, number))
             whole = [w for w in WHOLE_WRITE.finditer(code) if w.group(1) == n and
                      "set_low" not in w.group(2)]
             kept = [w for w in LOW_WRITE.finditer(code) if w.group(1) == n]
@@ -418,7 +402,8 @@ def idle_bra_faults(path, lines, codes, text, line_at, slips):
     faults = []
     for m, condition, first, second in branch_if_elses(path, text, slips):
         after, nested = join_tail(text, second[1])
-        if nested or after.startswith("}") and loop_body_end(text, len(text) - len(after)):
+        if nested or after.startswith("}") and \
+                loop_closing(text, len(text) - len(after)) is not None:
             continue  # past an enclosing if's other arm, or back to a loop's head
         ends = []
         for start, end in (first, second):
@@ -439,25 +424,6 @@ def idle_bra_faults(path, lines, codes, text, line_at, slips):
             faults.append(("idle bra", line_at(end - 1), "the bra charged at the end of an arm "
                            "of if (%s) jumps over nothing: %s" % (short(condition), why)))
     return faults
-
-
-def loop_body_end(text, close):
-    """Whether the `}` at `close` ends the body of a loop (for, while, do)."""
-    start = opening_brace(text, close)
-    if start is None:
-        return False
-    before = text[:start].rstrip()
-    if re.search(r"\bdo$", before):
-        return True
-    if not before.endswith(")"):
-        return False
-    k, depth = len(before) - 1, 0
-    while k >= 0:
-        depth += {")": 1, "(": -1}.get(before[k], 0)
-        if depth == 0:
-            break
-        k -= 1
-    return bool(re.search(r"\b(?:for|while)\s*$", before[:k]))
 
 
 def shape_rule_faults(path, lines, codes, text, line_at, slips, named_at, constants,

@@ -96,10 +96,15 @@ uint32_t first_list_then_bra(uint32_t a0) {
 void ternary_joins(uint32_t a0, uint32_t d0, uint32_t& a1) {
     a1 = beq_s(d0 == 0) ? first_list(a0) : second_list(a0);
     a1 = beq_s(d0 == 0) ? first_list_then_bra(a0) : second_list(a0); // control
-    a1 = beq_s(d0 == 0) ? 0 : a0; // control
+    a1 = beq_s(d0 == 0) ? 0x001000 : 0x002000;
     bool zero = beq_s(d0 == 0);
     a1 = zero ? first_list(a0) : second_list(a0);
     zero ? first_list(a0) : second_list(a0); // control
+    a1 = zero ? 0x001000 : 0x002000; // control
+}
+// The port's result of a decision: the value it hands back.
+uint32_t ternary_result(uint32_t d0, uint32_t a0) {
+    return beq_s(d0 == 0) ? 0 : a0; // control
 }
 
 // A switch on a jump table's entry stands for the jmp that the entry is the target of.
@@ -192,6 +197,10 @@ void immediates(M68kRegs& r, Imm8 speed) {
     r.d[3] = 7; charge(8); // move.w #7,d3
     r.d[4] = rt::set_low_word(r.d[4], 7); charge(4); // moveq #7,d4
     if (!speed.moveq) charge(12); // move.l #speed,d1 // control
+    r.d[5] = rt::set_low_word(r.d[5], 9);
+    charge(4); // moveq #9,d5
+    r.d[6] = 9;
+    charge(4); // moveq #9,d6 // control
 }
 
 // A bra charged at the end of an arm jumps over the other arm.
@@ -204,10 +213,11 @@ void idle_bras(uint32_t d0, uint32_t& d1, bool& seen) {
     }
     charge(4); // move.w d1,d2
     if (beq_s(d0 == 0)) {
-        charge(4); // addq.w #1,d1
+        charge(4 + 4); // addq.w #1,d1; addq.w #1,d2
         charge_bra();
     } else {
-        charge(4); // subq.w #1,d1
+        d1 = 0;
+        charge(4); // clr.w d1
         charge_bra();
     }
     charge(4); // move.w d1,d2
