@@ -151,8 +151,9 @@ The rules of charge_timing/shape_rules.py read the shapes a branch leaves:
   between the read and the switch;
 - a MOVEM restore from (sp)+ of another size than the save to -(sp) before it (its routine's,
   else the file's last), and, past its routine, of other registers;
-- a test (cmp, tst, btst) of a data register charged inside an arm of the if whose branch
-  decides on that register, with no branch, DBcc or Scc after it in the arm;
+- a test (cmp, tst, btst) charged inside an arm of the if whose branch decides on what it
+  tests (a data register the condition names, memory the condition reads at the test's
+  displacement or address), with no branch, DBcc or Scc after it in the arm;
 - a test charged on a branch's line, or the code line above it, of a field that a field step
   in the branch's condition reads and charges already;
 - a move.l of an immediate of -128 to 127 (a literal or a constant, no Imm parameter) to a data

@@ -265,9 +265,26 @@ def tested_operand(ops):
     return ops[-1] if ops else ""
 
 
-def arm_test_faults(path, lines, codes, text, line_at, named_at, slips):
+def decides_on(operand, decided, read, constants, path):
+    """Whether a test's operand is what a branch's condition decides on: one of its data
+    registers, or memory that it reads (the displacement of a register operand, or the address
+    of an absolute one)."""
+    register = DATA_REGISTER.match(operand)
+    if register:
+        return "d" + register.group(1) in decided
+    address = operand_address(constants, path, operand) \
+        if mode_of_or_none(operand) in ("d16", "absw", "absl") else None
+    if address is None or address[1] is None:
+        return False
+    if address[0] == "absolute":
+        return any(base is None and offset & 0xFFFFFF == address[1] for base, offset in read)
+    return any(base is not None and offset == address[1] for base, offset in read)
+
+
+def arm_test_faults(path, lines, codes, text, line_at, named_at, slips, constants):
     """A test (cmp, tst, btst) charged inside an arm of the branch that decides on it: the
-    register the test reads is one the branch's condition decides on, and nothing after the
+    register or memory the test reads is what the branch's condition decides on (a data
+    register it names, memory it reads at the test's displacement), and nothing after the
     test in that arm reads its flags (no branch, DBcc or Scc). On the board the test comes
     before the branch, on both paths."""
     faults = []
@@ -277,7 +294,9 @@ def arm_test_faults(path, lines, codes, text, line_at, named_at, slips):
         if condition is None or not BRANCH_HELPER.search(condition):
             continue
         decided = register_names(condition)
-        if not decided:
+        read = [(base, offset) for _, _, writes, base, offset in
+                code_accesses(constants, path, condition) if not writes]
+        if not decided and not read:
             continue
         spans = [statement_at(text, close + 1)]
         e = re.match(r"\s*else\b", text[spans[0][1]:])
@@ -290,8 +309,7 @@ def arm_test_faults(path, lines, codes, text, line_at, named_at, slips):
                 if not tests:
                     continue
                 item_text, name, size, ops, _ = tests[0]
-                register = DATA_REGISTER.match(tested_operand(ops))
-                if not register or "d" + register.group(1) not in decided:
+                if not decides_on(tested_operand(ops), decided, read, constants, path):
                     break
                 rest = text[max(start, starts[k - 1]):end]
                 if ANY_BRANCH.search(rest) or SCC_HELPERS.search(rest) or \
@@ -433,7 +451,8 @@ def shape_rule_faults(path, lines, codes, text, line_at, slips, named_at, consta
     faults += ternary_join_faults(path, lines, codes, text, line_at, slips)
     faults += switch_faults(path, lines, codes, text, line_at, named_at)
     faults += movem_size_faults(codes, named_at)
-    faults += arm_test_faults(path, lines, codes, text, line_at, named_at, slips)
+    faults += arm_test_faults(path, lines, codes, text, line_at, named_at, slips,
+                              constants)
     faults += field_branch_faults(path, lines, codes, text, line_at, named_at, constants,
                                   field_steps)
     faults += moveq_faults(path, lines, codes, named_at, constants)

@@ -171,6 +171,18 @@ void arm_tests_kept(uint32_t d0, uint32_t& d1) {
     }
 }
 
+void arm_memory_tests(uint32_t a0) {
+    if (beq_s(object_read16(a0, 0x20) == 0)) {
+        charge(12); // tst.w $20(a0)
+        object_write16(a0, 0x22, 0);
+    }
+    charge(12); // tst.w $20(a0) // control
+    if (beq_s(object_read16(a0, 0x20) == 0)) {
+        charge(12); // tst.w $24(a0) // control
+        if (bne_s(object_read16(a0, 0x24) != 0)) return;
+    }
+}
+
 uint16_t get16(uint32_t a0, uint32_t field) {
     charge(12); // move.w field(a0),d0
     return object_read16(a0, field);
