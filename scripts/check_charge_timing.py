@@ -141,11 +141,11 @@ The rules of charge_timing/shape_rules.py read the shapes a branch leaves:
 - an if/else on a branch that ends the body of a loop whose condition is a DBcc helper, whose
   arms both charge and neither charges a bra (nor returns, breaks or charges an rts): the arm
   laid out first jumps to the DBcc;
-- operands chosen by `?:` on a branch helper's result (or a bool assigned one) that both charge
-  and neither charges a bra, in it or in the step it calls (a `?:` that is a statement of its
-  own is two paths that go on by themselves), and two values that charge nothing chosen by `?:`
-  right on a branch helper outside a return (each is loaded on its own path, the first ending
-  in a bra that no path charges);
+- operands chosen by `?:` on a branch helper's result (or a bool its function last gave one)
+  that both charge and neither charges a bra, in it or in the step it calls (a `?:` that is a
+  statement of its own is two paths that go on by themselves), and two values that charge
+  nothing chosen by `?:` right on a branch helper outside a return (each is loaded on its own
+  path, the first ending in a bra that no path charges);
 - a switch on a jump table's entry (a move from a pc- or register-indexed operand charged in
   the lines before it, or a value read at a computed address) with no jmp or jsr charged
   between the read and the switch;

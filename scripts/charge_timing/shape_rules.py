@@ -128,8 +128,8 @@ def ternary_join_faults(path, lines, codes, text, line_at, slips):
     where both stand for instructions of the board and neither charges the bra that the
     sequence laid out first ends in."""
     faults = []
-    decided = set(re.findall(r"\b(\w+)\s*=\s*(?:!\s*)?b(?:eq|ne|cs|cc|hi|ls|ge|lt|gt|le|mi|pl|"
-                             r"vs|vc)_[sw]\(", text))
+    owner = functions_of(codes)
+    starts, _ = line_locator(codes)
     for m in re.finditer(r"\?", text):
         head = text[:m.start()].rstrip()
         branch = None
@@ -137,8 +137,9 @@ def ternary_join_faults(path, lines, codes, text, line_at, slips):
             start = head_call_start(head)
             if start is not None and BRANCH_HELPER.match(head[start:]):
                 branch = head[start:]
-        v = re.search(r"\b(\w+)$", head)
-        if branch is None and v and v.group(1) in decided:
+        v = re.search(r"(?<![\w.>:])(\w+)$", head)
+        if branch is None and v and held_branch(text, v.group(1), m.start(), function_start(
+                owner, starts, line_at(m.start()))):
             branch = v.group(1)
         if branch is None:
             continue
@@ -154,8 +155,8 @@ def ternary_join_faults(path, lines, codes, text, line_at, slips):
             if any(arm_charges(o, path, slips) for o in (first, second)) or \
                     first.strip() == second.strip() or statement.startswith("return") or \
                     not BRANCH_HELPER.match(branch):
-                continue  # one sequence, one value, the result the port hands back, or a
-                # value the port chose once from a branch taken before
+                continue  # one sequence, one value, the result the port hands back, or values
+                # the port chose on a bool that may stand for more than the two loads
             faults.append(("ternary join", line_at(m.start()), "%s ? %s : %s chooses between "
                            "two values that the board loads each on its own path, the first "
                            "ending in a bra: an if/else that charges the loads and the bra" % (
@@ -170,6 +171,22 @@ def ternary_join_faults(path, lines, codes, text, line_at, slips):
                        "the first one ends in (charge_bra)" % (
                            short(branch), short(first.strip()), short(second.strip()))))
     return faults
+
+
+def function_start(owner, starts, number):
+    """The offset of the first line of the function that line `number` lies in."""
+    first = number
+    while first > 1 and owner[first - 2] == owner[number - 1] and owner[number - 1]:
+        first -= 1
+    return starts[first - 1]
+
+
+def held_branch(text, name, at, begin):
+    """Whether the variable `name` holds, at `at`, a branch helper's result: its last value
+    given in its function before that point is one."""
+    values = re.findall(r"(?<![\w.>])%s\s*=(?!=)\s*([^;]*);" % re.escape(name), text[begin:at])
+    return bool(values) and bool(re.match(r"^!?\s*b(?:eq|ne|cs|cc|hi|ls|ge|lt|gt|le|mi|pl|vs|vc)_"
+                                          r"[sw]\(", values[-1].strip()))
 
 
 def head_call_start(head):

@@ -241,3 +241,8 @@ void idle_bras(uint32_t d0, uint32_t& d1, bool& seen) {
     } // control
     charge(4); // move.w d1,d2
 }
+
+// A bool that its own function gives no branch's result: a choice of the port's.
+void ternary_elsewhere(uint32_t a0, bool zero, uint32_t& a1) {
+    a1 = zero ? first_list(a0) : second_list(a0); // control
+}
