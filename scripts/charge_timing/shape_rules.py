@@ -126,7 +126,8 @@ def ternary_operands(text, at):
 def ternary_join_faults(path, lines, codes, text, line_at, slips):
     """Operands chosen by `?:` on a branch (a branch helper's result, or a bool that holds one)
     where both stand for instructions of the board and neither charges the bra that the
-    sequence laid out first ends in."""
+    sequence laid out first ends in; and two values that stand for no instruction chosen right
+    on a branch helper, outside a return: the board loads each on its own path."""
     faults = []
     owner = functions_of(codes)
     starts, _ = line_locator(codes)
