@@ -116,10 +116,12 @@ leave alone:
   decisions the marker lets pass;
 - an if/else on a branch with code after its join (or after the enclosing if whose arm it
   ends, its arms then charging themselves) whose arms both charge, neither returning (return,
-  break, continue, an rts charged) nor charging or naming a bra or jmp; a join followed only by
-  the return, an arm of the port's own bookkeeping, the body of a routine called just before
-  (each arm ends in its rts) and a comment that the tail is written out on each arm ("twice",
-  "each arm") are left alone;
+  break, continue, an rts charged) nor charging a bra or jmp (its helper, or a charge whose sum
+  folds in the jump its comment names: a comment alone charges nothing); a join followed only
+  by the return, an arm of the port's own bookkeeping, the body of a routine called just before
+  (each arm ends in its rts) and a comment that each arm ends in its own branch ("twice", "each
+  arm") where the code after the join first decides on a variable each arm gives a branch's
+  result are left alone;
 - an instruction that leaves the flags (the last of its comment that does: tst, cmp, move, add,
   subq, and, or, a shift, ...; not movea, lea or addq to an address register) whose width is not
   the typed producer's or compare helper's of its branch (tst.w over tst_b, subq.b over cmp_w)
@@ -149,6 +151,31 @@ leave alone:
   helper alone drop its result on purpose, with a comment, outside the tree's sources;
 - an Scc helper's result (scc_d, seq_d, sne_d) decided on as a branch: in an if's or a while's
   condition or handed to a branch helper.
+The rules of charge_timing/shape_rules.py read the shapes a branch leaves:
+- an if/else on a branch that ends the body of a loop whose condition is a DBcc helper, whose
+  arms both charge and neither charges a bra (nor returns, breaks or charges an rts): the arm
+  laid out first jumps to the DBcc;
+- operands chosen by `?:` on a branch helper's result (or a bool its function last gave one)
+  that both charge and neither charges a bra, in it or in the step it calls (a `?:` that is a
+  statement of its own is two paths that go on by themselves), and two values that charge
+  nothing chosen by `?:` right on a branch helper outside a return (each is loaded on its own
+  path, the first ending in a bra that no path charges);
+- a switch on a jump table's entry (a move from a pc- or register-indexed operand charged in
+  the lines before it, or a value read at a computed address) with no jmp or jsr charged
+  between the read and the switch;
+- a MOVEM restore from (sp)+ of another size than the save to -(sp) before it (its routine's,
+  else the file's last), and, past its routine, of other registers;
+- a test (cmp, tst, btst) charged inside an arm of the if whose branch decides on what it
+  tests (a data register the condition names, memory the condition reads at the test's
+  displacement or address), with no branch, DBcc or Scc after it in the arm;
+- a test charged on a branch's line, or the code line above it, of a field that a field step
+  in the branch's condition reads and charges already;
+- a move.l of an immediate of -128 to 127 (a literal or a constant, no Imm parameter) to a data
+  register, which is moveq; a move.w of an immediate whose statement writes the whole register
+  (r.d[n] = ...), and a moveq whose statement keeps the high part (set_low_word, set_low_byte),
+  where no other instruction of the comment writes that register;
+- a bra charged as the last statement of an arm of an if/else (not past an enclosing if's arm
+  nor at a loop body's end) where the other arm charges nothing or ends in a bra too.
 The typed condition codes of board/condition_codes.h (ZFlag, Flags: tst_w, cmp_w, btst_flag,
 z_word and every function of the tree that returns one, and the variables declared so) take any
 branch, DBcc or Scc helper: the type makes each read the flag of its mnemonic.
@@ -208,7 +235,7 @@ def main():
         faults = rule_faults(path, lines, addresses, constants, index.typed) + \
             code_rule_faults(path, lines, codes, charges, index, constants) + \
             slip_rule_faults(path, lines, codes, charges, slips, constants, addresses,
-                             index.typed)
+                             index.typed, index.field_steps)
         found.extend((path,) + f for f in sorted(faults, key=lambda f: f[1]))
     if unreadable:
         for folder in unreadable:

@@ -398,28 +398,37 @@ def back_edge_faults(path, lines, codes, index, named_at, constants):
     return faults
 
 
-def movem_faults(codes, named_at):
-    """A MOVEM restore of a routine whose registers are not those its save before it put on the
-    stack."""
-    faults = []
+def movem_moves(codes, named_at):
+    """(line, function, text, size, operands, whether it saves) of each MOVEM save to -(sp) and
+    restore from (sp)+ that the comments name, in the order of the file."""
     owner = functions_of(codes)
-    saved = {}  # function -> (line, registers)
     for number in sorted(named_at):
         for text, name, size, ops, _ in named_at[number]:
             if name != "movem" or len(ops) != 2:
                 continue
-            function = owner[number - 1]
             if ops[1].lower() in ("-(sp)", "-(a7)"):
-                registers = register_set(ops[0])
-                if registers is not None:
-                    saved[function] = (number, registers)
-            elif ops[0].lower() in ("(sp)+", "(a7)+") and function in saved:
-                registers = register_set(ops[1])
-                line, pushed = saved[function]
-                if registers is not None and registers != pushed:
-                    faults.append(("movem lists", number, "%s restores %s, but the save at line "
-                                   "%d put %s on the stack" % (text, show_set(registers), line,
-                                                               show_set(pushed))))
+                yield number, owner[number - 1], text, size, ops, True
+            elif ops[0].lower() in ("(sp)+", "(a7)+"):
+                yield number, owner[number - 1], text, size, ops, False
+
+
+def movem_faults(codes, named_at):
+    """A MOVEM restore of a routine whose registers are not those its save before it put on the
+    stack."""
+    faults = []
+    saved = {}  # function -> (line, registers)
+    for number, function, text, size, ops, saves in movem_moves(codes, named_at):
+        if saves:
+            registers = register_set(ops[0])
+            if registers is not None:
+                saved[function] = (number, registers)
+        elif function in saved:
+            registers = register_set(ops[1])
+            line, pushed = saved[function]
+            if registers is not None and registers != pushed:
+                faults.append(("movem lists", number, "%s restores %s, but the save at line "
+                               "%d put %s on the stack" % (text, show_set(registers), line,
+                                                           show_set(pushed))))
     return faults
 
 

@@ -52,10 +52,66 @@ def plain_decision_faults(path, lines, codes, text, line_at, slips, named_at):
 LEAVES = re.compile(r"(?:^|[;{}]\s*)(?:return\b[^;]*|break|continue|goto\s+\w+|"
                     r"(?:rt::)?cycle_charge_return\(\))\s*;\s*\}?\s*$")
 RETURN_TAIL = re.compile(r"^(?:(?:rt::)?cycle_charge_return\(\)\s*;\s*)?(?:return\b[^;]*;\s*)?\}")
-# The comment by which the code says the board writes the tail out on each arm.
+# The comment by which the code says the board ends each arm in its own branch (or rts), the
+# port deciding once after the join on what each arm's branch gave.
 TAIL_TWICE = re.compile(r"\btwice\b|\beach arm\b", re.I)
 JUMP_CHARGE = re.compile(r"\bcharge_(?:bra|jmp)\w*\(")
 JUMP_NAMED = re.compile(r"\b(?:bra(?:\.[sw])?|jmp|rts)\b")
+JUMPS = ("bra", "jmp", "rts")
+
+
+def folds_jump(expression, comment, jumps=JUMPS):
+    """Whether a charge folds in the bra, jmp or rts its comment names: its terms are the times
+    of every instruction named, the jump among them, and not those of the others alone."""
+    named = instructions(comment or "") or []
+    if not any(item[1] in jumps for item in named):
+        return False
+    terms = charge_terms(expression)
+    if terms is None:
+        return False
+    every, plain = [], []
+    for text, name, size, ops, repeat in named:
+        try:
+            times = control_times(name, size, ops) if name in CONTROL else \
+                time_of(name, size, ops)
+        except Untimed:
+            return False
+        times = {t * repeat for t in times}
+        every.append((text, times))
+        if name not in CONTROL:
+            plain.append((text, times))
+    numbers = terms[1]
+    return not compare(numbers, every) and bool(compare(numbers, plain))
+
+
+def charged_jumps(lines):
+    """The numbers of the lines whose charge folds in a bra, jmp or rts."""
+    return {number for number, expression, comment in charges_of(lines)
+            if folds_jump(expression, comment)}
+
+
+def arm_jumps(body, first_line, last_line, folded):
+    """Whether an arm charges the jump that leaves it: a bra or jmp helper, or a charge that
+    folds in the bra, jmp or rts its comment names (a comment alone charges nothing)."""
+    return bool(JUMP_CHARGE.search(body)) or \
+        any(first_line <= k <= last_line for k in folded)
+
+
+def decided_by_each_arm(after, arms, slips, path):
+    """Whether the code after a join begins by deciding on a variable that each arm gives the
+    result of a branch (a branch helper's, or a step's that branches): each arm then ends on
+    the board in its own branch, and the port's decision is no instruction."""
+    m = re.match(r"if\s*\(\s*!?\s*([A-Za-z_]\w*)\s*\)", after)
+    if not m:
+        return False
+    name = m.group(1)
+    for body in arms:
+        values = re.findall(r"(?<![\w.>])%s\s*=(?!=)\s*([^;]*);" % re.escape(name), body)
+        if not values or not all(
+                ANY_BRANCH.search(v) or any(slips.branching(c, path) for c in calls_of(v))
+                for v in values):
+            return False
+    return True
 
 # A call charged right before an if/else: the if/else is the called routine's own body.
 CALL_BEFORE = re.compile(r"\bcharge_(?:bsr_[sw]|jsr_\w+)\(\)\s*;\s*$")
@@ -115,25 +171,32 @@ def join_tail(text, end):
         del head
 
 
-def join_faults(path, lines, codes, text, line_at, slips):
-    """An if/else on a branch with code after its join, where neither arm ends in a return (or
-    break, continue) or charges the bra that jumps over the other arm."""
-    faults = []
+def branch_if_elses(path, text, slips):
+    """(if match, condition, first arm span, second arm span) of each if/else on a branch of the
+    board (not a choice of the port's), no else-if chain: its last if is read as its own."""
     for m in re.finditer(r"\bif\s*\(", text):
         condition, close = call_argument(text, m.end() - 1)
         if condition is None:
             continue
         if not ANY_BRANCH.search(condition) and \
                 not any(slips.branching(c, path) for c in calls_of(top_level(condition))):
-            continue  # a choice of the port's, no branch of the board's
+            continue
         first = statement_at(text, close + 1)
-        rest = text[first[1]:]
-        e = re.match(r"\s*else\b", rest)
+        e = re.match(r"\s*else\b", text[first[1]:])
         if not e:
             continue
         second = statement_at(text, first[1] + e.end())
         if re.match(r"\s*if\b", text[first[1] + e.end():second[1]]):
-            continue  # an else-if chain: its last if is read as its own
+            continue
+        yield m, condition, first, second
+
+
+def join_faults(path, lines, codes, text, line_at, slips):
+    """An if/else on a branch with code after its join, where neither arm ends in a return (or
+    break, continue) or charges the bra that jumps over the other arm."""
+    faults = []
+    folded = charged_jumps(lines)
+    for m, condition, first, second in branch_if_elses(path, text, slips):
         after, nested = join_tail(text, second[1])
         if CALL_BEFORE.search(text[:m.start()]):
             continue  # the body of a routine called just before: each arm ends in its rts
@@ -154,13 +217,14 @@ def join_faults(path, lines, codes, text, line_at, slips):
                 arms_end.append(True)  # an arm of the port's own bookkeeping: the branch
                 continue  # itself lands where the code after the join begins
             inner = body[1:-1] if body.startswith("{") else body
-            said = " ".join(comment_of(lines[k - 1]) or ""
-                            for k in range(line_at(start), line_at(end - 1) + 1))
             arms_end.append(bool(LEAVES.search(inner.strip() + ("" if inner.strip().endswith(
-                (";", "}")) else ";"))) or bool(JUMP_CHARGE.search(body)) or
-                bool(JUMP_NAMED.search(said)))
+                (";", "}")) else ";"))) or
+                arm_jumps(body, line_at(start), line_at(end - 1), folded))
         number = line_at(m.start())
-        if any(arms_end) or any(TAIL_TWICE.search(c) for c in said_above(lines, number)):
+        if any(arms_end):
+            continue
+        if any(TAIL_TWICE.search(c) for c in said_above(lines, number)) and \
+                decided_by_each_arm(after, [text[s:e] for s, e in (first, second)], slips, path):
             continue
         faults.append(("join without bra", number, "if (%s) ... else ... joins before the code "
                        "after it, but neither arm ends in a return or charges the bra.s that "

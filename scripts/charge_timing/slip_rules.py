@@ -16,9 +16,11 @@ from .slip_base import *  # noqa: F401,F403
 from .decision_rules import *  # noqa: F401,F403
 from .operand_rules import *  # noqa: F401,F403
 from .index_rules import unsigned_index_faults
+from .shape_rules import SHAPE_RULE_LABELS, SHAPE_RULES, shape_rule_faults
 
 
-def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, typed):
+def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, typed,
+                     field_steps=None):
     """(rule, line, message) of each fault of the rules on slips."""
     if path.replace(os.sep, "/") in HELPER_HEADERS + CONTROL_HELPER_HEADERS:
         return []
@@ -43,13 +45,15 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, t
     faults += imm_result_faults(path, codes, text, line_at)
     faults += dropped_branch_faults(path, lines, codes, text, line_at)
     faults += scc_branch_faults(path, lines, codes, text, line_at)
+    faults += shape_rule_faults(path, lines, codes, text, line_at, slips, named_at, constants,
+                                field_steps or {})
     return faults
 
 
 SLIP_RULES = ("plain decision", "join without bra", "test width", "operand reach",
               "call form", "set or clear", "shift count", "index", "tested register",
               "loop exit", "bool condition", "imm result", "dropped branch", "scc branch",
-              "unsigned index")
+              "unsigned index") + SHAPE_RULES
 SLIP_RULE_LABELS = {
     "plain decision": "decisions on board values with no branch helper",
     "join without bra": "if/else joins with no bra or return on either arm",
@@ -66,4 +70,5 @@ SLIP_RULE_LABELS = {
     "imm result": "functions and lambdas that return an Imm",
     "dropped branch": "branch, DBcc and Scc results dropped, and plain ifs after them",
     "scc branch": "Scc results decided on as a branch",
+    **SHAPE_RULE_LABELS,
 }

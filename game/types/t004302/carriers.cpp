@@ -290,9 +290,15 @@ void periodic_spawn_if_clear(uint32_t& d0, uint32_t a0, uint32_t& z) {
         charge(8 + 8); // andi.w #$1F,d0; addi.w #$20,d0
         put16_reg(a0, spawn_timer, t);
         charge(20);    // cmpi.b #15,structure_piece_mask
-        uint8_t need = beq_s(ram_read8(structure::structure_piece_mask) == 15) ? 13 : 12;
-        bool enough =
-            need == 13 ? free_slots_at_least(0x2C50, 13) : free_slots_at_least(0x2C50, 12);
+        // beq.s to the count of 13; the count of 12 lies before it and, when enough slots are
+        // free, jumps over it (bra.s).
+        bool enough;
+        if (beq_s(ram_read8(structure::structure_piece_mask) == 15)) {
+            enough = free_slots_at_least(0x2C50, 13);
+        } else {
+            enough = free_slots_at_least(0x2C50, 12);
+            if (enough) charge_bra(); // bra.s past the count of 13
+        }
         if (enough) {
             // A test point outside the grid window reads no cell: it counts as blocked.
             bool clear = true;

@@ -40,7 +40,7 @@ using register_steps::spawn_offset;
 
 // moveq #id,d0; jsr request_sound.
 inline void sound(M68kRegs& r, rt::Imm16 id) {
-    r.d[0] = rt::set_low_word(r.d[0], id.value);
+    r.d[0] = uint32_t(int8_t(id.value));
     rt::charge(4); // moveq #id,d0
     charge_jsr_abs_l();
     request_sound(r.d[0]);

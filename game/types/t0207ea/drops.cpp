@@ -429,7 +429,7 @@ void object_022DC4_update(M68kRegs& r) {
     charge_jsr_ind(); // jsr (a1)
     m68k_call_known(shot_state_set, routine, r);
     r.a[1] = 0x022E06;
-    r.d[1] = set_low_word(r.d[1], 3);
+    r.d[1] = 3;
     charge(12 + 4); // lea $022E06,a1; moveq #3,d1
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], a0, r.a[1], z);

@@ -102,7 +102,7 @@ void tile_enemy_setup_0218D2(M68kRegs& r) {
     object_write8(r.a[0], slot::hit_points, 12);
     charge(16); // move.b #12,$11(a0)
     setup_end(r);
-    r.d[0] = set_low_word(r.d[0], 0);
+    r.d[0] = 0;
     r.a[1] = damage_colour_table;
     charge(4 + 12); // moveq #0,d0; lea damage_colour_table,a1
     charge_jsr_abs_l();

@@ -151,7 +151,7 @@ void tile_enemy_take_hits_021920(M68kRegs& r) {
         return cycle_charge_return();
     }
     put16(a0, slot::sprite_code, 0x02EF);
-    r.d[0] = set_low_word(r.d[0], 24);
+    r.d[0] = 24;
     r.a[1] = damage_colour_table;
     charge(4 + 12); // moveq #24,d0; lea table,a1
     charge_jsr_abs_l();

@@ -84,7 +84,7 @@ void turret_025210_set_up(M68kRegs& r) {
         object_write32(a0, companion, c);
         charge(16); // move.l a1,$48(a0)
         uint32_t x = 0;
-        r.d[0] = set_low_word(r.d[0], 0xFFFF);
+        r.d[0] = 0xFFFFFFFF;
         charge(4); // moveq #-1,d0
         charge_jsr_abs_l();
         set_draw_key_from_object_key(r.d[0], r.d[6], r.d[7], a0, c, x);

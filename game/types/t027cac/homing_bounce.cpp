@@ -28,7 +28,7 @@ void bounce_animation(M68kRegs& r, const Variant& v) {
     r.d[0] = set_low_word(r.d[0], offset);
     uint32_t list = data32(object_read32(a0, type_table) + v.walk_lists + offset);
     r.a[1] = list;
-    r.d[1] = set_low_word(r.d[1], 1);
+    r.d[1] = 1;
     // move.b $25(a0),d0; addi.b #$10,d0; andi.b #$E0,d0; lsr.b #3,d0; movea.l $34(a0),a1;
     // lea walk_lists(a1),a1; movea.l 0(a1,d0.w),a1; moveq #1,d1
     charge(12 + 8 + 8 + 12 + 16 + 8 + 18 + 4);

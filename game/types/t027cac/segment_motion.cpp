@@ -24,7 +24,7 @@ uint32_t head_of(M68kRegs& r) {
 
 ZFlag animate(M68kRegs& r, uint32_t list, Imm8 frame_time) {
     r.a[1] = list;
-    r.d[1] = set_low_word(r.d[1], frame_time.value);
+    r.d[1] = uint32_t(int8_t(frame_time.value));
     charge(4); // moveq #t,d1
     uint32_t z = 0;
     charge_jsr_abs_l();

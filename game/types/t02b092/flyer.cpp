@@ -89,7 +89,7 @@ void set_probe_offsets(M68kRegs& r, rt::Imm16 speed, bool boosted) {
 ZFlag animate(M68kRegs& r, uint32_t list, rt::Imm8 reload) {
     uint32_t z = 0;
     r.a[1] = list;
-    r.d[1] = set_low_word(r.d[1], reload.value);
+    r.d[1] = uint32_t(int8_t(reload.value));
     charge(4); // moveq #reload,d1
     charge_jsr_abs_l();
     animate_object(r.d[0], r.d[1], r.a[0], r.a[1], z);

@@ -207,7 +207,7 @@ void preset_place(M68kRegs& r) {
 template <uint32_t List, uint16_t Final> void preset_animate(M68kRegs& r) {
     uint32_t a0 = r.a[0], z = 0;
     r.a[1] = List;
-    r.d[1] = set_low_word(r.d[1], 7);
+    r.d[1] = 7;
     charge(12 + 4); // lea List,a1; moveq #7,d1
     charge_jsr_abs_l();
     step_animation_list(r.d[0], r.d[1], r.d[2], r.d[3], a0, r.a[1], z);

@@ -269,8 +269,8 @@ void layer_boss_ending_last_stand(M68kRegs& r) {
             uint32_t x = 0;
             r.d[0] = set_low_word(r.d[0], object_read16(a0, slot::x));
             r.d[1] = set_low_word(r.d[1], uint16_t(y - 0xA0));
-            r.d[2] = set_low_word(r.d[2], 0x40);
-            r.d[3] = set_low_word(r.d[3], 0x20);
+            r.d[2] = 0x40;
+            r.d[3] = 0x20;
             // move.w $08(a0),d0; move.w $0C(a0),d1; subi.w #$A0,d1; moveq #$40,d2; moveq #$20,d3
             charge(12 + 12 + 8 + 4 + 4);
             charge_jsr_abs_l();
@@ -280,7 +280,7 @@ void layer_boss_ending_last_stand(M68kRegs& r) {
             if (!bmi_s(int16_t(r.d[5]) < 0)) {
                 store_word(layer_boss_rest_timer, 0x7FFF);
                 put16(a0, slot::state, 0x3C);
-                r.d[0] = set_low_word(r.d[0], 10);
+                r.d[0] = 10;
                 charge(4); // moveq #10,d0
                 charge_bsr_w();
                 load_scene_step_pointers(r.d[0]);

@@ -22,7 +22,7 @@ void set_state(uint32_t a0, Imm16 s) { put16(a0, slot::state, s); }
 
 // moveq #n,d0; bsr load_scene_step_pointers.
 void load_step(M68kRegs& r, Imm16 n) {
-    r.d[0] = set_low_word(r.d[0], n.value);
+    r.d[0] = uint32_t(int8_t(n.value));
     charge(4); // moveq #n,d0
     charge_bsr_w();
     load_scene_step_pointers(r.d[0]);

@@ -399,7 +399,15 @@ void layer_enemy_049864_update(uint32_t a0) {
     if (!bne_s(test_bits(a0, mode, 0x02))) {
         ZFlag was = test_bits(a0, mode, 0x01);
         toggle_bits(a0, mode, 0x01);
-        uint32_t target_arm = linked(a0, bne_s(was) ? arm_b : arm_a);
+        // bne.s to the second arm's load; the first arm's load, laid out first, ends in a bra.s
+        // past it, as the hand's steps lay out their two ways (hand_04a534.cpp).
+        uint32_t target_arm;
+        if (bne_s(was)) {
+            target_arm = linked(a0, arm_b);
+        } else {
+            target_arm = linked(a0, arm_a);
+            charge_bra(); // bra.s past the second arm's load
+        }
         put32_reg(target_arm, slot::hit_partner, get32(a0, slot::hit_partner));
         put8_reg(target_arm, arm_handed_damage, damage);
         cycle_charge_return();

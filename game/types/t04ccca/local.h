@@ -161,7 +161,7 @@ namespace t04ccca_steps {
 // started over in this call.
 inline ZFlag animate(M68kRegs& r, uint32_t list, rt::Imm8 time) {
     uint32_t z = 0;
-    r.d[1] = rt::set_low_word(r.d[1], time.value);
+    r.d[1] = uint32_t(int8_t(time.value));
     r.a[1] = list;
     rt::charge(4 + 12); // moveq #time,d1; lea list,a1
     charge_jsr_abs_l();
@@ -170,7 +170,7 @@ inline ZFlag animate(M68kRegs& r, uint32_t list, rt::Imm8 time) {
 }
 inline ZFlag step_list(M68kRegs& r, uint32_t list, Imm8 time) {
     uint32_t z = 0;
-    r.d[1] = rt::set_low_word(r.d[1], time.value);
+    r.d[1] = uint32_t(int8_t(time.value));
     r.a[1] = list;
     rt::charge(4 + 12); // moveq #time,d1; lea list,a1
     charge_jsr_abs_l();

@@ -126,7 +126,13 @@ void set_piece_hit_animator_sprite(M68kRegs& r) {
         return cycle_charge_return();
     }
     uint16_t way = get16(a0, direction);
-    if (!bne_s(animate(r, bne_s(way != 0) ? 0x04F032 : 0x04F062, 3))) put16(a0, running, 0);
+    // bne.s to the lea of 0x04F032; the lea of 0x04F062 lies before it and jumps over it.
+    uint32_t list = 0x04F032;
+    if (!bne_s(way != 0)) {
+        list = 0x04F062;
+        charge_bra(); // bra.s past the other lea
+    }
+    if (!bne_s(animate(r, list, 3))) put16(a0, running, 0);
     cycle_charge_return();
 }
 

@@ -74,8 +74,8 @@ void fill_step(M68kRegs& r, uint32_t list, Imm16 end_state, Imm16 end_timer) {
     add16(a0, fill_index, 2);
     set_cursor(box_row, box_col);
     charge(12); // move.l a0,-(sp)
-    r.d[0] = set_low_word(r.d[0], box_rows);
-    r.d[1] = set_low_word(r.d[1], box_cols);
+    r.d[0] = box_rows;
+    r.d[1] = box_cols;
     charge(4 + 4); // moveq #box_rows,d0; moveq #box_cols,d1
     charge_jsr_abs_l();
     text_fill_at_cursor(r.d[0], r.d[1], r.d[2], r.a[0]);
@@ -114,8 +114,8 @@ void close(M68kRegs& r) { fill_step(r, close_list, 48, 0); }
 void frame(M68kRegs& r) {
     set_state(r.a[0], 28);
     set_cursor(box_row, box_col);
-    r.d[0] = set_low_word(r.d[0], box_rows);
-    r.d[1] = set_low_word(r.d[1], box_cols);
+    r.d[0] = box_rows;
+    r.d[1] = box_cols;
     charge(4 + 4); // moveq #box_rows,d0; moveq #box_cols,d1
     charge_jsr_abs_l();
     text_draw_frame(r.d[0], r.d[1]);

@@ -313,6 +313,38 @@ TEST_F(CarrierTest, FeedingNeedsFreeSlotsTwoClearPointsInsideTheWindowAndASlot) 
     }
 }
 
+// The count of 12 (any other piece mask) lies before the count of 13 (mask 15, beq.s taken) and
+// jumps over it when enough slots are free. With the same pool, each pair of runs differs only
+// there: beq.s taken 10; not taken 8, then the bra.s 10 past the count of 13 unless the bcs.s to
+// the result 0 was taken.
+TEST_F(CarrierTest, FeedingsCountOfTwelveJumpsOverTheCountOfThirteen) {
+    struct Case {
+        uint16_t free_slots;
+        uint8_t piece_mask;
+        bool base;
+        int64_t extra; // cycles beyond those of the pair's base row
+    };
+    const Case cases[] = {
+        {13, 15, true, 0}, {13, 0, false, 8 + 10 - 10}, // both spawn
+        {11, 15, true, 0}, {11, 0, false, 8 - 10},      // both refused: no bra.s
+    };
+    uint64_t base = 0;
+    for (const Case& c : cases) {
+        SyntheticRom rom = family_rom(16);
+        RoutineHarness h(rom);
+        place(h.ram, own, carrier_id, 0, 100, 100);
+        put_grid(h.ram, 0, 0x100);
+        fill_pool(h.ram, 16 - c.free_slots);
+        h.ram.w8(structure::structure_piece_mask, c.piece_mask);
+        h.ram.w16(camera::camera_y, 256);
+        h.mark();
+        feed();
+        uint64_t cycles = h.cycles();
+        if (c.base) base = cycles;
+        EXPECT_EQ(int64_t(cycles - base), c.extra) << c.free_slots << " " << int(c.piece_mask);
+    }
+}
+
 TEST_F(CarrierTest, FeedingBelowCameraHeight256WrapsTheIndex) {
     SyntheticRom rom = family_rom(16);
     rom.put16(0x004BF0 + 2 * 0x3FC, 0x0ABC);

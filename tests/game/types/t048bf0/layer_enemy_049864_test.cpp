@@ -94,14 +94,14 @@ TEST_F(LayerEnemyTest, TheFirstHitGoesToArmATheNextToArmB) {
 
 // The forwarded hit picks its arm by the old bit 0 of +0x3F (btst #0,$3F(a0); bchg; bne.s to
 // the second arm): the second arm's call takes the bne.s (10), the first arm's falls through
-// (8), and the rest of the call is the same.
+// (8) and jumps past the second arm's load with bra.s (10); the rest of the call is the same.
 TEST_F(LayerEnemyTest, TheForwardedHitBranchesToTheSecondArm) {
     struct Case {
         uint8_t mode;
         uint32_t arm;
         uint32_t branch;
     };
-    const Case cases[] = {{0x00, arm_a, 8}, {0x01, arm_b, 10}};
+    const Case cases[] = {{0x00, arm_a, 8 + 10}, {0x01, arm_b, 10}};
     // The rest of the call, the same for both arms:
     const uint64_t rest =
         // state 32: move.w $30(a0),d0 12; eight cmpi.w #n,d0 8 with beq.w not taken 12; the

@@ -153,6 +153,31 @@ TEST_F(SetPieceTargetTest, TheHitAnimatorFollowsTheHittersClassAndHeading) {
     }
 }
 
+// The sprite step's list of a zero direction word lies before the other one's and jumps over it.
+// With the same (empty) list at both addresses and a hit lock that does not run out, the runs
+// differ only there: bne.s taken 10; not taken 8, then the bra.s 10.
+TEST_F(SetPieceTargetTest, TheHitAnimatorsListOfAZeroDirectionJumpsOverTheOther) {
+    struct Case {
+        uint16_t direction;
+        int64_t extra; // cycles beyond those of the first row
+    };
+    uint64_t base = 0;
+    for (Case c : {Case{0xFFFF, 0}, Case{0, 8 + 10 - 10}}) {
+        SyntheticRom rom = piece_rom();
+        plant_state(rom, table, 0x28, 0x04EF4E);
+        RoutineHarness h(rom);
+        place(h.ram, own, piece_type, 0x28);
+        h.ram.w16(own + 0x30, 1);           // animating
+        h.ram.w16(own + 0x32, c.direction); // the list's choice
+        h.ram.w16(own + 0x4A, 5);           // the hit lock runs on
+        h.mark();
+        run();
+        uint64_t cycles = h.cycles();
+        if (c.direction == 0xFFFF) base = cycles;
+        EXPECT_EQ(int64_t(cycles - base), c.extra) << c.direction;
+    }
+}
+
 TEST_F(SetPieceTargetTest, TheHitAnimatorWithNoHitPointsEndsOnItsFirstHit) {
     SyntheticRom rom = piece_rom();
     plant_state(rom, table, 0x28, 0x04EF4E);
