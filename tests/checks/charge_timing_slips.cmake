@@ -169,8 +169,13 @@ string(CONCAT charge_timing_slips_faults
   "register than the branch decides on; 3 ways out of a DBcc loop that charge no branch; 13 "
   "bools handed to a branch with another condition or none in sight; 7 functions and lambdas "
   "that return an Imm; 5 branch, DBcc and Scc results dropped, and plain ifs after them; 3 Scc "
-  "results decided on as a branch; 0 word indexes added to an address without their sign; 5 "
-  "decisions passed as the port's own guard")
+  "results decided on as a branch; 0 word indexes added to an address without their sign; 0 "
+  "if/else joins at a DBcc back edge with no bra on either arm; 0 \\?: choices between "
+  "instruction sequences with no bra; 0 switches on a jump table's entry with no jmp charged; 0 "
+  "MOVEM restores of another size than saved; 0 tests charged inside an arm of their own branch; "
+  "0 field reads of a branch tested again beside it; 0 moves of an immediate named in another "
+  "form than the code's; 0 bras charged where they jump over nothing; 5 decisions passed as the "
+  "port's own guard")
 vorlane_control_lines(charge_timing_slips_controls
   ${CMAKE_CURRENT_SOURCE_DIR}/scripts/charge_timing_slips game/types/t001000/bools.cpp
   game/types/t001000/decisions.cpp game/types/t001000/guards.cpp
