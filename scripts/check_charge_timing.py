@@ -138,7 +138,8 @@ leave alone:
 - an indexed operand whose statement reads one fixed address;
 - a test of a data register whose branch decides on other registers only;
 - a break or return out of a loop whose back edge is a DBcc, under an if that charges no branch,
-  unless a comment names the bra, jmp or rts or is the marker of the port's own guard;
+  unless its arm charges the bra, jmp or rts that leaves (a comment naming one charges
+  nothing) or a comment is the marker of the port's own guard;
 - a bool variable handed to a branch helper (also cast to bool: `bool(x)`,
   `static_cast<bool>(x)`) whose last value before the call is not a compare of the mnemonic's
   shape (two compares, or an Scc's byte, are refused), or that its function gives no value; and a
