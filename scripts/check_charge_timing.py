@@ -138,7 +138,8 @@ leave alone:
 - an indexed operand whose statement reads one fixed address;
 - a test of a data register whose branch decides on other registers only;
 - a break or return out of a loop whose back edge is a DBcc, under an if that charges no branch,
-  unless a comment names the bra, jmp or rts or is the marker of the port's own guard;
+  unless its arm charges the bra, jmp or rts that leaves (a comment naming one charges
+  nothing) or a comment is the marker of the port's own guard;
 - a bool variable handed to a branch helper (also cast to bool: `bool(x)`,
   `static_cast<bool>(x)`) whose last value before the call is not a compare of the mnemonic's
   shape (two compares, or an Scc's byte, are refused), or that its function gives no value; and a
@@ -175,7 +176,11 @@ The rules of charge_timing/shape_rules.py read the shapes a branch leaves:
   (r.d[n] = ...), and a moveq whose statement keeps the high part (set_low_word, set_low_byte),
   where no other instruction of the comment writes that register;
 - a bra charged as the last statement of an arm of an if/else (not past an enclosing if's arm
-  nor at a loop body's end) where the other arm charges nothing or ends in a bra too.
+  nor at a loop body's end) where the other arm charges nothing or ends in a bra too;
+- a branch on Z, N or V (not bcc, bcs, bhi, bls) right after a charged subq, addq, sub or add,
+  whose helper compares with 0 (or tests) a value that the code just above writes back, or
+  gives another variable, plus or minus something: that is the value before the arithmetic,
+  and the branch reads the result's flags.
 The typed condition codes of board/condition_codes.h (ZFlag, Flags: tst_w, cmp_w, btst_flag,
 z_word and every function of the tree that returns one, and the variables declared so) take any
 branch, DBcc or Scc helper: the type makes each read the flag of its mnemonic.

@@ -41,7 +41,7 @@ bool countdown_acts(uint32_t word) {
     uint16_t before = ram_read16(word);
     ram_write16(word, uint16_t(before - 1));
     charge(20); // subq.w #1,ending_timer
-    return !bne_s(before != 0);
+    return !bcc_s(rt::hs_w(before, 1)); // bcc.s: it was not 0
 }
 
 void set_players_state(rt::Imm16 state) {

@@ -109,7 +109,7 @@ bool drop_step(uint32_t a0) {
     uint16_t before = word(a0, display_field::counter);
     ram_write16(a0 + display_field::counter, uint16_t(before - 1));
     charge(16); // subq.w #1,$32(a0)
-    if (!beq_s(before == 0)) {
+    if (!bcs_s(rt::lo_w(before, 1))) { // bcs.s: it was 0
         ram_write16(a0 + slot::y, uint16_t(word(a0, slot::y) + 4));
         charge(16); // addq.w #4,$C(a0)
         return false;
@@ -274,7 +274,7 @@ bool every_second_call(uint32_t a0) {
     uint16_t before = word(a0, display_field::counter);
     ram_write16(a0 + display_field::counter, uint16_t(before - 1));
     charge(16); // subq.w #1,$32(a0)
-    if (bne_s(before != 0)) return false;
+    if (bcc_s(rt::hs_w(before, 1))) return false; // bcc.s: it was not 0
     set_word(a0, display_field::counter, 1);
     return true;
 }

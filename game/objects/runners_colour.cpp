@@ -41,7 +41,7 @@ bool countdown_expired(uint32_t a0, uint32_t field) {
     uint8_t b = object_read8(a0, field);
     object_write8(a0, field, uint8_t(b - 1));
     cycle_charge_plain(16); // subq.b #1,field(a0)
-    return !bne_s(b != 0);
+    return !bcc_s(rt::hs_b(b, 1));
 }
 
 // move.b #value,field(a0) (or clr.b field(a0)).

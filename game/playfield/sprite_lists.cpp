@@ -156,6 +156,8 @@ void build(bool half_step) {
     uint32_t pa = sprite_list_a;
     uint32_t pb = sprite_list_b;
     cycle_charge_plain(12 + 12); // lea sprite_list_a,a4; lea sprite_list_b,a5
+    // half_step is the entry's own (build_sprite_lists or build_sprite_lists_half_step), each
+    // calling its own draw routine: the board decides nothing here.
     void (*draw)(uint32_t, uint32_t, uint32_t&, uint32_t&) =
         half_step ? draw_object_sprites_half_step : draw_object_sprites;
     const ObjectGroup g8 = object_groups[8];

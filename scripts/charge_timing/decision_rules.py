@@ -56,7 +56,6 @@ RETURN_TAIL = re.compile(r"^(?:(?:rt::)?cycle_charge_return\(\)\s*;\s*)?(?:retur
 # port deciding once after the join on what each arm's branch gave.
 TAIL_TWICE = re.compile(r"\btwice\b|\beach arm\b", re.I)
 JUMP_CHARGE = re.compile(r"\bcharge_(?:bra|jmp)\w*\(")
-JUMP_NAMED = re.compile(r"\b(?:bra(?:\.[sw])?|jmp|rts)\b")
 JUMPS = ("bra", "jmp", "rts")
 
 
@@ -236,8 +235,11 @@ def join_faults(path, lines, codes, text, line_at, slips):
 
 def loop_exit_faults(path, lines, codes, text, line_at, slips):
     """A break or return out of a loop whose back edge is a DBcc, under an if that decides with
-    no branch helper: on the board the way out of a DBcc loop is a branch, charged."""
+    no branch helper: on the board the way out of a DBcc loop is a branch, charged. The if's arm
+    may charge the bra, jmp or rts that leaves (a bra or jmp helper, or a charge that folds in
+    the jump its comment names, up to the exit); a comment alone charges nothing."""
     faults = []
+    folded = charged_jumps(lines)
     for number, _, _, condition, first, last, starts in loops(codes, text):
         begin, end = starts[first - 1], starts[last]
         body = text[begin:end]
@@ -254,8 +256,7 @@ def loop_exit_faults(path, lines, codes, text, line_at, slips):
                     any(slips.branching(c, path) for c in calls_of(top_level(decided))):
                 continue
             k = line_at(at)
-            said = said_above(lines, line_at(start)) + [comment_of(lines[k - 1]) or ""]
-            if any(JUMP_NAMED.search(c) for c in said) or \
+            if arm_jumps(text[start:at], line_at(start), k, folded) or \
                     port_guarded(path, lines, line_at(start), [comment_of(lines[k - 1]) or ""]):
                 continue
             faults.append(("loop exit", k, "%s leaves the DBcc loop of line %d under if (%s), "

@@ -1,15 +1,16 @@
 """The rules on the shapes a branch leaves in the code: the join at a DBcc loop's back edge and
 the join of operands chosen by `?:`, a switch on a jump table's entry, a MOVEM restore of
 another size than its save, a test charged inside one arm of its own branch, a field step's
-read in a branch charged again beside it, a move of an immediate that is moveq's, and a bra
-charged where it jumps over nothing."""
+read in a branch charged again beside it, a move of an immediate that is moveq's, a bra
+charged where it jumps over nothing, and a branch on a result that decides on the value before
+it."""
 import re
 
 from .tables import *  # noqa: F401,F403
 from .reader import *  # noqa: F401,F403
 from .rules import *  # noqa: F401,F403
-from .code_rules import ANY_BRANCH, constant_of, family, functions_of, immediate_of, \
-    movem_moves, register_set, show_set
+from .code_rules import ANY_BRANCH, constant_of, family, functions_of, helper_calls, \
+    immediate_of, movem_moves, register_set, show_set
 from .slip_base import *  # noqa: F401,F403
 from .decision_rules import JUMP_CHARGE, branch_if_elses, charged_jumps, folds_jump, \
     join_tail, opening_brace
@@ -462,6 +463,52 @@ def idle_bra_faults(path, lines, codes, text, line_at, slips):
     return faults
 
 
+# The arithmetic whose flags a branch right after it reads, and a compare of one value with 0.
+ARITHMETIC = re.compile(r"^(?:subq|addq|subi|addi|sub|add)\.[bwl]\b")
+ZERO_COMPARE = r"^(?:(?:rt::)?tst_[bwl]\(\s*{v}\s*\)|(?:u?int(?:8|16|32)_t\()?\s*{v}\s*\)?" \
+    r"\s*(?:==|!=|<|>=|<=|>)\s*0)$"
+
+
+def count_before_faults(path, lines, codes, text, line_at, named_at):
+    """A branch on Z, N or V (beq, bne, bmi, bpl, ...) right after a subq, addq, sub or add
+    charged, whose helper compares with 0 a value that the code writes back as itself plus or
+    minus something just above (or gives another variable so): the branch reads the result's
+    flags, and that value is the one from before the arithmetic (a decision on it goes through
+    bcc or bcs, or compares the value before as the result does: `rt::cmp_w(v, 1)`, `v != 1`)."""
+    faults = []
+    for m, argument, number in helper_calls(BRANCH_HELPER, text, line_at):
+        condition = m.group(1)
+        if condition in ("cs", "cc", "hi", "ls"):
+            continue
+        k = previous_code_line(codes, number)
+        if k is None or k == number:
+            continue
+        named = named_at.get(k, [])
+        if not named or not ARITHMETIC.match(named[-1][0]):
+            continue
+        a = unwrapped(" ".join(argument.split()))
+        above = "\n".join(codes[max(0, k - 4):k])
+        for e in re.finditer(r"\b\w*write\w*\(([^;]*)\)\s*;|(?<![\w.>])([A-Za-z_]\w*)\s*=(?!=)"
+                             r"\s*([^;]*);", above):
+            written = e.group(1) if e.group(1) is not None else e.group(3)
+            for v in re.findall(r"\b([A-Za-z_]\w*)\s*[-+]\s*[\w(]", written):
+                if re.search(r"(?<![\w.>]){v}\s*=(?!=)[^;]*\b{v}\s*[-+]".format(v=re.escape(v)),
+                             above):
+                    continue  # given the result itself
+                if re.match(ZERO_COMPARE.format(v=re.escape(v)), a):
+                    given = "is written back as %s" % short(written.split(",")[-1].strip()) \
+                        if e.group(1) is not None else "gives %s %s" % (e.group(2), short(written))
+                    faults.append(("count before", number, "b%s_%s(%s) after %s compares the "
+                                   "value before the arithmetic (%s %s): the branch reads the "
+                                   "result's flags" % (condition, m.group(2), short(a),
+                                                       named[-1][0], v, given)))
+                    break
+            else:
+                continue
+            break
+    return faults
+
+
 def shape_rule_faults(path, lines, codes, text, line_at, slips, named_at, constants,
                       field_steps):
     faults = []
@@ -475,11 +522,12 @@ def shape_rule_faults(path, lines, codes, text, line_at, slips, named_at, consta
                                   field_steps)
     faults += moveq_faults(path, lines, codes, named_at, constants)
     faults += idle_bra_faults(path, lines, codes, text, line_at, slips)
+    faults += count_before_faults(path, lines, codes, text, line_at, named_at)
     return faults
 
 
 SHAPE_RULES = ("loop join", "ternary join", "table switch", "movem size", "test in arm",
-               "field test twice", "moveq named move", "idle bra")
+               "field test twice", "moveq named move", "idle bra", "count before")
 SHAPE_RULE_LABELS = {
     "loop join": "if/else joins at a DBcc back edge with no bra on either arm",
     "ternary join": "?: choices between instruction sequences with no bra",
@@ -489,4 +537,5 @@ SHAPE_RULE_LABELS = {
     "field test twice": "field reads of a branch tested again beside it",
     "moveq named move": "moves of an immediate named in another form than the code's",
     "idle bra": "bras charged where they jump over nothing",
+    "count before": "branches on a result that decide on the value before it",
 }

@@ -18,7 +18,9 @@
 # whose code writes the whole register and a moveq whose statement keeps the high word, beside a
 # long immediate, the forms that match and an Imm's own choice; a bra at the end of an arm where
 # the other arm stands for no instruction or ends in a bra too, beside a bra that jumps over an
-# arm.
+# arm; a branch on Z or N after subq that compares with 0 the value before it (written back less
+# 1, or held beside the register's result), beside the borrow's bcc, a compare with 1 as the
+# result gives, the value written back itself and a variable given its own result.
 string(CONCAT charge_timing_shapes_faults
   "game/types/t001000/shapes\\.cpp:12: if \\(beq_s\\(d0 == 0\\)\\) \\.\\.\\. else \\.\\.\\. "
   "joins before the code after it[^\n]*\n"
@@ -60,12 +62,20 @@ string(CONCAT charge_timing_shapes_faults
   "\\(beq_s\\(d0 == 0\\)\\) jumps over nothing: the other arm stands for no instruction\n"
   "game/types/t001000/shapes\\.cpp:234: the bra charged at the end of an arm of if "
   "\\(beq_s\\(d0 == 0\\)\\) jumps over nothing: the other arm ends in a bra too[^\n]*\n"
+  "game/types/t001000/shapes\\.cpp:256: bne_s\\(t != 0\\) after subq\\.b #1,\\$30\\(a0\\) "
+  "compares the value before the arithmetic \\(t is written back as uint8_t\\(t - 1\\)\\): "
+  "the branch reads the result's flags\n"
+  "game/types/t001000/shapes\\.cpp:260: bmi_s\\(rt::tst_w\\(w\\)\\) after subq\\.w "
+  "#1,\\$32\\(a0\\) compares the value before the arithmetic[^\n]*\n"
+  "game/types/t001000/shapes\\.cpp:263: beq_s\\(at == 0\\) after subq\\.w #1,d4 compares "
+  "the value before the arithmetic \\(at gives left at - 1u\\)[^\n]*\n"
   ".* 2 if/else joins with no bra or return on either arm;.* 1 if/else joins at a DBcc back "
   "edge with no bra on either arm; 3 \\?: choices between instruction sequences with no bra; "
   "2 switches on a jump table's entry with no jmp charged; 2 MOVEM restores of another size "
   "than saved; 2 tests charged inside an arm of their own branch; 1 field reads of a branch "
   "tested again beside it; 5 moves of an immediate named in another form than the code's; 2 "
-  "bras charged where they jump over nothing")
+  "bras charged where they jump over nothing; 3 branches on a result that decide on the value "
+  "before it")
 vorlane_control_lines(charge_timing_shapes_controls
   ${CMAKE_CURRENT_SOURCE_DIR}/scripts/charge_timing_shapes game/types/t001000/shapes.cpp)
 vorlane_script_check(check_charge_timing.py ChargeTiming.RefusesTheShapesBranchesLeave

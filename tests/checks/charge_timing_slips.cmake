@@ -14,8 +14,9 @@
 # whose statement stores the other value; a shift by an immediate whose statement shifts by another
 # constant (beside a mask, which may scale it); an indexed operand whose statement reads one fixed
 # address; a test of a data register whose branch decides on other registers; a break or return out
-# of a DBcc loop under an if that charges no branch, beside a branch helper, the DBcc's own exit, a
-# charged bra, the port's own guard and a loop with no DBcc; a bool handed to a branch helper whose
+# of a DBcc loop under an if that charges no branch (a bra.s named in a comment alone among them),
+# beside a branch helper, the DBcc's own exit, a charged bra (a bra helper, a charge naming it), the
+# port's own guard and a loop with no DBcc; a bool handed to a branch helper whose
 # value (its last assignment) is another compare than the mnemonic's, two, or none in sight (a
 # parameter); a function or lambda that returns an Imm, beside a consteval one and Imm variables.
 # Then the blind spots those rules had: a comment that speaks of the port but is not the marker of
@@ -84,24 +85,26 @@ string(CONCAT charge_timing_slips_faults
   "on d0\n"
   "game/types/t001000/decisions\\.cpp:99: cmpi\\.w #5,d2 tests d2, but "
   "bcs_s\\(uint16_t\\(r\\.d\\[1\\]\\) < 5\\) decides on d1\n"
-  "game/types/t001000/decisions\\.cpp:111: break leaves the DBcc loop of line 116 under if "
+  "game/types/t001000/decisions\\.cpp:111: break leaves the DBcc loop of line 118 under if "
   "\\(stop\\), which charges no branch: the way out is a Bcc of its own\n"
-  "game/types/t001000/decisions\\.cpp:119: return leaves the DBcc loop of line 117 under if "
+  "game/types/t001000/decisions\\.cpp:113: return leaves the DBcc loop of line 118 under if "
   "\\(stop\\), which charges no branch[^\n]*\n"
-  "game/types/t001000/decisions\\.cpp:132: bne_s\\(none\\): none = object_read16\\(a0, 0x18\\) "
+  "game/types/t001000/decisions\\.cpp:121: return leaves the DBcc loop of line 119 under if "
+  "\\(stop\\), which charges no branch[^\n]*\n"
+  "game/types/t001000/decisions\\.cpp:134: bne_s\\(none\\): none = object_read16\\(a0, 0x18\\) "
   "== 0: "
   "none tests eq, but bne is taken on [^\n]*\n"
-  "game/types/t001000/decisions\\.cpp:137: bne_s\\(low\\): low = d0 < 15: low tests cs or lt, "
+  "game/types/t001000/decisions\\.cpp:139: bne_s\\(low\\): low = d0 < 15: low tests cs or lt, "
   "but bne is taken on [^\n]*\n"
-  "game/types/t001000/decisions\\.cpp:141: beq_s\\(set\\): set = \\(d0 & 0x80\\) != 0: set "
+  "game/types/t001000/decisions\\.cpp:143: beq_s\\(set\\): set = \\(d0 & 0x80\\) != 0: set "
   "tests mi "
   "or ne, but beq is taken on [^\n]*\n"
-  "game/types/t001000/decisions\\.cpp:144: beq_s\\(!odd\\): odd = d0 != 0 && \\(d0 & 1\\) != "
+  "game/types/t001000/decisions\\.cpp:146: beq_s\\(!odd\\): odd = d0 != 0 && \\(d0 & 1\\) != "
   "0: one "
   "branch tests one condition[^\n]*\n"
-  "game/types/t001000/decisions\\.cpp:145: bne_s\\(given\\) hands the branch a bool that the "
+  "game/types/t001000/decisions\\.cpp:147: bne_s\\(given\\) hands the branch a bool that the "
   "function gives no value the check can follow: write the compare in the call\n"
-  "game/types/t001000/decisions\\.cpp:171: if \\(beq_s\\(d0 == 0\\)\\) \\.\\.\\. else \\.\\.\\. "
+  "game/types/t001000/decisions\\.cpp:173: if \\(beq_s\\(d0 == 0\\)\\) \\.\\.\\. else \\.\\.\\. "
   "joins "
   "before the code after it[^\n]*\n"
   "game/types/t001000/guards\\.cpp:9: if \\(object_read16\\(a0, 0x20\\) == 0\\) decides on a "
@@ -166,7 +169,7 @@ string(CONCAT charge_timing_slips_faults
   "operands out of reach of a source file's constant; 4 calls charged in another form than "
   "named or made; 3 st and sf that store the other value; 2 shifts by another count than the "
   "code's; 3 indexed operands where the code reads a fixed address; 2 tests of another "
-  "register than the branch decides on; 3 ways out of a DBcc loop that charge no branch; 13 "
+  "register than the branch decides on; 4 ways out of a DBcc loop that charge no branch; 13 "
   "bools handed to a branch with another condition or none in sight; 7 functions and lambdas "
   "that return an Imm; 5 branch, DBcc and Scc results dropped, and plain ifs after them; 3 Scc "
   "results decided on as a branch; 0 word indexes added to an address without their sign; 0 "
@@ -174,8 +177,8 @@ string(CONCAT charge_timing_slips_faults
   "instruction sequences with no bra; 0 switches on a jump table's entry with no jmp charged; 0 "
   "MOVEM restores of another size than saved; 0 tests charged inside an arm of their own branch; "
   "0 field reads of a branch tested again beside it; 0 moves of an immediate named in another "
-  "form than the code's; 0 bras charged where they jump over nothing; 5 decisions passed as the "
-  "port's own guard")
+  "form than the code's; 0 bras charged where they jump over nothing; 0 branches on a result "
+  "that decide on the value before it; 5 decisions passed as the port's own guard")
 vorlane_control_lines(charge_timing_slips_controls
   ${CMAKE_CURRENT_SOURCE_DIR}/scripts/charge_timing_slips game/types/t001000/bools.cpp
   game/types/t001000/decisions.cpp game/types/t001000/guards.cpp

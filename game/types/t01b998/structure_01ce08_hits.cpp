@@ -170,7 +170,7 @@ void class_hit_flash_and_free(M68kRegs& r, Imm16 hit_group, Imm16 gone_group) {
     uint8_t points = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(points - 1));
     charge(16); // subq.b #1,$11(a0)
-    if (!bne_s(points != 0)) {
+    if (!bcc_s(rt::hs_b(points, 1))) { // bcc.s: points were left
         key_max(r);
         object_write16(a0, slot::handler_id, 0);
         charge(12); // clr.w (a0)
@@ -185,7 +185,7 @@ void cooldown_class_hit(M68kRegs& r, Imm16 hit_group, Imm16 gone_group) {
     uint16_t cooldown = object_read16(a0, slot::hit_cooldown);
     object_write16(a0, slot::hit_cooldown, uint16_t(cooldown - 1));
     charge(16); // subq.w #1,$4A(a0)
-    if (bne_s(cooldown != 0)) return cycle_charge_return();
+    if (bcc_s(rt::hs_w(cooldown, 1))) return cycle_charge_return(); // bcc.s: it was not 0
     object_write16(a0, slot::hit_cooldown, 0);
     const Flags linked = rt::tst_w(object_read16(a0, slot::hit_partner));
     charge(16 + 12); // clr.w $4A(a0); tst.w $18(a0)

@@ -136,7 +136,7 @@ void part_destroyed(M68kRegs& r) {
     uint16_t left = object_read16(a0, rebuilds_left);
     object_write16(a0, rebuilds_left, uint16_t(left - 1));
     charge(16); // subq.w #1,$02(a0)
-    if (bne_s(left != 0)) return cycle_charge_return();
+    if (bcc_s(rt::hs_w(left, 1))) return cycle_charge_return(); // bcc.s: it was not 0
     // Released for good: a wreck picture and the release effect.
     if (m.variant.value != 2) {
         object_write16(a0, slot::sprite_code, m.variant.value == 0 ? 0xFBC : 0xFBD);

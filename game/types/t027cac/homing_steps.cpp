@@ -60,6 +60,8 @@ uint8_t aim_at_player_or_away(M68kRegs& r) {
 
 bool spawn_shot(M68kRegs& r, uint8_t d, bool param_kind) {
     uint32_t a0 = r.a[0];
+    // param_kind is the path the caller's beq.s on the kind took: each kind's code adds its own
+    // record base (addi.w #base), so the board decides nothing here.
     uint16_t base = param_kind ? shot_records_param : shot_records_plain;
     uint16_t record = uint16_t(base + (octant(d) >> 1));
     r.d[0] = set_low_word(r.d[0], record);

@@ -114,7 +114,7 @@ bool segmented_enemy_take_hit(M68kRegs& r) {
     uint8_t hp = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(hp - damage));
     charge(12 + 16); // move.b $11(a2),d0; sub.b d0,$11(a0)
-    if (bls_s(damage <= hp)) {
+    if (bcc_s(rt::hs_b(hp, damage))) { // bcc.s: no borrow, the damage did not exceed
         cycle_charge_return();
         return false;
     }

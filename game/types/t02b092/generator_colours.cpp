@@ -38,7 +38,7 @@ bool delay_ran_out(uint32_t a0) {
     uint16_t d = object_read16(a0, colour_delay);
     object_write16(a0, colour_delay, uint16_t(d - 1));
     charge(16); // subq.w #1,$36(a0)
-    return !bne_s(d != 0);
+    return !bcc_s(rt::hs_w(d, 1));
 }
 
 // addq.w #n,field(a0); cmpi.w #bound,field(a0); bcs.s: true when the bound was reached.

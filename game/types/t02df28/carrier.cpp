@@ -114,6 +114,8 @@ void carrier_state(M68kRegs& r) {
     }
     case 8 / 4:
     case 16 / 4: {
+        // The states 8 and 16 are routines of their own, each comparing its own immediates:
+        // first names the state, no decision of the board's.
         bool first = s == 8 / 4;
         charge(16); // cmpi.w #cue,$26(a1); bne.s
         if (bne_s(object_read16(gun, slot::sprite_code) != (first ? 0x97D : 0x983))) break;

@@ -84,7 +84,7 @@ void large_enemy_04A534_animate(uint32_t a0) {
         uint8_t f = object_read8(a0, frame);
         object_write8(a0, frame, uint8_t(f - 1));
         charge(16); // subq.b #1,$3B(a0)
-        if (!bne_s(f != 0)) put8(a0, frame, 7);
+        if (!bcc_s(rt::hs_b(f, 1))) put8(a0, frame, 7); // bcc.s: 0 before
     }
     uint16_t base = 0x1050;
     charge(8); // move.w #$1050,d0

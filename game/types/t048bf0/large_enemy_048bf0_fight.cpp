@@ -122,7 +122,7 @@ void large_enemy_048BF0_idle_step(uint32_t a0) {
         uint8_t f = object_read8(a0, frame);
         object_write8(a0, frame, uint8_t(f - 1));
         charge(16); // subq.b #1,$34(a0)
-        if (!bne_s(f != 0)) put8(a0, frame, 2);
+        if (!bcc_s(rt::hs_b(f, 1))) put8(a0, frame, 2); // bcc.s: 0 before
     }
     cycle_charge_return();
 }
@@ -351,7 +351,7 @@ void large_enemy_048BF0_break_up(uint32_t a0) {
     uint8_t t = object_read8(a0, anim_timer);
     object_write8(a0, anim_timer, uint8_t(t - 1));
     charge(16); // subq.b #1,$38(a0)
-    if (beq_s(t == 0)) {
+    if (bcs_s(rt::lo_b(t, 1))) { // bcs.s: 0 before
         put8(a0, anim_timer, 15);
         uint16_t c = add16(a0, slot::sprite_code, 1);
         charge(16); // cmpi.w #$D4F,$26(a0)

@@ -61,7 +61,7 @@ void object_049042_update_sprite(uint32_t a0) {
         uint16_t f = object_read16(a0, open_frame);
         object_write16(a0, open_frame, uint16_t(f - 1));
         charge(16); // subq.w #1,$32(a0)
-        if (!bne_s(f != 0)) put16(a0, open_frame, 2);
+        if (!bcc_s(rt::hs_w(f, 1))) put16(a0, open_frame, 2); // bcc.s
         uint8_t k = get8(b, large_enemy_048BF0::fan_index);
         charge(4 + 8 + 4); // subq.b #6,d0; andi.w #$FF,d0; add.w d0,d0
         charge(14 + 12);   // move.w open_sprites(pc,d0.w),d1; add.w $32(a0),d1

@@ -135,7 +135,7 @@ void display(M68kRegs& r, uint32_t bank_address, void (*step)(M68kRegs&, uint32_
         uint8_t t = object_read8(a0, bit_bytes + n);
         object_write8(a0, bit_bytes + n, uint8_t(t - 1));
         charge(18); // subq.b #1,$30(a0,d7.w)
-        if (!bne_s(t != 0)) {
+        if (!bcc_s(rt::hs_b(t, 1))) { // bcc.s: the byte was not 0
             bank &= ~(1u << n);
             charge(10); // bclr d7,d0
         }

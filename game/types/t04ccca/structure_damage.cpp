@@ -33,7 +33,7 @@ bool damage(M68kRegs& r) {
     uint8_t hp = object_read8(a0, slot::hit_points);
     object_write8(a0, slot::hit_points, uint8_t(hp - damage));
     charge(12 + 16); // move.b $11(a1),d0; sub.b d0,$11(a0)
-    return !bls_s(damage <= hp);
+    return !bcc_s(rt::hs_b(hp, damage)); // bcc.s: no borrow, it survives
 }
 
 } // namespace

@@ -246,3 +246,34 @@ void idle_bras(uint32_t d0, uint32_t& d1, bool& seen) {
 void ternary_elsewhere(uint32_t a0, bool zero, uint32_t& a1) {
     a1 = zero ? first_list(a0) : second_list(a0); // control
 }
+
+// A branch after subq reads the result's flags: a decision on the value before goes through the
+// borrow (bcc, bcs), or compares the value before as the result does.
+void counts_before(uint32_t a0, uint16_t at) {
+    uint8_t t = object_read8(a0, 0x30);
+    object_write8(a0, 0x30, uint8_t(t - 1));
+    charge(16); // subq.b #1,$30(a0)
+    if (bne_s(t != 0)) return;
+    uint16_t w = object_read16(a0, 0x32);
+    object_write16(a0, 0x32, uint16_t(w - 1));
+    charge(16); // subq.w #1,$32(a0)
+    if (bmi_s(rt::tst_w(w))) return;
+    uint32_t left = at - 1u;
+    charge(4 + 4); // move.w d0,d4; subq.w #1,d4
+    if (beq_s(at == 0)) return;
+    object_write8(a0, 0x30, uint8_t(t - 1));
+    charge(16); // subq.b #1,$30(a0)
+    if (bcc_s(rt::hs_b(t, 1))) return; // control
+    object_write16(a0, 0x32, uint16_t(w - 1));
+    charge(16); // subq.w #1,$32(a0)
+    if (bne_s(w != 1)) return; // control
+    charge(4 + 4); // move.w d0,d4; subq.w #1,d4
+    if (bpl_s(rt::cmp_w(at, 1))) return; // control
+    uint16_t v = uint16_t(object_read16(a0, 0x34) - 1);
+    object_write16(a0, 0x34, v);
+    charge(16); // subq.w #1,$34(a0)
+    if (bne_s(v != 0)) return; // control
+    left = uint16_t(left + 1);
+    charge(4); // addq.w #1,d4
+    if (beq_s(left == 0)) return; // control
+}

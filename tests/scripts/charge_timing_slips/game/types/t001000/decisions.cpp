@@ -110,7 +110,9 @@ void loop_exits(uint32_t a0, uint32_t count, bool stop) {
         charge(8); // move.w (a0)+,d0
         if (stop) break;
         if (beq_s(object_read16(a0, 0) == 0)) break; // control
-        if (stop) return; // bra.s done // control
+        if (stop) return; // bra.s done
+        if (stop) { charge_bra(); return; } // control
+        if (stop) { charge(10); return; } // bra.s done // control
         // The port's own guard, no branch of the board's: a slot of address 0 holds nothing.
         if (a0 == 0) return; // control
     } while (charge_dbcc(count)); // dbf d7
