@@ -283,7 +283,7 @@ void results_lottery_step(uint32_t a0) {
 
 void recolour_text_run(uint32_t d0, uint32_t d1, uint32_t d2, uint32_t& d3) {
     d3 = rt::set_low_word(d3, (d3 & 0xFFFF) * 2);
-    uint32_t a = text::text_tilemap + (d2 & 0xFFFF) * 128 + (d3 & 0xFFFF);
+    uint32_t a = word_indexed(text::text_tilemap, (d2 & 0xFFFF) * 128 + (d3 & 0xFFFF));
     // add.w d3,d3; move.w d2,d4; lsl.w #7,d4; add.w d3,d4; lea $200000,a1; adda.w d4,a1
     charge(4 + 4 + 20 + 4 + 12 + 8);
     charge(8); // andi.w #$F000,d1

@@ -372,7 +372,7 @@ void results_mark_update(uint32_t a0) {
 }
 
 void results_mark_follow_panel(uint32_t d0, uint32_t a0) {
-    uint32_t cell = rt::data32(mark_panel_cells + 4 * ((d0 & 0xFFFF) - 1));
+    uint32_t cell = rt::data32(word_indexed(mark_panel_cells - 4, 4 * d0));
     // add.w d0,d0; add.w d0,d0; lea mark_panel_cells-4,a1; movea.l 0(a1,d0.w),a1
     charge(4 + 4 + 12 + 18);
     uint32_t panel = rt::read32(cell);

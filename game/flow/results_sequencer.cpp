@@ -93,7 +93,7 @@ uint32_t focus_long(uint32_t table) {
     uint32_t focus = ram_read16(focus_player);
     charge(16 + 4 + 4 + 4); // move.w focus_player,d0; subq.w #1,d0; add.w d0,d0; add.w d0,d0
     charge(12 + 18); // lea table,a1; movea.l 0(a1,d0.w),a1
-    return rt::data32(table + 4 * (focus - 1));
+    return rt::data32(word_indexed(table, 4 * (focus - 1)));
 }
 
 // State 136: the lost ending's last wait, then the scene is done.
@@ -185,7 +185,7 @@ void results_open(uint32_t a0) {
     print_loaded(title, 5, 34, Font::small_b);
     if (!final_scene()) {
         uint32_t index = ram_read16(flow::player_count_index);
-        uint32_t text = rt::data32(player_count_titles + 4 * index);
+        uint32_t text = rt::data32(word_indexed(player_count_titles, 4 * index));
         charge(16 + 10); // move.w player_count_index,d0; lsl.w #2,d0
         charge(12 + 18); // lea player_count_titles,a1; movea.l 0(a1,d0.w),a0
         print_loaded(text, 2, 5, Font::big);
@@ -320,7 +320,7 @@ void results_pick_focus(uint32_t a0) {
 void results_verdict(uint32_t a0) {
     if (!waited_out(a0, sequencer_field::timer_c)) return cycle_charge_return();
     uint32_t focus = ram_read16(focus_player);
-    uint32_t v = ram_read32(player_values + 4 * (focus - 1));
+    uint32_t v = ram_read32(word_indexed(player_values, 4 * (focus - 1)));
     uint32_t required = ram_read32(flow::required_score);
     charge(16 + 4 + 4 + 4); // move.w focus_player,d0; subq.w #1,d0; add.w d0,d0; add.w d0,d0
     // lea results_player_values,a1; move.l 0(a1,d0.w),d1; cmp.l required_score,d1
@@ -355,7 +355,8 @@ void results_award_reached(uint32_t a0) {
 void results_award_missed(uint32_t a0) {
     if (!waited_out(a0, sequencer_field::timer_c)) return cycle_charge_return();
     uint32_t stock = focus_long(ball_stock_records);
-    uint32_t record = rt::data32(award_records + 4 * (ram_read16(focus_player) - 1));
+    uint32_t record =
+        rt::data32(word_indexed(award_records, 4 * (ram_read16(focus_player) - 1)));
     charge(12 + 18); // lea award_records,a2; movea.l 0(a2,d0.w),a2
     add_one(stock + player_slot::ball_stock);
     add_one(record + player_record::balls);

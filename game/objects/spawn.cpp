@@ -34,7 +34,7 @@ uint32_t locate_pool(uint32_t record, uint32_t& a2, uint32_t& a3, bool write_poo
     a2 = record & 0xFFFFFF;
     uint16_t type_id = rt::read16(a2 + spawn_field::type_id);
     charge(12 + 10); // move.w 6(a2),d1; lsl.w #2,d1
-    uint32_t type = object_type_table + uint32_t(uint16_t(type_id * 4));
+    uint32_t type = word_indexed(object_type_table, type_id * 4);
     uint8_t pool = rt::data8(type + type_field::pool);
     charge(12 + 8 + 4 + 12); // lea table,a4; adda.w d1,a4; moveq #0,d1; move.b 6(a4),d1
     uint16_t pool_offset = uint16_t(pool * 2);

@@ -44,14 +44,14 @@ void walk_block(uint32_t d0, uint32_t a1, uint32_t a2, uint32_t& a3, bool draw) 
         uint32_t columns = w - 1;
         for (;;) {
             if (draw) {
-                bus_write16((a1 + offset) & 0xFFFFFF, rt::data16(source + source_row + column));
+                bus_write16(word_indexed(a1, offset), rt::data16(source + source_row + column));
                 charge(24); // move.w 0(a4,d5.w),0(a1,d4.w)
-                bus_write16((a2 + offset) & 0xFFFFFF, rt::data16(source + source_row + column));
+                bus_write16(word_indexed(a2, offset), rt::data16(source + source_row + column));
                 charge(24); // move.w 0(a4,d5.w),0(a2,d4.w)
             } else {
-                bus_write16((a1 + offset) & 0xFFFFFF, 0);
+                bus_write16(word_indexed(a1, offset), 0);
                 charge(14); // move.w dn,0(a1,d4.w): a register holding 0
-                bus_write16((a2 + offset) & 0xFFFFFF, 0);
+                bus_write16(word_indexed(a2, offset), 0);
                 charge(14); // move.w dn,0(a2,d4.w)
             }
             column += 2;

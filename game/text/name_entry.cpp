@@ -96,7 +96,7 @@ void update_player_status(uint32_t a0, uint32_t a1) {
         } else {
             charge(12); // lea name_title_positions_2p,a2
         }
-        uint32_t at = positions + uint16_t(id - 4);
+        uint32_t at = word_indexed(positions, id - 4);
         ram_write16(text_cursor_row, read16(at));
         ram_write16(text_cursor_col, read16(at + 2));
         // move.w 0(a2,d0.w),text_cursor_row; move.w 2(a2,d0.w),text_cursor_col

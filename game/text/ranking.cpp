@@ -164,7 +164,7 @@ void draw_ranking_line() {
     uint16_t rank = uint16_t(ram_read16(ranking_rank_number) + 1);
     ram_write16(ranking_rank_number, rank);
     charge(20); // addq.w #1,ranking_rank_number
-    uint32_t layout = line_layout + 8u * n;
+    uint32_t layout = word_indexed(line_layout, 8u * n);
     charge(12 + 12 + 8); // lsl.w #3,d0; lea table,a0; adda.w d0,a0
     uint8_t row = read8(layout), column = read8(layout + 1);
     ram_write16(text_cursor_row, row);
@@ -182,7 +182,7 @@ void draw_ranking_line() {
     text_put_tiles(list, a1);
     a1 += 256;
     charge(8); // lea 256(a1),a1
-    uint32_t name = core::ranking_table + ranking_entry_size * n;
+    uint32_t name = word_indexed(core::ranking_table, ranking_entry_size * n);
     charge(14 + 12 + 8); // lsl.w #4,d0; lea table,a0; adda.w d0,a0
     uint32_t a0 = name;
     charge_jsr_abs_l();

@@ -26,6 +26,9 @@ ADDRESS_TARGET = re.compile(r"(?:\br\.a\[[0-7]\]|\ba[0-7])\s*=(?!=)\s*([^;]+);")
 # A word variable whose value is bounded below 0x8000 where it is made: a mask of at most 15
 # bits, a byte or a number.
 SMALL_MASK = re.compile(r"&\s*(0[xX][0-9A-Fa-f]+|\d+)[uU]?\b")
+# A word scaled by a number: N * word, word * N or word << N.
+SCALED = re.compile(r"^(?:(?:0[xX][0-9A-Fa-f]+|\d+)[uU]?\s*\*\s*(.+)|(.+?)\s*(?:\*|<<)\s*"
+                    r"(?:0[xX][0-9A-Fa-f]+|\d+)[uU]?)$")
 BYTE_VALUE = re.compile(r"\b(?:\w*read8|data8|get8|uint8_t)\s*\(")
 
 
@@ -100,6 +103,9 @@ def bounded(value):
         value = stripped(value[cast.end():-1])
     if re.match(r"^(?:0[xX][0-9A-Fa-f]+|\d+)[uU]?$", value):
         return int(value.rstrip("uU"), 0) < 0x8000
+    choice = re.search(r"\?\s*(\d+)[uU]?\s*:\s*(\d+)[uU]?$", value)
+    if choice:  # a choice of two numbers
+        return int(choice.group(1)) < 0x8000 and int(choice.group(2)) < 0x8000
     if len(sum_terms(value)) == 1:  # a product of a mask or a shifted-down word, scaled
         most = [int(m.group(1), 0) for m in SMALL_MASK.finditer(value)]
         if not most and re.search(r">>\s*[1-9]", value) and \
@@ -118,7 +124,8 @@ def bounded(value):
 
 def unsigned_word(term, words):
     """What makes `term` a word added as it is, or None: a cast to 16 bits, a mask of 16 bits,
-    a word read, or a uint16_t variable whose value may reach 0x8000."""
+    a word read, or a uint16_t variable whose value may reach 0x8000; a word read or such a
+    variable scaled by a number too."""
     term = stripped(term)
     if SIGNED.search(term) or bounded(term):
         return None
@@ -131,6 +138,12 @@ def unsigned_word(term, words):
         return "a word read"
     if re.match(r"^[A-Za-z_]\w*$", term) and term in words and not bounded(words[term]):
         return "the uint16_t %s" % term
+    scaled = SCALED.match(term)
+    if scaled:
+        inner = scaled.group(1) or scaled.group(2)
+        why = unsigned_word(inner, words)
+        if why and not why.startswith("a cast"):
+            return why + ", scaled"
     return None
 
 

@@ -400,7 +400,7 @@ uint32_t composite_boss_part_036F0E_set_sprite(M68kRegs& r, uint16_t side_offset
     // move.w $34(a1),d0; moveq #0,d1; move.b composite_boss_step,d1; subq.w #4,d1; tst.w d0; bmi.s
     charge(12 + 4 + 16 + 4 + 4);
     if (!bmi_s((f & 0x8000) != 0)) {
-        object_write16(a0, slot::sprite_code, uint16_t(f + data16(table + s)));
+        object_write16(a0, slot::sprite_code, uint16_t(f + data16(word_indexed(table, s))));
         charge(14 + 4 + 12); // move.w 0(a2,d1.w),d2; add.w d2,d0; move.w d0,$26(a0)
         cycle_charge_return();
         return h;

@@ -39,7 +39,7 @@ const M68kCallSet gun_b_set = {gun_b_addresses, 6};
 void set_sprite(M68kRegs& r, const GunType& t) {
     uint32_t a0 = r.a[0];
     uint32_t list = data32(t.list_table + sign_extend16(object_read16(a0, anim_list)));
-    uint16_t code = data16(list + 2u * object_read16(a0, anim_frame));
+    uint16_t code = data16(word_indexed(list, 2u * object_read16(a0, anim_frame)));
     object_write16(a0, slot::sprite_code, code);
     // move.w $44(a0),d0; lea list_table,a1; movea.l 0(a1,d0.w),a1; move.w $32(a0),d1;
     // add.w d1,d1; move.w 0(a1,d1.w),d2; move.w d2,$26(a0)
@@ -88,7 +88,7 @@ template <const GunType& T> void layer_boss_gun_wait_step(M68kRegs& r) {
     charge(12); // move.w $40(a0),d0; beq.s
     if (!beq_s(step == 0)) {
         put16(a0, slot::state, 8);
-        uint32_t at = T.target_table + 4u * step;
+        uint32_t at = word_indexed(T.target_table, 4u * step);
         object_write16(a0, target, data16(at));
         object_write16(a0, step_word, data16(at + 2));
         // lsl.w #2,d0; lea target_table,a1; move.w 0(a1,d0.w),$42(a0); move.w 2(a1,d0.w),$46(a0)
@@ -149,7 +149,7 @@ template <const GunType& T> void layer_boss_gun_turn(M68kRegs& r) {
 
 // layer_boss_gun_place_shot: the shot moves by the offset entry; its priority bits go.
 void layer_boss_gun_place_shot(uint16_t index, uint32_t shot) {
-    uint32_t at = shot_offsets + 4u * index;
+    uint32_t at = word_indexed(shot_offsets, 4u * index);
     object_write16(shot, slot::x, uint16_t(object_read16(shot, slot::x) + data16(at)));
     object_write16(shot, slot::y, uint16_t(object_read16(shot, slot::y) + data16(at + 2)));
     object_write8(shot, slot::sprite_attr, uint8_t(object_read8(shot, slot::sprite_attr) & 0x1F));

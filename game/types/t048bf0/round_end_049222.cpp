@@ -78,8 +78,8 @@ bool touches(uint32_t a0, uint32_t s) {
     charge(16); // btst #5,$24(a1)
     if (beq_s((ram_read8(s + slot::flags) & slot_flag::hit_checks) == 0))
         return false;
-    uint32_t ea = hitbox_table + 8u * object_read16(a0, slot::sprite_code);
-    uint32_t eb = hitbox_table + 8u * ram_read16(s + slot::sprite_code);
+    uint32_t ea = word_indexed(hitbox_table, 8u * object_read16(a0, slot::sprite_code));
+    uint32_t eb = word_indexed(hitbox_table, 8u * ram_read16(s + slot::sprite_code));
     uint32_t hit = 0;
     charge(12 + 12 + 12); // move.w $26(a0),d0; lsl.w #3,d0; lea (a2,d0.w),a3
     charge(12 + 12 + 12); // move.w $26(a1),d1; lsl.w #3,d1; lea (a2,d1.w),a4

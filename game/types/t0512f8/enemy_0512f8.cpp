@@ -68,7 +68,7 @@ template <int V> void target_watch(M68kRegs& r) {
     if (!count_contact(r)) return done();
     spawn_offset(r, 0x2F60, 0, 48);
     uint16_t n = get16(a0, contacts);
-    uint16_t record = data16(v.contact_records + 2u * n);
+    uint16_t record = data16(word_indexed(v.contact_records, 2u * n));
     charge(8 + 12 + 14); // lsl.w #1,d0; lea records,a1; move.w (a1,d0.w),d0
     // The record is in d0 already: jsr spawn_child_object; beq.s.
     uint32_t z = 0;

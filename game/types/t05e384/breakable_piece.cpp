@@ -82,7 +82,7 @@ void breakable_piece_drop_reward(uint32_t a0) {
     charge(20); // bclr #3,$36(a0)
     if (beq_s((f & reward_pending) == 0)) return cycle_charge_return();
     uint16_t n = ram_read16(players::active_player_count);
-    uint32_t t = data32(reward_tables + 4u * n);
+    uint32_t t = data32(word_indexed(reward_tables, 4u * n));
     // move.w active_player_count,d0; add.w d0,d0; add.w d0,d0; lea reward_tables,a1;
     // movea.l 0(a1,d0.w),a1
     charge(16 + 4 + 4 + 12 + 18);

@@ -102,7 +102,7 @@ void player_touch_trigger_update(uint32_t a0) {
     if (!beq_s(test_bits(player, player_touch_flags, 0x80))) return done();
     uint16_t index = uint16_t(r.d[5]);
     charge(10 + 12);                                      // lsl.w #2,d5; lea table,a2
-    uint32_t w = data32(capture_word_table + 4u * index);
+    uint32_t w = data32(word_indexed(capture_word_table, 4u * index));
     charge(18 + 8); // movea.l (a2,d5.w),a2; tst.w (a2); bne.s
     if (bne_s(read16(w) != 0)) return done();
     r.a[4] = player;

@@ -248,6 +248,27 @@ TEST(ResultsLottery, RecolourKeepsTheTilesAndGoesDownTheRows) {
     EXPECT_EQ(cells_not(0xEABC), 7);
 }
 
+// The row word goes into the text layer as a word index the board sign-extends (lsl.w #7;
+// adda.w): row 0x1FF makes 0xFF80, one row above the layer, whose cell nothing holds; the
+// six after it are rows 0-5.
+TEST(ResultsLottery, RecolourRowWordIndexesTheLayerSignExtended) {
+    struct Case {
+        uint16_t row;
+        uint32_t first_row; // the first row of the layer recoloured
+        int cells;
+    };
+    const Case cases[] = {{4, 4, 7}, {0x1FF, 0, 6}};
+    for (const Case& c : cases) {
+        LotteryFixture f(3);
+        fill_cells(0xEABC);
+        uint32_t d3 = 0; // column 0
+        recolour_text_run(6, 0x5000, c.row, d3);
+        for (uint32_t k = 0; k < uint32_t(c.cells); ++k)
+            EXPECT_EQ(cell(c.first_row + k, 0), 0x5ABC) << std::hex << c.row << " " << k;
+        EXPECT_EQ(cells_not(0xEABC), c.cells) << std::hex << c.row;
+    }
+}
+
 TEST(ResultsLottery, FieldsTakeThePlayersColours) {
     LotteryFixture f(3);
     f.h.ram.w8(results::players, 5);

@@ -283,6 +283,31 @@ TEST(ResultsMark, SelectWordIndexesTheListsSignExtended) {
     }
 }
 
+// The focus word indexes the panel cells (add.w d0,d0 twice; movea.l 0(a1,d0.w),a1 from
+// mark_panel_cells - 4) sign-extended: focus 0x2001 makes 0x8004, the long 0x8000 below the
+// table. A decoy cell waits 0x8000 above it, where an index added without its sign lands.
+TEST(ResultsMark, FocusWordIndexesThePanelCellsSignExtended) {
+    struct Case {
+        uint16_t focus;
+        int32_t index; // from mark_panel_cells
+    };
+    const Case cases[] = {{1, 0}, {0x2001, -0x8000}};
+    for (const Case& c : cases) {
+        MarkFixture f;
+        constexpr uint32_t other = panel + 0x180;
+        f.rom.put32(uint32_t(int32_t(mark_panel_cells) + c.index), cells + 8);
+        if (c.index < 0) f.rom.put32(mark_panel_cells + 0x8000, cells + 4);
+        f.h.ram.w32(cells + 8, c.index < 0 ? other : panel);
+        f.h.ram.w32(cells + 4, 0);
+        f.h.ram.w16(other + slot::x, 0x340);
+        f.h.ram.w16(other + slot::y, 0x0E06);
+        f.h.ram.w16(focus_player, c.focus);
+        results_mark_update(mark);
+        EXPECT_EQ(f.w(mark + slot::x), 0x340 + 0x28) << std::hex << c.focus;
+        EXPECT_EQ(f.w(mark + slot::y), 0x0E06 + 0x18) << std::hex << c.focus;
+    }
+}
+
 TEST(ResultsMark, OnlyThePlayerOneMarkActsInARoundScene) {
     MarkFixture f;
     f.h.ram.w16(mark + display_field::player, 2);

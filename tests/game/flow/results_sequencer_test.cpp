@@ -279,6 +279,45 @@ TEST(ResultsSequencer, CategoryWordIndexesTheRecordsSignExtended) {
     }
 }
 
+// The focus player word indexes the values and the ROM record tables by (focus - 1) x 4 as a
+// word the board sign-extends: focus 0x3001 makes 0xC000, 0x4000 below each table. A decoy
+// waits 0xC000 above, where an index added without its sign would land.
+TEST(ResultsSequencer, FocusWordIndexesTheTablesSignExtended) {
+    struct Case {
+        uint16_t focus;
+        int32_t index; // (focus - 1) x 4 as the board adds it
+    };
+    const Case cases[] = {{1, 0}, {3, 8}, {0x3001, -0x4000}};
+    for (const Case& c : cases) {
+        // State 48: the verdict on the focus player's value.
+        SequencerFixture f;
+        f.h.ram.w16(results::focus_player, c.focus);
+        f.h.ram.w32(uint32_t(int32_t(results::player_values) + c.index), required);
+        f.h.ram.w16(slot + results::sequencer_field::state, 48);
+        f.h.ram.w16(slot + results::sequencer_field::timer_c, 0);
+        results_sequencer(slot);
+        EXPECT_EQ(f.state(), 48 + 4) << std::hex << c.focus << ": the value reached";
+    }
+    for (const Case& c : cases) {
+        // State 56: one more ball on the focus player's stock and record.
+        constexpr uint32_t stock = 0xFF3000, record = 0xFF3100, decoy = 0xFF3200;
+        SequencerFixture f;
+        auto at = [&](uint32_t table) { return uint32_t(int32_t(table) + c.index); };
+        f.rom.put32(at(results::ball_stock_records), stock);
+        f.rom.put32(at(results::award_records), record);
+        if (c.index < 0) {
+            f.rom.put32(at(results::ball_stock_records) + 0x10000, decoy);
+            f.rom.put32(at(results::award_records) + 0x10000, decoy);
+        }
+        f.h.ram.w16(results::focus_player, c.focus);
+        f.h.ram.w16(slot + results::sequencer_field::state, 56);
+        f.h.ram.w16(slot + results::sequencer_field::timer_c, 0);
+        results_sequencer(slot);
+        EXPECT_EQ(f.h.ram.r16(stock + player_slot::ball_stock), 1u) << std::hex << c.focus;
+        EXPECT_EQ(f.h.ram.r16(record + player_record::balls), 1u) << std::hex << c.focus;
+    }
+}
+
 TEST(ResultsSequencer, TallyShowsOnlyThePlayersTakingPart) {
     SequencerFixture f;
     f.h.ram.w8(results::players, 5);

@@ -100,6 +100,35 @@ TEST(ObjectsSpawn, FillsEveryFieldButDrawKeyAndSpare) {
     for (uint32_t f = 0x58; f < 0x5E; ++f) EXPECT_EQ(h.ram.r8(s + f), 0xAB) << f; // kept
 }
 
+// The spawn record's type id word, times 4 (lsl.w #2), indexes the type table as a word the
+// board sign-extends: id 0x2001 makes 0x8004, 0x7FFC below the table. A decoy type waits
+// 0x8004 above, where an index added without its sign would land.
+TEST(ObjectsSpawn, TypeIdWordIndexesTheTypeTableSignExtended) {
+    struct Case {
+        uint16_t type_id;
+        int32_t index; // 4 x id as the board adds it
+    };
+    const Case cases[] = {{8, 4 * 8}, {0x2001, 0x8004 - 0x10000}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = spawn_rom();
+        put_spawn_record(rom, 0x0020, 0x0010, 0xFFF8, c.type_id, 0x1234, 0x2A05, 0x3141, 6);
+        auto put = [&](uint32_t t, uint8_t hit_class) {
+            rom.put16(t, 0x4280).put16(t + 2, 0x1020).put16(t + 4, 0x1F30);
+            rom.put8(t + 6, pool_byte).put8(t + 7, hit_class);
+        };
+        put(uint32_t(int32_t(object_type_table) + c.index), 0x05);
+        if (c.index < 0) put(uint32_t(int32_t(object_type_table) + c.index + 0x10000), 0x09);
+        RoutineHarness h(rom);
+        put_parent(h.ram);
+        SpawnRegs r;
+        r.d0 = 0x20;
+        spawn_child_object(r.d0, r.d1, parent, r.a1, r.a2, r.a3, r.z);
+        ASSERT_EQ(r.a1, slot_n(group6, 3)) << std::hex << c.type_id;
+        EXPECT_EQ(h.ram.r8(r.a1 + 0x06), 0x05) << std::hex << c.type_id; // the type's hit class
+        EXPECT_EQ(h.ram.r16(r.a1 + 0x00), c.type_id);
+    }
+}
+
 TEST(ObjectsSpawn, FullPoolGivesZeroWithZSet) {
     SyntheticRom rom = spawn_rom(2);
     RoutineHarness h(rom);

@@ -69,6 +69,28 @@ TEST(ObjectsTileBlocks, MirroredStartOffset) {
     EXPECT_EQ(tile(layer2, 4, 0), 0x1020);
 }
 
+// The start offset word indexes the layers as the board adds it (0(a1,d4.w)), sign-extended:
+// 0x800A puts the first tile 0x7FF6 below each layer, the text layer and layer 2 for the
+// playfield 2 pair; the next one is back in the row (the offset masked to its 64 cells).
+TEST(ObjectsTileBlocks, StartOffsetWordOfTheSignBitReachesBelowTheLayers) {
+    struct Case {
+        uint16_t start;
+        int32_t first; // where the first tile goes, from each layer
+    };
+    const Case cases[] = {{0x000A, 0x000A}, {0x800A, 0x800A - 0x10000}};
+    for (const Case& c : cases) {
+        SyntheticRom rom = block_rom(2, 1, c.start);
+        RoutineHarness h(rom);
+        uint32_t a3 = 0;
+        draw_tile_block_pf2(4, a3);
+        for (uint32_t base : {layer3, layer4}) {
+            EXPECT_EQ(bus_read16(uint32_t(int32_t(base) + c.first)), 0x1000)
+                << std::hex << c.start << " " << base;
+            EXPECT_EQ(tile(base, 0, 6), 0x1001) << std::hex << c.start << " " << base;
+        }
+    }
+}
+
 TEST(ObjectsTileBlocks, EraseWritesZerosWithoutTheSource) {
     SyntheticRom rom = block_rom(2, 2, 0);
     rom.put32(0x33002, 0x00FF0000); // a source outside ROM and RAM is never read

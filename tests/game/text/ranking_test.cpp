@@ -65,6 +65,33 @@ TEST(TextRanking, OneLineReadsRankTilesNameAndScore) {
     EXPECT_TRUE(big_c_at(5, 40, 0x33, 0x1000));
 }
 
+// The line index word scales into word indexes the board sign-extends: line 0x1802 reads its
+// layout at 8 x 0x1802 (the word 0xC010) 0x3FF0 below the layout table and its entry at
+// 16 x 0x1802 (the word 0x8020) 0x7FE0 below the ranking table.
+TEST(TextRanking, LineIndexWordsReachBelowTheTables) {
+    constexpr uint32_t layout = 0x06A844 - 0x3FF0;
+    constexpr uint32_t entry = core::ranking_table - 0x7FE0;
+    SyntheticRom rom;
+    plant_number_fonts(rom);
+    plant_big_c(rom, {0x31, 0x41, 0x42, 0x43});
+    rom.put8(layout, 5).put8(layout + 1, 40);
+    put_words(rom, layout + 2, {0x0111, 0x0112, 0x0000});
+    RoutineHarness h(rom, false);
+    const uint16_t name[] = {0x1041, 0x2042, 0x3043, 0x0000};
+    for (uint32_t k = 0; k < 4; ++k) h.ram.w16(entry + 2 * k, name[k]);
+    h.ram.w32(entry + 8, 0x00123450);
+    h.ram.w16(text::ranking_line_index, 0x1802);
+    h.ram.w16(text::ranking_rank_number, 0);
+    draw_ranking_line();
+    EXPECT_EQ(h.ram.r16(text::ranking_line_index), 0x1803u);
+    EXPECT_TRUE(big_c_at(5, 40, 0x31, 0x1000));
+    EXPECT_EQ(cell(7, 40), 0x0111u);
+    EXPECT_EQ(cell(8, 40), 0x0112u);
+    EXPECT_TRUE(big_c_at(11, 40, 0x41, 0x1000));
+    EXPECT_TRUE(big_c_at(13, 40, 0x42, 0x2000));
+    EXPECT_TRUE(big_c_at(15, 40, 0x43, 0x3000));
+}
+
 TEST(TextRanking, HoldRollAndFinalHold) {
     SyntheticRom rom;
     // Roll entries: texts at even offsets, 0 (a further ranking line) at odd ones.

@@ -480,6 +480,8 @@ TEST(CompositeBossSidePart, TheSpriteComesFromTheHitPartsCueAndTheLevel) {
     const Case cases[] = {
         {0x00, 8, 0x0003, 0x0703}, {0xFF, 12, 0x0020, 0x0A20}, {0x01, 4, 0x0000, 0x0800},
         {0x00, 4, 0x8002, 0x0B01}, {0xFF, 6, 0x8001, 0x0B02},  {0x00, 12, 0x80F1, 0x0B03},
+        // Levels below 4: level - 4 by subq.w is a negative word index, below the table.
+        {0x00, 2, 0x0003, 0x0903}, {0x00, 0, 0x0003, 0x0C03},
     };
     for (const Case& c : cases) {
         Parts p;
@@ -490,6 +492,7 @@ TEST(CompositeBossSidePart, TheSpriteComesFromTheHitPartsCueAndTheLevel) {
         p.rom.put16(0x03707E + 0 + 8 + 0, 0x0B01);  // level 4, row 2, side 0
         p.rom.put16(0x03707E + 8 + 4 + 2, 0x0B02);  // level 6, row 1, side 2
         p.rom.put16(0x03707E + 32 + 4 + 0, 0x0B03); // level 12, row 1, side 0
+        p.rom.put16(0x03706A - 2, 0x0900).put16(0x03706A - 4, 0x0C00); // levels 2 and 0, side 0
         RoutineHarness h(p.rom);
         place_side(h.ram, c.side, c.level, c.cue, 1);
         h.ram.w8(master_slot + slot::sprite_attr, 0x6B);

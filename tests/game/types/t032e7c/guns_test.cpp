@@ -190,4 +190,32 @@ TEST_F(LayerBossTest, EachGunSetsUpWaitsForItsStepAndReportsInItsHalf) {
     }
 }
 
+// The step word indexes the target table by 4 x step as a word the board sign-extends: step
+// 0x2003 makes 0x800C, 0x7FF4 below the table. A decoy pair waits 0x800C above it, where an
+// index added without its sign lands.
+TEST_F(LayerBossTest, TheStepWordIndexesTheTargetTableSignExtended) {
+    struct Case {
+        uint16_t step;
+        int32_t index; // 4 x step as the board adds it
+    };
+    for (Case c : {Case{3, 12}, Case{0x2003, 0x800C - 0x10000}}) {
+        SyntheticRom rom = gun_rom();
+        uint32_t at = uint32_t(int32_t(0x034164) + c.index);
+        rom.put16(at, 0x0048).put16(at + 2, 0xFFFE);
+        if (c.index < 0) rom.put16(at + 0x10000, 0x0011).put16(at + 0x10002, 0x0022);
+        RoutineHarness h(rom);
+        h.ram.w16(own + slot::handler_id, 0x48);
+        M68kRegs regs{};
+        regs.a[0] = own;
+        layer_boss_companion_0341C8_update(regs);
+        ASSERT_EQ(h.ram.r16(own + slot::state), 4);
+        h.ram.w16(own + 0x40, c.step);
+        regs.a[0] = own;
+        layer_boss_companion_0341C8_update(regs);
+        EXPECT_EQ(h.ram.r16(own + slot::state), 8) << std::hex << c.step;
+        EXPECT_EQ(h.ram.r16(own + 0x42), 0x48) << std::hex << c.step;
+        EXPECT_EQ(h.ram.r16(own + 0x46), 0xFFFE) << std::hex << c.step;
+    }
+}
+
 } // namespace

@@ -72,6 +72,32 @@ TEST_F(SetPieceTest, TheCyclingTargetTakesThreeHitsAndSettles) {
     }
 }
 
+// The hit count word (+0x38, which the settle also loads with the y) indexes the hit records
+// by 2 x count as a word the board sign-extends: 0x4001 makes 0x8002, 0x7FFE below the
+// table. A decoy record waits 0x8002 above it, where an index added without its sign lands.
+TEST_F(SetPieceTest, TheHitCountWordIndexesTheRecordsSignExtended) {
+    struct Case {
+        uint16_t taken;
+        int32_t index; // 2 x count as the board adds it
+    };
+    for (Case c : {Case{1, 2}, Case{0x4001, 0x8002 - 0x10000}}) {
+        SyntheticRom rom = piece_rom();
+        RoutineHarness h(rom);
+        start_game(h.ram);
+        place_target(rom, h.ram);
+        uint32_t at = uint32_t(int32_t(twin_a.hit_records) + c.index);
+        rom.put16(at, 0x2A10);
+        if (c.index < 0) rom.put16(at + 0x10000, 0x2A20);
+        h.ram.w8(own + slot::heading, 5);
+        h.ram.w16(own + 0x38, c.taken);
+        hit_by(h.ram, own, hitter, 2, 1);
+        run();
+        EXPECT_EQ(children(pool_count, 0x2A10), 1u) << std::hex << c.taken;
+        EXPECT_EQ(children(pool_count, 0x2A20), 0u) << std::hex << c.taken;
+        EXPECT_EQ(h.ram.r16(own + 0x38), uint16_t(c.taken + 1));
+    }
+}
+
 // The palette set-up: hit class 0x0C, the fixed pair of groups 0x40AA and 0x40B0, the next
 // state.
 TEST_F(SetPieceTest, ThePaletteSetUpLoadsTheFixedPairAndMovesOn) {

@@ -93,6 +93,33 @@ TEST(Enemy0512F8, ScoreTargetFallsToItsThirdContactAwardingIndexesThreeToFive) {
     EXPECT_EQ(t.h.ram.r16(object + slot::sprite_code), 0x0EB7);
 }
 
+// The contact count word (+0x38, which the settle also loads with the y) indexes the contact
+// records by 2 x count as a word the board sign-extends: 0x4001 makes 0x8002, 0x7FFE below
+// the table. A decoy record waits 0x8002 above it, where an index added without its sign
+// lands.
+TEST(Enemy0512F8, ContactCountWordIndexesTheRecordsSignExtended) {
+    struct Case {
+        uint16_t contacts;
+        int32_t index; // 2 x count as the board adds it
+    };
+    const Case cases[] = {{1, 2}, {0x4001, 0x8002 - 0x10000}};
+    for (const Case& c : cases) {
+        FamilyRom rom = enemy_rom();
+        rom.rom.put16(uint32_t(int32_t(0x051430) + c.index), 0x2B10);
+        if (c.index < 0) rom.rom.put16(uint32_t(int32_t(0x051430) + c.index + 0x10000), 0x2B20);
+        FamilyTest t(rom);
+        put_object(object, 0x04, 9, 300, 200);
+        t.h.ram.w8(object + slot::heading, 5);
+        run(object);
+        t.h.ram.w16(object + 0x38, c.contacts);
+        link_hitter(object, 2);
+        run(object);
+        EXPECT_NE(child_of(0x2B10), 0u) << std::hex << c.contacts;
+        EXPECT_EQ(child_of(0x2B20), 0u) << std::hex << c.contacts;
+        EXPECT_EQ(t.h.ram.r16(object + 0x38), uint16_t(c.contacts + 1));
+    }
+}
+
 // Score target b on its own tables: its contact child from 0x0515C2 with word +0x4A 0x6C,
 // and its settle's colour list from 0x05163E, its groups 0x80FA-0x80F4 and sprite list
 // 0x05168E.

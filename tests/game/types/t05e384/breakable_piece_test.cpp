@@ -169,6 +169,27 @@ TEST_F(BreakablePieceTest, TheRewardIsChosenByTheNewCountTimesTwo) {
     }
 }
 
+// The player count word indexes the reward tables by 4 x count as a word the board
+// sign-extends: 0x3002 makes 0xC008, 0x3FF8 below the table.
+TEST_F(BreakablePieceTest, PlayerCountWordIndexesTheRewardTablesSignExtended) {
+    struct Case {
+        uint16_t players;
+        int32_t index; // 4 x count as the board adds it
+    };
+    for (Case c : {Case{2, 8}, Case{0x3002, 0xC008 - 0x10000}}) {
+        SyntheticRom rom = piece_rom();
+        rom.put32(0x0604F4 + 8, 0);
+        rom.put32(uint32_t(int32_t(0x0604F4) + c.index), 0x0B1000);
+        RoutineHarness h(rom);
+        set_up(h.ram, 0);
+        h.ram.w16(players::active_player_count, c.players);
+        h.ram.w8(aim::group_hit_count, 0);
+        hit(h.ram, 1);
+        update();
+        EXPECT_NE(child(pool, reward), 0u) << std::hex << c.players;
+    }
+}
+
 TEST_F(BreakablePieceTest, ARewardThatFindsNoSlotIsLost) {
     SyntheticRom rom = piece_rom();
     RoutineHarness h(rom);

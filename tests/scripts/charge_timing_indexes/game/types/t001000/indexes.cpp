@@ -57,3 +57,18 @@ void accessed_after_signed(uint32_t& d1) {
     charge(12 + 18); // lea lists,a1; movea.l 0(a1,d0.w),a1 // control
     d1 = data32(word_indexed(lists, f)); // control
 }
+
+// A word scaled before it indexes: a word read times 4, beside the sign-extended one and a
+// scaled byte.
+void scaled_words(uint32_t& d1) {
+    d1 = data32(lists + 4u * ram_read16(index_word));
+    // move.w index_word,d0; lsl.w #2,d0; lea lists,a1; movea.l 0(a1,d0.w),a1
+    charge(16 + 10 + 12 + 18);
+    d1 = data32(word_indexed(lists, 4u * ram_read16(index_word))); // control
+    // move.w index_word,d0; lsl.w #2,d0; lea lists,a1; movea.l 0(a1,d0.w),a1 // control
+    charge(16 + 10 + 12 + 18); // control
+    uint16_t b = ram_read8(index_word); // control
+    charge(4 + 16); // moveq #0,d0; move.b index_word,d0 // control
+    d1 = data32(lists + 4u * b); // control
+    charge(10 + 12 + 18); // lsl.w #2,d0; lea lists,a1; movea.l 0(a1,d0.w),a1 // control
+}
