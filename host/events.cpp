@@ -269,12 +269,9 @@ void poll_events() {
             if (turn == EventTurn::opens_menu) open_menu_now();
         }
         // A quit ends the pass: no event after it acts. One the recorder saw coming while it
-        // waited (in a stop of the recording) took the window away and saved the player's
-        // files: those left queued would act on what was saved already.
-        if (h.quit_requested || h.closed_for_player) {
-            h.quit_requested = true;
-            return;
-        }
+        // waited (in a stop of the recording) asked for the quit and took the window away,
+        // saving the player's files: those left queued would act on what was saved already.
+        if (h.quit_requested) return;
     }
     if (uncovered && !h.options.hidden && h.renderer) present_frame(nullptr);
 }

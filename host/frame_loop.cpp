@@ -75,11 +75,9 @@ bool run_frame(double frequency) {
     if (recorder_is_active()) {
         draw_due_picture();
         record_frame();
-        // The recorder saw a quit coming while it waited: the window went, and the frame ends.
-        if (h.closed_for_player) {
-            h.quit_requested = true;
-            return true;
-        }
+        // The recorder saw a quit coming while it waited: it asked for the quit and the window
+        // went, and the frame ends.
+        if (h.closed_for_player) return true;
     }
     if (h.audio_open) audio_feed_frame(h.speed_factor);
     record_lost_frame();

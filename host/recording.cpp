@@ -55,6 +55,7 @@ bool quit_while_waiting(void*) {
         present_while_waiting();
         return false;
     }
+    host.quit_requested = true;
     take_window_away();
     return true;
 }
