@@ -537,6 +537,97 @@ TEST(InflateEdge, DynamicRepeatPastTheLengthsFails) {
     EXPECT_EQ(inflate_bytes(b.bytes(), 10), -1);
 }
 
+// A stream whose dynamic block's code lengths end in repeat code 16, 17 or 18, in front of it a
+// fixed block of `lead` literals of nine bits. Literal/length lengths: 0-255 zero (code 18
+// twice), 256 one bit (the end code, "0"). Distance lengths: for code 16 a 2 first, repeated
+// by the code; for 17 and 18 the code's zeros. The header counts `counted` lengths. With
+// `count_bits` the repeat's extra bits follow (0: the code's least repeat) and then the end
+// code; without them the stream ends after the repeat code, its last byte filled with zeros.
+struct RepeatAtTheEnd {
+    Bytes stream;
+    unsigned spare_bits = 0; // the last byte's bits after the repeat code (without extra bits)
+};
+
+RepeatAtTheEnd repeat_at_the_end(unsigned code, int counted, bool count_bits, unsigned lead) {
+    Bits b;
+    b.put(0, 1).put(1, 2); // fixed, not final
+    for (unsigned i = 0; i < lead; ++i)
+        fixed_literal(b, 0x90 + i);
+    fixed_literal(b, 256);
+    b.put(1, 1).put(2, 2).put(0, 5).put(uint32_t(counted - 257 - 1), 5).put(14, 4);
+    // The code-length code: 16, 17, 18 of two bits, 1 and 2 of three: a complete code.
+    std::vector<uint8_t> clen(19, 0);
+    clen[16] = clen[17] = clen[18] = 2;
+    clen[1] = clen[2] = 3;
+    for (int i = 0; i < 18; ++i)
+        b.put(clen[clen_order[i]], 3);
+    std::vector<uint32_t> cc = canonical(clen);
+    b.code(cc[18], 2).put(138 - 11, 7);
+    b.code(cc[18], 2).put(118 - 11, 7);
+    b.code(cc[1], 3); // length 256
+    if (code == 16) b.code(cc[2], 3);
+    b.code(cc[code], 2);
+    RepeatAtTheEnd r;
+    r.spare_bits = b.n ? 8 - b.n : 0;
+    if (count_bits) {
+        b.put(0, code == 16 ? 2 : code == 17 ? 3 : 7);
+        b.code(0, 1); // end of block
+    }
+    r.stream = b.bytes();
+    return r;
+}
+
+// A repeat code's count cut off by the end of the input fails like every other cut, and the
+// decoder reads nothing beyond the input (each stream is a buffer of its own size). The cut
+// streams end with one spare bit, a 0, and count one length fewer than the code's least repeat
+// gives: a decoder that took the missing count for a repeat one below the least would end the
+// table there and read the spare bit as the end code. The same stream with the count present
+// fails (the least repeat runs past the lengths); counting the repeat's lengths, it decodes.
+TEST(InflateEdge, DynamicRepeatCountCutByTheEndOfInputFails) {
+    struct Case {
+        unsigned code;
+        int least_repeat;
+        int lengths_before; // written before the repeat code
+    };
+    const Case codes[] = {{16, 3, 258}, {17, 3, 257}, {18, 11, 257}};
+    for (const Case& c : codes) {
+        // The lead that leaves one spare bit after the repeat code (the count field's width
+        // is fixed, so the count does not move the bits).
+        unsigned lead = 1;
+        while (lead <= 8 && repeat_at_the_end(c.code, 258, false, lead).spare_bits != 1)
+            ++lead;
+        ASSERT_LE(lead, 8u) << c.code;
+        Bytes lead_bytes;
+        for (unsigned i = 0; i < lead; ++i)
+            lead_bytes.push_back(uint8_t(0x90 + i));
+        struct Row {
+            int counted;
+            bool count_bits;
+            int expected;
+        };
+        const int fewer = c.lengths_before + c.least_repeat - 1;
+        const int all = c.lengths_before + c.least_repeat;
+        const Row rows[] = {
+            {fewer, false, -1},
+            {all, false, -1},
+            {fewer, true, -1},
+            {all, true, int(lead)},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(testing::Message() << "code " << c.code << " lengths " << row.counted
+                                            << (row.count_bits ? " with" : " without")
+                                            << " the count");
+            RepeatAtTheEnd r = repeat_at_the_end(c.code, row.counted, row.count_bits, lead);
+            ASSERT_EQ(r.spare_bits, 1u);
+            Bytes out;
+            ASSERT_EQ(inflate_bytes(r.stream, 64, &out), row.expected);
+            if (row.expected > 0) {
+                EXPECT_TRUE(std::equal(lead_bytes.begin(), lead_bytes.end(), out.begin()));
+            }
+        }
+    }
+}
+
 TEST(InflateEdge, StreamCutAnywhereFails) {
     for (int strategy : {Z_DEFAULT_STRATEGY, Z_FIXED}) {
         Bytes data = skewed_bytes(3000, 12);

@@ -129,6 +129,67 @@ TEST_F(UnpackTest, OtherPackagesFail) {
     EXPECT_FALSE(unpack(cut));
 }
 
+// A tar.gz package whose unpacked size is `size`: the member "big" holding "x", then zeros up
+// to `size` bytes (the first zero block ends the archive). zlib packs it from one zero buffer
+// fed over and over, so only the packed stream is held (about 1.2 MB for 256 MiB).
+Bytes gzip_tar_of_unpacked_size(uint32_t size) {
+    Bytes head = tar_image({{"big", "x"}}, false);
+    const Bytes zeros(1 << 20, 0);
+    Bytes out = {0x1F, 0x8B, 0x08, 0, 0, 0, 0, 0, 0, 3};
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 1, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    uLong crc = ::crc32(0, head.data(), uInt(head.size()));
+    uint32_t left = size - uint32_t(head.size());
+    z.next_in = head.data();
+    z.avail_in = uInt(head.size());
+    uint8_t chunk[1 << 16];
+    for (;;) {
+        if (z.avail_in == 0 && left) {
+            uInt n = uInt(std::min<uint32_t>(left, uint32_t(zeros.size())));
+            crc = ::crc32(crc, zeros.data(), n);
+            z.next_in = const_cast<Bytef*>(zeros.data());
+            z.avail_in = n;
+            left -= n;
+        }
+        int flush = z.avail_in == 0 && left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        z.next_out = chunk;
+        z.avail_out = sizeof chunk;
+        int result = deflate(&z, flush);
+        out.insert(out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
+        if (result == Z_STREAM_END) break;
+        if (result != Z_OK && result != Z_BUF_ERROR) {
+            ADD_FAILURE() << "deflate " << result;
+            break;
+        }
+    }
+    deflateEnd(&z);
+    for (uint32_t v : {uint32_t(crc), size})
+        for (int i = 0; i < 4; ++i)
+            out.push_back(uint8_t(v >> (8 * i)));
+    return out;
+}
+
+// The unpacked size of a gzip package may be 1 to 256 MiB (updater_max_body), both ends taken.
+// Each package inflates to exactly the size its trailer gives, so only the bound tells them
+// apart. The packages are held in memory; the one file staged is a byte long.
+TEST_F(UnpackTest, GzipUnpackedSizeUpToTheCap) {
+    ASSERT_EQ(updater_max_body, 268435456u);
+    struct Case {
+        uint32_t size;
+        bool taken;
+    };
+    const Case cases[] = {{268435455, true}, {268435456, true}, {268435457, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(unpack(gzip_tar_of_unpacked_size(c.size)), c.taken);
+        EXPECT_EQ(staged(), c.taken ? std::vector<std::string>{"big"} : std::vector<std::string>{});
+        EXPECT_EQ(exists(folder + "update_new/big"), c.taken);
+        if (c.taken) {
+            EXPECT_EQ(read_text(folder + "update_new/big"), "x");
+        }
+    }
+}
+
 TEST_F(UnpackTest, AtMost256Files) {
     std::vector<ZipMember> members;
     for (int i = 0; i < 256; ++i)

@@ -448,4 +448,40 @@ TEST_F(SoundBoardTest, ValidationRefusesIndexFieldsOutOfRange) {
     EXPECT_NE(soundboard_validate(nullptr), nullptr);
 }
 
+// A voice is stopped (0) or playing (1): an image with either loads, any other value is refused
+// and leaves the board as it was. The voice is playing a phrase when the image is taken.
+TEST_F(SoundBoardTest, ValidationTakesAVoiceStateOfZeroOrOneOnly) {
+    samples1.phrase(0, 0, 0x100, 0x7FFF);
+    poke(0x120000, 0x80); // phrase 0 on voice 1
+    poke(0x120000, 0x22);
+    soundboard_run_until(&board, 10000);
+    ASSERT_EQ(board.adpcm[0].voice[1].playing, 1u);
+    struct Case {
+        uint32_t playing;
+        bool taken;
+    };
+    const Case cases[] = {{0, true}, {1, true}, {2, false}, {255, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.playing);
+        SoundBoard before;
+        std::memcpy(&before, &board, sizeof(before));
+        SoundBoard image;
+        soundboard_save_image(&board, &image);
+        image.adpcm[0].voice[1].playing = c.playing;
+        const char* error = soundboard_validate(&image);
+        EXPECT_EQ(soundboard_load_image(&board, &image), error);
+        if (c.taken) {
+            EXPECT_EQ(error, nullptr);
+            EXPECT_EQ(board.adpcm[0].voice[1].playing, c.playing);
+            EXPECT_EQ(board.adpcm[0].voice[1].position, before.adpcm[0].voice[1].position);
+            std::memcpy(&board, &before, sizeof(board)); // the playing board for the next row
+        } else {
+            ASSERT_NE(error, nullptr);
+            EXPECT_NE(std::string(error).find("ADPCM voice state"), std::string::npos) << error;
+            EXPECT_EQ(std::memcmp(&board, &before, sizeof(board)), 0)
+                << "a refused image changed the board";
+        }
+    }
+}
+
 } // namespace
