@@ -37,8 +37,13 @@
 // `std::ignore =` or a [[maybe_unused]] variable, and a plain `if` after it.
 //
 // A decision of the port that is no branch of the board's program is a plain `if` on a plain
-// value, with a comment on its line or directly above it that says it is "the port's own guard"
-// (the one marker by which scripts/check_charge_timing.py lets such a decision pass).
+// value, with a comment on its line or directly above it that says it is "the port's own guard".
+// scripts/check_charge_timing.py refuses, unless that marker stands there (the one marker it
+// reads): an `if` on a read of the board, on the undecided value of a step that charges or on a
+// register right after a charged test; and every plain operand of a condition that joins it to a
+// branch, DBcc or Scc helper by `&&`, `||` or `?:` (`bhi_s(v > 44) || (v & 3) != 0`), whatever
+// the operand reads (a call of a step that charges its own branch is no plain operand). An `if`
+// on a value of the port's alone (a parameter, a local) is not refused.
 #pragma once
 
 #include <concepts>

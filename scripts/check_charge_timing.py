@@ -112,8 +112,12 @@ leave alone:
   undecided (no branch charged in it, or a condition computed past its branches), or on a
   register right after a charged test, with no branch helper, unless a comment on its line or
   directly above it holds the one marker of the port's own guard, the words "the port's own
-  guard" (first letter capital or not, over a line break or not); the summary counts the
-  decisions the marker lets pass;
+  guard" (first letter capital or not, over a line break or not); and, whatever it reads, each
+  operand of a condition that joins a branch, DBcc or Scc helper to others by `&&`, `||` or `?:`
+  (each operand read through a leading `!`, brackets and a cast) that is neither such a helper
+  nor a call of a step of the tree that charges its own branch (`(v & 3) != 0` in
+  `bhi_s(v > 44) || (v & 3) != 0`), unless the marker stands on the if's line or the operand's,
+  or directly above either; the summary counts the decisions the marker lets pass;
 - an if/else on a branch with code after its join (or after the enclosing if whose arm it
   ends, its arms then charging themselves) whose arms both charge, neither returning (return,
   break, continue, an rts charged) nor charging a bra or jmp (its helper, or a charge whose sum

@@ -1,5 +1,6 @@
-"""The rules on decisions and their joins: a plain decision on a board value, an if/else join
-with no branch, a loop left past its DBcc and a bool handed to a branch helper."""
+"""The rules on decisions and their joins: a plain decision on a board value or joined to a
+branch helper, an if/else join with no branch, a loop left past its DBcc and a bool handed to a
+branch helper."""
 import os
 import re
 
@@ -15,13 +16,23 @@ def plain_decision_faults(path, lines, codes, text, line_at, slips, named_at):
     """An `if` that decides on a board value with no branch helper: a read of the board, a step
     that charges and returns its value undecided (no branch charged in it), or anything right
     after a charged test that no branch follows, unless a comment on its line or directly above
-    it says it is the port's own guard."""
+    it says it is the port's own guard. A condition that joins operands (`&&`, `||`, `?:`) is
+    read operand by operand: where one is a branch, DBcc or Scc helper, every operand that is
+    neither such a helper nor a step of the tree that charges its own branch is a plain decision
+    beside the branch, refused whatever it reads unless the marker stands on the if's line, the
+    operand's, or directly above either."""
     faults = []
     for m in re.finditer(r"\bif\s*\(", text):
         condition, _ = call_argument(text, m.end() - 1)
-        if condition is None or ANY_BRANCH.search(condition) or SCC_HELPERS.search(condition):
+        if condition is None:
             continue
         number = line_at(m.start())
+        joined = joined_plain_faults(path, lines, condition, m.end(), number, line_at, slips)
+        if joined is not None:
+            faults.extend(joined)
+            continue
+        if ANY_BRANCH.search(condition) or SCC_HELPERS.search(condition):
+            continue
         top = top_level(condition)
         names = calls_of(top)
         why = None
@@ -44,6 +55,40 @@ def plain_decision_faults(path, lines, codes, text, line_at, slips, named_at):
         faults.append(("plain decision", number, "if (%s) decides on %s with no branch helper: "
                        "the branch of its mnemonic (beq_s, bmi_s, ...), or a comment directly "
                        "above it that it is the port's own guard" % (short(condition), why)))
+    return faults
+
+
+def branching_step(operand, slips, path):
+    """Whether an operand is one call of a step of the tree that charges its own branch and
+    returns what that branch decided (count_wrapped, spawn, ...)."""
+    m = CALL.match(operand)
+    if not m or closing_bracket(operand, m.end() - 1) != len(operand) - 1:
+        return False
+    name = m.group(1)
+    return slips.branching(name, path) and not slips.undecided_step(name, path)
+
+
+def joined_plain_faults(path, lines, condition, at, number, line_at, slips):
+    """The faults of the plain operands of a condition that joins one or more branch, DBcc or Scc
+    helpers with other operands (`bhi_s(v > 44) || (v & 3) != 0`), or None where no operand is
+    such a helper. `at` is the condition's offset in the text."""
+    operands = [(s, e, condition[s:e]) for s, e in condition_operands(condition)]
+    if not any(deciding_operand(o) for _, _, o in operands):
+        return None
+    helper = next(o for _, _, o in operands if deciding_operand(o))
+    helper = DECIDING_CALL.match(helper).group(0).rstrip("( ").split("::")[-1]
+    faults = []
+    for s, _, operand in operands:
+        if deciding_operand(operand) or branching_step(operand, slips, path) or \
+                LITERAL_OPERAND.match(operand):
+            continue
+        k = line_at(at + s)
+        if port_guarded(path, lines, number, said_above(lines, k) if k != number else ()):
+            continue
+        faults.append(("plain decision", k, "if (%s) decides on %s beside the branch of %s with "
+                       "no branch helper: the branch of its mnemonic (beq_s, bmi_s, ...), or a "
+                       "comment on its line or directly above it that it is the port's own "
+                       "guard" % (short(condition), short(operand), helper)))
     return faults
 
 
@@ -336,9 +381,6 @@ def bool_condition_faults(path, lines, codes, text, line_at, typed):
     return faults
 
 
-# The helpers whose result is the path taken or the byte set: a branch, DBcc or Scc helper.
-DECIDING_HELPER = r"(?:rt::)?(?:b(?:eq|ne|cs|cc|hi|ls|ge|lt|gt|le|mi|pl|vs|vc)_[sw]|" \
-    r"charge_db(?:cc|eq|ne)|s(?:cc|eq|ne)_d)\s*\("
 # A result dropped: cast to void, assigned to std::ignore or kept in a [[maybe_unused]] variable.
 DROPPED = re.compile(r"(?:\(\s*void\s*\)|\bstatic_cast\s*<\s*void\s*>\s*\(|\bstd::ignore\s*=|"
                      r"\[\[\s*maybe_unused\s*\]\]\s*(?:const\s+)?(?:auto|bool)\s*&{0,2}\s*\w+\s*"

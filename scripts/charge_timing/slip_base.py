@@ -16,8 +16,9 @@ KEYWORDS = {"if", "for", "while", "switch", "return", "catch", "sizeof", "static
 SCC_HELPERS = re.compile(r"\bs(?:cc|eq|ne)_d\(")
 # The one marker by which the code says a decision is the port's own guard, no branch of the
 # board's program (board/condition_codes.h): a comment on the decision's line or directly above
-# it with the words "the port's own guard" (its first letter may be a capital; the words may run
-# on over the comment's next line).
+# it (for an operand of a joined condition, also on the operand's line or directly above that)
+# with the words "the port's own guard" (its first letter may be a capital; the words may run on
+# over the comment's next line).
 PORT_GUARD = re.compile(r"\b[Tt]he port's own guard\b")
 # The decisions that a rule would refuse and the marker lets pass, (path, line) each: the
 # check's summary counts them.
@@ -43,6 +44,107 @@ LITERAL_RESULT = re.compile(r"^(?:true|false|\d+[uU]?|0[xX][0-9A-Fa-f]+[uU]?)$")
 
 def calls_of(text):
     return {m.group(1) for m in CALL.finditer(text) if m.group(1) not in KEYWORDS}
+
+
+# The helpers whose result is the path taken or the byte set: a branch, DBcc or Scc helper.
+DECIDING_HELPER = r"(?:rt::)?(?:b(?:eq|ne|cs|cc|hi|ls|ge|lt|gt|le|mi|pl|vs|vc)_[sw]|" \
+    r"charge_db(?:cc|eq|ne)|s(?:cc|eq|ne)_d)\s*\("
+DECIDING_CALL = re.compile(DECIDING_HELPER)
+# A cast that wraps an operand whole: `bool(x)`, `static_cast<bool>(x)`, `uint16_t(x)`, and the
+# C form `(bool)x`.
+CAST_CALL = re.compile(r"(?:static_cast\s*<[^<>()]*>|bool|int|unsigned|"
+                       r"(?:std::)?u?int(?:8|16|32|64)_t)\s*\(")
+C_CAST = re.compile(r"\(\s*(?:bool|int|unsigned|(?:std::)?u?int(?:8|16|32|64)_t)\s*\)")
+LITERAL_OPERAND = re.compile(r"^(?:true|false|\d+[uU]?|0[xX][0-9A-Fa-f]+[uU]?)$")
+
+
+def closing_bracket(text, at):
+    """The position of the bracket that closes the one at `at`, or None."""
+    depth = 0
+    for i in range(at, len(text)):
+        if text[i] in "([{":
+            depth += 1
+        elif text[i] in ")]}":
+            depth -= 1
+            if depth == 0:
+                return i
+    return None
+
+
+def top_level_cuts(text, start, end):
+    """The pieces (start, end) of text[start:end] at its top level: the condition and the two
+    values of a `?:`, else the operands of its `&&` and `||` (brackets kept whole); one piece
+    when there is neither."""
+    depth, i, joins, question = 0, start, [], None
+    while i < end:
+        ch = text[i]
+        if ch in "([{":
+            depth += 1
+        elif ch in ")]}":
+            depth -= 1
+        elif depth == 0 and text[i:i + 2] in ("&&", "||"):
+            joins.append(i)
+            i += 2
+            continue
+        elif depth == 0 and ch == "?" and question is None:
+            question = i
+        i += 1
+    if question is not None:  # `?:` binds last: a && b ? c : d is (a && b) ? c : d
+        depth, nested, i = 0, 0, question + 1
+        while i < end:
+            ch = text[i]
+            if ch in "([{":
+                depth += 1
+            elif ch in ")]}":
+                depth -= 1
+            elif depth == 0 and text[i:i + 2] == "::":
+                i += 2
+                continue
+            elif depth == 0 and ch == "?":
+                nested += 1
+            elif depth == 0 and ch == ":":
+                if nested == 0:
+                    return [(start, question), (question + 1, i), (i + 1, end)]
+                nested -= 1
+            i += 1
+        return [(start, end)]
+    if not joins:
+        return [(start, end)]
+    edges = [start] + [j for k in joins for j in (k, k + 2)] + [end]
+    return list(zip(edges[0::2], edges[1::2]))
+
+
+def condition_operands(text, start=0, end=None):
+    """(start, end) of each operand of a condition: its top-level `&&`, `||` and `?:` split, and
+    each part read through a leading `!`, the brackets around it and a cast to bool or to an
+    integer (`!(a && bne_s(x))` gives a and bne_s(x))."""
+    end = len(text) if end is None else end
+    while start < end and text[start].isspace():
+        start += 1
+    while end > start and text[end - 1].isspace():
+        end -= 1
+    if start >= end:
+        return []
+    pieces = top_level_cuts(text, start, end)
+    if len(pieces) > 1:
+        return [o for s, e in pieces for o in condition_operands(text, s, e)]
+    if text[start] == "!" and text[start:start + 2] != "!=":
+        return condition_operands(text, start + 1, end)
+    if text[start] == "(" and closing_bracket(text, start) == end - 1:
+        return condition_operands(text, start + 1, end - 1)
+    c = C_CAST.match(text, start)
+    if c and c.end() < end:
+        return condition_operands(text, c.end(), end)
+    c = CAST_CALL.match(text, start)
+    if c and closing_bracket(text, c.end() - 1) == end - 1:
+        return condition_operands(text, c.end(), end - 1)
+    return [(start, end)]
+
+
+def deciding_operand(operand):
+    """Whether an operand of a condition is one call of a branch, DBcc or Scc helper."""
+    m = DECIDING_CALL.match(operand)
+    return bool(m) and closing_bracket(operand, m.end() - 1) == len(operand) - 1
 
 
 def top_level(text):

@@ -3,33 +3,36 @@
 # The slips that compile and that the rules above leave alone, each beside a row of its shape that
 # is right (its line ends in `// control`): a decision on a board value with no branch helper (a
 # step's undecided result, the flags of a charged test, a read) beside a step that branches, a
-# branch helper and the port's own guard; an if/else with code after its join whose arms neither
-# return nor charge a bra, beside arms that do, an arm of the port's bookkeeping, a choice of the
-# port's and a join followed only by the return (also one past an enclosing if, beside arms there
-# that only call and a routine's body called just before); a test whose comment names another width
-# than the typed producer, compare helper or whole read of its branch; a .w or (pc) operand at a
-# source file's constant out of its reach (a .w's sign-extended 16 bits, a d16's 32 KB and an
-# indexed d8's 128 bytes around the routine, its length allowed); a call helper of another form than
-# its comment names, or of a fixed address where the code calls through one it computes; an st or sf
-# whose statement stores the other value; a shift by an immediate whose statement shifts by another
-# constant (beside a mask, which may scale it); an indexed operand whose statement reads one fixed
-# address; a test of a data register whose branch decides on other registers; a break or return out
-# of a DBcc loop under an if that charges no branch (a bra.s named in a comment alone among them),
-# beside a branch helper, the DBcc's own exit, a charged bra (a bra helper, a charge naming it), the
-# port's own guard and a loop with no DBcc; a bool handed to a branch helper whose
-# value (its last assignment) is another compare than the mnemonic's, two, or none in sight (a
-# parameter); a function or lambda that returns an Imm, beside a consteval one and Imm variables.
+# branch helper and the port's own guard; a plain operand joined to a branch helper by `||`, `&&`
+# (also under `!` and a cast, and over two lines) or as a `?:`'s condition, beside the same rows
+# marked as the port's own guard and joins of two helpers or of a helper and a step that branches;
+# an if/else with code after its join whose arms neither return nor charge a bra, beside arms that
+# do, an arm of the port's bookkeeping, a choice of the port's and a join followed only by the
+# return (also one past an enclosing if, beside arms there that only call and a routine's body
+# called just before); a test whose comment names another width than the typed producer, compare
+# helper or whole read of its branch; a .w or (pc) operand at a source file's constant out of its
+# reach (a .w's sign-extended 16 bits, a d16's 32 KB and an indexed d8's 128 bytes around the
+# routine, its length allowed); a call helper of another form than its comment names, or of a fixed
+# address where the code calls through one it computes; an st or sf whose statement stores the other
+# value; a shift by an immediate whose statement shifts by another constant (beside a mask, which
+# may scale it); an indexed operand whose statement reads one fixed address; a test of a data
+# register whose branch decides on other registers; a break or return out of a DBcc loop under an if
+# that charges no branch (a bra.s named in a comment alone among them), beside a branch helper, the
+# DBcc's own exit, a charged bra (a bra helper, a charge naming it), the port's own guard and a loop
+# with no DBcc; a bool handed to a branch helper whose value (its last assignment) is another
+# compare than the mnemonic's, two, or none in sight (a parameter); a function or lambda that
+# returns an Imm, beside a consteval one and Imm variables.
 # Then the blind spots those rules had: a comment that speaks of the port but is not the marker of
 # the port's own guard (or lies apart from the decision), beside the marker on the line, over two
-# lines and at a loop's exit (the summary counts the decisions the marker lets pass); a bool cast
-# to bool, a struct member or an array element handed to a branch, beside a cast of a bool whose
-# compare is the mnemonic's and a member declared as typed flags; a member function, operator()
-# and conversion that return an Imm, beside a consteval member; a branch or DBcc result dropped
-# by a cast to void, std::ignore or a [[maybe_unused]] variable and the plain if after it, beside
-# a variable dropped and a kept result decided on; an Scc result in an if, a while, a branch
-# helper or a bool handed to one, beside an Scc byte stored; and a producer's width against the
-# last instruction that leaves the flags (subq.b, addq.w, andi.w, tst.w beside a returned
-# producer), beside the right widths and an addq to an address register, which leaves them.
+# lines and at a loop's exit (the summary counts the decisions the marker lets pass); a bool cast to
+# bool, a struct member or an array element handed to a branch, beside a cast of a bool whose
+# compare is the mnemonic's and a member declared as typed flags; a member function, operator() and
+# conversion that return an Imm, beside a consteval member; a branch or DBcc result dropped by a
+# cast to void, std::ignore or a [[maybe_unused]] variable and the plain if after it, beside a
+# variable dropped and a kept result decided on; an Scc result in an if, a while, a branch helper or
+# a bool handed to one, beside an Scc byte stored; and a producer's width against the last
+# instruction that leaves the flags (subq.b, addq.w, andi.w, tst.w beside a returned producer),
+# beside the right widths and an addq to an address register, which leaves them.
 string(CONCAT charge_timing_slips_faults
   "game/types/t001000/bools\\.cpp:14: bne_s\\(bool\\(given\\)\\) hands the branch a bool that "
   "the[^\n]*\n"
@@ -126,6 +129,16 @@ string(CONCAT charge_timing_slips_faults
   "the[^\n]*\n"
   "game/types/t001000/immediates\\.cpp:29: operator Imm16 converts an object to an Imm: an "
   "immediate[^\n]*\n"
+  "game/types/t001000/joined\\.cpp:16: if \\(bhi_s\\(v > 44\\) \\|\\| \\(v & 3\\) != 0\\) decides "
+  "on \\(v & 3\\) != 0 beside the branch of bhi_s with no branch helper[^\n]*\n"
+  "game/types/t001000/joined\\.cpp:18: if \\(!bhi_s\\(v > 44\\) && \\(v & 3\\) == 0\\) decides "
+  "on \\(v & 3\\) == 0 beside the branch of bhi_s[^\n]*\n"
+  "game/types/t001000/joined\\.cpp:20: if \\(!\\(bls_s\\(v <= 44\\) && bool\\(v & 1\\)\\)\\) "
+  "decides on v & 1 beside the branch of bls_s[^\n]*\n"
+  "game/types/t001000/joined\\.cpp:22: if \\(v > 3 \\? bhi_s\\(v > 44\\) : bls_s\\(v <= 44\\)\\) "
+  "decides on v > 3 beside the branch of bhi_s[^\n]*\n"
+  "game/types/t001000/joined\\.cpp:30: if \\(bhi_s\\(v > 44\\) \\|\\| \\(v & 1\\) != 0\\) decides "
+  "on \\(v & 1\\) != 0 beside the branch of bhi_s[^\n]*\n"
   "game/types/t001000/operands\\.cpp:18: low_flag\\.w names 0xFF0100, which a \\.w operand "
   "cannot reach[^\n]*\n"
   "game/types/t001000/operands\\.cpp:21: far_table\\(pc\\) names 0x012000, which a \\(pc\\) "
@@ -164,7 +177,7 @@ string(CONCAT charge_timing_slips_faults
   "code[^\n]*\n"
   "game/types/t001000/widths\\.cpp:31: tst\\.w d0 tests a word, but the code makes the flags "
   "of a[^\n]*\n"
-  ".* 6 decisions on board values with no branch helper; 2 if/else joins with no bra or return "
+  ".* 11 decisions on board values with no branch helper; 2 if/else joins with no bra or return "
   "on either arm; 8 tests whose width is not the width the code tests; 4 \\.w and \\(pc\\) "
   "operands out of reach of a source file's constant; 4 calls charged in another form than "
   "named or made; 3 st and sf that store the other value; 2 shifts by another count than the "
@@ -178,11 +191,12 @@ string(CONCAT charge_timing_slips_faults
   "MOVEM restores of another size than saved; 0 tests charged inside an arm of their own branch; "
   "0 field reads of a branch tested again beside it; 0 moves of an immediate named in another "
   "form than the code's; 0 bras charged where they jump over nothing; 0 branches on a result "
-  "that decide on the value before it; 5 decisions passed as the port's own guard")
+  "that decide on the value before it; 8 decisions passed as the port's own guard")
 vorlane_control_lines(charge_timing_slips_controls
   ${CMAKE_CURRENT_SOURCE_DIR}/scripts/charge_timing_slips game/types/t001000/bools.cpp
   game/types/t001000/decisions.cpp game/types/t001000/guards.cpp
-  game/types/t001000/immediates.cpp game/types/t001000/operands.cpp
+  game/types/t001000/immediates.cpp game/types/t001000/joined.cpp
+  game/types/t001000/operands.cpp
   game/types/t001000/widths.cpp)
 vorlane_script_check(check_charge_timing.py ChargeTiming.RefusesTheSlipsTheTypesLeaveOpen
   charge_timing_slips "${charge_timing_slips_faults}" "${charge_timing_slips_controls}")

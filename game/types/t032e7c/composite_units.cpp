@@ -451,6 +451,8 @@ void composite_boss_sequencer_restart(M68kRegs& r);
 // The unit dispatch (values 0-108; the intro's values 16-124 land here too).
 void unit_dispatch(M68kRegs& r, uint16_t v) {
     charge(8); // cmpi.w #108,d0; bhi.s
+    // A state between the table's entries (no multiple of 4) runs nothing: the port's own
+    // guard; the board's program tests only the bound (bhi.s).
     if (bhi_s(v > 108) || (v & 3) != 0) return;
     call_through_table();
     auto lead_in = [](int n) { for (int i = 0; i < n; ++i) charge_bra(); }; // bra.s
