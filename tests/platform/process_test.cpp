@@ -39,9 +39,10 @@ bool next_pid_is(pid_t pid) {
 }
 
 // Another process that takes the number of a child waited for, not a child of this one (a
-// grandchild that outlives its parent): a signal by number would end it. It answers each byte
-// sent on `link` with one while it lives; once it has gone, the link's end is read. It is
-// killed when the case ends.
+// grandchild that outlives its parent) and leads a process group of its own, so the group's
+// number is that number too: a signal by number, or to the group of that number, would end it.
+// It answers each byte sent on `link` with one while it lives; once it has gone, the link's end
+// is read. It is killed when the case ends.
 struct Taker {
     pid_t pid = -1; // -1 when the system gave the number to another process
     int link = -1;
@@ -70,6 +71,7 @@ void take_number(pid_t pid, Taker& taker) {
         pid_t got = next_pid_is(pid) ? fork() : -1;
         if (got == 0) {
             close(told[1]);
+            if (setpgid(0, 0) != 0) _exit(1); // before its first answer
             char c;
             while (recv(link[1], &c, 1, 0) == 1)
                 if (send(link[1], &c, 1, MSG_NOSIGNAL) != 1) break;
@@ -91,48 +93,77 @@ void take_number(pid_t pid, Taker& taker) {
 } // namespace
 
 // A child is signalled while it is there; once it was waited for, a signal to it goes nowhere,
-// also when another process took its number since: that one is never hit. Each row runs
-// through the child's handle, and through the fallback by id that signals only a child not yet
-// waited for: with the handle closed by the case, and started with no handle at all, as on a
-// system without process handles.
+// also when another process took its number since and leads a group of that number: that one
+// is never hit, neither by a signal nor by the release. Each row runs through the child's
+// handle, and through the fallback by id that signals only a child not yet waited for: with the
+// handle closed by the case, and started with no handle at all, as on a system without process
+// handles. The child is waited for by wait_for_child, by look_for_child_end once it ended (a
+// look before that finds it running), or elsewhere (by the case itself), after which the wait
+// finds nothing and nothing is sent.
 TEST(ChildProcess, ASignalNeverReachesAProcessThatTookTheNumberOfAChildWaitedFor) {
     enum Handle { kept, closed, never_made };
-    int untaken = 0; // rows whose child's number the system gave to no process of the case
-    for (Handle handle : {kept, closed, never_made}) {
-        SCOPED_TRACE(handle == kept     ? "through the handle"
-                     : handle == closed ? "with the handle closed"
-                                        : "started without a handle");
-        children_without_handles = handle == never_made;
-        ChildProcess child = start_sleeper();
-        children_without_handles = false;
-        ASSERT_GT(child.pid, 0);
-        if (handle == closed && child.handle >= 0) close(child.handle), child.handle = -1;
-        if (handle != kept) {
-            EXPECT_EQ(child.handle, -1);
-        }
-        EXPECT_TRUE(signal_child(child, 0));
-        EXPECT_TRUE(signal_child(child, SIGKILL));
-        int status = 0;
-        ASSERT_TRUE(wait_for_child(child, status));
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-        EXPECT_FALSE(signal_child(child, SIGKILL)); // waited for: gone
-        EXPECT_FALSE(wait_for_child(child, status));
-        Taker other;
-        take_number(child.pid, other);
-        if (other.pid != child.pid) {
+    enum Waiter { waiting, looking, elsewhere };
+    int rows = 0, untaken = 0; // untaken: rows whose number went to no process of the case
+    for (Handle handle : {kept, closed, never_made})
+        for (Waiter waiter : {waiting, looking, elsewhere}) {
+            SCOPED_TRACE(handle == kept     ? "through the handle"
+                         : handle == closed ? "with the handle closed"
+                                            : "started without a handle");
+            SCOPED_TRACE(waiter == waiting   ? "waited for by wait_for_child"
+                         : waiter == looking ? "waited for by a look once it ended"
+                                             : "waited for elsewhere");
+            rows++;
+            children_without_handles = handle == never_made;
+            ChildProcess child = start_sleeper();
+            children_without_handles = false;
+            ASSERT_GT(child.pid, 0);
+            if (handle == closed && child.handle >= 0) close(child.handle), child.handle = -1;
+            if (handle != kept) {
+                EXPECT_EQ(child.handle, -1);
+            }
+            EXPECT_TRUE(signal_child(child, 0));
+            int status = 0;
+            bool ended = true;
+            if (waiter == looking) {
+                EXPECT_TRUE(look_for_child_end(child, ended, status));
+                EXPECT_FALSE(ended); // it runs
+            }
+            EXPECT_TRUE(signal_child(child, SIGKILL));
+            if (waiter == waiting) {
+                ASSERT_TRUE(wait_for_child(child, status));
+            } else if (waiter == looking) {
+                siginfo_t info = {};
+                while (waitid(P_PID, id_t(child.pid), &info, WEXITED | WNOWAIT) != 0)
+                    ASSERT_EQ(errno, EINTR);
+                ASSERT_TRUE(look_for_child_end(child, ended, status));
+                EXPECT_TRUE(ended);
+            } else {
+                ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
+            }
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            EXPECT_FALSE(signal_child(child, SIGKILL)); // waited for: gone
+            EXPECT_FALSE(wait_for_child(child, status));
+            EXPECT_FALSE(look_for_child_end(child, ended, status));
+            Taker other;
+            take_number(child.pid, other);
+            if (other.pid != child.pid) {
+                release_child(child);
+                untaken++;
+                continue;
+            }
+            ASSERT_TRUE(other.answers()); // the one with the number is there
+            EXPECT_EQ(getpgid(other.pid), other.pid); // and leads the group of that number
+            EXPECT_FALSE(signal_child(child, SIGKILL));
+            EXPECT_TRUE(other.answers()) << "the signal reached the process with the number";
+            EXPECT_FALSE(wait_for_child(child, status));
+            EXPECT_FALSE(look_for_child_end(child, ended, status));
+            EXPECT_TRUE(other.answers()) << "the wait reached the process with the number";
             release_child(child);
-            untaken++;
-            continue;
+            EXPECT_TRUE(other.answers()) << "the release reached the process with the number";
         }
-        ASSERT_TRUE(other.answers()); // the one with the number is there
-        EXPECT_FALSE(signal_child(child, SIGKILL));
-        EXPECT_TRUE(other.answers()) << "the signal reached the process with the number";
-        release_child(child);
-        EXPECT_TRUE(other.answers()) << "the release reached the process with the number";
-    }
     if (untaken) {
-        GTEST_SKIP() << "in " << untaken << " of 3 rows the system gave the number to no "
-                     << "process made for the case";
+        GTEST_SKIP() << "in " << untaken << " of " << rows << " rows the system gave the "
+                     << "number to no process made for the case";
     }
 }
 
@@ -233,7 +264,7 @@ int release_a_wrapper_whose_child_ignores_the_stop() {
 } // namespace
 
 // A wrapper ends with what it started: its child, which ignores the request to stop and
-// outlives it, is killed when the wrapper is released.
+// outlives it, is killed with its group when the wrapper is waited for.
 TEST(ChildProcess, AWrappersChildThatIgnoresTheStopEndsWithItsRelease) {
     int end = run_in_bounded_child(release_a_wrapper_whose_child_ignores_the_stop);
     EXPECT_EQ(end, ended) << (end == left_running        ? "the wrapper's child still ran"
