@@ -218,25 +218,27 @@ TEST(ChildProcess, EachSignalReachesTheChildOnce) {
 
 namespace {
 
-// What the wrapper's step in a child process found.
-enum WrapperEnd { ended = 0, not_started, no_number, wrapper_not_ended, left_running };
+// How the wrapper's child was found to end by the wrapper's step in a child process.
+enum WrapperEnd { by_stop = 0, by_kill, left_running, not_started, no_number, wrapper_not_ended };
 
-// Starts a wrapper (a shell) whose child ignores the request to stop and says its number, asks
-// the wrapper to stop, waits for it and releases it. The step's process takes in what the
-// wrapper leaves behind, so it can see whether the wrapper's child ended: stopped, a child
-// that lives says so at once, and one that was killed is never stopped.
-int release_a_wrapper_whose_child_ignores_the_stop() {
+// Starts a wrapper (a shell) whose child says its number and then ignores the request to stop
+// or not, asks the wrapper to stop, waits for it (by wait_for_child, or by a look once it
+// ended) and releases it. The step's process takes in what the wrapper leaves behind, so it can
+// see how the wrapper's child ended: stopped, a child that lives says so at once, and one that
+// ended is never stopped but gives the signal that ended it.
+int release_a_wrapper(bool child_ignores_stop, bool by_look) {
     if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) return not_started;
     int told[2];
     if (pipe2(told, O_CLOEXEC) != 0) return not_started;
     char shell[] = "/bin/sh", command[] = "-c",
-         script[] = "sh -c 'trap \"\" TERM; echo $$ >&2; exec sleep 600' & wait";
-    char* argv[] = {shell, command, script, nullptr};
+         ignoring[] = "sh -c 'trap \"\" TERM; echo $$ >&2; exec sleep 600' & wait",
+         ending[] = "sh -c 'echo $$ >&2; exec sleep 600' & wait";
+    char* argv[] = {shell, command, child_ignores_stop ? ignoring : ending, nullptr};
     ChildProcess wrapper = {0, -1};
     bool started = start_child(argv, ChildFiles{-1, told[1], nullptr, 0}, wrapper);
     close(told[1]);
     if (!started) return not_started;
-    pid_t inner = atoi(read_line(told[0]).c_str()); // it ignores the stop from here on
+    pid_t inner = atoi(read_line(told[0]).c_str()); // it ignores the stop from here on, or not
     close(told[0]);
     if (inner <= 0) {
         signal_child(wrapper, SIGKILL);
@@ -247,29 +249,63 @@ int release_a_wrapper_whose_child_ignores_the_stop() {
     }
     signal_child(wrapper, SIGTERM);
     int status = 0;
-    bool waited = wait_for_child(wrapper, status);
+    bool waited = false;
+    if (by_look) {
+        siginfo_t info = {};
+        while (waitid(P_PID, id_t(wrapper.pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+        }
+        bool ended = false;
+        waited = look_for_child_end(wrapper, ended, status) && ended;
+    } else {
+        waited = wait_for_child(wrapper, status);
+    }
     release_child(wrapper);
     if (!waited || !WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM) return wrapper_not_ended;
     kill(inner, SIGSTOP);
     siginfo_t info = {};
     while (waitid(P_PID, id_t(inner), &info, WEXITED | WSTOPPED) != 0 && errno == EINTR) {
     }
-    if (info.si_code == CLD_KILLED && info.si_status == SIGKILL) return ended;
+    if (info.si_code == CLD_KILLED && info.si_status == SIGTERM) return by_stop;
+    if (info.si_code == CLD_KILLED && info.si_status == SIGKILL) return by_kill;
     kill(inner, SIGKILL);
     while (waitid(P_PID, id_t(inner), &info, WEXITED) != 0 && errno == EINTR) {
     }
     return left_running;
 }
 
+const char* wrapper_end_text(int end) {
+    return end == by_stop             ? "ended by the stop"
+           : end == by_kill           ? "killed with the wrapper's group"
+           : end == left_running      ? "still ran"
+           : end == wrapper_not_ended ? "(the wrapper did not stop)"
+           : end == no_number         ? "(it said no number)"
+                                      : "(the wrapper did not start)";
+}
+
 } // namespace
 
-// A wrapper ends with what it started: its child, which ignores the request to stop and
-// outlives it, is killed with its group when the wrapper is waited for.
-TEST(ChildProcess, AWrappersChildThatIgnoresTheStopEndsWithItsRelease) {
-    int end = run_in_bounded_child(release_a_wrapper_whose_child_ignores_the_stop);
-    EXPECT_EQ(end, ended) << (end == left_running        ? "the wrapper's child still ran"
-                              : end == wrapper_not_ended ? "the wrapper did not stop"
-                                                         : "the wrapper did not start");
+// A wrapper ends with what it started. The request to stop reaches the wrapper's child with it
+// (their process group is signalled): a child that ends on it ends by it. A child that ignores
+// it and outlives the wrapper is killed with the wrapper's group once the wrapper is waited
+// for, whether by wait_for_child or by a look once it ended.
+TEST(ChildProcess, AWrappersChildEndsByTheStopOrWithTheWrappersGroup) {
+    struct Case {
+        bool ignores;
+        bool by_look;
+        int end;
+    };
+    const Case cases[] = {
+        {false, false, by_stop},
+        {false, true, by_stop},
+        {true, false, by_kill},
+        {true, true, by_kill},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ignores ? "a child that ignores the stop" : "a child that ends on it");
+        SCOPED_TRACE(c.by_look ? "waited for by a look" : "waited for by wait_for_child");
+        int end = run_in_bounded_child([&] { return release_a_wrapper(c.ignores, c.by_look); });
+        EXPECT_EQ(end, c.end) << "the wrapper's child " << wrapper_end_text(end);
+    }
 }
 
 // A program that is not there, or cannot be run, starts no child.
