@@ -308,6 +308,37 @@ TEST(ChildProcess, AWrappersChildEndsByTheStopOrWithTheWrappersGroup) {
     }
 }
 
+// A child released before it was waited for is killed and waited for by the release: nothing
+// of it is left to wait for, the handle is closed and the child is none. The control: a child
+// not yet released is there to be waited for.
+TEST(ChildProcess, AReleaseEndsAndWaitsForAChildNotWaitedFor) {
+    for (bool released : {false, true}) {
+        SCOPED_TRACE(released ? "released" : "not released");
+        ChildProcess child = start_sleeper();
+        ASSERT_GT(child.pid, 0);
+        const pid_t pid = child.pid;
+        if (released) {
+            release_child(child);
+            EXPECT_EQ(child.pid, 0);
+            EXPECT_EQ(child.handle, -1);
+        } else {
+            signal_child(child, SIGKILL);
+        }
+        siginfo_t info = {};
+        errno = 0;
+        bool left = waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) == 0;
+        EXPECT_EQ(left, !released);
+        EXPECT_EQ(errno, released ? ECHILD : 0);
+        int status = 0;
+        if (!released) {
+            EXPECT_TRUE(wait_for_child(child, status));
+            release_child(child);
+        } else if (left) {
+            waitpid(pid, &status, 0); // what the release left
+        }
+    }
+}
+
 // A program that is not there, or cannot be run, starts no child.
 TEST(ChildProcess, AProgramThatCannotRunStartsNothing) {
     char missing[] = "/nonexistent/vorlane-no-program", plain[] = "/etc/hostname";
