@@ -212,9 +212,9 @@ static WaitEnd wait_child(Mp4Writer* w, const ChildProcess& child, int file, int
     for (;;) {
         // Asked first: a quit seen during any wait takes the window away at once.
         bool quit = w && quit_asked(w);
-        pid_t got = waitpid(child.pid, &status, WNOHANG);
-        if (got == child.pid) return WaitEnd::ended;
-        if (got < 0 && errno != EINTR) return WaitEnd::timed_out;
+        bool ended = false;
+        if (!look_for_child_end(child, ended, status)) return WaitEnd::timed_out;
+        if (ended) return WaitEnd::ended;
         struct stat now = {};
         if (file >= 0 && fstat(file, &now) != 0) return WaitEnd::timed_out;
         if (file >= 0 && (now.st_size != last.st_size ||

@@ -124,6 +124,24 @@ bool not_waited_for(const ChildProcess& child) {
     return waitid(P_PID, id_t(child.pid), &info, any) == 0;
 }
 
+// Waits for the child to end (with WNOHANG in `options`, only looks whether it has) without
+// taking it away: ended, it still holds its number and with it its group's. What is left of
+// the group is killed then, so the kill reaches that group and no other, and only after it the
+// child is waited for, its status into `status`. 1 when it ended and was waited for, 0 when it
+// has not ended, -1 when it cannot be waited for (nothing is sent then).
+int end_group_and_wait(const ChildProcess& child, int options, int& status) {
+    status = 0;
+    if (child.pid <= 0) return -1;
+    siginfo_t info = {};
+    while (waitid(P_PID, id_t(child.pid), &info, WEXITED | WNOWAIT | options) != 0)
+        if (errno != EINTR) return -1;
+    if (info.si_pid != child.pid) return 0; // looked, and it has not ended
+    kill(-child.pid, SIGKILL);
+    while (waitpid(child.pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return 1;
+}
+
 } // namespace
 
 bool signal_child(const ChildProcess& child, int signal) {
@@ -137,15 +155,22 @@ bool signal_child(const ChildProcess& child, int signal) {
 }
 
 bool wait_for_child(const ChildProcess& child, int& status) {
-    status = 0;
-    if (child.pid <= 0) return false;
-    while (waitpid(child.pid, &status, 0) < 0)
-        if (errno != EINTR) return false;
-    return true;
+    return end_group_and_wait(child, 0, status) == 1;
+}
+
+bool look_for_child_end(const ChildProcess& child, bool& ended, int& status) {
+    int found = end_group_and_wait(child, WNOHANG, status);
+    ended = found == 1;
+    return found >= 0;
 }
 
 void release_child(ChildProcess& child) {
-    if (child.pid > 0) kill(-child.pid, SIGKILL);
+    if (child.pid > 0 && not_waited_for(child)) {
+        // Still this program's child, so its number is its own: it is ended and waited for.
+        kill(child.pid, SIGKILL);
+        int status = 0;
+        wait_for_child(child, status);
+    }
     if (child.handle >= 0) close(child.handle);
     child = {0, -1};
 }

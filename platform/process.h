@@ -37,23 +37,30 @@ struct ChildFiles {
 // limit fails with its reason). It leads a process group of its own. The child ends with this
 // program, however this one ends: the system kills it when its starter goes (its parent-death
 // signal), also after a signal no handler sees; what it started itself (a wrapper's ffmpeg)
-// has no such signal and ends when its input does. False, with no child, when it could not be
-// started.
+// has no such signal: it ends when its input does, or with its group once the child is waited
+// for. False, with no child, when it could not be started.
 bool start_child(char* const* argv, const ChildFiles& files, ChildProcess& child);
 // Sends `signal` once to the child and what it started: while the child is not yet waited for,
-// to its process group, which is its own (so a wrapper's ffmpeg is signalled with it); once it
-// was waited for, or when its group is gone, to the child alone through its handle, or, where
-// there is none, by its id only while it is still this program's child (so never to another
-// process that took its number). False when it is gone.
+// to its process group, which is its own (so a wrapper's ffmpeg is signalled with it); when its
+// group is gone, to the child alone through its handle, or, where there is none, by its id only
+// while it is still this program's child. Once it was waited for, nothing is sent (its handle
+// reaches no other process): its number, free then, may be another process's, also one that
+// leads a group of that number. False when it is gone.
 bool signal_child(const ChildProcess& child, int signal);
 // Waits for the child to end, as long as that takes (an interrupted wait goes on); its status
-// into `status`. False when it cannot be waited for (it was waited for elsewhere).
+// into `status`. What is left of its process group (what a wrapper started and that did not
+// end with it, such as an ffmpeg that ignores the request to stop) is killed first, while the
+// ended child still holds its number and with it the group's, so that group alone is reached;
+// only then is the child taken away and its number free. False when it cannot be waited for
+// (it was waited for elsewhere, where its group was not ended): nothing is sent then.
 bool wait_for_child(const ChildProcess& child, int& status);
-// Closes the child's handle and kills what is left of its process group (what a wrapper
-// started and that did not end with it, such as an ffmpeg that ignores the request to stop);
-// `child` is none after it. Called once the child was waited for: the group's number is held
-// by the system for as long as one of its processes lives, so the kill reaches only those (a
-// number freed is given out again only after the system went through all the others).
+// Looks whether the child has ended, without waiting: `ended` says so, and an ended child is
+// waited for as wait_for_child does (its group killed first, its status into `status`). False
+// when it cannot be waited for.
+bool look_for_child_end(const ChildProcess& child, bool& ended, int& status);
+// Closes the child's handle; `child` is none after it. A child not yet waited for is killed
+// and waited for first (with what is left of its group); once it was waited for, nothing is
+// sent.
 void release_child(ChildProcess& child);
 // The child's process handle (a pidfd), -1 where the system has none. Alone in its file
 // (platform/process_handle.cpp), so that a test program can link one that makes none.

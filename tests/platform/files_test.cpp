@@ -162,7 +162,8 @@ TEST(OpenRegularFile, OnlyRegularFilesOpenAndNothingWaits) {
 // A start removes the temporaries a killed program left: only plain files of the replace's own
 // naming (twelve digits 0-9 and a-f), unchanged for the age limit and locked by no running
 // program. A replace still open (locked), a new temporary, a link with that name (and what it
-// points to), a folder and every other name (a player's vorlane-mybackupfile.tmp) stay.
+// points to), a folder and every other name (a player's vorlane-mybackupfile.tmp, another
+// ending than .tmp, also one of the same length or in capitals) stay.
 TEST(FileReplace, AbandonedTemporariesAreRemovedAndNothingElse) {
     TempFolder tmp("vorlane_abandoned");
     ASSERT_FALSE(tmp.path.empty());
@@ -186,6 +187,12 @@ TEST(FileReplace, AbandonedTemporariesAreRemovedAndNothingElse) {
         {"vorlane-0123456789a.tmp", "file", old, false},       // one digit short
         {"vorlane-0123456789abc.tmp", "file", old, false},     // one digit more
         {"vorlane-0123456789ab.tmp.keep", "file", old, false},
+        {"vorlane-0123456789ab.tmx", "file", old, false},      // the length, another ending
+        {"vorlane-0123456789ab.tmP", "file", old, false},
+        {"vorlane-0123456789ab.TMP", "file", old, false},
+        {"vorlane-0123456789ab.tm~", "file", old, false},
+        {"vorlane-0123456789ab.tm", "file", old, false},       // the ending cut short
+        {"vorlane-0123456789a.tmpx", "file", old, false},      // the length, a longer ending
         {"vorlane-unfinished-Ab3dE5gH.video.mp4", "file", old, false}, // may be a kept video
         {"vorlane.ini", "file", old, false},
         {"target", "file", old, false},

@@ -39,9 +39,10 @@ bool next_pid_is(pid_t pid) {
 }
 
 // Another process that takes the number of a child waited for, not a child of this one (a
-// grandchild that outlives its parent): a signal by number would end it. It answers each byte
-// sent on `link` with one while it lives; once it has gone, the link's end is read. It is
-// killed when the case ends.
+// grandchild that outlives its parent) and leads a process group of its own, so the group's
+// number is that number too: a signal by number, or to the group of that number, would end it.
+// It answers each byte sent on `link` with one while it lives; once it has gone, the link's end
+// is read. It is killed when the case ends.
 struct Taker {
     pid_t pid = -1; // -1 when the system gave the number to another process
     int link = -1;
@@ -70,6 +71,7 @@ void take_number(pid_t pid, Taker& taker) {
         pid_t got = next_pid_is(pid) ? fork() : -1;
         if (got == 0) {
             close(told[1]);
+            if (setpgid(0, 0) != 0) _exit(1); // before its first answer
             char c;
             while (recv(link[1], &c, 1, 0) == 1)
                 if (send(link[1], &c, 1, MSG_NOSIGNAL) != 1) break;
@@ -91,48 +93,77 @@ void take_number(pid_t pid, Taker& taker) {
 } // namespace
 
 // A child is signalled while it is there; once it was waited for, a signal to it goes nowhere,
-// also when another process took its number since: that one is never hit. Each row runs
-// through the child's handle, and through the fallback by id that signals only a child not yet
-// waited for: with the handle closed by the case, and started with no handle at all, as on a
-// system without process handles.
+// also when another process took its number since and leads a group of that number: that one
+// is never hit, neither by a signal nor by the release. Each row runs through the child's
+// handle, and through the fallback by id that signals only a child not yet waited for: with the
+// handle closed by the case, and started with no handle at all, as on a system without process
+// handles. The child is waited for by wait_for_child, by look_for_child_end once it ended (a
+// look before that finds it running), or elsewhere (by the case itself), after which the wait
+// finds nothing and nothing is sent.
 TEST(ChildProcess, ASignalNeverReachesAProcessThatTookTheNumberOfAChildWaitedFor) {
     enum Handle { kept, closed, never_made };
-    int untaken = 0; // rows whose child's number the system gave to no process of the case
-    for (Handle handle : {kept, closed, never_made}) {
-        SCOPED_TRACE(handle == kept     ? "through the handle"
-                     : handle == closed ? "with the handle closed"
-                                        : "started without a handle");
-        children_without_handles = handle == never_made;
-        ChildProcess child = start_sleeper();
-        children_without_handles = false;
-        ASSERT_GT(child.pid, 0);
-        if (handle == closed && child.handle >= 0) close(child.handle), child.handle = -1;
-        if (handle != kept) {
-            EXPECT_EQ(child.handle, -1);
-        }
-        EXPECT_TRUE(signal_child(child, 0));
-        EXPECT_TRUE(signal_child(child, SIGKILL));
-        int status = 0;
-        ASSERT_TRUE(wait_for_child(child, status));
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-        EXPECT_FALSE(signal_child(child, SIGKILL)); // waited for: gone
-        EXPECT_FALSE(wait_for_child(child, status));
-        Taker other;
-        take_number(child.pid, other);
-        if (other.pid != child.pid) {
+    enum Waiter { waiting, looking, elsewhere };
+    int rows = 0, untaken = 0; // untaken: rows whose number went to no process of the case
+    for (Handle handle : {kept, closed, never_made})
+        for (Waiter waiter : {waiting, looking, elsewhere}) {
+            SCOPED_TRACE(handle == kept     ? "through the handle"
+                         : handle == closed ? "with the handle closed"
+                                            : "started without a handle");
+            SCOPED_TRACE(waiter == waiting   ? "waited for by wait_for_child"
+                         : waiter == looking ? "waited for by a look once it ended"
+                                             : "waited for elsewhere");
+            rows++;
+            children_without_handles = handle == never_made;
+            ChildProcess child = start_sleeper();
+            children_without_handles = false;
+            ASSERT_GT(child.pid, 0);
+            if (handle == closed && child.handle >= 0) close(child.handle), child.handle = -1;
+            if (handle != kept) {
+                EXPECT_EQ(child.handle, -1);
+            }
+            EXPECT_TRUE(signal_child(child, 0));
+            int status = 0;
+            bool ended = true;
+            if (waiter == looking) {
+                EXPECT_TRUE(look_for_child_end(child, ended, status));
+                EXPECT_FALSE(ended); // it runs
+            }
+            EXPECT_TRUE(signal_child(child, SIGKILL));
+            if (waiter == waiting) {
+                ASSERT_TRUE(wait_for_child(child, status));
+            } else if (waiter == looking) {
+                siginfo_t info = {};
+                while (waitid(P_PID, id_t(child.pid), &info, WEXITED | WNOWAIT) != 0)
+                    ASSERT_EQ(errno, EINTR);
+                ASSERT_TRUE(look_for_child_end(child, ended, status));
+                EXPECT_TRUE(ended);
+            } else {
+                ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
+            }
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            EXPECT_FALSE(signal_child(child, SIGKILL)); // waited for: gone
+            EXPECT_FALSE(wait_for_child(child, status));
+            EXPECT_FALSE(look_for_child_end(child, ended, status));
+            Taker other;
+            take_number(child.pid, other);
+            if (other.pid != child.pid) {
+                release_child(child);
+                untaken++;
+                continue;
+            }
+            ASSERT_TRUE(other.answers()); // the one with the number is there
+            EXPECT_EQ(getpgid(other.pid), other.pid); // and leads the group of that number
+            EXPECT_FALSE(signal_child(child, SIGKILL));
+            EXPECT_TRUE(other.answers()) << "the signal reached the process with the number";
+            EXPECT_FALSE(wait_for_child(child, status));
+            EXPECT_FALSE(look_for_child_end(child, ended, status));
+            EXPECT_TRUE(other.answers()) << "the wait reached the process with the number";
             release_child(child);
-            untaken++;
-            continue;
+            EXPECT_TRUE(other.answers()) << "the release reached the process with the number";
         }
-        ASSERT_TRUE(other.answers()); // the one with the number is there
-        EXPECT_FALSE(signal_child(child, SIGKILL));
-        EXPECT_TRUE(other.answers()) << "the signal reached the process with the number";
-        release_child(child);
-        EXPECT_TRUE(other.answers()) << "the release reached the process with the number";
-    }
     if (untaken) {
-        GTEST_SKIP() << "in " << untaken << " of 3 rows the system gave the number to no "
-                     << "process made for the case";
+        GTEST_SKIP() << "in " << untaken << " of " << rows << " rows the system gave the "
+                     << "number to no process made for the case";
     }
 }
 
@@ -187,25 +218,27 @@ TEST(ChildProcess, EachSignalReachesTheChildOnce) {
 
 namespace {
 
-// What the wrapper's step in a child process found.
-enum WrapperEnd { ended = 0, not_started, no_number, wrapper_not_ended, left_running };
+// How the wrapper's child was found to end by the wrapper's step in a child process.
+enum WrapperEnd { by_stop = 0, by_kill, left_running, not_started, no_number, wrapper_not_ended };
 
-// Starts a wrapper (a shell) whose child ignores the request to stop and says its number, asks
-// the wrapper to stop, waits for it and releases it. The step's process takes in what the
-// wrapper leaves behind, so it can see whether the wrapper's child ended: stopped, a child
-// that lives says so at once, and one that was killed is never stopped.
-int release_a_wrapper_whose_child_ignores_the_stop() {
+// Starts a wrapper (a shell) whose child says its number and then ignores the request to stop
+// or not, asks the wrapper to stop, waits for it (by wait_for_child, or by a look once it
+// ended) and releases it. The step's process takes in what the wrapper leaves behind, so it can
+// see how the wrapper's child ended: stopped, a child that lives says so at once, and one that
+// ended is never stopped but gives the signal that ended it.
+int release_a_wrapper(bool child_ignores_stop, bool by_look) {
     if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) return not_started;
     int told[2];
     if (pipe2(told, O_CLOEXEC) != 0) return not_started;
     char shell[] = "/bin/sh", command[] = "-c",
-         script[] = "sh -c 'trap \"\" TERM; echo $$ >&2; exec sleep 600' & wait";
-    char* argv[] = {shell, command, script, nullptr};
+         ignoring[] = "sh -c 'trap \"\" TERM; echo $$ >&2; exec sleep 600' & wait",
+         ending[] = "sh -c 'echo $$ >&2; exec sleep 600' & wait";
+    char* argv[] = {shell, command, child_ignores_stop ? ignoring : ending, nullptr};
     ChildProcess wrapper = {0, -1};
     bool started = start_child(argv, ChildFiles{-1, told[1], nullptr, 0}, wrapper);
     close(told[1]);
     if (!started) return not_started;
-    pid_t inner = atoi(read_line(told[0]).c_str()); // it ignores the stop from here on
+    pid_t inner = atoi(read_line(told[0]).c_str()); // it ignores the stop from here on, or not
     close(told[0]);
     if (inner <= 0) {
         signal_child(wrapper, SIGKILL);
@@ -216,29 +249,94 @@ int release_a_wrapper_whose_child_ignores_the_stop() {
     }
     signal_child(wrapper, SIGTERM);
     int status = 0;
-    bool waited = wait_for_child(wrapper, status);
+    bool waited = false;
+    if (by_look) {
+        siginfo_t info = {};
+        while (waitid(P_PID, id_t(wrapper.pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+        }
+        bool ended = false;
+        waited = look_for_child_end(wrapper, ended, status) && ended;
+    } else {
+        waited = wait_for_child(wrapper, status);
+    }
     release_child(wrapper);
     if (!waited || !WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM) return wrapper_not_ended;
     kill(inner, SIGSTOP);
     siginfo_t info = {};
     while (waitid(P_PID, id_t(inner), &info, WEXITED | WSTOPPED) != 0 && errno == EINTR) {
     }
-    if (info.si_code == CLD_KILLED && info.si_status == SIGKILL) return ended;
+    if (info.si_code == CLD_KILLED && info.si_status == SIGTERM) return by_stop;
+    if (info.si_code == CLD_KILLED && info.si_status == SIGKILL) return by_kill;
     kill(inner, SIGKILL);
     while (waitid(P_PID, id_t(inner), &info, WEXITED) != 0 && errno == EINTR) {
     }
     return left_running;
 }
 
+const char* wrapper_end_text(int end) {
+    return end == by_stop             ? "ended by the stop"
+           : end == by_kill           ? "killed with the wrapper's group"
+           : end == left_running      ? "still ran"
+           : end == wrapper_not_ended ? "(the wrapper did not stop)"
+           : end == no_number         ? "(it said no number)"
+                                      : "(the wrapper did not start)";
+}
+
 } // namespace
 
-// A wrapper ends with what it started: its child, which ignores the request to stop and
-// outlives it, is killed when the wrapper is released.
-TEST(ChildProcess, AWrappersChildThatIgnoresTheStopEndsWithItsRelease) {
-    int end = run_in_bounded_child(release_a_wrapper_whose_child_ignores_the_stop);
-    EXPECT_EQ(end, ended) << (end == left_running        ? "the wrapper's child still ran"
-                              : end == wrapper_not_ended ? "the wrapper did not stop"
-                                                         : "the wrapper did not start");
+// A wrapper ends with what it started. The request to stop reaches the wrapper's child with it
+// (their process group is signalled): a child that ends on it ends by it. A child that ignores
+// it and outlives the wrapper is killed with the wrapper's group once the wrapper is waited
+// for, whether by wait_for_child or by a look once it ended.
+TEST(ChildProcess, AWrappersChildEndsByTheStopOrWithTheWrappersGroup) {
+    struct Case {
+        bool ignores;
+        bool by_look;
+        int end;
+    };
+    const Case cases[] = {
+        {false, false, by_stop},
+        {false, true, by_stop},
+        {true, false, by_kill},
+        {true, true, by_kill},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ignores ? "a child that ignores the stop" : "a child that ends on it");
+        SCOPED_TRACE(c.by_look ? "waited for by a look" : "waited for by wait_for_child");
+        int end = run_in_bounded_child([&] { return release_a_wrapper(c.ignores, c.by_look); });
+        EXPECT_EQ(end, c.end) << "the wrapper's child " << wrapper_end_text(end);
+    }
+}
+
+// A child released before it was waited for is killed and waited for by the release: nothing
+// of it is left to wait for, the handle is closed and the child is none. The control: a child
+// not yet released is there to be waited for.
+TEST(ChildProcess, AReleaseEndsAndWaitsForAChildNotWaitedFor) {
+    for (bool released : {false, true}) {
+        SCOPED_TRACE(released ? "released" : "not released");
+        ChildProcess child = start_sleeper();
+        ASSERT_GT(child.pid, 0);
+        const pid_t pid = child.pid;
+        if (released) {
+            release_child(child);
+            EXPECT_EQ(child.pid, 0);
+            EXPECT_EQ(child.handle, -1);
+        } else {
+            signal_child(child, SIGKILL);
+        }
+        siginfo_t info = {};
+        errno = 0;
+        bool left = waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) == 0;
+        EXPECT_EQ(left, !released);
+        EXPECT_EQ(errno, released ? ECHILD : 0);
+        int status = 0;
+        if (!released) {
+            EXPECT_TRUE(wait_for_child(child, status));
+            release_child(child);
+        } else if (left) {
+            waitpid(pid, &status, 0); // what the release left
+        }
+    }
 }
 
 // A program that is not there, or cannot be run, starts no child.
