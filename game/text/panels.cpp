@@ -81,12 +81,16 @@ template <const Panel& p> void draw() {
     charge(16 + 8); // move.w abs,d0; andi.w #$F,d0
     copy_table_block(uint16_t(b + 2), 0, panel_weapon_icons, weapon & 0x0F, 3, 1);
 
+    // The ball icon's entry: the ball-in-use arm follows the bne.s and jumps past the balls'
+    // test with bra.s; of the balls' arms, the one of entry 1 follows the beq.s and jumps past
+    // the moveq #0 with bra.s, and the one of entry 0 falls through to the copy.
     uint32_t entry;
     charge(20); // cmpi.w #5,abs
     if (!bne_s(state != 5)) {
         uint16_t anim = ram_read16(hud_anim_counter);
         charge(16 + 10 + 8 + 4); // move.w abs,d0; lsr.w #2,d0; andi.w #3,d0; addq.w #1,d0
         entry = 1 + ((anim >> 2) & 3);
+        charge_bra(); // bra.s past the balls' test to the copy
     } else {
         uint16_t balls = ram_read16(p.record + player_record::balls);
         charge(16); // tst.w balls
@@ -96,7 +100,7 @@ template <const Panel& p> void draw() {
         } else {
             entry = 1;
             charge(4); // moveq #1,d0
-            charge_bra();
+            charge_bra(); // bra.s past the moveq #0 to the copy
         }
     }
     copy_table_block(uint16_t(b + 6), 0, p.ball_icons, entry, 1, 1);

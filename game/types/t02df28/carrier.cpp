@@ -70,22 +70,32 @@ void object_02E7C0_anim_fire_step(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!anim_byte_step<gun_animation>(r)) return cycle_charge_return();
     uint16_t frame = object_read16(a0, slot::sprite_code);
-    charge(12 + 8); // move.w $26(a0),d0; cmpi.w #$98C,d0; beq.s
-    bool right = beq_s(frame == 0x98C);
-    if (!right) {
+    charge(12 + 8); // move.w $26(a0),d0; cmpi.w #$98C,d0
+    // Each frame's beq.s is taken to its side's loads: the x step in d2 and the shot's word
+    // +0x4A in d3, which outlast the spawn (it uses d0, d1 and a1 to a3); the +x side's loads
+    // jump past the -x side's to the spawn with bra.s, as the sibling side part at 0x036F0E
+    // loads its side's values before its shot's spawn.
+    if (beq_s(frame == 0x98C)) {
+        r.d[2] = 24;
+        r.d[3] = 92;
+        charge(4 + 4); // moveq #24,d2; moveq #92,d3
+        charge_bra(); // bra.s past the -x side's loads to the spawn
+    } else {
         charge(8); // cmpi.w #$98A,d0
         if (!beq_s(frame == 0x98A)) return cycle_charge_return();
+        r.d[2] = sign_extend8(uint8_t(-24));
+        r.d[3] = 96;
+        charge(4 + 4); // moveq #-24,d2; moveq #96,d3
     }
     uint32_t shot = spawn_shot(r);
     charge(4); // tst.l d0 (the spawn's result); beq.s
     if (beq_s(shot == 0)) return cycle_charge_return();
-    int16_t dx = right ? 24 : -24;
-    object_write16(shot, slot::x, uint16_t(object_read16(shot, slot::x) + dx));
+    object_write16(shot, slot::x, uint16_t(object_read16(shot, slot::x) + r.d[2]));
+    charge(16); // add.w d2,8(a1)
     object_write16(shot, slot::y, uint16_t(object_read16(shot, slot::y) + 40));
-    charge(20 + 20); // addi.w #24,8(a1); addi.w #40,$C(a1)
+    charge(20); // addi.w #40,$C(a1)
     put16(shot, thrown_param_a, 40);
-    if (right) put16(shot, thrown_param_b, 92);
-    else put16(shot, thrown_param_b, 96);
+    put16_reg(shot, thrown_param_b, uint16_t(r.d[3]));
     put_address(shot, thrown_by, a0);
     sound(r, 0x6B);
     cycle_charge_return();

@@ -230,6 +230,59 @@ TEST(TextPanels, WeaponTimeArmsTakeTheTimeOfTheirInstructions) {
     EXPECT_EQ(int64_t(with_count) - int64_t(without), int64_t(count_arm) - int64_t(zero_arm));
 }
 
+// The ball icon's three arms, on boards that differ only in the state and the balls: the
+// states 5 and 0x15 show the same picture (entry 5), and the balls' number is converted and
+// printed by callees timed alone on the same board (bin_to_bcd, print_bcd_digits_at_cursor),
+// so each run less those callees differs from another only by its arm's own instructions.
+// cmpi.w #5,abs.l 20, then: with a ball in use, bne.s not taken 8, move.w abs.l,d0 16,
+// lsr.w #2,d0 10, andi.w #3,d0 8, addq.w #1,d0 4 and bra.s 10 past the balls' test; else
+// bne.s taken 10, tst.w abs.l 16 and either (balls) beq.s not taken 8, moveq #1,d0 4 and
+// bra.s 10 past the moveq #0, or (no balls) beq.s taken 10 and moveq #0,d0 4. Every arm
+// meets the others at the copy of entry 1 (the animation's first frame, and the balls' icon)
+// or 0.
+TEST(TextPanels, BallIconArmsTakeTheTimeOfTheirInstructions) {
+    struct Case {
+        const char* what;
+        uint16_t state, balls;
+        uint32_t entry;
+        int64_t arm;
+    };
+    const Case cases[] = {
+        {"ball in use", 5, 9, 1, 20 + 8 + 16 + 10 + 8 + 4 + 10},
+        {"balls", 0x15, 9, 1, 20 + 10 + 16 + 8 + 4 + 10},
+        {"no balls", 0x15, 0, 0, 20 + 10 + 16 + 10 + 4},
+    };
+    SyntheticRom rom = panel_rom();
+    int64_t first_rest = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int64_t run = 0, balls_number = 0;
+        {
+            RoutineHarness h(rom, false);
+            fill_cells(0x7777);
+            h.ram.w16(text::hud_anim_counter, 0);
+            player(h, 0, 4, c.balls, 42, c.state, 6);
+            h.mark();
+            draw_player1_panel();
+            run = int64_t(h.cycles());
+            EXPECT_TRUE(block_at(18, 0, 2, 2, ball_icons[0], c.entry));
+        }
+        {
+            RoutineHarness h(rom, false);
+            h.ram.w16(text::text_cursor_row, 18);
+            h.ram.w16(text::text_cursor_col, 2);
+            uint32_t a1 = 0;
+            h.mark();
+            bin_to_bcd(c.balls);
+            print_bcd_digits_at_cursor(8, 0x0000, a1);
+            balls_number = int64_t(h.cycles());
+        }
+        const int64_t rest = run - balls_number - c.arm;
+        if (&c == &cases[0]) first_rest = rest;
+        EXPECT_EQ(rest, first_rest);
+    }
+}
+
 TEST(TextPanels, WeaponTimeZeroBallAnimationAndQuarterRate) {
     SyntheticRom rom = panel_rom();
     RoutineHarness h(rom, false);

@@ -48,11 +48,13 @@ TEST(HomingHandlers, SideDistanceFreesAtEachTypesLimit) {
 }
 
 // A state routine that moves on to a new state below 0x100 gets the hit routine of the new
-// state in the same frame; a state of 0x100 or more never reaches the hit table.
+// state in the same frame; a state of 0x100 or more never reaches the hit table, even where
+// the long at that offset names the hit routine.
 TEST(HomingHandlers, HitTableIsReadWithTheStateTheRoutineLeft) {
     SyntheticRom rom = homing_rom(0x028446);         // pause_16_frames: state 0xA8 after 16
     rom.put32(hit_table + 0xA8, 0x028BAA);           // the hit routine in the new state only
     rom.put32(hit_table + 0xFC, 0x028BAA);
+    rom.put32(hit_table + 0x100, 0x028BAA);          // the long just past the table
     RoutineHarness h(rom);
     put_enemy(h.ram);
     h.ram.w8(own + 0x31, 15); // the pause ends in this frame

@@ -144,6 +144,81 @@ TEST_F(StageObjectTest, GunAnimatesFiresAtTwoFramesAndGoesOnWithItsSecondList) {
     EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0x977 + 7);
 }
 
+// The animation step's paths after the frame's compare, on boards that differ only in the
+// frame the step takes: each run less its callees (spawn_child_object and request_sound, timed
+// alone on the same board) differs from the run that fires nothing by its path's own
+// instructions. No fire: beq.s not taken 8, cmpi.w #$98A,d0 8, beq.s not taken 8, rts 16.
+// Frame 0x98C: beq.s taken 10, moveq #24,d2 4, moveq #92,d3 4, bra.s 10; frame 0x98A: beq.s
+// not taken 8, cmpi.w 8, beq.s taken 10, moveq #-24,d2 4, moveq #96,d3 4. Then both: move.w
+// #$25C0,d0 8, jsr abs.l 20, beq.s not taken 8; tst.l d0 4, beq.s not taken 8; add.w d2,8(a1)
+// 16, addi.w #40,$C(a1) 20, move.w #40,$48(a1) 16, move.w d3,$4A(a1) 12, move.l a0,$4C(a1)
+// 16; moveq #$6B,d0 4, jsr abs.l 20; rts 16.
+TEST_F(StageObjectTest, GunFirePathsTakeTheTimeOfTheirInstructions) {
+    constexpr int64_t fired = 8 + 20 + 8 + 4 + 8 + 16 + 20 + 16 + 12 + 16 + 4 + 20 + 16;
+    struct Case {
+        const char* what;
+        uint16_t index; // anim_index before the step: the byte at list + index + 1
+        uint16_t frame;
+        int64_t path;
+        int16_t dx;
+        uint16_t param_b;
+    };
+    const Case cases[] = {
+        {"no fire", 0xFFFF, 0x978, 8 + 8 + 8 + 16, 0, 0},
+        {"+x", 0, 0x98C, 10 + 4 + 4 + 10 + fired, 24, 92},
+        {"-x", 1, 0x98A, 8 + 8 + 10 + 4 + 4 + fired, -24, 96},
+    };
+    SyntheticRom rom = stage_rom(2, 1);
+    rom.put_bytes(0x02EAE8, {0x01, 0x15, 0x13, 0x00}); // 0x978, 0x98C, 0x98A
+    auto board = [](const RoutineHarness& h, uint16_t index) {
+        start_game(h.ram);
+        put_pair(h.ram, 28, 8);
+        h.ram.w16(own + slot::x, 0x200);
+        h.ram.w16(own + stage_objects::sprite_base, 0x977);
+        h.ram.w16(own + stage_objects::anim_timer, 0); // the step acts
+        h.ram.w16(own + stage_objects::anim_index, index);
+    };
+    int64_t base = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool fires = c.dx != 0;
+        int64_t run = 0, callees = 0;
+        {
+            RoutineHarness h(rom);
+            board(h, c.index);
+            M68kRegs regs{};
+            regs.a[0] = own;
+            h.mark();
+            object_02E7C0_anim_fire_step(regs);
+            run = int64_t(h.cycles());
+            EXPECT_EQ(h.ram.r16(own + slot::sprite_code), c.frame);
+            EXPECT_EQ(children(2, 0x25C0), fires ? 1u : 0u);
+            if (fires) {
+                uint32_t s = pool_slot(1);
+                EXPECT_EQ(h.ram.r16(s + slot::x), uint16_t(0x200 + c.dx));
+                EXPECT_EQ(h.ram.r16(s + 0x4A), c.param_b);
+            }
+        }
+        if (fires) {
+            RoutineHarness h(rom);
+            board(h, c.index);
+            M68kRegs regs{};
+            regs.a[0] = own;
+            regs.d[0] = 0x25C0;
+            uint32_t z = 0;
+            h.mark();
+            spawn_child_object(regs.d[0], regs.d[1], regs.a[0], regs.a[1], regs.a[2],
+                               regs.a[3], z);
+            uint32_t d0 = 0x6B;
+            request_sound(d0);
+            callees = int64_t(h.cycles());
+        }
+        const int64_t rest = run - callees - c.path;
+        if (&c == &cases[0]) base = rest;
+        EXPECT_EQ(rest, base);
+    }
+}
+
 TEST_F(StageObjectTest, GunBobsOnEvenFramesAndHoldsInStateTwelve) {
     SyntheticRom rom = stage_rom();
     rom.put16(0x02E9B4, 3).put16(0x02E9B6, 0xFFFE).put16(0x02E9B8, 0);

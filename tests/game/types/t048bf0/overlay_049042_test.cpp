@@ -66,6 +66,33 @@ TEST_F(OverlayTest, OverlayFollowsTheBossAndFreesItselfWhenItIsDestroyed) {
     }
 }
 
+// While the boss is open the overlay steps its frame every 8 frames, 2 -> 1 -> 0 -> 2 (a step
+// from 0 starts again at 2), and shows the open sprite of the fan index plus the frame; between
+// steps its sprite code stays as the last step wrote it.
+TEST_F(OverlayTest, OpenAnimationStepsItsFrameTwoOneZeroEveryEightFrames) {
+    constexpr uint16_t open_sprite = 0x0C40;
+    SyntheticRom rom = family_rom();
+    rom.put16(0x0491C6 + 2 * (9 - 6), open_sprite); // the open sprite of fan index 9
+    RoutineHarness h(rom);
+    place(h.ram, boss, 0x40, 32);
+    h.ram.w16(boss + slot::sprite_code, 0x0D26);
+    h.ram.w8(boss + 0x4F, 0x20); // open, no fan request
+    h.ram.w8(boss + 0x36, 9);
+    place(h.ram, own, 0x84, 0);
+    h.ram.w32(own + slot::link, boss);
+    h.ram.w16(own + 0x32, 2);
+    h.ram.w16(own + 0x34, 0); // the first frame steps
+    h.ram.w16(own + slot::sprite_code, 0x1111);
+    const uint16_t step_frames[] = {1, 0, 2, 1, 0, 2, 1};
+    for (int f = 0; f < 8 * 7; ++f) {
+        run<object_049042_update>(own);
+        uint16_t frame = step_frames[f / 8];
+        ASSERT_EQ(h.ram.r16(own + 0x32), frame) << f;
+        ASSERT_EQ(h.ram.r16(own + slot::sprite_code), open_sprite + frame) << f;
+    }
+    EXPECT_EQ(h.ram.r16(own + 0x34), 0); // the 56th frame is the last before a step
+}
+
 TEST_F(OverlayTest, MarkerShowsNothingNewUntilTheBossIsAtStateThirtyTwo) {
     SyntheticRom rom = family_rom();
     RoutineHarness h(rom);
