@@ -1,6 +1,7 @@
 // The window's events: quit, controllers, the hotkeys, and the menu's events and actions.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "host/audio.h"
 #include "host/menu.h"
@@ -203,9 +204,14 @@ MenuLeaves menu_leaves(int action) {
 
 bool queued_events_quit(bool menu_open) {
     SDL_PumpEvents();
-    SDL_Event events[256];
-    if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
-    int n = SDL_PeepEvents(events, 256, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (SDL_HasEvent(SDL_QUIT)) return true;
+    // The whole queue, however long it is: a buffer the queue fills is grown and the queue
+    // read again (the queue holds at most 65,535 events).
+    std::vector<SDL_Event> events(256);
+    int n;
+    while ((n = SDL_PeepEvents(events.data(), int(events.size()), SDL_PEEKEVENT, SDL_FIRSTEVENT,
+                               SDL_LASTEVENT)) == int(events.size()))
+        events.resize(events.size() * 2);
     // The menu is tried on its own record and a copy of the settings; the record is put back
     // after, and its updater starts nothing meanwhile.
     MenuState kept = menu_state;
@@ -214,16 +220,16 @@ bool queued_events_quit(bool menu_open) {
     menu_state.updater = &trial_updater;
     bool quits = false;
     for (int i = 0; i < n && !quits; i++) {
+        const SDL_Event& e = events[size_t(i)];
         // The controllers' own events go before the menu's, as in poll_events.
-        if (events[i].type == SDL_CONTROLLERDEVICEADDED ||
-            events[i].type == SDL_CONTROLLERDEVICEREMOVED)
+        if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED)
             continue;
-        EventTurn turn = event_turn(events[i], menu_open);
+        EventTurn turn = event_turn(e, menu_open);
         if (turn == EventTurn::quits) {
             quits = true;
         } else if (menu_open) {
             int changes = 0;
-            MenuLeaves leaves = menu_leaves(menu_handle_event(events[i], settings, changes));
+            MenuLeaves leaves = menu_leaves(menu_handle_event(e, settings, changes));
             quits = leaves == MenuLeaves::quit;
             menu_open = leaves == MenuLeaves::open;
         } else if (turn == EventTurn::opens_menu) {
