@@ -8,14 +8,15 @@
 #include "host/program.h"
 #include "host/replays.h"
 
-int hotkey_binding(int32_t code) {
+namespace {
+
+// The hotkey the key `code` is bound to in `settings`, as hotkey_binding.
+int hotkey_binding_in(const Settings& settings, int32_t code) {
     for (int k = key_menu; k <= key_quit; ++k)
-        for (int32_t c : host.settings.keys[k].scancodes)
+        for (int32_t c : settings.keys[k].scancodes)
             if (c != 0 && c == code) return k;
     return -1;
 }
-
-namespace {
 
 void open_menu_now() {
     replay_list_refresh();
@@ -156,19 +157,25 @@ void menu_event(const SDL_Event& event) {
 
 } // namespace
 
-EventTurn event_turn(const SDL_Event& e, bool menu_open) {
+int hotkey_binding(int32_t code) { return hotkey_binding_in(host.settings, code); }
+
+EventTurn event_turn(const SDL_Event& e, bool menu_open, const Settings& settings) {
     if (e.type == SDL_QUIT) return EventTurn::quits;
     if (menu_open) return EventTurn::none; // the menu takes it (its own quit is an action)
     if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-        int binding = hotkey_binding(e.key.keysym.scancode);
+        int binding = hotkey_binding_in(settings, e.key.keysym.scancode);
         return binding == key_quit   ? EventTurn::quits
                : binding == key_menu ? EventTurn::opens_menu
                                      : EventTurn::none;
     }
     if (e.type == SDL_CONTROLLERBUTTONDOWN)
-        for (const PadInput& in : host.settings.menu_pad.inputs)
+        for (const PadInput& in : settings.menu_pad.inputs)
             if (in.kind == 1 && in.code == e.cbutton.button) return EventTurn::opens_menu;
     return EventTurn::none;
+}
+
+EventTurn event_turn(const SDL_Event& e, bool menu_open) {
+    return event_turn(e, menu_open, host.settings);
 }
 
 namespace {
@@ -213,7 +220,9 @@ bool queued_events_quit(bool menu_open) {
                                SDL_LASTEVENT)) == int(events.size()))
         events.resize(events.size() * 2);
     // The menu is tried on its own record and a copy of the settings; the record is put back
-    // after, and its updater starts nothing meanwhile.
+    // after, and its updater starts nothing meanwhile. Every event is judged with the copy:
+    // the bindings the queued keys changed in the menu (a key captured, ALL TO DEFAULTS) are
+    // those the frame loop will judge the keys after them with.
     MenuState kept = menu_state;
     Settings settings = host.settings;
     reporting_updater = &menu_updater();
@@ -224,7 +233,7 @@ bool queued_events_quit(bool menu_open) {
         // The controllers' own events go before the menu's, as in poll_events.
         if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED)
             continue;
-        EventTurn turn = event_turn(e, menu_open);
+        EventTurn turn = event_turn(e, menu_open, settings);
         if (turn == EventTurn::quits) {
             quits = true;
         } else if (menu_open) {

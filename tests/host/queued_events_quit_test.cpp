@@ -21,18 +21,24 @@ using namespace menu_feed;
 using Queue = std::vector<Ev>;
 
 const Ev f10 = key(SDL_SCANCODE_F10), f10_held = key(SDL_SCANCODE_F10, true),
-         key_w = key(SDL_SCANCODE_W), key_p = key(SDL_SCANCODE_P), f6 = key(SDL_SCANCODE_F6);
+         key_q = key(SDL_SCANCODE_Q), key_m = key(SDL_SCANCODE_M), key_w = key(SDL_SCANCODE_W),
+         key_p = key(SDL_SCANCODE_P), f6 = key(SDL_SCANCODE_F6);
 const Ev motion = pointer_motion(), closed = window_close();
 const Ev guide = button(SDL_CONTROLLER_BUTTON_GUIDE), pad_y = button(SDL_CONTROLLER_BUTTON_Y),
          pad_up = button(SDL_CONTROLLER_BUTTON_DPAD_UP), pad_a = button(SDL_CONTROLLER_BUTTON_A);
 
 // Where the open menu stands when the events are queued: the path from RESUME of a fresh
-// menu, and the label of the item it ends on.
+// menu, and the label of the item it ends on. Controls page rows: 1 UP of player 1, 28 MENU,
+// 36 QUIT, 38 ALL TO DEFAULTS, 39 BACK.
 struct Place {
     Queue path;
     const char* label;
 };
 const Place at_resume = {{}, "RESUME"};
+const Place at_quit_binding = {to_controls + repeat(up, 3), "QUIT"};
+const Place at_menu_binding = {to_controls + repeat(up, 11), "MENU"};
+const Place at_all_defaults = {to_controls + repeat(up, 2), "ALL TO DEFAULTS"};
+const Place at_player_up = {to_controls, "UP"};
 
 // What of the menu's record the trial may not change.
 struct MenuRecord {
@@ -146,9 +152,12 @@ protected:
 };
 
 // The quit key is F10 unless a row says otherwise; the menu key Escape and F1, as by default.
-// Escape on the main page resumes; window keys do nothing while the menu is open.
-TEST_F(QueuedEventsQuit, AQuitIsSeenWhereverItStandsInTheQueue) {
-    const SDL_Scancode f10_quits = SDL_SCANCODE_F10, none = SDL_SCANCODE_UNKNOWN;
+// Escape on the main page resumes; window keys do nothing while the menu is open; a key
+// captured for a binding replaces it whole; ALL TO DEFAULTS leaves no quit key (it has none by
+// default); a controller button while a window key is captured is no binding.
+TEST_F(QueuedEventsQuit, AQuitIsSeenWhereverItStandsAndWithTheBindingsTheQueueSet) {
+    const SDL_Scancode f10_quits = SDL_SCANCODE_F10, none = SDL_SCANCODE_UNKNOWN,
+                       m_menu = SDL_SCANCODE_M;
     struct Row {
         const char* what;
         SDL_Scancode quit_key, menu_key;
@@ -198,6 +207,37 @@ TEST_F(QueuedEventsQuit, AQuitIsSeenWhereverItStandsInTheQueue) {
          nullptr, {guide, pad_up, pad_a}, true},
         {"a button that is not the menu button, then the pad's path to QUIT", f10_quits, none,
          0, nullptr, {pad_y, pad_up, pad_a}, false},
+        // The quit and menu keys rebound in the queue.
+        {"the quit key rebound to Q, then F10", f10_quits, none, 0, &at_quit_binding,
+         {enter, key_q, esc, esc, f10}, false},
+        {"the quit key rebound to Q, then Q", f10_quits, none, 0, &at_quit_binding,
+         {enter, key_q, esc, esc, key_q}, true},
+        {"the quit key's capture cancelled, then F10", f10_quits, none, 0, &at_quit_binding,
+         {enter, esc, esc, esc, f10}, true},
+        {"the quit key's capture cancelled, then Q", f10_quits, none, 0, &at_quit_binding,
+         {enter, esc, esc, esc, key_q}, false},
+        {"the menu key rebound to M, then Escape and F10", f10_quits, none, 0, &at_menu_binding,
+         {enter, key_m, esc, esc, esc, f10}, true},
+        {"the menu key's capture cancelled, then Escape and F10", f10_quits, none, 0,
+         &at_menu_binding, {enter, esc, esc, esc, esc, f10}, false},
+        // ALL TO DEFAULTS chosen in the queue.
+        {"ALL TO DEFAULTS, then F10", f10_quits, none, 0, &at_all_defaults,
+         {enter, esc, esc, f10}, false},
+        {"ALL TO DEFAULTS passed over, then F10", f10_quits, none, 0, &at_all_defaults,
+         {esc, esc, f10}, true},
+        {"ALL TO DEFAULTS gives Escape back to the menu: QUIT chosen", f10_quits, m_menu, 0,
+         &at_all_defaults, Queue{enter, esc, esc, esc} + repeat(down, 3) + Queue{enter}, true},
+        {"ALL TO DEFAULTS passed over: Escape is no menu key", f10_quits, m_menu, 0,
+         &at_all_defaults, Queue{esc, esc, esc} + repeat(down, 3) + Queue{enter}, false},
+        // Controller buttons captured.
+        {"a button while the menu key is captured, then that button and F10", f10_quits, none,
+         0, &at_menu_binding, {enter, pad_y, esc, esc, esc, pad_y, f10}, true},
+        {"a button while the menu key is captured, then the menu button and F10", f10_quits,
+         none, 0, &at_menu_binding, {enter, pad_y, esc, esc, esc, guide, f10}, false},
+        {"the menu button captured for a game key, then F10", f10_quits, none, 0,
+         &at_player_up, {enter, guide, esc, esc, f10}, true},
+        {"the menu button captured for a game key, then it and F10", f10_quits, none, 0,
+         &at_player_up, {enter, guide, esc, esc, guide, f10}, false},
         // The update item chosen in the queue (an update available, a failed one) starts
         // nothing.
         {"UPDATE chosen with an update available, then QUIT", f10_quits, none, 3, &at_resume,
