@@ -1,20 +1,22 @@
 // The window's events: quit, controllers, the hotkeys, and the menu's events and actions.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "host/audio.h"
 #include "host/menu.h"
 #include "host/program.h"
 #include "host/replays.h"
 
-int hotkey_binding(int32_t code) {
+namespace {
+
+// The hotkey the key `code` is bound to in `settings`, as hotkey_binding.
+int hotkey_binding_in(const Settings& settings, int32_t code) {
     for (int k = key_menu; k <= key_quit; ++k)
-        for (int32_t c : host.settings.keys[k].scancodes)
+        for (int32_t c : settings.keys[k].scancodes)
             if (c != 0 && c == code) return k;
     return -1;
 }
-
-namespace {
 
 void open_menu_now() {
     replay_list_refresh();
@@ -155,19 +157,25 @@ void menu_event(const SDL_Event& event) {
 
 } // namespace
 
-EventTurn event_turn(const SDL_Event& e, bool menu_open) {
+int hotkey_binding(int32_t code) { return hotkey_binding_in(host.settings, code); }
+
+EventTurn event_turn(const SDL_Event& e, bool menu_open, const Settings& settings) {
     if (e.type == SDL_QUIT) return EventTurn::quits;
     if (menu_open) return EventTurn::none; // the menu takes it (its own quit is an action)
     if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-        int binding = hotkey_binding(e.key.keysym.scancode);
+        int binding = hotkey_binding_in(settings, e.key.keysym.scancode);
         return binding == key_quit   ? EventTurn::quits
                : binding == key_menu ? EventTurn::opens_menu
                                      : EventTurn::none;
     }
     if (e.type == SDL_CONTROLLERBUTTONDOWN)
-        for (const PadInput& in : host.settings.menu_pad.inputs)
+        for (const PadInput& in : settings.menu_pad.inputs)
             if (in.kind == 1 && in.code == e.cbutton.button) return EventTurn::opens_menu;
     return EventTurn::none;
+}
+
+EventTurn event_turn(const SDL_Event& e, bool menu_open) {
+    return event_turn(e, menu_open, host.settings);
 }
 
 namespace {
@@ -203,27 +211,34 @@ MenuLeaves menu_leaves(int action) {
 
 bool queued_events_quit(bool menu_open) {
     SDL_PumpEvents();
-    SDL_Event events[256];
-    if (SDL_PeepEvents(events, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) return true;
-    int n = SDL_PeepEvents(events, 256, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (SDL_HasEvent(SDL_QUIT)) return true;
+    // The whole queue, however long it is: a buffer the queue fills is grown and the queue
+    // read again (the queue holds at most 65,535 events).
+    std::vector<SDL_Event> events(256);
+    int n;
+    while ((n = SDL_PeepEvents(events.data(), int(events.size()), SDL_PEEKEVENT, SDL_FIRSTEVENT,
+                               SDL_LASTEVENT)) == int(events.size()))
+        events.resize(events.size() * 2);
     // The menu is tried on its own record and a copy of the settings; the record is put back
-    // after, and its updater starts nothing meanwhile.
+    // after, and its updater starts nothing meanwhile. Every event is judged with the copy:
+    // the bindings the queued keys changed in the menu (a key captured, ALL TO DEFAULTS) are
+    // those the frame loop will judge the keys after them with.
     MenuState kept = menu_state;
     Settings settings = host.settings;
     reporting_updater = &menu_updater();
     menu_state.updater = &trial_updater;
     bool quits = false;
     for (int i = 0; i < n && !quits; i++) {
+        const SDL_Event& e = events[size_t(i)];
         // The controllers' own events go before the menu's, as in poll_events.
-        if (events[i].type == SDL_CONTROLLERDEVICEADDED ||
-            events[i].type == SDL_CONTROLLERDEVICEREMOVED)
+        if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED)
             continue;
-        EventTurn turn = event_turn(events[i], menu_open);
+        EventTurn turn = event_turn(e, menu_open, settings);
         if (turn == EventTurn::quits) {
             quits = true;
         } else if (menu_open) {
             int changes = 0;
-            MenuLeaves leaves = menu_leaves(menu_handle_event(events[i], settings, changes));
+            MenuLeaves leaves = menu_leaves(menu_handle_event(e, settings, changes));
             quits = leaves == MenuLeaves::quit;
             menu_open = leaves == MenuLeaves::open;
         } else if (turn == EventTurn::opens_menu) {

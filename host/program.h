@@ -40,10 +40,13 @@ void poll_events();
 // key or the controller's menu button while the menu is closed), or neither.
 enum class EventTurn { none, opens_menu, quits };
 EventTurn event_turn(const SDL_Event& e, bool menu_open);
+// The same with the key bindings and menu button of `settings` in place of the program's.
+EventTurn event_turn(const SDL_Event& e, bool menu_open, const Settings& settings);
 // Whether the events queued now end the run when the frame loop handles them, in their order,
 // meeting the menu open or closed as `menu_open` says: one that opens the menu gives the keys
 // after it to the menu, which are tried on it (it may close again, or quit through its QUIT)
-// without changing it, the settings or the updater.
+// without changing it, the settings or the updater; the keys after one that changed a binding
+// in the menu are judged with that binding.
 bool queued_events_quit(bool menu_open);
 // The "--menu" frame: the menu is built and fed its keys; it shows on this frame only.
 void menu_shot_frame();

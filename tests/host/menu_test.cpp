@@ -7,55 +7,11 @@
 #include <vector>
 
 #include "host/menu.h"
+#include "tests/host/menu_support.h"
 
 namespace {
 
-struct Ev {
-    bool pad;
-    int code;
-    bool repeat;
-};
-
-Ev key(SDL_Scancode code, bool repeat = false) { return {false, int(code), repeat}; }
-Ev button(SDL_GameControllerButton b) { return {true, int(b), false}; }
-
-const Ev up = key(SDL_SCANCODE_UP), down = key(SDL_SCANCODE_DOWN), left = key(SDL_SCANCODE_LEFT),
-         right = key(SDL_SCANCODE_RIGHT), enter = key(SDL_SCANCODE_RETURN),
-         esc = key(SDL_SCANCODE_ESCAPE), del = key(SDL_SCANCODE_DELETE),
-         space = key(SDL_SCANCODE_SPACE), backspace = key(SDL_SCANCODE_BACKSPACE),
-         kp_enter = key(SDL_SCANCODE_KP_ENTER);
-
-std::vector<Ev> repeat(Ev e, int n) { return std::vector<Ev>(size_t(n), e); }
-std::vector<Ev> operator+(std::vector<Ev> a, const std::vector<Ev>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-SDL_Event to_sdl(const Ev& e) {
-    SDL_Event s = {};
-    if (e.pad) {
-        s.type = SDL_CONTROLLERBUTTONDOWN;
-        s.cbutton.button = uint8_t(e.code);
-        s.cbutton.state = SDL_PRESSED;
-    } else {
-        s.type = SDL_KEYDOWN;
-        s.key.state = SDL_PRESSED;
-        s.key.repeat = e.repeat;
-        s.key.keysym.scancode = SDL_Scancode(e.code);
-    }
-    return s;
-}
-
-// The updater as the menu sees it.
-struct FakeUpdater {
-    static inline int state = 0, progress = 0, downloads = 0, retries = 0;
-    static inline const char* release = "1.2.3";
-    static int get_state() { return state; }
-    static int get_progress() { return progress; }
-    static const char* version() { return release; }
-    static void start() { downloads += 1; }
-    static void retry() { retries += 1; }
-};
+using namespace menu_feed;
 
 enum Page {
     page_none,
@@ -83,8 +39,6 @@ Page current_page() {
 class Menu : public ::testing::Test {
 protected:
     Settings settings;
-    MenuUpdater fake = {FakeUpdater::get_state, FakeUpdater::get_progress, FakeUpdater::version,
-                        FakeUpdater::start, FakeUpdater::retry};
     int changes = 0;
     int action = 0;
     int all_changes = 0;
@@ -92,10 +46,8 @@ protected:
     void SetUp() override {
         menu_state = MenuState{};
         menu_state.pending_delete = -1;
-        menu_state.updater = &fake;
-        FakeUpdater::state = FakeUpdater::progress = FakeUpdater::downloads =
-            FakeUpdater::retries = 0;
-        FakeUpdater::release = "1.2.3";
+        menu_state.updater = &FakeUpdater::record;
+        FakeUpdater::reset();
         settings_defaults(settings);
     }
     void TearDown() override {
@@ -125,14 +77,6 @@ protected:
     }
     std::string cursor_label() { return menu_state.items[menu_state.cursor].label; }
 };
-
-// Main page rows: 2 RESUME, 3 SAVE STATE, 4 LOAD STATE, 5 PRACTICE, 6 GAME OPTIONS,
-// 7 PICTURE & SOUND, 8 CONTROLS, 9 REPLAYS, 11 RESET BOARD, 12 QUIT.
-const std::vector<Ev> to_practice = repeat(down, 3) + std::vector<Ev>{enter};
-const std::vector<Ev> to_options = repeat(down, 4) + std::vector<Ev>{enter};
-const std::vector<Ev> to_picture = repeat(down, 5) + std::vector<Ev>{enter};
-const std::vector<Ev> to_controls = repeat(down, 6) + std::vector<Ev>{enter};
-const std::vector<Ev> to_replays = repeat(down, 7) + std::vector<Ev>{enter};
 
 TEST_F(Menu, CursorPagesAndActions) {
     struct Case {
