@@ -89,6 +89,12 @@ RecordingOptions recording_options() {
 }
 
 bool start_recording(const char* path, char* error, size_t size) {
+    // F12's name is free when it is taken; "--record" was looked at in the start-up already.
+    const char* clash = output_clash(host, path, ProgramOutput::recording, host.settings_path);
+    if (clash) {
+        snprintf(error, size, "%s", clash);
+        return false;
+    }
     RecordingOptions o = recording_options();
     const RecordingHooks hooks = {quit_while_waiting, nullptr};
     recorder_set_hooks(&hooks);
