@@ -32,6 +32,13 @@ enum class ProgramOutput { picture, recording, settings };
 const char* output_clash(const HostState& h, const char* path, ProgramOutput output,
                          const char* settings_file);
 
+// A hang-up (the terminal that started the program closed, a logout) is taken as the terminate
+// signal, which SDL makes a quit: the program ends through its shutdown. Only while SDL catches
+// that signal, and only when hang-ups were not set aside (a run under nohup goes on).
+void take_hang_up_as_quit();
+// Puts back what a hang-up did before, before SDL gives up the terminate signal.
+void restore_hang_up();
+
 // Start-up: 0 when the loop may run, else the exit code. A failed start-up releases what it made.
 int start_up(int argc, char** argv);
 // Releases what a failed start-up created and gives exit code 1.

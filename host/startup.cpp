@@ -162,6 +162,7 @@ int start_up(int argc, char** argv) {
     if (!h.options.no_sound) subsystems |= SDL_INIT_AUDIO;
     skip_unreachable_wayland();
     if (SDL_Init(subsystems) != 0) return fail("SDL_Init failed: %s", SDL_GetError());
+    take_hang_up_as_quit();
     if (!h.options.hidden && landed_without_display()) {
         fail("%s", "no display to open the window on");
         return abandon_start_up();
