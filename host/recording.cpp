@@ -89,7 +89,7 @@ RecordingOptions recording_options() {
 }
 
 bool start_recording(const char* path, char* error, size_t size) {
-    // F12's name is free when it is taken; "--record" was looked at in the start-up already.
+    // Any recording, as "--record" at the start-up: never over a file the program reads.
     const char* clash = output_clash(host, path, ProgramOutput::recording, host.settings_path);
     if (clash) {
         snprintf(error, size, "%s", clash);

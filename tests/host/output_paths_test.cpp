@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/program.h"
 #include "romset/romset.h"
 #include "tests/host/program_game.h"
 #include "tests/support/required_tools.h"
@@ -217,6 +218,51 @@ TEST_F(OutputPaths, ARecordingIsNeverWrittenOverAFileTheProgramReads) {
 
 TEST_F(OutputPaths, TheSettingsAreNeverWrittenOverAFileTheProgramReads) {
     run_rows(Output::settings);
+}
+
+namespace {
+
+// The path the case's game starts a recording at in its first frame, and what the start gave.
+std::string started_path, start_error;
+int start_result = -1;
+
+void start_a_recording(uint32_t frame) {
+    if (frame != 1) return;
+    char error[160] = "";
+    start_result = start_recording(started_path.c_str(), error, sizeof error);
+    start_error = error;
+    if (start_result) stop_recording(nullptr, nullptr);
+}
+
+} // namespace
+
+// A recording started in the run (F12's) is refused at a file the program reads as the one
+// "--record" names is, here through a link of an AVI's name to the set's archive; at a fresh
+// path it starts.
+TEST_F(OutputPaths, ARecordingStartedInTheRunIsRefusedAtAFileTheProgramReads) {
+    struct Case {
+        const char* what;
+        bool link;
+        const char* error;
+    };
+    const Case cases[] = {{"a fresh path", false, ""},
+                          {"the set's archive", true, "it is a file the ROM set was read from"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game = TestGame{};
+        game.script = start_a_recording;
+        started_path = dir + "/take.avi";
+        std::error_code ec;
+        fs::remove(started_path, ec);
+        if (c.link) fs::create_symlink(archives + "/vorlane.zip", started_path, ec);
+        start_result = -1;
+        std::string err;
+        EXPECT_EQ(run_capturing_stderr({"--frames", "3", archives}, err, false), 0) << err;
+        EXPECT_EQ(start_result, c.link ? 0 : 1);
+        EXPECT_EQ(start_error, c.error);
+        EXPECT_EQ(fs::is_symlink(started_path), c.link);
+        EXPECT_TRUE(held_at(archives + "/vorlane.zip") == archives_held);
+    }
 }
 
 namespace {
