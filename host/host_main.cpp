@@ -1,9 +1,47 @@
 // The program: its record, and its run from start-up through the frame loop to shutdown.
+#include <cerrno>
 #include <csignal>
+#include <unistd.h>
 
 #include "host/program.h"
 
 HostState host;
+
+namespace {
+
+struct sigaction hang_up_before;
+bool hang_up_taken = false;
+
+// Only what is safe in a signal handler: the terminate signal, sent to the whole process so
+// that a thread which does not hold it back takes it, makes SDL's handler note a quit, which
+// the next look at the events finds.
+void hang_up(int) {
+    int saved = errno;
+    kill(getpid(), SIGTERM);
+    errno = saved;
+}
+
+} // namespace
+
+void take_hang_up_as_quit() {
+    struct sigaction terminate, now;
+    if (hang_up_taken || sigaction(SIGTERM, nullptr, &terminate) != 0 ||
+        sigaction(SIGHUP, nullptr, &now) != 0)
+        return;
+    bool terminate_caught = (terminate.sa_flags & SA_SIGINFO) ||
+                            (terminate.sa_handler != SIG_DFL && terminate.sa_handler != SIG_IGN);
+    if (!terminate_caught || (now.sa_flags & SA_SIGINFO) || now.sa_handler != SIG_DFL) return;
+    struct sigaction taken = {};
+    taken.sa_handler = hang_up;
+    sigemptyset(&taken.sa_mask);
+    taken.sa_flags = SA_RESTART;
+    hang_up_taken = sigaction(SIGHUP, &taken, &hang_up_before) == 0;
+}
+
+void restore_hang_up() {
+    if (hang_up_taken) sigaction(SIGHUP, &hang_up_before, nullptr);
+    hang_up_taken = false;
+}
 
 int host_main(int argc, char** argv) {
     // A write past the file-size limit (ulimit -f) fails with "File too large" instead of

@@ -1,10 +1,53 @@
-// The paths of the program's files, saving the settings to theirs and naming a file that
-// could not be written.
+// The paths of the program's files, saving the settings to theirs, naming a file that could
+// not be written, and keeping what the program writes off the files it reads.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 #include "host/program.h"
+
+namespace {
+
+bool is_file(const struct stat& there, uint64_t device, uint64_t inode) {
+    return (device || inode) && uint64_t(there.st_dev) == device && uint64_t(there.st_ino) == inode;
+}
+
+bool same_file(const struct stat& there, const char* path) {
+    struct stat other;
+    return path && *path && stat(path, &other) == 0 && other.st_dev == there.st_dev &&
+           other.st_ino == there.st_ino;
+}
+
+} // namespace
+
+const char* output_clash(const HostState& h, const char* path, ProgramOutput output,
+                         const char* settings_file) {
+    struct stat there;
+    if (!path || !*path || stat(path, &there) != 0) return nullptr;
+    const RomSource* sources = h.rom_set.sources;
+    if (S_ISDIR(there.st_mode)) {
+        for (int row = 0; row < rom_image_count; ++row)
+            if (is_file(there, sources[row].folder_device, sources[row].folder_inode))
+                return "it is a folder the ROM set was read from";
+        // A recording and the settings refuse any other folder themselves, and the run goes on;
+        // a picture is refused as its save would be.
+        return output == ProgramOutput::picture ? strerror(EISDIR) : nullptr;
+    }
+    for (int row = 0; row < rom_image_count; ++row)
+        if (is_file(there, sources[row].file_device, sources[row].file_inode))
+            return "it is a file the ROM set was read from";
+    if (same_file(there, h.top_score_path)) return "it is the top score file";
+    if (same_file(there, h.options.inputs_path)) return "it is the replay given to --inputs";
+    for (int slot = 1; slot <= 8; ++slot) {
+        char state[1100];
+        snprintf(state, sizeof state, "%s/slot%d.state", h.states_dir, slot);
+        if (same_file(there, state)) return "it is a state file";
+    }
+    if (output != ProgramOutput::settings && same_file(there, settings_file))
+        return "it is the settings file";
+    return nullptr;
+}
 
 // Saves the settings; a failure is named on standard error. A settings file that was refused
 // at start-up (no path left) is not written.

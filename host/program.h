@@ -21,6 +21,24 @@ void save_settings(HostState& h);
 // Names a failed write of the settings file (errno the reason), unless it was named already.
 void report_settings_failure(HostState& h);
 
+// What the program writes at a path of the command line or the settings.
+enum class ProgramOutput { picture, recording, settings };
+// Why `output` may not be written at `path` (a symbolic link followed), or null when it may:
+// the path names a file the program reads as something else (an archive or a loose image the
+// ROM set was read from, the top score file, the replay given to "--inputs", a state file, or
+// for a picture or a recording the settings file `settings_file`), a folder the ROM set was
+// read from, or for a picture any folder (as its save would say, "Is a directory"). Files are
+// told apart by device and inode number, whatever their names. Nothing at the path: null.
+const char* output_clash(const HostState& h, const char* path, ProgramOutput output,
+                         const char* settings_file);
+
+// A hang-up (the terminal that started the program closed, a logout) is taken as the terminate
+// signal, which SDL makes a quit: the program ends through its shutdown. Only while SDL catches
+// that signal, and only when hang-ups were not set aside (a run under nohup goes on).
+void take_hang_up_as_quit();
+// Puts back what a hang-up did before, before SDL gives up the terminate signal.
+void restore_hang_up();
+
 // Start-up: 0 when the loop may run, else the exit code. A failed start-up releases what it made.
 int start_up(int argc, char** argv);
 // Releases what a failed start-up created and gives exit code 1.

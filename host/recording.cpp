@@ -89,6 +89,12 @@ RecordingOptions recording_options() {
 }
 
 bool start_recording(const char* path, char* error, size_t size) {
+    // Any recording, as "--record" at the start-up: never over a file the program reads.
+    const char* clash = output_clash(host, path, ProgramOutput::recording, host.settings_path);
+    if (clash) {
+        snprintf(error, size, "%s", clash);
+        return false;
+    }
     RecordingOptions o = recording_options();
     const RecordingHooks hooks = {quit_while_waiting, nullptr};
     recorder_set_hooks(&hooks);

@@ -412,6 +412,7 @@ void parse_pad_list(const char* text, PadBinding& binding) {
 
 const char* const settings_not_regular = "settings file is not a regular file";
 const char* const settings_too_large = "settings file is larger than 1 MB";
+const char* const settings_not_text = "settings file is not text (it holds a NUL byte)";
 const char* const settings_read_only = "settings file is read-only";
 
 void settings_kept_free(SettingsKept& kept) {
@@ -457,6 +458,8 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
     long line_number = 0, long_rom_line = 0;
     while (read_line(file, buffer, left)) {
         line_number += 1;
+        // No settings file holds one: nothing of the file is taken.
+        if (buffer.find('\0') != std::string::npos) return settings_not_text;
         // A line beyond the limit is skipped whole, unless it is a rom line: a folder that
         // long is refused below and its text kept.
         bool too_long = buffer.size() > settings_line_limit;

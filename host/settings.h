@@ -85,6 +85,9 @@ constexpr long settings_file_limit = 1 << 20;
 // text that names the system's reason.
 extern const char* const settings_not_regular;
 extern const char* const settings_too_large;
+// settings_read's refusal of a file that is not text: one holding a NUL byte, as every archive,
+// picture and state does (the caller keeps such a file as it is, and saves nothing over it).
+extern const char* const settings_not_text;
 // settings_save's refusal of a file the player made read-only (or may not write): it is left
 // as it is (errno EACCES).
 extern const char* const settings_read_only;
@@ -106,7 +109,8 @@ const char* settings_load(Settings& settings, const char* path, bool* created,
                           SettingsKept* kept = nullptr);
 // The reading part of settings_load, over a file already open (not closed here); `path` names
 // it in messages. A read that fails part-way refuses the whole file with the system's reason
-// ("settings file cannot be read (...)"), and the record stays as it was.
+// ("settings file cannot be read (...)"), and so does a NUL byte (settings_not_text); the
+// record stays as it was.
 const char* settings_read(Settings& settings, FILE* file, const char* path,
                           SettingsKept* kept = nullptr);
 // Writes the whole file through a temporary file; the old file stays whole on failure. A

@@ -26,6 +26,7 @@ void release_board_and_window() {
     video_free(h.video);
     rom_set_free(h.rom_set);
     updater_shutdown();
+    restore_hang_up(); // SDL lets the terminate signal go
     SDL_Quit();
 }
 

@@ -95,6 +95,30 @@ void skip_unreachable_wayland() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, list);
 }
 
+// A value left out makes the next argument the path of the option before it ("--shot 5
+// vorlane.zip"): a picture, a recording or the settings named at a file the program reads as
+// something else is refused, once the ROM set's files are known and before anything is
+// written over, with the path and the reason. False when the run is refused.
+bool outputs_clear(const HostState& h, const char* settings_file) {
+    const struct {
+        const char* path;
+        ProgramOutput output;
+        const char* refused;
+    } outputs[] = {
+        {h.options.shot_path, ProgramOutput::picture, "vorlane: cannot write %s: %s\n"},
+        {h.options.record_path, ProgramOutput::recording, "vorlane: cannot record %s: %s\n"},
+        {settings_file, ProgramOutput::settings,
+         "vorlane: cannot use %s as the settings file: %s\n"},
+    };
+    bool clear = true;
+    for (const auto& o : outputs)
+        if (const char* reason = output_clash(h, o.path, o.output, settings_file)) {
+            fprintf(stderr, o.refused, o.path, reason);
+            clear = false;
+        }
+    return clear;
+}
+
 // Removes what a killed run left half-written in the folders the program saves into: its
 // own, the replays and states folders and the settings file's folder (platform/files.h).
 void remove_left_temporaries(const HostState& h) {
@@ -138,6 +162,7 @@ int start_up(int argc, char** argv) {
     if (!h.options.no_sound) subsystems |= SDL_INIT_AUDIO;
     skip_unreachable_wayland();
     if (SDL_Init(subsystems) != 0) return fail("SDL_Init failed: %s", SDL_GetError());
+    take_hang_up_as_quit();
     if (!h.options.hidden && landed_without_display()) {
         fail("%s", "no display to open the window on");
         return abandon_start_up();
@@ -149,6 +174,9 @@ int start_up(int argc, char** argv) {
         fail("%s", path_error);
         return abandon_start_up();
     }
+    // The file the settings are read from, also when no save may replace it.
+    char settings_file[sizeof h.settings_path];
+    memcpy(settings_file, h.settings_path, sizeof settings_file);
     updater_cleanup_old(h.base_path_slash);
     remove_left_temporaries(h);
     input_log_init();
@@ -187,6 +215,7 @@ int start_up(int argc, char** argv) {
                             h.options.update_test ? "0.0.0" : program_version());
 
     if (rom_set_alloc(h.rom_set) != 0) return abandon_start_up();
+    char dropped[sizeof h.settings.rom_folder] = "";
     if (!search_rom_set(h)) {
         // An archive that is cut short or corrupt is why its images are missing: it is named.
         for (const char* archive : h.rom_set.damaged_archives)
@@ -202,14 +231,16 @@ int start_up(int argc, char** argv) {
             fprintf(stderr, "vorlane: missing ROM files: %s\n", names);
             return abandon_start_up();
         }
-        char install[1100], folder[sizeof h.settings.rom_folder];
+        char install[1100];
         // Never taken: the path fits.
         if (!build_path(install, "%s/rom", h.base_path)) return abandon_start_up();
-        if (!rom_drop_window(h.rom_set, install, folder, sizeof folder)) return abandon_start_up();
-        if (folder[0]) {
-            memcpy(h.settings.rom_folder, folder, sizeof folder); // the window kept it whole
-            save_settings(h);
-        }
+        if (!rom_drop_window(h.rom_set, install, dropped, sizeof dropped))
+            return abandon_start_up();
+    }
+    if (!outputs_clear(h, settings_file)) return abandon_start_up();
+    if (dropped[0]) {
+        memcpy(h.settings.rom_folder, dropped, sizeof dropped); // the window kept it whole
+        save_settings(h);
     }
 
     if (rom_set_descramble(h.rom_set) != 0) {

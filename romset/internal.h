@@ -20,3 +20,7 @@ int rom_set_search_reporting(RomSet& set, const char* path,
 // the archive is cut short or corrupt (see RomSet::damaged_archives) and left alone otherwise.
 int rom_set_read_zip_memory(RomSet& set, const uint8_t* file, uint64_t size,
                             bool* damaged = nullptr);
+
+// The source record of the file open as `fd` under `path`: the file and the folder of `path`
+// ("." for a bare name). A part that cannot be looked at stays 0.
+RomSource rom_source_of(int fd, const char* path);

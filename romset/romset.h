@@ -35,6 +35,13 @@ enum RomRegionIndex : uint8_t {
 // Size in bytes of each region, by region index.
 extern const uint32_t rom_region_sizes[rom_region_count];
 
+// A file an image was read from and the folder that holds it, by device and inode number (all
+// 0 for a row not read from a file): the host keeps the files it writes off them.
+struct RomSource {
+    uint64_t file_device, file_inode;
+    uint64_t folder_device, folder_inode;
+};
+
 // One instance, owned by the host start-up. Zero it (or rom_set_free it) before first use.
 struct RomSet {
     uint8_t* program;               // 0x100000 bytes, rows 0-5
@@ -59,6 +66,8 @@ struct RomSet {
     // is read, as a cut path would name another file. The host names it beside the list of
     // missing images.
     char unsearched_folder[1024];
+    // Where each row's image was read from: the archive or the loose file, and its folder.
+    RomSource sources[rom_image_count];
 };
 
 // Zeroes the record and allocates the ten zero-filled buffers. 0 on success; on any failure
@@ -125,14 +134,18 @@ extern const char* const rom_set_names[2];
 // stored. On Linux, archive, set-folder and member names that do not open as given are also
 // matched without regard to letter case.
 int rom_set_search(RomSet& set, const char* path);
-// Reads one zip archive (at most 32 MB); images are recognised by CRC-32 and size alone.
+// Reads one zip archive (at most 32 MB); images are recognised by CRC-32 and size alone. The
+// rows stored take the archive as their source.
 int rom_set_read_zip(RomSet& set, const char* archive_path);
-// Tries every missing row as the file of its member name in `folder` (at most 1 MB each).
+// Tries every missing row as the file of its member name in `folder` (at most 1 MB each). The
+// rows stored take their file as their source.
 int rom_set_read_loose(RomSet& set, const char* folder);
 // The whole file in a new buffer (release with free()), or null when it cannot be opened, is
 // empty, is larger than `limit` or cannot be read completely. `size` is written once the size
-// passed the limit test, even when the allocation or the read then fails.
-uint8_t* read_whole_file(const char* path, uint64_t limit, uint64_t* size);
+// passed the limit test, even when the allocation or the read then fails; `source` (when
+// given) once the file is open: the file read and the folder of `path`.
+uint8_t* read_whole_file(const char* path, uint64_t limit, uint64_t* size,
+                         RomSource* source = nullptr);
 
 // ---------------------------------------------------------------------------------------------
 // Graphics descrambling: descramble.cpp, tables in romset/descramble.inc

@@ -75,7 +75,8 @@ bool is_archive_path(const char* path) {
     return e[0] == '.' && (e[1] | 0x20) == 'z' && (e[2] | 0x20) == 'i' && (e[3] | 0x20) == 'p';
 }
 
-// One row as a loose file: the data when the file opens and holds 1 byte to 1 MB.
+// One row as a loose file: the data when the file opens and holds 1 byte to 1 MB; the file is
+// the row's source.
 int read_loose_row(RomSet& set, int row, const char* path) {
     FILE* f = open_regular_file(path); // never a fifo, which would wait for a writer
     if (!f) return 0;
@@ -90,6 +91,7 @@ int read_loose_row(RomSet& set, int row, const char* path) {
         if (data) {
             if (fread(data, 1, size_t(size), f) == size_t(size))
                 stored = rom_set_store_image(set, row, data, size_t(size));
+            if (stored) set.sources[row] = rom_source_of(fileno(f), path);
             free(data);
         }
     }
@@ -98,6 +100,25 @@ int read_loose_row(RomSet& set, int row, const char* path) {
 }
 
 } // namespace
+
+RomSource rom_source_of(int fd, const char* path) {
+    RomSource source = {};
+    struct stat info;
+    if (fstat(fd, &info) == 0) {
+        source.file_device = uint64_t(info.st_dev);
+        source.file_inode = uint64_t(info.st_ino);
+    }
+    char folder[path_capacity];
+    const char* slash = strrchr(path, '/');
+    if (!slash) snprintf(folder, sizeof folder, ".");
+    else if (slash == path) snprintf(folder, sizeof folder, "/");
+    else snprintf(folder, sizeof folder, "%.*s", int(slash - path), path);
+    if (stat(folder, &info) == 0) {
+        source.folder_device = uint64_t(info.st_dev);
+        source.folder_inode = uint64_t(info.st_ino);
+    }
+    return source;
+}
 
 int rom_set_read_loose(RomSet& set, const char* folder) {
     if (!folder) return 0;

@@ -37,12 +37,13 @@ int candidate_row(const RomSet& set, uint32_t crc, uint64_t size) {
 
 } // namespace
 
-uint8_t* read_whole_file(const char* path, uint64_t limit, uint64_t* size) {
+uint8_t* read_whole_file(const char* path, uint64_t limit, uint64_t* size, RomSource* source) {
     if (!path || !*path) return nullptr;
     // Only regular files: a folder opens on Linux but is no file to read, and a fifo would
     // wait for a writer for good.
     FILE* f = open_regular_file(path);
     if (!f) return nullptr;
+    if (source) *source = rom_source_of(fileno(f), path);
     if (fseeko(f, 0, SEEK_END) != 0) {
         fclose(f);
         return nullptr;
@@ -169,14 +170,19 @@ bool is_empty_file(const char* path) {
 
 int rom_set_read_zip(RomSet& set, const char* archive_path) {
     uint64_t size = 0;
-    uint8_t* file = read_whole_file(archive_path, archive_limit, &size);
+    RomSource source = {};
+    uint8_t* file = read_whole_file(archive_path, archive_limit, &size, &source);
     if (!file) {
         if (archive_path && is_empty_file(archive_path)) note_damaged(set, archive_path);
         return 0;
     }
     bool damaged = false;
+    uint8_t found[rom_image_count];
+    memcpy(found, set.found, sizeof found);
     int stored = rom_set_read_zip_memory(set, file, size, &damaged);
     free(file);
+    for (int row = 0; row < rom_image_count; ++row)
+        if (set.found[row] && !found[row]) set.sources[row] = source;
     if (damaged) note_damaged(set, archive_path);
     return stored;
 }

@@ -84,6 +84,37 @@ TEST_F(SearchTest, ArchiveThenSetFolderPerSetThenLooseFiles) {
     EXPECT_EQ(rom_set_missing(set, nullptr, 0), 14);
 }
 
+// Each row found names the file its image was read from and that file's folder, by device and
+// inode number: an image that lies in several places names the first one searched, and a row
+// not found names nothing.
+TEST_F(SearchTest, EachRowNamesTheFileItsImageWasReadFrom) {
+    archive(tmp / "vorlane.zip", {0, 21});
+    loose(tmp / "vorlane", 21); // already taken from vorlane.zip
+    loose(tmp / "vorlane", 2);
+    loose(tmp.path, 9);
+    EXPECT_EQ(rom_set_search(set, tmp.path.c_str()), 4);
+    const struct {
+        int row;
+        std::string file, folder;
+    } rows[] = {{0, tmp / "vorlane.zip", tmp.path},
+                {21, tmp / "vorlane.zip", tmp.path},
+                {2, tmp / "vorlane/" + rom_image_table[2].member, tmp / "vorlane"},
+                {9, tmp / rom_image_table[9].member, tmp.path}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        struct stat file, folder;
+        ASSERT_EQ(stat(r.file.c_str(), &file), 0);
+        ASSERT_EQ(stat(r.folder.c_str(), &folder), 0);
+        const RomSource& s = set.sources[r.row];
+        EXPECT_EQ(s.file_device, uint64_t(file.st_dev));
+        EXPECT_EQ(s.file_inode, uint64_t(file.st_ino));
+        EXPECT_EQ(s.folder_device, uint64_t(folder.st_dev));
+        EXPECT_EQ(s.folder_inode, uint64_t(folder.st_ino));
+    }
+    const RomSource& none = set.sources[1];
+    EXPECT_EQ(none.file_device | none.file_inode | none.folder_device | none.folder_inode, 0u);
+}
+
 TEST_F(SearchTest, SearchingAgainFindsNothingNew) {
     SyntheticSetOptions o;
     ASSERT_EQ(write_synthetic_set(tmp.path, o), "");

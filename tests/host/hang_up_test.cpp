@@ -1,0 +1,144 @@
+// A hang-up (SIGHUP: the terminal that started the program closed, a logout) ends the program
+// as the terminate signal does, through its quit: the recording is finished at its path, its
+// temporaries go, the settings changed in the run are saved and the exit code is 0. The
+// program runs in a child process, which the case signals once its game has run a few frames
+// of the recording.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/host/program_game.h"
+#include "tests/support/bounded_child.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The pipe on which the child's game says that it runs.
+int running_sign = -1;
+
+void say_running(uint32_t frame) {
+    if (frame == 1) push_key(SDL_SCANCODE_F11); // a setting changed in the run
+    if (frame == 3 && running_sign >= 0) {
+        char byte = 1;
+        if (write(running_sign, &byte, 1) != 1) _exit(124);
+        close(running_sign);
+        running_sign = -1;
+    }
+}
+
+// Runs the program with `args` in a child process, sends it `signal` once its game says that
+// it runs, and gives its exit code (-N when signal N ended it); a child that has not ended at
+// the backstop is killed and the case fails.
+int run_signalled(std::vector<std::string> args, int signal) {
+    int ends[2];
+    if (pipe(ends) != 0) return -1000;
+    fflush(stdout);
+    fflush(stderr);
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid < 0) return -1000;
+    if (pid == 0) {
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(125);
+        close(ends[0]);
+        // As a program started from a shell: neither signal ignored nor held back.
+        std::signal(SIGHUP, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        running_sign = ends[1];
+        game.script = say_running;
+        int code = run_host_main(args);
+        fflush(stderr);
+        _exit(code);
+    }
+    close(ends[1]);
+    char byte = 0;
+    ssize_t got;
+    while ((got = read(ends[0], &byte, 1)) < 0 && errno == EINTR) {
+    }
+    close(ends[0]);
+    if (got == 1) kill(pid, signal);
+    else ADD_FAILURE() << "the game never said that it runs";
+    int status = 0;
+    const auto backstop = std::chrono::steady_clock::now() +
+                          std::chrono::seconds(bounded_child_backstop_seconds);
+    for (;;) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) return -1000;
+        if (done == 0 && std::chrono::steady_clock::now() >= backstop) {
+            kill(pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            ADD_FAILURE() << "the program did not end on the signal; it was killed";
+            return child_did_not_end;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+uint32_t le32_at(const std::string& bytes, size_t at) {
+    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+           uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+}
+
+std::vector<std::string> temporaries_in(const std::string& folder) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        std::string name = e.path().filename();
+        if (name.rfind("vorlane-unfinished-", 0) == 0) found.push_back(name);
+    }
+    return found;
+}
+
+} // namespace
+
+TEST_F(Program, AHangUpQuitsAsTheTerminateSignalDoes) {
+    struct Case {
+        const char* what;
+        int signal;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"the terminate signal, hidden", SIGTERM, true},
+        {"a hang-up, hidden", SIGHUP, true},
+        {"the terminate signal, a window", SIGTERM, false},
+        {"a hang-up, a window", SIGHUP, false},
+    };
+    std::string settings = dir + "/x.ini", avi = dir + "/take.avi";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game = TestGame{};
+        fs::remove(avi);
+        for (const std::string& name : temporaries_in(dir)) fs::remove(dir + "/" + name);
+        write_text(settings, "[game]\ncheck_updates = off\n[video]\npanels = off\n");
+        std::vector<std::string> args = {"vorlane", "--no-sound", "--settings", settings,
+                                         "--record", avi, roms};
+        if (c.hidden) args.insert(args.begin() + 1, "--hidden");
+        EXPECT_EQ(run_signalled(args, c.signal), 0);
+        // The recording is whole at its path: its RIFF size is the file's, and it holds the
+        // frames up to the quit.
+        std::string bytes = read_file(avi);
+        EXPECT_GE(bytes.size(), 52u) << "no recording at its path";
+        if (bytes.size() >= 52) {
+            EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+            EXPECT_EQ(le32_at(bytes, 4), bytes.size() - 8);
+            EXPECT_GE(le32_at(bytes, 48), 3u);
+        }
+        EXPECT_EQ(temporaries_in(dir), std::vector<std::string>());
+        std::string saved = read_file(settings);
+        EXPECT_NE(saved.find("\nfullscreen = on\n"), std::string::npos) << saved;
+    }
+}
