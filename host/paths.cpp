@@ -41,7 +41,7 @@ const char* output_clash(const HostState& h, const char* path, ProgramOutput out
     if (same_file(there, h.options.inputs_path)) return "it is the replay given to --inputs";
     for (int slot = 1; slot <= 8; ++slot) {
         char state[1100];
-        snprintf(state, sizeof state, "%s/slot%d.state", h.states_dir, slot);
+        state_slot_path(state, sizeof state, h.states_dir, slot);
         if (same_file(there, state)) return "it is a state file";
     }
     if (output != ProgramOutput::settings && same_file(there, settings_file))

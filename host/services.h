@@ -78,6 +78,8 @@ void replay_delete_selected(int index);
 int replay_count();
 // File name (without folder and extension) of an entry of the replay list.
 const char* replay_list_name(int index);
+// The file of state slot `slot` (1-8) in the folder `states_dir`.
+void state_slot_path(char* out, size_t size, const char* states_dir, int slot);
 void state_slot_save(int slot);
 void state_slot_load(int slot);
 void practice_start(int stage, int lives, int balls);

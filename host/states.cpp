@@ -23,10 +23,6 @@ int32_t accuracy_in_effect() {
                                                : host.settings.accuracy;
 }
 
-void state_path(char* out, size_t size, int slot) {
-    snprintf(out, size, "%s/slot%d.state", host.states_dir, slot);
-}
-
 // How far past that instant a saved sound board may have run: its last block, at most a frame.
 constexpr uint64_t sound_clock_slack = sound_cpu_hz / 58 + 1;
 
@@ -73,6 +69,10 @@ bool show_load_progress(uint64_t done, uint64_t total) {
 }
 
 } // namespace
+
+void state_slot_path(char* out, size_t size, const char* states_dir, int slot) {
+    snprintf(out, size, "%s/slot%d.state", states_dir, slot);
+}
 
 const char* const state_load_stopped = "state load stopped before the saved frame";
 
@@ -155,7 +155,7 @@ void state_slot_save(int slot) {
     } else {
         make_directory(h.states_dir);
         char path[1200];
-        state_path(path, sizeof path, slot);
+        state_slot_path(path, sizeof path, host.states_dir, slot);
         errno = 0;
         ok = state_save(path, input_log, h.sound_board, h.host_frame_counter, accuracy_in_effect(),
                         h.program_rom_crc) == nullptr;
@@ -171,7 +171,7 @@ void state_slot_load(int slot) {
     HostState& h = host;
     draw_due_picture(); // a refused load leaves the last picture as it was
     char path[1200], text[64];
-    state_path(path, sizeof path, slot);
+    state_slot_path(path, sizeof path, host.states_dir, slot);
     uint64_t frames = 0;
     int32_t accuracy = 0;
     // A long run forward keeps the window alive and shows how far it is; closing the window

@@ -69,23 +69,8 @@ int run_signalled(std::vector<std::string> args, int signal) {
     close(ends[0]);
     if (got == 1) kill(pid, signal);
     else ADD_FAILURE() << "the game never said that it runs";
-    int status = 0;
-    const auto backstop = std::chrono::steady_clock::now() +
-                          std::chrono::seconds(bounded_child_backstop_seconds);
-    for (;;) {
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
-        if (done < 0 && errno != EINTR) return -1000;
-        if (done == 0 && std::chrono::steady_clock::now() >= backstop) {
-            kill(pid, SIGKILL);
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            ADD_FAILURE() << "the program did not end on the signal; it was killed";
-            return child_did_not_end;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    // A program that never ends on the signal is killed at the backstop, and the case fails.
+    return wait_bounded_child(pid);
 }
 
 uint32_t le32_at(const std::string& bytes, size_t at) {

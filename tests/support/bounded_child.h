@@ -37,24 +37,10 @@ inline bool waits_to_open_a_fifo(pid_t pid) {
     return where == "wait_for_partner";
 }
 
-// The body's exit code (its return value, or the code it exits with); -N when signal N ended
-// it; child_waited_on_fifo when it stood waiting to open a fifo (it is killed then);
-// child_did_not_end, with a failure saying so, when it had not ended after `backstop_seconds`
-// (it is killed then). The child is killed too when the test process ends first.
-template <class Body>
-int run_in_bounded_child(Body body, int backstop_seconds = bounded_child_backstop_seconds) {
-    fflush(stdout);
-    fflush(stderr);
-    pid_t parent = getpid();
-    pid_t pid = fork();
-    if (pid < 0) return -1000;
-    if (pid == 0) {
-        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(125);
-        int code = body();
-        fflush(stdout);
-        fflush(stderr);
-        _exit(code);
-    }
+// Waits for child `pid` of the test process as run_in_bounded_child does, with the same ends:
+// its exit code, -N for signal N, child_waited_on_fifo or child_did_not_end. It is killed when it
+// waits on a fifo or has not ended at the backstop.
+inline int wait_bounded_child(pid_t pid, int backstop_seconds = bounded_child_backstop_seconds) {
     int status = 0;
     const auto backstop =
         std::chrono::steady_clock::now() + std::chrono::seconds(backstop_seconds);
@@ -75,4 +61,25 @@ int run_in_bounded_child(Body body, int backstop_seconds = bounded_child_backsto
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// The body's exit code (its return value, or the code it exits with); -N when signal N ended
+// it; child_waited_on_fifo when it stood waiting to open a fifo (it is killed then);
+// child_did_not_end, with a failure saying so, when it had not ended after `backstop_seconds`
+// (it is killed then). The child is killed too when the test process ends first.
+template <class Body>
+int run_in_bounded_child(Body body, int backstop_seconds = bounded_child_backstop_seconds) {
+    fflush(stdout);
+    fflush(stderr);
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid < 0) return -1000;
+    if (pid == 0) {
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(125);
+        int code = body();
+        fflush(stdout);
+        fflush(stderr);
+        _exit(code);
+    }
+    return wait_bounded_child(pid, backstop_seconds);
 }
