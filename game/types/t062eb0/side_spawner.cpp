@@ -48,27 +48,38 @@ void spawn_step(M68kRegs& r) {
     put16(a0, timer, 20);
     const ZFlag bit = rt::btst_flag(random(r) & 1);
     charge(10); // btst #0,d0
-    const bool left = !beq_s(bit); // beq.s
+    // Each side's beq.s path loads the side's values: x in d1, the new object's heading in d4
+    // and its spawn_param bit in d5, which outlast the spawn (it uses d0 to d3 and a1 to a3);
+    // the left side's loads jump past the right side's with bra.s, as the side part at 0x036F0E
+    // loads its side's values before its shot's spawn. After the spawn, or.b d5 sets the bit
+    // on the left side and leaves it on the right.
     uint16_t camera_x = ram_read16(camera::camera_x);
-    uint16_t x = uint16_t(left ? camera_x - 32 : camera_x + 288);
-    uint8_t heading = left ? 0x40 : 0xC0;
-    r.d[4] = set_low_byte(r.d[4], heading);
-    // The right side takes addi.w #288,d1 and move.b #$C0,d4, in the same times.
-    charge(16 + 8 + 8); // move.w camera_x,d1; subi.w #32,d1; move.b #$40,d4
-    if (left) charge_bra();
+    if (beq_s(bit)) {
+        r.d[1] = set_low_word(r.d[1], uint16_t(camera_x + 288));
+        r.d[4] = set_low_byte(r.d[4], 0xC0);
+        r.d[5] = 0;
+        // move.w camera_x,d1; addi.w #288,d1; move.b #$C0,d4; moveq #0,d5
+        charge(16 + 8 + 8 + 4);
+    } else {
+        r.d[1] = set_low_word(r.d[1], uint16_t(camera_x - 32));
+        r.d[4] = set_low_byte(r.d[4], 0x40);
+        r.d[5] = sign_extend8(0x80);
+        // move.w camera_x,d1; subi.w #32,d1; move.b #$40,d4; moveq #-128,d5
+        charge(16 + 8 + 8 + 4);
+        charge_bra(); // bra.s past the right side's loads
+    }
     uint16_t y = uint16_t(ram_read16(camera::camera_y) + data16(height_table + i));
     charge(16 + 12 + 14); // move.w camera_y,d2; lea height_table,a1; add.w (a1,d0.w),d2
+    const uint16_t x = uint16_t(r.d[1]);
     if (!register_steps::spawn_at<register_steps::PointLoad::registers>(r, 0x3610, x, y))
         return done();
     uint32_t a1 = r.a[1];
     ram_write32(last_spawned_object, a1);
-    object_write8(a1, slot::heading, heading);
+    object_write8(a1, slot::heading, uint8_t(r.d[4]));
     object_write16(a1, spawned_word_34, 16);
-    charge(20 + 12 + 16); // move.l a1,last_spawned_object; move.b d4,$25(a1); move.w #16,$34(a1)
-    if (left) {
-        object_write8(a1, slot::spawn_param, uint8_t(object_read8(a1, slot::spawn_param) | 0x80));
-        charge(20); // ori.b #$80,$10(a1)
-    }
+    object_write8(a1, slot::spawn_param, uint8_t(object_read8(a1, slot::spawn_param) | r.d[5]));
+    // move.l a1,last_spawned_object; move.b d4,$25(a1); move.w #16,$34(a1); or.b d5,$10(a1)
+    charge(20 + 12 + 16 + 16);
     const ZFlag sent = rt::btst_flag(object_read8(a0, companion_sent) & 0x80);
     object_write8(a0, companion_sent, uint8_t(object_read8(a0, companion_sent) | 0x80));
     charge(20); // bset #7,2(a0); bne.s

@@ -86,6 +86,78 @@ TEST(SideSpawner, SendsObjectsFromARandomSideAtTheNextHeight) {
     }
 }
 
+// The paths of a spawn update, each on a board of its own with the companion already sent: the
+// run less its callees (random_step and spawn_object_at, timed alone on the same board) is the
+// handler's and the spawn step's own instructions. Before the side: move.w object_freeze,d0
+// 16, beq.s taken 10, move.w $20(a0),d0 12, lea abs.l,a1 12, movea.l (a1,d0.w),a1 18, jmp (a1)
+// 8; move.w event_seconds,d0 16, bmi.s not taken 8, subq.w #1,$30(a0) 16, bpl.s not taken 8,
+// move.w $32(a0),d0 12, addq.w #2,d0 4, andi.w #$E,d0 8, move.w d0,$32(a0) 12, move.w
+// #20,$30(a0) 16, jsr abs.l 20, btst #0,d0 10. Left: beq.s not taken 8, move.w camera_x,d1 16,
+// subi.w #32,d1 8, move.b #$40,d4 8, moveq #-128,d5 4, bra.s 10; right: beq.s taken 10,
+// move.w camera_x,d1 16, addi.w #288,d1 8, move.b #$C0,d4 8, moveq #0,d5 4. Then both: move.w
+// camera_y,d2 16, lea abs.l,a1 12, add.w (a1,d0.w),d2 14, move.w #$3610,d0 8, move.w d2,d3 4,
+// move.w d1,d2 4, jsr abs.l 20. No slot: beq.s taken 10, rts 16. A slot: beq.s not taken 8,
+// move.l a1,abs.l 20, move.b d4,$25(a1) 12, move.w #16,$34(a1) 16, or.b d5,$10(a1) 16, bset
+// #7,2(a0) 20, bne.s taken 10, rts 16.
+TEST(SideSpawner, SidePathsTakeTheTimeOfTheirInstructions) {
+    constexpr int64_t before = 16 + 10 + 12 + 12 + 18 + 8 + 16 + 8 + 16 + 8 + 12 + 4 + 8 + 12 +
+                               16 + 20 + 10;
+    constexpr int64_t left = 8 + 16 + 8 + 8 + 4 + 10, right = 10 + 16 + 8 + 8 + 4;
+    constexpr int64_t spawn = 16 + 12 + 14 + 8 + 4 + 4 + 20;
+    constexpr int64_t no_slot = 10 + 16, slot = 8 + 20 + 12 + 16 + 16 + 20 + 10 + 16;
+    struct Case {
+        const char* what;
+        uint16_t random;
+        bool full; // the child pool
+        uint16_t x;
+        uint8_t heading, param;
+        int64_t cycles;
+    };
+    const Case cases[] = {
+        {"left", 0x0001, false, 968, 0x40, 0x80, before + left + spawn + slot},
+        {"right", 0x0000, false, 1288, 0xC0, 0, before + right + spawn + slot},
+        {"left, no slot", 0x0001, true, 968, 0x40, 0x80, before + left + spawn + no_slot},
+        {"right, no slot", 0x0000, true, 1288, 0xC0, 0, before + right + spawn + no_slot},
+    };
+    FamilyRom rom = spawner_rom();
+    auto board = [](const Case& c) {
+        put_object(object, 4);
+        ram_write8(object + 0x02, 0x80); // the companion was sent
+        next_random(c.random);
+        if (c.full) fill_child_pool();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int64_t run = 0, callees = 0;
+        {
+            SpawnerTest t(rom);
+            board(c);
+            t.h.mark();
+            object_067532_update(object);
+            run = int64_t(t.h.cycles());
+            uint32_t a = t.h.ram.r32(side_spawner::last_spawned_object);
+            EXPECT_EQ(a != 0, !c.full);
+            if (a != 0) {
+                EXPECT_EQ(word(a + slot::x), c.x);
+                EXPECT_EQ(ram_read8(a + slot::heading), c.heading);
+                EXPECT_EQ(ram_read8(a + slot::spawn_param), c.param);
+            }
+        }
+        {
+            SpawnerTest t(rom);
+            board(c);
+            t.h.mark();
+            uint32_t d0 = 0;
+            random_step(d0);
+            uint32_t d1 = c.x, a1 = heights, a2 = 0, a3 = 0, z = 0;
+            d0 = 0x3610;
+            spawn_object_at(d0, d1, c.x, uint16_t(2000 + 15), object, a1, a2, a3, z);
+            callees = int64_t(t.h.cycles());
+        }
+        EXPECT_EQ(run - callees, c.cycles);
+    }
+}
+
 // After the first object, one every 21 updates at entries 2, 3, .. 7, 0, 1; only the first
 // gets the companion, 32 below it and linked to it.
 TEST(SideSpawner, SpawnsEveryTwentyOneUpdatesAndOneCompanion) {
