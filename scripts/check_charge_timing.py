@@ -108,16 +108,20 @@ The rules of charge_timing/code_rules.py read what the code does beside what the
 - AND, OR and EOR take no address register (a form the 68000 lacks, refused with the others).
 The rules of charge_timing/slip_rules.py refuse the slips that compile and that the rules above
 leave alone:
-- an `if` on a read of the board, on the result of a step that charges and returns it
-  undecided (no branch charged in it, or a condition computed past its branches), or on a
-  register right after a charged test, with no branch helper, unless a comment on its line or
-  directly above it holds the one marker of the port's own guard, the words "the port's own
-  guard" (first letter capital or not, over a line break or not); and, whatever it reads, each
-  operand of a condition that joins a branch, DBcc or Scc helper to others by `&&`, `||` or `?:`
-  (each operand read through a leading `!`, brackets and a cast) that is neither such a helper
-  nor a call of a step of the tree that charges its own branch (`(v & 3) != 0` in
-  `bhi_s(v > 44) || (v & 3) != 0`), unless the marker stands on the if's line or the operand's,
-  or directly above either; the summary counts the decisions the marker lets pass;
+- an `if`, `while` (a do-while's too) or `for` condition on a read of the board, on the result
+  of a step that charges and returns it undecided (no branch charged in it, or a condition
+  computed past its branches), or on a register right after a charged test, with no branch
+  helper, unless a comment on its line or directly above it holds the one marker of the port's
+  own guard, the words "the port's own guard" (first letter capital or not, over a line break
+  or not); and, whatever it reads, each operand of a condition of an if, a while, a for or a
+  return that joins by `&&`, `||` or `?:` a branch, DBcc or Scc helper or a call of a step of
+  the tree that charges its own branch and returns what it decided (count_wrapped, spawn, ...)
+  to others (each operand read through a leading `!`, brackets and a cast), where the operand
+  is neither such a helper nor such a call, nor a literal or a fold's `...` (`(v & 3) != 0` in
+  `bhi_s(v > 44) || (v & 3) != 0`, `k.waits` in `k.waits && !drawn(a0)`, `(v & 1) != 0` in
+  `return bne_s(d0 != 0) && (v & 1) != 0;`), unless the marker stands on the statement's line
+  or the operand's, or directly above either; the values a returned `?:` chooses are no
+  operands (`return beq_s(z) ? 0 : a1;`); the summary counts the decisions the marker lets pass;
 - an if/else on a branch with code after its join (or after the enclosing if whose arm it
   ends, its arms then charging themselves) whose arms both charge, neither returning (return,
   break, continue, an rts charged) nor charging a bra or jmp (its helper, or a charge whose sum

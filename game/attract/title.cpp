@@ -140,6 +140,8 @@ void run_phase(Phase phase) {
         charge_bsr_w();
         wait_vblank(d0);
         bool message = true;
+        // The intro's loop on the board has no credit test (one function stands for the three
+        // phases): the port's own guard, no branch of the board's.
         if (phase != Phase::intro && credits_seen()) {
             if (phase == Phase::hold) return;
             message = false;

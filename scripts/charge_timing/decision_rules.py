@@ -1,6 +1,6 @@
 """The rules on decisions and their joins: a plain decision on a board value or joined to a
-branch helper, an if/else join with no branch, a loop left past its DBcc and a bool handed to a
-branch helper."""
+branch helper or a step that branches (in an if, a while, a for or a return), an if/else join
+with no branch, a loop left past its DBcc and a bool handed to a branch helper."""
 import os
 import re
 
@@ -17,21 +17,20 @@ def plain_decision_faults(path, lines, codes, text, line_at, slips, named_at):
     that charges and returns its value undecided (no branch charged in it), or anything right
     after a charged test that no branch follows, unless a comment on its line or directly above
     it says it is the port's own guard. A condition that joins operands (`&&`, `||`, `?:`) is
-    read operand by operand: where one is a branch, DBcc or Scc helper, every operand that is
-    neither such a helper nor a step of the tree that charges its own branch is a plain decision
-    beside the branch, refused whatever it reads unless the marker stands on the if's line, the
-    operand's, or directly above either."""
+    read operand by operand, in an `if`, a `while` (a do-while's too), a `for`'s condition and a
+    `return`: where one is a branch, DBcc or Scc helper or a step of the tree that charges its
+    own branch, every other operand is a plain decision beside the branch, refused whatever it
+    reads unless the marker stands on the statement's line, the operand's, or directly above
+    either. A returned `?:` is read for its condition only: the values it chooses are no
+    decisions (`return beq_s(z) ? 0 : a1;`)."""
     faults = []
-    for m in re.finditer(r"\bif\s*\(", text):
-        condition, _ = call_argument(text, m.end() - 1)
-        if condition is None:
-            continue
-        number = line_at(m.start())
-        joined = joined_plain_faults(path, lines, condition, m.end(), number, line_at, slips)
+    for kind, condition, at, start in decided_conditions(text):
+        number = line_at(start)
+        joined = joined_plain_faults(path, lines, kind, condition, at, number, line_at, slips)
         if joined is not None:
             faults.extend(joined)
             continue
-        if ANY_BRANCH.search(condition) or SCC_HELPERS.search(condition):
+        if kind == "return" or ANY_BRANCH.search(condition) or SCC_HELPERS.search(condition):
             continue
         top = top_level(condition)
         names = calls_of(top)
@@ -52,43 +51,113 @@ def plain_decision_faults(path, lines, codes, text, line_at, slips, named_at):
                 why = "the flags of %s, charged before it" % tests[-1][0]
         if why is None or port_guarded(path, lines, number):
             continue
-        faults.append(("plain decision", number, "if (%s) decides on %s with no branch helper: "
+        faults.append(("plain decision", number, "%s decides on %s with no branch helper: "
                        "the branch of its mnemonic (beq_s, bmi_s, ...), or a comment directly "
-                       "above it that it is the port's own guard" % (short(condition), why)))
+                       "above it that it is the port's own guard" % (shown(kind, condition), why)))
     return faults
+
+
+DECIDED_OPEN = re.compile(r"\b(if|while|for)\s*\(|\breturn\b")
+
+
+def decided_conditions(text):
+    """(kind, condition, offset, start) of each condition the code decides on: an if's and a
+    while's (a do-while's too), a for's middle part, and a return's expression; `offset` is the
+    condition's place in the text, `start` its keyword's."""
+    for m in DECIDED_OPEN.finditer(text):
+        kind = m.group(1) or "return"
+        if kind == "return":
+            end = statement_end(text, m.end())
+            if end is None:
+                continue
+            yield kind, text[m.end():end], m.end(), m.start()
+            continue
+        condition, _ = call_argument(text, m.end() - 1)
+        if condition is None:
+            continue
+        if kind != "for":
+            yield kind, condition, m.end(), m.start()
+            continue
+        cuts = top_level_semicolons(condition)
+        if len(cuts) == 2:  # for (init; condition; step), not a range for
+            yield kind, condition[cuts[0] + 1:cuts[1]], m.end() + cuts[0] + 1, m.start()
+
+
+def statement_end(text, at):
+    """The offset of the `;` that ends the statement going on at `at`, or None."""
+    depth = 0
+    for i in range(at, len(text)):
+        if text[i] in "([{":
+            depth += 1
+        elif text[i] in ")]}":
+            depth -= 1
+            if depth < 0:
+                return None
+        elif text[i] == ";" and depth == 0:
+            return i
+    return None
+
+
+def top_level_semicolons(text):
+    depth, cuts = 0, []
+    for i, ch in enumerate(text):
+        if ch in "([{":
+            depth += 1
+        elif ch in ")]}":
+            depth -= 1
+        elif ch == ";" and depth == 0:
+            cuts.append(i)
+    return cuts
 
 
 def branching_step(operand, slips, path):
     """Whether an operand is one call of a step of the tree that charges its own branch and
     returns what that branch decided (count_wrapped, spawn, ...)."""
     m = CALL.match(operand)
-    if not m or closing_bracket(operand, m.end() - 1) != len(operand) - 1:
+    if not m or m.group(1) in KEYWORDS or \
+            closing_bracket(operand, m.end() - 1) != len(operand) - 1:
         return False
     name = m.group(1)
     return slips.branching(name, path) and not slips.undecided_step(name, path)
 
 
-def joined_plain_faults(path, lines, condition, at, number, line_at, slips):
+def step_name(operand):
+    return CALL.match(operand).group(1)
+
+
+def shown(kind, condition):
+    """The statement as a fault names it: `if (c)`, `while (c)`, `for (; c;)`, `return c`."""
+    c = short(condition)
+    return {"for": "for (; %s;)" % c, "return": "return %s" % c}.get(kind, "%s (%s)" % (kind, c))
+
+
+def joined_plain_faults(path, lines, kind, condition, at, number, line_at, slips):
     """The faults of the plain operands of a condition that joins one or more branch, DBcc or Scc
-    helpers with other operands (`bhi_s(v > 44) || (v & 3) != 0`), or None where no operand is
-    such a helper. `at` is the condition's offset in the text."""
-    operands = [(s, e, condition[s:e]) for s, e in condition_operands(condition)]
-    if not any(deciding_operand(o) for _, _, o in operands):
+    helpers, or calls of steps that charge their own branch, with other operands
+    (`bhi_s(v > 44) || (v & 3) != 0`, `spawn(a0) && (v & 1) != 0`), or None where no operand
+    is such a call. `at` is the condition's offset in the text; a returned condition's `?:`
+    values are no operands of their own (only their joins are read)."""
+    operands = [(s, e, condition[s:e], decides)
+                for s, e, decides in condition_operands(condition, values=kind != "return")]
+    deciding = [o for _, _, o, _ in operands
+                if deciding_operand(o) or branching_step(o, slips, path)]
+    if not deciding:
         return None
-    helper = next(o for _, _, o in operands if deciding_operand(o))
-    helper = DECIDING_CALL.match(helper).group(0).rstrip("( ").split("::")[-1]
+    helper = deciding[0]
+    helper = DECIDING_CALL.match(helper).group(0).rstrip("( ").split("::")[-1] \
+        if deciding_operand(helper) else step_name(helper)
     faults = []
-    for s, _, operand in operands:
-        if deciding_operand(operand) or branching_step(operand, slips, path) or \
-                LITERAL_OPERAND.match(operand):
+    for s, _, operand, decides in operands:
+        if not decides or deciding_operand(operand) or branching_step(operand, slips, path) or \
+                LITERAL_OPERAND.match(operand) or operand == "...":  # a fold's pack
             continue
         k = line_at(at + s)
         if port_guarded(path, lines, number, said_above(lines, k) if k != number else ()):
             continue
-        faults.append(("plain decision", k, "if (%s) decides on %s beside the branch of %s with "
+        faults.append(("plain decision", k, "%s decides on %s beside the branch of %s with "
                        "no branch helper: the branch of its mnemonic (beq_s, bmi_s, ...), or a "
                        "comment on its line or directly above it that it is the port's own "
-                       "guard" % (short(condition), short(operand), helper)))
+                       "guard" % (shown(kind, condition), short(operand), helper)))
     return faults
 
 

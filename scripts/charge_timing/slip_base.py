@@ -114,10 +114,12 @@ def top_level_cuts(text, start, end):
     return list(zip(edges[0::2], edges[1::2]))
 
 
-def condition_operands(text, start=0, end=None):
-    """(start, end) of each operand of a condition: its top-level `&&`, `||` and `?:` split, and
-    each part read through a leading `!`, the brackets around it and a cast to bool or to an
-    integer (`!(a && bne_s(x))` gives a and bne_s(x))."""
+def condition_operands(text, start=0, end=None, values=True):
+    """(start, end, decides) of each operand of a condition: its top-level `&&`, `||` and `?:`
+    split, and each part read through a leading `!`, the brackets around it and a cast to bool or
+    to an integer (`!(a && bne_s(x))` gives a and bne_s(x)). With `values` false (a returned
+    expression) the values a `?:` chooses decide nothing: an operand of theirs comes with
+    `decides` false, unless a join of its own (`&&`, `||`) makes it a decision."""
     end = len(text) if end is None else end
     while start < end and text[start].isspace():
         start += 1
@@ -126,19 +128,25 @@ def condition_operands(text, start=0, end=None):
     if start >= end:
         return []
     pieces = top_level_cuts(text, start, end)
+    if len(pieces) == 3 and not values:  # a ?: returned: its condition, then its two values
+        chosen = []
+        for p in pieces[1:]:
+            value = condition_operands(text, p[0], p[1], values=False)
+            chosen += value if len(value) > 1 else [(s, e, False) for s, e, _ in value]
+        return condition_operands(text, *pieces[0]) + chosen
     if len(pieces) > 1:
         return [o for s, e in pieces for o in condition_operands(text, s, e)]
     if text[start] == "!" and text[start:start + 2] != "!=":
-        return condition_operands(text, start + 1, end)
+        return condition_operands(text, start + 1, end, values)
     if text[start] == "(" and closing_bracket(text, start) == end - 1:
-        return condition_operands(text, start + 1, end - 1)
+        return condition_operands(text, start + 1, end - 1, values)
     c = C_CAST.match(text, start)
     if c and c.end() < end:
-        return condition_operands(text, c.end(), end)
+        return condition_operands(text, c.end(), end, values)
     c = CAST_CALL.match(text, start)
     if c and closing_bracket(text, c.end() - 1) == end - 1:
-        return condition_operands(text, c.end(), end - 1)
-    return [(start, end)]
+        return condition_operands(text, c.end(), end - 1, values)
+    return [(start, end, True)]
 
 
 def deciding_operand(operand):

@@ -4,8 +4,11 @@
 # is right (its line ends in `// control`): a decision on a board value with no branch helper (a
 # step's undecided result, the flags of a charged test, a read) beside a step that branches, a
 # branch helper and the port's own guard; a plain operand joined to a branch helper by `||`, `&&`
-# (also under `!` and a cast, and over two lines) or as a `?:`'s condition, beside the same rows
-# marked as the port's own guard and joins of two helpers or of a helper and a step that branches;
+# (also under `!` and a cast, and over two lines) or as a `?:`'s condition, or to a step that
+# charges its own branch, and such joins in a while, a do-while, a for's condition and a return,
+# and a while on a read of the board, beside the same rows marked as the port's own guard, joins
+# of two helpers, of a helper and a step that branches and of two such steps, a returned `?:`'s
+# values and a fold's pack;
 # an if/else with code after its join whose arms neither return nor charge a bra, beside arms that
 # do, an arm of the port's bookkeeping, a choice of the port's and a join followed only by the
 # return (also one past an enclosing if, beside arms there that only call and a routine's body
@@ -139,6 +142,20 @@ string(CONCAT charge_timing_slips_faults
   "decides on v > 3 beside the branch of bhi_s[^\n]*\n"
   "game/types/t001000/joined\\.cpp:30: if \\(bhi_s\\(v > 44\\) \\|\\| \\(v & 1\\) != 0\\) decides "
   "on \\(v & 1\\) != 0 beside the branch of bhi_s[^\n]*\n"
+  "game/types/t001000/joined\\.cpp:47: if \\(flag_taken\\(a0\\) \\|\\| \\(v & 3\\) != 0\\) "
+  "decides on \\(v & 3\\) != 0 beside the branch of flag_taken[^\n]*\n"
+  "game/types/t001000/joined\\.cpp:48: if \\(!flag_taken\\(a0\\) && object_read8\\(a0, 0x33\\) "
+  "== 0\\) decides on object_read8\\(a0, 0x33\\) == 0 beside the branch of flag_taken[^\n]*\n"
+  "game/types/t001000/joined\\.cpp:57: while \\(bne_s\\(object_read16\\(a0, 0x20\\) != 0\\) && "
+  "\\(v & 1\\) != 0\\) decides on \\(v & 1\\) != 0 beside the branch of bne_s[^\n]*\n"
+  "game/types/t001000/joined\\.cpp:58: for \\(; i < 4 && flag_taken\\(a0\\);\\) decides on i < 4 "
+  "beside the branch of flag_taken[^\n]*\n"
+  "game/types/t001000/joined\\.cpp:61: while \\(bne_s\\(d0 != 0\\) \\|\\| v == 3\\) decides on "
+  "v == 3 beside the branch of bne_s[^\n]*\n"
+  "game/types/t001000/joined\\.cpp:66: return bne_s\\(d0 != 0\\) && \\(v & 1\\) != 0 decides on "
+  "\\(v & 1\\) != 0 beside the branch of bne_s[^\n]*\n"
+  "game/types/t001000/joined\\.cpp:81: while \\(object_read16\\(a0, 0x20\\) != 0\\) decides on a "
+  "read of the board \\(object_read16\\) with no branch helper[^\n]*\n"
   "game/types/t001000/operands\\.cpp:18: low_flag\\.w names 0xFF0100, which a \\.w operand "
   "cannot reach[^\n]*\n"
   "game/types/t001000/operands\\.cpp:21: far_table\\(pc\\) names 0x012000, which a \\(pc\\) "
@@ -177,7 +194,7 @@ string(CONCAT charge_timing_slips_faults
   "code[^\n]*\n"
   "game/types/t001000/widths\\.cpp:31: tst\\.w d0 tests a word, but the code makes the flags "
   "of a[^\n]*\n"
-  ".* 11 decisions on board values with no branch helper; 2 if/else joins with no bra or return "
+  ".* 18 decisions on board values with no branch helper; 2 if/else joins with no bra or return "
   "on either arm; 8 tests whose width is not the width the code tests; 4 \\.w and \\(pc\\) "
   "operands out of reach of a source file's constant; 4 calls charged in another form than "
   "named or made; 3 st and sf that store the other value; 2 shifts by another count than the "
@@ -191,7 +208,7 @@ string(CONCAT charge_timing_slips_faults
   "MOVEM restores of another size than saved; 0 tests charged inside an arm of their own branch; "
   "0 field reads of a branch tested again beside it; 0 moves of an immediate named in another "
   "form than the code's; 0 bras charged where they jump over nothing; 0 branches on a result "
-  "that decide on the value before it; 8 decisions passed as the port's own guard")
+  "that decide on the value before it; 12 decisions passed as the port's own guard")
 vorlane_control_lines(charge_timing_slips_controls
   ${CMAKE_CURRENT_SOURCE_DIR}/scripts/charge_timing_slips game/types/t001000/bools.cpp
   game/types/t001000/decisions.cpp game/types/t001000/guards.cpp

@@ -186,6 +186,8 @@ void composite_boss_seq_start(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     for (int side = 0; side < 2; ++side) {
         uint32_t entry = composite_boss_unit_objs + (side == 0 ? 0 : 8);
+        // side picks the copy of the spawn that runs (the board's code has one for each side):
+        // the port's own guard, no branch of the board's.
         if (side == 0 ? spawn_offset(r, 0x32B0, -64, 0) : spawn_offset(r, 0x32B0, 64, 0)) {
             uint32_t u = r.a[1];
             put16(u, unit::state, 16);

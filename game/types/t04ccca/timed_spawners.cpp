@@ -135,6 +135,8 @@ void ring_spawner_a(M68kRegs& r) {
     uint16_t record = uint16_t(0x2700 + (index & 0x70));
     charge(8 + 8); // andi.w #$70,d0; addi.w #$2700,d0
     add16(a0, ring_record, 0x10);
+    // The spawn gives 0 where its beq.s was taken: the port's own guard, no branch of the
+    // board's.
     if (spawn_offset_loaded(r, record, dx, dy) != 0 && count_wrapped(a0, ring_count))
         free_slot(a0);
     cycle_charge_return();

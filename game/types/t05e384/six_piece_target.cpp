@@ -214,6 +214,7 @@ void destroyed(uint32_t a0) {
 
 void object_05F26A_take_hit(uint32_t a0) {
     uint32_t p = partner(a0);
+    // p is 0 where partner's beq.s was taken: the port's own guard, no branch of the board's.
     if (p == 0 || !damaging_class(p)) return cycle_charge_return();
     uint8_t hp = uint8_t(object_read8(a0, slot::hit_points) - object_read8(p, slot::hit_points));
     object_write8(a0, slot::hit_points, hp);
