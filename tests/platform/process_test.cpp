@@ -113,53 +113,59 @@ TEST(ChildProcess, ASignalNeverReachesAProcessThatTookTheNumberOfAChildWaitedFor
                          : waiter == looking ? "waited for by a look once it ended"
                                              : "waited for elsewhere");
             rows++;
-            children_without_handles = handle == never_made;
-            ChildProcess child = start_sleeper();
-            children_without_handles = false;
-            ASSERT_GT(child.pid, 0);
-            if (handle == closed && child.handle >= 0) close(child.handle), child.handle = -1;
-            if (handle != kept) {
-                EXPECT_EQ(child.handle, -1);
-            }
-            EXPECT_TRUE(signal_child(child, 0));
-            int status = 0;
-            bool ended = true;
-            if (waiter == looking) {
-                EXPECT_TRUE(look_for_child_end(child, ended, status));
-                EXPECT_FALSE(ended); // it runs
-            }
-            EXPECT_TRUE(signal_child(child, SIGKILL));
-            if (waiter == waiting) {
-                ASSERT_TRUE(wait_for_child(child, status));
-            } else if (waiter == looking) {
-                siginfo_t info = {};
-                while (waitid(P_PID, id_t(child.pid), &info, WEXITED | WNOWAIT) != 0)
-                    ASSERT_EQ(errno, EINTR);
-                ASSERT_TRUE(look_for_child_end(child, ended, status));
-                EXPECT_TRUE(ended);
-            } else {
-                ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
-            }
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-            EXPECT_FALSE(signal_child(child, SIGKILL)); // waited for: gone
-            EXPECT_FALSE(wait_for_child(child, status));
-            EXPECT_FALSE(look_for_child_end(child, ended, status));
-            Taker other;
-            take_number(child.pid, other);
-            if (other.pid != child.pid) {
+            // Another process of the machine may take the number first: the row is tried
+            // again with a new child, a few times.
+            bool taken = false;
+            for (int attempt = 0; attempt < 8 && !taken; ++attempt) {
+                children_without_handles = handle == never_made;
+                ChildProcess child = start_sleeper();
+                children_without_handles = false;
+                ASSERT_GT(child.pid, 0);
+                if (handle == closed && child.handle >= 0) close(child.handle), child.handle = -1;
+                if (handle != kept) {
+                    EXPECT_EQ(child.handle, -1);
+                }
+                EXPECT_TRUE(signal_child(child, 0));
+                int status = 0;
+                bool ended = true;
+                if (waiter == looking) {
+                    EXPECT_TRUE(look_for_child_end(child, ended, status));
+                    EXPECT_FALSE(ended); // it runs
+                }
+                EXPECT_TRUE(signal_child(child, SIGKILL));
+                if (waiter == waiting) {
+                    ASSERT_TRUE(wait_for_child(child, status));
+                } else if (waiter == looking) {
+                    siginfo_t info = {};
+                    while (waitid(P_PID, id_t(child.pid), &info, WEXITED | WNOWAIT) != 0)
+                        ASSERT_EQ(errno, EINTR);
+                    ASSERT_TRUE(look_for_child_end(child, ended, status));
+                    EXPECT_TRUE(ended);
+                } else {
+                    ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
+                }
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+                EXPECT_FALSE(signal_child(child, SIGKILL)); // waited for: gone
+                EXPECT_FALSE(wait_for_child(child, status));
+                EXPECT_FALSE(look_for_child_end(child, ended, status));
+                Taker other;
+                take_number(child.pid, other);
+                if (other.pid != child.pid) {
+                    release_child(child);
+                    continue;
+                }
+                taken = true;
+                ASSERT_TRUE(other.answers()); // the one with the number is there
+                EXPECT_EQ(getpgid(other.pid), other.pid); // and leads the group of that number
+                EXPECT_FALSE(signal_child(child, SIGKILL));
+                EXPECT_TRUE(other.answers()) << "the signal reached the process with the number";
+                EXPECT_FALSE(wait_for_child(child, status));
+                EXPECT_FALSE(look_for_child_end(child, ended, status));
+                EXPECT_TRUE(other.answers()) << "the wait reached the process with the number";
                 release_child(child);
-                untaken++;
-                continue;
+                EXPECT_TRUE(other.answers()) << "the release reached the process with the number";
             }
-            ASSERT_TRUE(other.answers()); // the one with the number is there
-            EXPECT_EQ(getpgid(other.pid), other.pid); // and leads the group of that number
-            EXPECT_FALSE(signal_child(child, SIGKILL));
-            EXPECT_TRUE(other.answers()) << "the signal reached the process with the number";
-            EXPECT_FALSE(wait_for_child(child, status));
-            EXPECT_FALSE(look_for_child_end(child, ended, status));
-            EXPECT_TRUE(other.answers()) << "the wait reached the process with the number";
-            release_child(child);
-            EXPECT_TRUE(other.answers()) << "the release reached the process with the number";
+            if (!taken) untaken++;
         }
     if (untaken) {
         GTEST_SKIP() << "in " << untaken << " of " << rows << " rows the system gave the "
