@@ -98,8 +98,9 @@ void skip_unreachable_wayland() {
 // A value left out makes the next argument the path of the option before it ("--shot 5
 // vorlane.zip"): a picture, a recording or the settings named at a file the program reads as
 // something else is refused, once the ROM set's files are known and before anything is
-// written over, with the path and the reason. False when the run is refused.
-bool outputs_clear(const HostState& h, const char* settings_file) {
+// written over, with the path and the reason. False when the run is refused; `settings_clear`
+// tells whether the settings may still be saved (a folder the drop window handed back is).
+bool outputs_clear(const HostState& h, const char* settings_file, bool& settings_clear) {
     const struct {
         const char* path;
         ProgramOutput output;
@@ -111,10 +112,12 @@ bool outputs_clear(const HostState& h, const char* settings_file) {
          "vorlane: cannot use %s as the settings file: %s\n"},
     };
     bool clear = true;
+    settings_clear = true;
     for (const auto& o : outputs)
         if (const char* reason = output_clash(h, o.path, o.output, settings_file)) {
             fprintf(stderr, o.refused, o.path, reason);
             clear = false;
+            if (o.output == ProgramOutput::settings) settings_clear = false;
         }
     return clear;
 }
@@ -237,11 +240,15 @@ int start_up(int argc, char** argv) {
         if (!rom_drop_window(h.rom_set, install, dropped, sizeof dropped))
             return abandon_start_up();
     }
-    if (!outputs_clear(h, settings_file)) return abandon_start_up();
-    if (dropped[0]) {
+    bool settings_clear = true;
+    bool clear = outputs_clear(h, settings_file, settings_clear);
+    // The folder the player dropped is kept also when a picture or a recording is refused:
+    // only a settings path that names a file read is never written.
+    if (dropped[0] && settings_clear) {
         memcpy(h.settings.rom_folder, dropped, sizeof dropped); // the window kept it whole
         save_settings(h);
     }
+    if (!clear) return abandon_start_up();
 
     if (rom_set_descramble(h.rom_set) != 0) {
         fail("%s", "not enough memory to prepare the graphics");

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/host.h"
@@ -307,5 +310,89 @@ TEST_F(Program, ASettingsFileHoldingANulByteIsNotReadNorWrittenOver) {
                                " (the default settings are used and not saved)\n");
             EXPECT_EQ(now, c.text);
         }
+    }
+}
+
+namespace {
+
+// Drops `folder` onto the drop window of a run in this process: pushed once SDL takes drops,
+// it waits in the queue for the window's poll. Ends with the drop pushed or the run ended.
+class FolderDropper {
+public:
+    explicit FolderDropper(std::string folder) : folder(std::move(folder)) {
+        thread = std::thread([this] {
+            while (!ended) {
+                if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_EventState(SDL_DROPFILE, SDL_QUERY)) {
+                    SDL_Event e = {};
+                    e.type = SDL_DROPFILE;
+                    e.drop.file = SDL_strdup(this->folder.c_str());
+                    if (SDL_PushEvent(&e) == 1) return;
+                    SDL_free(e.drop.file);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~FolderDropper() {
+        ended = true;
+        thread.join();
+    }
+
+private:
+    std::string folder;
+    std::atomic<bool> ended{false};
+    std::thread thread;
+};
+
+} // namespace
+
+// The folder dropped onto the drop window is saved in the settings before the outputs are
+// looked at: a refused recording keeps it, as a run that goes on does; a settings path that
+// names a file the program reads (the replay given to --inputs, here text) gets nothing.
+TEST_F(OutputPaths, AFolderDroppedIsKeptWhenARecordingIsRefused) {
+    struct Case {
+        const char* what;
+        bool record_at_archive, settings_at_replay;
+        int code;
+        const char* refused; // the start of the refusal's line; null when the run goes on
+    };
+    const Case cases[] = {
+        {"a recording at a fresh path", false, false, 0, nullptr},
+        {"a recording at the set's archive", true, false, 1, "vorlane: cannot record "},
+        {"the settings at the replay given to --inputs", false, true, 1,
+         "vorlane: cannot use "},
+    };
+    std::string empty = dir + "/no_roms", replay = dir + "/play.inp";
+    fs::create_directory(empty);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game = TestGame{};
+        std::string settings = c.settings_at_replay ? replay : dir + "/x.ini";
+        write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n[video]\npanels = off\n");
+        write_text(replay, "0 INPUTS ffff\n");
+        std::string before = read_file(settings);
+        std::string take = c.record_at_archive ? archives + "/vorlane.zip" : dir + "/take.avi";
+        std::vector<std::string> args = {"vorlane", "--no-sound", "--settings", settings,
+                                         "--frames", "3", "--record", take};
+        if (c.settings_at_replay) args.insert(args.end(), {"--inputs", replay});
+        args.push_back(empty);
+        capture_stderr();
+        int code;
+        {
+            FolderDropper dropper(archives);
+            code = run_host_main(args);
+        }
+        std::string err = sanitizer_lines_removed(captured_stderr());
+        EXPECT_EQ(code, c.code) << err;
+        if (c.refused) {
+            EXPECT_NE(err.find(c.refused), std::string::npos) << err;
+        }
+        std::string now = read_file(settings);
+        if (c.settings_at_replay) {
+            EXPECT_EQ(now, before) << "the settings were saved over the replay";
+        } else {
+            EXPECT_NE(now.find("\nrom = " + archives + "\n"), std::string::npos) << now;
+        }
+        EXPECT_TRUE(held_at(archives + "/vorlane.zip") == archives_held);
     }
 }
