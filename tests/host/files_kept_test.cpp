@@ -36,11 +36,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-uint32_t le32(const std::string& b, size_t at) {
-    return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 |
-           uint32_t(uint8_t(b[at + 3])) << 24;
-}
-
 std::string run_output(const std::vector<std::string>& args) {
     std::string command;
     for (const std::string& a : args) {
@@ -146,8 +141,8 @@ TEST_F(FatalStop, FinishesTheRecordingSavesTheSettingsAndRemovesTheLiveLog) {
         if (std::string(c.recording).find(".avi") != std::string::npos) {
             std::string avi = file_text(recording);
             ASSERT_GE(avi.size(), 326u);
-            EXPECT_EQ(le32(avi, 4), avi.size() - 8);
-            EXPECT_EQ(le32(avi, 48), uint32_t(recorded)); // the header's frame count
+            EXPECT_EQ(le32_at(avi, 4), avi.size() - 8);
+            EXPECT_EQ(le32_at(avi, 48), uint32_t(recorded)); // the header's frame count
         }
     }
 }

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -41,13 +40,7 @@ void say_running(uint32_t frame) {
 int run_signalled(std::vector<std::string> args, int signal) {
     int ends[2];
     if (pipe(ends) != 0) return -1000;
-    fflush(stdout);
-    fflush(stderr);
-    pid_t parent = getpid();
-    pid_t pid = fork();
-    if (pid < 0) return -1000;
-    if (pid == 0) {
-        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(125);
+    pid_t pid = start_bounded_child([&] {
         close(ends[0]);
         // As a program started from a shell: neither signal ignored nor held back.
         std::signal(SIGHUP, SIG_DFL);
@@ -57,9 +50,11 @@ int run_signalled(std::vector<std::string> args, int signal) {
         sigprocmask(SIG_SETMASK, &none, nullptr);
         running_sign = ends[1];
         game.script = say_running;
-        int code = run_host_main(args);
-        fflush(stderr);
-        _exit(code);
+        return run_host_main(args);
+    });
+    if (pid < 0) {
+        close(ends[0]), close(ends[1]);
+        return -1000;
     }
     close(ends[1]);
     char byte = 0;
@@ -71,11 +66,6 @@ int run_signalled(std::vector<std::string> args, int signal) {
     else ADD_FAILURE() << "the game never said that it runs";
     // A program that never ends on the signal is killed at the backstop, and the case fails.
     return wait_bounded_child(pid);
-}
-
-uint32_t le32_at(const std::string& bytes, size_t at) {
-    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
-           uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
 }
 
 std::vector<std::string> temporaries_in(const std::string& folder) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,12 @@ inline std::string write_host_test_set(const std::string& folder,
 // The shared set of the program tests.
 inline const std::string& synthetic_rom_folder() {
     return shared_test_set(TestSet::vblank_handler);
+}
+
+// The little-endian long at `at` of a file's bytes (an AVI's sizes and counts).
+inline uint32_t le32_at(const std::string& bytes, size_t at) {
+    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+           uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
 }
 
 // The folder SDL reports for the program (the top-score file lives there).

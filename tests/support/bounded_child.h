@@ -63,17 +63,14 @@ inline int wait_bounded_child(pid_t pid, int backstop_seconds = bounded_child_ba
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
-// The body's exit code (its return value, or the code it exits with); -N when signal N ended
-// it; child_waited_on_fifo when it stood waiting to open a fifo (it is killed then);
-// child_did_not_end, with a failure saying so, when it had not ended after `backstop_seconds`
-// (it is killed then). The child is killed too when the test process ends first.
+// Starts `body` in a child process, which exits with the body's return value and is killed
+// when the test process ends first; the child's number, or -1 when it could not be started.
 template <class Body>
-int run_in_bounded_child(Body body, int backstop_seconds = bounded_child_backstop_seconds) {
+pid_t start_bounded_child(Body body) {
     fflush(stdout);
     fflush(stderr);
     pid_t parent = getpid();
     pid_t pid = fork();
-    if (pid < 0) return -1000;
     if (pid == 0) {
         if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(125);
         int code = body();
@@ -81,5 +78,16 @@ int run_in_bounded_child(Body body, int backstop_seconds = bounded_child_backsto
         fflush(stderr);
         _exit(code);
     }
+    return pid < 0 ? -1 : pid;
+}
+
+// The body's exit code (its return value, or the code it exits with); -N when signal N ended
+// it; child_waited_on_fifo when it stood waiting to open a fifo (it is killed then);
+// child_did_not_end, with a failure saying so, when it had not ended after `backstop_seconds`
+// (it is killed then). The child is killed too when the test process ends first.
+template <class Body>
+int run_in_bounded_child(Body body, int backstop_seconds = bounded_child_backstop_seconds) {
+    pid_t pid = start_bounded_child(body);
+    if (pid < 0) return -1000;
     return wait_bounded_child(pid, backstop_seconds);
 }
