@@ -85,29 +85,13 @@ def decided_conditions(text):
 
 def statement_end(text, at):
     """The offset of the `;` that ends the statement going on at `at`, or None."""
-    depth = 0
-    for i in range(at, len(text)):
-        if text[i] in "([{":
-            depth += 1
-        elif text[i] in ")]}":
-            depth -= 1
-            if depth < 0:
-                return None
-        elif text[i] == ";" and depth == 0:
-            return i
+    for i, ch in top_level_stops(text, at):
+        return i if ch == ";" else None
     return None
 
 
 def top_level_semicolons(text):
-    depth, cuts = 0, []
-    for i, ch in enumerate(text):
-        if ch in "([{":
-            depth += 1
-        elif ch in ")]}":
-            depth -= 1
-        elif ch == ";" and depth == 0:
-            cuts.append(i)
-    return cuts
+    return [i for i, ch in top_level_stops(text, 0) if ch == ";"]
 
 
 def branching_step(operand, slips, path):

@@ -287,6 +287,14 @@ def statement_at(text, at):
         at += 1
     if at < len(text) and text[at] == "{":
         return at, at + len(block_at(text, at))
+    for i, ch in top_level_stops(text, at):
+        return at, (i + 1 if ch == ";" else i)
+    return at, len(text)
+
+
+def top_level_stops(text, at):
+    """(offset, character) of each `;` of text from `at` on outside the brackets opened there,
+    then of the bracket that closes one opened before `at`, where the scan ends."""
     depth = 0
     for i in range(at, len(text)):
         if text[i] in "([{":
@@ -294,10 +302,10 @@ def statement_at(text, at):
         elif text[i] in ")]}":
             depth -= 1
             if depth < 0:
-                return at, i
+                yield i, text[i]
+                return
         elif text[i] == ";" and depth == 0:
-            return at, i + 1
-    return at, len(text)
+            yield i, ";"
 
 
 # An arm's end that leaves the join: a return, break, continue or goto, or an rts charged.
