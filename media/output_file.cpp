@@ -21,13 +21,6 @@ const char* say_reason(char* buffer, size_t size, const char* format, ...) {
     return buffer;
 }
 
-void folder_of(const char* path, char* folder, size_t size) {
-    const char* slash = strrchr(path, '/');
-    if (!slash) snprintf(folder, size, ".");
-    else if (slash == path) snprintf(folder, size, "/");
-    else snprintf(folder, size, "%.*s", int(slash - path), path);
-}
-
 const char* output_refusal(const char* path, char* reason, size_t size) {
     size_t length = strlen(path);
     struct stat there;

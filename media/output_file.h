@@ -7,12 +7,11 @@
 #include <cstddef>
 #include <sys/types.h>
 
+#include "platform/files.h" // folder_of
+
 // Puts a reason into `buffer` and returns it; without a buffer an empty text is returned.
 const char* say_reason(char* buffer, size_t size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
-
-// Where a path's file lies: its folder, "." for a bare name.
-void folder_of(const char* path, char* folder, size_t size);
 
 // Why a recording cannot end at `path`, put into `reason`; null when it can. A folder,
 // anything but a regular file (a fifo, a device), a file that cannot be written and a folder

@@ -34,6 +34,13 @@ void unpredictable_suffix(char (&out)[13]) {
 
 } // namespace
 
+void folder_of(const char* path, char* folder, size_t size) {
+    const char* slash = strrchr(path, '/');
+    if (!slash) snprintf(folder, size, ".");
+    else if (slash == path) snprintf(folder, size, "/");
+    else snprintf(folder, size, "%.*s", int(slash - path), path);
+}
+
 FILE* file_replace_open(FileReplace& replace, const char* path) {
     replace.file = nullptr;
     replace.path[0] = 0;

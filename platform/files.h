@@ -12,6 +12,9 @@ struct FileReplace {
     char temp_path[1100];
 };
 
+// Where a path's file lies: its folder, "." for a bare name, "/" for a name in the root.
+void folder_of(const char* path, char* folder, size_t size);
+
 // Creates the temporary file for `path` in the target's folder: "vorlane-<twelve random
 // hexadecimal digits>.tmp", made anew (never a file or link already standing there), a name
 // short enough for any folder whatever the target's own name. Null when the path is too long

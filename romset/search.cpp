@@ -109,10 +109,7 @@ RomSource rom_source_of(int fd, const char* path) {
         source.file_inode = uint64_t(info.st_ino);
     }
     char folder[path_capacity];
-    const char* slash = strrchr(path, '/');
-    if (!slash) snprintf(folder, sizeof folder, ".");
-    else if (slash == path) snprintf(folder, sizeof folder, "/");
-    else snprintf(folder, sizeof folder, "%.*s", int(slash - path), path);
+    folder_of(path, folder, sizeof folder);
     if (stat(folder, &info) == 0) {
         source.folder_device = uint64_t(info.st_dev);
         source.folder_inode = uint64_t(info.st_ino);
