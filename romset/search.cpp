@@ -108,7 +108,10 @@ RomSource rom_source_of(int fd, const char* path) {
         source.file_device = uint64_t(info.st_dev);
         source.file_inode = uint64_t(info.st_ino);
     }
+    // A path too long for the buffer would leave a cut name, which may be another folder: its
+    // folder stays unknown (0).
     char folder[path_capacity];
+    if (strlen(path) >= sizeof folder) return source;
     folder_of(path, folder, sizeof folder);
     if (stat(folder, &info) == 0) {
         source.folder_device = uint64_t(info.st_dev);

@@ -115,6 +115,38 @@ TEST_F(SearchTest, EachRowNamesTheFileItsImageWasReadFrom) {
     EXPECT_EQ(none.file_device | none.file_inode | none.folder_device | none.folder_inode, 0u);
 }
 
+// An archive whose folder's name is too long for the record (1,024 characters or more) is
+// read, and its file is its rows' source, but its folder stays unknown: a cut name could be
+// another folder, such as one whose name is the first 1,023 characters of it. A folder name
+// that fits is recorded (the control).
+TEST_F(SearchTest, AFolderNameTooLongForTheRecordIsNoSource) {
+    for (bool too_long : {false, true}) {
+        SCOPED_TRACE(too_long ? "a folder name of 1,024 characters or more" : "one that fits");
+        RomSet found = {};
+        ASSERT_EQ(rom_set_alloc(found), 0);
+        const size_t length = too_long ? 1100 : 900;
+        std::string folder = tmp.path;
+        while (folder.size() + 1 < length)
+            folder += "/" + std::string(std::min<size_t>(200, length - folder.size() - 1), 'd');
+        ASSERT_EQ(folder.size(), length);
+        std::string cut = folder.substr(0, 1023);
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        fs::create_directories(cut, ec); // the folder a cut name would be
+        archive(folder + "/vorlane.zip", {0});
+        EXPECT_EQ(rom_set_search(found, (folder + "/vorlane.zip").c_str()), 1);
+        struct stat file, there;
+        ASSERT_EQ(stat((folder + "/vorlane.zip").c_str(), &file), 0);
+        ASSERT_EQ(stat(folder.c_str(), &there), 0);
+        const RomSource& s = found.sources[0];
+        EXPECT_EQ(s.file_inode, uint64_t(file.st_ino));
+        EXPECT_EQ(s.folder_inode, too_long ? 0u : uint64_t(there.st_ino));
+        EXPECT_EQ(s.folder_device, too_long ? 0u : uint64_t(there.st_dev));
+        rom_set_free(found);
+        fs::remove_all(tmp / std::string(200, 'd'), ec);
+    }
+}
+
 TEST_F(SearchTest, SearchingAgainFindsNothingNew) {
     SyntheticSetOptions o;
     ASSERT_EQ(write_synthetic_set(tmp.path, o), "");
