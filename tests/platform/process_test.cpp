@@ -345,6 +345,50 @@ TEST(ChildProcess, AReleaseEndsAndWaitsForAChildNotWaitedFor) {
     }
 }
 
+// A child that ended but was not yet waited for keeps its status through a signal sent to it
+// then: the signal takes nothing away, and the wait that follows gives the status it ended
+// with. The control: a child still running when it is signalled ends by the signal. Each row
+// runs through the child's handle and without one.
+TEST(ChildProcess, AnEndedChildKeepsItsStatusThroughASignalUntilWaitedFor) {
+    struct Case {
+        const char* what;
+        const char* command;
+        bool ended_first; // it has ended (not waited for) before it is signalled
+        bool signalled;   // its status: ended by SIGTERM, else exited with 3
+    };
+    const Case cases[] = {
+        {"ended with 3 before the signal", "exit 3", true, false},
+        {"running when signalled", "exec sleep 600", false, true},
+    };
+    for (const Case& c : cases)
+        for (bool with_handle : {true, false}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(with_handle ? "through the handle" : "started without a handle");
+            char shell[] = "/bin/sh", flag[] = "-c";
+            std::string command = c.command;
+            char* argv[] = {shell, flag, command.data(), nullptr};
+            children_without_handles = !with_handle;
+            ChildProcess child = {0, -1};
+            bool started = start_child(argv, ChildFiles{-1, -1, nullptr, 0}, child);
+            children_without_handles = false;
+            ASSERT_TRUE(started);
+            if (c.ended_first) {
+                siginfo_t info = {};
+                while (waitid(P_PID, id_t(child.pid), &info, WEXITED | WNOWAIT) != 0)
+                    ASSERT_EQ(errno, EINTR);
+            }
+            EXPECT_TRUE(signal_child(child, SIGTERM));
+            int status = -1;
+            EXPECT_TRUE(wait_for_child(child, status));
+            if (c.signalled) {
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+            } else {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+            }
+            release_child(child);
+        }
+}
+
 // A program that is not there, or cannot be run, starts no child.
 TEST(ChildProcess, AProgramThatCannotRunStartsNothing) {
     char missing[] = "/nonexistent/vorlane-no-program", plain[] = "/etc/hostname";
