@@ -163,7 +163,8 @@ TEST(OpenRegularFile, OnlyRegularFilesOpenAndNothingWaits) {
 // naming (twelve digits 0-9 and a-f), unchanged for the age limit and locked by no running
 // program. A replace still open (locked), a new temporary, a link with that name (and what it
 // points to), a folder and every other name (a player's vorlane-mybackupfile.tmp, another
-// ending than .tmp, also one of the same length or in capitals) stay.
+// ending than .tmp, also one of the same length or in capitals, another prefix of the same
+// length, such as a player's vorlane_0123456789ab.tmp) stay.
 TEST(FileReplace, AbandonedTemporariesAreRemovedAndNothingElse) {
     TempFolder tmp("vorlane_abandoned");
     ASSERT_FALSE(tmp.path.empty());
@@ -193,6 +194,11 @@ TEST(FileReplace, AbandonedTemporariesAreRemovedAndNothingElse) {
         {"vorlane-0123456789ab.tm~", "file", old, false},
         {"vorlane-0123456789ab.tm", "file", old, false},       // the ending cut short
         {"vorlane-0123456789a.tmpx", "file", old, false},      // the length, a longer ending
+        {"vorlane_0123456789ab.tmp", "file", old, false},      // another last letter of the
+        {"vorlane.0123456789ab.tmp", "file", old, false},      // prefix, the length kept
+        {"vorlanee0123456789ab.tmp", "file", old, false},
+        {"Vorlane-0123456789ab.tmp", "file", old, false},      // another first letter
+        {"vorlan-00123456789ab.tmp", "file", old, false},      // a prefix a letter short
         {"vorlane-unfinished-Ab3dE5gH.video.mp4", "file", old, false}, // may be a kept video
         {"vorlane.ini", "file", old, false},
         {"target", "file", old, false},
