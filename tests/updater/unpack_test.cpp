@@ -129,24 +129,23 @@ TEST_F(UnpackTest, OtherPackagesFail) {
     EXPECT_FALSE(unpack(cut));
 }
 
-// A tar.gz package whose unpacked size is `size`: the member "big" holding "x", then zeros up
-// to `size` bytes (the first zero block ends the archive). zlib packs it from one zero buffer
-// fed over and over, so only the packed stream is held (about 1.2 MB for 256 MiB).
-Bytes gzip_tar_of_unpacked_size(uint32_t size) {
-    Bytes head = tar_image({{"big", "x"}}, false);
+// zlib's raw DEFLATE of `head` followed by zeros up to `size` bytes in all, and the CRC-32 of
+// those bytes into `crc`. One zero buffer is fed over and over, so only the packed stream is
+// held (about 1.2 MB for 256 MiB).
+Bytes deflated_with_zeros(const Bytes& head, uint32_t size, uint32_t& crc) {
     const Bytes zeros(1 << 20, 0);
-    Bytes out = {0x1F, 0x8B, 0x08, 0, 0, 0, 0, 0, 0, 3};
+    Bytes out;
     z_stream z{};
     EXPECT_EQ(deflateInit2(&z, 1, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
-    uLong crc = ::crc32(0, head.data(), uInt(head.size()));
+    uLong sum = ::crc32(0, head.data(), uInt(head.size()));
     uint32_t left = size - uint32_t(head.size());
-    z.next_in = head.data();
+    z.next_in = const_cast<Bytef*>(head.data());
     z.avail_in = uInt(head.size());
     uint8_t chunk[1 << 16];
     for (;;) {
         if (z.avail_in == 0 && left) {
             uInt n = uInt(std::min<uint32_t>(left, uint32_t(zeros.size())));
-            crc = ::crc32(crc, zeros.data(), n);
+            sum = ::crc32(sum, zeros.data(), n);
             z.next_in = const_cast<Bytef*>(zeros.data());
             z.avail_in = n;
             left -= n;
@@ -163,7 +162,18 @@ Bytes gzip_tar_of_unpacked_size(uint32_t size) {
         }
     }
     deflateEnd(&z);
-    for (uint32_t v : {uint32_t(crc), size})
+    crc = uint32_t(sum);
+    return out;
+}
+
+// A tar.gz package whose unpacked size is `size`: the member "big" holding "x", then zeros up
+// to `size` bytes (the first zero block ends the archive).
+Bytes gzip_tar_of_unpacked_size(uint32_t size) {
+    uint32_t crc = 0;
+    Bytes body = deflated_with_zeros(tar_image({{"big", "x"}}, false), size, crc);
+    Bytes out = {0x1F, 0x8B, 0x08, 0, 0, 0, 0, 0, 0, 3};
+    out.insert(out.end(), body.begin(), body.end());
+    for (uint32_t v : {crc, size})
         for (int i = 0; i < 4; ++i)
             out.push_back(uint8_t(v >> (8 * i)));
     return out;
@@ -186,6 +196,35 @@ TEST_F(UnpackTest, GzipUnpackedSizeUpToTheCap) {
         EXPECT_EQ(exists(folder + "update_new/big"), c.taken);
         if (c.taken) {
             EXPECT_EQ(read_text(folder + "update_new/big"), "x");
+        }
+    }
+}
+
+// A zip member may unpack to 256 MiB (updater_max_body) at most. Each member is deflated zeros
+// that inflate to exactly the size it declares, so the one a byte past the bound is refused
+// for its size alone: nothing of it is staged. The package is held in memory (about 1.2 MB).
+TEST_F(UnpackTest, ZipMemberSizeUpToTheCap) {
+    ASSERT_EQ(updater_max_body, 268435456u);
+    struct Case {
+        uint32_t size;
+        bool taken;
+    };
+    const Case cases[] = {{1 << 20, true}, {268435457, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        ZipMember zeros = zip_member("zeros", "");
+        uint32_t crc = 0;
+        zeros.payload = deflated_with_zeros({}, c.size, crc);
+        zeros.crc = crc;
+        zeros.uncompressed_size = c.size;
+        EXPECT_EQ(unpack(zip_archive({zeros})), c.taken);
+        EXPECT_EQ(staged(), c.taken ? std::vector<std::string>{"zeros"}
+                                    : std::vector<std::string>{});
+        struct stat info = {};
+        bool there = lstat((folder + "update_new/zeros").c_str(), &info) == 0;
+        EXPECT_EQ(there, c.taken);
+        if (there) {
+            EXPECT_EQ(uint64_t(info.st_size), c.size);
         }
     }
 }
