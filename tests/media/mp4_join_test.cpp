@@ -638,6 +638,43 @@ TEST(Mp4Recording, FfmpegEndsWithTheProgram) {
     }
 }
 
+// An ffmpeg wrapper (VORLANE_FFMPEG) that ends by itself, with a child of its own still running
+// in its process group, ends with that child: once the recorder's wait saw the wrapper end,
+// the child is gone, for the encoder's wrapper and for the join's. The recording fails as the
+// wrapper's exit status says.
+TEST(Mp4Recording, AWrapperThatEndsByItselfEndsWhatItStarted) {
+    struct Case {
+        const char* what;
+        bool in_join; // the join's wrapper starts the child, else the encoder's
+    };
+    for (const Case& c : {Case{"the encoder's wrapper", false}, Case{"the join's wrapper", true}}) {
+        SCOPED_TRACE(c.what);
+        RecordingFolder folder;
+        TempFolder side("vorlane_said");
+        fs::path told = fs::path(side.path) / "pid";
+        const std::string leaves_a_child = "sleep 600 & echo $! > '" + told.string() + "'\n";
+        ScriptedRecording recording(
+            folder.path,
+            c.in_join ? join_script(leaves_a_child + "exit 1", whole_video_encoder)
+                      : join_script("exit 1", leaves_a_child + "cat >/dev/null; exit 1"),
+            patient_limits);
+        ASSERT_TRUE(recording.started);
+        EXPECT_EQ(recording.frames_until_failure(2), 2);
+        capture_stderr();
+        EXPECT_EQ(recorder_stop(), 0);
+        std::string said = captured_stderr();
+        fs::path video = temporary_in(folder.path, ".video.mp4");
+        EXPECT_EQ(said, c.in_join ? "vorlane: the sound could not be added (exit status 1); the "
+                                    "video is kept in " + video.string() + "\n"
+                                  : "vorlane: the video encoder failed (exit status 1); nothing "
+                                    "was recorded\n");
+        pid_t left = told_pid(told);
+        ASSERT_NE(left, 0) << "the wrapper said no child";
+        EXPECT_TRUE(process_ends(left, 60)) << "the wrapper's child " << left << " still runs";
+        kill_left(left);
+    }
+}
+
 // The output's folder removed while the recording runs: the message says what is true.
 TEST(Mp4Recording, AFolderRemovedMidRecordingIsSaidSo) {
     SKIP_WITHOUT_PROGRAMS("ffmpeg");
