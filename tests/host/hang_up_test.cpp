@@ -34,6 +34,16 @@ void say_running(uint32_t frame) {
     }
 }
 
+// As a program started from a shell: neither the hang-up nor the terminate signal ignored nor
+// held back.
+void as_started_from_a_shell() {
+    std::signal(SIGHUP, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 // Runs the program with `args` in a child process, sends it `signal` once its game says that
 // it runs, and gives its exit code (-N when signal N ended it); a child that has not ended at
 // the backstop is killed and the case fails.
@@ -42,12 +52,7 @@ int run_signalled(std::vector<std::string> args, int signal) {
     if (pipe(ends) != 0) return -1000;
     pid_t pid = start_bounded_child([&] {
         close(ends[0]);
-        // As a program started from a shell: neither signal ignored nor held back.
-        std::signal(SIGHUP, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
+        as_started_from_a_shell();
         running_sign = ends[1];
         game.script = say_running;
         return run_host_main(args);
@@ -115,5 +120,99 @@ TEST_F(Program, AHangUpQuitsAsTheTerminateSignalDoes) {
         EXPECT_EQ(temporaries_in(dir), std::vector<std::string>());
         std::string saved = read_file(settings);
         EXPECT_NE(saved.find("\nfullscreen = on\n"), std::string::npos) << saved;
+    }
+}
+
+namespace {
+
+// The hang-ups a handler of the caller's took.
+volatile sig_atomic_t caller_hang_ups = 0;
+
+void caller_hang_up(int) { caller_hang_ups = caller_hang_ups + 1; }
+
+// The game's third frame: the terminal closes.
+void hang_up_at_frame_3(uint32_t frame) {
+    if (frame == 3) kill(getpid(), SIGHUP);
+}
+
+// SIGHUP's action as a run is started with it and as the run leaves it.
+enum class HangUpAction { taken_by_default, ignored, callers_handler, other };
+
+HangUpAction hang_up_action() {
+    struct sigaction now = {};
+    sigaction(SIGHUP, nullptr, &now);
+    if (now.sa_flags & SA_SIGINFO) return HangUpAction::other;
+    return now.sa_handler == SIG_DFL          ? HangUpAction::taken_by_default
+           : now.sa_handler == SIG_IGN        ? HangUpAction::ignored
+           : now.sa_handler == caller_hang_up ? HangUpAction::callers_handler
+                                              : HangUpAction::other;
+}
+
+const char* const action_names[] = {"the default", "ignored", "the caller's handler",
+                                    "another handler"};
+
+// What a run in a child process saw.
+struct HangUpRun {
+    int code;
+    uint64_t frames;
+    HangUpAction after;
+    int caller_hang_ups;
+};
+
+} // namespace
+
+// A hang-up is taken as a quit only where it would have ended the program: started with
+// SIGHUP's default action. A run under nohup (SIGHUP ignored) goes on to its last frame, and so
+// does one whose caller handles SIGHUP itself, whose handler takes the hang-up. After the run
+// SIGHUP's action is what it was before it. The run sends itself the hang-up in its game's third
+// frame, so the quit comes at the next look at the events, long before the 30 frames end.
+TEST_F(Program, AHangUpQuitsOnlyWhereItWasNotIgnoredNorHandledAndItsActionIsPutBack) {
+    struct Case {
+        HangUpAction before;
+        bool quits;
+    };
+    const Case cases[] = {
+        {HangUpAction::taken_by_default, true},
+        {HangUpAction::ignored, false},
+        {HangUpAction::callers_handler, false},
+    };
+    const uint64_t frames = 30;
+    std::string settings = dir + "/x.ini";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(action_names[int(c.before)]);
+        write_text(settings, "[game]\ncheck_updates = off\n[video]\npanels = off\n");
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        int end = run_in_bounded_child([&] {
+            close(ends[0]);
+            as_started_from_a_shell();
+            if (c.before == HangUpAction::ignored) std::signal(SIGHUP, SIG_IGN);
+            if (c.before == HangUpAction::callers_handler) std::signal(SIGHUP, caller_hang_up);
+            game = TestGame{};
+            game.script = hang_up_at_frame_3;
+            HangUpRun run = {};
+            run.code = run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", settings,
+                                      "--frames", std::to_string(frames), roms});
+            run.frames = host.host_frame_counter;
+            run.after = hang_up_action();
+            run.caller_hang_ups = caller_hang_ups;
+            bool told = write(ends[1], &run, sizeof run) == ssize_t(sizeof run);
+            close(ends[1]);
+            return told ? 0 : 1;
+        });
+        close(ends[1]);
+        HangUpRun run = {};
+        bool heard = read(ends[0], &run, sizeof run) == ssize_t(sizeof run);
+        close(ends[0]);
+        EXPECT_EQ(end, 0);
+        ASSERT_TRUE(heard) << "the run in the child said nothing";
+        EXPECT_EQ(run.code, 0);
+        if (c.quits) {
+            EXPECT_LT(run.frames, frames) << "the hang-up did not quit the run";
+        } else {
+            EXPECT_EQ(run.frames, frames) << "the hang-up quit the run";
+        }
+        EXPECT_EQ(run.caller_hang_ups, c.before == HangUpAction::callers_handler ? 1 : 0);
+        EXPECT_STREQ(action_names[int(run.after)], action_names[int(c.before)]);
     }
 }
