@@ -1,5 +1,6 @@
 // The window's events: quit, controllers, the hotkeys, and the menu's events and actions.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +32,11 @@ void reset_from_user() {
     replay_discard_live();
     replay_drop_loaded();
     host.reset_pending = true;
+}
+
+// The file of a listed replay, by its name in the list.
+void listed_replay_path(char (&path)[1200], const char* name) {
+    snprintf(path, sizeof path, "%.1023s/%.160s.inp", host.replays_dir, name);
 }
 
 void apply_fullscreen() {
@@ -123,7 +129,7 @@ void menu_event(const SDL_Event& event) {
         int index = menu_selected_replay();
         if (index < 0 || index >= replay_count()) break;
         char path[1200];
-        snprintf(path, sizeof path, "%.1023s/%.160s.inp", h.replays_dir, replay_list_name(index));
+        listed_replay_path(path, replay_list_name(index));
         if (replay_read(path)) break;
         h.replay_playing = true;
         h.menu_open = false;
@@ -189,13 +195,63 @@ void nothing_started() {}
 const MenuUpdater trial_updater = {trial_updater_state, trial_updater_progress,
                                    trial_release_version, nothing_started, nothing_started};
 
+// The replay list as the trial meets it: the menu's own, and once the trial opens the menu,
+// the folder's as the frame loop lists it then. A replay deleted in the trial is left out of
+// it (its file stays), as the frame loop's list leaves it out once the file is gone.
+struct TrialReplays {
+    char names[replay_list_max][replay_name_size];
+    int count;
+};
+
+void trial_replays_of_menu(TrialReplays& list) {
+    list.count = replay_count();
+    for (int i = 0; i < list.count; ++i)
+        snprintf(list.names[i], replay_name_size, "%s", replay_list_name(i));
+}
+
+// The menu is opened on the trial's record, with the list of the folder.
+void trial_menu_opened(TrialReplays& list) {
+    list.count = replay_list_scan(host.replays_dir, list.names, replay_list_max);
+    replay_list_show(list.names, list.count);
+    open_menu();
+}
+
+// Whether the listed replay plays: its file reads as menu_event reads it, nothing of the
+// loaded replay changed.
+bool trial_replay_plays(const TrialReplays& list, int index) {
+    if (index < 0 || index >= list.count) return false;
+    char path[1200];
+    listed_replay_path(path, list.names[index]);
+    ReplayEvents read = {};
+    const char* error = replay_file_read(path, read);
+    free(read.events);
+    return !error;
+}
+
+// The listed replay deleted on the trial's record: its page rebuilt without it and the cursor
+// put where menu_event puts it.
+void trial_replay_deleted(TrialReplays& list, int index) {
+    if (index < 0 || index >= list.count) return;
+    memmove(list.names[index], list.names[index + 1],
+            size_t(list.count - index - 1) * replay_name_size);
+    list.count -= 1;
+    replay_list_show(list.names, list.count);
+    menu_select_replay(index > 0 ? index - 1 : 0);
+}
+
 // What the menu's action leaves, as menu_event carries it out: the menu open, closed, or the
-// program quitting. A replay chosen to play closes the menu only when it can be read: the keys
-// after it are taken as the menu's.
+// program quitting. A replay chosen to play closes the menu only when it can be read: else
+// the keys after it are taken as the menu's.
 enum class MenuLeaves { open, closed, quit };
-MenuLeaves menu_leaves(int action) {
+MenuLeaves trial_action(int action, TrialReplays& replays) {
     switch (action) {
     case menu_action_quit: return MenuLeaves::quit;
+    case menu_action_play_replay:
+        return trial_replay_plays(replays, menu_selected_replay()) ? MenuLeaves::closed
+                                                                    : MenuLeaves::open;
+    case menu_action_delete_replay:
+        trial_replay_deleted(replays, menu_selected_replay());
+        return MenuLeaves::open;
     case menu_action_resume:
     case menu_action_reset:
     case menu_action_save_state:
@@ -209,7 +265,7 @@ MenuLeaves menu_leaves(int action) {
 
 } // namespace
 
-bool queued_events_quit(bool menu_open) {
+bool queued_events_quit(MenuAhead menu) {
     SDL_PumpEvents();
     if (SDL_HasEvent(SDL_QUIT)) return true;
     // The whole queue, however long it is: a buffer the queue fills is grown and the queue
@@ -227,6 +283,10 @@ bool queued_events_quit(bool menu_open) {
     Settings settings = host.settings;
     reporting_updater = &menu_updater();
     menu_state.updater = &trial_updater;
+    bool menu_open = menu != MenuAhead::closed;
+    if (menu == MenuAhead::game_over) open_game_over_page();
+    TrialReplays replays;
+    trial_replays_of_menu(replays);
     bool quits = false;
     for (int i = 0; i < n && !quits; i++) {
         const SDL_Event& e = events[size_t(i)];
@@ -238,11 +298,11 @@ bool queued_events_quit(bool menu_open) {
             quits = true;
         } else if (menu_open) {
             int changes = 0;
-            MenuLeaves leaves = menu_leaves(menu_handle_event(e, settings, changes));
+            MenuLeaves leaves = trial_action(menu_handle_event(e, settings, changes), replays);
             quits = leaves == MenuLeaves::quit;
             menu_open = leaves == MenuLeaves::open;
         } else if (turn == EventTurn::opens_menu) {
-            open_menu();
+            trial_menu_opened(replays);
             menu_open = true;
         }
     }

@@ -17,7 +17,24 @@ void pace(double frequency) {
         }
 }
 
+// Set while the recording's write of a frame whose game ended is under way: the frame opens
+// the GAME OVER page after it.
+bool game_over_page_ahead = false;
+
+// Whether the frame just run opens the GAME OVER page: its game ended while the game's replay
+// is logged (never in a hidden run).
+bool opens_game_over_page(bool in_game) {
+    const HostState& h = host;
+    return !in_game && h.game_was_in_progress && replay_live_file_open() && !h.options.hidden;
+}
+
 } // namespace
+
+MenuAhead menu_ahead() {
+    return host.menu_open          ? MenuAhead::open
+           : game_over_page_ahead ? MenuAhead::game_over
+                                  : MenuAhead::closed;
+}
 
 void loop_goes_on_from_now() {
     uint64_t now = SDL_GetPerformanceCounter();
@@ -74,7 +91,11 @@ bool run_frame(double frequency) {
     top_score_update();
     if (recorder_is_active()) {
         draw_due_picture();
+        // A quit the write's wait sees is judged as the next pass meets it: behind the GAME
+        // OVER page when this frame opens it.
+        game_over_page_ahead = opens_game_over_page(game_in_progress());
         record_frame();
+        game_over_page_ahead = false;
         // The recorder saw a quit coming while it waited: it asked for the quit and the window
         // went, and the frame ends.
         if (h.closed_for_player) return true;
@@ -84,7 +105,7 @@ bool run_frame(double frequency) {
     bool in_game = game_in_progress();
     speedrun_update(in_game, h.host_frame_counter);
     if (in_game && !h.game_was_in_progress) replay_game_started();
-    if (!in_game && h.game_was_in_progress && replay_live_file_open() && !h.options.hidden) {
+    if (opens_game_over_page(in_game)) {
         open_game_over_page();
         h.menu_open = true;
         audio_pause(true);

@@ -286,7 +286,7 @@ bool show_progress(const char* text) {
     // quit key, the system asking the program to end): the run is to stop. They stay queued for
     // the frame loop, which meets them with the menu closed (the run started from a hotkey, or
     // from the menu's action, which closes it).
-    if (queued_events_quit(false)) return true;
+    if (queued_events_quit(MenuAhead::closed)) return true;
     if (h.options.hidden || !h.renderer) return false;
     show_message(text);
     h.progress_showing = true;

@@ -60,12 +60,19 @@ enum class EventTurn { none, opens_menu, quits };
 EventTurn event_turn(const SDL_Event& e, bool menu_open);
 // The same with the key bindings and menu button of `settings` in place of the program's.
 EventTurn event_turn(const SDL_Event& e, bool menu_open, const Settings& settings);
+// How the frame loop's next pass meets the menu: closed, open as it stands, or on the GAME
+// OVER page that the frame being finished opens (its game ended).
+enum class MenuAhead { closed, open, game_over };
+// What the next pass meets now: the menu as it stands, or the GAME OVER page while the
+// recording's write of a frame whose game ended is under way.
+MenuAhead menu_ahead();
 // Whether the events queued now end the run when the frame loop handles them, in their order,
-// meeting the menu open or closed as `menu_open` says: one that opens the menu gives the keys
-// after it to the menu, which are tried on it (it may close again, or quit through its QUIT)
-// without changing it, the settings or the updater; the keys after one that changed a binding
-// in the menu are judged with that binding.
-bool queued_events_quit(bool menu_open);
+// meeting the menu as `menu` says: one that opens the menu gives the keys after it to the
+// menu, which are tried on it (it may close again, or quit through its QUIT) without changing
+// it, the settings, the replay list, the replay files or the updater; the keys after one that
+// changed a binding in the menu are judged with that binding, and the REPLAYS page lists the
+// replays the menu would list.
+bool queued_events_quit(MenuAhead menu);
 // The "--menu" frame: the menu is built and fed its keys; it shows on this frame only.
 void menu_shot_frame();
 

@@ -46,12 +46,13 @@ void present_while_waiting() {
 
 // The recorder's hook, asked while it waits on ffmpeg: whether the program is quitting, or the
 // events queued end the run when the frame loop handles them (the window closed, the quit key
-// pressed, the program told to end: SDL makes the interrupt and terminate signals a quit). Only
+// pressed, the program told to end: SDL makes the interrupt and terminate signals a quit), met
+// with the menu as the next pass meets it (the GAME OVER page of a frame whose game ended). Only
 // a quit that will happen takes the window away, at once, and the files the shutdown writes are
 // written then; the recorder finishes what it can out of sight. The window is repainted when
 // the wait has lasted a second or it is uncovered meanwhile.
 bool quit_while_waiting(void*) {
-    if (!host.quit_requested && !queued_events_quit(host.menu_open)) {
+    if (!host.quit_requested && !queued_events_quit(menu_ahead())) {
         present_while_waiting();
         return false;
     }

@@ -310,13 +310,18 @@ bool replay_delete(const char* folder, const char* name) {
     return remove_plain_file(folder, file);
 }
 
-void replay_list_refresh() {
+void replay_list_show(const char (*names)[replay_name_size], int count) {
     static char labels[replay_list_max][replay_text_size];
     static char details[replay_list_max][replay_text_size];
+    if (count > replay_list_max) count = replay_list_max;
+    for (int i = 0; i < count; ++i)
+        replay_describe(names[i], labels[i], replay_text_size, details[i], replay_text_size);
+    menu_build_replays_page(count, labels, details);
+}
+
+void replay_list_refresh() {
     replay.list_count = replay_list_scan(host.replays_dir, replay.names, replay_list_max);
-    for (int i = 0; i < replay.list_count; ++i)
-        replay_describe(replay.names[i], labels[i], replay_text_size, details[i], replay_text_size);
-    menu_build_replays_page(replay.list_count, labels, details);
+    replay_list_show(replay.names, replay.list_count);
 }
 
 void replay_delete_selected(int index) {

@@ -87,6 +87,8 @@ int replay_list_scan(const char* folder, char (*names)[replay_name_size], int ma
 void replay_describe(const char* name, char* label, size_t label_size, char* detail,
                      size_t detail_size);
 int replay_name_compare(const void* a, const void* b);
+// Builds the menu's REPLAYS page from a list of names such as replay_list_scan gives.
+void replay_list_show(const char (*names)[replay_name_size], int count);
 bool replay_delete(const char* folder, const char* name);
 
 // ---------------------------------------------------------------------------------------------

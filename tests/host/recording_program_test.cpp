@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "game/host_interface.h"
 #include "host/host.h"
 #include "host/program.h"
 #include "media/recorder.h"
@@ -175,20 +176,28 @@ bool ask_the_host(void*) {
 } // namespace
 
 // A quit key queued behind a key or button that opens the menu is the menu's, as the frame loop
-// hands it: while the recorder waits on the encoder, the window stays and the MP4 writer is not
-// told the program quits (its limits stay). The quit key alone is a quit: the window goes at
-// once, the settings are written then, the writer is told. The events are queued in the frame
-// whose recording waits; the menu rows close the menu again with Escape after the quit key,
-// and the run goes on to its end.
+// hands it, and so is one queued in the frame a game ends, which opens the GAME OVER page after
+// its recording's write: while the recorder waits on the encoder, the window stays and the MP4
+// writer is not told the program quits (its limits stay). The quit key alone is a quit, also in
+// a frame of a game that goes on: the window goes at once, the settings are written then, the
+// writer is told. The events are queued in the frame whose recording waits; the menu rows close
+// the menu again with Escape after the quit key (on the GAME OVER page: DISCARD), and the run
+// goes on to its end.
 TEST_F(Program, AQuitKeyTheMenuTakesNeitherHidesTheWindowNorEndsTheRecording) {
     SKIP_WITHOUT_PROGRAMS("ffmpeg");
+    enum Game { none, goes_on, ends }; // a credited game, from the first frame
     struct Case {
         const char* what;
-        bool pad_menu, menu, quits;
+        bool pad_menu, menu;
+        Game game;
+        bool quits;
     };
-    const Case cases[] = {{"the menu key, then the quit key", false, true, false},
-                          {"the controller's menu button, then the quit key", true, true, false},
-                          {"the quit key alone", false, false, true}};
+    const Case cases[] = {
+        {"the menu key, then the quit key", false, true, none, false},
+        {"the controller's menu button, then the quit key", true, true, none, false},
+        {"the quit key alone", false, false, none, true},
+        {"the game ends in the frame, then the quit key", false, false, ends, false},
+        {"the game goes on in the frame, then the quit key", false, false, goes_on, true}};
     static const Case* now;
     static bool queued, hidden_later;
     static int quitting_later;
@@ -211,6 +220,13 @@ TEST_F(Program, AQuitKeyTheMenuTakesNeitherHidesTheWindowNorEndsTheRecording) {
                                    "[keyboard]\nquit = F10\n");
         game.script = [](uint32_t) {
             if (!waiting_at) waiting_at = frames_before_the_wait(2);
+            if (now->game != none) {
+                // Until the frame whose recording waits, or on: game_active and player 1.
+                bool ended = now->game == ends && (queued || host.recorded_frames == waiting_at);
+                ram_write16(game_host::game_active, ended ? 0 : 1);
+                ram_write16(game_host::demo_mode, 0);
+                ram_write8(game_host::joined_players_mask, 1);
+            }
             if (waiting_at && host.recorded_frames == waiting_at && !queued) {
                 queued = true;
                 hooks_in_front(ask_the_host);
@@ -224,7 +240,8 @@ TEST_F(Program, AQuitKeyTheMenuTakesNeitherHidesTheWindowNorEndsTheRecording) {
                     push_key(SDL_SCANCODE_ESCAPE);
                 }
                 push_key(SDL_SCANCODE_F10);
-                if (now->menu) push_key(SDL_SCANCODE_ESCAPE); // the menu closes again
+                if (now->menu || now->game == ends)
+                    push_key(SDL_SCANCODE_ESCAPE); // the menu closes again
             }
             if (waiting_at && host.recorded_frames == waiting_at + 2 && quitting_later < 0) {
                 hidden_later = SDL_GetWindowFlags(host.window) & SDL_WINDOW_HIDDEN;
