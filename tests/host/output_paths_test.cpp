@@ -600,3 +600,32 @@ TEST(OutputClash, AFileOfTheSetIsItsDeviceAndInodeTogether) {
         EXPECT_STREQ(output_clash(*h, c.path.c_str(), ProgramOutput::picture, ""), c.reason);
     }
 }
+
+// A name is judged with its folder resolved as far as it is there and the rest read as
+// written: the program's files are caught before their folders are made (a states or replays
+// folder is made during a run), through "..", and through a link to the program's folder.
+TEST(OutputClash, ANameIsJudgedAlsoBeforeItsFolderIsThere) {
+    TempFolder tmp("vorlane_clash");
+    ASSERT_FALSE(tmp.path.empty());
+    std::string program = tmp / "program", link = tmp / "link";
+    ASSERT_EQ(mkdir(program.c_str(), 0755), 0);
+    ASSERT_EQ(symlink("program", link.c_str()), 0);
+    struct Case {
+        std::string path;
+        const char* reason; // null: the picture may be written there
+    };
+    const Case cases[] = {
+        {program + "/shot.bmp", nullptr},
+        {program + "/states/slot6.state", "it is a state file"},
+        {program + "/states/../states/slot6.state", "it is a state file"},
+        {link + "/vorlane.hi", "it is the top score file"},
+        {link + "/./states/slot2.state", "it is a state file"},
+        {program + "/replays/shot.bmp", "it is in the folder of the kept replays"},
+        {program + "/replays/../shot.bmp", nullptr},
+    };
+    auto h = std::make_unique<HostState>();
+    ASSERT_EQ(derive_paths(*h, program.c_str()), nullptr);
+    for (const Case& c : cases)
+        EXPECT_STREQ(output_clash(*h, c.path.c_str(), ProgramOutput::picture, ""), c.reason)
+            << c.path;
+}
