@@ -21,14 +21,21 @@ void save_settings(HostState& h);
 // Names a failed write of the settings file (errno the reason), unless it was named already.
 void report_settings_failure(HostState& h);
 
-// What the program writes at a path of the command line or the settings.
+// What the program writes at a path of the command line, the settings or the record key.
 enum class ProgramOutput { picture, recording, settings };
-// Why `output` may not be written at `path` (a symbolic link followed), or null when it may:
-// the path names a file the program reads as something else (an archive or a loose image the
-// ROM set was read from, the top score file, the replay given to "--inputs", a state file, or
-// for a picture or a recording the settings file `settings_file`), a folder the ROM set was
-// read from, or for a picture any folder (as its save would say, "Is a directory"). Files are
-// told apart by device and inode number, whatever their names. Nothing at the path: null.
+// Why `output` may not be written at `path`, or null when it may (and when no path is given).
+// Refused: an empty path; a file the program reads or writes as something else, by its name
+// (the folder it lies in resolved, so "states/../states/slot1.state" and a link to the folder
+// count; also when the file is not there yet, and also the name its links lead to) or by
+// device and inode: an archive or loose image the ROM set was read from, the top score file,
+// the replay given to "--inputs", the eight state files, any file of the replays folder, the
+// program's own file, for a picture or a recording the settings file `settings_file`, and the
+// path of the run's other output (the picture's, the recording's); a folder the ROM set was
+// read from, and for a picture any folder (as its save would say, "Is a directory") and
+// anything else that is not a regular file. A regular file is replaced only by an output of
+// its kind: a picture over a BMP picture, a recording over an MP4 or AVI recording; the
+// settings reader judges a settings file itself, and a recording refuses any other folder and
+// what is not a regular file itself.
 const char* output_clash(const HostState& h, const char* path, ProgramOutput output,
                          const char* settings_file);
 

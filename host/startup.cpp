@@ -96,9 +96,10 @@ void skip_unreachable_wayland() {
 }
 
 // A value left out makes the next argument the path of the option before it ("--shot 5
-// vorlane.zip"): a picture, a recording or the settings named at a file the program reads as
-// something else is refused, once the ROM set's files are known and before anything is
-// written over, with the path and the reason. False when the run is refused; `settings_clear`
+// vorlane.zip"): a picture, a recording or the settings named at a file the program reads or
+// writes as something else, at a file of another kind or at an empty path is refused
+// (output_clash), once the ROM set's files are known and before anything is written over,
+// with the path and the reason. False when the run is refused; `settings_clear`
 // tells whether the settings may still be saved (a folder the drop window handed back is).
 bool outputs_clear(const HostState& h, const char* settings_file, bool& settings_clear) {
     const struct {
@@ -184,15 +185,23 @@ int start_up(int argc, char** argv) {
     remove_left_temporaries(h);
     input_log_init();
     settings_defaults(h.settings);
-    // A missing file is written with the defaults; failing that is named like any failed save.
-    // A file that is there but refused (not a regular file, too large, unreadable) or
-    // read-only is left as it is: nothing is saved over it.
+    // A missing file is written with the defaults, once its path is judged clear (a refused
+    // one stays missing; outputs_clear names the refusal); failing that is named like any
+    // failed save. A file that is there but refused (not a regular file, too large,
+    // unreadable) or read-only is left as it is: nothing is saved over it.
     // A run that presses menu keys for a picture steps the settings in place: it reads the file
     // but never writes it, not even when it is missing, so the file stays as it was found.
     bool keep_settings_file = h.options.menu_keys != nullptr;
+    bool settings_there = access(h.settings_path, F_OK) == 0;
+    bool settings_missing = !settings_there && (errno == ENOENT || errno == ENOTDIR);
+    // A missing file is none the ROM set could be read from: it is judged before the search.
+    bool settings_read = settings_there;
+    if (!keep_settings_file && !settings_there)
+        settings_read = !settings_missing ||
+                        !output_clash(h, settings_file, ProgramOutput::settings, settings_file);
     errno = 0;
     const char* settings_error = nullptr;
-    if (!keep_settings_file || access(h.settings_path, F_OK) == 0)
+    if (settings_read)
         settings_error = settings_load(h.settings, h.settings_path, nullptr, &h.settings_kept);
     if (settings_error && !strcmp(settings_error, "cannot write settings file")) {
         report_settings_failure(h);

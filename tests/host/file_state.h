@@ -1,5 +1,6 @@
-// What stands at a path, for tests that a player's file survives a run as it was, and the
-// unprivileged user such a test runs as where permissions must stop it.
+// What stands at a path (a regular file's bytes read, nothing else opened), for tests that a
+// player's file survives a run as it was, and the unprivileged user such a test runs as where
+// permissions must stop it.
 #pragma once
 
 #include <grp.h>
@@ -32,6 +33,7 @@ inline FileState file_state(const std::string& path) {
     }
     f.inode = info.st_ino;
     f.mode = info.st_mode & 07777;
+    if (!S_ISREG(info.st_mode)) return f; // a fifo or a device is never opened
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();

@@ -334,7 +334,8 @@ TEST(ShotSave, AFailedSaveLeavesThePictureThatWasThere) {
         TempFolder tmp("vorlane_shot");
         ASSERT_FALSE(tmp.path.empty());
         std::string shot = tmp / "m.bmp";
-        write_text(shot, "the picture the player had");
+        std::string had = one_pixel_bmp(); // the picture the player had
+        write_text(shot, had);
         int code = run_in_bounded_child([&] {
             if (c.disk_full) {
                 // No file may grow past 1,000 bytes: the picture's writes fail as on a full disk.
@@ -351,7 +352,7 @@ TEST(ShotSave, AFailedSaveLeavesThePictureThatWasThere) {
             if (e.path().filename() != "t.ini") left.push_back(e.path().filename());
         if (c.disk_full) {
             EXPECT_NE(code, 0);
-            EXPECT_EQ(file_text(shot), "the picture the player had");
+            EXPECT_EQ(file_text(shot), had);
         } else {
             EXPECT_EQ(code, 0);
             Bmp bmp;

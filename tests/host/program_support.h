@@ -44,6 +44,20 @@ inline uint32_t le32_at(const std::string& bytes, size_t at) {
            uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
 }
 
+// The little-endian bytes of a 32-bit value.
+inline std::string le32_bytes(uint32_t v) {
+    return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+}
+
+// A BMP picture of one black pixel (24 bits): the file header, the 40-byte info header and its
+// one row, padded to four bytes.
+inline std::string one_pixel_bmp() {
+    auto le = le32_bytes;
+    return "BM" + le(58) + le(0) + le(54) + le(40) + le(1) + le(1) +
+           std::string("\x01\x00\x18\x00", 4) + le(0) + le(4) + le(2835) + le(2835) + le(0) +
+           le(0) + le(0);
+}
+
 // The folder SDL reports for the program (the top-score file lives there).
 inline std::string base_folder() {
     char* b = SDL_GetBasePath();
