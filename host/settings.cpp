@@ -266,11 +266,10 @@ bool has_control_characters(const char* text) {
     return false;
 }
 
-// Calls `piece` for each trimmed, non-empty comma-separated piece of the first 255 characters.
+// Calls `piece` for each trimmed, non-empty comma-separated piece of the whole list.
 template <typename F> void for_each_list_piece(const char* text, F piece) {
-    char copy[256];
-    snprintf(copy, sizeof copy, "%s", text);
-    char* start = copy;
+    std::string copy = text;
+    char* start = copy.data();
     for (;;) {
         char* comma = strchr(start, ',');
         if (comma) *comma = 0;

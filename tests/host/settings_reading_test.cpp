@@ -139,6 +139,49 @@ TEST(Settings, KeyAndPadLists) {
     EXPECT_EQ(s.keys[key_pause].scancodes[0], SDL_SCANCODE_P); // window keys not in [gamepad]
 }
 
+// A binding's list is read whole, however long, within the line limit: each list ends in a
+// real name after padding (empty pieces), and that name binds. Cut to 255 characters, the
+// list of 256 would end in "F1" (the menu key, bound as the quit key) or in no name. The
+// file saved then holds the list as the binding reads.
+TEST(Settings, AKeyListIsReadWholeAtAnyLengthWithinALine) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* last; // the list's last name
+        size_t length;    // of the whole list
+        const char* saved;
+    } cases[] = {
+        {"keyboard", "quit", "F10", 255, "quit = F10"},
+        {"keyboard", "quit", "F10", 256, "quit = F10"},
+        {"keyboard", "quit", "F10", 4000, "quit = F10"},
+        {"gamepad", "p1_shot", "righttrigger", 255, "p1_shot = righttrigger"},
+        {"gamepad", "p1_shot", "righttrigger", 256, "p1_shot = righttrigger"},
+        {"gamepad", "p1_shot", "righttrigger", 4000, "p1_shot = righttrigger"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " of " + std::to_string(c.length));
+        std::string list;
+        while (list.size() + strlen(c.last) < c.length) list += list.size() % 2 ? " " : ",";
+        list += c.last;
+        ASSERT_EQ(list.size(), c.length);
+        TempFolder tmp;
+        ASSERT_FALSE(tmp.path.empty());
+        std::string path = tmp / "v.ini";
+        write_file(path, std::string("[") + c.section + "]\n" + c.key + " = " + list + "\n");
+        Settings s = defaults();
+        ASSERT_EQ(settings_load(s, path.c_str(), nullptr), nullptr);
+        KeyBinding quit = {{SDL_SCANCODE_F10, 0, 0, 0}};
+        PadBinding shot = {{{2, SDL_CONTROLLER_AXIS_TRIGGERRIGHT}, {}, {}, {}}};
+        if (!strcmp(c.key, "quit")) {
+            EXPECT_EQ(memcmp(&s.keys[key_quit], &quit, sizeof quit), 0);
+        } else {
+            EXPECT_EQ(memcmp(&s.pads[4], &shot, sizeof shot), 0);
+        }
+        ASSERT_EQ(settings_save(s, path.c_str()), nullptr);
+        EXPECT_NE(read_file(path).find(std::string("\n") + c.saved + "\n"), std::string::npos);
+    }
+}
+
 // A rom folder of 511 characters is taken whole; one of 512 or more (also one whose line is
 // longer than other lines may be) does not fit and is refused with a message naming the file
 // and line: the field keeps what it held (a folder cut to fit would be another one), the lines
