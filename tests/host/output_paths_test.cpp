@@ -2,8 +2,7 @@
 // (--shot), a recording (--record) or the settings named at an archive, a loose image or a
 // folder the ROM set was read from, at the top score file, the replay given to --inputs or a
 // state file (and the picture or the recording at the settings file) are refused at start-up,
-// before the first frame, with the path and the reason; the file stays as it was. A settings
-// file holding a NUL byte is no settings file: the run goes on with the defaults and keeps it.
+// before the first frame, with the path and the reason; the file stays as it was.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -265,51 +264,6 @@ TEST_F(OutputPaths, ARecordingStartedInTheRunIsRefusedAtAFileTheProgramReads) {
         EXPECT_EQ(start_error, c.error);
         EXPECT_EQ(fs::is_symlink(started_path), c.link);
         EXPECT_TRUE(held_at(archives + "/vorlane.zip") == archives_held);
-    }
-}
-
-namespace {
-
-void press_fullscreen(uint32_t frame) {
-    if (frame == 1) push_key(SDL_SCANCODE_F11);
-}
-
-} // namespace
-
-// A run that toggles the fullscreen setting saves its settings file at the end; one holding a
-// NUL byte (as every archive, picture and state does) is no settings file: the run says so,
-// takes none of its lines, and leaves it byte for byte.
-TEST_F(Program, ASettingsFileHoldingANulByteIsNotReadNorWrittenOver) {
-    struct Case {
-        const char* what;
-        std::string text;
-        bool taken; // read and saved
-    };
-    const Case cases[] = {
-        {"text", "[window]\nscale = 5\n", true},
-        {"a NUL byte", std::string("[window]\nscale = 5\n\0\n", 21), false},
-        {"a NUL byte within a line", std::string("[window]\nscale = 5\n[so\0und]\n", 27), false},
-    };
-    std::string path = dir + "/x.ini";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        game = TestGame{};
-        game.script = press_fullscreen;
-        write_text(path, c.text);
-        std::string err;
-        EXPECT_EQ(run_capturing_stderr({"--frames", "4"}, err), 0) << err;
-        EXPECT_TRUE(host.settings.fullscreen);
-        EXPECT_EQ(host.settings.scale, c.taken ? 5 : 3);
-        std::string now = read_file(path);
-        if (c.taken) {
-            EXPECT_EQ(err, "");
-            EXPECT_NE(now.find("\nscale = 5\n"), std::string::npos) << now;
-            EXPECT_NE(now.find("\nfullscreen = on\n"), std::string::npos) << now;
-        } else {
-            EXPECT_EQ(err, "vorlane: settings file is not text (it holds a NUL byte): " + path +
-                               " (the default settings are used and not saved)\n");
-            EXPECT_EQ(now, c.text);
-        }
     }
 }
 

@@ -44,7 +44,7 @@ TEST(Settings, OutOfRangeAndMalformedValuesLeaveFieldsAsTheyWere) {
         {"[video]\nsync = display\n", &Settings::sync, 1},
         {"[game]\naccuracy = exact\n", &Settings::accuracy, 0},
         {"volume = 10\n[sound]\n", &Settings::volume, 100},          // before any section
-        {"[sound\nvolume = 10\n", &Settings::volume, 100},           // no closing bracket
+        {"[game]\n[sound\nvolume = 10\n", &Settings::volume, 100},   // no closing bracket
         {"[sound]\nvolume 10\n", &Settings::volume, 100},            // no equals sign
         {"[window]\nvolume = 10\n", &Settings::volume, 100},         // wrong section
         {"[sound]\n; volume = 10\n# volume = 10\n", &Settings::volume, 100},
@@ -54,6 +54,39 @@ TEST(Settings, OutOfRangeAndMalformedValuesLeaveFieldsAsTheyWere) {
     for (const Case& c : cases) {
         Settings s = load_text(c.text);
         EXPECT_EQ(s.*c.field, c.expected) << c.text;
+    }
+}
+
+// A file is a settings file when one of its lines is a section (a "[name]" header, any name)
+// or a setting (a "key = value" line under one), both of text (no control character but the
+// tab); a file of blank lines holds nothing and is read too. Any other file holds no settings:
+// it is refused and its lines are not taken.
+TEST(Settings, AFileHoldsSettingsWhenALineIsASectionOrASetting) {
+    struct Case {
+        std::string text;
+        bool settings;
+        int32_t volume;
+    } cases[] = {
+        {"[sound]\nvolume = 40\n", true, 40},
+        {"[sound]\n", true, 100},
+        {"[my own notes]\n", true, 100},
+        {"[sound] volume = 40\n", true, 100}, // a header: the rest of its line is not read
+        {"", true, 100},
+        {"\n  \r\n\t\n", true, 100},
+        {"volume = 40\n", false, 100}, // a setting under no section
+        {"; Vorlane Trevik settings\n# mine\n", false, 100},
+        {"[sound\nvolume = 40\n", false, 100},
+        {"Hello world\n", false, 100},
+        {"[so\x01und]\nvolume = 40\n", false, 100}, // a header of other than text
+        {"[sound]\nvolume = 40\x1b\n", true, 40}, // read as before: a header of text
+        {std::string("[sound]\0\nvolume = 40\n", 21), false, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const char* said = "not loaded";
+        Settings s = load_text(c.text, &said);
+        EXPECT_EQ(said, c.settings ? nullptr : settings_holds_none);
+        EXPECT_EQ(s.volume, c.volume);
     }
 }
 
