@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "host/audio.h"
@@ -357,9 +358,8 @@ void menu_shot_frame() {
     replay_list_refresh();
     open_menu();
     if (!h.options.menu_keys) return;
-    char list[256];
-    snprintf(list, sizeof list, "%s", h.options.menu_keys);
-    for (char* name = strtok(list, ","); name; name = strtok(nullptr, ",")) {
+    std::string list = h.options.menu_keys; // the whole list: no name is cut
+    for (char* name = strtok(list.data(), ","); name; name = strtok(nullptr, ",")) {
         SDL_Scancode code = SDL_GetScancodeFromName(name);
         if (code == SDL_SCANCODE_UNKNOWN) continue;
         SDL_Event e = {};

@@ -266,11 +266,10 @@ bool has_control_characters(const char* text) {
     return false;
 }
 
-// Calls `piece` for each trimmed, non-empty comma-separated piece of the first 255 characters.
+// Calls `piece` for each trimmed, non-empty comma-separated piece of the whole list.
 template <typename F> void for_each_list_piece(const char* text, F piece) {
-    char copy[256];
-    snprintf(copy, sizeof copy, "%s", text);
-    char* start = copy;
+    std::string copy = text;
+    char* start = copy.data();
     for (;;) {
         char* comma = strchr(start, ',');
         if (comma) *comma = 0;
@@ -341,8 +340,9 @@ bool apply_line(Settings& s, const char* section, const char* key, const char* v
     return true;
 }
 
-// One line without its line end; false at the end of the file. `left` counts down the bytes
-// the file may still have; below zero the file is larger than the limit.
+// One line without its line end (LF, CRLF or a CR alone, as editors of every system save);
+// false at the end of the file. `left` counts down the bytes the file may still have; below
+// zero the file is larger than the limit.
 bool read_line(FILE* file, std::string& line, long& left) {
     line.clear();
     bool any = false;
@@ -351,9 +351,24 @@ bool read_line(FILE* file, std::string& line, long& left) {
         left -= 1;
         any = true;
         if (c == '\n') break;
+        if (c == '\r') {
+            int next = fgetc(file);
+            if (next == '\n') left -= 1;
+            else if (next != EOF) ungetc(next, file);
+            break;
+        }
         line.push_back(char(c));
     }
     return any && left >= 0;
+}
+
+// A line a player's text editor writes: no control character but the tab. A line of an
+// archive or a picture that happens to read as a section (its bytes are of every kind) holds
+// one.
+bool is_text(const char* line) {
+    for (; *line; ++line)
+        if ((uint8_t(*line) < 0x20 && *line != '\t') || *line == 0x7F) return false;
+    return true;
 }
 
 // The file a save replaces: the path itself, or the file its symbolic links lead to (a link's
@@ -412,12 +427,14 @@ void parse_pad_list(const char* text, PadBinding& binding) {
 
 const char* const settings_not_regular = "settings file is not a regular file";
 const char* const settings_too_large = "settings file is larger than 1 MB";
-const char* const settings_not_text = "settings file is not text (it holds a NUL byte)";
+const char* const settings_holds_none =
+    "settings file holds no settings (no line is a section or a setting)";
 const char* const settings_read_only = "settings file is read-only";
 
 void settings_kept_free(SettingsKept& kept) {
     free(kept.refused_rom);
     kept.refused_rom = nullptr;
+    kept.mend = false;
 }
 
 const char* settings_load(Settings& settings, const char* path, bool* created,
@@ -456,24 +473,39 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
     std::string buffer, refused_rom;
     char section[64] = "";
     long line_number = 0, long_rom_line = 0;
+    // Whether a line is a section or a setting (a "[name]" header, or a "key = value" line
+    // under one, both of text), and whether any line is other than blank.
+    bool holds_settings = false, holds_lines = false, mend = false, text_section = false;
     while (read_line(file, buffer, left)) {
         line_number += 1;
-        // No settings file holds one: nothing of the file is taken.
-        if (buffer.find('\0') != std::string::npos) return settings_not_text;
+        // The byte-order mark some editors put before the first line is no part of it.
+        if (line_number == 1 && buffer.compare(0, 3, "\xEF\xBB\xBF") == 0) buffer.erase(0, 3);
+        // A line holding a NUL byte (as a crash leaves after the last line) is no line of
+        // text: it parses as nothing, and the next save leaves it out.
+        if (buffer.find('\0') != std::string::npos) {
+            holds_lines = mend = true;
+            continue;
+        }
         // A line beyond the limit is skipped whole, unless it is a rom line: a folder that
         // long is refused below and its text kept.
         bool too_long = buffer.size() > settings_line_limit;
         char* line = trim_spaces(buffer.data());
-        if (!*line || *line == ';' || *line == '#') continue;
+        if (!*line) continue;
+        holds_lines = true;
+        if (*line == ';' || *line == '#') continue;
+        bool text = is_text(line);
         if (*line == '[') {
             char* close = strchr(line, ']');
             if (!close || too_long) continue;
             *close = 0;
             snprintf(section, sizeof section, "%s", trim_spaces(line + 1));
+            text_section = text;
+            holds_settings = holds_settings || text;
             continue;
         }
         char* equals = strchr(line, '=');
         if (!equals || !section[0]) continue;
+        holds_settings = holds_settings || (text && text_section);
         *equals = 0;
         char* key = trim_spaces(line);
         char* value = trim_spaces(equals + 1);
@@ -495,6 +527,9 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
         return unreadable;
     }
     if (left < 0) return settings_too_large; // it grew while it was read
+    // Lines, but none of them a section or a setting: an archive, a picture or another file
+    // of its own, which no save may replace. A file of blank lines holds nothing to lose.
+    if (holds_lines && !holds_settings) return settings_holds_none;
     settings = loaded;
     if (long_rom_line)
         fprintf(stderr, "vorlane: %s:%ld: the rom folder is longer than %d characters and is not "
@@ -502,6 +537,7 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
     if (kept) {
         settings_kept_free(*kept);
         kept->loaded = loaded;
+        kept->mend = mend;
         if (!refused_rom.empty()) kept->refused_rom = strdup(refused_rom.c_str());
     }
     return nullptr;
@@ -629,11 +665,11 @@ const char* settings_save(const Settings& s, const char* path, SettingsKept* kep
     const char* rom = nullptr;
     if (kept && kept->refused_rom && same_folder(s, kept->loaded)) {
         // The file holds a folder the record could not take: while nothing changed, the file
-        // stays as it is; else its folder is written back. A text that cannot be made is a
-        // failed save, not one with nothing changed.
+        // stays as it is (unless it holds lines to mend); else its folder is written back. A
+        // text that cannot be made is a failed save, not one with nothing changed.
         std::string now = settings_text(s, nullptr), loaded = settings_text(kept->loaded, nullptr);
         if (now.empty() || loaded.empty()) return failed;
-        if (now == loaded) return nullptr;
+        if (now == loaded && !kept->mend) return nullptr;
         rom = kept->refused_rom;
     }
     std::string text = settings_text(s, rom);
@@ -662,6 +698,7 @@ const char* settings_save(const Settings& s, const char* path, SettingsKept* kep
     if (!file_replace_commit(replace)) return failed;
     if (kept) {
         kept->loaded = s;
+        kept->mend = false;
         if (!rom) settings_kept_free(*kept); // the folder changed: the new one is in the file
     }
     return nullptr;

@@ -85,19 +85,24 @@ constexpr long settings_file_limit = 1 << 20;
 // text that names the system's reason.
 extern const char* const settings_not_regular;
 extern const char* const settings_too_large;
-// settings_read's refusal of a file that is not text: one holding a NUL byte, as every archive,
-// picture and state does (the caller keeps such a file as it is, and saves nothing over it).
-extern const char* const settings_not_text;
+// settings_read's refusal of a file that holds lines but no settings: no line is a section
+// (a "[name]" header) or a setting (a "key = value" line under one), of text (no control
+// character but the tab), as in an archive, a picture or a file of NUL bytes. The caller keeps
+// such a file as it is, and saves nothing over it. A file of blank lines is read (it holds
+// nothing).
+extern const char* const settings_holds_none;
 // settings_save's refusal of a file the player made read-only (or may not write): it is left
 // as it is (errno EACCES).
 extern const char* const settings_read_only;
 
 // What a settings file held that the record cannot: the value of its rom line when that
 // folder was too long for the field, and the record as the file gave it. A save given it
-// leaves such a file alone until a setting changes, and then writes that value back.
+// leaves such a file alone until a setting changes (or the file is to be mended), and then
+// writes that value back.
 struct SettingsKept {
     char* refused_rom; // from malloc; null when the file held no refused rom line
     Settings loaded;   // the record as last read or written; used only with `refused_rom`
+    bool mend;         // the file holds lines with a NUL byte, which the next save leaves out
 };
 void settings_kept_free(SettingsKept& kept);
 
@@ -108,17 +113,19 @@ void settings_kept_free(SettingsKept& kept);
 const char* settings_load(Settings& settings, const char* path, bool* created,
                           SettingsKept* kept = nullptr);
 // The reading part of settings_load, over a file already open (not closed here); `path` names
-// it in messages. A read that fails part-way refuses the whole file with the system's reason
-// ("settings file cannot be read (...)"), and so does a NUL byte (settings_not_text); the
-// record stays as it was.
+// it in messages. Lines end in LF, CRLF or a CR alone; a UTF-8 byte-order mark before the
+// first line is passed over, and a line holding a NUL byte parses as nothing. A read that
+// fails part-way refuses the whole file with the system's reason ("settings file cannot be
+// read (...)"), and so does a file that holds no settings (settings_holds_none); the record
+// stays as it was.
 const char* settings_read(Settings& settings, FILE* file, const char* path,
                           SettingsKept* kept = nullptr);
 // Writes the whole file through a temporary file; the old file stays whole on failure. A
 // symbolic link is written through: the file it leads to is replaced in its own folder and
 // keeps its mode. A path that leads to something other than a regular file, or to a
 // read-only file, is never replaced. With `kept` holding a refused rom line, nothing is
-// written while the record reads as loaded; else the rom line keeps that value unless the
-// folder changed. A successful write updates `kept`.
+// written while the record reads as loaded and the file holds no lines to mend; else the rom
+// line keeps that value unless the folder changed. A successful write updates `kept`.
 const char* settings_save(const Settings& settings, const char* path,
                           SettingsKept* kept = nullptr);
 // True when a save would leave the file as it is because it is read-only.

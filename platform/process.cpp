@@ -41,10 +41,15 @@ pid_t start_detached_program(const char* path, char* const* argv) {
 namespace {
 
 // The file `name` is run as: itself when it holds a slash, else the first executable regular
-// file of that name in the search path. False when there is none.
+// file of that name in the search path. False when there is none, and for a name with a slash
+// that `path` cannot hold whole (cut, it would name another file).
 bool find_program(const char* name, char* path, size_t size) {
     if (strchr(name, '/')) {
-        snprintf(path, size, "%s", name);
+        int n = snprintf(path, size, "%s", name);
+        if (n < 0 || size_t(n) >= size) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
         return access(path, X_OK) == 0;
     }
     const char* search = getenv("PATH");

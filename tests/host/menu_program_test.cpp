@@ -49,9 +49,18 @@ protected:
     }
 };
 
+// `keys` padded with commas (empty names) before its last name, to `length` characters.
+std::string padded_keys(const std::string& keys, size_t length) {
+    size_t last = keys.rfind(',') + 1;
+    std::string padding(length > keys.size() ? length - keys.size() : 0, ',');
+    return keys.substr(0, last) + padding + keys.substr(last);
+}
+
+// A list is read whole at any length: its last name acts also after 4,000 characters, and a
+// name is never cut to another one ("Right Alt", which the menu ignores, to "Right").
 TEST_F(MenuProgram, KeysMoveTheCursorOnTheShotFrame) {
     struct Case {
-        const char* keys;
+        std::string keys;
         int row; // of the current item
         int state_slot;
     };
@@ -60,23 +69,29 @@ TEST_F(MenuProgram, KeysMoveTheCursorOnTheShotFrame) {
         {"Down,Down", 4, 1},
         {"Down,Down,Nonsense,Right", 4, 2}, // an unknown name is skipped
         {"Down,Down,Down,Return", 2, 1},    // the practice page, on STAGE
+        {padded_keys("Down,Down,Right", 255), 4, 2},
+        {padded_keys("Down,Down,Right", 256), 4, 2},
+        {padded_keys("Down,Down,Right", 4000), 4, 2},
+        {padded_keys("Down,Down,Right Alt", 259), 4, 1}, // its first 255 end in "Right"
     };
     const std::string small = "[video]\npanels = off\n[window]\nscale = 1\n";
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.size() > 40 ? std::to_string(c.keys.size()) + " characters" : c.keys);
+        menu_state.main_cursor = 0; // each run opens the menu afresh, as a new process would
         Bmp bmp;
-        ASSERT_TRUE(shot(small, {"--menu", "5", "--menu-keys", c.keys}, bmp)) << c.keys;
+        ASSERT_TRUE(shot(small, {"--menu", "5", "--menu-keys", c.keys}, bmp));
         ASSERT_EQ(bmp.width, 240);
         ASSERT_EQ(bmp.height, 320);
         int y = c.row * 11 + 26;
         // Between the label and the value column lies only the bar: rows y - 1 to y + 8.
         for (int row : {y - 1, y + 3, y + 8})
-            EXPECT_EQ(bmp.pixel(110, row), cursor_bar) << c.keys << " " << row;
-        EXPECT_EQ(bmp.pixel(4, y + 3), cursor_bar) << c.keys;
-        EXPECT_EQ(bmp.pixel(235, y + 3), cursor_bar) << c.keys;
-        EXPECT_NE(bmp.pixel(110, y - 2), cursor_bar) << c.keys;
-        EXPECT_NE(bmp.pixel(110, y + 9), cursor_bar) << c.keys;
-        EXPECT_NE(bmp.pixel(3, y + 3), cursor_bar) << c.keys;
-        EXPECT_EQ(host.settings.state_slot, c.state_slot) << c.keys;
+            EXPECT_EQ(bmp.pixel(110, row), cursor_bar) << row;
+        EXPECT_EQ(bmp.pixel(4, y + 3), cursor_bar);
+        EXPECT_EQ(bmp.pixel(235, y + 3), cursor_bar);
+        EXPECT_NE(bmp.pixel(110, y - 2), cursor_bar);
+        EXPECT_NE(bmp.pixel(110, y + 9), cursor_bar);
+        EXPECT_NE(bmp.pixel(3, y + 3), cursor_bar);
+        EXPECT_EQ(host.settings.state_slot, c.state_slot);
     }
     // Without "--menu" no menu is drawn.
     Bmp plain;

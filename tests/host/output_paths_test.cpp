@@ -6,8 +6,7 @@
 // replay given to --inputs, a state slot, the replays folder, the program's own file, the
 // settings file, the run's other output) or at a file of another kind (a picture replaces only
 // a BMP, a recording only an MP4 or AVI), they are refused with the path and the reason, and
-// what stood there stays as it was: a missing path stays missing. A settings file holding a NUL
-// byte is no settings file: the run goes on with the defaults and keeps it.
+// what stood there stays as it was: a missing path stays missing.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -142,7 +141,7 @@ const Row rows[] = {
     {"a link to a device", Target::device_link, refused(not_regular), kept, kept},
     // No line of it a section or a setting: no settings file either.
     {"a text file", Target::notes, refused(not_bmp), refused(not_recording), kept},
-    // Each of these holds a NUL byte: no settings file.
+    // Nor is any line of these a section or a setting: no settings file.
     {"a BMP picture", Target::bmp, written, refused(not_recording), kept},
     {"an MP4 recording", Target::mp4, refused(not_bmp), written, kept},
     {"an AVI recording", Target::avi, refused(not_bmp), written, kept},
@@ -434,51 +433,6 @@ TEST_F(OutputPaths, ARecordingStartedInTheRunIsJudgedAsOneAtTheStart) {
         if (c.error[0]) EXPECT_TRUE(held_at(c.path) == before) << "what stood there was changed";
         else EXPECT_FALSE(held_at(c.path) == before) << "nothing was written";
         EXPECT_TRUE(held_at(archives + "/vorlane.zip") == archives_held);
-    }
-}
-
-namespace {
-
-void press_fullscreen(uint32_t frame) {
-    if (frame == 1) push_key(SDL_SCANCODE_F11);
-}
-
-} // namespace
-
-// A run that toggles the fullscreen setting saves its settings file at the end; one holding a
-// NUL byte (as every archive, picture and state does) is no settings file: the run says so,
-// takes none of its lines, and leaves it byte for byte.
-TEST_F(Program, ASettingsFileHoldingANulByteIsNotReadNorWrittenOver) {
-    struct Case {
-        const char* what;
-        std::string text;
-        bool taken; // read and saved
-    };
-    const Case cases[] = {
-        {"text", "[window]\nscale = 5\n", true},
-        {"a NUL byte", std::string("[window]\nscale = 5\n\0\n", 21), false},
-        {"a NUL byte within a line", std::string("[window]\nscale = 5\n[so\0und]\n", 27), false},
-    };
-    std::string path = dir + "/x.ini";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        game = TestGame{};
-        game.script = press_fullscreen;
-        write_text(path, c.text);
-        std::string err;
-        EXPECT_EQ(run_capturing_stderr({"--frames", "4"}, err), 0) << err;
-        EXPECT_TRUE(host.settings.fullscreen);
-        EXPECT_EQ(host.settings.scale, c.taken ? 5 : 3);
-        std::string now = read_file(path);
-        if (c.taken) {
-            EXPECT_EQ(err, "");
-            EXPECT_NE(now.find("\nscale = 5\n"), std::string::npos) << now;
-            EXPECT_NE(now.find("\nfullscreen = on\n"), std::string::npos) << now;
-        } else {
-            EXPECT_EQ(err, "vorlane: settings file is not text (it holds a NUL byte): " + path +
-                               " (the default settings are used and not saved)\n");
-            EXPECT_EQ(now, c.text);
-        }
     }
 }
 

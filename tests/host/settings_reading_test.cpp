@@ -44,7 +44,7 @@ TEST(Settings, OutOfRangeAndMalformedValuesLeaveFieldsAsTheyWere) {
         {"[video]\nsync = display\n", &Settings::sync, 1},
         {"[game]\naccuracy = exact\n", &Settings::accuracy, 0},
         {"volume = 10\n[sound]\n", &Settings::volume, 100},          // before any section
-        {"[sound\nvolume = 10\n", &Settings::volume, 100},           // no closing bracket
+        {"[game]\n[sound\nvolume = 10\n", &Settings::volume, 100},   // no closing bracket
         {"[sound]\nvolume 10\n", &Settings::volume, 100},            // no equals sign
         {"[window]\nvolume = 10\n", &Settings::volume, 100},         // wrong section
         {"[sound]\n; volume = 10\n# volume = 10\n", &Settings::volume, 100},
@@ -54,6 +54,39 @@ TEST(Settings, OutOfRangeAndMalformedValuesLeaveFieldsAsTheyWere) {
     for (const Case& c : cases) {
         Settings s = load_text(c.text);
         EXPECT_EQ(s.*c.field, c.expected) << c.text;
+    }
+}
+
+// A file is a settings file when one of its lines is a section (a "[name]" header, any name)
+// or a setting (a "key = value" line under one), both of text (no control character but the
+// tab); a file of blank lines holds nothing and is read too. Any other file holds no settings:
+// it is refused and its lines are not taken.
+TEST(Settings, AFileHoldsSettingsWhenALineIsASectionOrASetting) {
+    struct Case {
+        std::string text;
+        bool settings;
+        int32_t volume;
+    } cases[] = {
+        {"[sound]\nvolume = 40\n", true, 40},
+        {"[sound]\n", true, 100},
+        {"[my own notes]\n", true, 100},
+        {"[sound] volume = 40\n", true, 100}, // a header: the rest of its line is not read
+        {"", true, 100},
+        {"\n  \r\n\t\n", true, 100},
+        {"volume = 40\n", false, 100}, // a setting under no section
+        {"; Vorlane Trevik settings\n# mine\n", false, 100},
+        {"[sound\nvolume = 40\n", false, 100},
+        {"Hello world\n", false, 100},
+        {"[so\x01und]\nvolume = 40\n", false, 100}, // a header of other than text
+        {"[sound]\nvolume = 40\x1b\n", true, 40}, // read as before: a header of text
+        {std::string("[sound]\0\nvolume = 40\n", 21), false, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const char* said = "not loaded";
+        Settings s = load_text(c.text, &said);
+        EXPECT_EQ(said, c.settings ? nullptr : settings_holds_none);
+        EXPECT_EQ(s.volume, c.volume);
     }
 }
 
@@ -137,6 +170,49 @@ TEST(Settings, KeyAndPadLists) {
     EXPECT_EQ(s.keys[4].scancodes[0], 0);
     EXPECT_EQ(s.menu_pad.inputs[0].kind, 0);
     EXPECT_EQ(s.keys[key_pause].scancodes[0], SDL_SCANCODE_P); // window keys not in [gamepad]
+}
+
+// A binding's list is read whole, however long, within the line limit: each list ends in a
+// real name after padding (empty pieces), and that name binds. Cut to 255 characters, the
+// list of 256 would end in "F1" (the menu key, bound as the quit key) or in no name. The
+// file saved then holds the list as the binding reads.
+TEST(Settings, AKeyListIsReadWholeAtAnyLengthWithinALine) {
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* last; // the list's last name
+        size_t length;    // of the whole list
+        const char* saved;
+    } cases[] = {
+        {"keyboard", "quit", "F10", 255, "quit = F10"},
+        {"keyboard", "quit", "F10", 256, "quit = F10"},
+        {"keyboard", "quit", "F10", 4000, "quit = F10"},
+        {"gamepad", "p1_shot", "righttrigger", 255, "p1_shot = righttrigger"},
+        {"gamepad", "p1_shot", "righttrigger", 256, "p1_shot = righttrigger"},
+        {"gamepad", "p1_shot", "righttrigger", 4000, "p1_shot = righttrigger"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " of " + std::to_string(c.length));
+        std::string list;
+        while (list.size() + strlen(c.last) < c.length) list += list.size() % 2 ? " " : ",";
+        list += c.last;
+        ASSERT_EQ(list.size(), c.length);
+        TempFolder tmp;
+        ASSERT_FALSE(tmp.path.empty());
+        std::string path = tmp / "v.ini";
+        write_file(path, std::string("[") + c.section + "]\n" + c.key + " = " + list + "\n");
+        Settings s = defaults();
+        ASSERT_EQ(settings_load(s, path.c_str(), nullptr), nullptr);
+        KeyBinding quit = {{SDL_SCANCODE_F10, 0, 0, 0}};
+        PadBinding shot = {{{2, SDL_CONTROLLER_AXIS_TRIGGERRIGHT}, {}, {}, {}}};
+        if (!strcmp(c.key, "quit")) {
+            EXPECT_EQ(memcmp(&s.keys[key_quit], &quit, sizeof quit), 0);
+        } else {
+            EXPECT_EQ(memcmp(&s.pads[4], &shot, sizeof shot), 0);
+        }
+        ASSERT_EQ(settings_save(s, path.c_str()), nullptr);
+        EXPECT_NE(read_file(path).find(std::string("\n") + c.saved + "\n"), std::string::npos);
+    }
 }
 
 // A rom folder of 511 characters is taken whole; one of 512 or more (also one whose line is

@@ -306,6 +306,49 @@ TEST(Settings, ARefusedRomFolderSurvivesEveryRewrite) {
     }
 }
 
+// A file holding a rom folder the record refused is left as it is by a save with nothing
+// changed, unless it holds lines with NUL bytes: that save mends it (those lines gone, the
+// settings and the refused folder's line kept), and the next one leaves the mended file.
+TEST(Settings, ASaveMendsAFileWithNulBytesAlsoWithNothingChanged) {
+    const std::string folder = "/" + std::string(600, 'f');
+    const std::string text = "[files]\nrom = " + folder + "\n[sound]\nvolume = 40\n";
+    struct Case {
+        const char* what;
+        std::string stray; // after the file's lines
+        bool mended;
+    } cases[] = {
+        {"no NUL byte", "", false},
+        {"NUL bytes after the last line", std::string(64, '\0'), true},
+        {"a line holding a NUL byte", std::string("vol") + '\0' + "ume = 7\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        ASSERT_FALSE(tmp.path.empty());
+        std::string path = tmp / "vorlane.ini";
+        write_file(path, text + c.stray);
+        SettingsKept kept = {};
+        Settings s = defaults();
+        capture_stderr();
+        EXPECT_EQ(settings_load(s, path.c_str(), nullptr, &kept), nullptr);
+        captured_stderr();
+        EXPECT_EQ(s.volume, 40);
+        FileState before = file_state(path);
+        ASSERT_EQ(settings_save(s, path.c_str(), &kept), nullptr);
+        std::string written = read_file(path);
+        EXPECT_EQ(!(file_state(path) == before), c.mended);
+        if (c.mended) {
+            EXPECT_EQ(written.find('\0'), std::string::npos);
+            EXPECT_NE(written.find("\n[files]\nrom = " + folder + "\n"), std::string::npos);
+            EXPECT_NE(written.find("\nvolume = 40\n"), std::string::npos);
+        }
+        FileState mended = file_state(path);
+        ASSERT_EQ(settings_save(s, path.c_str(), &kept), nullptr);
+        EXPECT_TRUE(file_state(path) == mended);
+        settings_kept_free(kept);
+    }
+}
+
 // The last rom line is the one the file names: a folder taken after a refused one is written
 // from the record, and a refused one after a taken one is kept.
 TEST(Settings, TheLastRomLineIsTheOneKept) {

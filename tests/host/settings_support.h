@@ -49,14 +49,17 @@ inline Settings defaults() {
     return s;
 }
 
-// Loads `text` as a whole file over the defaults.
-inline Settings load_text(const std::string& text) {
+// Loads `text` as a whole file over the defaults. The load's text goes to `said` when given;
+// else the load must take the file.
+inline Settings load_text(const std::string& text, const char** said = nullptr) {
     Settings s = defaults();
     TempFolder tmp;
     if (tmp.path.empty()) return s;
     std::string path = tmp / "v.ini";
     write_file(path, text);
-    EXPECT_EQ(settings_load(s, path.c_str(), nullptr), nullptr);
+    const char* error = settings_load(s, path.c_str(), nullptr);
+    if (said) *said = error;
+    else EXPECT_EQ(error, nullptr);
     return s;
 }
 

@@ -389,15 +389,51 @@ TEST(ChildProcess, AnEndedChildKeepsItsStatusThroughASignalUntilWaitedFor) {
         }
 }
 
-// A program that is not there, or cannot be run, starts no child.
+namespace {
+
+// The path of /bin/true padded with "/." steps to `length` characters, then `tail`.
+std::string padded_true(size_t length, const std::string& tail) {
+    std::string path = "/bin";
+    while (path.size() + 5 < length) path += "/.";
+    return path + "/true" + tail;
+}
+
+} // namespace
+
+// A program that is not there, or cannot be run, starts no child; nor does a name with a
+// slash longer than a path may be (4,095 characters), also where the first 4,095 of them
+// name a program (a cut name would run it). A name of 4,095 characters is run.
 TEST(ChildProcess, AProgramThatCannotRunStartsNothing) {
-    char missing[] = "/nonexistent/vorlane-no-program", plain[] = "/etc/hostname";
-    for (char* program : {missing, plain}) {
-        char* argv[] = {program, nullptr};
+    struct Case {
+        const char* what;
+        std::string program;
+        bool started;
+    };
+    const Case cases[] = {
+        {"a program", "/bin/true", true},
+        {"a program named in 4,095 characters", padded_true(4095, ""), true},
+        {"not there", "/nonexistent/vorlane-no-program", false},
+        {"not a program", "/etc/hostname", false},
+        {"a longer name whose first 4,095 characters name a program", padded_true(4095, "x"),
+         false},
+        {"a name of 8,000 characters whose first 4,095 name a program",
+         padded_true(4095, "/" + std::string(7904, 'x')), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string program = c.program;
+        char* argv[] = {program.data(), nullptr};
         ChildProcess child = {123, 4};
-        EXPECT_FALSE(start_child(argv, ChildFiles{-1, -1, nullptr, 0}, child)) << program;
-        EXPECT_EQ(child.pid, 0);
-        EXPECT_EQ(child.handle, -1);
+        EXPECT_EQ(start_child(argv, ChildFiles{-1, -1, nullptr, 0}, child), c.started);
+        EXPECT_EQ(child.pid != 0, c.started);
+        if (child.pid == 0) {
+            EXPECT_EQ(child.handle, -1);
+            continue;
+        }
+        int status = -1;
+        EXPECT_TRUE(wait_for_child(child, status));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        release_child(child);
     }
 }
 
