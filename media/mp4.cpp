@@ -415,6 +415,13 @@ static void close_files(Mp4Writer* w, bool keep_video) {
 static int ffmpeg_open(Mp4Writer* w, uint32_t bit_rate, char* error, size_t error_size) {
     const char* program = getenv("VORLANE_FFMPEG");
     if (!program || !*program) program = "ffmpeg";
+    // A name too long for its record is never run cut short: its first part may name another
+    // program.
+    if (strlen(program) >= sizeof w->ffmpeg_path) {
+        snprintf(error, error_size, "the path in VORLANE_FFMPEG is too long (at most %zu "
+                 "characters)", sizeof w->ffmpeg_path - 1);
+        return 0;
+    }
     snprintf(w->ffmpeg_path, sizeof w->ffmpeg_path, "%s", program);
     int wav = create_temporary(w->output_path, ".sound.wav", 0600, w->temp_wav_path,
                                sizeof w->temp_wav_path);

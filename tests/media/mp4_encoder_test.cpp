@@ -100,6 +100,46 @@ TEST(Mp4Recording, MissingFfmpegCannotRecord) {
     EXPECT_STREQ(error, "ffmpeg unavailable");
     EXPECT_EQ(entries(folder.path), std::vector<std::string>{}); // the temporaries went
 }
+// An encoder's path longer than its record (511 characters) is refused, never run cut short:
+// here its first 511 characters name a program that would run. The control: a path of 511
+// characters is run.
+TEST(Mp4Recording, AnEncoderPathTooLongIsNeverRunCutShort) {
+    struct Case {
+        const char* what;
+        size_t extra; // characters after the 511 that name the stand-in
+        bool runs;
+    };
+    const Case cases[] = {{"511 characters", 0, true},
+                          {"512 characters", 1, false},
+                          {"600 characters", 89, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingFolder folder;
+        fs::path script = folder.path / "enc";
+        {
+            std::ofstream out(script);
+            out << "#!/bin/sh\ntouch \"$0.ran\"\nexit 1\n";
+        }
+        fs::permissions(script, fs::perms::owner_all);
+        // The folder's name padded with slashes to 511 characters in all, then "enc".
+        std::string name = folder.path.string();
+        ASSERT_LT(name.size() + 4, 511u);
+        name += std::string(511 - name.size() - 3, '/') + "enc";
+        ASSERT_EQ(name.size(), 511u);
+        name += std::string(c.extra, 'x');
+        EnvironmentValue program(name.c_str());
+        fs::path file = folder.path / "out.mp4";
+        RecordingOptions o = plain_options();
+        char error[128] = "";
+        if (recorder_start(file.c_str(), 1080, &o, recording_limits, error, sizeof error))
+            recorder_stop();
+        EXPECT_EQ(fs::exists(folder.path / "enc.ran"), c.runs);
+        if (!c.runs) {
+            EXPECT_STREQ(error, "the path in VORLANE_FFMPEG is too long (at most 511 characters)");
+        }
+    }
+}
+
 TEST(Mp4Writer, WavHeaderHoldsRateAndSize) {
     uint8_t h[44];
     wav_write_header(h, 48000, 4000);
