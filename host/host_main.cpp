@@ -47,6 +47,9 @@ int host_main(int argc, char** argv) {
     // A write past the file-size limit (ulimit -f) fails with "File too large" instead of
     // ending the program without a word: each save then reports it and removes its temporary.
     signal(SIGXFSZ, SIG_IGN);
+    // A message to a standard error that is gone (a closed pipe, a closed terminal) is lost,
+    // and the program goes on to its normal end: the write fails instead of ending it.
+    signal(SIGPIPE, SIG_IGN);
     if (int code = start_up(argc, argv)) return code;
     double frequency = double(SDL_GetPerformanceFrequency());
     // A screenshot that cannot be written ends the run with code 1, through the same shutdown
