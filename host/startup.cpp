@@ -225,6 +225,16 @@ int start_up(int argc, char** argv) {
             if (archive[0])
                 fprintf(stderr, "vorlane: the archive %s is damaged (cut short or corrupt)\n",
                         archive);
+        // So is a member packed by a method the reader does not know: it is named with it.
+        for (int row = 0; row < rom_image_count; ++row) {
+            const RomUnpackable& u = h.rom_set.unpackable[row];
+            if (h.rom_set.found[row] || !u.member[0]) continue;
+            char number[32];
+            const char* method = zip_method_name(u.method);
+            if (!method) snprintf(number, sizeof number, "method %u", unsigned(u.method));
+            fprintf(stderr, "vorlane: the archive %s holds %s packed by %s, which this program "
+                            "cannot unpack\n", u.archive, u.member, method ? method : number);
+        }
         if (h.rom_set.unsearched_folder[0])
             fprintf(stderr, "vorlane: the paths in %s are too long to search (at most 1023 "
                             "characters)\n", h.rom_set.unsearched_folder);

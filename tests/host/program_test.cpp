@@ -114,6 +114,27 @@ TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
     for (int row = 0; row < rom_image_count; ++row)
         expected_deep += std::string(row ? ", " : "") + rom_image_table[row].member;
     expected_deep = expected_deep.substr(0, expected_deep.find("files: ") + 7 + 511) + "\n";
+    // Program images packed by methods the reader cannot unpack: each member is named with its
+    // method, by its common name or else by its number.
+    std::string packed_set = dir + "/packed";
+    ASSERT_EQ(write_host_test_set(packed_set), "");
+    std::array<std::vector<uint8_t>, 22> images;
+    ASSERT_EQ(synthetic_images(SyntheticSetOptions{}, images), "");
+    std::vector<ZipMember> program_members(6);
+    for (int row = 0; row < 6; ++row) {
+        program_members[row].name = rom_image_table[row].member;
+        program_members[row].data = images[row];
+    }
+    program_members[0].name = "packed/first.bin";
+    program_members[0].method = 12;
+    program_members[1].method = 3;
+    ASSERT_EQ(write_file(packed_set + "/vorlane.zip", zip_archive(program_members)), "");
+    std::string holds = "vorlane: the archive " + packed_set + "/vorlane.zip holds ";
+    std::string expected_packed =
+        holds + "packed/first.bin packed by bzip2, which this program cannot unpack\n" + holds +
+        rom_image_table[1].member + " packed by method 3, which this program cannot unpack\n" +
+        "vorlane: missing ROM files: " + rom_image_table[0].member + ", " +
+        rom_image_table[1].member + "\n";
     struct Case {
         std::vector<std::string> args;
         bool with_roms;
@@ -121,6 +142,7 @@ TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
     } cases[] = {
         {{missing_set}, false, expected_missing},
         {{cut_set}, false, expected_cut},
+        {{packed_set}, false, expected_packed},
         {{deep}, false, expected_deep},
         {{"--inputs", dir + "/none.inp"}, true,
          "vorlane: cannot read " + dir + "/none.inp: No such file or directory\n"},
