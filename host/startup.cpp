@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "board/m68k.h"
@@ -42,8 +43,19 @@ void read_top_score_file(HostState& h) {
     h.top_score_file_loaded = true;
 }
 
-// The ROM search in its order; true when the set is complete.
+// The ROM search in its order; true when the set is complete. A path given on the command line
+// that names nothing is said so: the set is then looked for in the other places.
 bool search_rom_set(HostState& h) {
+    struct stat there;
+    const char* given = h.options.rom_path_argument;
+    if (given && *given && stat(given, &there) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            fprintf(stderr, "vorlane: no file or folder at %s (the ROM set is searched for "
+                            "elsewhere)\n", given);
+        else
+            fprintf(stderr, "vorlane: cannot look at %s: %s (the ROM set is searched for "
+                            "elsewhere)\n", given, strerror(errno));
+    }
     char rom[1100], up[1100];
     snprintf(rom, sizeof rom, "%s/rom", h.base_path);
     snprintf(up, sizeof up, "%s/../../rom", h.base_path);

@@ -107,10 +107,13 @@ TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
     for (int row = 0; row < 6; ++row)
         expected_cut += std::string(row ? ", " : "") + rom_image_table[row].member;
     expected_cut += "\n";
-    // A folder whose archive paths would pass 1,023 characters: named, not searched.
+    // A folder whose archive paths would pass 1,023 characters: named, not searched (its one
+    // name, longer than a name may be, cannot be looked at either).
     std::string deep = dir + "/" + std::string(1020 - dir.size() - 1, 'd');
-    std::string expected_deep = "vorlane: the paths in " + deep + " are too long to search (at "
-                                "most 1023 characters)\nvorlane: missing ROM files: ";
+    std::string expected_deep = "vorlane: cannot look at " + deep + ": File name too long (the "
+                                "ROM set is searched for elsewhere)\nvorlane: the paths in " +
+                                deep + " are too long to search (at most 1023 characters)\n"
+                                "vorlane: missing ROM files: ";
     for (int row = 0; row < rom_image_count; ++row)
         expected_deep += std::string(row ? ", " : "") + rom_image_table[row].member;
     expected_deep = expected_deep.substr(0, expected_deep.find("files: ") + 7 + 511) + "\n";
@@ -164,6 +167,33 @@ TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
         int code = run_capturing_stderr(c.args, err, c.with_roms);
         EXPECT_EQ(code, 1) << c.message;
         EXPECT_EQ(err, c.message);
+    }
+}
+
+// A ROM path on the command line that names nothing is said so, and the set is found in the
+// next place of the search (here the settings' ROM folder); a path that is there says nothing.
+TEST_F(Program, AMissingRomPathIsNamedAndTheSearchGoesOn) {
+    write_text(dir + "/x.ini", "[files]\nrom = " + roms + "\n");
+    std::string long_name = dir + "/" + std::string(300, 'n') + ".zip";
+    struct Case {
+        std::string path, said;
+    };
+    const Case cases[] = {
+        {dir + "/nowhere.zip", "vorlane: no file or folder at " + dir +
+                                   "/nowhere.zip (the ROM set is searched for elsewhere)\n"},
+        {dir + "/nowhere", "vorlane: no file or folder at " + dir +
+                               "/nowhere (the ROM set is searched for elsewhere)\n"},
+        {long_name, "vorlane: cannot look at " + long_name +
+                        ": File name too long (the ROM set is searched for elsewhere)\n"},
+        {roms, ""},
+        {dir, ""}, // there, though it holds no set
+    };
+    for (const Case& c : cases) {
+        game = TestGame{};
+        std::string err;
+        EXPECT_EQ(run_capturing_stderr({"--frames", "1", c.path}, err, false), 0) << c.path;
+        EXPECT_EQ(err, c.said);
+        EXPECT_EQ(game.frames, 1u) << c.path;
     }
 }
 
