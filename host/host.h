@@ -120,7 +120,8 @@ struct HostState {
     bool top_score_unsaved;
 
     // The recording's frames, and the time it ran for them: the time from each recorded frame to
-    // the next, where the loop did not stand still between them (ms; 0 at the start: none yet).
+    // the next, where the paced loop did not stand still between them nor the process stood
+    // stopped (ms; 0 at the start: none yet).
     uint64_t recorded_frames;
     uint64_t recording_ran_ms;
     uint64_t last_recorded_ms;

@@ -21,7 +21,23 @@ void hang_up(int) {
     errno = saved;
 }
 
+// How often the process was continued (SIGCONT) after it stood stopped: only the handler
+// writes it.
+volatile sig_atomic_t continues = 0;
+
+void note_continue(int) { continues = continues + 1; }
+
 } // namespace
+
+void count_continues() {
+    struct sigaction noted = {};
+    noted.sa_handler = note_continue;
+    sigemptyset(&noted.sa_mask);
+    noted.sa_flags = SA_RESTART;
+    sigaction(SIGCONT, &noted, nullptr);
+}
+
+uint32_t process_continues() { return uint32_t(continues); }
 
 void take_hang_up_as_quit() {
     struct sigaction terminate, now;
@@ -47,6 +63,10 @@ int host_main(int argc, char** argv) {
     // A write past the file-size limit (ulimit -f) fails with "File too large" instead of
     // ending the program without a word: each save then reports it and removes its temporary.
     signal(SIGXFSZ, SIG_IGN);
+    // A message to a standard error that is gone (a closed pipe, a closed terminal) is lost,
+    // and the program goes on to its normal end: the write fails instead of ending it.
+    signal(SIGPIPE, SIG_IGN);
+    count_continues();
     if (int code = start_up(argc, argv)) return code;
     double frequency = double(SDL_GetPerformanceFrequency());
     // A screenshot that cannot be written ends the run with code 1, through the same shutdown

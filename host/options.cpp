@@ -30,6 +30,15 @@ bool takes_values(const char* option) {
     return false;
 }
 
+// The value that follows `option`. The table of options takes the next argument whatever it is,
+// so one that is an option itself ("--record --frames 10" records into "--frames") is taken
+// too, and said so: the option it names does not act.
+const char* value_of(const char* option, const char* value) {
+    if (!strncmp(value, "--", 2))
+        fprintf(stderr, "vorlane: %s was taken as the value of %s\n", value, option);
+    return value;
+}
+
 const char* refuse(const char* option, const char* value) {
     snprintf(option_error, sizeof option_error,
              "%s needs a frame number of 0 or more (at most 2147483647), not \"%.60s\"", option,
@@ -47,7 +56,7 @@ const char* parse_command_line(int argc, char** argv, HostOptions& o) {
         const char* a = argv[i];
         bool one = i + 1 < argc, two = i + 2 < argc;
         if (!strcmp(a, "--settings") && one) {
-            o.settings_path = argv[++i];
+            o.settings_path = value_of(a, argv[++i]);
         } else if ((!strcmp(a, "--frames") || !strcmp(a, "--menu")) && one) {
             int32_t& field = a[2] == 'f' ? o.frames_limit : o.menu_frame;
             if (!parse_count(argv[i + 1], field)) return refuse(a, argv[i + 1]);
@@ -57,18 +66,18 @@ const char* parse_command_line(int argc, char** argv, HostOptions& o) {
         } else if (!strcmp(a, "--no-sound")) {
             o.no_sound = true;
         } else if (!strcmp(a, "--inputs") && one) {
-            o.inputs_path = argv[++i];
+            o.inputs_path = value_of(a, argv[++i]);
         } else if (!strcmp(a, "--shot") && two) {
             if (!parse_count(argv[i + 1], o.shot_frame)) return refuse(a, argv[i + 1]);
-            o.shot_path = argv[i + 2];
+            o.shot_path = value_of(a, argv[i + 2]);
             o.hidden = true;
             i += 2;
         } else if (!strcmp(a, "--menu-keys") && one) {
-            o.menu_keys = argv[++i];
+            o.menu_keys = value_of(a, argv[++i]);
         } else if (!strcmp(a, "--record") && one) {
-            o.record_path = argv[++i];
+            o.record_path = value_of(a, argv[++i]);
         } else if (!strcmp(a, "--practice") && one) {
-            const char* v = argv[++i];
+            const char* v = value_of(a, argv[++i]);
             if (v[0] >= '1' && v[0] <= '5' && v[1] == 0) o.practice_option = v[0] - '0';
             else
                 fprintf(stderr,
@@ -78,7 +87,7 @@ const char* parse_command_line(int argc, char** argv, HostOptions& o) {
         } else if (!strcmp(a, "--update-test")) {
             o.update_test = true;
         } else if (!strcmp(a, "--accuracy") && one) {
-            const char* v = argv[++i];
+            const char* v = value_of(a, argv[++i]);
             o.accuracy_override = !strcmp(v, "board") ? 1 : 0;
             if (strcmp(v, "board") && strcmp(v, "mame"))
                 fprintf(stderr,
@@ -86,7 +95,7 @@ const char* parse_command_line(int argc, char** argv, HostOptions& o) {
                         "mame is used\n",
                         v);
         } else if (!strcmp(a, "--crt") && one) {
-            const char* v = argv[++i];
+            const char* v = value_of(a, argv[++i]);
             const char* names[] = {"off", "scanlines", "arcade", "pvm"};
             bool known = false;
             for (int m = 0; m < 4; ++m)

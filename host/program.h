@@ -45,6 +45,10 @@ const char* output_clash(const HostState& h, const char* path, ProgramOutput out
 void take_hang_up_as_quit();
 // Puts back what a hang-up did before, before SDL gives up the terminate signal.
 void restore_hang_up();
+// From now on the continues of the process after a stop (SIGSTOP or SIGTSTP, then SIGCONT) are
+// counted; process_continues() gives how many there were.
+void count_continues();
+uint32_t process_continues();
 
 // Start-up: 0 when the loop may run, else the exit code. A failed start-up releases what it made.
 int start_up(int argc, char** argv);
@@ -97,8 +101,9 @@ int stop_recording(const char* stopped_message, const char* failed_message);
 // Writes the frame's pictures to the open recording (its panels drawn first when it holds
 // them) and counts it; a failed write stops the recording.
 void record_frame();
-// Counts a frame written to the recording at `now_ms` (the loop went on from its last one
-// unless it stood still since).
+// Counts a frame written to the recording at `now_ms`, and the time since the last one as the
+// time the recording ran unless the loop stood still since, the process was stopped since
+// (process_continues) or the run is hidden (its loop is not paced).
 void count_recorded_frame(uint64_t now_ms);
 // Whether a recording of `frames` frames over `ran_ms` holds far fewer than were due at 58 a
 // second: less than half of them, over a second or more.

@@ -108,9 +108,21 @@ bool recording_far_short(uint64_t frames, uint64_t ran_ms) {
     return ran_ms >= 1000 && frames * 1000 * 2 < ran_ms * 58;
 }
 
+namespace {
+
+// The continues of the process counted up to the last recorded frame.
+uint32_t continues_seen = 0;
+
+} // namespace
+
 void count_recorded_frame(uint64_t now_ms) {
     HostState& h = host;
-    if (h.last_recorded_ms && now_ms > h.last_recorded_ms)
+    // Only the paced loop's time was due frames: a hidden run is not paced (it runs as fast as
+    // it can), and the time from the last frame over a stop of the process is not counted.
+    uint32_t continues = process_continues();
+    bool stopped = continues != continues_seen;
+    continues_seen = continues;
+    if (h.last_recorded_ms && now_ms > h.last_recorded_ms && !h.options.hidden && !stopped)
         h.recording_ran_ms += now_ms - h.last_recorded_ms;
     h.last_recorded_ms = now_ms;
     h.recorded_frames += 1;

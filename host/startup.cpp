@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "board/m68k.h"
@@ -42,8 +43,19 @@ void read_top_score_file(HostState& h) {
     h.top_score_file_loaded = true;
 }
 
-// The ROM search in its order; true when the set is complete.
+// The ROM search in its order; true when the set is complete. A path given on the command line
+// that names nothing is said so: the set is then looked for in the other places.
 bool search_rom_set(HostState& h) {
+    struct stat there;
+    const char* given = h.options.rom_path_argument;
+    if (given && *given && stat(given, &there) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            fprintf(stderr, "vorlane: no file or folder at %s (the ROM set is searched for "
+                            "elsewhere)\n", given);
+        else
+            fprintf(stderr, "vorlane: cannot look at %s: %s (the ROM set is searched for "
+                            "elsewhere)\n", given, strerror(errno));
+    }
     char rom[1100], up[1100];
     snprintf(rom, sizeof rom, "%s/rom", h.base_path);
     snprintf(up, sizeof up, "%s/../../rom", h.base_path);
@@ -234,6 +246,16 @@ int start_up(int argc, char** argv) {
             if (archive[0])
                 fprintf(stderr, "vorlane: the archive %s is damaged (cut short or corrupt)\n",
                         archive);
+        // So is a member packed by a method the reader does not know: it is named with it.
+        for (int row = 0; row < rom_image_count; ++row) {
+            const RomUnpackable& u = h.rom_set.unpackable[row];
+            if (h.rom_set.found[row] || !u.member[0]) continue;
+            char number[32];
+            const char* method = zip_method_name(u.method);
+            if (!method) snprintf(number, sizeof number, "method %u", unsigned(u.method));
+            fprintf(stderr, "vorlane: the archive %s holds %s packed by %s, which this program "
+                            "cannot unpack\n", u.archive, u.member, method ? method : number);
+        }
         if (h.rom_set.unsearched_folder[0])
             fprintf(stderr, "vorlane: the paths in %s are too long to search (at most 1023 "
                             "characters)\n", h.rom_set.unsearched_folder);

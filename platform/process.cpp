@@ -30,10 +30,23 @@ bool program_own_path(char* path, size_t size) {
 pid_t start_detached_program(const char* path, char* const* argv) {
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return -1;
+    }
+    // The broken-pipe signal this program ignores begins at its default in the new program:
+    // an exec keeps an ignored signal ignored.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
     pid_t pid = -1;
-    if (posix_spawn_file_actions_addclosefrom_np(&actions, 3) != 0 ||
-        posix_spawn(&pid, path, &actions, nullptr, argv, environ) != 0)
+    if (posix_spawnattr_setsigdefault(&attributes, &defaults) != 0 ||
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF) != 0 ||
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3) != 0 ||
+        posix_spawn(&pid, path, &actions, &attributes, argv, environ) != 0)
         pid = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
@@ -93,7 +106,9 @@ bool start_child(char* const* argv, const ChildFiles& files, ChildProcess& child
             sigset_t none;
             sigemptyset(&none);
             sigprocmask(SIG_SETMASK, &none, nullptr);
-            signal(SIGPIPE, SIG_DFL);
+            struct sigaction standard = {};
+            standard.sa_handler = SIG_DFL;
+            sigaction(SIGPIPE, &standard, nullptr); // kept ignored through the exec else
             execve(path, argv, environ);
             why = errno;
         }

@@ -11,8 +11,9 @@ bool program_own_path(char* path, size_t size);
 
 // Starts `path` with the argument vector `argv` (ending with a null entry), the current
 // environment and folder, as a program of its own that outlives this one; no descriptor beyond
-// standard input, output and error is handed on. Returns the new process's id, or -1 when it
-// could not be started. The caller does not wait for it.
+// standard input, output and error is handed on, and the broken-pipe signal is at its default
+// in it. Returns the new process's id, or -1 when it could not be started. The caller does not
+// wait for it.
 pid_t start_detached_program(const char* path, char* const* argv);
 
 // A child the caller waits for: its id and its process handle (a pidfd, -1 where the system

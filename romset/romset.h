@@ -42,6 +42,13 @@ struct RomSource {
     uint64_t folder_device, folder_inode;
 };
 
+// An archive member holding an image packed by a method the zip reader cannot unpack.
+struct RomUnpackable {
+    char archive[1024];
+    char member[256];
+    uint16_t method; // the zip compression method
+};
+
 // One instance, owned by the host start-up. Zero it (or rom_set_free it) before first use.
 struct RomSet {
     uint8_t* program;               // 0x100000 bytes, rows 0-5
@@ -68,6 +75,11 @@ struct RomSet {
     char unsearched_folder[1024];
     // Where each row's image was read from: the archive or the loose file, and its folder.
     RomSource sources[rom_image_count];
+    // By row, the first archive member found holding the row's image packed by a method this
+    // reader cannot unpack (neither stored nor deflated): the archive, the member's name (cut
+    // to 255 characters, control characters as '?'), the method; an empty name when none was.
+    // The host names those of the rows still missing beside the list of missing images.
+    RomUnpackable unpackable[rom_image_count];
 };
 
 // Zeroes the record and allocates the ten zero-filled buffers. 0 on success; on any failure
@@ -140,6 +152,9 @@ int rom_set_read_zip(RomSet& set, const char* archive_path);
 // Tries every missing row as the file of its member name in `folder` (at most 1 MB each). The
 // rows stored take their file as their source.
 int rom_set_read_loose(RomSet& set, const char* folder);
+// The common name of a zip compression method ("bzip2" for 12, "LZMA" for 14), or null for a
+// method that has none.
+const char* zip_method_name(uint32_t method);
 // The whole file in a new buffer (release with free()), or null when it cannot be opened, is
 // empty, is larger than `limit` or cannot be read completely. `size` is written once the size
 // passed the limit test, even when the allocation or the read then fails; `source` (when

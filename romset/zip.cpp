@@ -35,7 +35,37 @@ int candidate_row(const RomSet& set, uint32_t crc, uint64_t size) {
     return -1;
 }
 
+// Notes the member of central header `h` as holding row `row` packed by `method`, unless the
+// row has a member noted already. Its name is read no further than `end`, the file's end.
+void note_unpackable(RomSet& set, int row, const uint8_t* h, const uint8_t* end,
+                     uint32_t method, const char* archive_path) {
+    RomUnpackable& u = set.unpackable[row];
+    if (u.member[0]) return;
+    const uint8_t* name = h + central_header_size;
+    uint64_t length = le16(h + 28);
+    if (uint64_t(end - name) < length) length = uint64_t(end - name);
+    if (length > sizeof u.member - 1) length = sizeof u.member - 1;
+    for (uint64_t i = 0; i < length; ++i)
+        u.member[i] = name[i] < 0x20 || name[i] == 0x7F ? '?' : char(name[i]);
+    u.member[length] = 0;
+    if (!u.member[0]) snprintf(u.member, sizeof u.member, "a member without a name");
+    snprintf(u.archive, sizeof u.archive, "%s", archive_path ? archive_path : "");
+    u.method = uint16_t(method);
+}
+
 } // namespace
+
+const char* zip_method_name(uint32_t method) {
+    const struct {
+        uint32_t method;
+        const char* name;
+    } names[] = {{1, "shrinking"}, {6, "imploding"}, {9, "Deflate64"}, {12, "bzip2"},
+                 {14, "LZMA"}, {93, "Zstandard"}, {95, "XZ"}, {98, "PPMd"},
+                 {99, "WinZip AES encryption"}};
+    for (const auto& n : names)
+        if (n.method == method) return n.name;
+    return nullptr;
+}
 
 uint8_t* read_whole_file(const char* path, uint64_t limit, uint64_t* size, RomSource* source) {
     if (!path || !*path) return nullptr;
@@ -69,7 +99,8 @@ uint8_t* read_whole_file(const char* path, uint64_t limit, uint64_t* size, RomSo
     return buffer;
 }
 
-int rom_set_read_zip_memory(RomSet& set, const uint8_t* file, uint64_t size, bool* damaged) {
+int rom_set_read_zip_memory(RomSet& set, const uint8_t* file, uint64_t size, bool* damaged,
+                            const char* archive_path) {
     bool ignored = false;
     bool& broken = damaged ? *damaged : ignored;
     if (!file) return 0;
@@ -140,6 +171,7 @@ int rom_set_read_zip_memory(RomSet& set, const uint8_t* file, uint64_t size, boo
             }
             candidate = inflated;
         } else {
+            note_unpackable(set, row, h, file + size, method, archive_path);
             continue;
         }
         int image = rom_set_store_image(set, row, candidate, size_t(uncompressed));
@@ -179,7 +211,7 @@ int rom_set_read_zip(RomSet& set, const char* archive_path) {
     bool damaged = false;
     uint8_t found[rom_image_count];
     memcpy(found, set.found, sizeof found);
-    int stored = rom_set_read_zip_memory(set, file, size, &damaged);
+    int stored = rom_set_read_zip_memory(set, file, size, &damaged, archive_path);
     free(file);
     for (int row = 0; row < rom_image_count; ++row)
         if (set.found[row] && !found[row]) set.sources[row] = source;

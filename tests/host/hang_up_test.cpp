@@ -2,12 +2,15 @@
 // as the terminate signal does, through its quit: the recording is finished at its path, its
 // temporaries go, the settings changed in the run are saved and the exit code is 0. The
 // program runs in a child process, which the case signals once its game has run a few frames
-// of the recording.
+// of the recording. A terminal that closed may also leave the program's standard error a pipe
+// nobody reads: the lines written there are lost, and the program runs on.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -214,5 +217,92 @@ TEST_F(Program, AHangUpQuitsOnlyWhereItWasNotIgnoredNorHandledAndItsActionIsPutB
         }
         EXPECT_EQ(run.caller_hang_ups, c.before == HangUpAction::callers_handler ? 1 : 0);
         EXPECT_STREQ(action_names[int(run.after)], action_names[int(c.before)]);
+    }
+}
+
+namespace {
+
+// The settings folder of the run that loses it: its shutdown cannot save the settings.
+std::string settings_folder_gone;
+
+void remove_the_settings_folder(uint32_t frame) {
+    if (frame == 1) fs::remove_all(settings_folder_gone);
+}
+
+// Runs the program with `args` in a child process started as from a shell (the broken-pipe
+// signal at its default), with standard error into a pipe. With `read_it` false nobody reads
+// that pipe: its reading end is closed before the child starts, so every line written there
+// meets no reader (a `tee` that went with its terminal). Else the case reads what was written,
+// into `said`. The exit code, -N when signal N ended it.
+int run_into_pipe(std::vector<std::string> args, bool read_it, std::string& said) {
+    said.clear();
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return -1000;
+    if (!read_it) close(ends[0]);
+    pid_t pid = start_bounded_child([&] {
+        if (read_it) close(ends[0]);
+        std::signal(SIGPIPE, SIG_DFL);
+        if (dup2(ends[1], 2) < 0) return 90;
+        return run_host_main(args);
+    });
+    close(ends[1]);
+    int code = pid < 0 ? -1000 : wait_bounded_child(pid);
+    if (read_it) {
+        char buffer[4096];
+        for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) != 0;)
+            if (n > 0) said.append(buffer, size_t(n));
+            else if (errno != EINTR) break;
+        close(ends[0]);
+    }
+    return code;
+}
+
+} // namespace
+
+// A standard error that nobody reads any more (a pipe whose reader went) ends nothing: a line
+// written at the start, in the shutdown or before a failed start is lost, and the program ends
+// with the status it ends with when the line is read (each row's control, which shows the line
+// written).
+TEST_F(Program, AStandardErrorWithoutAReaderEndsNothing) {
+    std::string conf = dir + "/conf";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        void (*script)(uint32_t);
+        std::string line; // written to standard error
+        int code;
+    };
+    const Case cases[] = {
+        {"an unknown option at the start",
+         {"--settings", dir + "/x.ini", "--bogus", "--frames", "3", roms},
+         nullptr,
+         "vorlane: ignoring unknown option --bogus\n",
+         0},
+        {"a settings file the shutdown cannot write",
+         {"--settings", conf + "/x.ini", "--frames", "3", roms},
+         remove_the_settings_folder,
+         "vorlane: cannot write " + conf + "/x.ini: No such file or directory\n",
+         0},
+        {"a start-up that fails",
+         {"--settings", dir + "/x.ini", "--frames", "3", dir + "/nowhere"},
+         nullptr,
+         "vorlane: missing ROM files: ",
+         1},
+    };
+    settings_folder_gone = conf;
+    for (const Case& c : cases) {
+        for (bool read_it : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (read_it ? ", read" : ", nobody reads"));
+            fs::create_directories(conf);
+            game = TestGame{};
+            game.script = c.script;
+            std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound"};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            std::string said;
+            EXPECT_EQ(run_into_pipe(args, read_it, said), c.code);
+            if (read_it) {
+                EXPECT_NE(said.find(c.line), std::string::npos) << said;
+            }
+        }
     }
 }

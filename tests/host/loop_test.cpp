@@ -125,6 +125,83 @@ TEST(CommandLine, UnknownModeValuesAreNamedWithTheAcceptedOnes) {
     }
 }
 
+// An option followed by another option takes it as its value, as the table of options has it,
+// and says so: the option taken does not act ("--record --frames 10" records into "--frames",
+// with no frame limit, and 10 is the ROM path). A plain value, one beginning with a single
+// dash among them, says nothing. A count that is an option is no count and is refused.
+TEST(CommandLine, AnOptionTakenAsAValueIsNamed) {
+    using Text = const char* HostOptions::*;
+    struct Case {
+        std::vector<std::string> args;
+        Text field; // where the value went (null: a mode, or nowhere)
+        const char* value;
+        std::string said;
+        bool refused = false;
+    };
+    auto taken = [](const char* value, const char* option) {
+        return std::string("vorlane: ") + value + " was taken as the value of " + option + "\n";
+    };
+    const Case cases[] = {
+        {{"--record", "--frames", "10"}, &HostOptions::record_path, "--frames",
+         taken("--frames", "--record")},
+        {{"--record", "take.mp4"}, &HostOptions::record_path, "take.mp4", ""},
+        {{"--record", "-take.mp4"}, &HostOptions::record_path, "-take.mp4", ""},
+        {{"--settings", "--hidden"}, &HostOptions::settings_path, "--hidden",
+         taken("--hidden", "--settings")},
+        {{"--settings", "s.ini"}, &HostOptions::settings_path, "s.ini", ""},
+        {{"--inputs", "--no-sound"}, &HostOptions::inputs_path, "--no-sound",
+         taken("--no-sound", "--inputs")},
+        {{"--inputs", "r.inp"}, &HostOptions::inputs_path, "r.inp", ""},
+        {{"--shot", "5", "--hidden"}, &HostOptions::shot_path, "--hidden",
+         taken("--hidden", "--shot")},
+        {{"--shot", "5", "s.bmp"}, &HostOptions::shot_path, "s.bmp", ""},
+        {{"--menu-keys", "--no-sound"}, &HostOptions::menu_keys, "--no-sound",
+         taken("--no-sound", "--menu-keys")},
+        {{"--menu-keys", "-,Return"}, &HostOptions::menu_keys, "-,Return", ""},
+        {{"--practice", "--hidden"}, nullptr, nullptr,
+         taken("--hidden", "--practice") +
+             "vorlane: --practice --hidden is not a stage (1, 2, 3, 4, 5); there is no "
+             "practice start\n"},
+        {{"--practice", "2"}, nullptr, nullptr, ""},
+        {{"--accuracy", "--no-sound"}, nullptr, nullptr,
+         taken("--no-sound", "--accuracy") +
+             "vorlane: --accuracy --no-sound is not an accuracy mode (board, mame); mame is "
+             "used\n"},
+        {{"--accuracy", "board"}, nullptr, nullptr, ""},
+        {{"--crt", "--hidden"}, nullptr, nullptr,
+         taken("--hidden", "--crt") +
+             "vorlane: --crt --hidden is not a CRT mode (off, scanlines, arcade, pvm); the "
+             "setting stays\n"},
+        {{"--crt", "pvm"}, nullptr, nullptr, ""},
+        {{"--frames", "--hidden"}, nullptr, nullptr, "", true},
+        {{"--menu", "--hidden"}, nullptr, nullptr, "", true},
+        {{"--shot", "--hidden", "s.bmp"}, nullptr, nullptr, "", true},
+        {{"--frames", "7"}, nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        capture_stderr();
+        Parsed p = parse(c.args);
+        std::string said = captured_stderr();
+        EXPECT_EQ(said, c.said) << line;
+        EXPECT_EQ(p.error != nullptr, c.refused) << line;
+        if (c.field) {
+            EXPECT_STREQ(p.options.*c.field, c.value) << line;
+        }
+        // The options taken as values do not act.
+        EXPECT_EQ(p.options.hidden, c.args[0] == "--shot" && !c.refused) << line;
+        EXPECT_FALSE(p.options.no_sound) << line;
+        EXPECT_EQ(p.options.frames_limit, c.args[0] == "--frames" && !c.refused ? 7 : -1)
+            << line;
+    }
+    // The value after a taken option is the ROM path.
+    capture_stderr();
+    Parsed p = parse({"--record", "--frames", "10"});
+    captured_stderr();
+    EXPECT_STREQ(p.options.rom_path_argument, "10");
+}
+
 TEST(StartUp, PathsThatDoNotFitEndTheStartUp) {
     auto h = std::make_unique<HostState>();
     // The longest folder whose files all fit: "/vorlane.ini" and "/replays" add 12 characters.

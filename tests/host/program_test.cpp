@@ -107,13 +107,37 @@ TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
     for (int row = 0; row < 6; ++row)
         expected_cut += std::string(row ? ", " : "") + rom_image_table[row].member;
     expected_cut += "\n";
-    // A folder whose archive paths would pass 1,023 characters: named, not searched.
+    // A folder whose archive paths would pass 1,023 characters: named, not searched (its one
+    // name, longer than a name may be, cannot be looked at either).
     std::string deep = dir + "/" + std::string(1020 - dir.size() - 1, 'd');
-    std::string expected_deep = "vorlane: the paths in " + deep + " are too long to search (at "
-                                "most 1023 characters)\nvorlane: missing ROM files: ";
+    std::string expected_deep = "vorlane: cannot look at " + deep + ": File name too long (the "
+                                "ROM set is searched for elsewhere)\nvorlane: the paths in " +
+                                deep + " are too long to search (at most 1023 characters)\n"
+                                "vorlane: missing ROM files: ";
     for (int row = 0; row < rom_image_count; ++row)
         expected_deep += std::string(row ? ", " : "") + rom_image_table[row].member;
     expected_deep = expected_deep.substr(0, expected_deep.find("files: ") + 7 + 511) + "\n";
+    // Program images packed by methods the reader cannot unpack: each member is named with its
+    // method, by its common name or else by its number.
+    std::string packed_set = dir + "/packed";
+    ASSERT_EQ(write_host_test_set(packed_set), "");
+    std::array<std::vector<uint8_t>, 22> images;
+    ASSERT_EQ(synthetic_images(SyntheticSetOptions{}, images), "");
+    std::vector<ZipMember> program_members(6);
+    for (int row = 0; row < 6; ++row) {
+        program_members[row].name = rom_image_table[row].member;
+        program_members[row].data = images[row];
+    }
+    program_members[0].name = "packed/first.bin";
+    program_members[0].method = 12;
+    program_members[1].method = 3;
+    ASSERT_EQ(write_file(packed_set + "/vorlane.zip", zip_archive(program_members)), "");
+    std::string holds = "vorlane: the archive " + packed_set + "/vorlane.zip holds ";
+    std::string expected_packed =
+        holds + "packed/first.bin packed by bzip2, which this program cannot unpack\n" + holds +
+        rom_image_table[1].member + " packed by method 3, which this program cannot unpack\n" +
+        "vorlane: missing ROM files: " + rom_image_table[0].member + ", " +
+        rom_image_table[1].member + "\n";
     struct Case {
         std::vector<std::string> args;
         bool with_roms;
@@ -121,6 +145,7 @@ TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
     } cases[] = {
         {{missing_set}, false, expected_missing},
         {{cut_set}, false, expected_cut},
+        {{packed_set}, false, expected_packed},
         {{deep}, false, expected_deep},
         {{"--inputs", dir + "/none.inp"}, true,
          "vorlane: cannot read " + dir + "/none.inp: No such file or directory\n"},
@@ -142,6 +167,33 @@ TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
         int code = run_capturing_stderr(c.args, err, c.with_roms);
         EXPECT_EQ(code, 1) << c.message;
         EXPECT_EQ(err, c.message);
+    }
+}
+
+// A ROM path on the command line that names nothing is said so, and the set is found in the
+// next place of the search (here the settings' ROM folder); a path that is there says nothing.
+TEST_F(Program, AMissingRomPathIsNamedAndTheSearchGoesOn) {
+    write_text(dir + "/x.ini", "[files]\nrom = " + roms + "\n");
+    std::string long_name = dir + "/" + std::string(300, 'n') + ".zip";
+    struct Case {
+        std::string path, said;
+    };
+    const Case cases[] = {
+        {dir + "/nowhere.zip", "vorlane: no file or folder at " + dir +
+                                   "/nowhere.zip (the ROM set is searched for elsewhere)\n"},
+        {dir + "/nowhere", "vorlane: no file or folder at " + dir +
+                               "/nowhere (the ROM set is searched for elsewhere)\n"},
+        {long_name, "vorlane: cannot look at " + long_name +
+                        ": File name too long (the ROM set is searched for elsewhere)\n"},
+        {roms, ""},
+        {dir, ""}, // there, though it holds no set
+    };
+    for (const Case& c : cases) {
+        game = TestGame{};
+        std::string err;
+        EXPECT_EQ(run_capturing_stderr({"--frames", "1", c.path}, err, false), 0) << c.path;
+        EXPECT_EQ(err, c.said);
+        EXPECT_EQ(game.frames, 1u) << c.path;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -286,6 +287,54 @@ TEST(RecordingFrames, FarShortIsLessThanHalfOfTheFramesDue) {
     for (const Case& c : cases)
         EXPECT_EQ(recording_far_short(c.frames, c.ran_ms), c.short_of_frames)
             << c.frames << " frames in " << c.ran_ms << " ms";
+}
+
+// Only the time the paced loop ran is due frames: not the time over a stop of the process
+// (SIGSTOP or SIGTSTP, then SIGCONT: the interval from the frame before to the frame after),
+// nor a hidden run's, whose loop is not paced and runs as fast as it can. A paced run that
+// records slowly is short; so was each of the others when their time was counted. The clock is
+// the case's; the continue is the signal itself, raised between two frames.
+TEST(RecordingFrames, OnlyThePacedLoopsTimeIsDue) {
+    struct Case {
+        const char* what;
+        bool hidden;
+        uint64_t step_ms; // from one recorded frame to the next
+        int frames;
+        int continued_before; // the frame before which the process was continued (-1: none)
+        uint64_t stopped_ms;  // how long it stood stopped then
+        uint64_t ran_ms;
+        bool short_of_frames;
+    };
+    const Case cases[] = {
+        {"paced, at its pace", false, 17, 100, -1, 0, 99 * 17, false},
+        {"paced, stopped for 2 s", false, 17, 100, 50, 2000, 98 * 17, false},
+        {"paced, slow", false, 100, 30, -1, 0, 29 * 100, true},
+        {"paced, slow, stopped for 2 s", false, 100, 30, 10, 2000, 28 * 100, true},
+        {"hidden, 30 frames in 1.2 s", true, 40, 30, -1, 0, 0, false},
+        {"paced, 30 frames in 1.2 s", false, 40, 30, -1, 0, 29 * 40, true},
+        {"hidden, stopped for 2 s", true, 40, 30, 10, 2000, 0, false},
+    };
+    count_continues();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.recorded_frames = host.recording_ran_ms = host.last_recorded_ms = 0;
+        host.options.hidden = c.hidden;
+        uint64_t now = 5000;
+        for (int frame = 0; frame < c.frames; ++frame) {
+            if (frame) now += c.step_ms;
+            if (frame == c.continued_before) {
+                now += c.stopped_ms;
+                raise(SIGCONT);
+            }
+            count_recorded_frame(now);
+        }
+        EXPECT_EQ(host.recorded_frames, uint64_t(c.frames));
+        EXPECT_EQ(host.recording_ran_ms, c.ran_ms);
+        EXPECT_EQ(recording_far_short(host.recorded_frames, host.recording_ran_ms),
+                  c.short_of_frames);
+    }
+    host.recorded_frames = host.recording_ran_ms = host.last_recorded_ms = 0;
+    host.options.hidden = false;
 }
 
 namespace {

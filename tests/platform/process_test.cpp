@@ -13,11 +13,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/process.h"
 #include "tests/support/bounded_child.h"
 #include "tests/support/replacements/process.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -434,6 +437,73 @@ TEST(ChildProcess, AProgramThatCannotRunStartsNothing) {
         EXPECT_TRUE(wait_for_child(child, status));
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         release_child(child);
+    }
+}
+
+namespace {
+
+// The signals set ignored in the SigIgn line of a /proc status file (a hexadecimal mask, bit
+// N - 1 for signal N); 0 when there is no such line.
+unsigned long long ignored_in(const std::string& status) {
+    size_t at = status.find("SigIgn:");
+    return at == std::string::npos ? 0 : std::stoull(status.substr(at + 7), nullptr, 16);
+}
+
+bool ignores(unsigned long long mask, int signal) { return mask >> (signal - 1) & 1; }
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+// A program started by one that ignores the broken-pipe signal (the program itself, so that a
+// closed standard error ends nothing) begins with that signal at its default, as a child and
+// as a program of its own (the relaunch); the file-size signal, also ignored by the program,
+// stays ignored in both, which shows an ignored signal reaching the child. Each child is a
+// shell that writes its own status line of ignored signals into a file.
+TEST(ChildProcess, AChildBeginsWithTheBrokenPipeSignalAtItsDefault) {
+    TempFolder folder("vorlane_child_signals");
+    ASSERT_FALSE(folder.path.empty());
+    // Both signals ignored while the case runs, as before it once it ends.
+    struct Ignored {
+        int signal;
+        struct sigaction before;
+        explicit Ignored(int s) : signal(s) {
+            struct sigaction ignore = {};
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            sigaction(signal, &ignore, &before);
+        }
+        ~Ignored() { sigaction(signal, &before, nullptr); }
+    } broken_pipe(SIGPIPE), file_size(SIGXFSZ);
+    unsigned long long parent = ignored_in(read_text("/proc/self/status"));
+    for (bool detached : {false, true}) {
+        SCOPED_TRACE(detached ? "a program of its own" : "a child");
+        std::string out = folder / (detached ? "detached" : "child");
+        char shell[] = "/bin/sh", dash_c[] = "-c";
+        char script[] = "grep SigIgn: /proc/$$/status > \"$0\"";
+        std::vector<char> file(out.begin(), out.end());
+        file.push_back(0);
+        char* argv[] = {shell, dash_c, script, file.data(), nullptr};
+        int status = -1;
+        if (detached) {
+            pid_t pid = start_detached_program(shell, argv);
+            ASSERT_GT(pid, 0);
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        } else {
+            ChildProcess child = {0, -1};
+            ASSERT_TRUE(start_child(argv, ChildFiles{-1, -1, nullptr, 0}, child));
+            EXPECT_TRUE(wait_for_child(child, status));
+            release_child(child);
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        unsigned long long ignored = ignored_in(read_text(out));
+        EXPECT_TRUE(ignores(parent, SIGPIPE));
+        EXPECT_FALSE(ignores(ignored, SIGPIPE)) << std::hex << ignored;
+        EXPECT_TRUE(ignores(parent, SIGXFSZ));
+        EXPECT_TRUE(ignores(ignored, SIGXFSZ)) << std::hex << ignored;
     }
 }
 

@@ -378,6 +378,46 @@ TEST_F(ZipTest, UnknownCompressionMethodIsRefused) {
     EXPECT_EQ(set.found[21], 0);
 }
 
+// A missing image's member packed by a method the reader cannot unpack is kept with its
+// archive, its own name and its method, for the host to name; a stored or deflated member is
+// read and kept as nothing. The first such member of a row stays.
+TEST_F(ZipTest, AMemberPackedByAnotherMethodIsKeptWithItsMethod) {
+    struct Case {
+        uint16_t method;
+        bool stored;
+        const char* name; // the method's common name (null: none)
+    };
+    const Case cases[] = {
+        {12, false, "bzip2"}, {14, false, "LZMA"}, {3, false, nullptr}, {97, false, nullptr},
+        {0, true, nullptr},   {8, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        rom_set_free(set);
+        ASSERT_EQ(rom_set_alloc(set), 0);
+        std::string archive = tmp / "packed.zip";
+        EXPECT_EQ(read_archive(zip_archive({member(21, c.method, "inner/prom\x01.bin")}),
+                               "packed.zip"),
+                  c.stored ? 1 : 0);
+        EXPECT_EQ(set.found[21], c.stored ? 1 : 0);
+        const RomUnpackable& u = set.unpackable[21];
+        EXPECT_STREQ(u.member, c.stored ? "" : "inner/prom?.bin");
+        EXPECT_STREQ(u.archive, c.stored ? "" : archive.c_str());
+        EXPECT_EQ(u.method, c.stored ? 0 : c.method);
+        EXPECT_STREQ(zip_method_name(c.method), c.name);
+        for (int row = 0; row < 21; ++row)
+            EXPECT_STREQ(set.unpackable[row].member, "") << row;
+    }
+    // A second archive with the row packed otherwise leaves the first one kept.
+    rom_set_free(set);
+    ASSERT_EQ(rom_set_alloc(set), 0);
+    read_archive(zip_archive({member(21, 12, "first.bin")}), "first.zip");
+    read_archive(zip_archive({member(21, 14, "second.bin")}), "second.zip");
+    EXPECT_STREQ(set.unpackable[21].member, "first.bin");
+    EXPECT_STREQ(set.unpackable[21].archive, (tmp / "first.zip").c_str());
+    EXPECT_EQ(set.unpackable[21].method, 12);
+}
+
 TEST_F(ZipTest, CorruptDeflateStreamsAreRefused) {
     const Bytes& image = test_images()[21];
     std::vector<Bytes> streams;
