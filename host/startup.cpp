@@ -128,7 +128,7 @@ bool outputs_clear(const HostState& h, const char* settings_file, bool& settings
     settings_clear = true;
     for (const auto& o : outputs)
         if (const char* reason = output_clash(h, o.path, o.output, settings_file)) {
-            fprintf(stderr, o.refused, o.path, reason);
+            fprintf(stderr, o.refused, *o.path ? o.path : "\"\"", reason); // an empty one as ""
             clear = false;
             if (o.output == ProgramOutput::settings) settings_clear = false;
         }

@@ -341,7 +341,7 @@ protected:
             Held after = held_at(path);
             if (expected.verdict == Verdict::refused) {
                 std::string line(refusal);
-                line.replace(line.find("%s"), 2, path);
+                line.replace(line.find("%s"), 2, path.empty() ? "\"\"" : path); // shown as ""
                 line.replace(line.find("%s"), 2, expected.reason);
                 EXPECT_EQ(code, 1);
                 EXPECT_EQ(game.frames, 0u) << "frames ran before the refusal";
