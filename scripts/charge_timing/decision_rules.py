@@ -1,6 +1,7 @@
 """The rules on decisions and their joins: a plain decision on a board value or joined to a
-branch helper or a step that branches (in an if, a while, a for or a return), an if/else join
-with no branch, a loop left past its DBcc and a bool handed to a branch helper."""
+branch helper or a step that branches (in an if, a while, a for or a return), a marker of the
+port's own guard that names no operand, an if/else join with no branch, a loop left past its
+DBcc and a bool handed to a branch helper."""
 import os
 import re
 
@@ -49,12 +50,60 @@ def plain_decision_faults(path, lines, codes, text, line_at, slips, named_at):
             if tests and named[-1][1] in TESTS and not ANY_BRANCH.search(codes[k - 1]) and \
                     REGISTER_VALUE.search(condition):
                 why = "the flags of %s, charged before it" % tests[-1][0]
-        if why is None or port_guarded(path, lines, number):
+        if why is None or port_guarded(path, lines, number, operand_texts(condition)):
             continue
         faults.append(("plain decision", number, "%s decides on %s with no branch helper: "
                        "the branch of its mnemonic (beq_s, bmi_s, ...), or a comment directly "
-                       "above it that it is the port's own guard" % (shown(kind, condition), why)))
+                       "above it that names it the port's own guard (the port's own guard "
+                       "`%s`)" % (shown(kind, condition), why, " ".join(condition.split()))))
     return faults
+
+
+def comment_runs(lines):
+    """(first line, comments) of each comment of the file: a run of lines that hold only a
+    comment, or the comment after a line's code."""
+    runs, i = [], 0
+    while i < len(lines):
+        said = comment_of(lines[i])
+        if said is None:
+            i += 1
+            continue
+        run = (i + 1, [said])
+        while lines[i].strip().startswith("//") and i + 1 < len(lines) and \
+                lines[i + 1].strip().startswith("//"):
+            i += 1
+            run[1].append(comment_of(lines[i]) or "")
+        runs.append(run)
+        i += 1
+    return runs
+
+
+def guard_marker_faults(path, lines):
+    """The words of the marker of the port's own guard with no operand named after them (the
+    marker's old form, which named none): the marker lets pass only the operands it names. The
+    words in double quotes are a mention of the marker, none."""
+    faults = []
+    for first, said in comment_runs(lines):
+        parts = [" ".join(c.split()) for c in said]
+        text = " ".join(parts)
+        named = {m.start() for m in PORT_GUARD.finditer(text)}
+        for m in PORT_GUARD_WORDS.finditer(text):
+            if m.start() in named or text[m.start() - 1:m.start()] == '"':
+                continue
+            k, end = 0, len(parts[0])
+            while end < m.start() and k + 1 < len(parts):
+                k += 1
+                end += 1 + len(parts[k])
+            faults.append(("guard marker", first + k, "the marker of the port's own guard "
+                           "names no operand: name the operand it lets pass after it, in "
+                           "backquotes (the port's own guard `d0 < 4`)"))
+    return faults
+
+
+def operand_texts(condition):
+    """The operands of a condition, each as condition_operands reads it: what a marker of the
+    port's own guard on a plain decision names."""
+    return [condition[s:e] for s, e, _ in condition_operands(condition)]
 
 
 DECIDED_OPEN = re.compile(r"\b(if|while|for)\s*\(|\breturn\b")
@@ -136,12 +185,15 @@ def joined_plain_faults(path, lines, kind, condition, at, number, line_at, slips
                 LITERAL_OPERAND.match(operand) or operand == "...":  # a fold's pack
             continue
         k = line_at(at + s)
-        if port_guarded(path, lines, number, said_above(lines, k) if k != number else ()):
+        if port_guarded(path, lines, number, [operand],
+                        said_above(lines, k) if k != number else ()):
             continue
         faults.append(("plain decision", k, "%s decides on %s beside the branch of %s with "
                        "no branch helper: the branch of its mnemonic (beq_s, bmi_s, ...), or a "
-                       "comment on its line or directly above it that it is the port's own "
-                       "guard" % (shown(kind, condition), short(operand), helper)))
+                       "comment on its line or directly above it that names it the port's own "
+                       "guard (the port's own guard `%s`)" % (
+                           shown(kind, condition), short(operand), helper,
+                           " ".join(operand.split()))))
     return faults
 
 
@@ -329,8 +381,6 @@ def join_faults(path, lines, codes, text, line_at, slips):
     return faults
 
 
-
-
 def loop_exit_faults(path, lines, codes, text, line_at, slips):
     """A break or return out of a loop whose back edge is a DBcc, under an if that decides with
     no branch helper: on the board the way out of a DBcc loop is a branch, charged. The if's arm
@@ -355,7 +405,8 @@ def loop_exit_faults(path, lines, codes, text, line_at, slips):
                 continue
             k = line_at(at)
             if arm_jumps(text[start:at], line_at(start), k, folded) or \
-                    port_guarded(path, lines, line_at(start), [comment_of(lines[k - 1]) or ""]):
+                    port_guarded(path, lines, line_at(start), operand_texts(decided),
+                                 [comment_of(lines[k - 1]) or ""]):
                 continue
             faults.append(("loop exit", k, "%s leaves the DBcc loop of line %d under if (%s), "
                            "which charges no branch: the way out is a Bcc of its own" % (

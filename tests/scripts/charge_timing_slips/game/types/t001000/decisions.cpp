@@ -25,7 +25,7 @@ void plain_decisions(uint32_t a0, uint32_t d0) {
     charge(4); // tst.w d0 // control
     if (bmi_s(rt::tst_w(d0))) return; // control
     if (object_read16(a0, 0x20) == 0) return;
-    // The port's own guard, no branch of the board's: a slot of address 0 holds nothing.
+    // The port's own guard `object_read16(a0, 0x20) == 0`: a slot of address 0 holds nothing.
     if (object_read16(a0, 0x20) == 0) return; // control
 }
 
@@ -113,7 +113,7 @@ void loop_exits(uint32_t a0, uint32_t count, bool stop) {
         if (stop) return; // bra.s done
         if (stop) { charge_bra(); return; } // control
         if (stop) { charge(10); return; } // bra.s done // control
-        // The port's own guard, no branch of the board's: a slot of address 0 holds nothing.
+        // The port's own guard `a0 == 0`, no branch of the board's: no slot lives at 0.
         if (a0 == 0) return; // control
     } while (charge_dbcc(count)); // dbf d7
     for (;;) {
