@@ -134,7 +134,11 @@ leave alone:
   by the return, an arm of the port's own bookkeeping, the body of a routine called just before
   (each arm ends in its rts) and a comment that each arm ends in its own branch ("twice", "each
   arm") where the code after the join first decides on a variable each arm gives a branch's
-  result are left alone;
+  result are left alone; and the if/else a flag makes: an arm of an if on a branch that sets a
+  bool of the function (declared with the other literal) to the value by which a plain if on
+  it after that if skips code that charges, with code after that, where neither the arm nor
+  the skipped code charges a bra, unless the arm charges nothing and is the taken side of its
+  condition's one branch helper (the branch lands at the join itself);
 - an instruction that leaves the flags (the last of its comment that does: tst, cmp, move, add,
   subq, and, or, a shift, ...; not movea, lea or addq to an address register) whose width is not
   the typed producer's or compare helper's of its branch (tst.w over tst_b, subq.b over cmp_w)

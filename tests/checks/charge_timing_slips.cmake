@@ -30,7 +30,10 @@
 # lines and at a loop's exit (the summary counts the decisions the marker lets pass); a marker
 # that names one operand beside a read it does not name (the named one passes), one naming another
 # operand and one of the old form naming none (refused itself too), beside markers naming their
-# operand and naming two; a bool cast to
+# operand and naming two; a flag set in an arm of an if on a branch (the side on which a helper's
+# branch is not taken, a step's) that skips code after it with no bra, beside the arm charging the
+# bra, the taken side of a helper that charges nothing, the skipped code laid first with its bra
+# and a skip followed only by the return; a bool cast to
 # bool, a struct member or an array element handed to a branch, beside a cast of a bool whose
 # compare is the mnemonic's and a member declared as typed flags; a member function, operator() and
 # conversion that return an Imm, beside a consteval member; a branch or DBcc result dropped by a
@@ -116,6 +119,10 @@ string(CONCAT charge_timing_slips_faults
   "game/types/t001000/decisions\\.cpp:173: if \\(beq_s\\(d0 == 0\\)\\) \\.\\.\\. else \\.\\.\\. "
   "joins "
   "before the code after it[^\n]*\n"
+  "game/types/t001000/decisions\\.cpp:204: tripled = true skips if \\(!tripled\\) \\.\\.\\. past "
+  "the arm of if \\(!beq_s\\(d0 == 0\\)\\), but neither charges the bra\\.s[^\n]*\n"
+  "game/types/t001000/decisions\\.cpp:209: message = false skips if \\(message\\) \\.\\.\\. "
+  "past the arm of if \\(bit_taken\\(a0\\)\\), but neither charges the bra\\.s[^\n]*\n"
   "game/types/t001000/guards\\.cpp:9: if \\(object_read16\\(a0, 0x20\\) == 0\\) decides on a "
   "read of[^\n]*\n"
   "game/types/t001000/guards\\.cpp:10: if \\(object_read16\\(a0, 0x22\\) == 0\\) decides on a "
@@ -209,7 +216,8 @@ string(CONCAT charge_timing_slips_faults
   "game/types/t001000/widths\\.cpp:31: tst\\.w d0 tests a word, but the code makes the flags "
   "of a[^\n]*\n"
   ".* 22 decisions on board values with no branch helper; 1 markers of the port's own guard "
-  "that name no operand; 2 if/else joins with no bra or return on either arm; 8 tests whose "
+  "that name no operand; 4 if/else joins \\(also through a flag\\) with no bra or return on "
+  "either arm; 8 tests whose "
   "width is not the width the code tests; 4 \\.w and \\(pc\\) operands out of reach of a "
   "source file's constant; 4 calls charged in another form than named or made; 3 st and sf "
   "that store the other value; 2 shifts by another count than the code's; 3 indexed operands "

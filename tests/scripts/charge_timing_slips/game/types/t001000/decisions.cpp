@@ -193,3 +193,49 @@ void nested_joins(uint32_t d0, uint32_t& d1) {
     }
     charge(4); // move.w d1,d2
 }
+
+// A flag that skips code after an if on a branch makes that if an if/else: the arm that sets it
+// jumps over the skipped code (bra.s), unless it is the branch's taken side and charges nothing
+// (the branch itself lands past), or the skipped code, laid first, jumps over the arm.
+void flag_joins(uint32_t a0, uint32_t d0, uint32_t& d1) {
+    bool tripled = false;
+    if (!beq_s(d0 == 0)) {
+        charge(4); // add.w d1,d1
+        tripled = true;
+    }
+    if (!tripled) charge(4); // addq.w #1,d1
+    charge(4); // move.w d1,d2
+    bool message = true;
+    if (bit_taken(a0)) message = false;
+    if (message) charge(4); // addq.w #1,d1
+    charge(4); // move.w d1,d2
+    bool skip = false;
+    if (!beq_s(d0 == 0)) {
+        charge(4); // add.w d1,d1
+        charge_bra();
+        skip = true; // control
+    }
+    if (!skip) charge(4); // addq.w #1,d1
+    charge(4); // move.w d1,d2
+    bool found = false;
+    if (beq_s(d0 == 0)) found = true; // control
+    if (!found) charge(4); // addq.w #1,d1
+    charge(4); // move.w d1,d2
+    bool done = false;
+    if (beq_s(d0 == 0)) {
+        charge(4); // add.w d1,d1
+        done = true; // control
+    }
+    if (!done) {
+        charge(4); // addq.w #1,d1
+        charge_bra();
+    }
+    charge(4); // move.w d1,d2
+    bool last = false;
+    if (!beq_s(d0 == 0)) {
+        charge(4); // add.w d1,d1
+        last = true; // control
+    }
+    if (!last) charge(4); // addq.w #1,d1
+    cycle_charge_return();
+}
