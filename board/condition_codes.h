@@ -37,16 +37,19 @@
 // `std::ignore =` or a [[maybe_unused]] variable, and a plain `if` after it.
 //
 // A decision of the port that is no branch of the board's program is a plain `if` on a plain
-// value, with a comment on its line or directly above it that says it is "the port's own guard".
-// scripts/check_charge_timing.py refuses, unless that marker stands there (the one marker it
-// reads): an `if`, `while` (a do-while's too) or `for` condition on a read of the board, on the
-// undecided value of a step that charges or on a register right after a charged test; and every
-// plain operand of a condition that joins it by `&&`, `||` or `?:` to a branch, DBcc or Scc
-// helper or to a call of a step that charges its own branch and returns what it decided
-// (`bhi_s(v > 44) || (v & 3) != 0`, `spawn(a0) && k.waits`), whatever the operand reads, in
-// an `if`, a `while`, a `for`'s condition or a `return` (the values a returned `?:` chooses
-// are no decisions: `return beq_s(z) ? 0 : a1;` passes). A condition on a value of the port's
-// alone (a parameter, a local) with no such call beside it is not refused.
+// value, with a comment on its line or directly above it that says it is "the port's own guard"
+// and names, in backquotes after those words, the operand it covers (the port's own guard
+// `h == 0`; several joined by "," or "and"). scripts/check_charge_timing.py refuses, unless that
+// marker stands there naming the operand (the one marker it reads; it lets pass only the
+// operands it names, and a marker that names none is refused): an `if`, `while` (a do-while's
+// too) or `for` condition on a read of the board, on the undecided value of a step that charges
+// or on a register right after a charged test; and every plain operand of a condition that joins
+// it by `&&`, `||` or `?:` to a branch, DBcc or Scc helper or to a call of a step that charges
+// its own branch and returns what it decided (`bhi_s(v > 44) || (v & 3) != 0`, `spawn(a0) &&
+// k.waits`), whatever the operand reads, in an `if`, a `while`, a `for`'s condition or a
+// `return` (the values a returned `?:` chooses are no decisions: `return beq_s(z) ? 0 : a1;`
+// passes). A condition on a value of the port's alone (a parameter, a local) with no such call
+// beside it is not refused.
 #pragma once
 
 #include <concepts>

@@ -113,15 +113,20 @@ leave alone:
   computed past its branches), or on a register right after a charged test, with no branch
   helper, unless a comment on its line or directly above it holds the one marker of the port's
   own guard, the words "the port's own guard" (first letter capital or not, over a line break
-  or not); and, whatever it reads, each operand of a condition of an if, a while, a for or a
+  or not) followed by the operands it lets pass in backquotes (`d0 < 4`, several joined by ","
+  or "and"; each read as an operand below is), naming each operand of the condition; and,
+  whatever it reads, each operand of a condition of an if, a while, a for or a
   return that joins by `&&`, `||` or `?:` a branch, DBcc or Scc helper or a call of a step of
   the tree that charges its own branch and returns what it decided (count_wrapped, spawn, ...)
   to others (each operand read through a leading `!`, brackets and a cast), where the operand
   is neither such a helper nor such a call, nor a literal or a fold's `...` (`(v & 3) != 0` in
   `bhi_s(v > 44) || (v & 3) != 0`, `k.waits` in `k.waits && !drawn(a0)`, `(v & 1) != 0` in
-  `return bne_s(d0 != 0) && (v & 1) != 0;`), unless the marker stands on the statement's line
-  or the operand's, or directly above either; the values a returned `?:` chooses are no
-  operands (`return beq_s(z) ? 0 : a1;`); the summary counts the decisions the marker lets pass;
+  `return bne_s(d0 != 0) && (v & 1) != 0;`), unless the marker naming it stands on the
+  statement's line or the operand's, or directly above either; the values a returned `?:`
+  chooses are no operands (`return beq_s(z) ? 0 : a1;`); the summary counts the decisions the
+  marker lets pass;
+- the words of the marker of the port's own guard with no operand named after them (the words
+  in double quotes are a mention of the marker, no marker);
 - an if/else on a branch with code after its join (or after the enclosing if whose arm it
   ends, its arms then charging themselves) whose arms both charge, neither returning (return,
   break, continue, an rts charged) nor charging a bra or jmp (its helper, or a charge whose sum
@@ -129,7 +134,11 @@ leave alone:
   by the return, an arm of the port's own bookkeeping, the body of a routine called just before
   (each arm ends in its rts) and a comment that each arm ends in its own branch ("twice", "each
   arm") where the code after the join first decides on a variable each arm gives a branch's
-  result are left alone;
+  result are left alone; and the if/else a flag makes: an arm of an if on a branch that sets a
+  bool of the function (declared with the other literal) to the value by which a plain if on
+  it after that if skips code that charges, with code after that, where neither the arm nor
+  the skipped code charges a bra, unless the arm charges nothing and is the taken side of its
+  condition's one branch helper (the branch lands at the join itself);
 - an instruction that leaves the flags (the last of its comment that does: tst, cmp, move, add,
   subq, and, or, a shift, ...; not movea, lea or addq to an address register) whose width is not
   the typed producer's or compare helper's of its branch (tst.w over tst_b, subq.b over cmp_w)
@@ -147,7 +156,7 @@ leave alone:
 - a test of a data register whose branch decides on other registers only;
 - a break or return out of a loop whose back edge is a DBcc, under an if that charges no branch,
   unless its arm charges the bra, jmp or rts that leaves (a comment naming one charges
-  nothing) or a comment is the marker of the port's own guard;
+  nothing) or a comment is the marker of the port's own guard naming the if's operands;
 - a bool variable handed to a branch helper (also cast to bool: `bool(x)`,
   `static_cast<bool>(x)`) whose last value before the call is not a compare of the mnemonic's
   shape (two compares, or an Scc's byte, are refused), or that its function gives no value; and a

@@ -141,8 +141,12 @@ void run_phase(Phase phase) {
         wait_vblank(d0);
         bool message = true;
         // The intro's loop on the board has no credit test (one function stands for the three
-        // phases): the port's own guard, no branch of the board's.
+        // phases): the port's own guard `phase != Phase::intro`, no branch of the board's.
         if (phase != Phase::intro && credits_seen()) {
+            // Credits seen: the flag's move.b falls through the beq.s and jumps with bra.s, the
+            // hold's out of its loop to preset_panel_positions, the outro's past the message,
+            // as the arms of print_credit_prompts laid before its blank text jump to the print.
+            charge_bra();
             if (phase == Phase::hold) return;
             message = false;
         }

@@ -108,8 +108,9 @@ void wait_frame_and_check_start(uint32_t& d0) {
     uint16_t entry = begin_wait(d0);
     for (;;) {
         // Turns that read the same count and take no interrupt go by at once (the port's own
-        // guard, no branch of the board's): a turn is the compare (16, checked at 12) and the
-        // taken branch (10, checked 6 in), 26 cycles whose last check lies 22 in.
+        // guard `ram_read16(vblank_count) == entry`, no branch of the board's): a turn is the
+        // compare (16, checked at 12) and the taken branch (10, checked 6 in), 26 cycles whose
+        // last check lies 22 in.
         if (ram_read16(vblank_count) == entry) m68k_idle_passes(26, 22);
         m68k_idle_mark();
         uint16_t now = ram_read16(vblank_count);

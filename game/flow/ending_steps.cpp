@@ -158,8 +158,8 @@ bool panel_turn(uint32_t s, Imm16 reload, Imm16 row, uint16_t column,
     if (beq_s(tile == 0)) return true;
     write16(s + player_ending::list_index, uint16_t(index + 2));
     charge(16); // addq.w #2,$38(a0)
-    // The port's own guard: of the six panel steps, each a routine of its own on the board, only
-    // the two band steps test the rank here.
+    // The port's own guard `fill == Fill::unless_first`: of the six panel steps, each a routine
+    // of its own on the board, only the two band steps test the rank here.
     if (fill == Fill::unless_first && beq_s(compared_rank(s))) return false;
     uint32_t a0 = 0;
     charge(4 + 4); // moveq #rows,d0; moveq #columns,d1

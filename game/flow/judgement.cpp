@@ -132,8 +132,9 @@ void results_judgement_step(uint32_t a0) {
     }
     uint32_t first = rt::data32(results::roll_table);
     charge(12); // move.l (a1),d1
-    // The port's own guard, no branch of the board's: a list that opens with its zero long has
-    // nothing to roll, so the roll is over at once rather than reading on past its end.
+    // The port's own guard `first == 0`, no branch of the board's: a list that opens with its
+    // zero long has nothing to roll, so the roll is over at once rather than reading on past
+    // its end.
     if (first == 0) {
         judge(a0);
         cycle_charge_return();

@@ -444,8 +444,8 @@ void results_backdrop_right_setup(uint32_t a0) { backdrop_setup(a0, 0x88, 0x04AE
 // (4) half
 void results_backdrop_update(uint32_t a0) {
     uint16_t state = word(a0, display_field::player);
-    // The state picks the entry the jmp through the table lands on: the port's own guard, no
-    // branch of the board's.
+    // The state picks the entry the jmp through the table lands on: the port's own guard
+    // `state == 0`, no branch of the board's.
     if (dispatch(state, 4) && state == 0) return results_backdrop_left_setup(a0);
     if (state == 4) return results_backdrop_right_setup(a0);
     cycle_charge_return();

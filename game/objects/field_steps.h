@@ -252,8 +252,8 @@ inline uint16_t record_type(uint16_t record) {
 // before it is written through; address 0 never holds it).
 inline bool holds_record_type(uint32_t address, uint16_t record) {
     uint16_t type = record_type(record);
-    // Address 0 is the port's own guard: no slot lives there, so its word is taken as one
-    // unequal to the type.
+    // Address 0 is the port's own guard `address != 0`: no slot lives there, so its word is
+    // taken as one unequal to the type.
     uint16_t held = address != 0 ? object_read16(address, slot::handler_id) : uint16_t(~type);
     rt::charge(16 + 8); // move.w record_type,d1; cmp.w (a1),d1
     return !bne_s(rt::cmp_w(type, held));
@@ -265,8 +265,8 @@ inline bool holds_record_type(uint32_t address, uint16_t record) {
 // holds one).
 inline bool holds_handler(uint32_t address, Imm32 handler) {
     uint32_t held = ~handler.value;
-    // Address 0 and handler id 0 are each the port's own guard: neither holds a handler, so
-    // the long compared is taken as one unequal to the handler.
+    // Address 0 and handler id 0 are each the port's own guard `address != 0` and `id != 0`:
+    // neither holds a handler, so the long compared is taken as one unequal to the handler.
     if (address != 0) {
         uint16_t id = object_read16(address, slot::handler_id);
         if (id != 0) held = rt::data32(runner::object_handler_table + sign_extend16(id));

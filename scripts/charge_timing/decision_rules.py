@@ -1,6 +1,7 @@
 """The rules on decisions and their joins: a plain decision on a board value or joined to a
-branch helper or a step that branches (in an if, a while, a for or a return), an if/else join
-with no branch, a loop left past its DBcc and a bool handed to a branch helper."""
+branch helper or a step that branches (in an if, a while, a for or a return), a marker of the
+port's own guard that names no operand, an if/else join with no branch (also the one a flag
+makes), a loop left past its DBcc and a bool handed to a branch helper."""
 import os
 import re
 
@@ -49,12 +50,60 @@ def plain_decision_faults(path, lines, codes, text, line_at, slips, named_at):
             if tests and named[-1][1] in TESTS and not ANY_BRANCH.search(codes[k - 1]) and \
                     REGISTER_VALUE.search(condition):
                 why = "the flags of %s, charged before it" % tests[-1][0]
-        if why is None or port_guarded(path, lines, number):
+        if why is None or port_guarded(path, lines, number, operand_texts(condition)):
             continue
         faults.append(("plain decision", number, "%s decides on %s with no branch helper: "
                        "the branch of its mnemonic (beq_s, bmi_s, ...), or a comment directly "
-                       "above it that it is the port's own guard" % (shown(kind, condition), why)))
+                       "above it that names it the port's own guard (the port's own guard "
+                       "`%s`)" % (shown(kind, condition), why, " ".join(condition.split()))))
     return faults
+
+
+def comment_runs(lines):
+    """(first line, comments) of each comment of the file: a run of lines that hold only a
+    comment, or the comment after a line's code."""
+    runs, i = [], 0
+    while i < len(lines):
+        said = comment_of(lines[i])
+        if said is None:
+            i += 1
+            continue
+        run = (i + 1, [said])
+        while lines[i].strip().startswith("//") and i + 1 < len(lines) and \
+                lines[i + 1].strip().startswith("//"):
+            i += 1
+            run[1].append(comment_of(lines[i]) or "")
+        runs.append(run)
+        i += 1
+    return runs
+
+
+def guard_marker_faults(path, lines):
+    """The words of the marker of the port's own guard with no operand named after them (the
+    marker's old form, which named none): the marker lets pass only the operands it names. The
+    words in double quotes are a mention of the marker, none."""
+    faults = []
+    for first, said in comment_runs(lines):
+        parts = [" ".join(c.split()) for c in said]
+        text = " ".join(parts)
+        named = {m.start() for m in PORT_GUARD.finditer(text)}
+        for m in PORT_GUARD_WORDS.finditer(text):
+            if m.start() in named or text[m.start() - 1:m.start()] == '"':
+                continue
+            k, end = 0, len(parts[0])
+            while end < m.start() and k + 1 < len(parts):
+                k += 1
+                end += 1 + len(parts[k])
+            faults.append(("guard marker", first + k, "the marker of the port's own guard "
+                           "names no operand: name the operand it lets pass after it, in "
+                           "backquotes (the port's own guard `d0 < 4`)"))
+    return faults
+
+
+def operand_texts(condition):
+    """The operands of a condition, each as condition_operands reads it: what a marker of the
+    port's own guard on a plain decision names."""
+    return [condition[s:e] for s, e, _ in condition_operands(condition)]
 
 
 DECIDED_OPEN = re.compile(r"\b(if|while|for)\s*\(|\breturn\b")
@@ -136,12 +185,15 @@ def joined_plain_faults(path, lines, kind, condition, at, number, line_at, slips
                 LITERAL_OPERAND.match(operand) or operand == "...":  # a fold's pack
             continue
         k = line_at(at + s)
-        if port_guarded(path, lines, number, said_above(lines, k) if k != number else ()):
+        if port_guarded(path, lines, number, [operand],
+                        said_above(lines, k) if k != number else ()):
             continue
         faults.append(("plain decision", k, "%s decides on %s beside the branch of %s with "
                        "no branch helper: the branch of its mnemonic (beq_s, bmi_s, ...), or a "
-                       "comment on its line or directly above it that it is the port's own "
-                       "guard" % (shown(kind, condition), short(operand), helper)))
+                       "comment on its line or directly above it that names it the port's own "
+                       "guard (the port's own guard `%s`)" % (
+                           shown(kind, condition), short(operand), helper,
+                           " ".join(operand.split()))))
     return faults
 
 
@@ -326,9 +378,91 @@ def join_faults(path, lines, codes, text, line_at, slips):
         faults.append(("join without bra", number, "if (%s) ... else ... joins before the code "
                        "after it, but neither arm ends in a return or charges the bra.s that "
                        "jumps over the other (charge_bra)" % short(condition)))
+    return faults + flag_join_faults(path, lines, text, line_at, slips)
+
+
+# A plain if on a bool of the function (`if (!tripled)`, `if (message)`) and the bool's own
+# declaration with a literal.
+FLAG_IF = re.compile(r"\bif\s*\(\s*(!?)\s*([A-Za-z_]\w*)\s*\)")
+
+
+def flag_join_faults(path, lines, text, line_at, slips):
+    """The if/else of a flag: an arm of an if on a branch sets a bool of the function to the
+    value by which a plain if on it after that if skips code that charges, with code after it
+    (`if (probe_contact(a0)) { ...; tripled = true; } if (!tripled) { ... } ...`). On the board
+    the arm jumps over that code to the join, so it charges the bra (or the skipped code, laid
+    first, does), unless it is the taken side of a branch helper and charges nothing itself:
+    the branch then lands at the join."""
+    faults = []
+    folded = charged_jumps(lines)
+    for m in FLAG_IF.finditer(text):
+        negated, name = m.group(1) == "!", m.group(2)
+        skipped = statement_at(text, m.end())
+        body = text[skipped[0]:skipped[1]]
+        if re.match(r"\s*else\b", text[skipped[1]:]) or not charges_code(body, slips, path):
+            continue
+        after, _ = join_tail(text, skipped[1])
+        if not after or after[0] == "}" or RETURN_TAIL.match(after):
+            continue
+        declared = [d for d in re.finditer(r"\bbool\s+%s\s*=\s*(true|false)\s*;" %
+                                           re.escape(name), text[:m.start()])]
+        if not declared:
+            continue
+        start = declared[-1].end()
+        skip = "true" if negated else "false"
+        if declared[-1].group(1) == skip:
+            continue
+        for a in re.finditer(r"(?<![\w.>])%s\s*=\s*%s\s*;" % (re.escape(name), skip),
+                             text[start:m.start()]):
+            at = start + a.start()
+            arm = branch_arm_at(text, start, at, slips, path)
+            if arm is None:
+                continue
+            condition, taken, arm_start, arm_end = arm
+            arm_text = text[arm_start:arm_end]
+            if taken and not charges_code(arm_text, slips, path):
+                continue  # the taken branch lands at the join itself
+            if arm_jumps(arm_text, line_at(arm_start), line_at(arm_end - 1), folded) or \
+                    arm_jumps(body, line_at(skipped[0]), line_at(skipped[1] - 1), folded):
+                continue
+            faults.append(("join without bra", line_at(at), "%s = %s skips if (%s%s) ... "
+                           "past the arm of if (%s), but neither charges the bra.s that jumps "
+                           "over the other (charge_bra)" % (
+                               name, skip, "!" if negated else "", name, short(condition))))
     return faults
 
 
+def charges_code(body, slips, path):
+    """Whether a statement charges instructions: a charge, a branch or a call that charges."""
+    return bool(CHARGE_CALL.search(body) or ANY_BRANCH.search(body) or
+                any(slips.charging(c, path) for c in calls_of(body)))
+
+
+def branch_arm_at(text, begin, at, slips, path):
+    """(condition, taken, start, end) of the arm of the innermost if on a branch (a branch
+    helper or a step that branches) in text[begin:] whose arm holds the offset `at`, `taken`
+    telling that the arm is the side of its condition's one branch helper on which the branch
+    is taken; None where no such if holds it."""
+    found = None
+    for m in re.finditer(r"\bif\s*\(", text[begin:at]):
+        condition, close = call_argument(text, begin + m.end() - 1)
+        if condition is None or not (ANY_BRANCH.search(condition) or any(
+                slips.branching(c, path) for c in calls_of(top_level(condition)))):
+            continue
+        first = statement_at(text, close + 1)
+        arms = [(first, True)]
+        e = re.match(r"\s*else\b", text[first[1]:])
+        if e:
+            arms.append((statement_at(text, first[1] + e.end()), False))
+        for (s, end), is_first in arms:
+            if s <= at < end and (found is None or s >= found[2]):
+                c = " ".join(condition.split())
+                negated = c.startswith("!")
+                helper = c.lstrip("!").strip()
+                taken = deciding_operand(helper) and not SCC_HELPERS.match(helper) and \
+                    is_first != negated
+                found = (condition, taken, s, end)
+    return found
 
 
 def loop_exit_faults(path, lines, codes, text, line_at, slips):
@@ -355,7 +489,8 @@ def loop_exit_faults(path, lines, codes, text, line_at, slips):
                 continue
             k = line_at(at)
             if arm_jumps(text[start:at], line_at(start), k, folded) or \
-                    port_guarded(path, lines, line_at(start), [comment_of(lines[k - 1]) or ""]):
+                    port_guarded(path, lines, line_at(start), operand_texts(decided),
+                                 [comment_of(lines[k - 1]) or ""]):
                 continue
             faults.append(("loop exit", k, "%s leaves the DBcc loop of line %d under if (%s), "
                            "which charges no branch: the way out is a Bcc of its own" % (

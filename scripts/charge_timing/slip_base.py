@@ -18,18 +18,44 @@ SCC_HELPERS = re.compile(r"\bs(?:cc|eq|ne)_d\(")
 # board's program (board/condition_codes.h): a comment on the decision's line or directly above
 # it (for an operand of a joined condition, also on the operand's line or directly above that)
 # with the words "the port's own guard" (its first letter may be a capital; the words may run on
-# over the comment's next line).
-PORT_GUARD = re.compile(r"\b[Tt]he port's own guard\b")
+# over the comment's next line), followed by the operand it covers in backquotes, or by several
+# joined by "," or "and": "the port's own guard `d0 < 4`". The marker lets pass only the operands
+# it names, so that a read added beside a guard in the same condition is refused.
+PORT_GUARD_WORDS = re.compile(r"\b[Tt]he port's own guard\b")
+PORT_GUARD = re.compile(r"\b[Tt]he port's own guard((?: ?`[^`]+`(?: ?,| and)?)+)")
 # The decisions that a rule would refuse and the marker lets pass, (path, line) each: the
 # check's summary counts them.
 PORT_GUARDS_PASSED = []
 
 
-def port_guarded(path, lines, number, also=()):
-    """Whether the comment of line `number`, or one directly above it (or one of `also`), is the
-    marker of the port's own guard; each decision it lets pass is counted."""
+def comment_text(said):
+    """The comment lines `said` (each a comment or a line that begins with //) as one text, each
+    run of spaces and line breaks one space."""
+    return " ".join(" ".join(re.sub(r"^\s*//", "", c).split()) for c in said)
+
+
+def guard_names(text):
+    """The operands the markers of the port's own guard in a comment text name, each read as an
+    operand of a condition is (through a leading `!`, brackets and a cast; a name joining
+    several by `&&` or `||` names each) and without its spaces."""
+    names = set()
+    for m in PORT_GUARD.finditer(text):
+        for name in re.findall(r"`([^`]+)`", m.group(1)):
+            names |= {plain_operand(name[s:e]) for s, e, _ in condition_operands(name)}
+    return names
+
+
+def plain_operand(text):
+    return "".join(text.split())
+
+
+def port_guarded(path, lines, number, operands, also=()):
+    """Whether the comment of line `number`, or one directly above it (or one of `also`), holds
+    the marker of the port's own guard naming each of `operands` (operands of a condition as
+    condition_operands reads them); each decision it lets pass is counted."""
     said = list(reversed(said_above(lines, number))) + list(also)
-    if PORT_GUARD.search(" ".join(" ".join(re.sub(r"^\s*//", "", c).split()) for c in said)):
+    names = guard_names(comment_text(said))
+    if operands and all(plain_operand(o) in names for o in operands):
         PORT_GUARDS_PASSED.append((path, number))
         return True
     return False

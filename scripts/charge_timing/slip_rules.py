@@ -1,5 +1,6 @@
 """The rules on the slips that compile and that the other rules leave alone: a plain decision on a
-board value, an if/else join with no branch, a test's width against its producer, .w and (pc)
+board value, a marker of the port's own guard that names no operand, an if/else join with no
+branch (also one made by a flag), a test's width against its producer, .w and (pc)
 operands at constants of a source file, a call's form against its comment, st/sf against the
 value stored, a shift's count, an indexed operand, a word index added unsigned, the register
 tested, a loop left past its DBcc, a bool handed to a branch helper, and a function that returns
@@ -31,6 +32,7 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, t
                 if comment}
     faults = []
     faults += plain_decision_faults(path, lines, codes, text, line_at, slips, named_at)
+    faults += guard_marker_faults(path, lines)
     faults += join_faults(path, lines, codes, text, line_at, slips)
     faults += test_width_faults(path, lines, codes, named_at, constants)
     faults += reach_faults(path, lines, named_at, constants, addresses)
@@ -50,13 +52,15 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, t
     return faults
 
 
-SLIP_RULES = ("plain decision", "join without bra", "test width", "operand reach",
-              "call form", "set or clear", "shift count", "index", "tested register",
-              "loop exit", "bool condition", "imm result", "dropped branch", "scc branch",
-              "unsigned index") + SHAPE_RULES
+SLIP_RULES = ("plain decision", "guard marker", "join without bra", "test width",
+              "operand reach", "call form", "set or clear", "shift count", "index",
+              "tested register", "loop exit", "bool condition", "imm result", "dropped branch",
+              "scc branch", "unsigned index") + SHAPE_RULES
 SLIP_RULE_LABELS = {
     "plain decision": "decisions on board values with no branch helper",
-    "join without bra": "if/else joins with no bra or return on either arm",
+    "guard marker": "markers of the port's own guard that name no operand",
+    "join without bra": "if/else joins (also through a flag) with no bra or return on either "
+                        "arm",
     "test width": "tests whose width is not the width the code tests",
     "operand reach": ".w and (pc) operands out of reach of a source file's constant",
     "call form": "calls charged in another form than named or made",

@@ -27,7 +27,13 @@
 # returns an Imm, beside a consteval one and Imm variables.
 # Then the blind spots those rules had: a comment that speaks of the port but is not the marker of
 # the port's own guard (or lies apart from the decision), beside the marker on the line, over two
-# lines and at a loop's exit (the summary counts the decisions the marker lets pass); a bool cast to
+# lines and at a loop's exit (the summary counts the decisions the marker lets pass); a marker
+# that names one operand beside a read it does not name (the named one passes), one naming another
+# operand and one of the old form naming none (refused itself too), beside markers naming their
+# operand and naming two; a flag set in an arm of an if on a branch (the side on which a helper's
+# branch is not taken, a step's) that skips code after it with no bra, beside the arm charging the
+# bra, the taken side of a helper that charges nothing, the skipped code laid first with its bra
+# and a skip followed only by the return; a bool cast to
 # bool, a struct member or an array element handed to a branch, beside a cast of a bool whose
 # compare is the mnemonic's and a member declared as typed flags; a member function, operator() and
 # conversion that return an Imm, beside a consteval member; a branch or DBcc result dropped by a
@@ -113,6 +119,10 @@ string(CONCAT charge_timing_slips_faults
   "game/types/t001000/decisions\\.cpp:173: if \\(beq_s\\(d0 == 0\\)\\) \\.\\.\\. else \\.\\.\\. "
   "joins "
   "before the code after it[^\n]*\n"
+  "game/types/t001000/decisions\\.cpp:204: tripled = true skips if \\(!tripled\\) \\.\\.\\. past "
+  "the arm of if \\(!beq_s\\(d0 == 0\\)\\), but neither charges the bra\\.s[^\n]*\n"
+  "game/types/t001000/decisions\\.cpp:209: message = false skips if \\(message\\) \\.\\.\\. "
+  "past the arm of if \\(bit_taken\\(a0\\)\\), but neither charges the bra\\.s[^\n]*\n"
   "game/types/t001000/guards\\.cpp:9: if \\(object_read16\\(a0, 0x20\\) == 0\\) decides on a "
   "read of[^\n]*\n"
   "game/types/t001000/guards\\.cpp:10: if \\(object_read16\\(a0, 0x22\\) == 0\\) decides on a "
@@ -121,6 +131,17 @@ string(CONCAT charge_timing_slips_faults
   "read of[^\n]*\n"
   "game/types/t001000/guards\\.cpp:21: break leaves the DBcc loop of line 23 under if "
   "\\(stop\\),[^\n]*\n"
+  "game/types/t001000/guards\\.cpp:31: if \\(bhi_s\\(v > 44\\) \\|\\| \\(v & 3\\) != 0 \\|\\| "
+  "object_read8\\(a0, 0x30\\) == 0\\) decides on object_read8\\(a0, 0x30\\) == 0 beside the "
+  "branch of bhi_s[^\n]*\n"
+  "game/types/t001000/guards\\.cpp:36: if \\(d0 == 0 && object_read16\\(a0, 0x2A\\) == 0\\) "
+  "decides on a read of the board \\(object_read16\\)[^\n]*\n"
+  "game/types/t001000/guards\\.cpp:43: the marker of the port's own guard names no operand: "
+  "[^\n]*\n"
+  "game/types/t001000/guards\\.cpp:44: if \\(bhi_s\\(v > 44\\) \\|\\| \\(v & 3\\) != 0\\) decides "
+  "on \\(v & 3\\) != 0 beside the branch of bhi_s[^\n]*\n"
+  "game/types/t001000/guards\\.cpp:47: if \\(bhi_s\\(v > 44\\) \\|\\| \\(v & 3\\) != 0\\) decides "
+  "on \\(v & 3\\) != 0 beside the branch of bhi_s[^\n]*\n"
   "game/types/t001000/immediates\\.cpp:7: chosen returns an Imm: [^\n]*\n"
   "game/types/t001000/immediates\\.cpp:8: picked returns an Imm: [^\n]*\n"
   "game/types/t001000/immediates\\.cpp:9: quick_step returns an Imm: [^\n]*\n"
@@ -194,27 +215,32 @@ string(CONCAT charge_timing_slips_faults
   "code[^\n]*\n"
   "game/types/t001000/widths\\.cpp:31: tst\\.w d0 tests a word, but the code makes the flags "
   "of a[^\n]*\n"
-  ".* 18 decisions on board values with no branch helper; 2 if/else joins with no bra or return "
-  "on either arm; 8 tests whose width is not the width the code tests; 4 \\.w and \\(pc\\) "
-  "operands out of reach of a source file's constant; 4 calls charged in another form than "
-  "named or made; 3 st and sf that store the other value; 2 shifts by another count than the "
-  "code's; 3 indexed operands where the code reads a fixed address; 2 tests of another "
-  "register than the branch decides on; 4 ways out of a DBcc loop that charge no branch; 13 "
-  "bools handed to a branch with another condition or none in sight; 7 functions and lambdas "
-  "that return an Imm; 5 branch, DBcc and Scc results dropped, and plain ifs after them; 3 Scc "
-  "results decided on as a branch; 0 word indexes added to an address without their sign; 0 "
-  "if/else joins at a DBcc back edge with no bra on either arm; 0 \\?: choices between "
-  "instruction sequences with no bra; 0 switches on a jump table's entry with no jmp charged; 0 "
-  "MOVEM restores of another size than saved; 0 tests charged inside an arm of their own branch; "
-  "0 field reads of a branch tested again beside it; 0 moves of an immediate named in another "
-  "form than the code's; 0 bras charged where they jump over nothing; 0 branches on a result "
-  "that decide on the value before it; 12 decisions passed as the port's own guard")
+  ".* 22 decisions on board values with no branch helper; 1 markers of the port's own guard "
+  "that name no operand; 4 if/else joins \\(also through a flag\\) with no bra or return on "
+  "either arm; 8 tests whose "
+  "width is not the width the code tests; 4 \\.w and \\(pc\\) operands out of reach of a "
+  "source file's constant; 4 calls charged in another form than named or made; 3 st and sf "
+  "that store the other value; 2 shifts by another count than the code's; 3 indexed operands "
+  "where the code reads a fixed address; 2 tests of another register than the branch decides "
+  "on; 4 ways out of a DBcc loop that charge no branch; 13 bools handed to a branch with "
+  "another condition or none in sight; 7 functions and lambdas that return an Imm; 5 branch, "
+  "DBcc and Scc results dropped, and plain ifs after them; 3 Scc results decided on as a "
+  "branch; 0 word indexes added to an address without their sign; 0 if/else joins at a DBcc "
+  "back edge with no bra on either arm; 0 \\?: choices between instruction sequences with no "
+  "bra; 0 switches on a jump table's entry with no jmp charged; 0 MOVEM restores of another "
+  "size than saved; 0 tests charged inside an arm of their own branch; 0 field reads of a "
+  "branch tested again beside it; 0 moves of an immediate named in another form than the "
+  "code's; 0 bras charged where they jump over nothing; 0 branches on a result "
+  "that decide on the value before it; 16 decisions passed as the port's own guard")
 vorlane_control_lines(charge_timing_slips_controls
   ${CMAKE_CURRENT_SOURCE_DIR}/scripts/charge_timing_slips game/types/t001000/bools.cpp
   game/types/t001000/decisions.cpp game/types/t001000/guards.cpp
   game/types/t001000/immediates.cpp game/types/t001000/joined.cpp
   game/types/t001000/operands.cpp
   game/types/t001000/widths.cpp)
+# The operand named by the marker beside the read that it does not name passes.
+string(CONCAT charge_timing_slips_absent "${charge_timing_slips_controls}"
+  "|guards\\.cpp:31: [^\n]*decides on \\(v & 3\\) != 0")
 vorlane_script_check(check_charge_timing.py ChargeTiming.RefusesTheSlipsTheTypesLeaveOpen
-  charge_timing_slips "${charge_timing_slips_faults}" "${charge_timing_slips_controls}")
+  charge_timing_slips "${charge_timing_slips_faults}" "${charge_timing_slips_absent}")
 

@@ -134,8 +134,8 @@ void release(uint32_t a0) {
 
 template <const MainKind& k>
 void carrier_main(uint32_t a0) {
-    // The port's own guard: only the kinds that wait to be drawn have this test (one template
-    // stands for the carriers' main states).
+    // The port's own guard `k.only_drawn`: only the kinds that wait to be drawn have this test
+    // (one template stands for the carriers' main states).
     if (k.only_drawn && !drawn(a0)) {
         cycle_charge_return();
         return;

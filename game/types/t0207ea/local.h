@@ -76,9 +76,9 @@ inline void dispatch_state_word(M68kRegs& r, uint32_t table, const M68kCallSet& 
 // through it.
 inline Flags slot_holds_record_type(uint32_t address, uint16_t record) {
     uint16_t type = record_type(record);
-    // Address 0 is the port's own guard, no instruction of the board's: no slot lives there (the
-    // board would read the first word of the program ROM), so it is taken as holding another
-    // type.
+    // Address 0 is the port's own guard `address != 0`, no instruction of the board's: no slot
+    // lives there (the board would read the first word of the program ROM), so it is taken as
+    // holding another type.
     uint16_t held = address != 0 ? object_read16(address, slot::handler_id) : uint16_t(~type);
     rt::charge(16 + 8); // move.w record_type,d1; cmp.w (a1),d1
     return rt::cmp_w(type, held);

@@ -22,7 +22,7 @@ void run_state(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], uint16_t(s));
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #124,d0
     // A state between the table's entries (no multiple of 4) runs nothing: the port's own
-    // guard; the board's program tests only the bound (bhi.s).
+    // guard `(s & 3) != 0`; the board's program tests only the bound (bhi.s).
     if (bhi_s(uint16_t(s) > 124) || (s & 3) != 0) return; // bhi.s
     charge(14); // move.w table(pc,d0.w),d0
     rt::charge_jsr_pc_index(); // jsr table(pc,d0.w)

@@ -173,8 +173,8 @@ void tile_enemy_take_hits_021B76(M68kRegs& r) {
     if (!has_partner(a0)) return cycle_charge_return();
     bool destroyed = false;
     uint8_t damage = 0;
-    // destroyed holds the bpl.s of counted_hit, charged there: the port's own guard, no branch
-    // of the board's.
+    // destroyed holds the bpl.s of counted_hit, charged there: the port's own guard
+    // `destroyed`, no branch of the board's.
     if (!counted_hit(r, destroyed, damage, true) || !destroyed) return cycle_charge_return();
     put16(a0, slot::sprite_code, 0x02EF);
     t0207ea_steps::grid_remove(r);

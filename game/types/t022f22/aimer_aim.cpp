@@ -34,7 +34,7 @@ ZFlag player_active(Imm8 bit) {
 ZFlag run_player_test(uint32_t address) {
     charge_jsr_ind(); // jsr (a1)
     // An address outside the set runs nothing and counts as no player (the Z of a clear bit):
-    // the port's own guard.
+    // the port's own guard `!test_set.contains(address)`.
     if (!test_set.contains(address)) return btst_flag(0);
     if (address == 0x023D04) return object_022F22_player1_active();
     if (address == 0x023D0E) return object_022F22_player2_active();

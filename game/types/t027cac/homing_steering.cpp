@@ -228,8 +228,8 @@ void walk_leg_then_aim_or_next_pair(M68kRegs& r) {
         uint8_t diff = byte_distance(dir, object_read8(a0, slot::heading));
         charge(8); // cmpi.b #64,d0
         aims = !bcc_s(diff >= 64);
-        // aims is the bcc.s above, which when taken jumps past the btst: the port's own guard, no
-        // branch of the board's.
+        // aims is the bcc.s above, which when taken jumps past the btst: the port's own guard
+        // `aims`, no branch of the board's.
         if (aims && !beq_s(test_bits(a0, type_flags, 0x10))) {
             aims = !bcs_s(free_slots(r, shot_records_param, 12));
         }

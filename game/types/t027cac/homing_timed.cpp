@@ -216,8 +216,8 @@ void branch_or_move(M68kRegs& r) {
 // 0x028634: walks legs of its path script, with cull margin 0x40 after each new pair
 void follow_script_legs(M68kRegs& r) {
     bool ran_out = false;
-    // ran_out holds the bcc.s of count_wrapped8, charged in walk_leg: the port's own guard, no
-    // branch of the board's.
+    // ran_out holds the bcc.s of count_wrapped8, charged in walk_leg: the port's own guard
+    // `ran_out`, no branch of the board's.
     if (!walk_leg(r, ran_out) || !ran_out) return cycle_charge_return();
     read_script_pair(r);
     put8(r.a[0], slot::cull_margin, 0x40);
@@ -229,8 +229,8 @@ void follow_script_legs(M68kRegs& r) {
 // 0x028678: walks legs of its path script and branches at once when a new pair asks for it
 void follow_script_and_branch(M68kRegs& r) {
     bool ran_out = false;
-    // ran_out holds the bcc.s of count_wrapped8, charged in walk_leg: the port's own guard, no
-    // branch of the board's.
+    // ran_out holds the bcc.s of count_wrapped8, charged in walk_leg: the port's own guard
+    // `ran_out`, no branch of the board's.
     if (!walk_leg(r, ran_out) || !ran_out) return cycle_charge_return();
     read_script_pair(r);
     charge_bsr_w();

@@ -453,7 +453,7 @@ void segment_dispatch(M68kRegs& r, uint16_t v, uint8_t side) {
     r.d[0] = set_low_word(r.d[0], v);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #44,d0; bhi.s
     // A state between the table's entries (no multiple of 4) runs nothing: the port's own
-    // guard; the board's program tests only the bound (bhi.s).
+    // guard `(v & 3) != 0`; the board's program tests only the bound (bhi.s).
     if (bhi_s(v > 44) || (v & 3) != 0) return;
     charge(12); // tst.b $4E(a0); bne.s
     bool side_b = bne_s(tst_b(side));

@@ -440,7 +440,7 @@ void composite_boss_master_update(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], state);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #$74,d0; bhi.s
     // A state between the table's entries (no multiple of 4) runs nothing: the port's own
-    // guard; the board's program tests only the bound (bhi.s).
+    // guard `(state & 3) == 0`; the board's program tests only the bound (bhi.s).
     if (!bhi_s(state > 0x74) && (state & 3) == 0) {
         call_through_table();
         auto lead_in = [](int n) { for (int i = 0; i < n; ++i) charge_bra(); }; // bra.s

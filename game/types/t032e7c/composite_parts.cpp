@@ -281,7 +281,7 @@ void hit_part_dispatch(M68kRegs& r, uint16_t v) {
     r.d[0] = set_low_word(r.d[0], v);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #100,d0; bhi.s
     // A state between the table's entries (no multiple of 4) runs nothing: the port's own
-    // guard; the board's program tests only the bound (bhi.s).
+    // guard `(v & 3) != 0`; the board's program tests only the bound (bhi.s).
     if (bhi_s(v > 100) || (v & 3) != 0) return;
     call_through_table();
     auto lead_in = [](int n) { for (int i = 0; i < n; ++i) charge_bra(); }; // bra.s
@@ -572,7 +572,7 @@ void composite_boss_part_036DC8_update(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], v);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #16,d0; bhi.s
     // A state between the table's entries (no multiple of 4) runs nothing: the port's own
-    // guard; the board's program tests only the bound (bhi.s).
+    // guard `(v & 3) == 0`; the board's program tests only the bound (bhi.s).
     if (!bhi_s(v > 16) && (v & 3) == 0) {
         call_through_table();
         switch (v) {

@@ -187,7 +187,7 @@ void composite_boss_seq_start(M68kRegs& r) {
     for (int side = 0; side < 2; ++side) {
         uint32_t entry = composite_boss_unit_objs + (side == 0 ? 0 : 8);
         // side picks the copy of the spawn that runs (the board's code has one for each side):
-        // the port's own guard, no branch of the board's.
+        // the port's own guard `side == 0`, no branch of the board's.
         if (side == 0 ? spawn_offset(r, 0x32B0, -64, 0) : spawn_offset(r, 0x32B0, 64, 0)) {
             uint32_t u = r.a[1];
             put16(u, unit::state, 16);
@@ -454,7 +454,7 @@ void composite_boss_sequencer_restart(M68kRegs& r);
 void unit_dispatch(M68kRegs& r, uint16_t v) {
     charge(8); // cmpi.w #108,d0; bhi.s
     // A state between the table's entries (no multiple of 4) runs nothing: the port's own
-    // guard; the board's program tests only the bound (bhi.s).
+    // guard `(v & 3) != 0`; the board's program tests only the bound (bhi.s).
     if (bhi_s(v > 108) || (v & 3) != 0) return;
     call_through_table();
     auto lead_in = [](int n) { for (int i = 0; i < n; ++i) charge_bra(); }; // bra.s

@@ -167,8 +167,8 @@ void object_05110A_unfold(M68kRegs& r) { unfold(r, 0x73F, false); }
 void object_050C3E_grab(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = touching_player(a0);
-    // p is 0 where the touch test's branches found no player: the port's own guard, no
-    // branch of the board's.
+    // p is 0 where the touch test's branches found no player: the port's own guard `p != 0`,
+    // no branch of the board's.
     if (p != 0 && !bne_s(get8(p, slot::heading) != 0)) {
         uint32_t a1 = start_capture(r, 0x2D80, p);
         if (a1 != 0) {
@@ -242,8 +242,8 @@ void object_05110A_wait(M68kRegs& r) {
 void object_05110A_grab(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t p = touching_player(a0);
-    // p is 0 where the touch test's branches found no player: the port's own guard, no
-    // branch of the board's.
+    // p is 0 where the touch test's branches found no player: the port's own guard `p != 0`,
+    // no branch of the board's.
     if (p != 0 && !bpl_s(rt::tst_b(get8(p, slot::heading)))) { // bpl.s
         uint32_t a1 = start_capture(r, 0x31B0, p);
         if (a1 != 0) {

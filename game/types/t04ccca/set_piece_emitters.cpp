@@ -104,14 +104,14 @@ void plain_animation(M68kRegs& r, bool flashing) {
     uint16_t count = get16(a0, run_count);
     if (beq_s(count == 0)) {
         put16(a0, slot::flash_code, 0);
-        // The port's own guard: only the flashing animation (emitter 2's) has this test (one
-        // template stands for emitters 1 and 2).
+        // The port's own guard `flashing`: only the flashing animation (emitter 2's) has this
+        // test (one template stands for emitters 1 and 2).
         if (flashing && !beq_s(test_bits(a0, flags_byte, 0x01)))
             own_group(r, 0x4000, false);
         return cycle_charge_return();
     }
-    // The port's own guard: only the flashing animation (emitter 2's) has this test (one
-    // template stands for emitters 1 and 2).
+    // The port's own guard `flashing`: only the flashing animation (emitter 2's) has this test
+    // (one template stands for emitters 1 and 2).
     if (flashing && !beq_s(test_bits(a0, flags_byte, 0x01))) {
         charge_bsr_w();
         set_piece_colour_flip(r);
@@ -157,8 +157,8 @@ void set_up(M68kRegs& r, bool coloured) {
     else own_group(r, 0x4000, true);
     next_state(a0);
     key_from_y(r, a0);
-    // The port's own guard: only emitter 2's set-up has this test (one template stands for the
-    // four set-ups).
+    // The port's own guard `&v == &variant_2`: only emitter 2's set-up has this test (one
+    // template stands for the four set-ups).
     if (&v == &variant_2 && !beq_s(test_bits(a0, flags_byte, 0x01)))
         own_group(r, 0x4000, false);
     place_companion<v>(r);

@@ -135,8 +135,8 @@ void ring_spawner_a(M68kRegs& r) {
     uint16_t record = uint16_t(0x2700 + (index & 0x70));
     charge(8 + 8); // andi.w #$70,d0; addi.w #$2700,d0
     add16(a0, ring_record, 0x10);
-    // The spawn gives 0 where its beq.s was taken: the port's own guard, no branch of the
-    // board's.
+    // The spawn gives 0 where its beq.s was taken: the port's own guard
+    // `spawn_offset_loaded(r, record, dx, dy) != 0`, no branch of the board's.
     if (spawn_offset_loaded(r, record, dx, dy) != 0 && count_wrapped(a0, ring_count))
         free_slot(a0);
     cycle_charge_return();
@@ -203,13 +203,15 @@ void pincer_spawner(M68kRegs& r) {
     charge(8 + 12 + 8 + 12 + 18);
     // jmp (a1): the pattern's own rts ends the routine.
     rt::charge_jmp_ind(); // jmp (a1)
-    // An address that is none of the three patterns runs nothing: the port's own guard.
+    // An address that is none of the three patterns runs nothing: the port's own guard
+    // `pattern`.
     switch (pattern) {
     case 0x050802:
         charge_bsr_w();
         spawn_below_view(r);
         // A step that frees the slot by its count ends the pattern: the freed slot spawns no
-        // more (the port's own guard, no instruction of the board's).
+        // more (the port's own guard `object_read16(a0, slot::handler_id) == 0`, no instruction
+        // of the board's).
         if (object_read16(a0, slot::handler_id) == 0) break;
         charge_bsr_w();
         spawn_above_view(r);

@@ -41,8 +41,8 @@ bool check_hit(M68kRegs& r) {
         put16(a0, slot::hit_cooldown, 0);
         put16(a0, slot::flash_code, 0);
         uint32_t h = partner(r);
-        // h is 0 where partner's beq.s was taken: the port's own guard, no branch of the
-        // board's.
+        // h is 0 where partner's beq.s was taken: the port's own guard `h != 0`, no branch of
+        // the board's.
         if (h != 0 && !beq_s(get8(h, slot::hit_class) == 0)) {
             charge_bsr_w();
             destroyed = apply_hit(r, h);

@@ -50,8 +50,8 @@ template <uint16_t s0, uint32_t list> void row_setup(M68kRegs& r) {
 // The take-hit colour states: the first member takes hits only in runs after it was drawn; a
 // destroyed member loads its list-3 colour, clears its bit and reports to the first member.
 template <uint32_t bit, uint16_t group> void member_take_hit(M68kRegs& r) {
-    // The port's own guard: only the first member's state has this test (one template stands
-    // for the members' take-hit states).
+    // The port's own guard `bit == 0`: only the first member's state has this test (one
+    // template stands for the members' take-hit states).
     if (bit == 0 && !drawn(r.a[0])) return done();
     if (register_steps::destroyed_by(structure_0552D4_take_hit, r)) {
         palette_hi(r, group);

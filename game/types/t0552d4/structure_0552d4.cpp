@@ -65,7 +65,7 @@ bool structure_0552D4_take_hit(M68kRegs& r) {
         return register_steps::result(r, true);
     }
     uint32_t h = partner(r);
-    // h is 0 where partner's beq.s was taken: the port's own guard, no branch of the
+    // h is 0 where partner's beq.s was taken: the port's own guard `h == 0`, no branch of the
     // board's.
     if (h == 0 || beq_s(get8(h, slot::hit_class) == 0)) return register_steps::result(r, false);
     pay(r);
@@ -87,7 +87,7 @@ bool structure_0552D4_take_block_hit(M68kRegs& r) {
     put16(a0, slot::flash_code, 0);
     put16(a0, slot::sprite_code, 0x0E08);
     uint32_t h = partner(r);
-    // h is 0 where partner's beq.s was taken: the port's own guard, no branch of the
+    // h is 0 where partner's beq.s was taken: the port's own guard `h == 0`, no branch of the
     // board's.
     if (h == 0 || beq_s(get8(h, slot::hit_class) == 0)) return register_steps::result(r, false);
     pay(r);

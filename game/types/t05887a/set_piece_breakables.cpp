@@ -117,8 +117,8 @@ template <uint32_t List, uint16_t ChildWait, bool Display> void live(M68kRegs& r
     put16(a0, slot::hit_cooldown, 0);
     if (partner(r) == 0) return done();
     put16(a0, slot::hit_cooldown, 7);
-    // The port's own guard: only the two targets with a display piece (0x0593BE, 0x0595C6) have
-    // this test (one template stands for the three).
+    // The port's own guard `Display`: only the two targets with a display piece (0x0593BE,
+    // 0x0595C6) have this test (one template stands for the three).
     if (Display && !bne_s(test_bits(a0, slot::spawn_param, no_display))) {
         uint32_t g = get32(a0, slot::link);
         uint8_t left = get8(a0, slot::hit_points) & 7;
@@ -148,8 +148,8 @@ template <uint16_t DisplayState> void removal(M68kRegs& r) {
     free_slot(get32(a0, partner_object));
     key_max(r, a0);
     free_slot(a0);
-    // The port's own guard: only the removals of the two targets with a display piece (0x0594C4,
-    // 0x0596CC) have this test (one template stands for the three).
+    // The port's own guard `DisplayState != 0`: only the removals of the two targets with a
+    // display piece (0x0594C4, 0x0596CC) have this test (one template stands for the three).
     if (DisplayState != 0 && !bne_s(test_bits(a0, slot::spawn_param, no_display)))
         set_state(get32(a0, slot::link), DisplayState);
     done();

@@ -64,8 +64,8 @@ bool leave_marker(M68kRegs& r, rt::Imm16 record) {
     if (!spawn(r, record)) return false;
     uint32_t marker = r.a[1];
     uint32_t s = get32(a0, shuttle_slot);
-    // The port's own guard, no branch of the board's: a core without a shuttle has no shuttle
-    // to keep the marker.
+    // The port's own guard `s != 0`, no branch of the board's: a core without a shuttle has no
+    // shuttle to keep the marker.
     if (s != 0) put_address(s, shuttle_slot, marker);
     return true;
 }
@@ -94,7 +94,8 @@ template <const Side& side> void recover(M68kRegs& r) {
     object_write8(a0, slot::hit_points, object_read8(a0, kept_hit_points));
     charge(20); // move.b $45(a0),$11(a0)
     uint32_t s = shuttle_of(r);
-    // The port's own guard, no branch of the board's: a core without a shuttle sends none in.
+    // The port's own guard `s != 0`, no branch of the board's: a core without a shuttle sends
+    // none in.
     if (s != 0) {
         put32(s, slot::vel_x, side.shuttle_vel_x);
         put32(s, slot::vel_y, 0xFFFF8000u);
@@ -113,8 +114,8 @@ enum class Arrival { next_sprite, standing_sprite, standing_sprite_with_param, f
 template <uint32_t at, Arrival arrival, int dx> void shuttle_return(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t s = shuttle_of(r);
-    // The port's own guard, no branch of the board's: a core without a shuttle takes it as
-    // arrived at once.
+    // The port's own guard `s != 0`, no branch of the board's: a core without a shuttle takes
+    // it as arrived at once.
     if (s != 0) {
         uint32_t sx = get32(s, slot::x);
         charge(18); // cmp.l 8(a0),d0
@@ -138,8 +139,8 @@ template <uint32_t at, Arrival arrival, int dx> void shuttle_return(M68kRegs& r)
     }
     put16(a0, slot::sprite_code, standing_sprite);
     add_state(a0, -0xDC);
-    // The port's own guard, no branch of the board's: a core without a shuttle has no marker
-    // kept to free.
+    // The port's own guard `s == 0`, no branch of the board's: a core without a shuttle has no
+    // marker kept to free.
     if (s == 0) return done();
     uint32_t marker = get32(s, shuttle_slot);
     if (beq_s(marker == 0)) return done();

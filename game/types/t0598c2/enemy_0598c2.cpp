@@ -42,7 +42,7 @@ template <uint32_t cooldown, bool restores> bool take_hit(M68kRegs& r) {
         charge(12 + 4 + 12); // move.w $30(a0),d0; subq.w #1,d0; move.w d0,$26(a0)
     }
     uint32_t h = partner(r);
-    // h is 0 where partner's beq.s was taken: the port's own guard, no branch of the
+    // h is 0 where partner's beq.s was taken: the port's own guard `h == 0`, no branch of the
     // board's.
     if (h == 0 || beq_s(get8(h, slot::hit_class) == 0)) return register_steps::result(r, false);
     pay(r);

@@ -72,8 +72,8 @@ template <int flag, uint32_t bit, int revived, int gone_state = -1>
 void member_revive(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!bne_s(revival_flag(flag))) {
-        // The port's own guard: only the two waits given a gone state (0x05BC1C, 0x05BEF6)
-        // have this test (one template stands for the nine).
+        // The port's own guard `gone_state >= 0`: only the two waits given a gone state
+        // (0x05BC1C, 0x05BEF6) have this test (one template stands for the nine).
         if (gone_state >= 0 && beq_s(get8(a0, member_bits) == 0))
             set_state(a0, uint16_t(gone_state));
         return done();

@@ -127,8 +127,8 @@ template <bool waits, int16_t second_dy, uint16_t second_sprite, int16_t main_dy
           uint16_t main_sprite, int word48, uint16_t footprint, uint16_t next_state>
 void knockback_setup(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    // The port's own guard: only the set-ups that wait to be drawn have this test (one template
-    // stands for the four).
+    // The port's own guard `waits`: only the set-ups that wait to be drawn have this test (one
+    // template stands for the four).
     if (waits && !drawn(a0)) return done();
     if (!spawn(r, piece_record)) return done();
     uint32_t second = r.a[1];

@@ -49,6 +49,9 @@ void seeker_move_step(uint32_t a0) {
             // move.l $28(a0),d0; move.l d0,d1; add.l d0,d0; add.l d1,d0; move.l d0,$28(a0);
             // the same for $2C(a0)
             charge(2 * (16 + 4 + 8 + 8 + 16));
+            // The tripled velocity goes on to the look-ahead past the velocity from the
+            // heading: its bra.s, as seeker_knock_reaction's low-class arm jumps over the other.
+            charge_bra();
             tripled = true;
         }
     }

@@ -57,8 +57,9 @@ void object_05F26A_step_sound(uint32_t a0) {
 void object_05F26A_tick_life(uint32_t a0) {
     uint16_t t = add16(a0, life_timer, -1);
     // A body destroyed in this run has left the alive sub-state already: it stays at its end.
-    // The port's own guard: the board's program adds 1 whatever sub_state holds, so there such a
-    // body reaches 3, past its sub-state table, and is never freed.
+    // The port's own guard `get8(a0, sub_state) == 1`: the board's program adds 1 whatever
+    // sub_state holds, so there such a body reaches 3, past its sub-state table, and is never
+    // freed.
     if (!bne_s(t != 0) && get8(a0, sub_state) == 1) add8(a0, sub_state, 1);
     cycle_charge_return();
 }
@@ -214,7 +215,8 @@ void destroyed(uint32_t a0) {
 
 void object_05F26A_take_hit(uint32_t a0) {
     uint32_t p = partner(a0);
-    // p is 0 where partner's beq.s was taken: the port's own guard, no branch of the board's.
+    // p is 0 where partner's beq.s was taken: the port's own guard `p == 0`, no branch of the
+    // board's.
     if (p == 0 || !damaging_class(p)) return cycle_charge_return();
     uint8_t hp = uint8_t(object_read8(a0, slot::hit_points) - object_read8(p, slot::hit_points));
     object_write8(a0, slot::hit_points, hp);

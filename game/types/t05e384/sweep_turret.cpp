@@ -69,7 +69,8 @@ ZFlag test_player(uint32_t a0, uint8_t i) {
     charge_jsr_ind(); // jsr (a1)
     (void)a0;
     uint32_t z = 1;
-    // An address outside the three calls nothing and leaves Z set: the port's own guard.
+    // An address outside the three calls nothing and leaves Z set: the port's own guard
+    // `!test_set.contains(routine)`.
     if (!test_set.contains(routine)) return z_word(z);
     switch (routine & 0xFFFFFF) {
     case 0x05FD9C: sweep_turret_test_player_1(z); break;

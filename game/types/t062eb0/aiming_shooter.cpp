@@ -171,7 +171,7 @@ void fly(M68kRegs& r) {
     charge_bsr_w();
     check_sighting(r);
     uint32_t h = partner(r);
-    // h is 0 where partner's beq.s was taken: the port's own guard, no branch of the
+    // h is 0 where partner's beq.s was taken: the port's own guard `h == 0`, no branch of the
     // board's.
     if (h == 0 || beq_s(get8(h, slot::hit_class) == 0)) {
         object_write16(a0, slot::sprite_code, uint16_t(object_read16(a0, slot::sprite_code) ^ 1));

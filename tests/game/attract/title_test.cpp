@@ -4,8 +4,11 @@
 
 #include "game/attract/attract.h"
 #include "game/core/core.h"
+#include "game/objects/runners.h"
+#include "game/playfield/playfield.h"
 #include "game/text/text.h"
 #include "tests/support/harness.h"
+#include "tests/support/routine_stand_ins.h"
 
 using namespace attract;
 
@@ -108,6 +111,100 @@ TEST_F(CoreTitle, CreditScreenKeepsTheLinesStillUntilLaunched) {
     for (uint32_t i = 0; i < 9; ++i) EXPECT_EQ(ram_read32(panel_positions + 4 * i), 0x01000000u);
     EXPECT_EQ(ram_read32(line_speed_34), 0x01000000u);
     EXPECT_EQ(ram_read8(panel_line_states), 4u);
+}
+
+// One frame of a title phase on the real task: the phase entered with its timer at 1 and the
+// credits given, the cycle at which it returns.
+struct PhaseFrame {
+    void (*phase)();
+    uint16_t credits;
+    uint64_t end;
+};
+PhaseFrame* phase_frame;
+
+void phase_frame_entry(M68kRegs&) {
+    m68k_write_sr(0x2500);
+    ram_write16(title_phase_timer, 1);
+    ram_write16(core::total_credits, phase_frame->credits);
+    phase_frame->phase();
+    phase_frame->end = board_runtime.cycle_counter;
+    for (;;) m68k_stop(0x2700);
+}
+
+// The vertical blank of these frames only counts the frame and acknowledges, so that every
+// frame starts its work alike.
+void count_the_frame(M68kRegs&) {
+    ram_write16(core::vblank_count, uint16_t(ram_read16(core::vblank_count) + 1));
+    bus_write16(irq_ack, 0);
+    m68k_rte();
+}
+
+class TitleFrames : public BoardHooksTest {
+protected:
+    void SetUp() override { stand_in_routine(0x00015A, count_the_frame); }
+    void TearDown() override {
+        phase_frame = nullptr;
+        restore_routine(0x00015A);
+        BoardHooksTest::TearDown();
+    }
+};
+
+// A step of the frame alone, on a board set up as the frame's.
+uint64_t alone(const SyntheticRom& rom, void (*step)()) {
+    RoutineHarness h(rom);
+    h.ram.w16(core::vblank_count, 1);
+    h.ram.w16(title_phase_timer, 1);
+    h.mark();
+    step();
+    return h.cycles();
+}
+
+void scene_objects() {
+    M68kRegs regs{};
+    animate_palette_glow();
+    run_object_group_0(regs);
+    sort_draw_order();
+    build_sprite_lists();
+}
+
+// Each path of the hold's and the outro's frame after its wait, the callees timed alone: tst.w
+// total_credits 16 and its beq.s (10 taken without credits, 8 with them); without credits jsr
+// print_blink_message 20; with them move.b #$FF,title_credit_flag 20 and bra.s 10, the hold's
+// out of its loop, the outro's past the message; the outro's frame and the hold's without
+// credits then jsr animate_palette_glow, run_object_group_0, sort_draw_order and
+// build_sprite_lists (20 each), subq.w #1,title_phase_timer 20 and bne.w not taken 12; the
+// phase ends in bsr.w 18 to preset_panel_positions (the hold) or reset_panel_positions (the
+// outro) and rts 16. The frames start alike, so each path is compared with the first.
+TEST_F(TitleFrames, EachPathOfTheHoldAndTheOutroFrameTakesItsInstructionsTime) {
+    SyntheticRom rom;
+    rom.vblank_vector(0x00015A);
+    const uint64_t message = 20 + alone(rom, print_blink_message);
+    const uint64_t objects = 4 * 20 + alone(rom, scene_objects) + 20 + 12;
+    const uint64_t preset = 18 + alone(rom, preset_panel_positions) + 16;
+    const uint64_t reset = 18 + alone(rom, reset_panel_positions) + 16;
+    struct Case {
+        const char* path;
+        void (*phase)();
+        uint16_t credits;
+        uint64_t cycles;
+    };
+    const Case cases[] = {
+        {"hold, no credits", run_title_hold, 0, 16 + 10 + message + objects + preset},
+        {"hold, credits", run_title_hold, 1, 16 + 8 + 20 + 10 + preset},
+        {"outro, no credits", run_title_outro, 0, 16 + 10 + message + objects + reset},
+        {"outro, credits", run_title_outro, 1, 16 + 8 + 20 + 10 + objects + reset},
+    };
+    uint64_t first = 0;
+    for (const Case& c : cases) {
+        PhaseFrame run{c.phase, c.credits, 0};
+        phase_frame = &run;
+        ASSERT_EQ(frame_harness_setup(rom, phase_frame_entry), nullptr);
+        frame_harness_run(3);
+        ASSERT_NE(run.end, 0u) << c.path;
+        EXPECT_EQ(ram_read8(title_credit_flag), c.credits ? 0xFFu : 0u) << c.path;
+        if (&c == &cases[0]) first = run.end;
+        EXPECT_EQ(int64_t(run.end - first), int64_t(c.cycles - cases[0].cycles)) << c.path;
+    }
 }
 
 } // namespace

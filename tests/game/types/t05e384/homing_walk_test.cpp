@@ -1,5 +1,6 @@
 // The homing enemy on foot: the chase's length by difficulty, the way probe, the dropped child,
 // the re-aims, the swing to heading 0x80 and the wall contact on the walk.
+#include "game/types/t05e384/homing_local.h"
 #include "tests/game/types/t05e384/homing_enemy_fixture.h"
 
 namespace homing_enemy_test {
@@ -150,6 +151,83 @@ TEST_F(HomingWalkTest, AWallContactOnTheWalkTriplesTheVelocityAndTheNextWaitsEig
             EXPECT_EQ(reacted, call == 8) << call;
             EXPECT_EQ(h.ram.r8(own + 0x4D), call == 8 ? 7 : 7 - call) << call;
         }
+    }
+}
+
+// The walker of the movement step's cases: heading 0x40, speed byte 0x50, its contact guard and
+// probe byte as given, on the rebound terrain.
+void put_walker(RamView ram, uint8_t guard, uint8_t probe) {
+    enemy(ram, 0x1C);
+    ram.w8(own + slot::heading, 0x40);
+    ram.w8(own + 0x30, 0x50);
+    ram.w8(own + 0x4D, guard);
+    ram.w8(own + 0x1F, probe);
+    ram.w32(own + slot::vel_x, 0x12345);
+    ram.w32(own + slot::vel_y, 0x23456);
+}
+
+SyntheticRom walker_rom() {
+    SyntheticRom rom = enemy_rom({});
+    put_rebound(rom);
+    return rom;
+}
+
+// velocity_from_direction_boosted alone, for direction g and speed byte `speed`.
+uint64_t velocity_alone(uint8_t g, uint8_t speed) {
+    SyntheticRom rom = walker_rom();
+    RoutineHarness h(rom);
+    uint32_t d0 = g, d1 = speed, d2 = 0, d3 = 0, a1 = 0, x = 0;
+    h.mark();
+    velocity_from_direction_boosted(d0, d1, d2, d3, a1, x);
+    return h.cycles();
+}
+
+// rebuild_velocity_from_heading alone, on the walker with its contact.
+uint64_t rebuild_alone() {
+    SyntheticRom rom = walker_rom();
+    RoutineHarness h(rom);
+    put_walker(h.ram, 0, 1);
+    uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, d4 = 0, d5 = 0, d6 = 0, a1 = 0, a2 = 0, a3 = 0,
+             x = 0;
+    h.mark();
+    rebuild_velocity_from_heading(d0, d1, d2, d3, d4, d5, d6, own, a1, a2, a3, x);
+    return h.cycles();
+}
+
+// Each path of the movement step with the times of its instructions; the callees are timed
+// alone on a board set up the same. Step 2, the velocity from the heading: move.b $25(a0),d0
+// 12, addi.b #$10,d0 8, andi.b #$F8,d0 8, move.b $30(a0),d1 12, jsr 20 (to the velocity at
+// direction 0x50, speed 0x50), move.l d2,$28(a0) and move.l d3,$2C(a0) 16 each. Step 3, the
+// look-ahead: the same three again, moveq #$78,d1 4, jsr 20, swap d2 4, move.b
+// d2,$1C(a0) 12, swap d3 4, move.b d3,$1D(a0) 12; then rts 16. The guard's subq.b #1,$4D(a0)
+// 16 and bcc.s (10 taken while it counts, 8 when it runs out), then move.b #0,$4D(a0) 16,
+// move.b $1F(a0),d0 12 and beq.s (10 taken with no contact, 8 on one). A contact: move.b
+// #7,$4D(a0) 16, jsr rebuild_velocity_from_heading 20, the two triplings (move.l, move.l, add.l,
+// add.l, move.l: 16 + 4 + 8 + 8 + 16 each), and bra.s 10 past step 2 to step 3, whose rounded
+// heading is then the rebound's (0xA0 + 0x10) & 0xF8 = 0xB0.
+TEST_F(HomingWalkTest, EachPathOfTheMovementStepTakesItsInstructionsTime) {
+    const uint64_t step_2 = 12 + 8 + 8 + 12 + 20 + velocity_alone(0x50, 0x50) + 16 + 16;
+    const uint64_t look_ahead = 12 + 8 + 8 + 4 + 20 + 4 + 12 + 4 + 12;
+    const uint64_t step_3 = look_ahead + velocity_alone(0x50, 0x78);
+    struct Case {
+        const char* path;
+        uint8_t guard, probe;
+        uint64_t cycles;
+    };
+    const Case cases[] = {
+        {"the guard counts", 5, 1, 16 + 10 + step_2 + step_3 + 16},
+        {"the guard runs out, no contact", 0, 0, 16 + 8 + 16 + 12 + 10 + step_2 + step_3 + 16},
+        {"the guard runs out, a contact", 0, 1,
+         16 + 8 + 16 + 12 + 8 + 16 + 20 + rebuild_alone() + 2 * (16 + 4 + 8 + 8 + 16) + 10 +
+             look_ahead + velocity_alone(0xB0, 0x78) + 16},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = walker_rom();
+        RoutineHarness h(rom);
+        put_walker(h.ram, c.guard, c.probe);
+        h.mark();
+        t05e384_steps::seeker_move_step(own);
+        EXPECT_EQ(h.cycles(), c.cycles) << c.path;
     }
 }
 

@@ -25,7 +25,7 @@ void plain_decisions(uint32_t a0, uint32_t d0) {
     charge(4); // tst.w d0 // control
     if (bmi_s(rt::tst_w(d0))) return; // control
     if (object_read16(a0, 0x20) == 0) return;
-    // The port's own guard, no branch of the board's: a slot of address 0 holds nothing.
+    // The port's own guard `object_read16(a0, 0x20) == 0`: a slot of address 0 holds nothing.
     if (object_read16(a0, 0x20) == 0) return; // control
 }
 
@@ -113,7 +113,7 @@ void loop_exits(uint32_t a0, uint32_t count, bool stop) {
         if (stop) return; // bra.s done
         if (stop) { charge_bra(); return; } // control
         if (stop) { charge(10); return; } // bra.s done // control
-        // The port's own guard, no branch of the board's: a slot of address 0 holds nothing.
+        // The port's own guard `a0 == 0`, no branch of the board's: no slot lives at 0.
         if (a0 == 0) return; // control
     } while (charge_dbcc(count)); // dbf d7
     for (;;) {
@@ -192,4 +192,50 @@ void nested_joins(uint32_t d0, uint32_t& d1) {
         charge(4); // subq.w #1,d1
     }
     charge(4); // move.w d1,d2
+}
+
+// A flag that skips code after an if on a branch makes that if an if/else: the arm that sets it
+// jumps over the skipped code (bra.s), unless it is the branch's taken side and charges nothing
+// (the branch itself lands past), or the skipped code, laid first, jumps over the arm.
+void flag_joins(uint32_t a0, uint32_t d0, uint32_t& d1) {
+    bool tripled = false;
+    if (!beq_s(d0 == 0)) {
+        charge(4); // add.w d1,d1
+        tripled = true;
+    }
+    if (!tripled) charge(4); // addq.w #1,d1
+    charge(4); // move.w d1,d2
+    bool message = true;
+    if (bit_taken(a0)) message = false;
+    if (message) charge(4); // addq.w #1,d1
+    charge(4); // move.w d1,d2
+    bool skip = false;
+    if (!beq_s(d0 == 0)) {
+        charge(4); // add.w d1,d1
+        charge_bra();
+        skip = true; // control
+    }
+    if (!skip) charge(4); // addq.w #1,d1
+    charge(4); // move.w d1,d2
+    bool found = false;
+    if (beq_s(d0 == 0)) found = true; // control
+    if (!found) charge(4); // addq.w #1,d1
+    charge(4); // move.w d1,d2
+    bool done = false;
+    if (beq_s(d0 == 0)) {
+        charge(4); // add.w d1,d1
+        done = true; // control
+    }
+    if (!done) {
+        charge(4); // addq.w #1,d1
+        charge_bra();
+    }
+    charge(4); // move.w d1,d2
+    bool last = false;
+    if (!beq_s(d0 == 0)) {
+        charge(4); // add.w d1,d1
+        last = true; // control
+    }
+    if (!last) charge(4); // addq.w #1,d1
+    cycle_charge_return();
 }

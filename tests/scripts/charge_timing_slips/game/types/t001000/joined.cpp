@@ -21,17 +21,17 @@ void joined_index(uint16_t v, uint32_t d1) {
     charge(8); // cmpi.w #44,d0
     if (v > 3 ? bhi_s(v > 44) : bls_s(v <= 44)) return;
     charge(8); // cmpi.w #44,d0
-    // An index between the table's words: the port's own guard, it runs nothing.
+    // An index between the table's words: the port's own guard `(v & 3) != 0`, it runs nothing.
     if (bhi_s(v > 44) || (v & 3) != 0) return; // control
     charge(8); // cmpi.w #44,d0
-    if (!bhi_s(v > 44) && (v & 3) == 0) d1 += 1; // the port's own guard, as above // control
+    if (!bhi_s(v > 44) && (v & 3) == 0) d1 += 1; // The port's own guard `(v & 3) == 0`. // control
     charge(8); // cmpi.w #44,d0
     if (bhi_s(v > 44) ||
         (v & 1) != 0)
         return;
     charge(8); // cmpi.w #44,d0
     if (bhi_s(v > 44) ||
-        (v & 3) != 0) // the port's own guard, as above // control
+        (v & 3) != 0) // the port's own guard `(v & 3) != 0`, as above // control
         return;
 }
 
@@ -46,7 +46,7 @@ void joined_branches(uint32_t a0, uint32_t d0) {
 void joined_steps(uint32_t a0, uint32_t a1, uint16_t v) {
     if (flag_taken(a0) || (v & 3) != 0) return;
     if (!flag_taken(a0) && object_read8(a0, 0x33) == 0) return;
-    // An index between the table's words: the port's own guard, it runs nothing.
+    // An index between the table's words: the port's own guard `(v & 3) != 0`, it runs nothing.
     if (flag_taken(a0) || (v & 3) != 0) return; // control
     if (flag_taken(a0) || flag_taken(a1)) return; // control
     if (flag_taken(a0)) return; // control
@@ -59,12 +59,12 @@ bool joined_loops(uint32_t a0, uint16_t v, uint32_t d0) {
     do {
         d0 -= 1;
     } while (bne_s(d0 != 0) || v == 3);
-    // A bound of the port's table: the port's own guard, no branch of the board's.
+    // A bound of the port's table: the port's own guard `(v & 1) != 0`, no branch of the board's.
     while (bne_s(object_read16(a0, 0x20) != 0) && (v & 1) != 0) v >>= 1; // control
     while (bne_s(d0 != 0) && flag_taken(a0)) d0 -= 1; // control
     for (; beq_s(d0 == 0) || flag_taken(a0);) d0 += 1; // control
     if (v == 7) return bne_s(d0 != 0) && (v & 1) != 0;
-    // The port's own guard: an odd index has no table word.
+    // The port's own guard `(v & 1) != 0`: an odd index has no table word.
     if (v == 8) return bne_s(d0 != 0) && (v & 1) != 0; // control
     if (v == 9) return bne_s(d0 != 0) || flag_taken(a0); // control
     return false;
@@ -79,7 +79,8 @@ uint32_t joined_choice(uint32_t a0, uint32_t d0) {
 template <uint32_t... a>
 bool joined_reads(uint32_t a0) {
     while (object_read16(a0, 0x20) != 0) a0 += 4;
-    // A slot the port's own table ends with: the port's own guard, no branch of the board's.
+    // A slot the port's own table ends with: the port's own guard
+    // `object_read16(a0, 0x20) != 0`, no branch of the board's.
     while (object_read16(a0, 0x20) != 0) a0 += 4; // control
     return (flag_taken(a) || ...); // control
 }
