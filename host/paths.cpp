@@ -12,6 +12,7 @@
 
 #include "host/program.h"
 #include "platform/files.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -79,17 +80,9 @@ struct Names {
 
 Names names_of(const char* path) {
     Names names = {name_of(path), ""};
-    std::string at = path ? path : "";
-    for (int step = 0; step < 40 && !at.empty(); ++step) {
-        char text[PATH_MAX];
-        ssize_t n = readlink(at.c_str(), text, sizeof text);
-        if (n <= 0 || size_t(n) >= sizeof text) break;
-        std::string next(text, size_t(n));
-        char folder[PATH_MAX];
-        folder_of(at.c_str(), folder, sizeof folder);
-        at = next[0] == '/' ? next : std::string(folder) + "/" + next;
-    }
-    names.led_to = name_of(at.c_str());
+    std::string target;
+    link_target(path ? path : "", target); // past a loop or an unreadable link: the name reached
+    names.led_to = name_of(target.c_str());
     return names;
 }
 
@@ -172,8 +165,7 @@ const char* output_clash(const HostState& h, const char* path, ProgramOutput out
     if (output != ProgramOutput::settings && is_named(names, at, settings_file))
         return "it is the settings file";
     char program[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
-    program[n > 0 ? n : 0] = 0;
+    program_own_path(program, sizeof program);
     if (is_named(names, at, program) || (at && same_file(there, "/proc/self/exe")))
         return "it is the program's own file";
     if (output != ProgramOutput::recording && is_named(names, at, h.options.record_path))

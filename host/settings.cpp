@@ -371,25 +371,6 @@ bool is_text(const char* line) {
     return true;
 }
 
-// The file a save replaces: the path itself, or the file its symbolic links lead to (a link's
-// relative text read from the link's folder). False when the links go on for more than 40
-// steps or a link cannot be read.
-bool save_target(const char* path, std::string& target) {
-    target = path;
-    for (int step = 0; step <= 40; ++step) {
-        struct stat info;
-        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
-        char text[4096];
-        ssize_t n = readlink(target.c_str(), text, sizeof text);
-        if (n <= 0 || size_t(n) >= sizeof text) return false;
-        std::string next(text, size_t(n));
-        size_t slash = target.rfind('/');
-        if (next[0] != '/' && slash != std::string::npos) next = target.substr(0, slash + 1) + next;
-        target = next;
-    }
-    errno = ELOOP;
-    return false;
-}
 
 // A regular file the player made read-only (no write permission for anyone, which also stops
 // the superuser here), or one this user may not write.
@@ -641,14 +622,14 @@ bool same_folder(const Settings& a, const Settings& b) {
 bool settings_file_read_only(const char* path) {
     std::string target;
     struct stat info;
-    return save_target(path, target) && stat(target.c_str(), &info) == 0 &&
+    return link_target(path, target) && stat(target.c_str(), &info) == 0 &&
            S_ISREG(info.st_mode) && read_only(target, info);
 }
 
 const char* settings_folder_unwritable(const char* path, char* folder, size_t size) {
     std::string target;
     struct stat info;
-    if (!save_target(path, target) || stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!link_target(path, target) || stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return nullptr;
     size_t slash = target.rfind('/');
     std::string place =
@@ -675,7 +656,7 @@ const char* settings_save(const Settings& s, const char* path, SettingsKept* kep
     std::string text = settings_text(s, rom);
     if (text.empty()) return failed;
     std::string target;
-    if (!save_target(path, target)) return failed;
+    if (!link_target(path, target)) return failed;
     struct stat info;
     bool exists = stat(target.c_str(), &info) == 0;
     if (exists && !S_ISREG(info.st_mode)) return failed;

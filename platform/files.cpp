@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <sys/file.h>
 #include <sys/random.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -194,4 +195,21 @@ FILE* open_regular_file(const char* path) {
                                                                              : nullptr;
     if (!file) close(fd);
     return file;
+}
+
+bool link_target(const char* path, std::string& target) {
+    target = path;
+    for (int step = 0; step <= 40; ++step) {
+        struct stat info;
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        char text[4096];
+        ssize_t n = readlink(target.c_str(), text, sizeof text);
+        if (n <= 0 || size_t(n) >= sizeof text) return false;
+        std::string next(text, size_t(n));
+        size_t slash = target.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos) next = target.substr(0, slash + 1) + next;
+        target = next;
+    }
+    errno = ELOOP;
+    return false;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 struct FileReplace {
     FILE* file;
@@ -42,3 +43,8 @@ bool make_directory(const char* path);
 // fifo, a device or a folder is refused at once, without waiting on it (errno EINVAL). Null
 // when it cannot be opened or is refused.
 FILE* open_regular_file(const char* path);
+// The file `path` stands for: the path itself, or the file its symbolic links lead to (a
+// link's relative text read from the link's folder), into `target`. False when the links go on
+// for more than 40 steps (errno ELOOP) or a link cannot be read; `target` is then the last
+// name reached.
+bool link_target(const char* path, std::string& target);
