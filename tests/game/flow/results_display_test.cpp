@@ -371,18 +371,33 @@ TEST(ResultsCompanions, SetUpOnceThenFollowTheirPanel) {
     }
 }
 
+// The cycles: move.w $30(a0),d0 12, cmpi.w #4,d0 8, then for 0 and 4 the bhi.s falling through
+// 8, move.w d8(pc,d0.w),d0 14 and jmp d8(pc,d0.w) 14 to the half's set-up: move.w camera_x,d0
+// 16, addq.w #8,d0 4 (left) or addi.w #$88,d0 8 (right), move.w d0,8(a0) 12,
+// move.w camera_y,$C(a0) 24, move.w #code,$26(a0) 16, jsr clear_draw_key 20 (its
+// move.w $14(a0),d0 12, andi.w #$6000,d0 8, move.w d0,$12(a0) 12, rts 16), move.b #0,$14(a0)
+// 16, move.w #8,$30(a0) 16, move.w #$7F7F,$16(a0) 16 and rts 16; for 8 and more the bhi.s taken
+// 10 to the rts 16.
 TEST(ResultsBackdrop, HalvesSetUpOnceAndStay) {
     struct Case {
         uint16_t state, x, sprite, after;
+        uint64_t cycles;
     };
-    const Case cases[] = {{0, 0x308, 0x04AD, 8}, {4, 0x388, 0x04AE, 8}, {8, 0, 0, 8},
-                          {12, 0, 0, 12}};
+    const uint64_t table = 12 + 8 + 8 + 14 + 14, clear_key = 12 + 8 + 12 + 16,
+                   setup_rest = 12 + 24 + 16 + 20 + clear_key + 16 + 16 + 16 + 16,
+                   beyond = 12 + 8 + 10 + 16;
+    const Case cases[] = {{0, 0x308, 0x04AD, 8, table + 16 + 4 + setup_rest},
+                          {4, 0x388, 0x04AE, 8, table + 16 + 8 + setup_rest},
+                          {8, 0, 0, 8, beyond},
+                          {12, 0, 0, 12, beyond}};
     for (const Case& c : cases) {
         DisplayFixture f;
         uint32_t s = sequencer_slot + 0x60 * 5;
         f.h.ram.w16(s + display_field::player, c.state);
         f.h.ram.w16(s + slot::draw_key, 0x0FFF);
+        f.h.mark();
         results_backdrop_update(s);
+        EXPECT_EQ(f.h.cycles(), c.cycles) << c.state;
         EXPECT_EQ(f.w(s + slot::x), c.x) << c.state;
         EXPECT_EQ(f.w(s + slot::y), c.x ? 0x0DC0 : 0) << c.state;
         EXPECT_EQ(f.w(s + slot::sprite_code), c.sprite) << c.state;

@@ -6,12 +6,31 @@ void DriverTest::log_fm(void* user, uint64_t clock, uint32_t port, uint8_t value
                          t->board.ram[snd_tick_count]});
 }
 
+// The second chip's page: page register value 0x80, address port at 0 and data port at 1.
+constexpr uint32_t opn_port_base = 0x80u << 13;
+
+void DriverTest::log_opn_port(void* board, uint32_t physical, uint8_t value) {
+    SoundBoard* b = static_cast<SoundBoard*>(board);
+    uint32_t at = physical & 0x1FFFFF;
+    if (at == opn_port_base || at == opn_port_base + 1)
+        static_cast<DriverTest*>(b->user)->opn_port_log.push_back({at - opn_port_base, value});
+    soundboard_write(board, physical, value);
+}
+
 void DriverTest::power_on() {
     regions = {rom.image.data(), samples1.bytes.data(), samples2.bytes.data()};
     soundboard_init(&board, &regions);
     board.user = this;
     board.fm_write_hook = log_fm;
+    board.cpu.write = log_opn_port;
     fm_log.clear();
+    opn_port_log.clear();
+}
+
+void DriverTest::clear_chip_logs() {
+    fm_log.clear();
+    opn_calls.clear();
+    opn_port_log.clear();
 }
 
 void DriverTest::reset_to_idle() {
@@ -22,8 +41,7 @@ void DriverTest::reset_to_idle() {
 void DriverTest::step() {
     soundboard_run_until(&board, board.cycles_run + 1);
     uint16_t pc = board.cpu.pc;
-    if (pc == 0xF537 || pc == 0xF538 || pc == 0x43AD || pc == 0x43BC)
-        opn_calls.push_back({pc, board.cpu.a, board.cpu.mpr[2]});
+    if (pc == 0xF537 || pc == 0xF538) opn_calls.push_back({pc, board.cpu.a});
 }
 
 bool DriverTest::run_to(uint16_t pc, uint32_t limit) {
@@ -76,13 +94,18 @@ std::vector<FmRegister> DriverTest::fm_registers() const {
 }
 
 std::vector<FmRegister> DriverTest::opn_registers(bool bank6) const {
-    const uint16_t address = bank6 ? 0x43AD : 0xF537, data = bank6 ? 0x43BC : 0xF538;
     std::vector<FmRegister> out;
     uint8_t reg = 0;
+    if (bank6) {
+        for (const OpnPortWrite& w : opn_port_log) {
+            if (w.port == 0) reg = w.value;
+            else out.push_back({reg, w.value, 0});
+        }
+        return out;
+    }
     for (const OpnCall& call : opn_calls) {
-        if (bank6 && call.mpr2 != 6) continue;
-        if (call.entry == address) reg = call.a;
-        else if (call.entry == data) out.push_back({reg, call.a, 0});
+        if (call.entry == 0xF537) reg = call.a;
+        else if (call.entry == 0xF538) out.push_back({reg, call.a, 0});
     }
     return out;
 }

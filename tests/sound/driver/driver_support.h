@@ -99,24 +99,35 @@ class DriverTest : public testing::Test {
     std::vector<uint8_t> queue(int which);
     // The FM register writes of the log, in order.
     std::vector<FmRegister> fm_registers() const;
-    // The second chip's register writes as the driver makes them: the byte in A at each entry
-    // of its address routine and its data routine, paired as in fm_registers. No chip is fitted
-    // there, so the calls are all there is to see. The bank-0 pair ($F537/$F538) only returns;
-    // the bank-6 pair ($43AD/$43BC, with bank 6 in MPR2) reaches the empty device page.
+    // The second chip's register writes. The bank-0 pair ($F537/$F538) only returns, so its
+    // writes are the byte in A at each entry of its address routine and its data routine,
+    // paired as in fm_registers. The bank-6 pair ($43AD/$43BC) stores to the second chip's page
+    // (0x80: address port at 0, data port at 1); no chip is fitted there, so its writes are what
+    // those two ports received, paired the same way.
     std::vector<FmRegister> opn_registers(bool bank6) const;
+    // Empties the logs of both chips.
+    void clear_chip_logs();
 
     static void log_fm(void* user, uint64_t clock, uint32_t port, uint8_t value);
+    // The sound CPU's bus writes, handed on to the board; the second chip's two ports logged.
+    static void log_opn_port(void* board, uint32_t physical, uint8_t value);
 
     SyntheticSound rom;
     SampleRom samples1, samples2;
     SoundRegions regions{};
     SoundBoard board{};
     std::vector<FmWrite> fm_log;
-    // Every instruction step that arrives at an entry of the second chip's write routines.
+    // Every instruction step that arrives at an entry of the bank-0 pair of the second chip's
+    // write routines.
     struct OpnCall {
         uint16_t entry;
         uint8_t a;
-        uint8_t mpr2;
     };
     std::vector<OpnCall> opn_calls;
+    // Every byte the sound CPU stores to the second chip's ports, in order.
+    struct OpnPortWrite {
+        uint32_t port; // 0 address, 1 data
+        uint8_t value;
+    };
+    std::vector<OpnPortWrite> opn_port_log;
 };

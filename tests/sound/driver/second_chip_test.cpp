@@ -1,7 +1,8 @@
 // The second FM chip's voice paths: the instrument command on tracks 8-15 through the bank-6
 // library and its loader, the voice load by sequence command, and the envelope-rate writer.
-// No chip is fitted at the second chip's page, so its register writes are seen as the calls
-// of its address and data routines (DriverTest::opn_registers); the FM chip must see none.
+// No chip is fitted at the second chip's page, so its register writes are seen as what its two
+// ports received, or as the calls of the bank-0 routines that only return
+// (DriverTest::opn_registers); the FM chip must see none.
 #include "driver_support.h"
 
 namespace {
@@ -13,8 +14,7 @@ class SecondChipTest : public DriverTest {
         plant_voice_data(rom);
         reset_to_idle();
         soundboard_run_until(&board, board.cycles_run + 1000);
-        fm_log.clear();
-        opn_calls.clear();
+        clear_chip_logs();
     }
     uint8_t& track(uint16_t field, int t) { return ram(uint16_t(field + t)); }
     // Runs the command at `entry` for track t with its operands at $6400 (Y = 0).
@@ -25,8 +25,7 @@ class SecondChipTest : public DriverTest {
         zp(snd_current_track) = uint8_t(t);
         board.cpu.x = uint8_t(t);
         board.cpu.y = 0;
-        fm_log.clear();
-        opn_calls.clear();
+        clear_chip_logs();
         call(entry);
     }
     // The record group k whose operator offset is `offset` (the loaders' table U).
@@ -115,8 +114,7 @@ TEST_F(SecondChipTest, LibraryEntryForTheSecondChipLoadsAndReportsTheLookup) {
             zp(uint8_t(snd_lib_copy_ptrs + 2 * i + 1)) = uint8_t(ptrs[i] >> 8);
         }
         ram(opn_key_mask + 1) = 0xEE;
-        fm_log.clear();
-        opn_calls.clear();
+        clear_chip_logs();
         board.cpu.a = instrument;
         uint8_t s = board.cpu.s;
         call(0x4200);

@@ -426,12 +426,16 @@ TEST_F(VoiceTest, ChannelCommands) {
         EXPECT_EQ(ram(fm_connect + 2), result);
         EXPECT_EQ(fm_registers(), (std::vector<FmRegister>{{0x22, uint8_t(result), 0}}));
     }
-    ram(fm_connect + 1) = 0xC5;
-    sequence(9, {cmd_pan, 1, 0x01});
-    fm_log.clear();
-    step_track(9);
-    EXPECT_TRUE(fm_registers().empty());
-    EXPECT_EQ(ram(fm_connect + 1), 0xC5);
+    // Tracks 8 and on are not FM tracks: the pan writes nothing and keeps every copy.
+    for (int t : {8, 9}) {
+        SCOPED_TRACE(t);
+        for (int k = 0; k < 16; ++k) ram(uint16_t(fm_connect + k)) = 0xC5;
+        sequence(t, {cmd_pan, 1, 0x01});
+        fm_log.clear();
+        step_track(t);
+        EXPECT_TRUE(fm_registers().empty());
+        for (int k = 0; k < 16; ++k) EXPECT_EQ(ram(uint16_t(fm_connect + k)), 0xC5) << k;
+    }
 }
 
 TEST_F(VoiceTest, TrackParameterCommands) {

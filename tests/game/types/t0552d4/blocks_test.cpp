@@ -198,16 +198,19 @@ TEST(LargestStructureBlocks, KillCountStartsAtOneAfterEachBuild) {
 }
 
 // The formation's end: after its countdown it waits for the mask; once it is 0 (on that same
-// call when already 0) sound 0x3B, the signal 0xFFFF and the state 0x240.
+// call when already 0) sound 0x3B, the signal 0xFFFF and the state 0x240. The mask is the byte
+// +0x44 alone: the byte after it, left as a slot's last occupant wrote it, is not tested.
 TEST(LargestStructureBlocks, FormationEndSignalsOnceEveryMemberIsGone) {
     struct Case {
         uint16_t countdown;
         uint8_t mask;
         int calls_to_signal; // with the mask cleared after 3 calls when it is not 0
+        uint8_t byte_45;
     };
-    const Case cases[] = {{0, 0, 1}, {2, 0, 3}, {0, 0x22, 4}};
+    const Case cases[] = {{0, 0, 1, 0}, {2, 0, 3, 0}, {0, 0x22, 4, 0}, {0, 0, 1, 0xA5},
+                          {0, 0x22, 4, 0xA5}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.countdown * 0x100 + c.mask);
+        SCOPED_TRACE(c.countdown * 0x10000 + c.mask * 0x100 + c.byte_45);
         StructureRom rom;
         rom.at(0x2C0, 0x055A0E);
         FamilyTest t(rom);
@@ -215,6 +218,7 @@ TEST(LargestStructureBlocks, FormationEndSignalsOnceEveryMemberIsGone) {
         t.h.ram.w16(builder + slot::countdown, c.countdown);
         t.h.ram.w16(builder + slot::sprite_code, 0x0E08);
         t.h.ram.w8(builder + 0x44, c.mask);
+        t.h.ram.w8(builder + 0x45, c.byte_45);
         int calls = 0;
         while (calls < 10 && t.h.ram.r16(builder + slot::state) == 0x2C0) {
             if (calls == 3) t.h.ram.w8(builder + 0x44, 0);

@@ -99,16 +99,33 @@ TEST(Carrier05D94C, TurnStepsOnePerCallThenRunsOn) {
 // Each of the four turns on an empty turn table (every entry 0, so one step covers the whole
 // difference): the first call brings the heading onto its main direction, the next finds it
 // there and sets the run state of that direction; the turret is kept alive on every call.
+//
+// The cycles, with the animation timer +0x4E running (5) and the hit count +0x4C held (2): the
+// state jump 50 (move.w $20(a0),d0 12, lea table,a1 12, movea.l (a1,d0.w),a1 18, jmp (a1) 8);
+// animate_carrier 322 (bsr.w 18, move.b $25(a0),d0 12, addi.b 8, andi.w 8, lsr.w #3 12,
+// lea 12, movea.l (a1,d0.w) 18, lea list 12, moveq #3,d1 4, jsr 20, animate_object 182, rts 16;
+// animate_object: moveq 4, subq.b #1,$4E(a0) 16 and bcc.s taken 10, bsr.w 18 to tst.w $22(a0)
+// 12, beq.s taken 10, rts 16, bsr.w 18 to subq.b 16, bcc.s taken 10, clr.w $22(a0) 16, rts 16,
+// move.b d0,d1 4, rts 16); move.b $25(a0),d0 12; the target into d1: moveq 4 for 0x00 and
+// 0x40, move.l #T,d1 12 for 0x80 and 0xC0; jsr 20 to turn_toward_dir16 150 (move.b 4, lea 12,
+// addi.b 8, andi.l 14, adda.w 8, addi.b 8, andi.l 14, lsr.w #4 14, move.b d1,d2 4, moveq 4,
+// move.b (a1,d1.w),d4 14, bne.s falling through 8, sub.b 4, moveq 4, move.b 4, bra.s 10,
+// rts 16); add.b d0,$25(a0) 16; beq.s falling through 8, or taken 10 and move.w #N,$20(a0) 16;
+// carrier_hit_check 108 (bsr.w 18, movea.l $40(a0),a1 16, move.w #3,$30(a1) 16,
+// move.b #$12,$14(a0) 16, subq.b #1,$4C(a0) 16, bcc.s taken 10, rts 16); rts 16.
 TEST(Carrier05D94C, EachTurnReachesItsDirectionThenRunsThatWay) {
+    const uint64_t quick_target = 50 + 322 + 12 + 4 + 20 + 150 + 16 + 8 + 108 + 16;
+    const uint64_t long_target = quick_target - 4 + 12, aligned = 10 + 16 - 8;
     struct Case {
         uint16_t state;
         uint32_t routine;
         uint8_t target;
         uint16_t run_state;
-    } cases[] = {{0x20, 0x05DDA4, 0x00, 0x10},
-                 {0x24, 0x05DDD0, 0x40, 0x14},
-                 {0x28, 0x05DDFC, 0x80, 0x18},
-                 {0x2C, 0x05DE28, 0xC0, 0x1C}};
+        uint64_t step_cycles, aligned_cycles;
+    } cases[] = {{0x20, 0x05DDA4, 0x00, 0x10, quick_target, quick_target + aligned},
+                 {0x24, 0x05DDD0, 0x40, 0x14, quick_target, quick_target + aligned},
+                 {0x28, 0x05DDFC, 0x80, 0x18, long_target, long_target + aligned},
+                 {0x2C, 0x05DE28, 0xC0, 0x1C, long_target, long_target + aligned}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << std::hex << c.routine);
         FamilyRom rom = carrier_rom({{c.state, c.routine}});
@@ -116,12 +133,18 @@ TEST(Carrier05D94C, EachTurnReachesItsDirectionThenRunsThatWay) {
         put_pair_object(carrier, c.state, uint8_t(c.target + 0x30));
         put_pair_object(turret, 0x40);
         link_pair();
+        t.h.ram.w8(carrier + 0x4E, 5);
+        t.h.ram.w8(carrier + 0x4C, 2);
+        t.h.mark();
         update(carrier);
+        EXPECT_EQ(t.h.cycles(), c.step_cycles);
         EXPECT_EQ(t.h.ram.r8(carrier + slot::heading), c.target);
         EXPECT_EQ(t.h.ram.r16(carrier + slot::state), c.state);
         EXPECT_EQ(t.h.ram.r16(turret + 0x30), 3);
         t.h.ram.w16(turret + 0x30, 0);
+        t.h.mark();
         update(carrier);
+        EXPECT_EQ(t.h.cycles(), c.aligned_cycles);
         EXPECT_EQ(t.h.ram.r8(carrier + slot::heading), c.target);
         EXPECT_EQ(t.h.ram.r16(carrier + slot::state), c.run_state);
         EXPECT_EQ(t.h.ram.r16(turret + 0x30), 3);

@@ -94,6 +94,24 @@ TEST(CutsceneTarget, SpriteRunSignalsAt3063) {
     EXPECT_EQ(word(flow::cutscene_y), 0) << "only the low word";
 }
 
+// The step that ends on 3062 runs on; the ones that end on 3063 and 3064 signal.
+TEST(CutsceneTarget, SpriteRunLimitIs3063Itself) {
+    struct Case {
+        uint16_t code_after;
+        bool signals;
+    } cases[] = {{3062, false}, {3063, true}, {3064, true}};
+    for (const Case& c : cases) {
+        FamilyRom rom = trigger_rom();
+        FamilyTest t(rom);
+        put_object(object, 8);
+        t.h.ram.w16(object + slot::sprite_code, uint16_t(c.code_after - 8));
+        run_target(1);
+        EXPECT_EQ(word(object + slot::sprite_code), c.code_after);
+        EXPECT_EQ(word(object + slot::state), c.signals ? counting : 8) << c.code_after;
+        EXPECT_EQ(word(signal), c.signals ? 0xFFFF : 0) << c.code_after;
+    }
+}
+
 // After a finished event, only hitters of class exactly 1 whose player has no weapon kind
 // count; the ninth such update spawns the child, a full pool lets the count go on.
 TEST(CutsceneTarget, CountsQualifyingHitsAfterAFinishedEvent) {
