@@ -149,6 +149,7 @@ TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
         {{deep}, false, expected_deep},
         {{"--inputs", dir + "/none.inp"}, true,
          "vorlane: cannot read " + dir + "/none.inp: No such file or directory\n"},
+        {{"--inputs", ""}, true, "vorlane: cannot read \"\": the path is empty\n"},
         {{"--shot", "2", dir + "/no/such/folder/s.bmp"}, true,
          "vorlane: cannot write " + dir + "/no/such/folder/s.bmp: No such file or directory\n"},
         {{"--shot", "2", dir + "/folder.bmp"}, true,
@@ -170,8 +171,9 @@ TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
     }
 }
 
-// A ROM path on the command line that names nothing is said so, and the set is found in the
-// next place of the search (here the settings' ROM folder); a path that is there says nothing.
+// A ROM path on the command line that names nothing, or is empty, is said so, and the set is
+// found in the next place of the search (here the settings' ROM folder); a path that is there
+// says nothing.
 TEST_F(Program, AMissingRomPathIsNamedAndTheSearchGoesOn) {
     write_text(dir + "/x.ini", "[files]\nrom = " + roms + "\n");
     std::string long_name = dir + "/" + std::string(300, 'n') + ".zip";
@@ -185,6 +187,8 @@ TEST_F(Program, AMissingRomPathIsNamedAndTheSearchGoesOn) {
                                "/nowhere (the ROM set is searched for elsewhere)\n"},
         {long_name, "vorlane: cannot look at " + long_name +
                         ": File name too long (the ROM set is searched for elsewhere)\n"},
+        {"", "vorlane: cannot look at \"\": the path is empty (the ROM set is searched for "
+             "elsewhere)\n"},
         {roms, ""},
         {dir, ""}, // there, though it holds no set
     };
