@@ -259,6 +259,13 @@ int start_up(int argc, char** argv) {
             fprintf(stderr, "vorlane: the archive %s holds %s packed by %s, which this program "
                             "cannot unpack\n", u.archive, u.member, method ? method : number);
         }
+        // And a member stored with a packed size other than its size: it is named as damaged.
+        for (int row = 0; row < rom_image_count; ++row) {
+            const RomDamagedMember& d = h.rom_set.damaged_members[row];
+            if (h.rom_set.found[row] || !d.member[0]) continue;
+            fprintf(stderr, "vorlane: the archive %s is damaged: its member %s is stored with a "
+                            "packed size other than its size\n", d.archive, d.member);
+        }
         if (h.rom_set.unsearched_folder[0])
             fprintf(stderr, "vorlane: the paths in %s are too long to search (at most 1023 "
                             "characters)\n", h.rom_set.unsearched_folder);
