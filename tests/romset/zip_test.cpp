@@ -511,6 +511,40 @@ TEST_F(ZipTest, DeflatedMemberOverOneMegabyteIsRefused) {
     EXPECT_EQ(read_archive(zip_archive({m})), 0);
 }
 
+// A deflated member may declare 1 MB, the inflate buffer, and no more. One that declares exactly
+// that is inflated and judged by its content: whole, it is read; with other content under the
+// image's CRC-32 it is refused by its CRC, which names the archive as damaged. One that declares
+// a byte more is refused by its size (no image is larger), which names nothing.
+TEST_F(ZipTest, AMemberDeclaringTheCapIsJudgedByItsContent) {
+    const uint64_t cap = 0x100000;
+    ASSERT_EQ(rom_image_table[11].size, cap);
+    ZipMember wrong = member(11, 8);
+    wrong.data[0x80000] ^= 0x40;
+    wrong.crc = rom_image_table[11].crc32;
+    ZipMember over = member(11, 8);
+    over.data.push_back(0);
+    over.crc = rom_image_table[11].crc32;
+    struct Case {
+        const char* what;
+        ZipMember m;
+        int stored;
+        bool damaged; // the archive is named as damaged
+    };
+    const Case cases[] = {
+        {"exactly the cap, whole", member(11, 8), 1, false},
+        {"exactly the cap, other content", wrong, 0, true},
+        {"a byte over the cap", over, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rom_set_free(set);
+        ASSERT_EQ(rom_set_alloc(set), 0);
+        EXPECT_EQ(read_archive(zip_archive({c.m}), "cap.zip"), c.stored);
+        EXPECT_EQ(set.found[11], c.stored);
+        EXPECT_STREQ(set.damaged_archives[0], c.damaged ? (tmp / "cap.zip").c_str() : "");
+    }
+}
+
 // Writes `archive` as a sparse file of exactly `total` bytes: the members at the start, the
 // directory and end record at the end.
 std::string write_padded_archive(const std::string& path, const Bytes& archive, uint64_t total) {
