@@ -44,11 +44,14 @@ void read_top_score_file(HostState& h) {
 }
 
 // The ROM search in its order; true when the set is complete. A path given on the command line
-// that names nothing is said so: the set is then looked for in the other places.
+// that is empty or names nothing is said so: the set is then looked for in the other places.
 bool search_rom_set(HostState& h) {
     struct stat there;
     const char* given = h.options.rom_path_argument;
-    if (given && *given && stat(given, &there) != 0) {
+    if (given && !*given) {
+        fprintf(stderr, "vorlane: cannot look at \"\": the path is empty (the ROM set is "
+                        "searched for elsewhere)\n");
+    } else if (given && stat(given, &there) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             fprintf(stderr, "vorlane: no file or folder at %s (the ROM set is searched for "
                             "elsewhere)\n", given);
@@ -256,6 +259,13 @@ int start_up(int argc, char** argv) {
             fprintf(stderr, "vorlane: the archive %s holds %s packed by %s, which this program "
                             "cannot unpack\n", u.archive, u.member, method ? method : number);
         }
+        // And a member stored with a packed size other than its size: it is named as damaged.
+        for (int row = 0; row < rom_image_count; ++row) {
+            const RomDamagedMember& d = h.rom_set.damaged_members[row];
+            if (h.rom_set.found[row] || !d.member[0]) continue;
+            fprintf(stderr, "vorlane: the archive %s is damaged: its member %s is stored with a "
+                            "packed size other than its size\n", d.archive, d.member);
+        }
         if (h.rom_set.unsearched_folder[0])
             fprintf(stderr, "vorlane: the paths in %s are too long to search (at most 1023 "
                             "characters)\n", h.rom_set.unsearched_folder);
@@ -306,6 +316,10 @@ int start_up(int argc, char** argv) {
     set_fatal_stop_cleanup(finish_before_fatal_stop);
 
     if (h.options.inputs_path) {
+        if (!*h.options.inputs_path) {
+            fprintf(stderr, "vorlane: cannot read \"\": the path is empty\n");
+            return abandon_start_up();
+        }
         errno = 0;
         if (const char* error = replay_read(h.options.inputs_path)) {
             int reason = errno;

@@ -18,7 +18,8 @@ int rom_set_search_reporting(RomSet& set, const char* path,
 // The zip reader of rom_set_read_zip over an archive already in memory (the archive steps after
 // reading the file). Returns the number of images stored; `damaged` (when given) is set when
 // the archive is cut short or corrupt (see RomSet::damaged_archives) and left alone otherwise.
-// A member of a missing image packed by another method is noted in RomSet::unpackable with
+// A member of a missing image packed by another method is noted in RomSet::unpackable, one
+// stored with a packed size other than its size in RomSet::damaged_members, with
 // `archive_path` (empty when null) as its archive.
 int rom_set_read_zip_memory(RomSet& set, const uint8_t* file, uint64_t size,
                             bool* damaged = nullptr, const char* archive_path = nullptr);

@@ -49,6 +49,13 @@ struct RomUnpackable {
     uint16_t method; // the zip compression method
 };
 
+// An archive member holding an image whose directory entry cannot be right: stored (so the
+// directory says), with a packed size other than its size.
+struct RomDamagedMember {
+    char archive[1024];
+    char member[256];
+};
+
 // One instance, owned by the host start-up. Zero it (or rom_set_free it) before first use.
 struct RomSet {
     uint8_t* program;               // 0x100000 bytes, rows 0-5
@@ -80,6 +87,11 @@ struct RomSet {
     // to 255 characters, control characters as '?'), the method; an empty name when none was.
     // The host names those of the rows still missing beside the list of missing images.
     RomUnpackable unpackable[rom_image_count];
+    // By row, the first archive member found holding the row's image stored with a packed size
+    // other than its size (also a deflated member the central directory calls stored): the
+    // archive and the member's name, as in `unpackable`; an empty name when none was. The host
+    // names those of the rows still missing as damaged beside the list of missing images.
+    RomDamagedMember damaged_members[rom_image_count];
 };
 
 // Zeroes the record and allocates the ten zero-filled buffers. 0 on success; on any failure

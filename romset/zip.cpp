@@ -35,22 +35,37 @@ int candidate_row(const RomSet& set, uint32_t crc, uint64_t size) {
     return -1;
 }
 
+// Copies the name of the member of central header `h`, read no further than `end` (the file's
+// end), and `archive_path` into a member's record (control characters as '?', cut to fit).
+void copy_member(char (&member)[256], char (&archive)[1024], const uint8_t* h,
+                 const uint8_t* end, const char* archive_path) {
+    const uint8_t* name = h + central_header_size;
+    uint64_t length = le16(h + 28);
+    if (uint64_t(end - name) < length) length = uint64_t(end - name);
+    if (length > sizeof member - 1) length = sizeof member - 1;
+    for (uint64_t i = 0; i < length; ++i)
+        member[i] = name[i] < 0x20 || name[i] == 0x7F ? '?' : char(name[i]);
+    member[length] = 0;
+    if (!member[0]) snprintf(member, sizeof member, "a member without a name");
+    snprintf(archive, sizeof archive, "%s", archive_path ? archive_path : "");
+}
+
 // Notes the member of central header `h` as holding row `row` packed by `method`, unless the
-// row has a member noted already. Its name is read no further than `end`, the file's end.
+// row has a member noted already.
 void note_unpackable(RomSet& set, int row, const uint8_t* h, const uint8_t* end,
                      uint32_t method, const char* archive_path) {
     RomUnpackable& u = set.unpackable[row];
     if (u.member[0]) return;
-    const uint8_t* name = h + central_header_size;
-    uint64_t length = le16(h + 28);
-    if (uint64_t(end - name) < length) length = uint64_t(end - name);
-    if (length > sizeof u.member - 1) length = sizeof u.member - 1;
-    for (uint64_t i = 0; i < length; ++i)
-        u.member[i] = name[i] < 0x20 || name[i] == 0x7F ? '?' : char(name[i]);
-    u.member[length] = 0;
-    if (!u.member[0]) snprintf(u.member, sizeof u.member, "a member without a name");
-    snprintf(u.archive, sizeof u.archive, "%s", archive_path ? archive_path : "");
+    copy_member(u.member, u.archive, h, end, archive_path);
     u.method = uint16_t(method);
+}
+
+// Notes the member of central header `h` as holding row `row` damaged, unless the row has a
+// damaged member noted already.
+void note_damaged_member(RomSet& set, int row, const uint8_t* h, const uint8_t* end,
+                         const char* archive_path) {
+    RomDamagedMember& d = set.damaged_members[row];
+    if (!d.member[0]) copy_member(d.member, d.archive, h, end, archive_path);
 }
 
 } // namespace
@@ -160,7 +175,12 @@ int rom_set_read_zip_memory(RomSet& set, const uint8_t* file, uint64_t size, boo
         }
         const uint8_t* candidate = nullptr;
         if (method == 0) {
-            if (compressed != uncompressed) continue;
+            // Stored data whose packed size is not their size were never stored so: the entry
+            // is damaged (or a deflated member the directory calls stored).
+            if (compressed != uncompressed) {
+                note_damaged_member(set, row, h, file + size, archive_path);
+                continue;
+            }
             candidate = file + data;
         } else if (method == 8) {
             if (uncompressed > member_limit) continue;

@@ -138,6 +138,22 @@ TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
         rom_image_table[1].member + " packed by method 3, which this program cannot unpack\n" +
         "vorlane: missing ROM files: " + rom_image_table[0].member + ", " +
         rom_image_table[1].member + "\n";
+    // Program images whose members are stored with a packed size other than their size (the
+    // second one deflated, called stored): each member is named as damaged.
+    std::string sizes_set = dir + "/sizes";
+    ASSERT_EQ(write_host_test_set(sizes_set), "");
+    program_members[0].method = program_members[1].method = 0;
+    program_members[0].compressed_size = uint32_t(images[0].size() - 1);
+    program_members[1].payload = deflate_fixed(images[1].data(), images[1].size());
+    ASSERT_EQ(write_file(sizes_set + "/vorlane.zip", zip_archive(program_members)), "");
+    std::string damaged = "vorlane: the archive " + sizes_set + "/vorlane.zip is damaged: its "
+                          "member ";
+    std::string expected_sizes =
+        damaged + "packed/first.bin is stored with a packed size other than its size\n" +
+        damaged + rom_image_table[1].member +
+        " is stored with a packed size other than its size\n" +
+        "vorlane: missing ROM files: " + rom_image_table[0].member + ", " +
+        rom_image_table[1].member + "\n";
     struct Case {
         std::vector<std::string> args;
         bool with_roms;
@@ -146,9 +162,11 @@ TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
         {{missing_set}, false, expected_missing},
         {{cut_set}, false, expected_cut},
         {{packed_set}, false, expected_packed},
+        {{sizes_set}, false, expected_sizes},
         {{deep}, false, expected_deep},
         {{"--inputs", dir + "/none.inp"}, true,
          "vorlane: cannot read " + dir + "/none.inp: No such file or directory\n"},
+        {{"--inputs", ""}, true, "vorlane: cannot read \"\": the path is empty\n"},
         {{"--shot", "2", dir + "/no/such/folder/s.bmp"}, true,
          "vorlane: cannot write " + dir + "/no/such/folder/s.bmp: No such file or directory\n"},
         {{"--shot", "2", dir + "/folder.bmp"}, true,
@@ -170,8 +188,9 @@ TEST_F(Program, StartUpFailuresPrintTheirMessageAndExitWithOne) {
     }
 }
 
-// A ROM path on the command line that names nothing is said so, and the set is found in the
-// next place of the search (here the settings' ROM folder); a path that is there says nothing.
+// A ROM path on the command line that names nothing, or is empty, is said so, and the set is
+// found in the next place of the search (here the settings' ROM folder); a path that is there
+// says nothing.
 TEST_F(Program, AMissingRomPathIsNamedAndTheSearchGoesOn) {
     write_text(dir + "/x.ini", "[files]\nrom = " + roms + "\n");
     std::string long_name = dir + "/" + std::string(300, 'n') + ".zip";
@@ -185,6 +204,8 @@ TEST_F(Program, AMissingRomPathIsNamedAndTheSearchGoesOn) {
                                "/nowhere (the ROM set is searched for elsewhere)\n"},
         {long_name, "vorlane: cannot look at " + long_name +
                         ": File name too long (the ROM set is searched for elsewhere)\n"},
+        {"", "vorlane: cannot look at \"\": the path is empty (the ROM set is searched for "
+             "elsewhere)\n"},
         {roms, ""},
         {dir, ""}, // there, though it holds no set
     };

@@ -5,9 +5,15 @@
 
 #include <SDL.h>
 #include <csignal>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "game/host_interface.h"
 #include "host/host.h"
@@ -15,6 +21,7 @@
 #include "media/recorder.h"
 #include "tests/host/program_game.h"
 #include "tests/host/recording_support.h"
+#include "tests/support/bounded_child.h"
 #include "tests/support/required_tools.h"
 
 TEST_F(Program, ARecordingThatCannotEndAtItsPathIsRefusedBeforeTheFirstFrame) {
@@ -335,6 +342,187 @@ TEST(RecordingFrames, OnlyThePacedLoopsTimeIsDue) {
     }
     host.recorded_frames = host.recording_ran_ms = host.last_recorded_ms = 0;
     host.options.hidden = false;
+}
+
+namespace {
+
+int64_t monotonic_ns() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Whether the process whose /proc stat file is `stat_path` stands stopped (its state, after the
+// name's ')', is 'T'). Only calls a child forked from a process with threads may make.
+bool stands_stopped(const char* stat_path) {
+    char text[256];
+    int fd = open(stat_path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return false;
+    text[n] = 0;
+    const char* end = strrchr(text, ')');
+    return end && end[1] == ' ' && end[2] == 'T';
+}
+
+// Stops this process with `stop` (SIGSTOP or SIGTSTP) from a child of its own, which continues
+// it (SIGCONT) once it has stood stopped for `ms`, counted from when the child sees it stopped.
+// Gives how long it stood stopped at least, in whole ms, once it goes on, or -1 when it could
+// not be stopped (the child gives up after a minute's looks: no verdict is timed). The child is
+// left in `stopper` for the case to wait for.
+int64_t stand_stopped(int stop, int64_t ms, pid_t& stopper) {
+    int link[2];
+    if (pipe2(link, O_CLOEXEC) != 0) return -1;
+    pid_t parent = getpid();
+    char stat_path[64];
+    snprintf(stat_path, sizeof stat_path, "/proc/%d/stat", int(parent));
+    fflush(stdout);
+    fflush(stderr);
+    stopper = fork();
+    if (stopper == 0) {
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(125);
+        int64_t stood = -1;
+        const timespec look = {0, 1000000};
+        if (kill(parent, stop) == 0) {
+            int looks = 0;
+            while (!stands_stopped(stat_path) && ++looks < 60000) nanosleep(&look, nullptr);
+            if (looks < 60000) {
+                int64_t from = monotonic_ns();
+                timespec rest = {time_t(ms / 1000), long(ms % 1000) * 1000000};
+                while (nanosleep(&rest, &rest) != 0) {
+                }
+                stood = (monotonic_ns() - from) / 1000000;
+            }
+        }
+        kill(parent, SIGCONT);
+        ssize_t written = write(link[1], &stood, sizeof stood);
+        _exit(written == ssize_t(sizeof stood) ? 0 : 1);
+    }
+    close(link[1]);
+    int64_t stood = -1;
+    if (stopper > 0) {
+        ssize_t got;
+        while ((got = read(link[0], &stood, sizeof stood)) < 0 && errno == EINTR) {
+        }
+        if (got != ssize_t(sizeof stood)) stood = -1;
+    }
+    close(link[0]);
+    return stood;
+}
+
+// While it lives, this process's group is not orphaned, however the process was started: a
+// grandchild joins the group from a group of its own that its parent made, in the same session.
+// The system discards a SIGTSTP sent to a process of an orphaned group, and stops one of any
+// other group. Both processes end with the object.
+class GroupNotOrphaned {
+public:
+    GroupNotOrphaned() {
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0) return;
+        pid_t group = getpgrp(), parent = getpid();
+        fflush(stdout);
+        fflush(stderr);
+        keeper = fork();
+        if (keeper == 0) {
+            if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(125);
+            if (setpgid(0, 0) != 0) _exit(1);
+            pid_t self = getpid();
+            if (fork() == 0) {
+                if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != self) _exit(125);
+                if (setpgid(0, group) != 0 || write(ready[1], "r", 1) != 1) _exit(1);
+                for (;;) pause();
+            }
+            close(ready[1]);
+            for (;;) pause();
+        }
+        close(ready[1]);
+        char c;
+        joined = keeper > 0 && read(ready[0], &c, 1) == 1;
+        close(ready[0]);
+    }
+    ~GroupNotOrphaned() {
+        if (keeper <= 0) return;
+        kill(keeper, SIGKILL); // its child goes with it
+        waitpid(keeper, nullptr, 0);
+    }
+    GroupNotOrphaned(const GroupNotOrphaned&) = delete;
+    GroupNotOrphaned& operator=(const GroupNotOrphaned&) = delete;
+    bool ready() const { return joined; }
+
+private:
+    pid_t keeper = -1;
+    bool joined = false;
+};
+
+} // namespace
+
+// The time a recorded run stood stopped (SIGSTOP, or SIGTSTP as a terminal's Ctrl-Z sends it,
+// then SIGCONT) is due no frames: the interval from the recorded frame before the stop to the
+// one after is left out of the time the recording ran, which is shorter than the span of its
+// frames by the time the process stood stopped at least. A run that is not stopped counts its
+// whole span. The stop comes from a child of the test's while frame 3 runs, and lasts 300 ms
+// from when the child sees the process stopped; the continue is counted by what the program
+// set up itself (the signal's handling is at its default before the run).
+TEST_F(Program, TheTimeARecordedRunStoodStoppedIsDueNoFrames) {
+    struct Case {
+        const char* what;
+        int stop; // 0: the run is not stopped
+    };
+    const Case cases[] = {
+        {"not stopped", 0},
+        {"stopped by SIGSTOP", SIGSTOP},
+        {"stopped by SIGTSTP", SIGTSTP},
+    };
+    GroupNotOrphaned group;
+    ASSERT_TRUE(group.ready());
+    struct sigaction continue_before, stop_before, default_action = {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    ASSERT_EQ(sigaction(SIGCONT, &default_action, &continue_before), 0);
+    ASSERT_EQ(sigaction(SIGTSTP, &default_action, &stop_before), 0);
+    static const Case* now;
+    static pid_t stopper;
+    static int64_t stood_ms;
+    static uint64_t first_ms, last_ms, ran_ms;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        now = &c;
+        game = TestGame{};
+        stopper = -1;
+        stood_ms = -1;
+        first_ms = last_ms = ran_ms = 0;
+        std::string path = dir + "/take.avi";
+        std::filesystem::remove(path);
+        write_text(dir + "/x.ini", "[game]\ncheck_updates = off\n[video]\npanels = off\n");
+        sigaction(SIGCONT, &default_action, nullptr);
+        game.script = [](uint32_t frame) {
+            if (host.recorded_frames == 1 && !first_ms) first_ms = host.last_recorded_ms;
+            if (frame == 3 && now->stop) stood_ms = stand_stopped(now->stop, 300, stopper);
+            last_ms = host.last_recorded_ms;
+            ran_ms = host.recording_ran_ms;
+        };
+        std::string err;
+        EXPECT_EQ(run_shown({"--frames", "8", "--record", path}, err), 0);
+        EXPECT_EQ(err, "");
+        if (stopper > 0) {
+            EXPECT_EQ(wait_bounded_child(stopper), 0);
+        }
+        ASSERT_GT(first_ms, 0u);
+        ASSERT_GE(last_ms, first_ms);
+        uint64_t span = last_ms - first_ms;
+        EXPECT_LE(ran_ms, span);
+        if (!c.stop) {
+            EXPECT_EQ(ran_ms, span);
+        } else {
+            ASSERT_GE(stood_ms, 300) << "the process was never seen stopped";
+            // Whole ms of two clocks: the left-out interval may read a ms or two short.
+            EXPECT_GE(int64_t(span - ran_ms), stood_ms - 2) << ran_ms << " of " << span;
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    }
+    sigaction(SIGCONT, &continue_before, nullptr);
+    sigaction(SIGTSTP, &stop_before, nullptr);
 }
 
 namespace {

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -525,4 +527,33 @@ TEST(BoundedChild, AStepThatNeverEndsMeetsTheBackstop) {
                                 1),
                             "did not end within 1 s");
     EXPECT_EQ(backstop_code, child_did_not_end);
+}
+
+// The program's own path is given whole or not at all: a buffer it fills to the last byte, with
+// no room for the end of the text, or one it would overrun, gets an empty text and false, and
+// nothing past its end is written; a buffer one byte longer than the path gets it whole.
+TEST(ProgramOwnPath, IsGivenWholeOrNotAtAll) {
+    std::error_code error;
+    const std::string own = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    ASSERT_FALSE(error) << error.message();
+    ASSERT_GT(own.size(), 2u);
+    struct Case {
+        const char* what;
+        size_t size;
+        bool given;
+    };
+    const Case cases[] = {
+        {"one byte longer than the path", own.size() + 1, true},
+        {"as long as the path", own.size(), false},
+        {"a byte shorter than the path", own.size() - 1, false},
+        {"one byte", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<char> buffer(c.size + 1, '#'); // the last byte lies past the buffer given
+        EXPECT_EQ(program_own_path(buffer.data(), c.size), c.given);
+        EXPECT_EQ(std::string(buffer.data(), strnlen(buffer.data(), buffer.size())),
+                  c.given ? own : "");
+        EXPECT_EQ(buffer[c.size], '#');
+    }
 }

@@ -418,6 +418,63 @@ TEST_F(ZipTest, AMemberPackedByAnotherMethodIsKeptWithItsMethod) {
     EXPECT_EQ(set.unpackable[21].method, 12);
 }
 
+// A missing image's member whose directory entry cannot be right is kept as damaged with its
+// archive and its own name, for the host to name: one stored with a packed size other than its
+// size, and one deflated that the directory calls stored (the local header says deflated). A
+// whole member, stored or deflated, and one of an image nobody misses are kept as nothing. The
+// first damaged member of a row stays.
+TEST_F(ZipTest, AStoredMemberWhoseSizesDisagreeIsKeptAsDamagedByName) {
+    const std::string name = "inner/prom\x01.bin";
+    ZipMember short_one = member(21, 0, name);
+    short_one.compressed_size = 0x3FF;
+    ZipMember long_one = member(21, 0, name);
+    long_one.compressed_size = 0x401;
+    // Deflated, with the central directory's method (+10 of its header) made 0.
+    Bytes called_stored = zip_archive({member(21, 8, name)});
+    size_t central = called_stored.size() - 22 - 46 - name.size();
+    called_stored[central + 10] = 0;
+    ZipMember nobodys = member(21, 0, name);
+    nobodys.compressed_size = 0x3FF;
+    nobodys.crc = 0x12345678; // no row has this CRC-32
+    struct Case {
+        const char* what;
+        Bytes archive;
+        int stored;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"stored, its packed size one byte short", zip_archive({short_one}), 0, true},
+        {"stored, its packed size one byte over", zip_archive({long_one}), 0, true},
+        {"deflated, called stored by the directory", called_stored, 0, true},
+        {"stored whole", zip_archive({member(21, 0, name)}), 1, false},
+        {"deflated whole", zip_archive({member(21, 8, name)}), 1, false},
+        {"of no missing image", zip_archive({nobodys}), 0, false},
+    };
+    std::string archive = tmp / "sizes.zip";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rom_set_free(set);
+        ASSERT_EQ(rom_set_alloc(set), 0);
+        EXPECT_EQ(read_archive(c.archive, "sizes.zip"), c.stored);
+        EXPECT_EQ(set.found[21], c.stored);
+        const RomDamagedMember& d = set.damaged_members[21];
+        EXPECT_STREQ(d.member, c.damaged ? "inner/prom?.bin" : "");
+        EXPECT_STREQ(d.archive, c.damaged ? archive.c_str() : "");
+        for (int row = 0; row < 21; ++row)
+            EXPECT_STREQ(set.damaged_members[row].member, "") << row;
+        EXPECT_STREQ(set.unpackable[21].member, "");
+    }
+    // A second archive with the row's member damaged so too leaves the first one kept.
+    rom_set_free(set);
+    ASSERT_EQ(rom_set_alloc(set), 0);
+    ZipMember first = member(21, 0, "first.bin"), second = member(21, 0, "second.bin");
+    first.compressed_size = second.compressed_size = 0x3FF;
+    read_archive(zip_archive({first}), "first.zip");
+    read_archive(zip_archive({second}), "second.zip");
+    EXPECT_STREQ(set.damaged_members[21].member, "first.bin");
+    EXPECT_STREQ(set.damaged_members[21].archive, (tmp / "first.zip").c_str());
+}
+
 TEST_F(ZipTest, CorruptDeflateStreamsAreRefused) {
     const Bytes& image = test_images()[21];
     std::vector<Bytes> streams;
@@ -452,6 +509,40 @@ TEST_F(ZipTest, DeflatedMemberOverOneMegabyteIsRefused) {
     ZipMember m = member(21, 8);
     m.uncompressed_size = 0x100001;
     EXPECT_EQ(read_archive(zip_archive({m})), 0);
+}
+
+// A deflated member may declare 1 MB, the inflate buffer, and no more. One that declares exactly
+// that is inflated and judged by its content: whole, it is read; with other content under the
+// image's CRC-32 it is refused by its CRC, which names the archive as damaged. One that declares
+// a byte more is refused by its size (no image is larger), which names nothing.
+TEST_F(ZipTest, AMemberDeclaringTheCapIsJudgedByItsContent) {
+    const uint64_t cap = 0x100000;
+    ASSERT_EQ(rom_image_table[11].size, cap);
+    ZipMember wrong = member(11, 8);
+    wrong.data[0x80000] ^= 0x40;
+    wrong.crc = rom_image_table[11].crc32;
+    ZipMember over = member(11, 8);
+    over.data.push_back(0);
+    over.crc = rom_image_table[11].crc32;
+    struct Case {
+        const char* what;
+        ZipMember m;
+        int stored;
+        bool damaged; // the archive is named as damaged
+    };
+    const Case cases[] = {
+        {"exactly the cap, whole", member(11, 8), 1, false},
+        {"exactly the cap, other content", wrong, 0, true},
+        {"a byte over the cap", over, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rom_set_free(set);
+        ASSERT_EQ(rom_set_alloc(set), 0);
+        EXPECT_EQ(read_archive(zip_archive({c.m}), "cap.zip"), c.stored);
+        EXPECT_EQ(set.found[11], c.stored);
+        EXPECT_STREQ(set.damaged_archives[0], c.damaged ? (tmp / "cap.zip").c_str() : "");
+    }
 }
 
 // Writes `archive` as a sparse file of exactly `total` bytes: the members at the start, the
