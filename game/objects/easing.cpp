@@ -62,6 +62,10 @@ bool pull_axis(Pull pull, uint32_t& d0, uint32_t& d1, uint32_t a0, uint32_t pos_
         rt::write32(a0 + pos_field, target);
         rt::write32(a0 + vel_field, 0);
         charge(28 + 24); // move.l $38(a0),8(a0); clr.l $28(a0)
+        // The snap falls through both branches to the halving and jumps over it with bra.s,
+        // on to the ease's draw key. The steer routines leave the same way, past the halving
+        // to their end, in the ease's form.
+        charge_bra(); // bra.s
     } else {
         uint32_t half = uint32_t(int32_t(vel) >> 1);
         x = vel < half;

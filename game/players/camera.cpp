@@ -192,7 +192,7 @@ void clamp_to_camera_view(uint32_t a0) {
         charge(16 + 8); // move.w camera_x,d0; addi.w #241,d0
         int16_t x = int16_t(read16(a0 + slot::x));
         charge(12); // cmp.w 8(a0),d0
-        if (!blt_s(x < int16_t(r))) {
+        if (!bgt_s(int16_t(r) > x)) {
             store_word(camera::scroll_hold_left, 0xFFFF);
             store_long(camera::scroll_request_left, 0);
             int32_t vx = int32_t(read32(a0 + slot::vel_x));
@@ -207,7 +207,7 @@ void clamp_to_camera_view(uint32_t a0) {
         charge(16 + 8); // move.w camera_x,d0; addi.w #15,d0
         x = int16_t(read16(a0 + slot::x));
         charge(12); // cmp.w 8(a0),d0
-        if (!bgt_s(x > int16_t(l))) {
+        if (!blt_s(int16_t(l) < x)) {
             store_word(camera::scroll_hold_right, 0xFFFF);
             store_long(camera::scroll_request_right, 0);
             int32_t vx = int32_t(read32(a0 + slot::vel_x));

@@ -93,6 +93,9 @@ void spawn_debris(M68kRegs& r);
 // The end of the wait for the released child: frame 544 and a return run to the side the
 // nearest player chooses.
 void start_return_run(M68kRegs& r);
+// The test of the state after the swoop: whether an active player stands low (y word 0x680 or
+// more), with the times of the tests it makes.
+bool player_low();
 
 } // namespace multipart_body
 

@@ -28,23 +28,23 @@ void keep_in_band(uint32_t a0) {
     if (!bcs_s(x < 580)) stand_at(580);
 }
 
-bool player_low() {
+} // namespace
+
+// Whether an active player stands low: its y word 0x680 or more. The test is laid out as the
+// other walks over the players (the cannon's: each active player's slot loaded with lea for the
+// compare); a low player's bcc.s jumps to the low arm, and with none the tests fall through to
+// the drop.
+bool multipart_body::player_low() {
     uint8_t mask = ram_read8(players::active_players_mask);
-    charge(16); // move.b abs,d0
-    bool low = false;
+    charge(16); // move.b active_players_mask,d0
     for (uint32_t n = 0; n < 3; ++n) {
         charge(10); // btst #n,d0
         if (beq_s((mask & (1u << n)) == 0)) continue;
-        charge(16); // cmpi.w #$680,$C(a1)
-        if (!bcs_s(ram_read16(player_slots + 0x60 * n + slot::y) < 0x680)) {
-            low = true;
-            break;
-        }
+        charge(12 + 16); // lea player_slot.l,a1; cmpi.w #$680,$C(a1)
+        if (bcc_s(ram_read16(player_slots + 0x60 * n + slot::y) >= 0x680)) return true;
     }
-    return low;
+    return false;
 }
-
-} // namespace
 
 uint32_t multipart_enemy_step_action(M68kRegs& r, uint32_t selector, uint32_t script) {
     uint32_t a0 = r.a[0];

@@ -74,20 +74,60 @@ void composite_boss_anim_advance(uint32_t a0) {
     cycle_charge_return();
 }
 
-// The animation clock: mode 0 loops, 4 holds at offset 6, 8 holds at offset 0.
+// The animation clock, a subroutine of the units' states with its mode in d0: 0 loops, 4 holds
+// at offset 6, 8 holds at offset 0. Each of its tests is a compare (tst for 0) with its branch,
+// as the other tests of the units' states are, and every path ends in an rts:
+//         subq.w #1,$34(a0); bcc.s out
+//         move.w $36(a0),d1; tst.w d0; beq.s step
+//         cmpi.w #4,d0; bne.s mode_8; cmpi.w #6,d1; beq.s hold
+// step:   bsr.w composite_boss_anim_advance
+// out:    rts
+// mode_8: cmpi.w #8,d0; bne.s out; tst.w d1; bne.s step
+// hold:   clr.w $34(a0); rts
+// True when the timer passed 0.
 bool composite_boss_step_timer(uint32_t a0, uint16_t mode) {
-    if (!count_wrapped(a0, step_timer)) return false;
-    uint16_t o = object_read16(a0, anim_offset);
-    charge(8 + 12); // cmpi.w #4,d0; move.w $36(a0),d1
-    bool hold = (mode == 4 && o == 6) || (mode == 8 && o == 0);
-    if (mode == 0 || ((mode == 4 || mode == 8) && !hold)) {
+    if (!count_wrapped(a0, step_timer)) {
+        cycle_charge_return();
+        return false;
+    }
+    auto step = [a0] {
         charge_bsr_w();
         composite_boss_anim_advance(a0);
-    } else if (hold) {
-        put16(a0, step_timer, 0);
+        cycle_charge_return();
+    };
+    auto hold = [a0] {
+        put16(a0, step_timer, 0); // clr.w costs what move.w #0 does
+        cycle_charge_return();
+    };
+    uint16_t o = object_read16(a0, anim_offset);
+    charge(12 + 4); // move.w $36(a0),d1; tst.w d0
+    if (beq_s(mode == 0)) {
+        step();
+        return true;
     }
-    cycle_charge_return();
+    charge(8); // cmpi.w #4,d0
+    if (!bne_s(mode != 4)) {
+        charge(8); // cmpi.w #6,d1
+        if (beq_s(o == 6)) hold();
+        else step();
+        return true;
+    }
+    charge(8); // cmpi.w #8,d0
+    if (bne_s(mode != 8)) {
+        cycle_charge_return();
+        return true;
+    }
+    charge(4); // tst.w d1
+    if (bne_s(o != 0)) step();
+    else hold();
     return true;
+}
+
+// moveq #mode,d0; bsr.w composite_boss_step_timer: the clock run by a unit's state.
+void run_step_timer(uint32_t a0, Imm8 mode) {
+    charge(4); // moveq #mode,d0
+    charge_bsr_w();
+    composite_boss_step_timer(a0, mode.value);
 }
 
 } // namespace
@@ -166,7 +206,7 @@ void composite_boss_unit_await_sprite(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
     composite_boss_master_dead_check(r);
-    composite_boss_step_timer(a0, 0);
+    run_step_timer(a0, 0);
     charge(16); // cmpi.w #$A7E,$26(a0); bne.s
     if (!bne_s(object_read16(a0, slot::sprite_code) != 0x0A7E)) add_state(a0, 4);
     cycle_charge_return();
@@ -306,7 +346,7 @@ void composite_boss_unit_start(M68kRegs& r) {
 void composite_boss_unit_idle(M68kRegs& r) {
     charge_bsr_w();
     composite_boss_master_dead_check(r);
-    composite_boss_step_timer(r.a[0], 0);
+    run_step_timer(r.a[0], 0);
     cycle_charge_return();
 }
 
@@ -339,8 +379,11 @@ void composite_boss_unit_rise(M68kRegs& r) {
         // move.w #$730,d1; sub.w d0,d1; andi.w #$FFF0,d1; lsr.w #3,d1;
         // move.w unit_height_sprites(pc,d1.w),d2; move.w d2,$26(a0)
         charge(8 + 4 + 8 + 12 + 14 + 12);
+        // The band's sprite falls through both compares' branches to the clock and jumps over
+        // it to the wrap test.
+        charge_bra(); // bra.s
     } else {
-        composite_boss_step_timer(a0, 4);
+        run_step_timer(a0, 4);
     }
     charge(16); // cmpi.w #$618,$0C(a0); bcc.s
     if (bcc_s(object_read16(a0, slot::y) >= 0x618)) return cycle_charge_return();
@@ -355,7 +398,7 @@ void composite_boss_unit_return(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
     composite_boss_master_dead_check(r);
-    composite_boss_step_timer(a0, 8);
+    run_step_timer(a0, 8);
     charge(16); // cmpi.w #2000,$0C(a0); bcs.s
     if (!bcs_s(object_read16(a0, slot::y) < 2000)) return cycle_charge_return();
     ram_write16(structure::piece_flags, 0x00FF); // piece_flags 0, shake_request 0xFF
@@ -383,7 +426,7 @@ void composite_boss_unit_open(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
     composite_boss_master_dead_check(r);
-    composite_boss_step_timer(a0, 4);
+    run_step_timer(a0, 4);
     uint32_t m = held(composite_boss_master_obj);
     charge(16); // cmpi.w #$18,$30(a1); bcs.s
     if (!bcs_s(object_read16(m, master::state) < 0x18)) add_state(a0, 4);
@@ -394,7 +437,7 @@ void composite_boss_unit_close(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
     composite_boss_master_dead_check(r);
-    composite_boss_step_timer(a0, 8);
+    run_step_timer(a0, 8);
     charge(12); // tst.w $36(a0); bne.s
     if (!bne_s(object_read16(a0, anim_offset) != 0)) put16(a0, unit::state, 20);
     cycle_charge_return();
@@ -406,15 +449,19 @@ void composite_boss_unit_destroyed(M68kRegs& r) {
     cycle_charge_return();
 }
 
+// The wait for the frame 0xA7E is a subroutine of its own, ending in its rts: the pose and
+// its wait call it with bsr.w and then end in theirs.
 void composite_boss_unit_pose(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_nibble(a0, 3);
     add_state(a0, 4);
+    charge_bsr_w();
     composite_boss_unit_await_sprite(r);
     cycle_charge_return();
 }
 
 void composite_boss_unit_pose_wait(M68kRegs& r) {
+    charge_bsr_w();
     composite_boss_unit_await_sprite(r);
     cycle_charge_return();
 }
@@ -432,7 +479,7 @@ void composite_boss_sequencer_lift_arm(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
     composite_boss_master_dead_check(r);
-    composite_boss_step_timer(a0, 0);
+    run_step_timer(a0, 0);
     charge(16); // cmpi.w #$A7E,$26(a0); bne.s
     if (bne_s(object_read16(a0, slot::sprite_code) != 0x0A7E)) return cycle_charge_return();
     put16(a0, hold_timer, 128);

@@ -45,14 +45,18 @@ void layer_boss_companion_034708_wait_contact(M68kRegs& r) {
     r.a[1] = partner;
     uint8_t hit_class = object_read8(partner, slot::hit_class);
     charge(4 + 12); // movea.l d0,a1; move.b 6(a1),d0
-    bool plain = beq_s(hit_class == 0); // beq.s
-    if (!plain) {
+    // Each class that ends the wait is an arm of its own that writes all three fields and
+    // ends in its own rts: class 0 at the beq.s's target, class 5 falling through the compare.
+    if (!beq_s(hit_class == 0)) {
         charge(8); // cmpi.b #5,d0; bne.s
         if (bne_s(hit_class != 5)) return cycle_charge_return();
+        put16(a0, slot::state, 0x04);
+        put16(a0, countdown, 32);
+        set_bits(a0, slot::spawn_param, finished);
+        return cycle_charge_return();
     }
     put16(a0, slot::state, 0x04);
-    if (plain) put16(a0, countdown, 3);
-    else put16(a0, countdown, 32);
+    put16(a0, countdown, 3);
     set_bits(a0, slot::spawn_param, finished);
     cycle_charge_return();
 }

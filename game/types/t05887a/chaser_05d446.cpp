@@ -238,8 +238,10 @@ void peer_check(M68kRegs& r) {
     } while (charge_dbcc(r.d[7]));
 }
 
+} // namespace
+
 // The hit test: a push or a knock, the score, and the destruction when the points run out.
-void hit_test(M68kRegs& r) {
+void stage_object::object_05D446_hit_test(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!field_steps::count_held8(a0, cooldown)) return;
     uint32_t h = get32(a0, slot::hit_partner); // move.l $18(a0),d0
@@ -250,19 +252,26 @@ void hit_test(M68kRegs& r) {
     if (beq_s(c == 0)) return;
     charge(8); // cmpi.b #8,d0
     if (bcc_s(c >= 8)) return;
+    // The score and the fields that both kinds of hit set.
+    auto struck = [&] {
+        pay(r);
+        r.a[1] = h;
+        put8(a0, slot::sprite_attr, 0x0D);
+        put8(a0, cooldown, 5);
+        put8(a0, speed, hit_speed);
+        put16(a0, rhythm, start_rhythm);
+    };
+    // Each kind of hit is its own arm, from its sound or score to its heading: the push falls
+    // through the bcc.s and jumps over the knock to the damage with bra.s.
     charge(8); // cmpi.b #4,d0
-    bool push = !bcc_s(c >= 4);
-    if (push) sound(r, 0x3C);
-    pay(r);
-    r.a[1] = h;
-    put8(a0, slot::sprite_attr, 0x0D);
-    put8(a0, cooldown, 5);
-    put8(a0, speed, hit_speed);
-    put16(a0, rhythm, start_rhythm);
-    if (push) {
+    if (!bcc_s(c >= 4)) {
+        sound(r, 0x3C);
+        struck();
         uint8_t heading = get8(h, slot::heading);
         set_heading_and_aim(a0, heading);
+        charge_bra(); // bra.s
     } else {
+        struck();
         charge(12 + 12); // move.w $C(a1),d0; move.w 8(a1),d1
         uint8_t a = angle_to(r, object_read16(h, slot::x), object_read16(h, slot::y));
         charge(8); // addi.b #$80,d0
@@ -282,6 +291,8 @@ void hit_test(M68kRegs& r) {
     object_write32(b, slot::y, object_read32(b, slot::y) + r.d[3]);
     charge(2 * 24); // add.l d2,8(a1); add.l d3,$C(a1)
 }
+
+namespace {
 
 // The bounce test: a blocked probe turns the heading by the bounce table of the cell's kind.
 void bounce_test(M68kRegs& r) {
@@ -333,7 +344,7 @@ void flight(M68kRegs& r) {
     }
     put8(a0, slot::sprite_attr, 0x0C);
     charge_bsr_w();
-    hit_test(r);
+    object_05D446_hit_test(r);
     done();
     charge_bsr_w();
     bounce_test(r);

@@ -20,4 +20,7 @@ namespace stage_object {
 // the covers of type 0x05887A drive them through these.
 constexpr uint32_t published_object_a = 0xFF2C76;
 constexpr uint32_t published_object_b = 0xFF2C7A;
+// The chaser's hit test, a step of its flight (a0 the chaser): a push or a knock, the score,
+// and the destruction when the points run out.
+void object_05D446_hit_test(M68kRegs& r);
 } // namespace stage_object

@@ -22,8 +22,14 @@ constexpr uint32_t trigger_word_count = 18;
 void colour_script_blink_timed(uint32_t a0) {
     charge(20); // btst #2,vblank_count+1
     bool first = !beq_s((ram_read8(core::vblank_count + 1) & 0x04) == 0);
-    if (first) field_lo(a0, script_timer, 0x4000);
-    else field_lo(a0, script_timer, 0x8000);
+    if (first) {
+        field_lo(a0, script_timer, 0x4000);
+        // The list-1 colour falls through the beq.s and jumps over the list-2 colour to the
+        // phase count.
+        charge_bra(); // bra.s
+    } else {
+        field_lo(a0, script_timer, 0x8000);
+    }
     if (count_wrapped(a0, script_phase)) {
         field_lo(a0, script_timer, 0x4000);
         free_slot(a0);

@@ -119,6 +119,7 @@ struct PhaseFrame {
     void (*phase)();
     uint16_t credits;
     uint64_t end;
+    uint64_t resumed; // the cycle at which the first vertical blank returned to the wait
 };
 PhaseFrame* phase_frame;
 
@@ -137,6 +138,7 @@ void count_the_frame(M68kRegs&) {
     ram_write16(core::vblank_count, uint16_t(ram_read16(core::vblank_count) + 1));
     bus_write16(irq_ack, 0);
     m68k_rte();
+    if (phase_frame && !phase_frame->resumed) phase_frame->resumed = board_runtime.cycle_counter;
 }
 
 class TitleFrames : public BoardHooksTest {
@@ -174,7 +176,9 @@ void scene_objects() {
 // credits then jsr animate_palette_glow, run_object_group_0, sort_draw_order and
 // build_sprite_lists (20 each), subq.w #1,title_phase_timer 20 and bne.w not taken 12; the
 // phase ends in bsr.w 18 to preset_panel_positions (the hold) or reset_panel_positions (the
-// outro) and rts 16. The frames start alike, so each path is compared with the first.
+// outro) and rts 16. Each path is timed from the return of the frame's vertical blank into
+// the wait, which ends in beq.s taken 10 (the count was read before the interrupt), cmp.w
+// vblank_count,d0 16, beq.s 8, clr.w frame_ready 20 and rts 16: 70.
 TEST_F(TitleFrames, EachPathOfTheHoldAndTheOutroFrameTakesItsInstructionsTime) {
     SyntheticRom rom;
     rom.vblank_vector(0x00015A);
@@ -194,16 +198,16 @@ TEST_F(TitleFrames, EachPathOfTheHoldAndTheOutroFrameTakesItsInstructionsTime) {
         {"outro, no credits", run_title_outro, 0, 16 + 10 + message + objects + reset},
         {"outro, credits", run_title_outro, 1, 16 + 8 + 20 + 10 + objects + reset},
     };
-    uint64_t first = 0;
+    const uint64_t wait_end = 10 + 16 + 8 + 20 + 16;
     for (const Case& c : cases) {
-        PhaseFrame run{c.phase, c.credits, 0};
+        PhaseFrame run{c.phase, c.credits, 0, 0};
         phase_frame = &run;
         ASSERT_EQ(frame_harness_setup(rom, phase_frame_entry), nullptr);
         frame_harness_run(3);
         ASSERT_NE(run.end, 0u) << c.path;
+        ASSERT_NE(run.resumed, 0u) << c.path;
         EXPECT_EQ(ram_read8(title_credit_flag), c.credits ? 0xFFu : 0u) << c.path;
-        if (&c == &cases[0]) first = run.end;
-        EXPECT_EQ(int64_t(run.end - first), int64_t(c.cycles - cases[0].cycles)) << c.path;
+        EXPECT_EQ(run.end - run.resumed, wait_end + c.cycles) << c.path;
     }
 }
 

@@ -213,6 +213,42 @@ TEST(SmallTypes, TheShortLivedObjectIsFreedInItsSecondCall) {
     EXPECT_EQ(t.h.ram.r16(s), 0);
 }
 
+// Each way through the test of the state after the swoop for a low player (y word 0x680 or
+// more): move.b active_players_mask,d0 16; per player btst #n,d0 10 and beq.s, taken 10 for an
+// inactive one; an active one's beq.s 8, lea of its slot 12, cmpi.w #$680,$C(a1) 16 and bcc.s,
+// taken 10 to the low arm, else 8 on to the next player.
+TEST(MultipartSpin, EachWayThroughTheLowPlayerTestTakesItsInstructionsTime) {
+    struct Case {
+        const char* path;
+        uint8_t active;
+        uint16_t y[3];
+        bool low;
+        uint64_t cycles;
+    };
+    const Case cases[] = {
+        // 16 + 3 * (10 + 10)
+        {"nobody active", 0, {0x700, 0x700, 0x700}, false, 76},
+        // 16 + 10 + 8 + 12 + 16 + 10
+        {"player 1 low", 1, {0x680, 0x600, 0x600}, true, 72},
+        // 16 + (10 + 8 + 12 + 16 + 8) + (10 + 8 + 12 + 16 + 10)
+        {"player 2 low after player 1", 3, {0x67F, 0x700, 0x600}, true, 126},
+        // 16 + 2 * (10 + 10) + (10 + 8 + 12 + 16 + 10)
+        {"player 3 low alone", 4, {0x700, 0x700, 0x680}, true, 112},
+        // 16 + 3 * (10 + 8 + 12 + 16 + 8)
+        {"all active, none low", 7, {0x67F, 0x600, 0}, false, 178},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        FamilyRom f;
+        RoutineHarness h(f.rom);
+        h.ram.w8(players::active_players_mask, c.active);
+        for (uint32_t n = 0; n < 3; ++n) h.ram.w16(player_1 + 0x60 * n + slot::y, c.y[n]);
+        h.mark();
+        EXPECT_EQ(multipart_body::player_low(), c.low);
+        EXPECT_EQ(h.cycles(), c.cycles);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -524,3 +524,118 @@ TEST(CompositeBossUnits, ASlotAtTheLiftsXTakesTheLeftSidesBound) {
         EXPECT_EQ(h.ram.r16(o + slot::state), c.want_state);
     }
 }
+
+// Each path of the animation clock, a subroutine that every animated state calls with moveq
+// #mode,d0 (4) and bsr.w (18), timed through the handler on a unit past its intro. The
+// handler: btst #0,$4F(a0) 16, bne.s taken 10, move.w $30(a0),d0 12, cmpi.w #108,d0 8, bhi.s
+// not taken 8, jsr table(pc,d0.w) 22, bra.w 10, and its rts 16: 102. The dead check with the
+// master alive: bsr.w 18, movea.l composite_boss_master_obj,a1 20, move.b $11(a1),d0 12, bne.s
+// taken 10, rts 16: 76. The clock: subq.w #1,$34(a0) 16 and bcc.s, taken 10 while it counts
+// and then rts 16 (42); when due bcc.s 8, move.w $36(a0),d1 12, tst.w d0 4 (40), then
+//   mode 0: beq.s taken 10, bsr.w 18, the step, rts 16;
+//   mode 4: beq.s 8, cmpi.w #4,d0 8, bne.s 8, cmpi.w #6,d1 8, then at offset 6 beq.s taken 10,
+//           clr.w $34(a0) 16, rts 16 (114), else beq.s 8, bsr.w 18, the step, rts 16;
+//   mode 8: beq.s 8, cmpi.w #4,d0 8, bne.s taken 10, cmpi.w #8,d0 8, bne.s 8, tst.w d1 4, then
+//           at offset 0 bne.s 8, clr.w $34(a0) 16, rts 16 (126), else bne.s taken 10, bsr.w
+//           18, the step, rts 16.
+// The step without a wrap: move.w #8,$34(a0) 16, addq.w #2,$36(a0) 16, move.w $36(a0),d0 12,
+// move.w table(pc,d0.w),d1 14, move.w d1,$26(a0) 12, bne.s taken 10, rts 16: 96.
+// After the clock: idle (20) its rts 16; open (48) movea.l composite_boss_master_obj,a1 20,
+// cmpi.w #$18,$30(a1) 16, bcs.s taken 10 (the master at 0x10), rts 16; close (52) tst.w
+// $36(a0) 12, bne.s taken 10 and rts 16, or at offset 0 bne.s 8, move.w #20,$30(a0) 16, rts 16.
+TEST(CompositeBossUnits, EachPathOfTheAnimationClockTakesItsInstructionsTime) {
+    struct Case {
+        const char* path;
+        uint16_t state, timer, offset;
+        uint64_t cycles;
+        uint16_t offset_after, state_after;
+    };
+    const Case cases[] = {
+        // 102 + 76 + 22 + 42 + 16
+        {"idle, counting", 20, 5, 2, 258, 2, 20},
+        // 102 + 76 + 22 + 40 + 10 + 18 + 96 + 16 + 16
+        {"idle, a step", 20, 0, 2, 396, 4, 20},
+        // 102 + 76 + 22 + 42 + 62
+        {"open, counting", 48, 5, 4, 304, 4, 48},
+        // 102 + 76 + 22 + 40 + 32 + 8 + 18 + 96 + 16 + 62
+        {"open, a step", 48, 0, 4, 472, 6, 48},
+        // 102 + 76 + 22 + 114 + 62
+        {"open, holding at 6", 48, 0, 6, 376, 6, 48},
+        // 102 + 76 + 22 + 42 + 12 + 10 + 16
+        {"close, counting", 52, 5, 2, 280, 2, 52},
+        // 102 + 76 + 22 + 40 + 46 + 10 + 18 + 96 + 16 + 38
+        {"close, a step", 52, 0, 2, 464, 4, 52},
+        // 102 + 76 + 22 + 126 + 12 + 8 + 16 + 16
+        {"close, holding at 0", 52, 0, 0, 378, 0, 20},
+        // the return: 102 + 76 + 22 + 42 + cmpi.w #2000,$0C(a0) 16, bcs.s 8, rts 16
+        {"return, counting", 40, 5, 2, 282, 2, 40},
+        // the pose's wait: 102 + bsr.w 18 + 76 + 22 + 42 + cmpi.w #$A7E,$26(a0) 16, bne.s
+        // taken 10, rts 16, and its own rts 16
+        {"pose wait, counting", 84, 5, 2, 318, 2, 84},
+        // the arming: 102 + 76 + 22 + 42 + cmpi.w #$A7E,$26(a0) 16, bne.s taken 10, rts 16
+        {"arming, counting", 100, 5, 2, 284, 2, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Units u;
+        RoutineHarness h(u.rom);
+        place_master_hp(h.ram, 50);
+        h.ram.w16(master_slot + state, 0x10);
+        const uint32_t s = unit_slot[0];
+        h.ram.w16(s + state, c.state);
+        h.ram.w16(s + step_timer, c.timer);
+        h.ram.w16(s + anim, c.offset);
+        h.ram.w16(s + slot::y, 0x810); // below its stop: no landing
+        h.mark();
+        run_unit(s);
+        EXPECT_EQ(h.cycles(), c.cycles);
+        EXPECT_EQ(h.ram.r16(s + anim), c.offset_after);
+        EXPECT_EQ(h.ram.r16(s + state), c.state_after);
+    }
+}
+
+// The rise's three ways through its height test, timed through the handler (102, as above)
+// with the master alive (dead check 76) and group 4 empty: bsr.w 18 and the push over sixteen
+// free slots 636, move.w $0C(a0),d0 12, cmpi.w #$6E0,d0 8, then
+//   in the band: bcs.s 8, cmpi.w #$730,d0 8, bcc.s 8, move.w #$730,d1 8, sub.w d0,d1 4, andi.w
+//   #$FFF0,d1 8, lsr.w #3,d1 12, move.w table(pc,d1.w),d2 14, move.w d2,$26(a0) 12 and bra.s 10
+//   over the clock;
+//   below it: bcs.s taken 10 to the clock; above it: bcs.s 8, cmpi.w #$730,d0 8, bcc.s taken 10;
+//   the clock counting: moveq #4,d0 4, bsr.w 18, 42;
+// then cmpi.w #$618,$0C(a0) 16, bcc.s taken 10, rts 16.
+TEST(CompositeBossUnits, EachWayThroughTheRisesHeightTestTakesItsInstructionsTime) {
+    struct Case {
+        const char* path;
+        uint16_t y;
+        uint64_t cycles;
+        uint16_t sprite_after, timer_after;
+    };
+    const Case cases[] = {
+        // 102 + 76 + 18 + 636 + 12 + 8 + 8 + 8 + 8 + 58 + 10 + 42
+        {"in the band", 0x700, 986, 0xB03, 5},
+        // 102 + 76 + 18 + 636 + 12 + 8 + 10 + 22 + 42 + 42
+        {"below the band", 0x6DF, 968, 0, 4},
+        // 102 + 76 + 18 + 636 + 12 + 8 + 8 + 8 + 10 + 22 + 42 + 42
+        {"above the band", 0x740, 984, 0, 4},
+        // below the band and over the top: 102 + 76 + 18 + 636 + 12 + 8 + 10 + 22 + 42, then
+        // cmpi.w #$618,$0C(a0) 16, bcc.s 8, move.w #$A7B,$26(a0) 16, move.w #0,$36(a0) 16,
+        // move.w #$810,$0C(a0) 16, addq.w #4,$30(a0) 16, rts 16
+        {"over the top", 0x617, 1030, 0xA7B, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Units u;
+        RoutineHarness h(u.rom);
+        place_master_hp(h.ram, 50);
+        const uint32_t s = unit_slot[1];
+        h.ram.w16(s + state, 36);
+        h.ram.w16(s + slot::x, 0xC00);
+        h.ram.w16(s + slot::y, c.y);
+        h.ram.w16(s + step_timer, 5);
+        h.mark();
+        run_unit(s);
+        EXPECT_EQ(h.cycles(), c.cycles);
+        EXPECT_EQ(h.ram.r16(s + slot::sprite_code), c.sprite_after);
+        EXPECT_EQ(h.ram.r16(s + step_timer), c.timer_after);
+    }
+}

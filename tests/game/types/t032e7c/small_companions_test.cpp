@@ -40,6 +40,50 @@ template <void (*Handler)(M68kRegs&)> int frames_to_free(int limit) {
     return 0;
 }
 
+// Each path of the contact marker's wait: move.l $18(a0),d0 16 and beq.s, taken 10 without a
+// partner, then rts 16; with one beq.s 8, movea.l d0,a1 4, move.b 6(a1),d0 12 and beq.s: class
+// 0 takes it (10) to its arm; any other class falls through (8) to cmpi.b #5,d0 8 and bne.s,
+// taken 10 to the rts for a class that is not 5, else 8 to its own arm. Each arm: move.w
+// #4,$20(a0) 16, move.w #3 or #32,$30(a0) 16, bset #5,$10(a0) 20 and its rts 16.
+TEST_F(LayerBossTest, EachPathOfTheContactWaitTakesItsInstructionsTime) {
+    struct Case {
+        const char* path;
+        bool partner;
+        uint8_t hit_class;
+        uint64_t cycles;
+        uint16_t state_after, countdown_after;
+    };
+    const Case cases[] = {
+        // 16 + 10 + 16
+        {"no partner", false, 0, 42, 0, 0},
+        // 16 + 8 + 4 + 12 + 10 + 16 + 16 + 20 + 16
+        {"class 0", true, 0, 118, 4, 3},
+        // 16 + 8 + 4 + 12 + 8 + 8 + 8 + 16 + 16 + 20 + 16
+        {"class 5", true, 5, 132, 4, 32},
+        // 16 + 8 + 4 + 12 + 8 + 8 + 10 + 16
+        {"class 3", true, 3, 82, 0, 0},
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk wait = m68k_registry_lookup(0x03471A);
+    ASSERT_NE(wait, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Companions k;
+        RoutineHarness h(k.rom);
+        place(h.ram);
+        if (c.partner) h.ram.w32(own + slot::hit_partner, hitter);
+        h.ram.w8(hitter + slot::hit_class, c.hit_class);
+        M68kRegs regs{};
+        regs.a[0] = own;
+        h.mark();
+        wait(regs);
+        EXPECT_EQ(h.cycles(), c.cycles);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.state_after);
+        EXPECT_EQ(h.ram.r16(own + 0x30), c.countdown_after);
+        EXPECT_EQ(h.ram.r8(own + slot::spawn_param), c.state_after ? 0x20 : 0);
+    }
+}
+
 TEST_F(LayerBossTest, ContactMarkerLeavesAfterAHitOfClassZeroOrFive) {
     struct Case {
         bool partner;

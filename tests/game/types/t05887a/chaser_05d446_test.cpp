@@ -362,4 +362,84 @@ TEST(Chaser05D446, BurstChildStartsAlongTheKnock) {
     EXPECT_EQ(t.h.ram.r16(burst + slot::y), 100 + 4 * 24);
 }
 
+// The chaser of the hit test's cases: cooldown `cooldown`, 5 hit points, heading 0x10, hit by a
+// hitter of class `cls` (none for 0xFF) at (0, 100) with heading 0x90 and damage 1.
+void put_hit_chaser(RamView ram, uint8_t cooldown, uint8_t cls) {
+    put_chaser(ram, 0x10, 5);
+    ram.w8(object + slot::heading, 0x10);
+    ram.w8(object + 0x4A, cooldown);
+    if (cls == 0xFF) return;
+    link_hitter(object, cls, 1);
+    ram.w8(hitter + slot::heading, 0x90);
+}
+
+// Each path of the hit test, the score and angle services it calls timed alone on a board set
+// up the same. request_sound in a game for an id with a command: three nops 12, tst.w
+// game_active 16, bne.w taken 10, tst.w sound_mute 16, bne.w 12, lea $B80.w,a0 8, nop 4, asl.w
+// #1,d0 8, move.w 0(a0,d0.w),d0 14, beq.w 12, move.w d0,sound_command_port 16, rts 16: 144.
+// subq.b #1,$4A(a0) 16 and bcc.s, taken 10 while the cooldown counts; else 8, clr.b $4A(a0)
+// 16, move.l $18(a0),d0 16 and beq.s, taken 10 without a hitter; else 8, movea.l d0,a1 4,
+// move.b 6(a1),d0 12, beq.s (taken 10 for class 0; else 8), cmpi.b #8,d0 8, bcc.s (taken 10
+// for class 8 and above; else 8), cmpi.b #4,d0 8 and bcc.s. The push (class 1 to 3): bcc.s 8,
+// moveq #$3C,d0 4, jsr request_sound 20, jsr award_object_score 20, move.b #$0D,$14(a0),
+// move.b #5,$4A(a0), move.b #$60,$47(a0) and move.w #$0101,$3A(a0) 16 each, move.b $25(a1),d0
+// 12, move.b d0,$45(a0) and move.b d0,$25(a0) 12 each, bra.s 10 over the knock. The knock
+// (class 4 to 7): bcc.s taken 10, jsr award_object_score 20, the same four fields, move.w
+// $C(a1),d0 12, move.w 8(a1),d1 12, move.w $C(a0),d2 12, move.w 8(a0),d3 12, jsr
+// angle_to_point 20, addi.b #$80,d0 8 and the two heading moves. Then the damage: move.b
+// $11(a1),d0 12, sub.b d0,$11(a0) 16, bcs.s 8 with hit points left.
+TEST(Chaser05D446, EachPathOfTheHitTestTakesItsInstructionsTime) {
+    const uint64_t sound = 144;
+    uint64_t score = 0, angle = 0;
+    {
+        Chaser ch;
+        FamilyTest t(ch.rom);
+        put_hit_chaser(t.h.ram, 0, 1);
+        t.h.mark();
+        award_object_score(object);
+        score = t.h.cycles();
+    }
+    {
+        Chaser ch;
+        FamilyTest t(ch.rom);
+        uint32_t d0 = 100, d1 = 0, d3 = 200, d4 = 0, d5 = 0, d6 = 0, a1 = 0, x = 0;
+        t.h.mark();
+        angle_to_point(d0, d1, 100, d3, d4, d5, d6, a1, x);
+        angle = t.h.cycles();
+    }
+    struct Case {
+        const char* path;
+        uint8_t cooldown, cls;
+        uint64_t cycles;
+        uint8_t heading_after;
+    };
+    const Case cases[] = {
+        // 16 + 10
+        {"the cooldown counts", 3, 1, 26, 0x10},
+        // 16 + 8 + 16 + 16 + 10
+        {"no hitter", 0, 0xFF, 66, 0x10},
+        // 66 - 10 + 8 + 4 + 12 + 10
+        {"class 0", 0, 0, 90, 0x10},
+        // 90 - 10 + 8 + 8 + 10
+        {"class 8", 0, 8, 106, 0x10},
+        // 106 - 10 + 8 + 8 + 8 + 4 + 20 + 20 + 4 * 16 + 12 + 2 * 12 + 10 + 12 + 16 + 8
+        {"a push", 0, 1, 310 + sound + score, 0x90},
+        // 106 - 10 + 8 + 8 + 10 + 20 + 4 * 16 + 4 * 12 + 20 + 8 + 2 * 12 + 12 + 16 + 8
+        {"a knock", 0, 5, 342 + score + angle, 0x80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Chaser ch;
+        FamilyTest t(ch.rom);
+        put_hit_chaser(t.h.ram, c.cooldown, c.cls);
+        M68kRegs r{};
+        r.a[0] = object;
+        t.h.mark();
+        stage_object::object_05D446_hit_test(r);
+        EXPECT_EQ(t.h.cycles(), c.cycles);
+        EXPECT_EQ(t.h.ram.r8(object + slot::heading), c.heading_after);
+        EXPECT_EQ(t.h.ram.r8(object + slot::hit_points), c.heading_after == 0x10 ? 5 : 4);
+    }
+}
+
 } // namespace

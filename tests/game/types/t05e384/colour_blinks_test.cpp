@@ -165,4 +165,59 @@ TEST_F(ColourBlinksTest, TheTriggerListCountsItsWordsWithDbra) {
     }
 }
 
+// apply_palette_group_lo on the family's lists, whose longs all begin with a 0 byte: split 38
+// (move.w d0,d1 4, andi.w #$3FFF,d0 8, rol.w #4,d1 14, andi.w #$C,d1 8, subq.w #4,d1 4), bsr.w
+// 18, the colour list 64 (lea 12, move.w palette_bank,d2 16, two movea.l (a1,dn.w),a1 18), 22
+// (move.w d0,d2 4, lsl.w #2,d2 10, adda.w d2,a1 8), lea palette_stage,a2 12, moveq #2,d3 4,
+// three move.l (a1)+,(a2)+ 60 with dbf 10, 10, 14, move.l #-1,(a2) 20, 30 (lea 12, andi.w 8,
+// lsl.w #2 10), 20 (lea 12, adda.w 8), bsr.w 18 and copy_long_list 254 (moveq #-1,d0 4; per
+// long move.b (a0),d1 8, bmi.s 8, andi.w 8, lsl.w #2 10, adda.w 8, move.l (a0)+,(a1)+ 20,
+// bra.s 10; then move.b 8, bmi.s taken 10, rts 16), its rts 16 and the service's rts 16: 626,
+// with the jsr 20 that calls it 646.
+constexpr uint64_t group_lo = 646;
+
+// Each path of the timed blink: btst #2,vblank_count+1 20; with the bit set beq.s 8, move.w
+// $30(a0),d0 12, ori.w #$4000,d0 8, the group and bra.s 10 over the list-2 colour; with it
+// clear beq.s taken 10, move.w 12, ori.w #$8000,d0 8 and the group; then subq.w #1,$32(a0) 16,
+// bcc.s taken 10 while the phase counts, or bcc.s 8, move.w 12, ori.w #$4000,d0 8, the group
+// and clr.w (a0) 12 on the last; rts 16.
+TEST_F(ColourBlinksTest, EachPathOfTheTimedBlinkTakesItsInstructionsTime) {
+    struct Case {
+        const char* path;
+        uint8_t frame;
+        uint16_t phase;
+        uint64_t cycles;
+        bool freed;
+    };
+    const Case cases[] = {
+        // 20 + 8 + 20 + 646 + 10 + 16 + 10 + 16
+        {"list 1, counting", 0x04, 3, 746, false},
+        // 20 + 10 + 20 + 646 + 16 + 10 + 16
+        {"list 2, counting", 0x00, 3, 738, false},
+        // 20 + 8 + 20 + 646 + 10 + 16 + 8 + 20 + 646 + 12 + 16
+        {"list 1, the last call", 0x04, 0, 1422, true},
+        // 20 + 10 + 20 + 646 + 16 + 8 + 20 + 646 + 12 + 16
+        {"list 2, the last call", 0x00, 0, 1414, true},
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk blink = m68k_registry_lookup(0x0614D0);
+    ASSERT_NE(blink, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        SyntheticRom rom = family_rom();
+        RoutineHarness h(rom);
+        colour_object(h.ram, 0x144);
+        h.ram.w16(own + 0x30, 0x0123);
+        h.ram.w16(own + 0x32, c.phase);
+        h.ram.w8(core::vblank_count + 1, c.frame);
+        M68kRegs regs{};
+        regs.a[0] = own;
+        h.mark();
+        blink(regs);
+        EXPECT_EQ(h.cycles(), c.cycles);
+        EXPECT_EQ(h.ram.r16(own) == 0, c.freed);
+        EXPECT_TRUE(lo_shows(c.phase == 0 || c.frame ? 0x4123 : 0x8123));
+    }
+}
+
 } // namespace
