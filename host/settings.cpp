@@ -643,12 +643,12 @@ std::string settings_text(const Settings& s, const char* rom) {
             name_of(sync_names, s.sync));
     fprintf(f, "\n[sound]\nenabled = %s\nvolume = %d\nlatency = %d\n", on_off(s.sound_enabled),
             s.volume, s.latency);
-    // A folder name with a line break in it would add lines of its own: such a name is not
-    // written.
+    // A folder name with a line break in it would add lines of its own, and one that is not
+    // UTF-8 would make the file one no later save writes over: such a name is not written.
     char folder[sizeof s.rom_folder];
     memcpy(folder, s.rom_folder, sizeof folder);
     folder[sizeof folder - 1] = 0;
-    if (!rom) rom = has_control_characters(folder) ? "" : folder;
+    if (!rom) rom = has_control_characters(folder) || !is_text(folder) ? "" : folder;
     fprintf(f, "\n[files]\nrom = %s\n", rom);
     fprintf(f, "\n[keyboard]\n");
     for (int i = 0; i < key_binding_count; ++i) write_key_list(f, binding_names[i], s.keys[i]);
