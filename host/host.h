@@ -44,6 +44,9 @@ struct HostState {
     char base_path_slash[1024];
     char settings_path[1024];
     bool settings_failure_reported; // a failed settings write is named once until one works
+    // Why no save writes the settings file in this run (it stays as it was found, its path
+    // kept); null when saves may write it.
+    const char* settings_refusal;
     char replays_dir[1024];
     char states_dir[1024];
     char top_score_path[1024];

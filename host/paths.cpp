@@ -180,10 +180,10 @@ const char* output_clash(const HostState& h, const char* path, ProgramOutput out
     return kind_refusal(path, output);
 }
 
-// Saves the settings; a failure is named on standard error. A settings file that was refused
-// at start-up (no path left) is not written.
+// Saves the settings; a failure is named on standard error. A settings file that start-up
+// found no save may write (`settings_refusal`) is not written.
 void save_settings(HostState& h) {
-    if (!h.settings_path[0]) return;
+    if (h.settings_refusal) return;
     errno = 0;
     if (settings_save(h.settings, h.settings_path, &h.settings_kept)) report_settings_failure(h);
     else h.settings_failure_reported = false;

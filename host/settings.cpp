@@ -341,20 +341,26 @@ bool apply_line(Settings& s, const char* section, const char* key, const char* v
 }
 
 // One line without its line end (LF, CRLF or a CR alone, as editors of every system save);
-// false at the end of the file. `left` counts down the bytes the file may still have; below
-// zero the file is larger than the limit.
-bool read_line(FILE* file, std::string& line, long& left) {
+// false at the end of the file. `ended` tells whether a line end closed it (else the file's
+// end did). `left` counts down the bytes the file may still have; below zero the file is
+// larger than the limit.
+bool read_line(FILE* file, std::string& line, long& left, bool& ended) {
     line.clear();
+    ended = false;
     bool any = false;
     int c;
     while (left >= 0 && (c = fgetc(file)) != EOF) {
         left -= 1;
         any = true;
-        if (c == '\n') break;
+        if (c == '\n') {
+            ended = true;
+            break;
+        }
         if (c == '\r') {
             int next = fgetc(file);
             if (next == '\n') left -= 1;
             else if (next != EOF) ungetc(next, file);
+            ended = true;
             break;
         }
         line.push_back(char(c));
@@ -362,15 +368,41 @@ bool read_line(FILE* file, std::string& line, long& left) {
     return any && left >= 0;
 }
 
-// A line a player's text editor writes: no control character but the tab. A line of an
-// archive or a picture that happens to read as a section (its bytes are of every kind) holds
-// one.
-bool is_text(const char* line) {
-    for (; *line; ++line)
-        if ((uint8_t(*line) < 0x20 && *line != '\t') || *line == 0x7F) return false;
+// The length of the UTF-8 sequence at `at` (at most `size` bytes), 0 when none starts there:
+// no overlong form, no surrogate half, nothing beyond U+10FFFF.
+size_t utf8_sequence(const uint8_t* at, size_t size) {
+    uint8_t b = at[0];
+    if (b < 0x80) return 1;
+    size_t length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
+                    : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (!length || length > size) return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((at[i] & 0xC0) != 0x80) return 0;
+    if ((b == 0xE0 && at[1] < 0xA0) || (b == 0xED && at[1] > 0x9F) ||
+        (b == 0xF0 && at[1] < 0x90) || (b == 0xF4 && at[1] > 0x8F))
+        return 0;
+    return length;
+}
+
+// A line of text as a player's editor writes it: valid UTF-8 and no control byte but the tab
+// (its line end is not part of it).
+bool is_text(const std::string& line) {
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(line.data());
+    for (size_t at = 0; at < line.size();) {
+        if ((bytes[at] < 0x20 && bytes[at] != '\t') || bytes[at] == 0x7F) return false;
+        size_t length = utf8_sequence(bytes + at, line.size() - at);
+        if (!length) return false;
+        at += length;
+    }
     return true;
 }
 
+// The sections these settings are kept in.
+bool known_section(const char* name) {
+    for (const char* known : {"game", "window", "video", "sound", "files", "keyboard", "gamepad"})
+        if (equals_nocase(name, known)) return true;
+    return false;
+}
 
 // A regular file the player made read-only (no write permission for anyone, which also stops
 // the superuser here), or one this user may not write.
@@ -408,14 +440,24 @@ void parse_pad_list(const char* text, PadBinding& binding) {
 
 const char* const settings_not_regular = "settings file is not a regular file";
 const char* const settings_too_large = "settings file is larger than 1 MB";
-const char* const settings_holds_none =
-    "settings file holds no settings (no line is a section or a setting)";
 const char* const settings_read_only = "settings file is read-only";
 
 void settings_kept_free(SettingsKept& kept) {
     free(kept.refused_rom);
     kept.refused_rom = nullptr;
     kept.mend = false;
+}
+
+const char* settings_save_refusal(const SettingsForm& form, bool beside_program) {
+    if (!form.text) return "it is not text";
+    if (form.damaged_header) {
+        static char damaged[96];
+        snprintf(damaged, sizeof damaged, "its line %ld begins a section header but has no ']'",
+                 form.damaged_header);
+        return damaged;
+    }
+    if (beside_program || form.blank || form.known_section) return nullptr;
+    return "it holds no section of these settings";
 }
 
 const char* settings_load(Settings& settings, const char* path, bool* created,
@@ -432,6 +474,8 @@ const char* settings_load(Settings& settings, const char* path, bool* created,
         return unreadable;
     }
     if (!file) {
+        // The file is made with the program's own text.
+        if (kept) kept->form = {true, 0, true, false};
         const char* error = settings_save(settings, path);
         if (created) *created = error == nullptr;
         return error;
@@ -454,39 +498,47 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
     std::string buffer, refused_rom;
     char section[64] = "";
     long line_number = 0, long_rom_line = 0;
-    // Whether a line is a section or a setting (a "[name]" header, or a "key = value" line
-    // under one, both of text), and whether any line is other than blank.
-    bool holds_settings = false, holds_lines = false, mend = false, text_section = false;
-    while (read_line(file, buffer, left)) {
+    SettingsForm form = {true, 0, false, true};
+    bool mend = false, ended = false;
+    while (read_line(file, buffer, left, ended)) {
         line_number += 1;
-        // The byte-order mark some editors put before the first line is no part of it.
-        if (line_number == 1 && buffer.compare(0, 3, "\xEF\xBB\xBF") == 0) buffer.erase(0, 3);
-        // A line holding a NUL byte (as a crash leaves after the last line) is no line of
-        // text: it parses as nothing, and the next save leaves it out.
-        if (buffer.find('\0') != std::string::npos) {
-            holds_lines = mend = true;
-            continue;
+        // A line's text ends at its first NUL byte. NUL bytes as a crash leaves them, one run
+        // up to the file's end, are no part of any text; the next save leaves them out.
+        size_t nul = buffer.find('\0');
+        if (nul != std::string::npos) {
+            mend = true;
+            if (ended || buffer.find_first_not_of('\0', nul) != std::string::npos)
+                form.text = false;
+            buffer.resize(nul);
         }
+        form.text = form.text && is_text(buffer);
+        // The byte-order mark an editor puts before its text is no part of the line: also on
+        // a line in mid-file, where two saved files were put together.
+        if (buffer.compare(0, 3, "\xEF\xBB\xBF") == 0) buffer.erase(0, 3);
         // A line beyond the limit is skipped whole, unless it is a rom line: a folder that
         // long is refused below and its text kept.
         bool too_long = buffer.size() > settings_line_limit;
         char* line = trim_spaces(buffer.data());
         if (!*line) continue;
-        holds_lines = true;
+        form.blank = false;
         if (*line == ';' || *line == '#') continue;
-        bool text = is_text(line);
         if (*line == '[') {
+            if (too_long) continue;
             char* close = strchr(line, ']');
-            if (!close || too_long) continue;
+            if (!close) {
+                // No whole header: the section it stands in ends, so that no line of the
+                // next section is taken as one of this.
+                section[0] = 0;
+                if (!form.damaged_header) form.damaged_header = line_number;
+                continue;
+            }
             *close = 0;
             snprintf(section, sizeof section, "%s", trim_spaces(line + 1));
-            text_section = text;
-            holds_settings = holds_settings || text;
+            form.known_section = form.known_section || known_section(section);
             continue;
         }
         char* equals = strchr(line, '=');
         if (!equals || !section[0]) continue;
-        holds_settings = holds_settings || (text && text_section);
         *equals = 0;
         char* key = trim_spaces(line);
         char* value = trim_spaces(equals + 1);
@@ -508,9 +560,6 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
         return unreadable;
     }
     if (left < 0) return settings_too_large; // it grew while it was read
-    // Lines, but none of them a section or a setting: an archive, a picture or another file
-    // of its own, which no save may replace. A file of blank lines holds nothing to lose.
-    if (holds_lines && !holds_settings) return settings_holds_none;
     settings = loaded;
     if (long_rom_line)
         fprintf(stderr, "vorlane: %s:%ld: the rom folder is longer than %d characters and is not "
@@ -519,6 +568,7 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
         settings_kept_free(*kept);
         kept->loaded = loaded;
         kept->mend = mend;
+        kept->form = form;
         if (!refused_rom.empty()) kept->refused_rom = strdup(refused_rom.c_str());
     }
     return nullptr;
@@ -593,12 +643,12 @@ std::string settings_text(const Settings& s, const char* rom) {
             name_of(sync_names, s.sync));
     fprintf(f, "\n[sound]\nenabled = %s\nvolume = %d\nlatency = %d\n", on_off(s.sound_enabled),
             s.volume, s.latency);
-    // A folder name with a line break in it would add lines of its own: such a name is not
-    // written.
+    // A folder name with a line break in it would add lines of its own, and one that is not
+    // UTF-8 would make the file one no later save writes over: such a name is not written.
     char folder[sizeof s.rom_folder];
     memcpy(folder, s.rom_folder, sizeof folder);
     folder[sizeof folder - 1] = 0;
-    if (!rom) rom = has_control_characters(folder) ? "" : folder;
+    if (!rom) rom = has_control_characters(folder) || !is_text(folder) ? "" : folder;
     fprintf(f, "\n[files]\nrom = %s\n", rom);
     fprintf(f, "\n[keyboard]\n");
     for (int i = 0; i < key_binding_count; ++i) write_key_list(f, binding_names[i], s.keys[i]);

@@ -85,26 +85,39 @@ constexpr long settings_file_limit = 1 << 20;
 // text that names the system's reason.
 extern const char* const settings_not_regular;
 extern const char* const settings_too_large;
-// settings_read's refusal of a file that holds lines but no settings: no line is a section
-// (a "[name]" header) or a setting (a "key = value" line under one), of text (no control
-// character but the tab), as in an archive, a picture or a file of NUL bytes. The caller keeps
-// such a file as it is, and saves nothing over it. A file of blank lines is read (it holds
-// nothing).
-extern const char* const settings_holds_none;
 // settings_save's refusal of a file the player made read-only (or may not write): it is left
 // as it is (errno EACCES).
 extern const char* const settings_read_only;
 
+// What a read saw of a settings file's form, by which a save may write over it or not.
+struct SettingsForm {
+    // Valid UTF-8 with no control byte but the tab, CR and LF, and NUL bytes only as one run
+    // up to the file's end (as a crash leaves them).
+    bool text;
+    long damaged_header; // the first line that begins with "[" but is no whole header; 0: none
+    bool known_section;  // a whole header names a section of these settings
+    bool blank;          // no line but blank ones (an empty file too)
+};
+
 // What a settings file held that the record cannot: the value of its rom line when that
 // folder was too long for the field, and the record as the file gave it. A save given it
 // leaves such a file alone until a setting changes (or the file is to be mended), and then
-// writes that value back.
+// writes that value back. `form` is what the last read saw of the file (a file made because
+// none was there is of the program's own text).
 struct SettingsKept {
     char* refused_rom; // from malloc; null when the file held no refused rom line
     Settings loaded;   // the record as last read or written; used only with `refused_rom`
-    bool mend;         // the file holds lines with a NUL byte, which the next save leaves out
+    bool mend;         // the file holds NUL bytes, which the next save leaves out
+    SettingsForm form;
 };
 void settings_kept_free(SettingsKept& kept);
+// Why no save may write over a file of `form`, null when it is the program's own settings
+// text: text with no damaged header (a save would write that section's defaults over the
+// player's lines), and either the file beside the program (`beside_program`: its name makes
+// it the settings file, whatever lines it holds) or one that is blank or holds a section of
+// these settings. The texts: "it is not text", "its line N begins a section header but has no
+// ']'", "it holds no section of these settings".
+const char* settings_save_refusal(const SettingsForm& form, bool beside_program);
 
 // Reads the file over the record (the caller fills the defaults first); a refused file leaves
 // the record as it was. Only a missing file is written, with the record as it is; `created`
@@ -113,11 +126,11 @@ void settings_kept_free(SettingsKept& kept);
 const char* settings_load(Settings& settings, const char* path, bool* created,
                           SettingsKept* kept = nullptr);
 // The reading part of settings_load, over a file already open (not closed here); `path` names
-// it in messages. Lines end in LF, CRLF or a CR alone; a UTF-8 byte-order mark before the
-// first line is passed over, and a line holding a NUL byte parses as nothing. A read that
-// fails part-way refuses the whole file with the system's reason ("settings file cannot be
-// read (...)"), and so does a file that holds no settings (settings_holds_none); the record
-// stays as it was.
+// it in messages. Lines end in LF, CRLF or a CR alone; a line's text ends at its first NUL
+// byte, and a UTF-8 byte-order mark before it is passed over. A line that begins with "[" but
+// is no whole header ends the section it stands in: no setting is taken up to the next header.
+// A read that fails part-way refuses the whole file with the system's reason ("settings file
+// cannot be read (...)"); the record stays as it was. `kept` (when given) takes the file's form.
 const char* settings_read(Settings& settings, FILE* file, const char* path,
                           SettingsKept* kept = nullptr);
 // Writes the whole file through a temporary file; the old file stays whole on failure. A

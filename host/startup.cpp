@@ -203,7 +203,8 @@ int start_up(int argc, char** argv) {
     // A missing file is written with the defaults, once its path is judged clear (a refused
     // one stays missing; outputs_clear names the refusal); failing that is named like any
     // failed save. A file that is there but refused (not a regular file, too large,
-    // unreadable) or read-only is left as it is: nothing is saved over it.
+    // unreadable), one that is not the program's own settings text, or one that is read-only
+    // is left as it is: nothing is saved over it (`settings_refusal`; its path is kept).
     // A run that presses menu keys for a picture steps the settings in place: it reads the file
     // but never writes it, not even when it is missing, so the file stays as it was found.
     bool keep_settings_file = h.options.menu_keys != nullptr;
@@ -223,19 +224,29 @@ int start_up(int argc, char** argv) {
     } else if (settings_error) {
         fprintf(stderr, "vorlane: %s: %s (the default settings are used and not saved)\n",
                 settings_error, h.settings_path);
-        h.settings_path[0] = 0; // nothing is written over it
-    } else if (!keep_settings_file && settings_file_read_only(h.settings_path)) {
+        h.settings_refusal = settings_error;
+    } else if (keep_settings_file) {
+        h.settings_refusal = "a run that presses menu keys leaves the settings file as it was";
+    } else if (const char* reason = settings_read ? settings_save_refusal(
+                                                        h.settings_kept.form,
+                                                        !h.options.settings_path)
+                                                  : nullptr) {
+        // Its lines that parse are used; the file is another's, or damaged where a save would
+        // write defaults over the player's lines.
+        fprintf(stderr, "vorlane: settings are read from %s but never saved there: %s\n",
+                h.settings_path, reason);
+        h.settings_refusal = reason;
+    } else if (settings_file_read_only(h.settings_path)) {
         fprintf(stderr, "vorlane: %s: %s (changed settings are not saved)\n", settings_read_only,
                 h.settings_path);
-        h.settings_path[0] = 0;
-    } else if (char folder[1024]; !keep_settings_file &&
+        h.settings_refusal = settings_read_only;
+    } else if (char folder[1024];
                (settings_error = settings_folder_unwritable(h.settings_path, folder,
                                                             sizeof folder))) {
         fprintf(stderr, "vorlane: %s: %s (changed settings are not saved)\n", settings_error,
                 folder);
-        h.settings_path[0] = 0;
+        h.settings_refusal = settings_error;
     }
-    if (keep_settings_file) h.settings_path[0] = 0;
     read_top_score_file(h);
     if (!h.options.hidden && (h.settings.check_updates || h.options.update_test))
         updater_start_check(h.base_path_slash, updater_repository(), updater_package_suffix(),

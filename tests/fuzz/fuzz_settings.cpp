@@ -1,6 +1,6 @@
 // libFuzzer target: the settings reader on any file. Whatever the file holds, every field
 // stays within its range, and the record written back reads back as the same record (its file
-// written once more is the same file).
+// written once more is the same file) from a file a later save may write over.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -59,12 +59,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (strnlen(s.rom_folder, sizeof s.rom_folder) == sizeof s.rom_folder) abort();
 
     // What the program writes it reads back unchanged: written again, the file is the same.
+    // It is the program's own settings text, which a later save writes over also when it is
+    // given with --settings.
     std::string again = file.again();
     if (settings_save(s, again.c_str())) abort();
     std::string first = contents(again);
     Settings back;
     settings_defaults(back);
-    if (settings_load(back, again.c_str(), nullptr)) abort();
+    SettingsKept kept = {};
+    if (settings_load(back, again.c_str(), nullptr, &kept)) abort();
+    if (settings_save_refusal(kept.form, false)) abort();
+    settings_kept_free(kept);
     if (settings_save(back, again.c_str())) abort();
     if (contents(again) != first) abort();
     return 0;

@@ -1,16 +1,18 @@
-// A player's settings file in the forms editors and crashes leave it in: a byte-order mark,
-// CRLF or CR line ends, stray NUL bytes. A run reads every line that parses and its save at
-// the end mends the file (the NUL bytes gone); a file in which no line is a section or a
-// setting (an archive, a picture, random bytes) is not read and stays byte for byte.
+// A settings file in the forms players, editors, crashes and other programs leave: a run reads
+// every line that parses, and its save at the end writes over only the program's own settings
+// text (mended: the NUL bytes a crash left gone, every value read kept). Any other file is used
+// for the run, stays byte for byte, and the run says once why it is not saved.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 
 #include "host/host.h"
 #include "host/settings.h"
+#include "tests/host/file_state.h"
 #include "tests/host/program_game.h"
 #include "tests/host/settings_support.h"
 
@@ -44,18 +46,18 @@ void put32(std::string& out, uint32_t v) {
     put16(out, v >> 16);
 }
 
-// A zip archive holding one empty stored file: its local header, central header and end.
-std::string zip_bytes() {
-    const std::string name = "empty.txt";
+// A jar (a zip archive) holding one stored file of `data`: its local header, central header
+// and end.
+std::string jar_bytes(const std::string& name, const std::string& data) {
     std::string z = "PK\x03\x04";
     put16(z, 20), put16(z, 0), put16(z, 0), put16(z, 0), put16(z, 0); // version .. date
-    put32(z, 0), put32(z, 0), put32(z, 0);                            // CRC-32, sizes
+    put32(z, 0), put32(z, uint32_t(data.size())), put32(z, uint32_t(data.size()));
     put16(z, uint32_t(name.size())), put16(z, 0);
-    z += name;
+    z += name + data;
     size_t central = z.size();
     z += "PK\x01\x02";
     put16(z, 20), put16(z, 20), put16(z, 0), put16(z, 0), put16(z, 0), put16(z, 0);
-    put32(z, 0), put32(z, 0), put32(z, 0);
+    put32(z, 0), put32(z, uint32_t(data.size())), put32(z, uint32_t(data.size()));
     put16(z, uint32_t(name.size())), put16(z, 0), put16(z, 0), put16(z, 0), put16(z, 0);
     put32(z, 0), put32(z, 0); // attributes, local header at 0
     z += name;
@@ -64,6 +66,30 @@ std::string zip_bytes() {
     put16(z, 0), put16(z, 0), put16(z, 1), put16(z, 1);
     put32(z, uint32_t(end - central)), put32(z, uint32_t(central)), put16(z, 0);
     return z;
+}
+
+// A tar archive of one file of `data`: its 512-byte header (name, mode, sizes in octal, the
+// ustar mark), the data padded to 512 bytes and the two empty blocks that end it.
+std::string tar_bytes(const std::string& name, const std::string& data) {
+    std::string h(512, '\0');
+    h.replace(0, name.size(), name);
+    h.replace(100, 7, "0000644");
+    h.replace(108, 7, "0001750");
+    h.replace(116, 7, "0001750");
+    char size[16];
+    snprintf(size, sizeof size, "%011o", unsigned(data.size()));
+    h.replace(124, 11, size);
+    h.replace(136, 11, "14751335640");
+    h.replace(148, 8, "        ");
+    h[156] = '0';
+    h.replace(257, 6, std::string("ustar\0", 6));
+    h.replace(263, 2, "00");
+    unsigned sum = 0;
+    for (char c : h) sum += uint8_t(c);
+    snprintf(size, sizeof size, "%06o", sum);
+    h.replace(148, 7, std::string(size, 6) + '\0');
+    std::string body = data + std::string((512 - data.size() % 512) % 512, '\0');
+    return h + body + std::string(1024, '\0');
 }
 
 // A BMP picture of 2 by 2 pixels, 24 bits each.
@@ -76,7 +102,7 @@ std::string bmp_bytes() {
     return b;
 }
 
-// Bytes of every value but NUL, from a fixed seed: no line of them is text.
+// Bytes of every value but NUL, from a fixed seed.
 std::string random_bytes() {
     std::mt19937 random(20261219);
     std::string r;
@@ -84,70 +110,204 @@ std::string random_bytes() {
     return r;
 }
 
+// The bindings a file gives player 1's shot and the stick: none (the defaults), both
+// sections', only the keyboard's (the controller's lines under a damaged header are not
+// taken), or both but the stick line (it stood on the header's line after a NUL byte).
+enum Binds { binds_default, binds_both, binds_keyboard, binds_no_stick };
+
+// The values the table checks, as the record holds them after the run.
+struct Values {
+    int32_t volume = 100;
+    bool check_updates = true;
+    const char* rom = "";
+    Binds binds = binds_default;
+};
+
+// The file the program writes for `v` after the run's one change (fullscreen on).
+std::string saved_file(const Values& v) {
+    std::string saved = settings_support::default_file;
+    saved = with_line(saved, "fullscreen = off", "fullscreen = on");
+    saved = with_line(saved, "volume = 100", "volume = " + std::to_string(v.volume));
+    saved = with_line(saved, "check_updates = on",
+                      v.check_updates ? "check_updates = on" : "check_updates = off");
+    saved = with_line(saved, "rom = ", std::string("rom = ") + v.rom);
+    if (v.binds != binds_default)
+        saved = with_line(saved, "p1_shot = Left Ctrl, Z", "p1_shot = Space");
+    if (v.binds == binds_both || v.binds == binds_no_stick)
+        saved = with_line(saved, "p1_shot = x, b", "p1_shot = y");
+    if (v.binds == binds_both) saved = with_line(saved, "left_stick = on", "left_stick = off");
+    return saved;
+}
+
+void expect_values(const Settings& s, const Values& v) {
+    EXPECT_TRUE(s.fullscreen);
+    EXPECT_EQ(s.volume, v.volume);
+    EXPECT_EQ(s.check_updates, v.check_updates);
+    EXPECT_STREQ(s.rom_folder, v.rom);
+    KeyBinding key = {{SDL_SCANCODE_LCTRL, SDL_SCANCODE_Z, 0, 0}};
+    PadBinding pad = {{{1, SDL_CONTROLLER_BUTTON_X}, {1, SDL_CONTROLLER_BUTTON_B}, {}, {}}};
+    if (v.binds != binds_default) key = {{SDL_SCANCODE_SPACE, 0, 0, 0}};
+    if (v.binds == binds_both || v.binds == binds_no_stick)
+        pad = {{{1, SDL_CONTROLLER_BUTTON_Y}, {}, {}, {}}};
+    EXPECT_EQ(memcmp(&s.keys[4], &key, sizeof key), 0) << "p1_shot's keys";
+    EXPECT_EQ(memcmp(&s.pads[4], &pad, sizeof pad), 0) << "p1_shot's controller inputs";
+    EXPECT_EQ(s.left_stick, v.binds != binds_both);
+}
+
+// The settings file beside the program as it was before the test: it comes back when the test
+// ends.
+class DefaultSettingsFileGuard {
+public:
+    explicit DefaultSettingsFileGuard(const std::string& path) : path(path) {
+        before = file_state(path);
+    }
+    ~DefaultSettingsFileGuard() {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        if (before.exists) settings_support::write_file(path, before.text);
+    }
+    DefaultSettingsFileGuard(const DefaultSettingsFileGuard&) = delete;
+    DefaultSettingsFileGuard& operator=(const DefaultSettingsFileGuard&) = delete;
+
+private:
+    std::string path;
+    FileState before;
+};
+
 } // namespace
 
-TEST_F(Program, EveryLineThatParsesIsReadAndTheSaveMendsTheFile) {
+TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
     const std::string player = "[sound]\nvolume = 50\n[game]\ncheck_updates = off\n"
                                "[files]\nrom = /games/roms\n";
     const std::string bom = "\xEF\xBB\xBF", nul(1, '\0'), nuls(64, '\0');
+    const std::string shot = "[keyboard]\np1_shot = Space\n";
+    const std::string pad_lines = "left_stick = off\np1_shot = y\n";
+    const Values p = {50, false, "/games/roms", binds_default};
+    const Values defaults = {};
+    auto with_binds = [](Values v, Binds b) {
+        v.binds = b;
+        return v;
+    };
+    enum Where { given, beside }; // --settings, or the default file beside the program
+    enum Outcome { saved, kept };
+    const std::string not_text = "it is not text", no_section =
+                                                        "it holds no section of these settings";
     struct Case {
         const char* what;
+        Where where;
         std::string bytes;
-        bool taken; // read, and written at the end
-        int32_t volume;
-        bool check_updates;
-        const char* rom;
+        Values values;
+        Outcome outcome;
+        std::string reason; // why a kept file is kept
+        bool there = true;  // else no file is there: the run makes it
     };
     const Case cases[] = {
-        {"a plain LF file", player, true, 50, false, "/games/roms"},
-        {"CRLF", with_line_ends(player, "\r\n"), true, 50, false, "/games/roms"},
-        {"a CR alone", with_line_ends(player, "\r"), true, 50, false, "/games/roms"},
-        {"mixed, the last line without an end",
+        // Controls: the program's own text, given and beside the program, and no file.
+        {"no file", given, "", defaults, saved, "", false},
+        {"no file beside the program", beside, "", defaults, saved, "", false},
+        {"a plain LF file", given, player, p, saved, ""},
+        {"a plain LF file beside the program", beside, player, p, saved, ""},
+        {"a file of one known section among others", given,
+         "[my notes]\nhello\n[SOUND]\nvolume = 50\n", {50, true, "", binds_default}, saved,
+         ""},
+        {"a folder of letters beyond ASCII", given, "[files]\nrom =\t/spiele/r\xC3\xA4ume\n",
+         {100, true, "/spiele/r\xC3\xA4ume", binds_default}, saved, ""},
+        {"an empty file", given, "", defaults, saved, ""},
+        {"blank lines", given, "\n  \r\n\t\n", defaults, saved, ""},
+        {"only NUL bytes, as a crash leaves a file", given, nuls, defaults, saved, ""},
+        // Line ends and byte-order marks.
+        {"CRLF", given, with_line_ends(player, "\r\n"), p, saved, ""},
+        {"a CR alone", given, with_line_ends(player, "\r"), p, saved, ""},
+        {"mixed, the last line without an end", given,
          "[sound]\r\nvolume = 50\r[game]\ncheck_updates = off\n\r[files]\r\nrom = /games/roms",
-         true, 50, false, "/games/roms"},
-        {"a byte-order mark, LF", bom + player, true, 50, false, "/games/roms"},
-        {"a byte-order mark, CRLF", bom + with_line_ends(player, "\r\n"), true, 50, false,
-         "/games/roms"},
-        {"NUL bytes after the last line", player + nuls, true, 50, false, "/games/roms"},
-        {"a NUL byte inside a setting",
+         p, saved, ""},
+        {"a byte-order mark, LF", given, bom + player, p, saved, ""},
+        {"a byte-order mark, CRLF", given, bom + with_line_ends(player, "\r\n"), p, saved, ""},
+        {"a byte-order mark on every line", given, bom + with_line_ends(player, "\n" + bom), p,
+         saved, ""},
+        {"a byte-order mark before a header in mid-file", given,
+         player + shot + bom + "[gamepad]\n" + pad_lines, with_binds(p, binds_both), saved, ""},
+        // What a crash leaves.
+        {"NUL bytes after the last line", given, player + nuls, p, saved, ""},
+        {"NUL bytes right after a last line without its end", given,
+         player.substr(0, player.size() - 1) + nuls, p, saved, ""},
+        {"NUL bytes right after a last line without its end, beside the program", beside,
+         player.substr(0, player.size() - 1) + nuls, p, saved, ""},
+        // Damaged lines: read as far as they read, the file kept.
+        {"a NUL byte inside a setting", given,
          "[sound]\nvol" + nul + "ume = 50\n[game]\ncheck_updates = off\n[files]\n"
                                 "rom = /games/roms\n",
-         true, 100, false, "/games/roms"},
-        {"a NUL byte inside a section header", // its settings fall under no section
-         "[so" + nul + "und]\nvolume = 50\n[game]\ncheck_updates = off\n", true, 100, false, ""},
-        {"an empty file", "", true, 100, true, ""},
-        {"zip bytes", zip_bytes(), false, 100, true, ""},
-        {"BMP bytes", bmp_bytes(), false, 100, true, ""},
-        {"random bytes", random_bytes(), false, 100, true, ""},
-        {"only NUL bytes", nuls, false, 100, true, ""},
+         {100, false, "/games/roms", binds_default}, kept, not_text},
+        {"a NUL byte inside the [gamepad] header", given,
+         player + shot + "[game" + nul + "pad]\n" + pad_lines, with_binds(p, binds_keyboard),
+         kept, not_text},
+        {"a NUL byte in place of the [gamepad] header's line end", given,
+         player + shot + "[gamepad]" + nul + pad_lines, with_binds(p, binds_no_stick), kept,
+         not_text},
+        {"a [ line without its ]", given, shot + "[gamepad\n" + pad_lines + player,
+         with_binds(p, binds_keyboard), kept,
+         "its line 3 begins a section header but has no ']'"},
+        {"a [ line without its ], beside the program", beside, shot + "[gamepad\n" + pad_lines +
+         player, with_binds(p, binds_keyboard), kept,
+         "its line 3 begins a section header but has no ']'"},
+        {"a control byte in a setting", given, "[sound]\nvolume = 50\x1b\n",
+         {50, true, "", binds_default}, kept, not_text},
+        {"a folder in Latin-1", given, "[files]\nrom = /spiele/r\xE4ume\n",
+         {100, true, "/spiele/r\xE4ume", binds_default}, kept, not_text},
+        // A player's file of no section: the program's own by its name only.
+        {"comments only, beside the program", beside, "; my settings\n# see the README\n",
+         defaults, saved, ""},
+        {"comments only, given", given, "; my settings\n# see the README\n", defaults, kept,
+         no_section},
+        {"settings before any section, beside the program", beside,
+         "rom = /games/roms\nvolume = 50\n", defaults, saved, ""},
+        {"settings before any section, given", given, "rom = /games/roms\nvolume = 50\n",
+         defaults, kept, no_section},
+        // Other programs' files.
+        {"a tar of settings files", given, tar_bytes("vorlane.ini", "; saved\n" + player), p,
+         kept, not_text},
+        {"a jar", given, jar_bytes("config.ini", "; saved\n" + player), p, kept, not_text},
+        {"a BMP picture", given, bmp_bytes(), defaults, kept, not_text},
+        {"random bytes", given, random_bytes(), defaults, kept, not_text},
+        {"random bytes beside the program", beside, random_bytes(), defaults, kept, not_text},
+        {"a score log", given,
+         "[2024-01-02] 12000 on stage 3\n[2024-01-03] 15100 on stage 4\n", defaults, kept,
+         no_section},
+        {"markdown notes", given,
+         "# Notes\n\nSee [the manual][1].\n\n[1]: http://example.com/manual\n", defaults, kept,
+         no_section},
+        {"a desktop entry", given,
+         "[Desktop Entry]\nType=Application\nName=Vorlane\nExec=vorlane %f\n", defaults, kept,
+         no_section},
+        {"another program's ini", given, "[General]\nvolume = 50\n[Paths]\nrom = /games/roms\n",
+         defaults, kept, no_section},
     };
-    std::string path = dir + "/x.ini";
+    const std::string given_path = dir + "/x.ini", beside_path = base_folder() + "/vorlane.ini";
+    DefaultSettingsFileGuard guard(beside_path);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         game = TestGame{};
         game.script = press_fullscreen; // a change, so that a save would write
-        write_text(path, c.bytes);
-        std::string err;
-        EXPECT_EQ(run_capturing_stderr({"--frames", "4"}, err), 0) << err;
-        EXPECT_TRUE(host.settings.fullscreen);
-        EXPECT_EQ(host.settings.volume, c.volume);
-        EXPECT_EQ(host.settings.check_updates, c.check_updates);
-        EXPECT_STREQ(host.settings.rom_folder, c.rom);
-        std::string now = read_file(path);
-        if (!c.taken) {
-            EXPECT_EQ(err, "vorlane: settings file holds no settings (no line is a section or a "
-                           "setting): " + path + " (the default settings are used and not "
-                           "saved)\n");
-            EXPECT_TRUE(now == c.bytes) << now.size() << " bytes";
-            continue;
+        const std::string& path = c.where == given ? given_path : beside_path;
+        if (c.there) write_text(path, c.bytes);
+        else remove(path.c_str());
+        FileState before = file_state(path);
+        std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound", "--frames", "4"};
+        if (c.where == given) args.insert(args.begin() + 3, {"--settings", path});
+        args.push_back(roms);
+        capture_stderr();
+        int code = run_host_main(args);
+        std::string err = sanitizer_lines_removed(captured_stderr());
+        EXPECT_EQ(code, 0) << err;
+        expect_values(host.settings, c.values);
+        if (c.outcome == kept) {
+            EXPECT_EQ(err, "vorlane: settings are read from " + path + " but never saved there: " +
+                               c.reason + "\n");
+            EXPECT_TRUE(file_state(path) == before) << file_state(path).text.size() << " bytes";
+        } else {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(read_file(path), saved_file(c.values));
         }
-        EXPECT_EQ(err, "");
-        std::string saved = settings_support::default_file;
-        saved = with_line(saved, "fullscreen = off", "fullscreen = on");
-        saved = with_line(saved, "volume = 100", "volume = " + std::to_string(c.volume));
-        saved = with_line(saved, "check_updates = on",
-                          c.check_updates ? "check_updates = on" : "check_updates = off");
-        saved = with_line(saved, "rom = ", std::string("rom = ") + c.rom);
-        EXPECT_EQ(now, saved);
+        remove(path.c_str());
     }
 }

@@ -1,11 +1,12 @@
-// The settings file read: values, their limits and refusals, bindings, and the files that
-// are not read.
+// The settings file read: values, their limits and refusals, bindings, the files that are not
+// read, and the files a save may not write over.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
@@ -57,36 +58,102 @@ TEST(Settings, OutOfRangeAndMalformedValuesLeaveFieldsAsTheyWere) {
     }
 }
 
-// A file is a settings file when one of its lines is a section (a "[name]" header, any name)
-// or a setting (a "key = value" line under one), both of text (no control character but the
-// tab); a file of blank lines holds nothing and is read too. Any other file holds no settings:
-// it is refused and its lines are not taken.
-TEST(Settings, AFileHoldsSettingsWhenALineIsASectionOrASetting) {
+// Whatever a file holds, its lines that parse are read. A save may write over it only when it
+// is the program's own settings text: text (valid UTF-8, no control byte but the tab, CR and
+// LF, NUL bytes only as one run up to the file's end) with no damaged header, and either the
+// file beside the program or one that is blank or holds a section of these settings.
+TEST(Settings, AFileIsTheProgramsOwnSettingsTextByItsBytesAndSections) {
+    const std::string nul(1, '\0'), sound = "[sound]\nvolume = 40\n";
+    const std::string long_header = "[" + std::string(settings_line_limit, 'x') + "\n";
+    const char* not_text = "it is not text";
+    const char* no_section = "it holds no section of these settings";
+    const std::string line_2 = "its line 2 begins a section header but has no ']'";
     struct Case {
         std::string text;
-        bool settings;
         int32_t volume;
+        std::string given;  // why a save may not write it as the --settings file; "" when it may
+        std::string beside; // the same, as the file beside the program
     } cases[] = {
-        {"[sound]\nvolume = 40\n", true, 40},
-        {"[sound]\n", true, 100},
-        {"[my own notes]\n", true, 100},
-        {"[sound] volume = 40\n", true, 100}, // a header: the rest of its line is not read
-        {"", true, 100},
-        {"\n  \r\n\t\n", true, 100},
-        {"volume = 40\n", false, 100}, // a setting under no section
-        {"; Vorlane Trevik settings\n# mine\n", false, 100},
-        {"[sound\nvolume = 40\n", false, 100},
-        {"Hello world\n", false, 100},
-        {"[so\x01und]\nvolume = 40\n", false, 100}, // a header of other than text
-        {"[sound]\nvolume = 40\x1b\n", true, 40}, // read as before: a header of text
-        {std::string("[sound]\0\nvolume = 40\n", 21), false, 100},
+        {sound, 40, "", ""},
+        {"[sound]\n", 100, "", ""},
+        {"[SOUND]\n", 100, "", ""},
+        {"[my own notes]\n", 100, no_section, ""},
+        {"[my own notes]\n" + sound, 40, "", ""},
+        {"[sound] volume = 40\n", 100, "", ""}, // a header: the rest of its line is not read
+        {"", 100, "", ""},
+        {"\n  \r\n\t\n", 100, "", ""},
+        {"\xEF\xBB\xBF\n\xEF\xBB\xBF  \n", 100, "", ""}, // marks alone: blank
+        {"volume = 40\n", 100, no_section, ""},            // a setting under no section
+        {"; Vorlane Trevik settings\n# mine\n", 100, no_section, ""},
+        {"Hello world\n", 100, no_section, ""},
+        // A damaged header ends its section; reading goes on at the next whole one.
+        {"[sound\nvolume = 40\n", 100, "its line 1 begins a section header but has no ']'",
+         "its line 1 begins a section header but has no ']'"},
+        {"[sound]\n[video\nvolume = 40\n", 100, line_2, line_2},
+        {"[sound]\n[video\n" + sound, 40, line_2, line_2},
+        {"[sound]\n[so" + nul + "und]\nvolume = 40\n", 100, not_text, not_text},
+        // A header beyond the line limit is skipped whole and its section goes on.
+        {"[sound]\n" + long_header + "volume = 40\n", 40, "", ""},
+        // Control bytes.
+        {"[so\x01und]\nvolume = 40\n", 100, not_text, not_text},
+        {"[sound]\nvolume = 40\x1b\n", 40, not_text, not_text},
+        {"[sound]\nvolume = 40\x7f\n", 40, not_text, not_text},
+        {"[sound]\nvolume =\t40\n", 40, "", ""},
+        // NUL bytes: a line's text ends at the first; only one run up to the end is a crash's.
+        {sound + nul + nul, 40, "", ""},
+        {"[sound]\nvolume = 40" + nul + nul, 40, "", ""},
+        {nul + nul + nul, 100, "", ""},
+        {"[sound]\nvolume = 40" + nul + "\n", 40, not_text, not_text},
+        {"[sound]\nvolume = 40" + nul + "x" + nul, 40, not_text, not_text},
+        {"[sound]" + nul + "\nvolume = 40\n", 40, not_text, not_text},
+        {"[sound]" + nul + "volume = 40\nlatency = 80\n", 100, not_text, not_text},
+        // UTF-8: sequences of two, three and four bytes are text; broken ones are not.
+        {sound + "; caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAE \xF4\x8F\xBF\xBF\n", 40, "", ""},
+        {sound + "; \xC0\xAF\n", 40, not_text, not_text},         // an overlong slash
+        {sound + "; \xE0\x80\xAF\n", 40, not_text, not_text},     // the same in three bytes
+        {sound + "; \xED\xA0\x80\n", 40, not_text, not_text},     // a surrogate half
+        {sound + "; \xF4\x90\x80\x80\n", 40, not_text, not_text}, // beyond U+10FFFF
+        {sound + "; \xE2\x82\n", 40, not_text, not_text},         // cut short
+        {sound + "; \x80\n", 40, not_text, not_text},             // a lone continuation
+        {sound + "; caf\xE9\n", 40, not_text, not_text},          // Latin-1
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        const char* said = "not loaded";
-        Settings s = load_text(c.text, &said);
-        EXPECT_EQ(said, c.settings ? nullptr : settings_holds_none);
+        SCOPED_TRACE(c.text.substr(0, 80));
+        TempFolder tmp;
+        ASSERT_FALSE(tmp.path.empty());
+        std::string path = tmp / "v.ini";
+        write_file(path, c.text);
+        Settings s = defaults();
+        SettingsKept kept = {};
+        EXPECT_EQ(settings_load(s, path.c_str(), nullptr, &kept), nullptr);
         EXPECT_EQ(s.volume, c.volume);
+        const char* given = settings_save_refusal(kept.form, false);
+        const char* beside = settings_save_refusal(kept.form, true);
+        EXPECT_EQ(given ? given : "", c.given);
+        EXPECT_EQ(beside ? beside : "", c.beside);
+        settings_kept_free(kept);
+    }
+}
+
+// Files of random bytes, of every value, 64 KiB each: none is text a save may write over,
+// neither given nor beside the program.
+TEST(Settings, NoFileOfRandomBytesIsWrittenOver) {
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    std::string path = tmp / "v.ini";
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        std::mt19937 random(seed);
+        std::string bytes(64 * 1024, '\0');
+        for (char& b : bytes) b = char(random());
+        write_file(path, bytes);
+        Settings s = defaults();
+        SettingsKept kept = {};
+        capture_stderr(); // a rom line that happens to be too long is named
+        EXPECT_EQ(settings_load(s, path.c_str(), nullptr, &kept), nullptr) << seed;
+        captured_stderr();
+        EXPECT_NE(settings_save_refusal(kept.form, false), nullptr) << seed;
+        EXPECT_NE(settings_save_refusal(kept.form, true), nullptr) << seed;
+        settings_kept_free(kept);
     }
 }
 

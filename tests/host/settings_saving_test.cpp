@@ -139,6 +139,36 @@ TEST(Settings, ControlCharactersNeverReachTheFile) {
     EXPECT_STREQ(u.rom_folder, "/my roms/set");
 }
 
+// What a save writes is the program's own settings text, which a later save writes over: a
+// rom folder that would make it other text (a name that is not UTF-8, one with a line break)
+// is left out; any other is written.
+TEST(Settings, TheFileASaveWritesIsOneALaterSaveWritesOver) {
+    struct Case {
+        const char* folder;
+        const char* written;
+    } cases[] = {
+        {"", ""},
+        {"/spiele/r\xC3\xA4ume", "/spiele/r\xC3\xA4ume"},
+        {"/spiele/r\xE4ume", ""},
+        {"/roms\n[sound]", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TempFolder tmp;
+        ASSERT_FALSE(tmp.path.empty());
+        std::string path = tmp / "v.ini";
+        Settings s = defaults();
+        snprintf(s.rom_folder, sizeof s.rom_folder, "%s", c.folder);
+        ASSERT_EQ(settings_save(s, path.c_str()), nullptr);
+        Settings back = defaults();
+        SettingsKept kept = {};
+        EXPECT_EQ(settings_load(back, path.c_str(), nullptr, &kept), nullptr);
+        EXPECT_STREQ(back.rom_folder, c.written);
+        EXPECT_EQ(settings_save_refusal(kept.form, false), nullptr);
+        settings_kept_free(kept);
+    }
+}
+
 TEST(Settings, FailedSaveLeavesNoTraceAndReportsIt) {
     // The target is a folder that holds a file, so the final rename cannot succeed.
     TempFolder tmp;
