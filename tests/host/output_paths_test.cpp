@@ -543,6 +543,7 @@ TEST(OutputClash, AFileOfTheSetIsItsDeviceAndInodeTogether) {
     };
     auto h = std::make_unique<HostState>();
     ASSERT_EQ(derive_paths(*h, tmp.path.c_str()), nullptr); // the program's files beside it
+    ASSERT_EQ(run_files_build(*h, nullptr), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         struct stat info;
@@ -551,7 +552,8 @@ TEST(OutputClash, AFileOfTheSetIsItsDeviceAndInodeTogether) {
         source = {};
         (c.folder ? source.folder_device : source.file_device) = info.st_dev + c.device_step;
         (c.folder ? source.folder_inode : source.file_inode) = info.st_ino;
-        EXPECT_STREQ(output_clash(*h, c.path.c_str(), ProgramOutput::picture, ""), c.reason);
+        run_files_take_rom_set(*h);
+        EXPECT_STREQ(output_clash(*h, c.path.c_str(), ProgramOutput::picture), c.reason);
     }
 }
 
@@ -579,7 +581,8 @@ TEST(OutputClash, ANameIsJudgedAlsoBeforeItsFolderIsThere) {
     };
     auto h = std::make_unique<HostState>();
     ASSERT_EQ(derive_paths(*h, program.c_str()), nullptr);
+    ASSERT_EQ(run_files_build(*h, nullptr), nullptr);
     for (const Case& c : cases)
-        EXPECT_STREQ(output_clash(*h, c.path.c_str(), ProgramOutput::picture, ""), c.reason)
+        EXPECT_STREQ(output_clash(*h, c.path.c_str(), ProgramOutput::picture), c.reason)
             << c.path;
 }
