@@ -796,3 +796,141 @@ TEST(OutputClash, ANameIsJudgedAlsoBeforeItsFolderIsThere) {
         EXPECT_STREQ(output_clash(*h, c.path.c_str(), ProgramOutput::picture), c.reason)
             << c.path;
 }
+
+// A relative name is judged from the current folder: when that folder cannot be named (it was
+// removed), a relative output is refused with the reason, and an absolute one is judged as ever.
+TEST(OutputClash, ARelativeNameIsRefusedWhenTheCurrentFolderHasNoName) {
+    TempFolder tmp("vorlane_clash");
+    ASSERT_FALSE(tmp.path.empty());
+    std::string program = tmp / "program", gone = tmp / "gone";
+    ASSERT_EQ(mkdir(program.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+    auto h = std::make_unique<HostState>();
+    ASSERT_EQ(derive_paths(*h, program.c_str()), nullptr);
+    ASSERT_EQ(run_files_build(*h, nullptr), nullptr);
+    std::string here = fs::current_path();
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    rmdir(gone.c_str());
+    std::string relative = output_clash(*h, "take.bmp", ProgramOutput::picture) ?: "";
+    std::string absolute = output_clash(*h, (tmp / "take.bmp").c_str(), ProgramOutput::picture) ?: "";
+    EXPECT_EQ(chdir(here.c_str()), 0);
+    EXPECT_EQ(relative, "it is a relative name and the current folder cannot be named (No such "
+                        "file or directory)");
+    EXPECT_EQ(absolute, "");
+}
+
+namespace {
+
+// A system without /proc: the program's own file cannot be read from it.
+bool no_proc(char* path, size_t size) {
+    if (size) path[0] = 0;
+    return false;
+}
+
+} // namespace
+
+// Without /proc the program's own file is the one it was started by (a link to it followed);
+// when that names nothing either, no output is written, since none can be told apart from it.
+TEST(OutputClash, WithoutProcTheProgramIsThePathItWasStartedBy) {
+    TempFolder tmp("vorlane_clash");
+    ASSERT_FALSE(tmp.path.empty());
+    std::string program = tmp / "program", exe = program + "/vorlane", link = tmp / "run";
+    ASSERT_EQ(mkdir(program.c_str(), 0755), 0);
+    write_text(exe, "#!/bin/sh\n");
+    ASSERT_EQ(chmod(exe.c_str(), 0755), 0);
+    ASSERT_EQ(symlink(exe.c_str(), link.c_str()), 0);
+    struct Case {
+        const char* what;
+        std::string started_as, path;
+        const char* reason;
+    };
+    const char* own = "it is the program's own file";
+    const char* unnamed =
+        "the program's own file cannot be named, so nothing can be told apart from it";
+    const Case cases[] = {
+        {"started by its path", exe, exe, own},
+        {"started through a link", link, exe, own},
+        {"started through a link, another file", link, tmp / "take.bmp", nullptr},
+        {"started by a name of nothing", tmp / "nothing", tmp / "take.bmp", unnamed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto h = std::make_unique<HostState>();
+        ASSERT_EQ(derive_paths(*h, program.c_str()), nullptr);
+        ASSERT_EQ(run_files_build(*h, c.started_as.c_str(), no_proc), nullptr);
+        EXPECT_STREQ(output_clash(*h, c.path.c_str(), ProgramOutput::picture), c.reason);
+    }
+}
+
+namespace {
+
+// The case's F12 recording: started in frame 1, a player's file put at its path in frame 2,
+// stopped in frame 3 as the key stops it.
+std::string f12_path, f12_put, f12_stop_message;
+bool f12_put_there = false;
+int f12_started = -1, f12_stopped = -1;
+
+void record_while_a_file_comes(uint32_t frame) {
+    char error[160] = "";
+    if (frame == 1) f12_started = start_recording(f12_path.c_str(), error, sizeof error);
+    if (frame == 2 && f12_put_there) write_text(f12_path, f12_put);
+    if (frame == 3 && f12_started) {
+        f12_stopped = stop_recording("RECORDING STOPPED", "RECORDING ERROR");
+        f12_stop_message = host.message_text;
+    }
+}
+
+} // namespace
+
+// A recording started in the run is judged again as it is put in place: a file put where
+// nothing stood is kept, the refusal named as at the start and on the screen; the run goes on.
+// With nothing put there (the control) the recording takes the path.
+TEST_F(OutputPaths, ARecordingStartedInTheRunKeepsAFilePutAtItsPath) {
+    struct Case {
+        const char* what;
+        bool put_there;
+        std::string put;
+        const char* reason; // null: recorded
+    };
+    const Case cases[] = {
+        {"nothing put there", false, "", nullptr},
+        {"notes put there", true, "my notes\n", "it is not an MP4 or AVI recording"},
+        {"a file of no bytes put there", true, "", "a file was put there during the run"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game = TestGame{};
+        game.script = record_while_a_file_comes;
+        f12_path = dir + "/take.avi";
+        f12_put = c.put;
+        f12_put_there = c.put_there;
+        f12_started = f12_stopped = -1;
+        f12_stop_message.clear();
+        std::error_code ec;
+        fs::remove(f12_path, ec);
+        std::string err;
+        EXPECT_EQ(run_capturing_stderr({"--frames", "5", archives}, err, false), 0) << err;
+        EXPECT_EQ(f12_started, 1) << err;
+        if (c.reason) {
+            EXPECT_EQ(f12_stopped, 0);
+            EXPECT_EQ(f12_stop_message, "CANNOT RECORD");
+            EXPECT_NE(err.find("vorlane: cannot record " + f12_path + ": " + c.reason),
+                      std::string::npos) << err;
+            EXPECT_EQ(read_file(f12_path), c.put) << "the file put there was replaced";
+        } else {
+            EXPECT_EQ(f12_stopped, 1) << err;
+            EXPECT_EQ(f12_stop_message, "RECORDING STOPPED");
+            EXPECT_EQ(read_file(f12_path).substr(0, 4), "RIFF");
+        }
+        // A refused recording is kept beside the path, and said so.
+        int kept = 0;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind("vorlane-unfinished-", 0) == 0) {
+                kept++;
+                EXPECT_NE(err.find("is kept in " + e.path().string()), std::string::npos)
+                    << err;
+                fs::remove(e.path(), ec);
+            }
+        EXPECT_EQ(kept, c.reason ? 1 : 0);
+    }
+}
