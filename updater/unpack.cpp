@@ -212,7 +212,8 @@ void updater_remove_staged() {
     const UpdaterRecord& u = updater_record;
     for (int i = 0; i < u.staged_count; ++i) {
         char relative[max_path + 1];
-        int n = snprintf(relative, sizeof relative, "%s/%s", updater_staging_name, u.staged_names[i]);
+        int n = snprintf(relative, sizeof relative, "%s/%s", updater_staging_name,
+                         u.staged_names[i]);
         if (n < 0 || size_t(n) >= sizeof relative) continue;
         const char* name = nullptr;
         int dir = open_updater_folder(relative, false, &name, nullptr, nullptr);

@@ -221,8 +221,8 @@ const Row rows[] = {
      refused(replays_folder), refused(replays_folder)},
     {"the install folder not there yet", Target::install_folder, refused(install_folder),
      refused(install_folder), refused(install_folder)},
-    {"the updater's list of replaced files not there yet", Target::updater_list, refused(updater_list),
-     refused(updater_list), refused(updater_list)},
+    {"the updater's list of replaced files not there yet", Target::updater_list,
+     refused(updater_list), refused(updater_list), refused(updater_list)},
     {"a name in the updater's staging folder", Target::staging_folder, refused(staging),
      refused(staging), refused(staging)},
     {"the updater's copy of the program", Target::old_copy, refused(old_copy),
@@ -561,13 +561,30 @@ protected:
                     EXPECT_FALSE(after == before) << "nothing was written";
                 }
             }
-            if (bound) umount2((dir + "/other").c_str(), MNT_DETACH);
-            bound = false;
+            unbind();
             std::error_code ec;
             for (const std::string& made : made_in_base) fs::remove_all(made, ec);
             made_in_base.clear();
             keep_the_sets_whole();
         }
+    }
+
+    // The bind mount goes before the test's folder is removed, also after a failed row: that
+    // removal would otherwise go on into the program's folder through it.
+    void TearDown() override {
+        unbind();
+        Program::TearDown();
+    }
+    void unbind() {
+        if (!bound) return;
+        std::string other = dir + "/other";
+        umount2(other.c_str(), MNT_DETACH);
+        std::error_code ec;
+        if (fs::equivalent(other, base_folder(), ec)) {
+            fprintf(stderr, "cannot undo the bind mount at %s\n", other.c_str());
+            _exit(1);
+        }
+        bound = false;
     }
 
     std::string archives, loose;
@@ -811,12 +828,13 @@ TEST(OutputClash, ARelativeNameIsRefusedWhenTheCurrentFolderHasNoName) {
     std::string here = fs::current_path();
     ASSERT_EQ(chdir(gone.c_str()), 0);
     rmdir(gone.c_str());
-    std::string relative = output_clash(*h, "take.bmp", ProgramOutput::picture) ?: "";
-    std::string absolute = output_clash(*h, (tmp / "take.bmp").c_str(), ProgramOutput::picture) ?: "";
+    const char* relative = output_clash(*h, "take.bmp", ProgramOutput::picture);
+    std::string said = relative ? relative : "";
+    const char* absolute = output_clash(*h, (tmp / "take.bmp").c_str(), ProgramOutput::picture);
     EXPECT_EQ(chdir(here.c_str()), 0);
-    EXPECT_EQ(relative, "it is a relative name and the current folder cannot be named (No such "
-                        "file or directory)");
-    EXPECT_EQ(absolute, "");
+    EXPECT_EQ(said, "it is a relative name and the current folder cannot be named (No such "
+                    "file or directory)");
+    EXPECT_STREQ(absolute, nullptr);
 }
 
 namespace {
