@@ -180,6 +180,9 @@ const char* kind_refusal(const char* path, ProgramOutput output) {
     return avi || mp4_video_brands(head, n) ? nullptr : "it is not an MP4 or AVI recording";
 }
 
+// A path of the run's files too long for the record, named by run_files_build; empty when none.
+std::string too_long;
+
 RunFile& add_file(RunFiles& files, const char* reason, RunFileMeets meets, const char* path) {
     static RunFile spare; // past the record's end: never judged
     if (files.count >= run_files_max) return spare = {};
@@ -190,6 +193,7 @@ RunFile& add_file(RunFiles& files, const char* reason, RunFileMeets meets, const
     f.output = -1;
     std::string absolute;
     if (*path) absolute_of(path, absolute); // as given when the current folder has no name
+    if (absolute.size() >= sizeof f.path && too_long.empty()) too_long = path;
     snprintf(f.path, sizeof f.path, "%s", absolute.c_str());
     return f;
 }
@@ -222,6 +226,7 @@ const char* run_files_build(HostState& h, const char* started_as,
                             bool (*own_path)(char*, size_t)) {
     RunFiles& r = h.files;
     r = RunFiles{};
+    too_long.clear();
     snprintf(r.settings_path, sizeof r.settings_path, "%s", h.settings_path);
     snprintf(r.program_folder, sizeof r.program_folder, "%s", h.base_path_slash);
     add_file(r, "it is the top score file", RunFileMeets::file, h.top_score_path);
@@ -282,7 +287,12 @@ const char* run_files_build(HostState& h, const char* started_as,
     if (h.options.shot_path)
         add_file(r, "it is also the picture's path", RunFileMeets::file, h.options.shot_path)
             .output = int8_t(ProgramOutput::picture);
-    return nullptr;
+    if (too_long.empty()) return nullptr;
+    // Never judged by a part of its name: a cut one would name another file.
+    static char error[1300];
+    snprintf(error, sizeof error, "the path %.1100s is too long (at most %zu characters)",
+             too_long.c_str(), sizeof r.files[0].path - 1);
+    return error;
 }
 
 void run_files_take_rom_set(HostState& h) {

@@ -28,6 +28,7 @@ void report_settings_failure(HostState& h);
 // settings file as it is read, the program's own file (as the system names it, `own_path`,
 // else from `started_as` the way it was started), the updater's list of replaced files, its
 // staging folder and its copies of replaced files, and the picture's and recording's paths.
+// An error text when a path does not fit the record whole, else null.
 const char* run_files_build(HostState& h, const char* started_as,
                             bool (*own_path)(char*, size_t) = program_own_path);
 // Adds the ROM set's files and folders, once the set is found.

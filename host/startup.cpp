@@ -191,7 +191,10 @@ int start_up(int argc, char** argv) {
     }
     // The run's files, the settings file as it is read among them, also when no save may
     // replace it.
-    run_files_build(h, argc > 0 ? argv[0] : nullptr);
+    if (const char* error = run_files_build(h, argc > 0 ? argv[0] : nullptr)) {
+        fail("%s", error);
+        return abandon_start_up();
+    }
     updater_cleanup_old(h.files.program_folder);
     remove_left_temporaries(h);
     input_log_init();

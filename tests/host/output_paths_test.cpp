@@ -952,3 +952,18 @@ TEST_F(OutputPaths, ARecordingStartedInTheRunKeepsAFilePutAtItsPath) {
         EXPECT_EQ(kept, c.reason ? 1 : 0);
     }
 }
+
+// A path of the run's files is kept whole or the start-up refused: a cut one would name another
+// file. The longest that fits is kept (the control).
+TEST(OutputClash, APathTooLongForTheRecordIsRefused) {
+    TempFolder tmp("vorlane_clash");
+    ASSERT_FALSE(tmp.path.empty());
+    auto h = std::make_unique<HostState>();
+    ASSERT_EQ(derive_paths(*h, tmp.path.c_str()), nullptr);
+    std::string fits = "/" + std::string(1098, 'a'), over = fits + "a";
+    h->options.inputs_path = fits.c_str();
+    EXPECT_EQ(run_files_build(*h, nullptr), nullptr);
+    h->options.inputs_path = over.c_str();
+    const char* error = run_files_build(*h, nullptr);
+    EXPECT_STREQ(error, ("the path " + over + " is too long (at most 1099 characters)").c_str());
+}
