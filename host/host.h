@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "board/video.h"
+#include "host/paths.h"
 #include "host/settings.h"
 #include "romset/romset.h"
 #include "sound/soundboard.h"
@@ -50,6 +51,7 @@ struct HostState {
     char replays_dir[1024];
     char states_dir[1024];
     char top_score_path[1024];
+    RunFiles files; // every file and folder of the run, made once at start-up
 
     HostOptions options;
     Settings settings;
@@ -273,8 +275,9 @@ void draw_picture(uint64_t frame);
 void defer_picture(uint64_t frame);
 // Draws a deferred picture; nothing when none is due.
 void draw_due_picture();
-// Draws the frame, saves it as a BMP when a path is given, presents it. Null, else the reason
-// the BMP could not be written.
+// Draws the frame, saves it as a BMP when a path is given (the picture "--shot" names, written
+// where its judgement at start-up found it goes and judged again as it is put in place),
+// presents it. Null, else the reason the BMP could not be written.
 const char* present_frame(const char* bmp_path);
 void present_release();
 // Keeps the window alive through a long run of unseen frames (a state load's run forward, a

@@ -75,5 +75,7 @@ int host_main(int argc, char** argv) {
     while (!host.quit_requested && code == 0)
         if (!run_frame(frequency)) code = 1;
     shut_down(argv);
+    // So does a recording "--record" asked for that could not be put in place.
+    if (host.files.recording_refused) code = 1;
     return code;
 }

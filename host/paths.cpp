@@ -13,6 +13,7 @@
 #include "host/program.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "updater/updater.h"
 
 namespace {
 
@@ -26,15 +27,25 @@ bool same_file(const struct stat& there, const char* path) {
            other.st_ino == there.st_ino;
 }
 
+// `path` made absolute from the current folder; false for a relative path when the current
+// folder cannot be named (errno the reason).
+bool absolute_of(const char* path, std::string& absolute) {
+    absolute = path;
+    if (path[0] == '/') return true;
+    char here[PATH_MAX];
+    if (!getcwd(here, sizeof here)) return false;
+    absolute = std::string(here) + "/" + path;
+    return true;
+}
+
 // The absolute name `path` gives its file: the longest leading part of its folder that is
 // there, with its links resolved, then the rest of the folder as written ("." left out, ".."
 // taking away the part before it) and the file's own name, itself not resolved. A path that
-// ends in "." or ".." names a folder, resolved whole. Empty for an empty path.
+// ends in "." or ".." names a folder, resolved whole. Empty for an empty path or a relative
+// one when the current folder cannot be named.
 std::string name_of(const char* path) {
-    if (!path || !*path) return "";
-    std::string whole = path;
-    char here[PATH_MAX];
-    if (whole[0] != '/' && getcwd(here, sizeof here)) whole = std::string(here) + "/" + whole;
+    std::string whole;
+    if (!path || !*path || !absolute_of(path, whole)) return "";
     std::vector<std::string> parts;
     for (size_t at = 0; at <= whole.size();) {
         size_t end = whole.find('/', at);
@@ -71,31 +82,31 @@ std::string name_of(const char* path) {
     return name;
 }
 
-// The names a path stands for: its own, and the one its symbolic links lead to (a link's
-// relative text read from the link's folder), which a save that follows them writes. A picture
-// or a recording replaces the link itself, the settings the file it leads to: both count.
-struct Names {
-    std::string own, led_to;
+// What a name stands for, whatever text reaches it: the device and inode of the deepest folder
+// of it that is there (the name itself when it is a folder), and the rest of the name below
+// that folder. Another name of the same folder (a bind mount, a link) gives the same key.
+struct Key {
+    bool valid = false;
+    uint64_t device = 0, inode = 0;
+    std::string rest;
+    bool operator==(const Key& o) const {
+        return valid && o.valid && device == o.device && inode == o.inode && rest == o.rest;
+    }
 };
 
-Names names_of(const char* path) {
-    Names names = {name_of(path), ""};
-    std::string target;
-    link_target(path ? path : "", target); // past a loop or an unreadable link: the name reached
-    names.led_to = name_of(target.c_str());
-    return names;
-}
-
-bool names_meet(const Names& a, const Names& b) {
-    if (a.own.empty() || b.own.empty()) return false;
-    return a.own == b.own || a.own == b.led_to || a.led_to == b.own || a.led_to == b.led_to;
-}
-
-// Whether the output of names `output` (what stands there `there`, null when nothing) is the
-// file of `path`: by name, also when that file is not there yet, or by device and inode.
-bool is_named(const Names& output, const struct stat* there, const char* path) {
-    if (!path || !*path) return false;
-    return names_meet(output, names_of(path)) || (there && same_file(*there, path));
+Key key_of(const std::string& name) {
+    if (name.empty() || name[0] != '/') return {};
+    std::string lead = name, rest;
+    for (;;) {
+        struct stat info;
+        if (stat(lead.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            return {true, uint64_t(info.st_dev), uint64_t(info.st_ino), rest};
+        if (lead == "/") return {};
+        size_t slash = lead.rfind('/');
+        std::string part = lead.substr(slash + 1);
+        rest = rest.empty() ? part : part + "/" + rest;
+        lead = slash ? lead.substr(0, slash) : "/";
+    }
 }
 
 // The folder a name lies in.
@@ -104,80 +115,302 @@ std::string folder_part(const std::string& name) {
     return slash == std::string::npos ? "" : slash ? name.substr(0, slash) : "/";
 }
 
-// Whether the output's file would lie in `folder` (resolved whole, also when it is not there).
-bool lies_in(const Names& output, const char* folder) {
-    if (!folder || !*folder) return false;
-    std::string name = name_of((std::string(folder) + "/.").c_str());
-    return folder_part(output.own) == name || folder_part(output.led_to) == name;
+// The names a path stands for: its own, and the one its symbolic links lead to (a link's
+// relative text read from the link's folder), each as its name and its key.
+struct Names {
+    std::string own, led_to;
+    Key own_key, led_key;
+};
+
+Names names_of(const char* path) {
+    Names names;
+    names.own = name_of(path);
+    std::string target;
+    link_target(path ? path : "", target); // past a loop or an unreadable link: the name reached
+    names.led_to = name_of(target.c_str());
+    names.own_key = key_of(names.own);
+    names.led_key = names.led_to == names.own ? names.own_key : key_of(names.led_to);
+    return names;
+}
+
+bool names_meet(const Names& a, const Names& b) {
+    return a.own_key == b.own_key || a.own_key == b.led_key || a.led_key == b.own_key ||
+           a.led_key == b.led_key;
+}
+
+// Whether a name lies in the folder of key `folder` or below it.
+bool lies_below(const std::string& name, const Key& folder) {
+    for (std::string lead = folder_part(name); !lead.empty(); lead = folder_part(lead)) {
+        if (key_of(lead) == folder) return true;
+        if (lead == "/") break;
+    }
+    return false;
+}
+
+// Whether the name ends in the ending of the updater's copies and lies in the folder of key
+// `folder`, beside a file of its name without that ending.
+bool is_old_copy(const std::string& name, const Key& folder) {
+    size_t ending = strlen(updater_old_ending);
+    if (name.size() <= ending || name.compare(name.size() - ending, ending, updater_old_ending))
+        return false;
+    struct stat info;
+    std::string stem = name.substr(0, name.size() - ending);
+    return key_of(folder_part(name)) == folder && lstat(stem.c_str(), &info) == 0 &&
+           !S_ISDIR(info.st_mode);
 }
 
 // Whether the regular file at `path` begins as a file of the output's kind: a BMP picture ("BM"
-// and a header size a BMP has), an MP4 (its first box "ftyp") or an AVI ("RIFF" of "AVI ").
-// Null when it does, else the reason: what it is not, or why it could not be read.
+// and a header size a BMP has), an MP4 video (its first box "ftyp", with a video MP4's brand
+// as its brand and every compatible one) or an AVI ("RIFF" of "AVI "). Null when it does, else
+// the reason: what it is not, or why it could not be read.
 const char* kind_refusal(const char* path, ProgramOutput output) {
     FILE* file = open_regular_file(path);
     if (!file) return strerror(errno);
-    unsigned char head[18] = {};
+    unsigned char head[256] = {};
     size_t n = fread(head, 1, sizeof head, file);
     fclose(file);
     if (output == ProgramOutput::picture) {
         uint32_t header = head[14] | head[15] << 8 | head[16] << 16 | uint32_t(head[17]) << 24;
-        bool bmp = n == sizeof head && head[0] == 'B' && head[1] == 'M' &&
+        bool bmp = n >= 18 && head[0] == 'B' && head[1] == 'M' &&
                    (header == 12 || header == 40 || header == 52 || header == 56 ||
                     header == 108 || header == 124);
         return bmp ? nullptr : "it is not a BMP picture";
     }
-    bool mp4 = n >= 8 && !memcmp(head + 4, "ftyp", 4);
     bool avi = n >= 12 && !memcmp(head, "RIFF", 4) && !memcmp(head + 8, "AVI ", 4);
-    return mp4 || avi ? nullptr : "it is not an MP4 or AVI recording";
+    return avi || mp4_video_brands(head, n) ? nullptr : "it is not an MP4 or AVI recording";
+}
+
+// A path of the run's files too long for the record, named by run_files_build; empty when none.
+std::string too_long;
+
+RunFile& add_file(RunFiles& files, const char* reason, RunFileMeets meets, const char* path) {
+    static RunFile spare; // past the record's end: never judged
+    if (files.count >= run_files_max) return spare = {};
+    RunFile& f = files.files[files.count++];
+    f = {};
+    f.reason = reason;
+    f.meets = meets;
+    f.output = -1;
+    std::string absolute;
+    if (*path) absolute_of(path, absolute); // as given when the current folder has no name
+    if (absolute.size() >= sizeof f.path && too_long.empty()) too_long = path;
+    snprintf(f.path, sizeof f.path, "%s", absolute.c_str());
+    return f;
+}
+
+bool judged_against(const RunFile& f, ProgramOutput output) {
+    return f.reason && f.path[0] && f.output != int8_t(output);
 }
 
 } // namespace
 
-const char* output_clash(const HostState& h, const char* path, ProgramOutput output,
-                         const char* settings_file) {
-    if (!path) return nullptr;
-    if (!*path) return "the path is empty";
-    struct stat there;
-    bool found = stat(path, &there) == 0;
-    const struct stat* at = found ? &there : nullptr;
-    const RomSource* sources = h.rom_set.sources;
-    if (found && S_ISDIR(there.st_mode)) {
-        for (int row = 0; row < rom_image_count; ++row)
-            if (is_file(there, sources[row].folder_device, sources[row].folder_inode))
-                return "it is a folder the ROM set was read from";
-        // A recording and the settings refuse any other folder themselves, and the run goes on;
-        // a picture is refused as its save would be.
-        return output == ProgramOutput::picture ? strerror(EISDIR) : nullptr;
-    }
-    for (int row = 0; found && row < rom_image_count; ++row)
-        if (is_file(there, sources[row].file_device, sources[row].file_inode))
-            return "it is a file the ROM set was read from";
-    Names names = names_of(path);
-    if (is_named(names, at, h.top_score_path)) return "it is the top score file";
-    if (is_named(names, at, h.options.inputs_path)) return "it is the replay given to --inputs";
+bool mp4_video_brands(const unsigned char* head, size_t n) {
+    if (n < 16 || memcmp(head + 4, "ftyp", 4)) return false;
+    uint32_t size = uint32_t(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3];
+    if (size < 16 || size % 4 || size > n) return false;
+    auto video = [](const unsigned char* brand) {
+        static const char* const brands[] = {"isom", "iso2", "iso3", "iso4", "iso5", "iso6",
+                                             "iso7", "iso8", "iso9", "mp41", "mp42", "avc1",
+                                             "M4V "};
+        for (const char* b : brands)
+            if (!memcmp(brand, b, 4)) return true;
+        return false;
+    };
+    if (!video(head + 8)) return false; // the major brand; then the minor version
+    for (uint32_t at = 16; at < size; at += 4)
+        if (!video(head + at)) return false;
+    return true;
+}
+
+const char* run_files_build(HostState& h, const char* started_as,
+                            bool (*own_path)(char*, size_t)) {
+    RunFiles& r = h.files;
+    r = RunFiles{};
+    too_long.clear();
+    snprintf(r.settings_path, sizeof r.settings_path, "%s", h.settings_path);
+    snprintf(r.program_folder, sizeof r.program_folder, "%s", h.base_path_slash);
+    add_file(r, "it is the top score file", RunFileMeets::file, h.top_score_path);
+    if (h.options.inputs_path)
+        add_file(r, "it is the replay given to --inputs", RunFileMeets::file,
+                 h.options.inputs_path);
     for (int slot = 1; slot <= 8; ++slot) {
         char state[1100];
         state_slot_path(state, sizeof state, h.states_dir, slot);
-        if (is_named(names, at, state)) return "it is a state file";
+        add_file(r, "it is a state file", RunFileMeets::file, state);
     }
-    if (lies_in(names, h.replays_dir)) return "it is in the folder of the kept replays";
-    if (output != ProgramOutput::settings && is_named(names, at, settings_file))
-        return "it is the settings file";
-    char program[PATH_MAX];
-    program_own_path(program, sizeof program);
-    if (is_named(names, at, program) || (at && same_file(there, "/proc/self/exe")))
-        return "it is the program's own file";
-    if (output != ProgramOutput::recording && is_named(names, at, h.options.record_path))
-        return "it is also the recording's path";
-    if (output != ProgramOutput::picture && is_named(names, at, h.options.shot_path))
-        return "it is also the picture's path";
-    // What stands there may be replaced only by an output of its kind; the settings reader
-    // judges a settings file, and a recording refuses what is not a regular file itself.
+    add_file(r, "it is the folder of the state files", RunFileMeets::folder, h.states_dir)
+        .written_in = true;
+    RunFile& replays =
+        add_file(r, "it is the folder of the kept replays", RunFileMeets::below, h.replays_dir);
+    replays.below_reason = "it is in the folder of the kept replays";
+    replays.written_in = true;
+    char path[1200];
+    snprintf(path, sizeof path, "%s/rom", h.base_path);
+    add_file(r, "it is the folder the ROM set is installed into", RunFileMeets::folder, path);
+    add_file(r, "it is the settings file", RunFileMeets::file, r.settings_path).output =
+        int8_t(ProgramOutput::settings);
+    char folder[1100];
+    folder_of(r.settings_path, folder, sizeof folder);
+    add_file(r, nullptr, RunFileMeets::folder, folder).written_in = true;
+    // The program's own file: as the system names it, else from the path it was started by.
+    char program[PATH_MAX] = "", found[PATH_MAX];
+    if (!own_path(program, sizeof program) && started_as && *started_as &&
+        find_program(started_as, found, sizeof found) && !realpath(found, program))
+        program[0] = 0;
+    r.program_unnamed = !program[0];
+    add_file(r, "it is the program's own file", RunFileMeets::file, program);
+    snprintf(path, sizeof path, "%s/%s", h.base_path, updater_list_name);
+    add_file(r, "it is the updater's list of replaced files", RunFileMeets::file, path);
+    snprintf(path, sizeof path, "%s/%s", h.base_path, updater_staging_name);
+    add_file(r, "it is the updater's staging folder", RunFileMeets::below, path).below_reason =
+        "it is in the updater's staging folder";
+    // Beside the program: the copies an installation keeps of the files it replaces.
+    add_file(r, "it is the updater's copy of a replaced file", RunFileMeets::old_copies,
+             h.base_path)
+        .written_in = true;
+    // Further down, the copies the last installation listed.
+    snprintf(path, sizeof path, "%s/%s", h.base_path, updater_list_name);
+    if (FILE* list = open_regular_file(path)) {
+        char line[600];
+        while (r.count < run_files_max - 2 && fgets(line, sizeof line, list)) {
+            line[strcspn(line, "\r\n")] = 0;
+            if (!line[0] || snprintf(path, sizeof path, "%s/%s%s", h.base_path, line,
+                                     updater_old_ending) >= int(sizeof path))
+                continue;
+            add_file(r, "it is the updater's copy of a replaced file", RunFileMeets::file, path);
+        }
+        fclose(list);
+    }
+    if (h.options.record_path)
+        add_file(r, "it is also the recording's path", RunFileMeets::file, h.options.record_path)
+            .output = int8_t(ProgramOutput::recording);
+    if (h.options.shot_path)
+        add_file(r, "it is also the picture's path", RunFileMeets::file, h.options.shot_path)
+            .output = int8_t(ProgramOutput::picture);
+    if (too_long.empty()) return nullptr;
+    // Never judged by a part of its name: a cut one would name another file.
+    static char error[1300];
+    snprintf(error, sizeof error, "the path %.1100s is too long (at most %zu characters)",
+             too_long.c_str(), sizeof r.files[0].path - 1);
+    return error;
+}
+
+void run_files_take_rom_set(HostState& h) {
+    memcpy(h.files.rom, h.rom_set.sources, sizeof h.files.rom);
+    h.files.rom_known = true;
+}
+
+int run_files_written_in(const HostState& h, const char** folders, int size) {
+    int n = 0;
+    for (int i = 0; i < h.files.count && n < size; ++i)
+        if (h.files.files[i].written_in && h.files.files[i].path[0])
+            folders[n++] = h.files.files[i].path;
+    return n;
+}
+
+const char* output_clash(const HostState& h, const char* path, ProgramOutput output) {
+    static char reason[1300];
+    if (!path) return nullptr;
+    if (!*path) return "the path is empty";
+    if (const char* slash = trailing_slash_refusal(path, reason, sizeof reason)) return slash;
+    std::string absolute;
+    if (!absolute_of(path, absolute)) {
+        snprintf(reason, sizeof reason,
+                 "it is a relative name and the current folder cannot be named (%s)",
+                 strerror(errno));
+        return reason;
+    }
+    if (h.files.program_unnamed)
+        return "the program's own file cannot be named, so nothing can be told apart from it";
+    // A link is followed: the file it leads to is judged and written.
+    std::string target;
+    if (!link_target(path, target))
+        return errno == ELOOP ? "its links go round in a loop" : strerror(errno);
+    if (target != path) {
+        char folder[1100];
+        folder_of(target.c_str(), folder, sizeof folder);
+        struct stat info;
+        if (stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) {
+            snprintf(reason, sizeof reason, "it is a link into a folder that is not there (%s)",
+                     folder);
+            return reason;
+        }
+    }
+    struct stat there;
+    bool found = stat(target.c_str(), &there) == 0;
+    const struct stat* at = found ? &there : nullptr;
+    for (int row = 0; found && h.files.rom_known && row < rom_image_count; ++row) {
+        const RomSource& source = h.files.rom[row];
+        if (S_ISDIR(there.st_mode) && is_file(there, source.folder_device, source.folder_inode))
+            return "it is a folder the ROM set was read from";
+        if (!S_ISDIR(there.st_mode) && is_file(there, source.file_device, source.file_inode))
+            return "it is a file the ROM set was read from";
+    }
+    Names names = names_of(path);
+    for (int i = 0; i < h.files.count; ++i) {
+        const RunFile& f = h.files.files[i];
+        if (!judged_against(f, output)) continue;
+        if (f.meets == RunFileMeets::old_copies) {
+            Key folder = key_of(name_of(f.path));
+            if (is_old_copy(names.own, folder) || is_old_copy(names.led_to, folder))
+                return f.reason;
+            continue;
+        }
+        if (names_meet(names, names_of(f.path)) || (at && same_file(there, f.path)))
+            return f.reason;
+        if (f.meets == RunFileMeets::below) {
+            Key folder = key_of(name_of(f.path));
+            if (lies_below(names.own, folder) || lies_below(names.led_to, folder))
+                return f.below_reason;
+        }
+    }
+    if (found && S_ISDIR(there.st_mode))
+        // A recording and the settings refuse any other folder themselves, and the run goes
+        // on; a picture is refused as its save would be.
+        return output == ProgramOutput::picture ? strerror(EISDIR) : nullptr;
+    // What stands there may be replaced only by an output of its kind, or when it holds
+    // nothing; the settings reader judges a settings file, and a recording refuses what is
+    // not a regular file itself.
     if (!found || output == ProgramOutput::settings) return nullptr;
     if (!S_ISREG(there.st_mode))
         return output == ProgramOutput::picture ? "it is not a regular file" : nullptr;
-    return kind_refusal(path, output);
+    if (there.st_size == 0) return nullptr;
+    return kind_refusal(target.c_str(), output);
+}
+
+const char* output_judge(HostState& h, const char* path, ProgramOutput output) {
+    OutputPlace& place = h.files.places[int(output)];
+    place = {};
+    const char* refusal = output_clash(h, path, output);
+    if (refusal || !path) return refusal;
+    std::string target;
+    link_target(path, target);
+    struct stat there;
+    snprintf(place.given, sizeof place.given, "%s", path);
+    snprintf(place.target, sizeof place.target, "%s", target.c_str());
+    place.stood = lstat(place.target, &there) == 0;
+    place.judged = true;
+    return nullptr;
+}
+
+const char* output_target(const HostState& h, ProgramOutput output) {
+    const OutputPlace& place = h.files.places[int(output)];
+    return place.judged ? place.target : nullptr;
+}
+
+const char* output_judged_again(const HostState& h, ProgramOutput output, bool& replace) {
+    const OutputPlace& place = h.files.places[int(output)];
+    replace = false;
+    if (!place.judged) return "it was never judged";
+    if (const char* refusal = output_clash(h, place.given, output)) return refusal;
+    std::string target;
+    link_target(place.given, target);
+    if (target != place.target) return "its link was changed during the run";
+    struct stat there;
+    if (!place.stood && lstat(place.target, &there) == 0)
+        return "a file was put there during the run";
+    replace = place.stood;
+    return nullptr;
 }
 
 // Saves the settings; a failure is named on standard error. A settings file that start-up

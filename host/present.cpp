@@ -178,8 +178,9 @@ void draw_portrait(const SDL_Rect& rect, bool overlay) {
     }
 }
 
-// Null when the picture was saved, else the reason it was not (SDL's or the system's).
-const char* save_bmp(const char* path, int width, int height) {
+// Null when the picture "--shot" names was saved, else the reason it was not (SDL's or the
+// system's, or its judgement's).
+const char* save_bmp(int width, int height) {
     static char reason[256];
     auto sdl_reason = [] {
         snprintf(reason, sizeof reason, "%s", SDL_GetError());
@@ -197,12 +198,19 @@ const char* save_bmp(const char* path, int width, int height) {
                              surface->pitch) != 0) {
         error = sdl_reason();
     } else {
-        // Through a temporary file beside it: a failed save leaves the picture already there.
+        // Through a temporary file beside the file the judgement found it writes (its links
+        // followed): a failed save leaves the picture already there. Judged again just before
+        // it is put in place: over what stood there at the judgement, or at a free name only.
+        const char* target = output_target(host, ProgramOutput::picture);
         FileReplace replace;
         errno = 0;
-        FILE* file = file_replace_open(replace, path);
+        FILE* file = target ? file_replace_open(replace, target) : nullptr;
+        bool may_replace = false;
+        const char* refusal = nullptr;
         SDL_RWops* out = file ? SDL_RWFromFP(file, SDL_FALSE) : nullptr;
-        if (!file) {
+        if (!target) {
+            error = system_reason(EINVAL); // no picture was judged
+        } else if (!file) {
             error = system_reason(errno);
         } else if (!out) {
             error = sdl_reason();
@@ -211,8 +219,16 @@ const char* save_bmp(const char* path, int width, int height) {
             // A failed write leaves the system's reason; else SDL names its own.
             error = errno ? system_reason(errno) : sdl_reason();
             file_replace_abort(replace);
-        } else if (!file_replace_commit(replace)) {
-            error = system_reason(errno);
+        } else if ((refusal = output_judged_again(host, ProgramOutput::picture, may_replace))) {
+            error = refusal;
+            file_replace_abort(replace);
+        } else if (!file_replace_commit(replace, may_replace)) {
+            bool again = false;
+            int reason = errno;
+            refusal = reason == EEXIST && !may_replace
+                          ? output_judged_again(host, ProgramOutput::picture, again)
+                          : nullptr; // what came there meanwhile, named
+            error = refusal ? refusal : system_reason(reason);
         }
     }
     SDL_FreeSurface(surface);
@@ -251,7 +267,7 @@ const char* present_frame(const char* bmp_path) {
             SDL_RenderCopy(h.renderer, h.panel_texture_right, nullptr, &rr);
         }
     }
-    const char* error = bmp_path ? save_bmp(bmp_path, width, height) : nullptr;
+    const char* error = bmp_path ? save_bmp(width, height) : nullptr;
     SDL_RenderPresent(h.renderer);
     h.frames_presented += 1;
     return error;

@@ -8,6 +8,7 @@
 
 #include "host/host.h"
 #include "host/services.h"
+#include "platform/process.h"
 
 // Writes the formatted path into `out`; false when it does not fit whole.
 template <size_t N> bool build_path(char (&out)[N], const char* format, const char* part) {
@@ -21,23 +22,47 @@ void save_settings(HostState& h);
 // Names a failed write of the settings file (errno the reason), unless it was named already.
 void report_settings_failure(HostState& h);
 
-// What the program writes at a path of the command line, the settings or the record key.
-enum class ProgramOutput { picture, recording, settings };
+// The record of the run's files (host/paths.h), made once at start-up from the program's
+// paths (derive_paths) and the command line: the top score, the state slots and their folder,
+// the replay given to "--inputs", the replays folder, the drop window's install folder, the
+// settings file as it is read, the program's own file (as the system names it, `own_path`,
+// else from `started_as` the way it was started), the updater's list of replaced files, its
+// staging folder and its copies of replaced files, and the picture's and recording's paths.
+// An error text when a path does not fit the record whole, else null.
+const char* run_files_build(HostState& h, const char* started_as,
+                            bool (*own_path)(char*, size_t) = program_own_path);
+// Adds the ROM set's files and folders, once the set is found.
+void run_files_take_rom_set(HostState& h);
+// The folders of the record the program writes its files into (the tidy-up's), into `folders`;
+// how many.
+int run_files_written_in(const HostState& h, const char** folders, int size);
+
 // Why `output` may not be written at `path`, or null when it may (and when no path is given).
-// Refused: an empty path; a file the program reads or writes as something else, by its name
-// (the folder it lies in resolved, so "states/../states/slot1.state" and a link to the folder
-// count; also when the file is not there yet, and also the name its links lead to) or by
-// device and inode: an archive or loose image the ROM set was read from, the top score file,
-// the replay given to "--inputs", the eight state files, any file of the replays folder, the
-// program's own file, for a picture or a recording the settings file `settings_file`, and the
-// path of the run's other output (the picture's, the recording's); a folder the ROM set was
-// read from, and for a picture any folder (as its save would say, "Is a directory") and
-// anything else that is not a regular file. A regular file is replaced only by an output of
-// its kind: a picture over a BMP picture, a recording over an MP4 or AVI recording; the
-// settings reader judges a settings file itself, and a recording refuses any other folder and
-// what is not a regular file itself.
-const char* output_clash(const HostState& h, const char* path, ProgramOutput output,
-                         const char* settings_file);
+// A link at the path is followed: the file it leads to is judged and written; a loop, or a link
+// into a folder that is not there, is refused. Refused: an empty path; a path that ends in a
+// slash at anything but a folder; a relative path when the current folder cannot be named; any
+// path when the program's own file could not be named; a file or folder of the run's record
+// (host/paths.h), by its name (the deepest folder of it that is there by device and inode, and
+// the rest of the name as written, so that another name of the folder, "..", a link to it, or
+// a file not there yet all count; also the name its links lead to) or by device and inode; a
+// file or folder the ROM set was read from; for a picture any other folder (as its save would
+// say, "Is a directory") and anything else that is not a regular file. A regular file with
+// bytes in it is replaced only by an output of its kind: a picture over a BMP picture, a
+// recording over an MP4 video or AVI recording; the settings reader judges a settings file,
+// and a recording refuses any other folder and what is not a regular file itself.
+const char* output_clash(const HostState& h, const char* path, ProgramOutput output);
+// As output_clash, and notes for its put in place what the output writes (its links followed)
+// and whether anything stood there.
+const char* output_judge(HostState& h, const char* path, ProgramOutput output);
+// The file the output judged last writes, its links followed; null when none was judged.
+const char* output_target(const HostState& h, ProgramOutput output);
+// The output judged again as it is put in place: null when it may be, `replace` telling
+// whether it may replace what stands there (it stood there at the judgement), else the
+// reason (also when a file was put where nothing stood, which is kept).
+const char* output_judged_again(const HostState& h, ProgramOutput output, bool& replace);
+// Whether the first `n` bytes of a file begin with the "ftyp" box of a video MP4: its brand
+// and every compatible one of "isom", "iso2" to "iso9", "mp41", "mp42", "avc1" and "M4V ".
+bool mp4_video_brands(const unsigned char* head, size_t n);
 
 // A hang-up (the terminal that started the program closed, a logout) is taken as the terminate
 // signal, which SDL makes a quit: the program ends through its shutdown. Only while SDL catches

@@ -1,6 +1,7 @@
 // The host's side of recording: the options from the settings, "--record" and the hotkey.
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <sys/stat.h>
 
@@ -61,6 +62,25 @@ bool quit_while_waiting(void*) {
     return true;
 }
 
+// The recording judged again as it is put in place (output_judged_again); a refusal is named
+// as one at the start would be, and a recording "--record" asked for then ends the run with
+// exit code 1.
+bool refused_at_put = false;
+
+const char* judge_put(const char*, bool* replace, void*) {
+    HostState& h = host;
+    bool may_replace = false;
+    const char* refusal = output_judged_again(h, ProgramOutput::recording, may_replace);
+    *replace = *replace && may_replace;
+    if (!refusal) return nullptr;
+    const OutputPlace& place = h.files.places[int(ProgramOutput::recording)];
+    fprintf(stderr, "vorlane: cannot record %s: %s\n", place.given, refusal);
+    refused_at_put = true;
+    if (h.options.record_path && !strcmp(h.options.record_path, place.given))
+        h.files.recording_refused = true;
+    return refusal;
+}
+
 } // namespace
 
 bool recording_file_name(char* path, size_t size, const char* folder, const tm& local,
@@ -91,17 +111,20 @@ RecordingOptions recording_options() {
 
 bool start_recording(const char* path, char* error, size_t size) {
     // Any recording, as "--record" at the start-up: never over a file the program reads.
-    const char* clash = output_clash(host, path, ProgramOutput::recording, host.settings_path);
+    const char* clash = output_judge(host, path, ProgramOutput::recording);
     if (clash) {
         snprintf(error, size, "%s", clash);
         return false;
     }
     RecordingOptions o = recording_options();
-    const RecordingHooks hooks = {quit_while_waiting, nullptr};
+    const RecordingHooks hooks = {quit_while_waiting, nullptr, judge_put};
     recorder_set_hooks(&hooks);
     error[0] = 0;
     host.recorded_frames = host.recording_ran_ms = host.last_recorded_ms = 0;
-    return recorder_start(path, recording_height(), &o, recording_limits, error, size) != 0;
+    refused_at_put = false;
+    // Written where its links lead.
+    const char* target = output_target(host, ProgramOutput::recording);
+    return recorder_start(target, recording_height(), &o, recording_limits, error, size) != 0;
 }
 
 bool recording_far_short(uint64_t frames, uint64_t ran_ms) {
@@ -150,8 +173,11 @@ int stop_recording(const char* stopped_message, const char* failed_message) {
                 "vorlane: the recording holds %llu frames of the %llu its %.1f s were due: the "
                 "encoder did not keep up\n",
                 (unsigned long long)frames, (unsigned long long)(ran * 58 / 1000), ran / 1000.0);
-    const char* text = !result ? failed_message : far_short ? "RECORDING SHORT OF FRAMES"
-                                                            : stopped_message;
+    const char* text = refused_at_put && failed_message ? "CANNOT RECORD"
+                       : !result                        ? failed_message
+                       : far_short                      ? "RECORDING SHORT OF FRAMES"
+                                                        : stopped_message;
+    refused_at_put = false;
     if (text) show_message(text);
     return result;
 }

@@ -116,7 +116,7 @@ void skip_unreachable_wayland() {
 // (output_clash), once the ROM set's files are known and before anything is written over,
 // with the path and the reason. False when the run is refused; `settings_clear`
 // tells whether the settings may still be saved (a folder the drop window handed back is).
-bool outputs_clear(const HostState& h, const char* settings_file, bool& settings_clear) {
+bool outputs_clear(HostState& h, bool& settings_clear) {
     const struct {
         const char* path;
         ProgramOutput output;
@@ -124,13 +124,13 @@ bool outputs_clear(const HostState& h, const char* settings_file, bool& settings
     } outputs[] = {
         {h.options.shot_path, ProgramOutput::picture, "vorlane: cannot write %s: %s\n"},
         {h.options.record_path, ProgramOutput::recording, "vorlane: cannot record %s: %s\n"},
-        {settings_file, ProgramOutput::settings,
+        {h.files.settings_path, ProgramOutput::settings,
          "vorlane: cannot use %s as the settings file: %s\n"},
     };
     bool clear = true;
     settings_clear = true;
     for (const auto& o : outputs)
-        if (const char* reason = output_clash(h, o.path, o.output, settings_file)) {
+        if (const char* reason = output_judge(h, o.path, o.output)) {
             fprintf(stderr, o.refused, *o.path ? o.path : "\"\"", reason); // an empty one as ""
             clear = false;
             if (o.output == ProgramOutput::settings) settings_clear = false;
@@ -138,15 +138,14 @@ bool outputs_clear(const HostState& h, const char* settings_file, bool& settings
     return clear;
 }
 
-// Removes what a killed run left half-written in the folders the program saves into: its
-// own, the replays and states folders and the settings file's folder (platform/files.h).
+// Removes what a killed run left half-written in the folders of the run's record the program
+// saves into: its own, the replays and states folders and the settings file's folder
+// (platform/files.h).
 void remove_left_temporaries(const HostState& h) {
-    char settings_folder[1024];
-    folder_of(h.settings_path, settings_folder, sizeof settings_folder);
+    const char* folders[run_files_max];
+    int n = run_files_written_in(h, folders, run_files_max);
     time_t now = time(nullptr);
-    for (const char* folder : {h.base_path, h.replays_dir, h.states_dir,
-                               (const char*)settings_folder})
-        remove_abandoned_temporaries(folder, now);
+    for (int i = 0; i < n; ++i) remove_abandoned_temporaries(folders[i], now);
 }
 
 } // namespace
@@ -193,10 +192,13 @@ int start_up(int argc, char** argv) {
         fail("%s", path_error);
         return abandon_start_up();
     }
-    // The file the settings are read from, also when no save may replace it.
-    char settings_file[sizeof h.settings_path];
-    memcpy(settings_file, h.settings_path, sizeof settings_file);
-    updater_cleanup_old(h.base_path_slash);
+    // The run's files, the settings file as it is read among them, also when no save may
+    // replace it.
+    if (const char* error = run_files_build(h, argc > 0 ? argv[0] : nullptr)) {
+        fail("%s", error);
+        return abandon_start_up();
+    }
+    updater_cleanup_old(h.files.program_folder);
     remove_left_temporaries(h);
     input_log_init();
     settings_defaults(h.settings);
@@ -214,7 +216,7 @@ int start_up(int argc, char** argv) {
     bool settings_read = settings_there;
     if (!keep_settings_file && !settings_there)
         settings_read = !settings_missing ||
-                        !output_clash(h, settings_file, ProgramOutput::settings, settings_file);
+                        !output_clash(h, h.files.settings_path, ProgramOutput::settings);
     errno = 0;
     const char* settings_error = nullptr;
     if (settings_read)
@@ -292,8 +294,9 @@ int start_up(int argc, char** argv) {
         if (!rom_drop_window(h.rom_set, install, dropped, sizeof dropped))
             return abandon_start_up();
     }
+    run_files_take_rom_set(h);
     bool settings_clear = true;
-    bool clear = outputs_clear(h, settings_file, settings_clear);
+    bool clear = outputs_clear(h, settings_clear);
     // The folder the player dropped is kept also when a picture or a recording is refused:
     // only a settings path that names a file read is never written.
     if (dropped[0] && settings_clear) {

@@ -334,13 +334,18 @@ int avi_stop() {
     // takes only a free name, else it stays beside the output.
     bool whole = !r.avi_failed;
     char reason[1300];
-    const char* fault =
-        put_in_place(r.avi_file, r.avi_temp_path, r.avi_path, whole, reason, sizeof reason);
+    bool refused = false;
+    const char* fault = put_recording_in_place(r.avi_file, r.avi_temp_path, r.avi_path, whole,
+                                               reason, sizeof reason, refused);
     bool taken = fault && errno == EEXIST; // something stood at the output
     bool named = names_open_file(r.avi_file, r.avi_temp_path);
     close(r.avi_file); // its data reached the disk before the rename
     r.avi_file = -1;
-    if (!whole && !fault)
+    if (refused) // the host named why
+        fprintf(stderr, named ? "vorlane: the AVI recording is kept in %s\n"
+                              : "vorlane: the AVI recording's file %s is gone; nothing was kept\n",
+                r.avi_temp_path);
+    else if (!whole && !fault)
         fprintf(stderr, "vorlane: the AVI recording ended early; its %u frames are in %s\n",
                 r.video_frames, r.avi_path);
     else if (!whole && taken && named)

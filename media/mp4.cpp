@@ -715,13 +715,16 @@ int mp4_finish(Mp4Writer* w) {
             good = false;
             snprintf(failure, sizeof failure, "the sound could not be added (%s)", failed);
             keep = keep_video(w, failure);
-        } else if (put_in_place(w->joined_file, w->temp_join_path, w->output_path, true, reason,
-                                sizeof reason)) {
+        } else if (bool refused = false;
+                   put_recording_in_place(w->joined_file, w->temp_join_path, w->output_path,
+                                          true, reason, sizeof reason, refused)) {
             // The joined file stays where it is; when its name is gone, the video does.
             good = false;
             snprintf(failure, sizeof failure, "cannot put the recording at %s (%s)",
                      w->output_path, reason);
-            if (names_open_file(w->joined_file, w->temp_join_path))
+            if (refused && names_open_file(w->joined_file, w->temp_join_path))
+                fprintf(stderr, "vorlane: the recording is kept in %s\n", w->temp_join_path);
+            else if (names_open_file(w->joined_file, w->temp_join_path))
                 fprintf(stderr, "vorlane: %s; it is kept in %s\n", failure, w->temp_join_path);
             else
                 keep = keep_video(w, failure);

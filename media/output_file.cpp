@@ -26,6 +26,8 @@ const char* output_refusal(const char* path, char* reason, size_t size) {
     struct stat there;
     bool found = stat(path, &there) == 0;
     int missing = found ? 0 : errno;
+    // A name with a slash at its end names a folder: at anything else, what is there is said.
+    if (length && trailing_slash_refusal(path, reason, size)) return reason;
     if (length == 0 || path[length - 1] == '/' || (found && S_ISDIR(there.st_mode)))
         return say_reason(reason, size, "it is a folder");
     if (found && !S_ISREG(there.st_mode))

@@ -13,7 +13,8 @@
 const char* say_reason(char* buffer, size_t size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
-// Why a recording cannot end at `path`, put into `reason`; null when it can. A folder,
+// Why a recording cannot end at `path`, put into `reason`; null when it can. A folder (a name
+// ending in a slash at anything else is "not a folder", at nothing "no folder at" its name),
 // anything but a regular file (a fifo, a device), a file that cannot be written and a folder
 // that cannot be written in (the finished file is renamed into place there) are refused. What
 // stands at the path is looked at, never opened.

@@ -10,12 +10,31 @@
 #endif
 
 #include "host/crt.h"
+#include "media/output_file.h"
 
 Recorder recorder;
 RecordingHooks recording_hooks;
 
 void recorder_set_hooks(const RecordingHooks* hooks) {
     recording_hooks = hooks ? *hooks : RecordingHooks{};
+}
+
+const char* put_recording_in_place(int fd, const char* name, const char* path, bool replace,
+                                   char* reason, size_t size, bool& refused) {
+    refused = false;
+    const RecordingHooks& hooks = recording_hooks;
+    const char* refusal = hooks.judge_put ? hooks.judge_put(path, &replace, hooks.user) : nullptr;
+    const char* fault =
+        refusal ? nullptr : put_in_place(fd, name, path, replace, reason, size);
+    bool free_name_taken = fault && errno == EEXIST && !replace;
+    if (free_name_taken && hooks.judge_put) {
+        bool again = false;
+        refusal = hooks.judge_put(path, &again, hooks.user);
+    }
+    if (!refusal) return fault;
+    refused = true;
+    errno = EEXIST;
+    return say_reason(reason, size, "%s", refusal);
 }
 
 int recorder_is_active() { return recorder.active; }

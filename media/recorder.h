@@ -124,6 +124,12 @@ struct Recorder {
 extern Recorder recorder;
 // The host's hooks (recorder_set_hooks); no function while none are set.
 extern RecordingHooks recording_hooks;
+// put_in_place (media/output_file.h) once the host's judge_put hook lets the recording be put
+// at `path`: `refused` tells that it did not (the host named why; the reason is the fault).
+// Where only a free name was to be taken and something came there meanwhile, the host judges
+// again, to name what is there.
+const char* put_recording_in_place(int fd, const char* name, const char* path, bool replace,
+                                   char* reason, size_t size, bool& refused);
 
 int recording_width(const RecordingOptions* options, int height);
 FrameComposer* composer_new();

@@ -35,6 +35,11 @@ struct RecordingHooks {
     // reason goes to standard error. The host takes its window away when it answers yes.
     bool (*quit_requested)(void* user);
     void* user;
+    // Asked just before a finished recording is put at `path`: null when it may be, with
+    // `*replace` whether it may replace what stands there (on entry, whether the recorder
+    // would), else the reason it may not, which the host has named; the recording then stays
+    // in its temporary.
+    const char* (*judge_put)(const char* path, bool* replace, void* user);
 };
 // The hooks the recorder calls from now on; null for none.
 void recorder_set_hooks(const RecordingHooks* hooks);

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/directory.h"
+
 namespace {
 
 // Twelve hexadecimal digits nobody can guess in advance.
@@ -84,7 +86,7 @@ FILE* file_replace_open(FileReplace& replace, const char* path) {
     return nullptr;
 }
 
-bool file_replace_commit(FileReplace& replace) {
+bool file_replace_commit(FileReplace& replace, bool replace_target) {
     if (!replace.file) return false;
     bool ok = fflush(replace.file) == 0 && !ferror(replace.file);
     if (ok) ok = fsync(fileno(replace.file)) == 0 || errno == EINVAL;
@@ -95,7 +97,8 @@ bool file_replace_commit(FileReplace& replace) {
     }
     replace.file = nullptr;
     if (ok) {
-        ok = rename(replace.temp_path, replace.path) == 0;
+        ok = replace_target ? rename(replace.temp_path, replace.path) == 0
+                            : rename_no_replace(replace.temp_path, replace.path);
         reason = errno;
     }
     if (!ok) {
@@ -212,4 +215,18 @@ bool link_target(const char* path, std::string& target) {
     }
     errno = ELOOP;
     return false;
+}
+
+const char* trailing_slash_refusal(const char* path, char* reason, size_t size) {
+    size_t n = strlen(path);
+    if (n < 2 || path[n - 1] != '/') return nullptr;
+    std::string name(path, n);
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    struct stat there;
+    if (stat(name.c_str(), &there) == 0 && S_ISDIR(there.st_mode)) return nullptr;
+    if (lstat(name.c_str(), &there) == 0)
+        snprintf(reason, size, "it is not a folder");
+    else
+        snprintf(reason, size, "no folder at %s", name.c_str());
+    return reason;
 }

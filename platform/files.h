@@ -23,8 +23,10 @@ void folder_of(const char* path, char* folder, size_t size);
 // the program takes it for one a killed program left.
 FILE* file_replace_open(FileReplace& replace, const char* path);
 // Flushes, closes and renames the temporary file over the target, checking every step; on any
-// failure the temporary file is removed and the old target stays as it was.
-bool file_replace_commit(FileReplace& replace);
+// failure the temporary file is removed and the old target stays as it was. With `replace`
+// false the temporary takes only a free name: where anything stands at the target by then, the
+// commit fails with errno EEXIST.
+bool file_replace_commit(FileReplace& replace, bool replace_target = true);
 // Drops the temporary file; the target is not touched.
 void file_replace_abort(FileReplace& replace);
 // One buffer written to `path` through a temporary file.
@@ -48,3 +50,7 @@ FILE* open_regular_file(const char* path);
 // for more than 40 steps (errno ELOOP) or a link cannot be read; `target` is then the last
 // name reached.
 bool link_target(const char* path, std::string& target);
+// Why a path that ends in a slash (which names a folder) cannot be a folder, put into `reason`:
+// "it is not a folder" when something else stands at its name, "no folder at <name>" when
+// nothing does. Null for a path without the slash or one at a folder.
+const char* trailing_slash_refusal(const char* path, char* reason, size_t size);

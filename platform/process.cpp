@@ -51,11 +51,6 @@ pid_t start_detached_program(const char* path, char* const* argv) {
     return pid;
 }
 
-namespace {
-
-// The file `name` is run as: itself when it holds a slash, else the first executable regular
-// file of that name in the search path. False when there is none, and for a name with a slash
-// that `path` cannot hold whole (cut, it would name another file).
 bool find_program(const char* name, char* path, size_t size) {
     if (strchr(name, '/')) {
         int n = snprintf(path, size, "%s", name);
@@ -81,8 +76,6 @@ bool find_program(const char* name, char* path, size_t size) {
     }
     return false;
 }
-
-} // namespace
 
 bool start_child(char* const* argv, const ChildFiles& files, ChildProcess& child) {
     child = {0, -1};

@@ -8,6 +8,10 @@
 // The full path of the running executable (the link /proc/self/exe). False when it cannot be
 // read or does not fit into `size` bytes; `path` is then empty.
 bool program_own_path(char* path, size_t size);
+// The file `name` is run as: itself when it holds a slash, else the first executable regular
+// file of that name in the search path. False when there is none, and for a name with a slash
+// that `path` cannot hold whole (cut, it would name another file).
+bool find_program(const char* name, char* path, size_t size);
 
 // Starts `path` with the argument vector `argv` (ending with a null entry), the current
 // environment and folder, as a program of its own that outlives this one; no descriptor beyond

@@ -29,7 +29,7 @@ bool install_names(const char* name, InstallNames& n) {
     const UpdaterRecord& u = updater_record;
     const char* installed = name + u.strip_length;
     int a = snprintf(n.target, sizeof n.target, "%s", installed);
-    int b = snprintf(n.source, sizeof n.source, "update_new/%s", name);
+    int b = snprintf(n.source, sizeof n.source, "%s/%s", updater_staging_name, name);
     size_t folder = strlen(u.program_folder);
     return a >= 0 && b >= 0 && folder + size_t(a) <= max_installed_path &&
            folder + size_t(b) <= max_installed_path;
@@ -66,7 +66,7 @@ struct OpenFolder {
             fail_on_the_way(relative, stopped, errno);
             return false;
         }
-        snprintf(old, sizeof old, "%s.old", name);
+        snprintf(old, sizeof old, "%s%s", name, updater_old_ending);
         return true;
     }
 };
@@ -197,7 +197,7 @@ bool updater_install() {
     // folders opened on the way, so a link put there meanwhile is not followed either.
     if (!ways_are_free()) return false;
     char list_path[1200];
-    FILE* list = compose_updater_path(list_path, sizeof list_path, "update_old.txt", "", "")
+    FILE* list = compose_updater_path(list_path, sizeof list_path, updater_list_name, "", "")
                      ? open_list_for_appending(list_path)
                      : nullptr;
     if (!list) {
@@ -292,7 +292,7 @@ void updater_cleanup_old(const char* program_folder) {
     UpdaterRecord& u = updater_record;
     snprintf(u.program_folder, sizeof u.program_folder, "%s", program_folder);
     char list_path[1200];
-    if (!compose_updater_path(list_path, sizeof list_path, "update_old.txt", "", "")) return;
+    if (!compose_updater_path(list_path, sizeof list_path, updater_list_name, "", "")) return;
     keep_listed_old_files(list_path, true);
 }
 

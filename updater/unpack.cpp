@@ -198,7 +198,7 @@ bool stage_file(const char* name, const uint8_t* data, size_t size, unsigned mod
     if (length == 0 || rest[length - 1] == '/') return true;
     if (relative_name_refused(rest) || u.staged_count >= updater_max_staged) return false;
     char relative[max_path + 1];
-    int n = snprintf(relative, sizeof relative, "update_new/%s", rest);
+    int n = snprintf(relative, sizeof relative, "%s/%s", updater_staging_name, rest);
     if (n < 0 || size_t(n) >= sizeof relative || n + strlen(u.program_folder) > max_path)
         return false;
     if (!write_new_file(relative, data, size, staged_mode(mode))) return false;
@@ -212,7 +212,8 @@ void updater_remove_staged() {
     const UpdaterRecord& u = updater_record;
     for (int i = 0; i < u.staged_count; ++i) {
         char relative[max_path + 1];
-        int n = snprintf(relative, sizeof relative, "update_new/%s", u.staged_names[i]);
+        int n = snprintf(relative, sizeof relative, "%s/%s", updater_staging_name,
+                         u.staged_names[i]);
         if (n < 0 || size_t(n) >= sizeof relative) continue;
         const char* name = nullptr;
         int dir = open_updater_folder(relative, false, &name, nullptr, nullptr);

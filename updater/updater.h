@@ -24,6 +24,12 @@ const char* updater_repository();
 // The ending of this system's package among a release's files.
 const char* updater_package_suffix();
 
+// The updater's own files in the program folder: the list of the files an installation replaced,
+// the folder a package is staged in, and the ending of the copy kept of each replaced file.
+constexpr const char* updater_list_name = "update_old.txt";
+constexpr const char* updater_staging_name = "update_new";
+constexpr const char* updater_old_ending = ".old";
+
 // Start-up, as soon as the program folder is known: deletes the ".old" files that the last
 // installation left and that "update_old.txt" lists.
 void updater_cleanup_old(const char* program_folder);

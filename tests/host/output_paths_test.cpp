@@ -13,9 +13,12 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <string>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -63,11 +66,34 @@ enum class Target {
     avi,                 // an AVI recording
     other_output,        // the path the run's other output is given too, not there yet
     empty_path,          // ""
+    m4a,                 // an M4A song: an ISO media file of an audio brand
+    heic,                // a HEIC photo
+    avif,                // an AVIF photo
+    mp42,                // a video MP4 of the brand mp42
+    m4v,                 // a video MP4 of the brand "M4V "
+    no_bytes,            // a file of no bytes
+    notes_appear,        // nothing, where a player's notes are put during the run
+    empty_appears,       // nothing, where a file of no bytes is put during the run
+    bmx_notes,           // a text that begins "BMX notes"
+    link_to_bmp,         // a link to an older BMP
+    dangling_link,       // a link to a name in a folder that is there, nothing at the name
+    link_loop,           // two links that lead to each other
+    link_into_nowhere,   // a link to a name in a folder that is not there
+    other_name,          // vorlane.hi of a first run through another name of its folder
+    states_folder,       // the states folder, not there yet
+    replays_folder,      // the replays folder, not there yet
+    install_folder,      // the folder the drop window installs into, not there yet
+    updater_list,        // the updater's list of replaced files, not there yet
+    staging_folder,      // a name in the updater's staging folder, not there yet
+    old_copy,            // the updater's copy of the program's file, not there yet
+    slash_at_file,       // a text file's name with a slash after it
+    slash_at_nothing,    // a name of nothing with a slash after it
 };
 
 // What a run does with its output's path.
 enum class Verdict {
-    written, // the output is written there
+    written, // the output is written there (through a link: the file it leads to)
+    late,    // the run goes on and is refused at the put, with the reason, exit code 1
     refused, // the start-up refuses the path with the reason, exit code 1
     kept,    // the writer refuses it itself (a folder, no regular file, no settings text) and
              // the run goes on
@@ -80,6 +106,7 @@ struct Expected {
 
 constexpr Expected written{Verdict::written}, kept{Verdict::kept};
 constexpr Expected refused(const char* reason) { return {Verdict::refused, reason}; }
+constexpr Expected late(const char* reason) { return {Verdict::late, reason}; }
 
 struct Row {
     const char* what;
@@ -95,6 +122,19 @@ constexpr const char* program = "it is the program's own file";
 constexpr const char* not_regular = "it is not a regular file";
 constexpr const char* not_bmp = "it is not a BMP picture";
 constexpr const char* not_recording = "it is not an MP4 or AVI recording";
+constexpr const char* put_there = "a file was put there during the run";
+constexpr const char* loop = "its links go round in a loop";
+constexpr const char* states_folder = "it is the folder of the state files";
+constexpr const char* replays_folder = "it is the folder of the kept replays";
+constexpr const char* install_folder = "it is the folder the ROM set is installed into";
+constexpr const char* updater_list = "it is the updater's list of replaced files";
+constexpr const char* staging = "it is in the updater's staging folder";
+constexpr const char* old_copy = "it is the updater's copy of a replaced file";
+constexpr const char* not_folder = "it is not a folder";
+// Filled in by the row's path: "it is a link into a folder that is not there (<folder>)" and
+// "no folder at <name>".
+constexpr const char* into_nowhere = "into_nowhere";
+constexpr const char* no_folder = "no_folder";
 
 const Row rows[] = {
     {"a fresh path", Target::fresh, written, written, written},
@@ -150,6 +190,47 @@ const Row rows[] = {
      refused("it is also the picture's path")},
     {"an empty path", Target::empty_path, refused("the path is empty"),
      refused("the path is empty"), refused("the path is empty")},
+    // ISO media files of other brands are no recordings; video MP4s are (controls).
+    {"an M4A song", Target::m4a, refused(not_bmp), refused(not_recording), kept},
+    {"a HEIC photo", Target::heic, refused(not_bmp), refused(not_recording), kept},
+    {"an AVIF photo", Target::avif, refused(not_bmp), refused(not_recording), kept},
+    {"an MP4 of the brand mp42", Target::mp42, refused(not_bmp), written, kept},
+    {"an MP4 of the brand M4V", Target::m4v, refused(not_bmp), written, kept},
+    // Nothing to lose: any output may replace it. An empty settings file is read and saved.
+    {"a file of no bytes", Target::no_bytes, written, written, written},
+    // Where nothing stood, a file that appears is kept. The settings of a fresh path are
+    // written at the start-up, so nothing can appear at them: written, as a fresh path.
+    {"notes put there during the run", Target::notes_appear, late(not_bmp),
+     late(not_recording), written},
+    {"a file of no bytes put there during the run", Target::empty_appears, late(put_there),
+     late(put_there), written},
+    {"a text that begins BMX notes", Target::bmx_notes, refused(not_bmp),
+     refused(not_recording), kept},
+    // A link is followed: the file it leads to is judged and written, the link stays.
+    {"a link to an older BMP", Target::link_to_bmp, written, refused(not_recording), kept},
+    {"a link to nothing in a folder that is there", Target::dangling_link, written, written,
+     written},
+    {"a loop of links", Target::link_loop, refused(loop), refused(loop), refused(loop)},
+    {"a link into a folder that is not there", Target::link_into_nowhere,
+     refused(into_nowhere), refused(into_nowhere), refused(into_nowhere)},
+    {"the top score file not there yet, through another name of its folder",
+     Target::other_name, refused(top_score), refused(top_score), refused(top_score)},
+    {"the states folder not there yet", Target::states_folder, refused(states_folder),
+     refused(states_folder), refused(states_folder)},
+    {"the replays folder not there yet", Target::replays_folder, refused(replays_folder),
+     refused(replays_folder), refused(replays_folder)},
+    {"the install folder not there yet", Target::install_folder, refused(install_folder),
+     refused(install_folder), refused(install_folder)},
+    {"the updater's list of replaced files not there yet", Target::updater_list,
+     refused(updater_list), refused(updater_list), refused(updater_list)},
+    {"a name in the updater's staging folder", Target::staging_folder, refused(staging),
+     refused(staging), refused(staging)},
+    {"the updater's copy of the program", Target::old_copy, refused(old_copy),
+     refused(old_copy), refused(old_copy)},
+    {"a text file's name and a slash", Target::slash_at_file, refused(not_folder),
+     refused(not_folder), refused(not_folder)},
+    {"a name of nothing and a slash", Target::slash_at_nothing, refused(no_folder),
+     refused(no_folder), refused(no_folder)},
 };
 
 const Expected& expected_of(const Row& row, Output output) {
@@ -179,6 +260,34 @@ const std::string mp4_header = std::string("\0\0\0\x18", 4) + "ftypisom" +
                               std::string("\0\0\2\0", 4) + "isommp41";
 // An AVI's RIFF header with no chunk in it.
 const std::string avi_header = "RIFF" + le32_bytes(4) + "AVI ";
+// An ISO media file's first box, "ftyp", of the brand and the compatible brands given (four
+// characters each), as its encoder writes them.
+std::string ftyp_box(const std::string& brand, const std::string& compatible) {
+    uint32_t size = uint32_t(16 + compatible.size());
+    std::string box = {char(size >> 24), char(size >> 16), char(size >> 8), char(size)};
+    return box + "ftyp" + brand + std::string("\0\0\2\0", 4) + compatible +
+           std::string("\0\0\0\x08free", 8);
+}
+
+// What the game's script puts at a path during the run, in its first frame.
+std::string appearing_path, appearing_text;
+void put_a_file_there(uint32_t frame) {
+    if (frame == 1 && !appearing_path.empty()) write_text(appearing_path, appearing_text);
+}
+
+// Makes `folder` also seen at `at` (an empty folder): a bind mount in a mount namespace of the
+// test process's own where one can be made, else a symbolic link. True for the bind mount.
+bool another_name_of(const std::string& folder, const std::string& at) {
+    static bool own_namespace = unshare(CLONE_NEWNS) == 0 &&
+                                mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    std::error_code ec;
+    fs::create_directory(at, ec);
+    if (own_namespace && mount(folder.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) == 0)
+        return true;
+    fs::remove(at, ec);
+    fs::create_directory_symlink(folder, at, ec);
+    return false;
+}
 
 class OutputPaths : public Program {
 protected:
@@ -218,9 +327,14 @@ protected:
         write_text(base + "/vorlane.hi", std::string("\x00\x20\x00\x00", 4));
         for (const char* name : {"/link", "/folder", "/take.bmp", "/take.mp4", "/new.ini",
                                  "/same.bmp", "/fifo", "/notes.txt", "/kept.bmp", "/kept.mp4",
-                                 "/kept.avi"})
+                                 "/kept.avi", "/loop", "/gone.out", "/other"})
             fs::remove_all(dir + name, ec);
         std::string path;
+        appearing_path.clear();
+        auto iso_file = [&](const char* name, const std::string& brand, const std::string& more) {
+            path = dir + name;
+            write_text(path, ftyp_box(brand, more));
+        };
         switch (row.target) {
         case Target::fresh:
             path = dir + (output == Output::shot     ? "/take.bmp"
@@ -291,6 +405,81 @@ protected:
             break;
         case Target::other_output: path = dir + "/same.bmp"; break;
         case Target::empty_path: path = ""; break;
+        case Target::m4a: iso_file("/kept.mp4", "M4A ", "M4A mp42isom"); break;
+        case Target::heic: iso_file("/kept.mp4", "heic", "mif1heic"); break;
+        case Target::avif: iso_file("/kept.mp4", "avif", "mif1avifmiaf"); break;
+        case Target::mp42: iso_file("/kept.mp4", "mp42", "mp42isom"); break;
+        case Target::m4v: iso_file("/kept.mp4", "M4V ", "M4V mp42isom"); break;
+        case Target::no_bytes:
+            path = dir + "/kept.mp4";
+            write_text(path, "");
+            break;
+        case Target::notes_appear:
+        case Target::empty_appears:
+            path = dir + "/notes.txt";
+            if (output != Output::settings) appearing_path = path;
+            appearing_text = row.target == Target::empty_appears ? "" : "my notes\n";
+            break;
+        case Target::bmx_notes:
+            path = dir + "/notes.txt";
+            write_text(path, "BMX notes: the jump at the third stage, twice\n");
+            break;
+        case Target::link_to_bmp:
+            write_text(dir + "/kept.bmp", one_pixel_bmp());
+            path = dir + "/link";
+            fs::create_symlink("kept.bmp", path, ec);
+            break;
+        case Target::dangling_link:
+            path = dir + "/link";
+            fs::create_symlink("gone.out", path, ec);
+            break;
+        case Target::link_loop:
+            path = dir + "/link";
+            fs::create_symlink("loop", path, ec);
+            fs::create_symlink("link", dir + "/loop", ec);
+            break;
+        case Target::link_into_nowhere:
+            path = dir + "/link";
+            fs::create_symlink(dir + "/nowhere/take.out", path, ec);
+            break;
+        case Target::other_name:
+            fs::remove(base + "/vorlane.hi", ec);
+            bound = another_name_of(base, dir + "/other");
+            std::cout << "[ note     ] another name of the program's folder: "
+                      << (bound ? "a bind mount" : "a symbolic link") << "\n";
+            path = dir + "/other/vorlane.hi";
+            break;
+        case Target::states_folder:
+            fs::remove_all(states, ec);
+            path = states;
+            break;
+        case Target::replays_folder:
+            fs::remove_all(kept, ec);
+            path = kept;
+            break;
+        case Target::install_folder:
+            fs::remove_all(base + "/rom", ec);
+            path = base + "/rom";
+            break;
+        case Target::updater_list: // the start-up's tidy-up removes it: an update makes it
+            path = base + "/update_old.txt";
+            made_in_base.push_back(path);
+            break;
+        case Target::staging_folder:
+            fs::remove_all(base + "/update_new", ec);
+            path = base + "/update_new/vorlane";
+            made_in_base.push_back(base + "/update_new");
+            break;
+        case Target::old_copy:
+            path = base + "/" + fs::read_symlink("/proc/self/exe", ec).filename().string() +
+                   ".old";
+            made_in_base.push_back(path);
+            break;
+        case Target::slash_at_file:
+            write_text(dir + "/notes.txt", "Things to try:\nthe third stage\n");
+            path = dir + "/notes.txt/";
+            break;
+        case Target::slash_at_nothing: path = dir + "/take.mp4/"; break;
         }
         added = {"--frames", "3"};
         if (output == Output::shot) added.insert(added.end(), {"--shot", "2", path});
@@ -337,33 +526,71 @@ protected:
             Held before = held_at(path);
             added.push_back(set);
             std::string err;
+            game.script = put_a_file_there;
             int code = run_capturing_stderr(added, err, false);
             Held after = held_at(path);
+            std::string reason = expected.reason ? expected.reason : "";
+            if (reason == into_nowhere)
+                reason = "it is a link into a folder that is not there (" + dir + "/nowhere)";
+            if (reason == no_folder) reason = "no folder at " + dir + "/take.mp4";
+            std::string line(refusal);
+            line.replace(line.find("%s"), 2, path.empty() ? "\"\"" : path); // shown as ""
+            line.replace(line.find("%s"), 2, reason);
             if (expected.verdict == Verdict::refused) {
-                std::string line(refusal);
-                line.replace(line.find("%s"), 2, path.empty() ? "\"\"" : path); // shown as ""
-                line.replace(line.find("%s"), 2, expected.reason);
                 EXPECT_EQ(code, 1);
                 EXPECT_EQ(game.frames, 0u) << "frames ran before the refusal";
                 EXPECT_NE(err.find(line), std::string::npos) << err;
                 EXPECT_TRUE(after == before) << "what stood there was changed";
+            } else if (expected.verdict == Verdict::late) {
+                EXPECT_EQ(code, 1) << err;
+                EXPECT_GT(game.frames, 0u);
+                EXPECT_NE(err.find(line), std::string::npos) << err;
+                EXPECT_TRUE(after.file.exists && !after.file.link);
+                EXPECT_EQ(after.file.text, appearing_text) << "the file put there was replaced";
             } else {
                 EXPECT_EQ(code, 0) << err;
                 EXPECT_EQ(game.frames, 3u);
                 if (expected.verdict == Verdict::kept) {
                     EXPECT_TRUE(after == before) << "what stood there was changed";
                 } else {
-                    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
-                    EXPECT_GT(after.file.text.size(), 0u);
+                    // A link stays, and the file it leads to is written.
+                    EXPECT_EQ(after.file.link, before.file.link) << "the link was replaced";
+                    const FileState& file = after.file.link ? after.led_to : after.file;
+                    EXPECT_TRUE(file.exists && !file.link);
+                    EXPECT_GT(file.text.size(), 0u);
                     EXPECT_FALSE(after == before) << "nothing was written";
                 }
             }
+            unbind();
+            std::error_code ec;
+            for (const std::string& made : made_in_base) fs::remove_all(made, ec);
+            made_in_base.clear();
             keep_the_sets_whole();
         }
     }
 
+    // The bind mount goes before the test's folder is removed, also after a failed row: that
+    // removal would otherwise go on into the program's folder through it.
+    void TearDown() override {
+        unbind();
+        Program::TearDown();
+    }
+    void unbind() {
+        if (!bound) return;
+        std::string other = dir + "/other";
+        umount2(other.c_str(), MNT_DETACH);
+        std::error_code ec;
+        if (fs::equivalent(other, base_folder(), ec)) {
+            fprintf(stderr, "cannot undo the bind mount at %s\n", other.c_str());
+            _exit(1);
+        }
+        bound = false;
+    }
+
     std::string archives, loose;
     Held archives_held, loose_held, image_held;
+    bool bound = false;                    // dir/other is a bind mount
+    std::vector<std::string> made_in_base; // what a row made in the program's folder
 };
 
 } // namespace
@@ -543,6 +770,7 @@ TEST(OutputClash, AFileOfTheSetIsItsDeviceAndInodeTogether) {
     };
     auto h = std::make_unique<HostState>();
     ASSERT_EQ(derive_paths(*h, tmp.path.c_str()), nullptr); // the program's files beside it
+    ASSERT_EQ(run_files_build(*h, nullptr), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         struct stat info;
@@ -551,7 +779,8 @@ TEST(OutputClash, AFileOfTheSetIsItsDeviceAndInodeTogether) {
         source = {};
         (c.folder ? source.folder_device : source.file_device) = info.st_dev + c.device_step;
         (c.folder ? source.folder_inode : source.file_inode) = info.st_ino;
-        EXPECT_STREQ(output_clash(*h, c.path.c_str(), ProgramOutput::picture, ""), c.reason);
+        run_files_take_rom_set(*h);
+        EXPECT_STREQ(output_clash(*h, c.path.c_str(), ProgramOutput::picture), c.reason);
     }
 }
 
@@ -579,7 +808,162 @@ TEST(OutputClash, ANameIsJudgedAlsoBeforeItsFolderIsThere) {
     };
     auto h = std::make_unique<HostState>();
     ASSERT_EQ(derive_paths(*h, program.c_str()), nullptr);
+    ASSERT_EQ(run_files_build(*h, nullptr), nullptr);
     for (const Case& c : cases)
-        EXPECT_STREQ(output_clash(*h, c.path.c_str(), ProgramOutput::picture, ""), c.reason)
+        EXPECT_STREQ(output_clash(*h, c.path.c_str(), ProgramOutput::picture), c.reason)
             << c.path;
+}
+
+// A relative name is judged from the current folder: when that folder cannot be named (it was
+// removed), a relative output is refused with the reason, and an absolute one is judged as ever.
+TEST(OutputClash, ARelativeNameIsRefusedWhenTheCurrentFolderHasNoName) {
+    TempFolder tmp("vorlane_clash");
+    ASSERT_FALSE(tmp.path.empty());
+    std::string program = tmp / "program", gone = tmp / "gone";
+    ASSERT_EQ(mkdir(program.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+    auto h = std::make_unique<HostState>();
+    ASSERT_EQ(derive_paths(*h, program.c_str()), nullptr);
+    ASSERT_EQ(run_files_build(*h, nullptr), nullptr);
+    std::string here = fs::current_path();
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    rmdir(gone.c_str());
+    const char* relative = output_clash(*h, "take.bmp", ProgramOutput::picture);
+    std::string said = relative ? relative : "";
+    const char* absolute = output_clash(*h, (tmp / "take.bmp").c_str(), ProgramOutput::picture);
+    EXPECT_EQ(chdir(here.c_str()), 0);
+    EXPECT_EQ(said, "it is a relative name and the current folder cannot be named (No such "
+                    "file or directory)");
+    EXPECT_STREQ(absolute, nullptr);
+}
+
+namespace {
+
+// A system without /proc: the program's own file cannot be read from it.
+bool no_proc(char* path, size_t size) {
+    if (size) path[0] = 0;
+    return false;
+}
+
+} // namespace
+
+// Without /proc the program's own file is the one it was started by (a link to it followed);
+// when that names nothing either, no output is written, since none can be told apart from it.
+TEST(OutputClash, WithoutProcTheProgramIsThePathItWasStartedBy) {
+    TempFolder tmp("vorlane_clash");
+    ASSERT_FALSE(tmp.path.empty());
+    std::string program = tmp / "program", exe = program + "/vorlane", link = tmp / "run";
+    ASSERT_EQ(mkdir(program.c_str(), 0755), 0);
+    write_text(exe, "#!/bin/sh\n");
+    ASSERT_EQ(chmod(exe.c_str(), 0755), 0);
+    ASSERT_EQ(symlink(exe.c_str(), link.c_str()), 0);
+    struct Case {
+        const char* what;
+        std::string started_as, path;
+        const char* reason;
+    };
+    const char* own = "it is the program's own file";
+    const char* unnamed =
+        "the program's own file cannot be named, so nothing can be told apart from it";
+    const Case cases[] = {
+        {"started by its path", exe, exe, own},
+        {"started through a link", link, exe, own},
+        {"started through a link, another file", link, tmp / "take.bmp", nullptr},
+        {"started by a name of nothing", tmp / "nothing", tmp / "take.bmp", unnamed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto h = std::make_unique<HostState>();
+        ASSERT_EQ(derive_paths(*h, program.c_str()), nullptr);
+        ASSERT_EQ(run_files_build(*h, c.started_as.c_str(), no_proc), nullptr);
+        EXPECT_STREQ(output_clash(*h, c.path.c_str(), ProgramOutput::picture), c.reason);
+    }
+}
+
+namespace {
+
+// The case's F12 recording: started in frame 1, a player's file put at its path in frame 2,
+// stopped in frame 3 as the key stops it.
+std::string f12_path, f12_put, f12_stop_message;
+bool f12_put_there = false;
+int f12_started = -1, f12_stopped = -1;
+
+void record_while_a_file_comes(uint32_t frame) {
+    char error[160] = "";
+    if (frame == 1) f12_started = start_recording(f12_path.c_str(), error, sizeof error);
+    if (frame == 2 && f12_put_there) write_text(f12_path, f12_put);
+    if (frame == 3 && f12_started) {
+        f12_stopped = stop_recording("RECORDING STOPPED", "RECORDING ERROR");
+        f12_stop_message = host.message_text;
+    }
+}
+
+} // namespace
+
+// A recording started in the run is judged again as it is put in place: a file put where
+// nothing stood is kept, the refusal named as at the start and on the screen; the run goes on.
+// With nothing put there (the control) the recording takes the path.
+TEST_F(OutputPaths, ARecordingStartedInTheRunKeepsAFilePutAtItsPath) {
+    struct Case {
+        const char* what;
+        bool put_there;
+        std::string put;
+        const char* reason; // null: recorded
+    };
+    const Case cases[] = {
+        {"nothing put there", false, "", nullptr},
+        {"notes put there", true, "my notes\n", "it is not an MP4 or AVI recording"},
+        {"a file of no bytes put there", true, "", "a file was put there during the run"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game = TestGame{};
+        game.script = record_while_a_file_comes;
+        f12_path = dir + "/take.avi";
+        f12_put = c.put;
+        f12_put_there = c.put_there;
+        f12_started = f12_stopped = -1;
+        f12_stop_message.clear();
+        std::error_code ec;
+        fs::remove(f12_path, ec);
+        std::string err;
+        EXPECT_EQ(run_capturing_stderr({"--frames", "5", archives}, err, false), 0) << err;
+        EXPECT_EQ(f12_started, 1) << err;
+        if (c.reason) {
+            EXPECT_EQ(f12_stopped, 0);
+            EXPECT_EQ(f12_stop_message, "CANNOT RECORD");
+            EXPECT_NE(err.find("vorlane: cannot record " + f12_path + ": " + c.reason),
+                      std::string::npos) << err;
+            EXPECT_EQ(read_file(f12_path), c.put) << "the file put there was replaced";
+        } else {
+            EXPECT_EQ(f12_stopped, 1) << err;
+            EXPECT_EQ(f12_stop_message, "RECORDING STOPPED");
+            EXPECT_EQ(read_file(f12_path).substr(0, 4), "RIFF");
+        }
+        // A refused recording is kept beside the path, and said so.
+        int kept = 0;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind("vorlane-unfinished-", 0) == 0) {
+                kept++;
+                EXPECT_NE(err.find("is kept in " + e.path().string()), std::string::npos)
+                    << err;
+                fs::remove(e.path(), ec);
+            }
+        EXPECT_EQ(kept, c.reason ? 1 : 0);
+    }
+}
+
+// A path of the run's files is kept whole or the start-up refused: a cut one would name another
+// file. The longest that fits is kept (the control).
+TEST(OutputClash, APathTooLongForTheRecordIsRefused) {
+    TempFolder tmp("vorlane_clash");
+    ASSERT_FALSE(tmp.path.empty());
+    auto h = std::make_unique<HostState>();
+    ASSERT_EQ(derive_paths(*h, tmp.path.c_str()), nullptr);
+    std::string fits = "/" + std::string(1098, 'a'), over = fits + "a";
+    h->options.inputs_path = fits.c_str();
+    EXPECT_EQ(run_files_build(*h, nullptr), nullptr);
+    h->options.inputs_path = over.c_str();
+    const char* error = run_files_build(*h, nullptr);
+    EXPECT_STREQ(error, ("the path " + over + " is too long (at most 1099 characters)").c_str());
 }

@@ -85,7 +85,7 @@ inline RecordingHooks host_hooks_behind;
 // host's.
 inline void hooks_in_front(bool (*ask)(void*)) {
     host_hooks_behind = recording_hooks;
-    recording_hooks = {ask, nullptr};
+    recording_hooks = {ask, nullptr, host_hooks_behind.judge_put}; // the put still judged
 }
 inline bool ask_the_host_behind() {
     return host_hooks_behind.quit_requested(host_hooks_behind.user);

@@ -172,7 +172,7 @@ bool answer_quit(void* user) {
 } // namespace
 
 QuitHook::QuitHook(std::function<bool()> answer) : answer(std::move(answer)) {
-    const RecordingHooks hooks = {answer_quit, this};
+    const RecordingHooks hooks = {answer_quit, this, nullptr};
     recorder_set_hooks(&hooks);
 }
 

@@ -231,3 +231,67 @@ TEST(FileReplace, AbandonedTemporariesAreRemovedAndNothingElse) {
     EXPECT_TRUE(file_replace_commit(live)); // the live replace was left to finish
     EXPECT_EQ(remove_abandoned_temporaries((tmp / "no such folder").c_str(), now), 0);
 }
+
+// A commit that may not replace takes only a free name: where something was put at the target
+// after the temporary was made, that stays, the commit fails with EEXIST and no temporary is
+// left; with nothing there it is written (the control), and a replacing commit replaces.
+TEST(FileReplace, ACommitThatMayNotReplaceTakesOnlyAFreeName) {
+    TempFolder tmp("vorlane_replace");
+    ASSERT_FALSE(tmp.path.empty());
+    struct Case {
+        const char* what;
+        bool put_there, replace, written;
+    };
+    const Case cases[] = {
+        {"nothing there", false, false, true},
+        {"a file put there meanwhile", true, false, false},
+        {"a file put there, replaced", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string target = tmp / "take.bmp";
+        std::error_code ec;
+        fs::remove(target, ec);
+        FileReplace replace;
+        FILE* file = file_replace_open(replace, target.c_str());
+        ASSERT_NE(file, nullptr);
+        fputs("new", file);
+        if (c.put_there) write_text(target, "my notes\n");
+        errno = 0;
+        EXPECT_EQ(file_replace_commit(replace, c.replace), c.written);
+        if (!c.written) {
+            EXPECT_EQ(errno, EEXIST);
+        }
+        std::ifstream in(target, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), c.written ? "new" : "my notes\n");
+        EXPECT_EQ(names_in(tmp.path), std::vector<std::string>{"take.bmp"});
+    }
+}
+
+// A path that ends in a slash names a folder: at a file it is "not a folder", at nothing there
+// is "no folder at" its name; at a folder, or without the slash, nothing is said.
+TEST(TrailingSlash, SaysWhatStandsThere) {
+    TempFolder tmp("vorlane_slash");
+    ASSERT_FALSE(tmp.path.empty());
+    write_text(tmp / "notes.txt", "notes\n");
+    ASSERT_EQ(mkdir((tmp / "folder").c_str(), 0755), 0);
+    struct Case {
+        std::string path;
+        std::string reason; // "": none
+    };
+    const Case cases[] = {
+        {tmp / "notes.txt/", "it is not a folder"},
+        {tmp / "new.mp4/", "no folder at " + (tmp / "new.mp4")},
+        {tmp / "new.mp4//", "no folder at " + (tmp / "new.mp4")},
+        {tmp / "folder/", ""},
+        {tmp / "notes.txt", ""},
+        {tmp / "new.mp4", ""},
+    };
+    for (const Case& c : cases) {
+        char reason[1200];
+        const char* said = trailing_slash_refusal(c.path.c_str(), reason, sizeof reason);
+        EXPECT_EQ(said ? said : "", c.reason) << c.path;
+    }
+}
