@@ -154,6 +154,19 @@ def check_file(path, rel, names, faults):
     return sets
 
 
+def sources(top):
+    """The sources below TOP in name order. The build folders, the tests and .git are never
+    entered: the tests make and remove folders in a build folder while this check runs."""
+    for folder, dirs, files in os.walk(top):
+        at_top = pathlib.Path(folder) == top
+        dirs[:] = sorted(d for d in dirs if not (d.startswith(("build", ".git")) or
+                                                 (at_top and d == "tests")))
+        for name in sorted(files):
+            path = pathlib.Path(folder) / name
+            if path.suffix in SUFFIXES and path.is_file():
+                yield path
+
+
 def main():
     top, _ = read_arguments("check_call_sets.py", sys.argv[1:], ("game",),
                             default_root=str(pathlib.Path(__file__).parent.parent))
@@ -161,13 +174,8 @@ def main():
     names = Names(top)
     faults = []
     sets = 0
-    for path in sorted(top.rglob("*")):
-        if path.suffix not in SUFFIXES or not path.is_file():
-            continue
-        rel = path.relative_to(top).as_posix()
-        if rel.startswith(("build", "tests/", ".git")):
-            continue
-        sets += check_file(path, rel, names, faults)
+    for path in sources(top):
+        sets += check_file(path, path.relative_to(top).as_posix(), names, faults)
     for line in faults:
         print(line)
     print(f"{sets} call sets checked; {len(faults)} with a fault")
