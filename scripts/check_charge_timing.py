@@ -208,6 +208,7 @@ option or a second word after the tree is refused with status 2.
 Usage: check_charge_timing.py ROOT [--only FOLDER] [--list] [--at-least N] [--complete]
 """
 import os
+import re
 import sys
 
 from check_root import read_arguments
@@ -217,7 +218,62 @@ from charge_timing.rules import CONTROL_HELPER_HEADERS, RULE_LABELS, RULES, clas
     code_lines, rule_faults
 from charge_timing.code_rules import CODE_RULE_LABELS, CODE_RULES, TreeIndex, code_rule_faults
 from charge_timing.slip_rules import SLIP_RULE_LABELS, SLIP_RULES, SlipIndex, slip_rule_faults
-from charge_timing.slip_base import PORT_GUARDS_PASSED
+from charge_timing.slip_base import PORT_GUARDS_PASSED, routine_at
+
+# The kept list of the decisions that the port's own guard lets pass, in the tree.
+GUARD_LIST = os.path.join("scripts", "charge_timing", "guard_markers.txt")
+
+
+def read_guard_list(root):
+    """(line, path, routine, operand) of each entry of the tree's kept list (none where the
+    tree has no list): `path: routine: `operand`` a line, '#' lines and blank lines left out."""
+    entries = []
+    try:
+        with open(os.path.join(root, GUARD_LIST), encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except FileNotFoundError:
+        return entries
+    for number, line in enumerate(lines, 1):
+        m = re.match(r"^([^:#\s][^:]*): ([^:]*): `(.+)`$", line)
+        if m:
+            entries.append((number, m.group(1), m.group(2), m.group(3)))
+        elif line.strip() and not line.startswith("#"):
+            entries.append((number, None, None, line))
+    return entries
+
+
+def guard_list_faults(root, only, passed, codes_of):
+    """The decisions the port's own guard lets pass that the kept list does not hold (at the
+    decision), and the list's entries that no marker lets pass (at the list's line)."""
+    found = {}
+    for path, number, operands in passed:
+        for operand in operands:
+            key = (path, routine_at(codes_of[path], number), operand)
+            found.setdefault(key, set()).add(number)
+    listed = {}
+    faults = []
+    for number, path, routine, operand in read_guard_list(root):
+        if path is None:
+            faults.append((GUARD_LIST, "guard list", number, "%s is no entry of the kept list: "
+                           "give `path: routine: `operand`` a line" % operand))
+            continue
+        if only and not (path == only or path.startswith(only + os.sep)):
+            continue
+        listed.setdefault((path, routine, operand), []).append(number)
+    for key, numbers in sorted(found.items()):
+        spare = len(numbers) - len(listed.get(key, []))
+        for number in sorted(numbers)[len(numbers) - spare:] if spare > 0 else []:
+            faults.append((key[0], "guard list", number, "the port's own guard lets `%s` pass "
+                           "in %s, which %s does not list: a reader sees there each decision "
+                           "the guard lets pass (add `%s: %s: `%s``)" % (
+                               key[2], key[1], GUARD_LIST, key[0], key[1], key[2])))
+    for key, numbers in sorted(listed.items()):
+        spare = len(numbers) - len(found.get(key, ()))
+        for number in numbers[len(numbers) - spare:] if spare > 0 else []:
+            faults.append((GUARD_LIST, "guard list", number, "the kept list holds `%s` in %s of "
+                           "%s, which no marker of the port's own guard lets pass: remove it" % (
+                               key[2], key[1], key[0])))
+    return sorted(faults, key=lambda f: (f[0] != GUARD_LIST, f[0], f[2]))
 
 
 def main():
@@ -246,6 +302,7 @@ def main():
     files = list(sources(root, unreadable))
     index = TreeIndex(files)
     slips = SlipIndex(files)
+    codes_of = {}
     for path, lines in files:
         if only and not (path == only or path.startswith(only + os.sep)):
             continue
@@ -254,6 +311,7 @@ def main():
             kind, details = classify(comment, expression, path in CONTROL_HELPER_HEADERS)
             groups[kind].append((path, number, expression, details))
         codes = code_lines(lines)
+        codes_of[path] = codes
         faults = rule_faults(path, lines, addresses, constants, index.typed) + \
             code_rule_faults(path, lines, codes, charges, index, constants) + \
             slip_rule_faults(path, lines, codes, charges, slips, constants, addresses,
@@ -268,6 +326,7 @@ def main():
               "the sources of %s)" % (only, ", ".join(t + "/" for t in SOURCE_TOPS)),
               file=sys.stderr)
         return 2
+    found.extend(guard_list_faults(root, only, PORT_GUARDS_PASSED, codes_of))
     for path, number, expression, faults in groups["wrong"]:
         for fault in faults:
             print("%s:%d: charge %s" % (path, number, fault))
@@ -298,7 +357,7 @@ def main():
     print("%d faults of the rules on branches, comments and operands: %s; %d decisions passed "
           "as the port's own guard" % (
               len(found), "; ".join("%d %s" % (counts[r], labels[r]) for r in every_rule),
-              len(set(PORT_GUARDS_PASSED))))
+              len({(p, n) for p, n, _ in PORT_GUARDS_PASSED})))
     return status
 
 

@@ -11,6 +11,7 @@ from .rules import *  # noqa: F401,F403
 from .code_rules import ANY_BRANCH, DEFINITION_OPEN, block_at, constant_of, family, \
     functions_of, helper_calls, immediate_of, loops
 from .slip_base import *  # noqa: F401,F403
+from .operand_rules import FLAG_SETTERS, FLAGS_KEPT
 
 
 def plain_decision_faults(path, lines, codes, text, line_at, slips, named_at):
@@ -378,7 +379,7 @@ def join_faults(path, lines, codes, text, line_at, slips):
         faults.append(("join without bra", number, "if (%s) ... else ... joins before the code "
                        "after it, but neither arm ends in a return or charges the bra.s that "
                        "jumps over the other (charge_bra)" % short(condition)))
-    return faults + flag_join_faults(path, lines, text, line_at, slips)
+    return faults
 
 
 # A plain if on a bool of the function (`if (!tripled)`, `if (message)`) and the bool's own
@@ -615,4 +616,91 @@ def scc_branch_faults(path, lines, codes, text, line_at):
         faults.append(("scc branch", line_at(m.start()), "%s decides on the byte that %s sets: "
                        "an Scc charges no branch, the branch on its byte is a Bcc of its own" % (
                            where, scc)))
+    return faults
+
+
+def board_reads(text, field_steps):
+    """The reads of the board in an operand: an access helper that reads (an object, bus, RAM
+    or ROM read) or a field step that reads its field (get16, test_bits, ...)."""
+    found = []
+    for name in calls_of(text):
+        if name in ACCESS_HELPERS and ("read" in name or name.startswith("data")) or \
+                any(step[3] for step in field_steps.get(name, ())):
+            found.append(name)
+    return found
+
+
+def guard_read_faults(path, lines, field_steps):
+    """A marker of the port's own guard that names an operand which reads the board: a read of
+    the board is the board's own decision, charged through the branch of its mnemonic."""
+    faults = []
+    for first, said in comment_runs(lines):
+        parts = [" ".join(c.split()) for c in said]
+        text = " ".join(parts)
+        for m in PORT_GUARD.finditer(text):
+            k, end = 0, len(parts[0])
+            while end < m.start() and k + 1 < len(parts):
+                k += 1
+                end += 1 + len(parts[k])
+            for name in re.findall(r"`([^`]+)`", m.group(1)):
+                reads = board_reads(name, field_steps)
+                if reads:
+                    faults.append(("guard read", first + k, "the marker of the port's own guard "
+                                   "names `%s`, which reads the board (%s): the board decides on "
+                                   "what it reads, through the branch of its mnemonic" % (
+                                       name, reads[0])))
+    return faults
+
+
+# The instructions whose flags are a decision of the board's where nothing else reads them.
+DECIDING_TESTS = TESTS | {"subq", "subi"}
+FLAG_READERS = re.compile(r"%s|%s|\bcharge_db(?:cc|eq|ne)\(" % (ANY_BRANCH.pattern,
+                                                                 SCC_HELPERS.pattern))
+
+
+def guard_flag_faults(path, lines, codes, text, line_at, named_at, slips):
+    """A decision with no branch helper (an if's or a while's) right after a charged instruction
+    that leaves the flags it would test (a compare, a tst, a subq, ...) where no branch, DBcc or
+    Scc helper reads those flags before the next instruction that sets them: that is the
+    board's decision with its branch taken away, also under the marker of the port's own
+    guard."""
+    faults = []
+    owner = functions_of(codes)
+    for kind, condition, at, start in decided_conditions(text):
+        number = line_at(start)
+        f = owner[number - 1]
+        head = codes[owner.index(f)] if f else ""
+        words = set(re.findall(r"(?<![\w.>:])([A-Za-z_]\w*)\b(?!\s*[(:])", condition)) - {
+            "true", "false"}
+        if words and all(re.search(r"\b%s\b" % w, head) for w in words):
+            continue  # a parameter's: the caller's choice, made where it calls
+        if kind not in ("if", "while") or FLAG_READERS.search(condition) or \
+                any(slips.branching(c, path) for c in calls_of(top_level(condition))):
+            continue
+        k = previous_code_line(codes, number)
+        named = named_at.get(k, []) if k else []
+        setters = [item for item in named if item[1] not in FLAGS_KEPT and
+                   not re.match(r"^(?:b[a-z]{2}|db[a-z]{1,2}|s[a-z]{2})$", item[1])]
+        if not setters or setters[-1][1] not in DECIDING_TESTS or \
+                FLAG_READERS.search(codes[k - 1]):
+            continue
+        if setters[-1][1] in ("addq", "subq", "add", "sub") and setters[-1][3] and \
+                re.match(r"^a[0-7]$", setters[-1][3][-1].lower()):
+            continue  # to an address register: the flags stay
+        read = False
+        for w in range(number, len(codes) + 1):
+            if w > number and named_at.get(w) and any(
+                    item[1] in FLAG_SETTERS or item[1] in TESTS for item in named_at[w]):
+                break
+            if FLAG_READERS.search(codes[w - 1]):
+                read = True
+                break
+        if read:
+            continue
+        marked = guard_names(comment_text(list(reversed(said_above(lines, number)))))
+        faults.append(("guard flags", number, "%s decides%s after %s, whose flags no branch "
+                       "reads: that is the board's decision, charged through the branch of its "
+                       "mnemonic" % (shown(kind, condition),
+                                     " as the port's own guard" if marked else "",
+                                     setters[-1][0])))
     return faults
