@@ -218,7 +218,7 @@ from charge_timing.rules import CONTROL_HELPER_HEADERS, RULE_LABELS, RULES, clas
     code_lines, rule_faults
 from charge_timing.code_rules import CODE_RULE_LABELS, CODE_RULES, TreeIndex, code_rule_faults
 from charge_timing.slip_rules import SLIP_RULE_LABELS, SLIP_RULES, SlipIndex, slip_rule_faults
-from charge_timing.slip_base import PORT_GUARDS_PASSED, routine_at
+from charge_timing.slip_base import PORT_GUARD_MARKERS, PORT_GUARDS_PASSED, routine_at
 
 # The kept list of the decisions that the port's own guard lets pass, in the tree.
 GUARD_LIST = os.path.join("scripts", "charge_timing", "guard_markers.txt")
@@ -242,14 +242,13 @@ def read_guard_list(root):
     return entries
 
 
-def guard_list_faults(root, only, passed, codes_of):
-    """The decisions the port's own guard lets pass that the kept list does not hold (at the
-    decision), and the list's entries that no marker lets pass (at the list's line)."""
+def guard_list_faults(root, only, markers, codes_of):
+    """The operands that markers of the port's own guard name and the kept list does not hold
+    (at the marker), and the list's entries that no marker names (at the list's line)."""
     found = {}
-    for path, number, operands in passed:
-        for operand in operands:
-            key = (path, routine_at(codes_of[path], number), operand)
-            found.setdefault(key, set()).add(number)
+    for path, number, operand in markers:
+        key = (path, routine_at(codes_of[path], number) or "(file)", operand)
+        found.setdefault(key, []).append(number)
     listed = {}
     faults = []
     for number, path, routine, operand in read_guard_list(root):
@@ -271,7 +270,7 @@ def guard_list_faults(root, only, passed, codes_of):
         spare = len(numbers) - len(found.get(key, ()))
         for number in numbers[len(numbers) - spare:] if spare > 0 else []:
             faults.append((GUARD_LIST, "guard list", number, "the kept list holds `%s` in %s of "
-                           "%s, which no marker of the port's own guard lets pass: remove it" % (
+                           "%s, which no marker of the port's own guard names: remove it" % (
                                key[2], key[1], key[0])))
     return sorted(faults, key=lambda f: (f[0] != GUARD_LIST, f[0], f[2]))
 
@@ -326,7 +325,7 @@ def main():
               "the sources of %s)" % (only, ", ".join(t + "/" for t in SOURCE_TOPS)),
               file=sys.stderr)
         return 2
-    found.extend(guard_list_faults(root, only, PORT_GUARDS_PASSED, codes_of))
+    found.extend(guard_list_faults(root, only, PORT_GUARD_MARKERS, codes_of))
     for path, number, expression, faults in groups["wrong"]:
         for fault in faults:
             print("%s:%d: charge %s" % (path, number, fault))

@@ -632,7 +632,8 @@ def board_reads(text, field_steps):
 
 def guard_read_faults(path, lines, field_steps):
     """A marker of the port's own guard that names an operand which reads the board: a read of
-    the board is the board's own decision, charged through the branch of its mnemonic."""
+    the board is the board's own decision, charged through the branch of its mnemonic. Each
+    operand a marker names is kept for the comparison with the tree's kept list."""
     faults = []
     for first, said in comment_runs(lines):
         parts = [" ".join(c.split()) for c in said]
@@ -643,6 +644,7 @@ def guard_read_faults(path, lines, field_steps):
                 k += 1
                 end += 1 + len(parts[k])
             for name in re.findall(r"`([^`]+)`", m.group(1)):
+                PORT_GUARD_MARKERS.append((path, first + k, " ".join(name.split())))
                 reads = board_reads(name, field_steps)
                 if reads:
                     faults.append(("guard read", first + k, "the marker of the port's own guard "
@@ -689,11 +691,11 @@ def guard_flag_faults(path, lines, codes, text, line_at, named_at, slips):
             continue  # to an address register: the flags stay
         read = False
         for w in range(number, len(codes) + 1):
-            if w > number and named_at.get(w) and any(
-                    item[1] in FLAG_SETTERS or item[1] in TESTS for item in named_at[w]):
-                break
             if FLAG_READERS.search(codes[w - 1]):
                 read = True
+                break
+            if w > number and named_at.get(w) and any(
+                    item[1] in FLAG_SETTERS or item[1] in TESTS for item in named_at[w]):
                 break
         if read:
             continue

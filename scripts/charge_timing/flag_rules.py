@@ -146,6 +146,9 @@ def flag_tests(text, begin, end, name, slips=None, path=None):
         for k, label in enumerate(labels):
             a = open_at + label.end()
             b = open_at + (labels[k + 1].start() if k + 1 < len(labels) else len(body) - 1)
+            tail = re.search(r"\bbreak\s*;\s*$", text[a:b])
+            if tail:
+                b = a + tail.start()  # the break goes to the join
             value = label.group(1)
             truth = TRUTH.get(value) if value else None
             if value and truth is None:
@@ -333,7 +336,7 @@ def held_faults(path, text, line_at, slips, folded, name, declaration, end):
                 not any(charges(p) for p in parts[truth]):
             return []  # every decision's taken branch lands at the join itself
     last = max(sites, key=lambda x: x[0])
-    at, if_start, _, taken_truth, arm, other = last
+    at, if_start, site_truth, taken_truth, arm, other = last
     point = max(arm[1], other[1] if other else 0) if arm else statement_at(text, at)[1]
     own_if = if_start if arm else None
 
@@ -367,6 +370,9 @@ def held_faults(path, text, line_at, slips, folded, name, declaration, end):
                 helper = c.lstrip("!").strip()
                 around = around and deciding_operand(helper) and \
                     (k == 0) == c.startswith("!")
+        landing = (arm if site_truth == truth else other) if arm else None
+        if landing and charges(landing):
+            continue  # the branch lands at an arm that charges: it goes on to the join
         if around and not any(charges(c) for c in clipped(plain_common)) and \
                 not any(charges(p) for p in clipped(parts[truth])):
             return []  # the taken branch lands at the join itself

@@ -26,6 +26,9 @@ PORT_GUARD = re.compile(r"\b[Tt]he port's own guard((?: ?`[^`]+`(?: ?,| and)?)+)
 # The decisions that a rule would refuse and the marker lets pass, (path, line, operands) each:
 # the check's summary counts them, and compares them with the tree's kept list.
 PORT_GUARDS_PASSED = []
+# The operands that the markers of the port's own guard name, (path, line, operand) each: the
+# check compares them with the tree's kept list.
+PORT_GUARD_MARKERS = []
 
 
 def comment_text(said):

@@ -134,6 +134,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/charge_timing.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/charge_timing_slips.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/charge_timing_indexes.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/charge_timing_shapes.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/charge_timing_held.cmake)
 
 # No file of game/ brings a whole step set in with a using-directive, and in every scope of
 # game/ and tests/ a function name reaches unqualified lookup from one namespace only, so that
