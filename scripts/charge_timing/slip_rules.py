@@ -56,8 +56,9 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, t
     return faults
 
 
-SLIP_RULES = ("plain decision", "guard marker", "guard read", "guard flags", "guard list", "join without bra", "doubled bra", "test width",
-              "operand reach", "call form", "set or clear", "shift count", "index",
+SLIP_RULES = ("plain decision", "guard marker", "guard read", "guard flags", "guard list",
+              "join without bra", "doubled bra", "test width", "operand reach", "call form",
+              "set or clear", "shift count", "index",
               "tested register", "loop exit", "bool condition", "imm result", "dropped branch",
               "scc branch", "unsigned index") + SHAPE_RULES
 SLIP_RULE_LABELS = {
