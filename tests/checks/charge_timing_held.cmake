@@ -11,7 +11,8 @@
 # operands in one pair of backquotes, beside the pair naming another operand; a decision with no
 # branch on the flags of a charged subq (marked) or tst (unmarked), beside the branch helper and
 # a marked decision whose flags a later branch reads; and the kept list, which must hold each
-# operand a marker names and no operand that none names.
+# operand a marker names (as often as the routine's markers name it) and no operand that none
+# names.
 string(CONCAT held_joins "its paths join after line [0-9]+ with code after the join, but neither "
   "charges the bra\\.s that jumps over the other \\(charge_bra\\) nor leaves\n")
 string(CONCAT charge_timing_held_faults
@@ -29,18 +30,18 @@ string(CONCAT charge_timing_held_faults
   "${held_joins}"
   "game/types/t001000/held\\.cpp:131: odd holds the decision of line 131, tested at line 132: "
   "${held_joins}"
-  "game/types/t001000/held\\.cpp:158: hit holds the decision of line 158, tested at line 159, 163: "
+  "game/types/t001000/held\\.cpp:159: hit holds the decision of line 159, tested at line 163: "
   "${held_joins}"
-  "game/types/t001000/held\\.cpp:181: seen holds the decision of line 181, tested at line 184: "
+  "game/types/t001000/held\\.cpp:182: seen holds the decision of line 182, tested at line 185: "
   "${held_joins}"
-  "game/types/t001000/held\\.cpp:204: plain holds the decision of line 204, tested at line 206: "
+  "game/types/t001000/held\\.cpp:205: plain holds the decision of line 205, tested at line 207: "
   "${held_joins}"
-  "game/types/t001000/held\\.cpp:224: tripled holds the decision of line 224, tested at line 228: "
+  "game/types/t001000/held\\.cpp:225: tripled holds the decision of line 225, tested at line 229: "
   "${held_joins}"
-  "game/types/t001000/held\\.cpp:252: gone holds the decision of line 252, tested at line 256: "
+  "game/types/t001000/held\\.cpp:253: gone holds the decision of line 253, tested at line 257: "
   "${held_joins}"
-  "game/types/t001000/held\\.cpp:271: the path on which far is set charges 2 bras between the "
-  "decision and its join after the tests of line 276: the board jumps once\n"
+  "game/types/t001000/held\\.cpp:272: the path on which far is set charges 2 bras between the "
+  "decision and its join after the tests of line 277: the board jumps once\n"
   "game/types/t001000/markers\\.cpp:18: the marker of the port's own guard names "
   "`object_read8\\(a0, 0x30\\) == 0`, which reads the board \\(object_read8\\): the board "
   "decides on what it reads, through the branch of its mnemonic\n"
@@ -60,10 +61,12 @@ string(CONCAT charge_timing_held_faults
   "names: remove it\n"
   "game/types/t001000/markers\\.cpp:65: the port's own guard lets `\\(v & 4\\) != 0` pass in "
   "listed_markers, which scripts/charge_timing/guard_markers\\.txt does not list: [^\n]*\n"
+  "game/types/t001000/markers\\.cpp:68: the port's own guard lets `\\(v & 2\\) != 0` pass in "
+  "listed_markers, which scripts/charge_timing/guard_markers\\.txt does not list: [^\n]*\n"
   ".* 1 decisions on board values with no branch helper; 0 markers of the port's own guard "
   "that name no operand; 3 markers of the port's own guard that name a read of the board; 2 "
   "decisions with no branch on the flags of a charged test \\(also as the port's own guard\\); "
-  "2 decisions passed as the port's own guard that the kept list does not hold, or entries of "
+  "3 decisions passed as the port's own guard that the kept list does not hold, or entries of "
   "it that none is; 12 if/else joins \\(also through a flag\\) with no bra or return on either "
   "arm; 1 paths of a held decision that charge two bras;")
 vorlane_control_lines(charge_timing_held_controls

@@ -153,21 +153,22 @@ void held_switch_bra(uint32_t d0, uint32_t& d1) {
     charge(4); // move.w d1,d2
 }
 
-// `|=`: a second branch that gives the same value.
-void held_or(uint32_t d0, uint32_t d2, uint32_t& d1) {
-    bool hit = beq_s(d0 == 0);
-    if (!hit) {
-        charge(4); // tst.w d2
-        hit |= beq_s(d2 == 0);
+// `|=`: the value set on one side of the branch.
+void held_or(uint32_t d0, uint32_t& d1) {
+    bool hit = false;
+    if (!beq_s(d0 == 0)) {
+        charge(4); // add.w d1,d1
+        hit |= true;
     }
-    if (hit) charge(4); // addq.w #1,d1
+    if (!hit) charge(4); // addq.w #1,d1
     charge(4); // move.w d1,d3
 }
-void held_or_taken(uint32_t d0, uint32_t d2, uint32_t& d1) {
-    bool hit = beq_s(d0 == 0); // control
-    if (!hit) {
-        charge(4); // tst.w d2
-        hit |= beq_s(d2 == 0);
+void held_or_bra(uint32_t d0, uint32_t& d1) {
+    bool hit = false;
+    if (!beq_s(d0 == 0)) { // control
+        charge(4); // add.w d1,d1
+        charge_bra();
+        hit |= true;
     }
     if (!hit) charge(4); // addq.w #1,d1
     charge(4); // move.w d1,d3

@@ -55,8 +55,8 @@ void flag_markers(uint32_t a0, uint32_t d0, uint32_t d1) {
     if (!bcc_s(beat >= 1)) charge(16); // move.b #7,$30(a0) // control
 }
 
-// The kept list: a decision it holds passes, one it does not hold fails, and an entry that no
-// marker passes fails at the list's line.
+// The kept list: a decision it holds passes, one it does not hold fails (also a second one of
+// an operand it holds once), and an entry that no marker passes fails at the list's line.
 void listed_markers(uint32_t d0, uint16_t v) {
     charge(8); // cmpi.w #44,d0
     // A count of the port's: the port's own guard `(v & 2) != 0`. // control
@@ -64,4 +64,7 @@ void listed_markers(uint32_t d0, uint16_t v) {
     charge(8); // cmpi.w #44,d0
     // A count of the port's: the port's own guard `(v & 4) != 0`.
     if (bhi_s(v > 44) || (v & 4) != 0) return;
+    charge(8); // cmpi.w #44,d0
+    // The same count again, which the list holds once: the port's own guard `(v & 2) != 0`.
+    if (bhi_s(v > 44) || (v & 2) != 0) return;
 }
