@@ -134,11 +134,32 @@ leave alone:
   by the return, an arm of the port's own bookkeeping, the body of a routine called just before
   (each arm ends in its rts) and a comment that each arm ends in its own branch ("twice", "each
   arm") where the code after the join first decides on a variable each arm gives a branch's
-  result are left alone; and the if/else a flag makes: an arm of an if on a branch that sets a
-  bool of the function (declared with the other literal) to the value by which a plain if on
-  it after that if skips code that charges, with code after that, where neither the arm nor
-  the skipped code charges a bra, unless the arm charges nothing and is the taken side of its
-  condition's one branch helper (the branch lands at the join itself);
+  result are left alone;
+- a decision held in a variable of its function (charge_timing/flag_rules.py): a bool, or an
+  int set to 0 and 1, declared in the function (`bool x = ...;`, `bool x{false};`), that a
+  branch helper gives (`bool first = !beq_s(...)`, `x = bcc_s(...)`, `x |= ...`) or that a
+  literal sets on one side of a branch: in an arm of an if on a branch (the else arm too), or
+  after an `if (branch) continue;` (break, return) of its block. Every later test of it in the
+  function (`if (x)`, `if (!x)`, `if (x == false)`, `if (x) {} else ...`, a switch on it) is a
+  place where its two paths still differ, and a read that is no test (a `?:` on it, a value
+  handed on or returned) keeps them apart to its statement's end (a `?:` statement of its own
+  to the end of the function). With code after the last of them, the paths join there, and one
+  of them charges a bra or jmp (in its arms or in the code both run), or leaves (return, break,
+  continue, an rts), or lands at the join by its branch: the taken side of every decision (or
+  of the last, every if around it left by a taken branch too), charging nothing on its way;
+  otherwise the join is refused, and so is a path that charges two bras;
+- a marker of the port's own guard that names an operand which reads the board (an access
+  helper's read: ram_read*, object_read*, bus_read*, data*, ...; or a field step that reads its
+  field: get16, test_bits, ...);
+- an if's or a while's condition with no branch helper (nor a step that branches; not only
+  parameters of the function) right after a charged compare, tst, btst, subq or subi (to no
+  address register) whose flags no branch, DBcc or Scc helper reads before the next charged
+  instruction that sets them, marked as the port's own guard or not: that is the board's
+  decision with its branch taken away;
+- the operands the markers of the port's own guard name against the tree's kept list,
+  scripts/charge_timing/guard_markers.txt (`file: routine: `operand`` a line, each as often as
+  the routine's markers name it; a tree without the file keeps none): an operand the list does
+  not hold is refused at its marker, an entry no marker names at the list's line;
 - an instruction that leaves the flags (the last of its comment that does: tst, cmp, move, add,
   subq, and, or, a shift, ...; not movea, lea or addq to an address register) whose width is not
   the typed producer's or compare helper's of its branch (tst.w over tst_b, subq.b over cmp_w)

@@ -26,6 +26,18 @@ BRA_CHARGE = re.compile(r"\bcharge_(?:bra|jmp)\w*\(")
 HELPER_VALUE = re.compile(r"^(!?)\s*(?:rt::)?b(?:eq|ne|cs|cc|hi|ls|ge|lt|gt|le|mi|pl|vs|vc)_[sw]\(")
 
 
+class LazyLines:
+    """The lines whose charge folds in a jump (charged_jumps), read when first asked."""
+
+    def __init__(self, lines):
+        self.lines, self.numbers = lines, None
+
+    def __iter__(self):
+        if self.numbers is None:
+            self.numbers = charged_jumps(self.lines)
+        return iter(self.numbers)
+
+
 def function_spans(codes, text):
     """(start, end) offsets in `text` of each function of the file."""
     owner = functions_of(codes)
@@ -173,7 +185,9 @@ def leaves(body):
 def held_flag_faults(path, lines, codes, text, line_at, slips):
     """The faults of the decisions held in a variable ("join without bra", "doubled bra")."""
     faults = []
-    folded = charged_jumps(lines)
+    if not ANY_BRANCH.search(text):
+        return faults
+    folded = LazyLines(lines)
     for begin, end in function_spans(codes, text):
         for d in HELD_DECLARATION.finditer(text, begin, end):
             name = d.group(1)
