@@ -143,11 +143,12 @@ leave alone:
   function (`if (x)`, `if (!x)`, `if (x == false)`, `if (x) {} else ...`, a switch on it) is a
   place where its two paths still differ, and a read that is no test (a `?:` on it, a value
   handed on or returned) keeps them apart to its statement's end (a `?:` statement of its own
-  to the end of the function). With code after the last of them, the paths join there, and one
-  of them charges a bra or jmp (in its arms or in the code both run), or leaves (return, break,
-  continue, an rts), or lands at the join by its branch: the taken side of every decision (or
-  of the last, every if around it left by a taken branch too), charging nothing on its way;
-  otherwise the join is refused, and so is a path that charges two bras;
+  to the end of the function). With code after the last of them (a literal returned counts:
+  the caller goes on with it where the board goes on after both paths), the paths join there,
+  and one of them charges a bra or jmp (in its arms or in the code both run), or leaves
+  (return, break, continue, an rts), or lands at the join by its branch: the taken side of
+  every decision (or of the last, every if around it left by a taken branch too), charging
+  nothing on its way; otherwise the join is refused, and so is a path that charges two bras;
 - a marker of the port's own guard that names an operand which reads the board (an access
   helper's read: ram_read*, object_read*, bus_read*, data*, ...; or a field step that reads its
   field: get16, test_bits, ...);

@@ -21,6 +21,7 @@ HELD_TYPES = r"(?:bool|int|unsigned|u?int(?:8|16|32)_t|auto)"
 HELD_DECLARATION = re.compile(r"(?<![\w:<])%s\s+([A-Za-z_]\w*)\s*(?:=\s*([^;{}]*)|\{([^{}]*)\})?"
                               r"\s*;" % HELD_TYPES)
 TRUTH = {"true": True, "false": False, "0": False, "1": True, "0u": False, "1u": True}
+LITERAL_RETURN = re.compile(r"^return\s+(?:true|false|\d+[uU]?|0[xX][0-9A-Fa-f]+[uU]?)\s*;")
 BRA_CHARGE = re.compile(r"\bcharge_(?:bra|jmp)\w*\(")
 # A helper's result alone, negated or not: `!bcc_s(c >= 4)`, `beq_s(z)`.
 HELPER_VALUE = re.compile(r"^(!?)\s*(?:rt::)?b(?:eq|ne|cs|cc|hi|ls|ge|lt|gt|le|mi|pl|vs|vc)_[sw]\(")
@@ -283,8 +284,10 @@ def held_faults(path, text, line_at, slips, folded, name, declaration, end):
     tail = re.match(r"^(?:[A-Za-z_]\w*::)*(\w+)\(\)\s*;\s*", after)
     if tail and tail.group(1) in slips.returns_only:
         after = after[tail.end():]
-    if not after or after[0] == "}" or after.startswith("else") or RETURN_TAIL.match(after):
-        return []
+    if not after or after[0] == "}" or after.startswith("else") or \
+            RETURN_TAIL.match(after) and not LITERAL_RETURN.match(after):
+        return []  # (a literal handed back is the routine going on past the join: the caller
+        # takes it up where the board's code goes on after both paths)
     # The code each truth runs between the decision and the join, and the decisions' own
     # statements (the branch that decides, no path's own).
     parts = {True: [], False: []}

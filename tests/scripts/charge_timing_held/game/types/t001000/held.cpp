@@ -288,3 +288,18 @@ void held_one_bra(uint32_t d0, uint32_t& d1) {
     else charge(4); // addq.w #1,d1
     charge(4); // move.w d1,d2
 }
+
+// A literal handed back after the join is the routine going on there; a bare return is each
+// path's own rts.
+bool held_literal(uint32_t d0, uint32_t& d1) {
+    bool snap = !beq_s(d0 == 0);
+    if (snap) charge(4); // addq.w #1,d1
+    else charge(4); // subq.w #1,d1
+    return true;
+}
+void held_return(uint32_t d0, uint32_t& d1) {
+    bool snap = !beq_s(d0 == 0); // control
+    if (snap) charge(4); // addq.w #1,d1
+    else charge(4); // subq.w #1,d1
+    return;
+}
