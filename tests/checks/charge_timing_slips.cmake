@@ -33,7 +33,9 @@
 # operand and naming two; a flag set in an arm of an if on a branch (the side on which a helper's
 # branch is not taken, a step's) that skips code after it with no bra, beside the arm charging the
 # bra, the taken side of a helper that charges nothing, the skipped code laid first with its bra
-# and a skip followed only by the return; a bool cast to
+# and a skip followed only by the return; an if/else whose arms each branch, said "twice" and
+# unsaid, a join followed by a step that is only the return and one by a step that charges, and a
+# literal joined to a branch beside a plain operand; a bool cast to
 # bool, a struct member or an array element handed to a branch, beside a cast of a bool whose
 # compare is the mnemonic's and a member declared as typed flags; a member function, operator() and
 # conversion that return an Imm, beside a consteval member; a branch or DBcc result dropped by a
@@ -126,6 +128,10 @@ string(CONCAT charge_timing_slips_faults
   "bra\\.s[^\n]*\n"
   "game/types/t001000/decisions\\.cpp:209: message holds the decision of line 209, tested at "
   "line 210: [^\n]*\n"
+  "game/types/t001000/decisions\\.cpp:259: if \\(beq_s\\(d0 == 0\\)\\) \\.\\.\\. else \\.\\.\\. "
+  "joins before the code after it[^\n]*\n"
+  "game/types/t001000/decisions\\.cpp:280: if \\(beq_s\\(d0 == 0\\)\\) \\.\\.\\. else \\.\\.\\. "
+  "joins before the code after it[^\n]*\n"
   "game/types/t001000/guards\\.cpp:9: if \\(object_read16\\(a0, 0x20\\) == 0\\) decides on a "
   "read of[^\n]*\n"
   "game/types/t001000/guards\\.cpp:10: if \\(object_read16\\(a0, 0x22\\) == 0\\) decides on a "
@@ -191,6 +197,8 @@ string(CONCAT charge_timing_slips_faults
   "read of the board \\(object_read16\\) with no branch helper[^\n]*\n"
   "game/types/t001000/joined\\.cpp:82: the marker [^\n]*`object_read16\\(a0, 0x20\\) != 0`, "
   "which reads[^\n]*\n"
+  "game/types/t001000/joined\\.cpp:90: if \\(bhi_s\\(v > 44\\) \\|\\| v == 0\\) decides on "
+  "v == 0 beside the branch of bhi_s[^\n]*\n"
   "game/types/t001000/operands\\.cpp:18: low_flag\\.w names 0xFF0100, which a \\.w operand "
   "cannot reach[^\n]*\n"
   "game/types/t001000/operands\\.cpp:21: far_table\\(pc\\) names 0x012000, which a \\(pc\\) "
@@ -229,11 +237,11 @@ string(CONCAT charge_timing_slips_faults
   "code[^\n]*\n"
   "game/types/t001000/widths\\.cpp:31: tst\\.w d0 tests a word, but the code makes the flags "
   "of a[^\n]*\n"
-  ".* 22 decisions on board values with no branch helper; 1 markers of the port's own guard "
+  ".* 23 decisions on board values with no branch helper; 1 markers of the port's own guard "
   "that name no operand; 6 markers of the port's own guard that name a read of the board; 0 "
   "decisions with no branch on the flags of a charged test \\(also as the port's own guard\\); 0 "
   "decisions passed as the port's own guard that the kept list does not hold, or entries of it "
-  "that none is; 4 if/else joins \\(also through a flag\\) with no bra or return on "
+  "that none is; 6 if/else joins \\(also through a flag\\) with no bra or return on "
   "either arm; 0 paths of a held decision that charge two bras; 8 tests whose "
   "width is not the width the code tests; 4 \\.w and \\(pc\\) operands out of reach of a "
   "source file's constant; 4 calls charged in another form than named or made; 3 st and sf "
