@@ -148,7 +148,9 @@ leave alone:
   and one of them charges a bra or jmp (in its arms or in the code both run), or leaves
   (return, break, continue, an rts), or lands at the join by its branch: the taken side of
   every decision (or of the last, every if around it left by a taken branch too), charging
-  nothing on its way; otherwise the join is refused, and so is a path that charges two bras;
+  nothing on its way (a decision inside the arm of a branch leaves the first value on that
+  branch's other side, by its taken branch or its fall-through); otherwise the join is refused,
+  and so is a path that charges two bras;
 - a marker of the port's own guard that names an operand which reads the board (an access
   helper's read: ram_read*, object_read*, bus_read*, data*, ...; or a field step that reads its
   field: get16, test_bits, ...);

@@ -257,6 +257,12 @@ def held_faults(path, text, line_at, slips, folded, name, declaration, end):
             elif h and a.group(1) == "|=" and not h.group(1):
                 taken_truth = True
             sites.append((at, at, None, taken_truth, None, None))
+            arm = enclosing_branch_arm(text, start, at, slips, path)
+            if arm is not None and initial in TRUTH and arm[1] > declaration.start():
+                # The side of the branch around it that does not enter the arm keeps the
+                # first value, by a taken branch where the arm is the other side.
+                sites.append((arm[1], arm[1], TRUTH[initial],
+                              TRUTH[initial] if arm[0] is False else None, None, None))
         else:
             return []  # a value the port computes
     if not sites:

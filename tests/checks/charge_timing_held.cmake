@@ -6,8 +6,11 @@
 # int set to 0 and 1, a bool declared with braces, a ?: that reads the flag again past code both
 # paths charge, a switch, `|=`, a flag set after a continue, one set in the else arm, a skipped
 # body that only calls steps that charge, a declaration of the function's own (a parameter of the
-# name elsewhere is none), a path that charges two bras, and a join followed by a literal handed
-# back (beside one followed by a bare return). Then the marker: one naming an
+# name elsewhere is none), a path that charges two bras, a join followed by a literal handed back
+# (beside one followed by a bare return), and a path that goes round the last decision whose
+# taken side lands at the join (beside the taken sides of every decision, or of the last one
+# with every if around it, landing there), and a decision inside a branch's taken arm, whose
+# fall-through keeps the first value (beside the arm on the branch's other side). Then the marker: one naming an
 # object read, a field step's read and a bus read, beside one naming the port's own test; two
 # operands in one pair of backquotes, beside the pair naming another operand; a decision with no
 # branch on the flags of a charged subq (marked) or tst (unmarked), beside the branch helper and
@@ -45,6 +48,10 @@ string(CONCAT charge_timing_held_faults
   "decision and its join after the tests of line 277: the board jumps once\n"
   "game/types/t001000/held\\.cpp:295: snap holds the decision of line 295, tested at line 296: "
   "${held_joins}"
+  "game/types/t001000/held\\.cpp:330: more holds the decision of line 330, tested at line 331, "
+  "335: ${held_joins}"
+  "game/types/t001000/held\\.cpp:342: more holds the decision of line 342, tested at line 346: "
+  "${held_joins}"
   "game/types/t001000/markers\\.cpp:18: the marker of the port's own guard names "
   "`object_read8\\(a0, 0x30\\) == 0`, which reads the board \\(object_read8\\): the board "
   "decides on what it reads, through the branch of its mnemonic\n"
@@ -70,7 +77,7 @@ string(CONCAT charge_timing_held_faults
   "that name no operand; 3 markers of the port's own guard that name a read of the board; 2 "
   "decisions with no branch on the flags of a charged test \\(also as the port's own guard\\); "
   "3 decisions passed as the port's own guard that the kept list does not hold, or entries of "
-  "it that none is; 13 if/else joins \\(also through a flag\\) with no bra or return on either "
+  "it that none is; 15 if/else joins \\(also through a flag\\) with no bra or return on either "
   "arm; 1 paths of a held decision that charge two bras;")
 vorlane_control_lines(charge_timing_held_controls
   ${CMAKE_CURRENT_SOURCE_DIR}/scripts/charge_timing_held game/types/t001000/held.cpp

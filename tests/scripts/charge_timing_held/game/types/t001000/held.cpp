@@ -303,3 +303,55 @@ void held_return(uint32_t d0, uint32_t& d1) {
     else charge(4); // subq.w #1,d1
     return;
 }
+
+// The taken side lands at the join: of every decision (each gives the skip on its taken side),
+// or of the last one, every if around it left on the same side.
+void held_every_taken(uint32_t d0, uint32_t d2, uint32_t& d1) {
+    bool shift = !beq_s(d0 == 0); // control
+    if (shift) {
+        charge(4); // tst.w d2
+        shift = !bne_s(d2 != 0);
+    }
+    if (shift) charge(4); // addq.w #1,d1
+    charge(4); // move.w d1,d3
+}
+void held_last_taken(uint32_t d0, uint32_t d2, uint32_t& d1) {
+    bool burst = bmi_s(int16_t(d0) < 0); // control
+    if (!burst) {
+        charge(4); // tst.w d2
+        burst = !beq_s(d2 == 0);
+    }
+    if (burst) charge(4); // addq.w #1,d1
+    charge(4); // move.w d1,d3
+}
+// The last decision's taken side lands at the join, but the first one's fall-through goes round
+// it: that path jumps.
+void held_around(uint32_t d0, uint32_t d2, uint32_t& d1) {
+    bool more = beq_s(d0 == 0);
+    if (more) {
+        charge(4); // tst.w d2
+        more = !bne_s(d2 != 0);
+    }
+    if (more) charge(4); // addq.w #1,d1
+    charge(4); // move.w d1,d3
+}
+// A decision inside the arm of a branch on its taken side: the fall-through round that arm keeps
+// the first value and jumps, beside the arm on the branch's other side.
+void held_around_branch(uint32_t d0, uint32_t d2, uint32_t& d1) {
+    bool more = false;
+    if (beq_s(d0 == 0)) {
+        charge(4); // tst.w d2
+        more = !bne_s(d2 != 0);
+    }
+    if (more) charge(4); // addq.w #1,d1
+    charge(4); // move.w d1,d3
+}
+void held_inside_branch(uint32_t d0, uint32_t d2, uint32_t& d1) {
+    bool more = false;
+    if (!beq_s(d0 == 0)) { // control
+        charge(4); // tst.w d2
+        more = !bne_s(d2 != 0); // control
+    }
+    if (more) charge(4); // addq.w #1,d1
+    charge(4); // move.w d1,d3
+}
