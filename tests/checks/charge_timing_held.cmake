@@ -11,8 +11,8 @@
 # side lands at the join (beside the taken sides of every decision, or of the last one with
 # every if around it, landing there), and a decision inside a branch's taken arm, whose
 # fall-through keeps the first value (beside the arm on the branch's other side). Then the
-# marker: one naming an object read, a field step's read and a bus read, beside one naming the port's own test; two
-# operands in one pair of backquotes, beside the pair naming another operand; a decision with no
+# marker: one naming an object read, a field step's read and a bus read, beside one naming the
+# port's own test; two operands in one pair of backquotes, beside the pair naming another operand; a decision with no
 # branch on the flags of a charged subq (marked) or tst (unmarked), beside the branch helper and
 # a marked decision whose flags a later branch reads; and the kept list, which must hold each
 # operand a marker names (as often as the routine's markers name it) and no operand that none
