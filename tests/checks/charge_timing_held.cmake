@@ -1,22 +1,21 @@
-# The charge check's run over the faulty tree of the decisions held in a variable and of the
-# marker of the port's own guard (included by checks/script_checks.cmake, after
-# vorlane_control_lines). Each spelling of a held decision whose paths join with code after the
-# join and no bra on either path is refused beside the same shape with its bra (or the taken side
-# that charges nothing) passing: an if/else on the flag, `flag == false`, an empty first arm, an
-# int set to 0 and 1, a bool declared with braces, a ?: that reads the flag again past code both
-# paths charge, a switch, `|=`, a flag set after a continue, one set in the else arm, a skipped
-# body that only calls steps that charge, a declaration of the function's own (a parameter of the
-# name elsewhere is none), a path that charges two bras, a join followed by a literal handed back
-# (beside one followed by a bare return), a path that goes round the last decision whose taken
-# side lands at the join (beside the taken sides of every decision, or of the last one with
-# every if around it, landing there), and a decision inside a branch's taken arm, whose
-# fall-through keeps the first value (beside the arm on the branch's other side). Then the
-# marker: one naming an object read, a field step's read and a bus read, beside one naming the
-# port's own test; two operands in one pair of backquotes, beside the pair naming another operand; a decision with no
-# branch on the flags of a charged subq (marked) or tst (unmarked), beside the branch helper and
-# a marked decision whose flags a later branch reads; and the kept list, which must hold each
-# operand a marker names (as often as the routine's markers name it) and no operand that none
-# names.
+# The charge check's run over the faulty tree of the decisions held in a variable and of the marker
+# of the port's own guard (included by checks/script_checks.cmake, after vorlane_control_lines).
+# Each spelling of a held decision whose paths join with code after the join and no bra on either
+# path is refused beside the same shape with its bra (or the taken side that charges nothing)
+# passing: an if/else on the flag, `flag == false`, an empty first arm, an int set to 0 and 1, a
+# bool declared with braces, a ?: that reads the flag again past code both paths charge, a switch,
+# `|=`, a flag set after a continue, one set in the else arm, a skipped body that only calls steps
+# that charge, a declaration of the function's own (a parameter of the name elsewhere is none), a
+# path that charges two bras, a join followed by a literal handed back (beside one followed by a
+# bare return), a path that goes round the last decision whose taken side lands at the join (beside
+# the taken sides of every decision, or of the last one with every if around it, landing there), and
+# a decision inside a branch's taken arm, whose fall-through keeps the first value (beside the arm
+# on the branch's other side). Then the marker: one naming an object read, a field step's read and a
+# bus read, beside one naming the port's own test; two operands in one pair of backquotes, beside
+# the pair naming another operand; a decision with no branch on the flags of a charged subq (marked)
+# or tst (unmarked), beside the branch helper and a marked decision whose flags a later branch
+# reads; and the kept list, which must hold each operand a marker names (as often as the routine's
+# markers name it) and no operand that none names.
 string(CONCAT held_joins "its paths join after line [0-9]+ with code after the join, but neither "
   "charges the bra\\.s that jumps over the other \\(charge_bra\\) nor leaves\n")
 string(CONCAT charge_timing_held_faults
