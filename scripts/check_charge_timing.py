@@ -150,7 +150,8 @@ leave alone:
   every decision (or of the last, every if around it left by a taken branch too), charging
   nothing on its way (a decision inside the arm of a branch leaves the first value on that
   branch's other side, by its taken branch or its fall-through); otherwise the join is refused,
-  and so is a path that charges two bras;
+  and so is a path that charges two bras, and two bras charged in a row in one block (no
+  label, case, way out or block between; a jmp into a table of bra.w and the bra are two);
 - a marker of the port's own guard that names an operand which reads the board (an access
   helper's read: ram_read*, object_read*, bus_read*, data*, ...; or a field step that reads its
   field: get16, test_bits, ...);

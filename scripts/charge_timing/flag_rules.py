@@ -403,3 +403,44 @@ def held_faults(path, text, line_at, slips, folded, name, declaration, end):
              "its paths join after line %d with code after the join, but neither charges the "
              "bra.s that jumps over the other (charge_bra) nor leaves" % (
                  name, number, shown_tests, line_at(join - 1)))]
+
+
+BRA_STATEMENT = re.compile(r"^(?:rt::)?charge_bra\w*\(\)$")
+
+
+def block_bra_faults(path, text, line_at):
+    """Two bras charged one after the other in one block (no label, case, way out or block of
+    its own between): the path that runs the first never runs the second on the board. (A jmp
+    into a table of bra.w, then the bra, is two jumps the board makes.)"""
+    faults = []
+    if text.count("charge_bra") < 2:
+        return faults
+    for m in re.finditer(r"\{", text):
+        depth, statement, start, count = 0, [], m.end(), 0
+        i = m.end()
+        while i < len(text):
+            ch = text[i]
+            if ch in "{(":
+                depth += 1
+            elif ch in "})":
+                if depth == 0:
+                    break
+                depth -= 1
+                if depth == 0 and ch == "}" and not text[i + 1:].lstrip().startswith(("else",
+                                                                                        ";")):
+                    count, start = 0, i + 1  # a block statement: its own paths
+            elif ch == ";" and depth == 0:
+                piece = " ".join(text[start:i].split())
+                if re.match(r"^(?:case\b|default\s*:|\w+\s*:(?!:))", piece) or \
+                        re.match(r"^(?:return|break|continue|goto)\b", piece) or \
+                        re.match(r"^(?:if|else|for|while|switch|do)\b", piece):
+                    count = 0
+                piece = re.sub(r"^(?:case\b[^:]*|default\s*):\s*", "", piece)
+                if BRA_STATEMENT.match(piece):
+                    count += 1
+                    if count == 2:
+                        faults.append(("doubled bra", line_at(i), "a second bra charged right "
+                                       "after the first in one block: the board jumps once"))
+                start = i + 1
+            i += 1
+    return faults

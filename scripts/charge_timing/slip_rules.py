@@ -17,7 +17,7 @@ from .slip_base import *  # noqa: F401,F403
 from .decision_rules import *  # noqa: F401,F403
 from .operand_rules import *  # noqa: F401,F403
 from .index_rules import unsigned_index_faults
-from .flag_rules import held_flag_faults
+from .flag_rules import block_bra_faults, held_flag_faults
 from .shape_rules import SHAPE_RULE_LABELS, SHAPE_RULES, shape_rule_faults
 
 
@@ -37,6 +37,7 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, t
     faults += guard_read_faults(path, lines, field_steps or {})
     faults += join_faults(path, lines, codes, text, line_at, slips)
     faults += held_flag_faults(path, lines, codes, text, line_at, slips)
+    faults += block_bra_faults(path, text, line_at)
     faults += test_width_faults(path, lines, codes, named_at, constants)
     faults += reach_faults(path, lines, named_at, constants, addresses)
     faults += call_form_faults(path, lines, codes)
@@ -71,7 +72,7 @@ SLIP_RULE_LABELS = {
                    "own guard)",
     "guard list": "decisions passed as the port's own guard that the kept list does not hold, "
                   "or entries of it that none is",
-    "doubled bra": "paths of a held decision that charge two bras",
+    "doubled bra": "paths that charge two bras (of a held decision, or in a row)",
     "test width": "tests whose width is not the width the code tests",
     "operand reach": ".w and (pc) operands out of reach of a source file's constant",
     "call form": "calls charged in another form than named or made",

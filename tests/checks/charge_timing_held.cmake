@@ -10,7 +10,8 @@
 # bare return), a path that goes round the last decision whose taken side lands at the join (beside
 # the taken sides of every decision, or of the last one with every if around it, landing there), and
 # a decision inside a branch's taken arm, whose fall-through keeps the first value (beside the arm
-# on the branch's other side). Then the marker: one naming an object read, a field step's read and a
+# on the branch's other side), and two bras in a row in one block (beside a jmp into a table of
+# bra.w and its bra). Then the marker: one naming an object read, a field step's read and a
 # bus read, beside one naming the port's own test; two operands in one pair of backquotes, beside
 # the pair naming another operand; a decision with no branch on the flags of a charged subq (marked)
 # or tst (unmarked), beside the branch helper and a marked decision whose flags a later branch
@@ -51,6 +52,8 @@ string(CONCAT charge_timing_held_faults
   "335: ${held_joins}"
   "game/types/t001000/held\\.cpp:342: more holds the decision of line 342, tested at line 346: "
   "${held_joins}"
+  "game/types/t001000/held\\.cpp:363: a second bra charged right after the first in one "
+  "block: the board jumps once\n"
   "game/types/t001000/markers\\.cpp:18: the marker of the port's own guard names "
   "`object_read8\\(a0, 0x30\\) == 0`, which reads the board \\(object_read8\\): the board "
   "decides on what it reads, through the branch of its mnemonic\n"
@@ -77,7 +80,7 @@ string(CONCAT charge_timing_held_faults
   "decisions with no branch on the flags of a charged test \\(also as the port's own guard\\); "
   "3 decisions passed as the port's own guard that the kept list does not hold, or entries of "
   "it that none is; 15 if/else joins \\(also through a flag\\) with no bra or return on either "
-  "arm; 1 paths of a held decision that charge two bras;")
+  "arm; 2 paths that charge two bras \\(of a held decision, or in a row\\);")
 vorlane_control_lines(charge_timing_held_controls
   ${CMAKE_CURRENT_SOURCE_DIR}/scripts/charge_timing_held game/types/t001000/held.cpp
   game/types/t001000/markers.cpp)

@@ -244,7 +244,7 @@ string(CONCAT charge_timing_slips_faults
   "decisions with no branch on the flags of a charged test \\(also as the port's own guard\\); 0 "
   "decisions passed as the port's own guard that the kept list does not hold, or entries of it "
   "that none is; 6 if/else joins \\(also through a flag\\) with no bra or return on "
-  "either arm; 0 paths of a held decision that charge two bras; 8 tests whose "
+  "either arm; 0 paths that charge two bras \\(of a held decision, or in a row\\); 8 tests whose "
   "width is not the width the code tests; 4 \\.w and \\(pc\\) operands out of reach of a "
   "source file's constant; 4 calls charged in another form than named or made; 3 st and sf "
   "that store the other value; 3 shifts by another count than the code's; 3 indexed operands "

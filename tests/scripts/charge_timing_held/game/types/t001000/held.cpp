@@ -355,3 +355,14 @@ void held_inside_branch(uint32_t d0, uint32_t d2, uint32_t& d1) {
     if (more) charge(4); // addq.w #1,d1
     charge(4); // move.w d1,d3
 }
+
+// Two bras one after the other on one path, beside a jmp into a table of bra.w and its bra.
+void two_bras_in_a_row(uint32_t d0, uint32_t& d1) {
+    charge(4); // addq.w #1,d1
+    charge_bra();
+    charge_bra();
+}
+void jmp_into_bras(uint32_t d0) {
+    rt::charge_jmp_pc_index(); // jmp 2(pc,d0.w)
+    charge_bra(); // control
+}
