@@ -134,11 +134,36 @@ leave alone:
   by the return, an arm of the port's own bookkeeping, the body of a routine called just before
   (each arm ends in its rts) and a comment that each arm ends in its own branch ("twice", "each
   arm") where the code after the join first decides on a variable each arm gives a branch's
-  result are left alone; and the if/else a flag makes: an arm of an if on a branch that sets a
-  bool of the function (declared with the other literal) to the value by which a plain if on
-  it after that if skips code that charges, with code after that, where neither the arm nor
-  the skipped code charges a bra, unless the arm charges nothing and is the taken side of its
-  condition's one branch helper (the branch lands at the join itself);
+  result are left alone;
+- a decision held in a variable of its function (charge_timing/flag_rules.py): a bool, or an
+  int set to 0 and 1, declared in the function (`bool x = ...;`, `bool x{false};`), that a
+  branch helper gives (`bool first = !beq_s(...)`, `x = bcc_s(...)`, `x |= ...`) or that a
+  literal sets on one side of a branch: in an arm of an if on a branch (the else arm too), or
+  after an `if (branch) continue;` (break, return) of its block. Every later test of it in the
+  function (`if (x)`, `if (!x)`, `if (x == false)`, `if (x) {} else ...`, a switch on it) is a
+  place where its two paths still differ, and a read that is no test (a `?:` on it, a value
+  handed on or returned) keeps them apart to its statement's end (a `?:` statement of its own
+  to the end of the function). With code after the last of them (a literal returned counts:
+  the caller goes on with it where the board goes on after both paths), the paths join there,
+  and one of them charges a bra or jmp (in its arms or in the code both run), or leaves
+  (return, break, continue, an rts), or lands at the join by its branch: the taken side of
+  every decision (or of the last, every if around it left by a taken branch too), charging
+  nothing on its way (a decision inside the arm of a branch leaves the first value on that
+  branch's other side, by its taken branch or its fall-through); otherwise the join is refused,
+  and so is a path that charges two bras, and two bras charged in a row in one block (no
+  label, case, way out or block between; a jmp into a table of bra.w and the bra are two);
+- a marker of the port's own guard that names an operand which reads the board (an access
+  helper's read: ram_read*, object_read*, bus_read*, data*, ...; or a field step that reads its
+  field: get16, test_bits, ...);
+- an if's or a while's condition with no branch helper (nor a step that branches; not only
+  parameters of the function) right after a charged compare, tst, btst, subq or subi (to no
+  address register) whose flags no branch, DBcc or Scc helper reads before the next charged
+  instruction that sets them, marked as the port's own guard or not: that is the board's
+  decision with its branch taken away;
+- the operands the markers of the port's own guard name against the tree's kept list,
+  scripts/charge_timing/guard_markers.txt (`file: routine: `operand`` a line, each as often as
+  the routine's markers name it; a tree without the file keeps none): an operand the list does
+  not hold is refused at its marker, an entry no marker names at the list's line;
 - an instruction that leaves the flags (the last of its comment that does: tst, cmp, move, add,
   subq, and, or, a shift, ...; not movea, lea or addq to an address register) whose width is not
   the typed producer's or compare helper's of its branch (tst.w over tst_b, subq.b over cmp_w)
@@ -208,6 +233,7 @@ option or a second word after the tree is refused with status 2.
 Usage: check_charge_timing.py ROOT [--only FOLDER] [--list] [--at-least N] [--complete]
 """
 import os
+import re
 import sys
 
 from check_root import read_arguments
@@ -217,7 +243,61 @@ from charge_timing.rules import CONTROL_HELPER_HEADERS, RULE_LABELS, RULES, clas
     code_lines, rule_faults
 from charge_timing.code_rules import CODE_RULE_LABELS, CODE_RULES, TreeIndex, code_rule_faults
 from charge_timing.slip_rules import SLIP_RULE_LABELS, SLIP_RULES, SlipIndex, slip_rule_faults
-from charge_timing.slip_base import PORT_GUARDS_PASSED
+from charge_timing.slip_base import PORT_GUARD_MARKERS, PORT_GUARDS_PASSED, routine_at
+
+# The kept list of the decisions that the port's own guard lets pass, in the tree.
+GUARD_LIST = os.path.join("scripts", "charge_timing", "guard_markers.txt")
+
+
+def read_guard_list(root):
+    """(line, path, routine, operand) of each entry of the tree's kept list (none where the
+    tree has no list): `path: routine: `operand`` a line, '#' lines and blank lines left out."""
+    entries = []
+    try:
+        with open(os.path.join(root, GUARD_LIST), encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except FileNotFoundError:
+        return entries
+    for number, line in enumerate(lines, 1):
+        m = re.match(r"^([^:#\s][^:]*): ([^:]*): `(.+)`$", line)
+        if m:
+            entries.append((number, m.group(1), m.group(2), m.group(3)))
+        elif line.strip() and not line.startswith("#"):
+            entries.append((number, None, None, line))
+    return entries
+
+
+def guard_list_faults(root, only, markers, codes_of):
+    """The operands that markers of the port's own guard name and the kept list does not hold
+    (at the marker), and the list's entries that no marker names (at the list's line)."""
+    found = {}
+    for path, number, operand in markers:
+        key = (path, routine_at(codes_of[path], number) or "(file)", operand)
+        found.setdefault(key, []).append(number)
+    listed = {}
+    faults = []
+    for number, path, routine, operand in read_guard_list(root):
+        if path is None:
+            faults.append((GUARD_LIST, "guard list", number, "%s is no entry of the kept list: "
+                           "give `path: routine: `operand`` a line" % operand))
+            continue
+        if only and not (path == only or path.startswith(only + os.sep)):
+            continue
+        listed.setdefault((path, routine, operand), []).append(number)
+    for key, numbers in sorted(found.items()):
+        spare = len(numbers) - len(listed.get(key, []))
+        for number in sorted(numbers)[len(numbers) - spare:] if spare > 0 else []:
+            faults.append((key[0], "guard list", number, "the port's own guard lets `%s` pass "
+                           "in %s, which %s does not list: a reader sees there each decision "
+                           "the guard lets pass (add `%s: %s: `%s``)" % (
+                               key[2], key[1], GUARD_LIST, key[0], key[1], key[2])))
+    for key, numbers in sorted(listed.items()):
+        spare = len(numbers) - len(found.get(key, ()))
+        for number in numbers[len(numbers) - spare:] if spare > 0 else []:
+            faults.append((GUARD_LIST, "guard list", number, "the kept list holds `%s` in %s of "
+                           "%s, which no marker of the port's own guard names: remove it" % (
+                               key[2], key[1], key[0])))
+    return sorted(faults, key=lambda f: (f[0] != GUARD_LIST, f[0], f[2]))
 
 
 def main():
@@ -246,6 +326,7 @@ def main():
     files = list(sources(root, unreadable))
     index = TreeIndex(files)
     slips = SlipIndex(files)
+    codes_of = {}
     for path, lines in files:
         if only and not (path == only or path.startswith(only + os.sep)):
             continue
@@ -254,6 +335,7 @@ def main():
             kind, details = classify(comment, expression, path in CONTROL_HELPER_HEADERS)
             groups[kind].append((path, number, expression, details))
         codes = code_lines(lines)
+        codes_of[path] = codes
         faults = rule_faults(path, lines, addresses, constants, index.typed) + \
             code_rule_faults(path, lines, codes, charges, index, constants) + \
             slip_rule_faults(path, lines, codes, charges, slips, constants, addresses,
@@ -268,6 +350,7 @@ def main():
               "the sources of %s)" % (only, ", ".join(t + "/" for t in SOURCE_TOPS)),
               file=sys.stderr)
         return 2
+    found.extend(guard_list_faults(root, only, PORT_GUARD_MARKERS, codes_of))
     for path, number, expression, faults in groups["wrong"]:
         for fault in faults:
             print("%s:%d: charge %s" % (path, number, fault))
@@ -298,7 +381,7 @@ def main():
     print("%d faults of the rules on branches, comments and operands: %s; %d decisions passed "
           "as the port's own guard" % (
               len(found), "; ".join("%d %s" % (counts[r], labels[r]) for r in every_rule),
-              len(set(PORT_GUARDS_PASSED))))
+              len({(p, n) for p, n, _ in PORT_GUARDS_PASSED})))
     return status
 
 

@@ -107,13 +107,14 @@ namespace {
 void wait_frame_and_check_start(uint32_t& d0) {
     uint16_t entry = begin_wait(d0);
     for (;;) {
-        // Turns that read the same count and take no interrupt go by at once (the port's own
-        // guard `ram_read16(vblank_count) == entry`, no branch of the board's): a turn is the
-        // compare (16, checked at 12) and the taken branch (10, checked 6 in), 26 cycles whose
-        // last check lies 22 in.
-        if (ram_read16(vblank_count) == entry) m68k_idle_passes(26, 22);
-        m68k_idle_mark();
+        // The count the compare reads: the turns taken at once below change nothing of the
+        // board's, so it is read once for them and for the compare.
         uint16_t now = ram_read16(vblank_count);
+        // Turns that read the same count and take no interrupt go by at once (the port's own
+        // guard `now == entry`, no branch of the board's): a turn is the compare (16, checked
+        // at 12) and the taken branch (10, checked 6 in), 26 cycles whose last check lies 22 in.
+        if (now == entry) m68k_idle_passes(26, 22);
+        m68k_idle_mark();
         m68k_dispatch_interrupts();
         charge(16); // cmp.w vblank_count,d0
         if (!beq_s(now == entry)) break;

@@ -1,7 +1,8 @@
 """The rules on decisions and their joins: a plain decision on a board value or joined to a
 branch helper or a step that branches (in an if, a while, a for or a return), a marker of the
-port's own guard that names no operand, an if/else join with no branch (also the one a flag
-makes), a loop left past its DBcc and a bool handed to a branch helper."""
+port's own guard that names no operand or names a read of the board, a decision on the flags of
+a charged test with no branch, an if/else join with no branch (a flag's join is flag_rules.py's),
+a loop left past its DBcc and a bool handed to a branch helper."""
 import os
 import re
 
@@ -11,6 +12,7 @@ from .rules import *  # noqa: F401,F403
 from .code_rules import ANY_BRANCH, DEFINITION_OPEN, block_at, constant_of, family, \
     functions_of, helper_calls, immediate_of, loops
 from .slip_base import *  # noqa: F401,F403
+from .operand_rules import FLAG_SETTERS, FLAGS_KEPT
 
 
 def plain_decision_faults(path, lines, codes, text, line_at, slips, named_at):
@@ -378,57 +380,6 @@ def join_faults(path, lines, codes, text, line_at, slips):
         faults.append(("join without bra", number, "if (%s) ... else ... joins before the code "
                        "after it, but neither arm ends in a return or charges the bra.s that "
                        "jumps over the other (charge_bra)" % short(condition)))
-    return faults + flag_join_faults(path, lines, text, line_at, slips)
-
-
-# A plain if on a bool of the function (`if (!tripled)`, `if (message)`) and the bool's own
-# declaration with a literal.
-FLAG_IF = re.compile(r"\bif\s*\(\s*(!?)\s*([A-Za-z_]\w*)\s*\)")
-
-
-def flag_join_faults(path, lines, text, line_at, slips):
-    """The if/else of a flag: an arm of an if on a branch sets a bool of the function to the
-    value by which a plain if on it after that if skips code that charges, with code after it
-    (`if (probe_contact(a0)) { ...; tripled = true; } if (!tripled) { ... } ...`). On the board
-    the arm jumps over that code to the join, so it charges the bra (or the skipped code, laid
-    first, does), unless it is the taken side of a branch helper and charges nothing itself:
-    the branch then lands at the join."""
-    faults = []
-    folded = charged_jumps(lines)
-    for m in FLAG_IF.finditer(text):
-        negated, name = m.group(1) == "!", m.group(2)
-        skipped = statement_at(text, m.end())
-        body = text[skipped[0]:skipped[1]]
-        if re.match(r"\s*else\b", text[skipped[1]:]) or not charges_code(body, slips, path):
-            continue
-        after, _ = join_tail(text, skipped[1])
-        if not after or after[0] == "}" or RETURN_TAIL.match(after):
-            continue
-        declared = [d for d in re.finditer(r"\bbool\s+%s\s*=\s*(true|false)\s*;" %
-                                           re.escape(name), text[:m.start()])]
-        if not declared:
-            continue
-        start = declared[-1].end()
-        skip = "true" if negated else "false"
-        if declared[-1].group(1) == skip:
-            continue
-        for a in re.finditer(r"(?<![\w.>])%s\s*=\s*%s\s*;" % (re.escape(name), skip),
-                             text[start:m.start()]):
-            at = start + a.start()
-            arm = branch_arm_at(text, start, at, slips, path)
-            if arm is None:
-                continue
-            condition, taken, arm_start, arm_end = arm
-            arm_text = text[arm_start:arm_end]
-            if taken and not charges_code(arm_text, slips, path):
-                continue  # the taken branch lands at the join itself
-            if arm_jumps(arm_text, line_at(arm_start), line_at(arm_end - 1), folded) or \
-                    arm_jumps(body, line_at(skipped[0]), line_at(skipped[1] - 1), folded):
-                continue
-            faults.append(("join without bra", line_at(at), "%s = %s skips if (%s%s) ... "
-                           "past the arm of if (%s), but neither charges the bra.s that jumps "
-                           "over the other (charge_bra)" % (
-                               name, skip, "!" if negated else "", name, short(condition))))
     return faults
 
 
@@ -436,33 +387,6 @@ def charges_code(body, slips, path):
     """Whether a statement charges instructions: a charge, a branch or a call that charges."""
     return bool(CHARGE_CALL.search(body) or ANY_BRANCH.search(body) or
                 any(slips.charging(c, path) for c in calls_of(body)))
-
-
-def branch_arm_at(text, begin, at, slips, path):
-    """(condition, taken, start, end) of the arm of the innermost if on a branch (a branch
-    helper or a step that branches) in text[begin:] whose arm holds the offset `at`, `taken`
-    telling that the arm is the side of its condition's one branch helper on which the branch
-    is taken; None where no such if holds it."""
-    found = None
-    for m in re.finditer(r"\bif\s*\(", text[begin:at]):
-        condition, close = call_argument(text, begin + m.end() - 1)
-        if condition is None or not (ANY_BRANCH.search(condition) or any(
-                slips.branching(c, path) for c in calls_of(top_level(condition)))):
-            continue
-        first = statement_at(text, close + 1)
-        arms = [(first, True)]
-        e = re.match(r"\s*else\b", text[first[1]:])
-        if e:
-            arms.append((statement_at(text, first[1] + e.end()), False))
-        for (s, end), is_first in arms:
-            if s <= at < end and (found is None or s >= found[2]):
-                c = " ".join(condition.split())
-                negated = c.startswith("!")
-                helper = c.lstrip("!").strip()
-                taken = deciding_operand(helper) and not SCC_HELPERS.match(helper) and \
-                    is_first != negated
-                found = (condition, taken, s, end)
-    return found
 
 
 def loop_exit_faults(path, lines, codes, text, line_at, slips):
@@ -615,4 +539,96 @@ def scc_branch_faults(path, lines, codes, text, line_at):
         faults.append(("scc branch", line_at(m.start()), "%s decides on the byte that %s sets: "
                        "an Scc charges no branch, the branch on its byte is a Bcc of its own" % (
                            where, scc)))
+    return faults
+
+
+def board_reads(text, field_steps):
+    """The reads of the board in an operand: an access helper that reads (an object, bus, RAM
+    or ROM read) or a field step that reads its field (get16, test_bits, ...)."""
+    found = []
+    for name in calls_of(text):
+        if name in ACCESS_HELPERS and ("read" in name or name.startswith("data")) or \
+                any(step[3] for step in field_steps.get(name, ())):
+            found.append(name)
+    return found
+
+
+def guard_read_faults(path, lines, field_steps):
+    """A marker of the port's own guard that names an operand which reads the board: a read of
+    the board is the board's own decision, charged through the branch of its mnemonic. Each
+    operand a marker names is kept for the comparison with the tree's kept list."""
+    faults = []
+    if not any("port's" in line for line in lines):
+        return faults
+    for first, said in comment_runs(lines):
+        parts = [" ".join(c.split()) for c in said]
+        text = " ".join(parts)
+        for m in PORT_GUARD.finditer(text):
+            k, end = 0, len(parts[0])
+            while end < m.start() and k + 1 < len(parts):
+                k += 1
+                end += 1 + len(parts[k])
+            for name in re.findall(r"`([^`]+)`", m.group(1)):
+                PORT_GUARD_MARKERS.append((path, first + k, " ".join(name.split())))
+                reads = board_reads(name, field_steps)
+                if reads:
+                    faults.append(("guard read", first + k, "the marker of the port's own guard "
+                                   "names `%s`, which reads the board (%s): the board decides on "
+                                   "what it reads, through the branch of its mnemonic" % (
+                                       name, reads[0])))
+    return faults
+
+
+# The instructions whose flags are a decision of the board's where nothing else reads them.
+DECIDING_TESTS = TESTS | {"subq", "subi"}
+FLAG_READERS = re.compile(r"%s|%s|\bcharge_db(?:cc|eq|ne)\(" % (ANY_BRANCH.pattern,
+                                                                 SCC_HELPERS.pattern))
+
+
+def guard_flag_faults(path, lines, codes, text, line_at, named_at, slips):
+    """A decision with no branch helper (an if's or a while's) right after a charged instruction
+    that leaves the flags it would test (a compare, a tst, a subq, ...) where no branch, DBcc or
+    Scc helper reads those flags before the next instruction that sets them: that is the
+    board's decision with its branch taken away, also under the marker of the port's own
+    guard."""
+    faults = []
+    owner = None
+    for kind, condition, at, start in decided_conditions(text):
+        if kind not in ("if", "while"):
+            continue
+        number = line_at(start)
+        k = previous_code_line(codes, number)
+        named = named_at.get(k, []) if k else []
+        setters = [item for item in named if item[1] not in FLAGS_KEPT and
+                   not re.match(r"^(?:b[a-z]{2}|db[a-z]{1,2}|s[a-z]{2})$", item[1])]
+        if not setters or setters[-1][1] not in DECIDING_TESTS or \
+                FLAG_READERS.search(codes[k - 1]) or FLAG_READERS.search(condition) or \
+                any(slips.branching(c, path) for c in calls_of(top_level(condition))):
+            continue
+        owner = owner or functions_of(codes)
+        f = owner[number - 1]
+        head = codes[owner.index(f)] if f else ""
+        words = set(re.findall(r"(?<![\w.>:])([A-Za-z_]\w*)\b(?!\s*[(:])", condition)) - {
+            "true", "false"}
+        if words and all(re.search(r"\b%s\b" % w, head) for w in words):
+            continue  # a parameter's: the caller's choice, made where it calls
+        if setters[-1][1] in ("addq", "subq", "add", "sub") and setters[-1][3] and \
+                re.match(r"^a[0-7]$", setters[-1][3][-1].lower()):
+            continue  # to an address register: the flags stay
+        read = False
+        for w in range(number, len(codes) + 1):
+            if FLAG_READERS.search(codes[w - 1]):
+                read = True
+                break
+            if w > number and named_at.get(w) and any(
+                    item[1] in FLAG_SETTERS or item[1] in TESTS for item in named_at[w]):
+                break
+        if read:
+            continue
+        marked = guard_names(comment_text(list(reversed(said_above(lines, number)))))
+        faults.append(("guard flags", number, "%s decides%s after %s, whose flags no branch "
+                       "reads: that is the board's decision, charged through the branch of its "
+                       "mnemonic" % (shown(kind, condition),
+                                     " as the port's own guard" if marked else "",
+                                     setters[-1][0])))
     return faults

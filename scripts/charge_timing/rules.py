@@ -245,8 +245,9 @@ def conditions_of(argument):
 
 
 def code_lines(lines):
-    """The lines without their comments."""
-    return [line.split("//")[0] if comment_of(line) is not None else line for line in lines]
+    """The lines without their comments (a faulty tree's control mark among them)."""
+    return [line.split("//")[0] if comment_of(line) is not None or CONTROL_MARK.search(line)
+            else line for line in lines]
 
 
 def file_typed(typed, text):

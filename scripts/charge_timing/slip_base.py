@@ -23,9 +23,12 @@ SCC_HELPERS = re.compile(r"\bs(?:cc|eq|ne)_d\(")
 # it names, so that a read added beside a guard in the same condition is refused.
 PORT_GUARD_WORDS = re.compile(r"\b[Tt]he port's own guard\b")
 PORT_GUARD = re.compile(r"\b[Tt]he port's own guard((?: ?`[^`]+`(?: ?,| and)?)+)")
-# The decisions that a rule would refuse and the marker lets pass, (path, line) each: the
-# check's summary counts them.
+# The decisions that a rule would refuse and the marker lets pass, (path, line, operands) each:
+# the check's summary counts them, and compares them with the tree's kept list.
 PORT_GUARDS_PASSED = []
+# The operands that the markers of the port's own guard name, (path, line, operand) each: the
+# check compares them with the tree's kept list.
+PORT_GUARD_MARKERS = []
 
 
 def comment_text(said):
@@ -56,7 +59,7 @@ def port_guarded(path, lines, number, operands, also=()):
     said = list(reversed(said_above(lines, number))) + list(also)
     names = guard_names(comment_text(said))
     if operands and all(plain_operand(o) in names for o in operands):
-        PORT_GUARDS_PASSED.append((path, number))
+        PORT_GUARDS_PASSED.append((path, number, tuple(" ".join(o.split()) for o in operands)))
         return True
     return False
 
@@ -352,3 +355,20 @@ def if_spans(text, begin, end):
             second = statement_at(text, first[1] + e.end())
             spans.append((condition, at, second[1]))
     return spans
+
+
+def routine_at(codes, number):
+    """The name of the function that line `number` lies in, or "" outside any."""
+    owner = functions_of(codes)
+    f = owner[number - 1] if 0 < number <= len(owner) else 0
+    if not f:
+        return ""
+    first = owner.index(f)
+    k = first
+    while k > 0 and codes[k - 1].strip() and not codes[k - 1].rstrip().endswith((";", "}", "{")):
+        k -= 1
+    head = "\n".join(codes[k:first + 1])
+    head = head[:head.index("{") + 1] if "{" in head else head
+    names = [m.group(1) for m in re.finditer(r"(?:^|[\s*&:~])([A-Za-z_]\w*)\s*(?:<[^<>]*>)?\s*\(",
+                                             head) if m.group(1) not in KEYWORDS]
+    return names[0] if names else ""

@@ -17,6 +17,7 @@ from .slip_base import *  # noqa: F401,F403
 from .decision_rules import *  # noqa: F401,F403
 from .operand_rules import *  # noqa: F401,F403
 from .index_rules import unsigned_index_faults
+from .flag_rules import block_bra_faults, held_flag_faults
 from .shape_rules import SHAPE_RULE_LABELS, SHAPE_RULES, shape_rule_faults
 
 
@@ -33,7 +34,10 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, t
     faults = []
     faults += plain_decision_faults(path, lines, codes, text, line_at, slips, named_at)
     faults += guard_marker_faults(path, lines)
+    faults += guard_read_faults(path, lines, field_steps or {})
     faults += join_faults(path, lines, codes, text, line_at, slips)
+    faults += held_flag_faults(path, lines, codes, text, line_at, slips)
+    faults += block_bra_faults(path, text, line_at)
     faults += test_width_faults(path, lines, codes, named_at, constants)
     faults += reach_faults(path, lines, named_at, constants, addresses)
     faults += call_form_faults(path, lines, codes)
@@ -49,11 +53,13 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, t
     faults += scc_branch_faults(path, lines, codes, text, line_at)
     faults += shape_rule_faults(path, lines, codes, text, line_at, slips, named_at, constants,
                                 field_steps or {})
+    faults += guard_flag_faults(path, lines, codes, text, line_at, named_at, slips)
     return faults
 
 
-SLIP_RULES = ("plain decision", "guard marker", "join without bra", "test width",
-              "operand reach", "call form", "set or clear", "shift count", "index",
+SLIP_RULES = ("plain decision", "guard marker", "guard read", "guard flags", "guard list",
+              "join without bra", "doubled bra", "test width", "operand reach", "call form",
+              "set or clear", "shift count", "index",
               "tested register", "loop exit", "bool condition", "imm result", "dropped branch",
               "scc branch", "unsigned index") + SHAPE_RULES
 SLIP_RULE_LABELS = {
@@ -61,6 +67,12 @@ SLIP_RULE_LABELS = {
     "guard marker": "markers of the port's own guard that name no operand",
     "join without bra": "if/else joins (also through a flag) with no bra or return on either "
                         "arm",
+    "guard read": "markers of the port's own guard that name a read of the board",
+    "guard flags": "decisions with no branch on the flags of a charged test (also as the port's "
+                   "own guard)",
+    "guard list": "decisions passed as the port's own guard that the kept list does not hold, "
+                  "or entries of it that none is",
+    "doubled bra": "paths that charge two bras (of a held decision, or in a row)",
     "test width": "tests whose width is not the width the code tests",
     "operand reach": ".w and (pc) operands out of reach of a source file's constant",
     "call form": "calls charged in another form than named or made",

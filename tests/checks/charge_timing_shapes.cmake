@@ -7,7 +7,10 @@
 # charged bra, an arm of the port's bookkeeping and a loop with no DBcc; operands chosen by `?:`
 # on a branch (its helper or a bool holding one) that both charge and neither charges a bra, and
 # two values chosen on a branch helper, beside a step that charges the bra, a `?:` standing as its
-# own statement, values chosen on a bool and a decision's value handed back; a switch
+# own statement, values chosen on a bool, one value chosen both ways and a decision's value handed
+# back; a moveq whose statement keeps the high part beside one whose comment's other instruction
+# writes the register; a bra at an arm's end that jumps over nothing beside one past an enclosing
+# if's other arm; a switch
 # on a table entry read (a pc-indexed move, a read at a computed address) with no jmp charged,
 # beside a charged jmp and a switch on a plain value; a MOVEM restore of another size than its
 # save, or past its routine of other registers, beside restores that match; a test charged inside
@@ -69,12 +72,18 @@ string(CONCAT charge_timing_shapes_faults
   "#1,\\$32\\(a0\\) compares the value before the arithmetic[^\n]*\n"
   "game/types/t001000/shapes\\.cpp:263: beq_s\\(at == 0\\) after subq\\.w #1,d4 compares "
   "the value before the arithmetic \\(at gives left at - 1u\\)[^\n]*\n"
+  "game/types/t001000/shapes\\.cpp:284: beq_s\\(d0 == 0\\) \\? 0x001000 : 0x002000 chooses "
+  "between two values[^\n]*\n"
+  "game/types/t001000/shapes\\.cpp:293: moveq #9,d1 writes the whole of d1, but the code keeps "
+  "its high part[^\n]*\n"
+  "game/types/t001000/shapes\\.cpp:314: the bra charged at the end of an arm of if "
+  "\\(beq_s\\(d0 == 0\\)\\) jumps over nothing: the other arm stands for no instruction\n"
   ".* 2 if/else joins \\(also through a flag\\) with no bra or return on either arm;.* 1 "
-  "if/else joins at a DBcc back edge with no bra on either arm; 3 \\?: choices between "
+  "if/else joins at a DBcc back edge with no bra on either arm; 4 \\?: choices between "
   "instruction sequences with no bra; "
   "2 switches on a jump table's entry with no jmp charged; 2 MOVEM restores of another size "
   "than saved; 2 tests charged inside an arm of their own branch; 1 field reads of a branch "
-  "tested again beside it; 5 moves of an immediate named in another form than the code's; 2 "
+  "tested again beside it; 6 moves of an immediate named in another form than the code's; 3 "
   "bras charged where they jump over nothing; 3 branches on a result that decide on the value "
   "before it")
 vorlane_control_lines(charge_timing_shapes_controls

@@ -134,6 +134,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/charge_timing.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/charge_timing_slips.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/charge_timing_indexes.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/charge_timing_shapes.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/charge_timing_held.cmake)
 
 # No file of game/ brings a whole step set in with a using-directive, and in every scope of
 # game/ and tests/ a function name reaches unqualified lookup from one namespace only, so that
@@ -166,6 +167,10 @@ string(CONCAT step_sets_faults
   "game/objects/call_steps\\.h:22: template <typename T> call_steps::store32\\(uint32_t, T\\) is "
   "one of [^\n]*\n"
   "game/objects/call_steps\\.h:23: call_steps::store32\\(uint32_t, uint32_t\\) is one of [^\n]*\n"
+  "game/objects/call_steps\\.h:25: call_steps::nudge\\(uint32_t, uint16_t, int\\) is one of "
+  "several functions of its name in its step set that take its count of parameters, and 2 of "
+  "them take no template tag a call must name: a call of nudge may move to it\n"
+  "game/objects/call_steps\\.h:26: call_steps::nudge\\(uint32_t, uint16_t\\) is one of [^\n]*\n"
   "game/objects/field_steps\\.h:9: field_steps::put16\\(uint32_t, uint32_t, uint16_t\\) is one "
   "of several functions of its name in its step set that take its count of parameters, and 2 "
   "of them take no template tag a call must name: a call of put16 may move to it\n"
@@ -200,16 +205,16 @@ string(CONCAT step_sets_faults
   "tests/game/relay_test\\.cpp:12: relayed using-declares partner from field_steps and "
   "handler_steps\n"
   "tests/game/two_sets_test\\.cpp:6: partner comes from field_steps and handler_steps\n"
-  "60 scopes checked, 94 names looked up in them: 4 using-directives of a step set in game/; 8 "
+  "60 scopes checked, 97 names looked up in them: 4 using-directives of a step set in game/; 8 "
   "names reached from two namespaces; 3 names using-declared beside the namespace's own; 2 "
-  "names using-declared from two namespaces; 6 overloads of a step that a call may move "
+  "names using-declared from two namespaces; 8 overloads of a step that a call may move "
   "between\n"
   "only 60 scopes checked, fewer than the 65 this tree had")
 # The rows each fault's twin leaves alone.
 string(CONCAT step_sets_controls
   "local\\.h:(2[0-9]|3[0-9]|4[0-2]|5[0-2]|6[0-9]|7[2-9]|8[5-9]|9[0-3]|9[5-9]):|random\\.cpp|"
   "steps\\.cpp:(1[0-5]|2[3-9]|30):|alias\\.cpp:[6-9]:|handler_steps\\.h:|register_steps\\.cpp|"
-  "call_steps\\.h:(1[0-9]):|other_sets_test|alias_other_test|"
+  "call_steps\\.h:(1[0-9]|2[4789]|3[0-2]):|other_sets_test|alias_other_test|"
   "same_step_test|nested_anonymous_test|own_helpers_test|relay_test\\.cpp:1[3-9]:|core\\.h:")
 vorlane_script_check(check_step_sets.py StepSets.ListsEachKindOfFault step_sets_faulty
   "${step_sets_faults}" "${step_sets_controls}" OPTIONS --at-least 65)

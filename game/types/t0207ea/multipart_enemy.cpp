@@ -93,10 +93,15 @@ void hit_check(M68kRegs& r) {
             known = beq_s(phase == 8); // beq.s
         }
     }
-    if (known) charge_bsr_w();
-    if (phase == 0) multipart_enemy_hit_first_phase(r, damage);
-    else if (phase == 4) multipart_enemy_hit_second_phase(r, damage);
-    else if (phase == 8) multipart_enemy_hit_last_phase(r, damage);
+    // Each beq.s leads to its phase's arm, laid out past the routine's end, whose call is
+    // followed by its bra.s back to the copy below; another phase falls through to the copy.
+    if (known) {
+        charge_bsr_w();
+        if (phase == 0) multipart_enemy_hit_first_phase(r, damage);
+        else if (phase == 4) multipart_enemy_hit_second_phase(r, damage);
+        else multipart_enemy_hit_last_phase(r, damage);
+        charge_bra(); // bra.s copy
+    }
     uint8_t hp = object_read8(a0, slot::hit_points);
     ram_write8(big_enemy_hit_points, hp);
     r.d[0] = set_low_byte(r.d[0], hp);

@@ -209,10 +209,7 @@ void pincer_spawner(M68kRegs& r) {
     case 0x050802:
         charge_bsr_w();
         spawn_below_view(r);
-        // A step that frees the slot by its count ends the pattern: the freed slot spawns no
-        // more (the port's own guard `object_read16(a0, slot::handler_id) == 0`, no instruction
-        // of the board's).
-        if (object_read16(a0, slot::handler_id) == 0) break;
+        // Both steps run: a slot the first step freed by its count still spawns from its place.
         charge_bsr_w();
         spawn_above_view(r);
         break;

@@ -56,11 +56,9 @@ void object_05F26A_step_sound(uint32_t a0) {
 
 void object_05F26A_tick_life(uint32_t a0) {
     uint16_t t = add16(a0, life_timer, -1);
-    // A body destroyed in this run has left the alive sub-state already: it stays at its end.
-    // The port's own guard `get8(a0, sub_state) == 1`: the board's program adds 1 whatever
-    // sub_state holds, so there such a body reaches 3, past its sub-state table, and is never
-    // freed.
-    if (!bne_s(t != 0) && get8(a0, sub_state) == 1) add8(a0, sub_state, 1);
+    // 1 is added whatever sub_state holds: a body destroyed in this run reaches 3, past its
+    // sub-state table, and is never freed.
+    if (!bne_s(t != 0)) add8(a0, sub_state, 1);
     cycle_charge_return();
 }
 

@@ -178,6 +178,38 @@ TEST(MultipartEnemy, ThresholdsAtHalfThenAQuarterAndTheLastHitDestroys) {
     }
 }
 
+// A hit of no damage by the phase: tst.w d0 4, then beq.s taken 10 to the first phase's arm,
+// or not taken 8 and cmpi.w #4,d0 8 with its beq.s, then cmpi.w #8,d0 8 with its beq.s; an arm
+// is bsr.w 18, its phase and bra.s 10 back to the copy of the hit points. The first two
+// phases: sub.b d1,$11(a0) 16; move.b $3D(a0),d0 12; cmp.b $11(a0),d0 12; bls.s taken 10; rts
+// 16 (66); the last: sub.b d1,$11(a0) 16; cmp.b d1,d2 4; bcs.s taken 10; rts 16 (46). Phase 12
+// is none of the three and falls through its last beq.s to the copy; the rest of the frame is
+// the same for every phase.
+TEST(MultipartEnemy, EachPhasesArmJumpsBackToTheCopyOfTheHitPoints) {
+    struct Case {
+        uint16_t phase;
+        uint64_t choice;
+    } cases[] = {{12, 4 + 8 + 8 + 8 + 8 + 8},
+                 {0, 4 + 10 + 18 + 66 + 10},
+                 {4, 4 + 8 + 8 + 10 + 18 + 66 + 10},
+                 {8, 4 + 8 + 8 + 8 + 8 + 10 + 18 + 46 + 10}};
+    uint64_t rest = 0;
+    for (const Case& c : cases) {
+        BodyRom r;
+        FamilyTest t(r);
+        put_body(t.h.ram, 124);
+        t.h.ram.w16(body + damage_phase, c.phase);
+        link_hitter(body, 1, 0);
+        t.h.mark();
+        t.frame();
+        if (c.phase == 12) rest = t.h.cycles() - c.choice;
+        EXPECT_EQ(t.h.cycles(), rest + c.choice) << c.phase;
+        EXPECT_EQ(t.h.ram.r8(body + flash_count), 0x20) << c.phase;
+        EXPECT_EQ(t.h.ram.r8(body + slot::hit_points), 200) << c.phase;
+        EXPECT_EQ(t.h.ram.r16(body + damage_phase), c.phase) << c.phase;
+    }
+}
+
 TEST(MultipartEnemy, WhileTheFlashRunsNoHitIsTaken) {
     BodyRom r;
     FamilyTest t(r);

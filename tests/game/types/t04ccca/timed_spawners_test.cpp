@@ -147,6 +147,46 @@ TEST_F(ControllerSpawnerTest, ThePincerJumpsThroughItsPatternsAddress) {
     }
 }
 
+// The pattern of both edges runs its second step also when the first one's count borrowed and
+// freed the slot: the freed slot spawns again from its place and counts on (0 - 1 - 1 = 0xFE).
+// Its second step (bsr.w 18 and the step) takes as long as with a count that frees nothing, so
+// each count's two patterns differ by the same time, which a first step that ended the pattern
+// would make 0 for the count of 0.
+TEST_F(ControllerSpawnerTest, ASlotItsFirstEdgeFreedStillSpawnsAtTheSecond) {
+    const struct {
+        uint32_t pattern;
+        uint8_t count, count_after;
+        uint32_t made;
+        bool freed;
+    } cases[] = {{0x05080C, 5, 4, 1, false}, {0x050802, 5, 3, 2, false},
+                 {0x05080C, 0, 0xFF, 1, true}, {0x050802, 0, 0xFE, 2, true}};
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk pincer = m68k_registry_lookup(0x05076C);
+    ASSERT_NE(pincer, nullptr);
+    uint64_t took[4] = {};
+    for (size_t i = 0; i < 4; ++i) {
+        const auto& c = cases[i];
+        SyntheticRom rom = states_rom();
+        rom.put32(0x0507AE, c.pattern);
+        RoutineHarness h(rom);
+        place_controller(rom, h.ram, 0x05076C);
+        h.ram.w16(camera::camera_y, 992);
+        h.ram.w16(camera::view_centre_y, 0x0400);
+        h.ram.w8(own + slot::hit_points, c.count);
+        M68kRegs r{};
+        r.a[0] = own;
+        h.mark();
+        pincer(r);
+        took[i] = h.cycles();
+        std::string what = std::to_string(c.pattern) + "/" + std::to_string(c.count);
+        EXPECT_EQ(children(pool_count, 0x2DF0), c.made) << what;
+        EXPECT_EQ(h.ram.r8(own + slot::hit_points), c.count_after) << what;
+        EXPECT_EQ(h.ram.r16(own + slot::handler_id) == 0, c.freed) << what;
+    }
+    EXPECT_GT(took[1] - took[0], 18u);
+    EXPECT_EQ(took[3] - took[2], took[1] - took[0]);
+}
+
 TEST_F(ControllerSpawnerTest, TheBandIndexStepsOneWordPer64Pixels) {
     for (auto [camera, word] : {std::pair<uint16_t, uint16_t>{224, 0x0201}, {287, 0x0201},
                                 {288, 0x0202}, {351, 0x0202}}) {

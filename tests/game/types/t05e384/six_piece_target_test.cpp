@@ -286,18 +286,41 @@ TEST_F(SixPieceTargetTest, AtTheEndOfItsLifeTheBodyFreesItselfAndItsPieces) {
     }
 }
 
-TEST_F(SixPieceTargetTest, ABodyDestroyedAsItsLifeEndsIsStillFreed) {
-    SyntheticRom rom = target_rom();
-    RoutineHarness h(rom);
-    set_up(h.ram, 2);
-    h.ram.w8(own + 0x34, 0);
-    h.ram.w16(own + 0x42, 1);
-    hit(h.ram, 100);
-    update();
-    EXPECT_EQ(h.ram.r8(own + 0x38), 2);
-    update();
-    EXPECT_EQ(h.ram.r16(own), 0);
-    EXPECT_EQ(children(pool_size, piece_records[0]), 0u);
+// A hit that destroys the body: with life left it ends in the next run; in the run in which its
+// life runs out sub_state is raised twice, to 3, past its table, and the body stays, never
+// freed, running only its sound step. The life step of the run: bsr.w 18; subq.w #1,$42(a0)
+// 16; bne.s taken 10 and rts 16 (60) with life left, or bne.s not taken 8, addq.b #1,$38(a0) 16
+// and rts 16 (74) as it runs out; the rest of the run is the same in both.
+TEST_F(SixPieceTargetTest, ABodyDestroyedAsItsLifeEndsGoesPastItsEnd) {
+    struct Case {
+        uint16_t life;
+        uint8_t sub_state;
+        uint64_t life_step;
+    };
+    uint64_t rest = 0;
+    for (Case c : {Case{2, 2, 18 + 16 + 10 + 16}, Case{1, 3, 18 + 16 + 8 + 16 + 16}}) {
+        SyntheticRom rom = target_rom();
+        RoutineHarness h(rom);
+        set_up(h.ram, 2);
+        h.ram.w8(own + 0x34, 0);
+        h.ram.w16(own + 0x42, c.life);
+        hit(h.ram, 100);
+        h.mark();
+        update();
+        if (c.life == 2) rest = h.cycles() - c.life_step;
+        EXPECT_EQ(h.cycles(), rest + c.life_step) << c.life;
+        EXPECT_EQ(h.ram.r8(own + 0x38), c.sub_state) << c.life;
+        EXPECT_EQ(h.ram.r16(own + 0x42), c.life - 1) << c.life;
+        uint8_t tick = h.ram.r8(own + 0x33);
+        for (int run = 0; run < 3; ++run) update();
+        bool freed = c.sub_state == 2;
+        EXPECT_EQ(h.ram.r16(own), freed ? 0 : body_id) << c.life;
+        EXPECT_EQ(children(pool_size, piece_records[0]), freed ? 0u : 1u) << c.life;
+        if (freed) continue;
+        EXPECT_EQ(h.ram.r8(own + 0x38), 3);
+        EXPECT_EQ(h.ram.r16(own + 0x42), 0) << "the life step no longer runs";
+        EXPECT_EQ(h.ram.r8(own + 0x33), uint8_t(tick + 3)) << "the sound step still runs";
+    }
 }
 
 TEST_F(SixPieceTargetTest, PiecesThatFoundNoSlotAreSkippedByTheFlashSignalAndEnd) {

@@ -21,5 +21,13 @@ template <Load L = Load::fields> inline void store8(uint32_t a0, uint16_t v) { (
 inline void store8(uint32_t a0, uint16_t v) { (void)a0, (void)v; }
 template <typename T> inline void store32(uint32_t a0, T v) { (void)a0, (void)v; }
 inline void store32(uint32_t a0, uint32_t v) { (void)a0, (void)v; }
+// A default makes a range of counts: 2 or 3 meets the other's 2, but not the third's 1.
+inline void nudge(uint32_t a0, uint16_t v, int step = 1) { (void)a0, (void)v, (void)step; }
+inline void nudge(uint32_t a0, uint16_t v) { (void)a0, (void)v; }
+inline void shift(uint32_t a0, uint16_t v, int step = 1) { (void)a0, (void)v, (void)step; }
+inline void shift(uint32_t a0) { (void)a0; }
+// A declaration with its default and the definition without it are one function.
+void advance(uint32_t a0, int steps = 2);
+void advance(uint32_t a0, int steps);
 
 } // namespace call_steps

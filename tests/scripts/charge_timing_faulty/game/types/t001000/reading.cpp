@@ -180,3 +180,19 @@ void reads_charged_above(uint32_t a0) {
     (void)v;
     (void)w;
 }
+
+// A range-for walks a table of the port, and a loop that charges nothing runs no instruction of
+// the board's: no back edge, beside a counted loop that charges.
+void port_loops(uint32_t d0, uint32_t count) {
+    const uint16_t steps[2] = {1, 2};
+    for (uint16_t s : steps) { // control
+        charge(4); // addq.w #1,d0
+        d0 += s;
+    }
+    for (uint32_t i = 0; i < count; ++i) { // control
+        d0 += i;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        charge(4); // addq.w #1,d0
+    }
+}

@@ -277,3 +277,40 @@ void counts_before(uint32_t a0, uint16_t at) {
     charge(4); // addq.w #1,d4
     if (beq_s(left == 0)) return; // control
 }
+
+// One value chosen both ways is one load: no path of its own.
+void one_value(uint32_t d0, uint32_t& a1) {
+    a1 = beq_s(d0 == 0) ? 0x001000 : 0x001000; // control
+    a1 = beq_s(d0 == 0) ? 0x001000 : 0x002000;
+}
+
+// A moveq of a comment where another instruction of it writes the register too: the statement
+// may be that one's.
+void two_writes(M68kRegs& r) {
+    r.d[0] = rt::set_low_word(r.d[0], 6);
+    charge(4 + 4); // moveq #5,d0; addq.w #1,d0 // control
+    r.d[1] = rt::set_low_word(r.d[1], 9);
+    charge(4); // moveq #9,d1
+}
+
+// A bra that ends an arm jumps past an enclosing if's other arm, or back to a loop's head.
+void outer_bras(uint32_t d0, uint32_t d3, uint32_t& d1) {
+    if (bne_s(d3 != 0)) {
+        if (beq_s(d0 == 0)) {
+            d1 = 0;
+        } else {
+            charge(4); // subq.w #1,d1
+            charge_bra();
+        } // control
+    } else {
+        charge(4); // addq.w #1,d1
+    }
+    charge(4); // move.w d1,d2
+    if (beq_s(d0 == 0)) {
+        d1 = 0;
+    } else {
+        charge(4); // subq.w #1,d1
+        charge_bra();
+    }
+    charge(4); // move.w d1,d2
+}

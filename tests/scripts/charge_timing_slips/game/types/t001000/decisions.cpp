@@ -239,3 +239,48 @@ void flag_joins(uint32_t a0, uint32_t d0, uint32_t& d1) {
     if (!last) charge(4); // addq.w #1,d1
     cycle_charge_return();
 }
+
+// Each arm ends in its own branch where a comment says so and the code after the join decides
+// on what each arm's branch gave; unsaid, the join is refused.
+void said_twice(uint32_t d0, uint32_t& d1) {
+    bool hit;
+    // The board branches on the count in each arm, twice.
+    if (beq_s(d0 == 0)) { // control
+        charge(4); // addq.w #1,d1
+        hit = bne_s(d1 != 0);
+    } else {
+        charge(4); // subq.w #1,d1
+        hit = bmi_s(int16_t(d1) < 0);
+    }
+    if (hit) charge(4); // move.w d1,d2
+}
+void unsaid_twice(uint32_t d0, uint32_t& d1) {
+    bool hit;
+    if (beq_s(d0 == 0)) {
+        charge(4); // addq.w #1,d1
+        hit = bne_s(d1 != 0);
+    } else {
+        charge(4); // subq.w #1,d1
+        hit = bmi_s(int16_t(d1) < 0);
+    }
+    if (hit) charge(4); // move.w d1,d2
+}
+// A join followed only by a step that is the return (each arm ends in its rts), beside one
+// followed by a step that charges.
+void done() { cycle_charge_return(); }
+void join_then_done(uint32_t d0, uint32_t& d1) {
+    if (beq_s(d0 == 0)) { // control
+        charge(4); // addq.w #1,d1
+    } else {
+        charge(4); // subq.w #1,d1
+    }
+    done();
+}
+void join_then_step(uint32_t d0, uint32_t& d1) {
+    if (beq_s(d0 == 0)) {
+        charge(4); // addq.w #1,d1
+    } else {
+        charge(4); // subq.w #1,d1
+    }
+    step_a(d1);
+}

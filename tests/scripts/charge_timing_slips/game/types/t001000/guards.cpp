@@ -8,7 +8,7 @@ void guards(uint32_t a0, uint32_t count, bool stop) {
     // The port reads a slot of address 0 as empty.
     if (object_read16(a0, 0x20) == 0) return;
     if (object_read16(a0, 0x22) == 0) return; // a port's guard
-    if (read16(a0) == 0) return; // the port's own guard `read16(a0) == 0` // control
+    if (read16(a0) == 0) return; // the port's own guard `read16(a0) == 0`
     // A slot of address 0 holds nothing: the port's own
     // guard `object_read16(a0, 0x26) == 0`.
     if (object_read16(a0, 0x26) == 0) return; // control

@@ -84,3 +84,8 @@ bool joined_reads(uint32_t a0) {
     while (object_read16(a0, 0x20) != 0) a0 += 4; // control
     return (flag_taken(a) || ...); // control
 }
+// A literal beside a branch is no decision of its own, a plain operand is.
+void joined_literals(uint16_t v) {
+    if (bhi_s(v > 44) || false) return; // control
+    if (bhi_s(v > 44) || v == 0) return;
+}

@@ -88,3 +88,11 @@ void indexes(uint32_t d1, uint32_t& d2) {
     d2 = data16(pc_table + d1); // control
     charge(14); // move.w pc_table(pc,d1.w),d2 // control
 }
+
+// A shift by another count than the code's, beside a rotation written with both shifts.
+void rotations(uint32_t d1) {
+    d1 = ((d1 << 4) | (d1 >> 12)) & 0xFFFF;
+    charge(14); // rol.w #4,d1 // control
+    d1 = d1 << 3;
+    charge(14); // lsl.w #4,d1
+}

@@ -1,0 +1,88 @@
+# The charge check's run over the faulty tree of the decisions held in a variable and of the marker
+# of the port's own guard (included by checks/script_checks.cmake, after vorlane_control_lines).
+# Each spelling of a held decision whose paths join with code after the join and no bra on either
+# path is refused beside the same shape with its bra (or the taken side that charges nothing)
+# passing: an if/else on the flag, `flag == false`, an empty first arm, an int set to 0 and 1, a
+# bool declared with braces, a ?: that reads the flag again past code both paths charge, a switch,
+# `|=`, a flag set after a continue, one set in the else arm, a skipped body that only calls steps
+# that charge, a declaration of the function's own (a parameter of the name elsewhere is none), a
+# path that charges two bras, a join followed by a literal handed back (beside one followed by a
+# bare return), a path that goes round the last decision whose taken side lands at the join (beside
+# the taken sides of every decision, or of the last one with every if around it, landing there), and
+# a decision inside a branch's taken arm, whose fall-through keeps the first value (beside the arm
+# on the branch's other side), and two bras in a row in one block (beside a jmp into a table of
+# bra.w and its bra). Then the marker: one naming an object read, a field step's read and a
+# bus read, beside one naming the port's own test; two operands in one pair of backquotes, beside
+# the pair naming another operand; a decision with no branch on the flags of a charged subq (marked)
+# or tst (unmarked), beside the branch helper and a marked decision whose flags a later branch
+# reads; and the kept list, which must hold each operand a marker names (as often as the routine's
+# markers name it) and no operand that none names.
+string(CONCAT held_joins "its paths join after line [0-9]+ with code after the join, but neither "
+  "charges the bra\\.s that jumps over the other \\(charge_bra\\) nor leaves\n")
+string(CONCAT charge_timing_held_faults
+  "game/types/t001000/held\\.cpp:15: first holds the decision of line 15, tested at line 16: "
+  "${held_joins}"
+  "game/types/t001000/held\\.cpp:34: done holds the decision of line 34, tested at line 38: "
+  "${held_joins}"
+  "game/types/t001000/held\\.cpp:55: found holds the decision of line 55, tested at line 56: "
+  "${held_joins}"
+  "game/types/t001000/held\\.cpp:75: hit holds the decision of line 75, tested at line 79: "
+  "${held_joins}"
+  "game/types/t001000/held\\.cpp:96: hit holds the decision of line 96, tested at line 100: "
+  "${held_joins}"
+  "game/types/t001000/held\\.cpp:116: more holds the decision of line 116, tested at line 117: "
+  "${held_joins}"
+  "game/types/t001000/held\\.cpp:131: odd holds the decision of line 131, tested at line 132: "
+  "${held_joins}"
+  "game/types/t001000/held\\.cpp:159: hit holds the decision of line 159, tested at line 163: "
+  "${held_joins}"
+  "game/types/t001000/held\\.cpp:182: seen holds the decision of line 182, tested at line 185: "
+  "${held_joins}"
+  "game/types/t001000/held\\.cpp:205: plain holds the decision of line 205, tested at line 207: "
+  "${held_joins}"
+  "game/types/t001000/held\\.cpp:225: tripled holds the decision of line 225, tested at line 229: "
+  "${held_joins}"
+  "game/types/t001000/held\\.cpp:253: gone holds the decision of line 253, tested at line 257: "
+  "${held_joins}"
+  "game/types/t001000/held\\.cpp:272: the path on which far is set charges 2 bras between the "
+  "decision and its join after the tests of line 277: the board jumps once\n"
+  "game/types/t001000/held\\.cpp:295: snap holds the decision of line 295, tested at line 296: "
+  "${held_joins}"
+  "game/types/t001000/held\\.cpp:330: more holds the decision of line 330, tested at line 331, "
+  "335: ${held_joins}"
+  "game/types/t001000/held\\.cpp:342: more holds the decision of line 342, tested at line 346: "
+  "${held_joins}"
+  "game/types/t001000/held\\.cpp:363: a second bra charged right after the first in one "
+  "block: the board jumps once\n"
+  "game/types/t001000/markers\\.cpp:18: the marker of the port's own guard names "
+  "`object_read8\\(a0, 0x30\\) == 0`, which reads the board \\(object_read8\\): the board "
+  "decides on what it reads, through the branch of its mnemonic\n"
+  "game/types/t001000/markers\\.cpp:21: the marker [^\n]*`get16\\(a0, 0x20\\) == 0`, which "
+  "reads the board \\(get16\\)[^\n]*\n"
+  "game/types/t001000/markers\\.cpp:24: the marker [^\n]*`bus_read16\\(0x300000\\) != 0`, "
+  "which reads the board \\(bus_read16\\)[^\n]*\n"
+  "game/types/t001000/markers\\.cpp:38: if \\(bhi_s\\(v > 44\\) \\|\\| d0 == 0 \\|\\| "
+  "\\(v & 1\\) != 0\\) decides on \\(v & 1\\) != 0 beside the branch of bhi_s[^\n]*\n"
+  "game/types/t001000/markers\\.cpp:47: if \\(beat < 1\\) decides as the port's own guard "
+  "after subq\\.b #1,\\$30\\(a0\\), whose flags no branch reads: that is the board's decision, "
+  "charged through the branch of its mnemonic\n"
+  "game/types/t001000/markers\\.cpp:49: if \\(t == 0\\) decides after tst\\.w d1, whose flags "
+  "no branch reads[^\n]*\n"
+  "scripts/charge_timing/guard_markers\\.txt:5: the kept list holds `\\(v & 8\\) != 0` in "
+  "gone_markers of game/types/t001000/markers\\.cpp, which no marker of the port's own guard "
+  "names: remove it\n"
+  "game/types/t001000/markers\\.cpp:65: the port's own guard lets `\\(v & 4\\) != 0` pass in "
+  "listed_markers, which scripts/charge_timing/guard_markers\\.txt does not list: [^\n]*\n"
+  "game/types/t001000/markers\\.cpp:68: the port's own guard lets `\\(v & 2\\) != 0` pass in "
+  "listed_markers, which scripts/charge_timing/guard_markers\\.txt does not list: [^\n]*\n"
+  ".* 1 decisions on board values with no branch helper; 0 markers of the port's own guard "
+  "that name no operand; 3 markers of the port's own guard that name a read of the board; 2 "
+  "decisions with no branch on the flags of a charged test \\(also as the port's own guard\\); "
+  "3 decisions passed as the port's own guard that the kept list does not hold, or entries of "
+  "it that none is; 15 if/else joins \\(also through a flag\\) with no bra or return on either "
+  "arm; 2 paths that charge two bras \\(of a held decision, or in a row\\);")
+vorlane_control_lines(charge_timing_held_controls
+  ${CMAKE_CURRENT_SOURCE_DIR}/scripts/charge_timing_held game/types/t001000/held.cpp
+  game/types/t001000/markers.cpp)
+vorlane_script_check(check_charge_timing.py ChargeTiming.RefusesHeldJoinsAndMarkersOutOfTheList
+  charge_timing_held "${charge_timing_held_faults}" "${charge_timing_held_controls}")
