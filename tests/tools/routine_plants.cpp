@@ -11,7 +11,10 @@
 #include "game/flow/results.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
+#include "game/players/player_record.h"
 #include "game/playfield/playfield.h"
+#include "game/types/t032e7c/composite_local.h"
+#include "game/types/t05e384/colour_local.h"
 #include "game/types/t05e384/homing_local.h"
 
 namespace {
@@ -23,7 +26,19 @@ void title_outro(M68kRegs&) { run_title_outro(); }
 // The ending's loop runs each player's step on the player's slot (a0).
 void player_ending_step(M68kRegs& r) { run_player_ending_step(r.a[0]); }
 
+// The easing steps, on the object a0.
+void ease_x(M68kRegs& r) {
+    uint32_t x = 0;
+    ease_to_target_x(r.d[0], r.d[1], r.d[6], r.d[7], r.a[0], x);
+}
+void ease_y(M68kRegs& r) {
+    uint32_t x = 0;
+    ease_to_target_y(r.d[0], r.d[1], r.d[6], r.d[7], r.a[0], x);
+}
+
 constexpr DirectRoutine direct[] = {
+    {"ease_to_target_x", m68k_thunk<ease_x>, 1},
+    {"ease_to_target_y", m68k_thunk<ease_y>, 1},
     {"run_player_ending_step", m68k_thunk<player_ending_step>, 1},
     {"run_title_hold", m68k_thunk<title_hold>, 3},
     {"run_title_outro", m68k_thunk<title_outro>, 3},
@@ -107,6 +122,68 @@ void ending_step(M68kRegs& r, uint16_t state, uint16_t timer, uint16_t index, ui
     slot16(r, player_ending::panel_offset, 2);
 }
 
+// 0x0207EA after its swoop (state 100 of the body, the field at +0x30), the players `active`
+// on the field, those of `low` at y 0x680 (the low edge), the others at 0x600.
+void after_swoop(M68kRegs& r, uint8_t active, uint8_t low) {
+    slot16(r, 0x30, 100);
+    ram_write8(players::active_players_mask, active);
+    for (uint32_t n = 0; n < 3; ++n)
+        ram_write16(object_slot_address(n) + slot::y, low & (1u << n) ? 0x680 : 0x600);
+}
+
+// 0x035B40 past its intro (unit flags bit 0) in unit state `state`, at y `y`, its animation
+// step timer (+0x34) at `timer` and its offset (+0x36) at `offset`, the master alive.
+void composite_unit(M68kRegs& r, uint16_t state, uint16_t y, uint16_t timer, uint16_t offset) {
+    slot8(r, composite_boss::unit::flags, 1);
+    slot16(r, composite_boss::unit::state, state);
+    slot16(r, slot::y, y);
+    slot16(r, 0x34, timer);
+    slot16(r, 0x36, offset);
+    uint32_t master = object_slot_address(130);
+    ram_write32(composite_boss_block::composite_boss_master_obj, master);
+    ram_write8(master + slot::hit_points, 9);
+}
+
+// The partner slot of a hit, of hit class `hit_class`, at the slot a0 holds.
+uint32_t hit_by(M68kRegs& r, uint8_t hit_class) {
+    uint32_t partner = object_slot_address(r.a[0] == object_slot_address(200) ? 201 : 200);
+    ram_write32(r.a[0] + slot::hit_partner, partner);
+    ram_write8(partner + slot::hit_class, hit_class);
+    ram_write8(partner + slot::hit_points, 1);
+    return partner;
+}
+
+// 0x0614D0 in a frame whose count has bit 2 `bit`, its phase count (+0x32) at `phase`.
+void blink_timed(M68kRegs& r, bool bit, uint16_t phase) {
+    ram_write16(palette_bank, 0);
+    ram_write8(core::vblank_count + 1, bit ? 0x04 : 0x03);
+    slot16(r, t05e384_steps::colour::script_phase, phase);
+}
+
+// The easing of an object on the axis whose position, velocity and target longs are at
+// `pos`, `vel`, `target`: from position 0x100000 by `distance`, at velocity `velocity`.
+void easing(M68kRegs& r, uint32_t pos, uint32_t vel, uint32_t target, uint32_t distance,
+            uint32_t velocity) {
+    ram_write32(r.a[0] + pos, 0x100000);
+    ram_write32(r.a[0] + target, 0x100000 + distance);
+    ram_write32(r.a[0] + vel, velocity);
+}
+void ease_x_by(M68kRegs& r, uint32_t distance, uint32_t velocity) {
+    easing(r, slot::x, slot::vel_x, slot::target_x, distance, velocity);
+}
+void ease_y_by(M68kRegs& r, uint32_t distance, uint32_t velocity) {
+    easing(r, slot::y, slot::vel_y, slot::target_y, distance, velocity);
+}
+
+// 0x05D6B2 in a frame of its flight without the re-aim and the peer check (its rhythm word at
+// +0x3A 0), its hit cooldown (+0x4A) run out and hit by an object of `hit_class`.
+void chaser_hit(M68kRegs& r, uint8_t hit_class) {
+    slot16(r, 0x3A, 0);
+    slot8(r, 0x4A, 0);
+    slot8(r, slot::hit_points, 20);
+    hit_by(r, hit_class);
+}
+
 // The planted tile lists of the panel steps: eight tiles, then their end word.
 constexpr uint16_t panel_end = 16;
 
@@ -174,6 +251,60 @@ constexpr PlantedBoard planted[] = {
      [](M68kRegs& r) { ending_step(r, 72, 0, 12, 1); }},
     {"run_player_ending_step", "winner's band closed",
      [](M68kRegs& r) { ending_step(r, 72, 0, panel_end, 1); }},
+    {"0207EA", "after the swoop: no player on the field",
+     [](M68kRegs& r) { after_swoop(r, 0, 7); }},
+    {"0207EA", "after the swoop: players high", [](M68kRegs& r) { after_swoop(r, 7, 0); }},
+    {"0207EA", "after the swoop: player 1 low", [](M68kRegs& r) { after_swoop(r, 1, 1); }},
+    {"0207EA", "after the swoop: player 2 low, player 1 high",
+     [](M68kRegs& r) { after_swoop(r, 3, 2); }},
+    {"0207EA", "after the swoop: player 3 low, player 2 high",
+     [](M68kRegs& r) { after_swoop(r, 6, 4); }},
+    {"035B40", "unit idle: its animation steps",
+     [](M68kRegs& r) { composite_unit(r, 20, 0x700, 0, 2); }},
+    {"035B40", "unit idle: its animation waits",
+     [](M68kRegs& r) { composite_unit(r, 20, 0x700, 5, 2); }},
+    {"035B40", "unit rise in the band", [](M68kRegs& r) { composite_unit(r, 36, 0x700, 0, 2); }},
+    {"035B40", "unit rise below the band: its animation steps",
+     [](M68kRegs& r) { composite_unit(r, 36, 0x690, 0, 2); }},
+    {"035B40", "unit rise below the band: its animation holds",
+     [](M68kRegs& r) { composite_unit(r, 36, 0x690, 0, 6); }},
+    {"035B40", "unit rise above the band: its animation waits",
+     [](M68kRegs& r) { composite_unit(r, 36, 0x740, 3, 2); }},
+    {"035B40", "unit rise past its top", [](M68kRegs& r) { composite_unit(r, 36, 0x600, 0, 6); }},
+    {"035B40", "unit return: its animation holds",
+     [](M68kRegs& r) { composite_unit(r, 40, 0x700, 0, 0); }},
+    {"035B40", "unit return: its animation steps",
+     [](M68kRegs& r) { composite_unit(r, 40, 0x700, 0, 4); }},
+    {"03471A", "contact of class 0", [](M68kRegs& r) { hit_by(r, 0); }},
+    {"03471A", "contact of class 5", [](M68kRegs& r) { hit_by(r, 5); }},
+    {"03471A", "contact of class 3: no end", [](M68kRegs& r) { hit_by(r, 3); }},
+    {"03471A", "no contact", [](M68kRegs& r) { slot16(r, slot::hit_partner, 0),
+                                               slot16(r, slot::hit_partner + 2, 0); }},
+    {"0614D0", "first list, phases left", [](M68kRegs& r) { blink_timed(r, true, 5); }},
+    {"0614D0", "second list, phases left", [](M68kRegs& r) { blink_timed(r, false, 5); }},
+    {"0614D0", "first list, the last phase", [](M68kRegs& r) { blink_timed(r, true, 0); }},
+    {"0614D0", "second list, the last phase", [](M68kRegs& r) { blink_timed(r, false, 0); }},
+    {"ease_to_target_x", "on its target", [](M68kRegs& r) { ease_x_by(r, 0, 0x10000); }},
+    {"ease_to_target_x", "snapped", [](M68kRegs& r) { ease_x_by(r, 0x1000, 0); }},
+    {"ease_to_target_x", "snapped from below", [](M68kRegs& r) { ease_x_by(r, 0xFFFFF000, 0x10000); }},
+    {"ease_to_target_x", "slow and far: damped",
+     [](M68kRegs& r) { ease_x_by(r, 0x6000, 0); }},
+    {"ease_to_target_x", "fast: damped", [](M68kRegs& r) { ease_x_by(r, 0x1000, 0x30000); }},
+    {"ease_to_target_x", "fast backwards: damped",
+     [](M68kRegs& r) { ease_x_by(r, 0xFFFFF000, 0xFFFD0000); }},
+    {"ease_to_target_y", "on its target", [](M68kRegs& r) { ease_y_by(r, 0, 0x10000); }},
+    {"ease_to_target_y", "snapped", [](M68kRegs& r) { ease_y_by(r, 0x1000, 0); }},
+    {"ease_to_target_y", "snapped from below", [](M68kRegs& r) { ease_y_by(r, 0xFFFFF000, 0x10000); }},
+    {"ease_to_target_y", "slow and far: damped",
+     [](M68kRegs& r) { ease_y_by(r, 0x6000, 0); }},
+    {"ease_to_target_y", "fast: damped", [](M68kRegs& r) { ease_y_by(r, 0x1000, 0x30000); }},
+    {"ease_to_target_y", "fast backwards: damped",
+     [](M68kRegs& r) { ease_y_by(r, 0xFFFFF000, 0xFFFD0000); }},
+    {"05D6B2", "flight: a push", [](M68kRegs& r) { chaser_hit(r, 2); }},
+    {"05D6B2", "flight: a knock", [](M68kRegs& r) { chaser_hit(r, 5); }},
+    {"04CA74", "the left half", [](M68kRegs& r) { slot16(r, results::display_field::player, 0); }},
+    {"04CA74", "the right half", [](M68kRegs& r) { slot16(r, results::display_field::player, 4); }},
+    {"04CA74", "neither half", [](M68kRegs& r) { slot16(r, results::display_field::player, 8); }},
 };
 
 // The long at `address` of the ROM image, as the program reads it (high byte first).
@@ -192,6 +323,10 @@ const uint8_t* planted_rom(const uint8_t* seeded) {
             put_rom_long(image, services::speed_table_pointers + 4 * i, 0x010000 + 0x100 * i);
         for (uint32_t i = 0; i < 64; ++i)
             put_rom_long(image, services::speed_code_sectors + 4 * i, 0x011000 + 0x100 * i);
+        // The first bank of both palette windows: its four lists lead to seeded colours.
+        for (uint32_t tables : {palette_bank_tables_lo, palette_bank_tables_hi})
+            put_rom_long(image, tables, 0x020010);
+        for (uint32_t i = 0; i < 0x20; i += 4) put_rom_long(image, 0x020000 + i, 0x021000);
         // The number roll: entries of 0x11 to its end, then its zero long.
         for (uint32_t i = 0; i < roll_end; i += 4)
             put_rom_long(image, results::roll_table + i, 0x11 * (i + 4));
