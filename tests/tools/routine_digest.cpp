@@ -4,7 +4,11 @@
 // state digest and a cycles digest of the runs, and the routine's name. The boards are filled
 // from seeds of their own (the work RAM with the object slots: bytes of every kind, small
 // bytes, pointers, or mostly free slots; tests/tools/routine_runs.h), each routine's registers
-// from a seed of the routine and the board, on a ROM of seeded bytes. The state digest takes
+// from a seed of the routine and the board, on a ROM of seeded bytes. A routine with planted
+// boards (tests/tools/routine_plants.h: values set to lead its runs down the paths the seeded
+// boards miss) runs on those after them, and their runs go into its line after the seeded
+// ones; a routine the program calls directly, registered at no address, runs on its planted
+// boards only, its line keyed by its name. The state digest takes
 // in what each run changed of the work RAM and the video memory, the registers it left and how
 // it ended (the stop's text too); the cycles digest the cycles of each run. Nothing of the
 // machine or the build goes in, so two builds that run the routines alike print the same

@@ -12,6 +12,7 @@
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
 #include "game/players/player_record.h"
+#include "game/text/text.h"
 #include "game/playfield/playfield.h"
 #include "game/types/t032e7c/composite_local.h"
 #include "game/types/t05e384/colour_local.h"
@@ -36,12 +37,15 @@ void ease_y(M68kRegs& r) {
     ease_to_target_y(r.d[0], r.d[1], r.d[6], r.d[7], r.a[0], x);
 }
 
+void player_panels(M68kRegs&) { update_player_panels(); }
+
 constexpr DirectRoutine direct[] = {
     {"ease_to_target_x", m68k_thunk<ease_x>, 1},
     {"ease_to_target_y", m68k_thunk<ease_y>, 1},
     {"run_player_ending_step", m68k_thunk<player_ending_step>, 1},
     {"run_title_hold", m68k_thunk<title_hold>, 3},
     {"run_title_outro", m68k_thunk<title_outro>, 3},
+    {"update_player_panels", m68k_thunk<player_panels>, 1},
 };
 
 // Values of the slot that a0 holds.
@@ -184,6 +188,53 @@ void chaser_hit(M68kRegs& r, uint8_t hit_class) {
     hit_by(r, hit_class);
 }
 
+// The players' panels in a frame that draws them, each player's character in play in slot
+// state `state` with `balls` balls, on a cabinet of two players.
+void panels(uint16_t state, uint16_t balls) {
+    ram_write16(text::hud_anim_counter, 4);
+    ram_write8(core::three_player_cabinet, 0);
+    for (uint32_t n = 0; n < 3; ++n) {
+        ram_write16(players::slot_address(n), 4 * (n + 1)); // its handler id
+        ram_write16(players::slot_address(n) + slot::state, state);
+        ram_write8(players::record_address(n) + player_record::flags, 0);
+        ram_write16(players::record_address(n) + player_record::balls, balls);
+    }
+}
+
+// The first list byte of the gun's animation (ROM 0x02EAE8, the byte after its first) on the
+// planted ROM.
+constexpr uint32_t gun_animation_step = 0x02EAE9;
+constexpr uint8_t gun_animation_byte = 0x14;
+
+// 0x02E7C0 in gun mode (+0x4F bit 0), in its firing state (+0x30 8), its animation timer
+// (+0x34) run out at the list's start (+0x36 0), its sprite base (+0x32) such that the step
+// shows `frame`.
+void gun_fire(M68kRegs& r, uint16_t frame) {
+    slot8(r, 0x4F, 1);
+    ram_write32(r.a[0] + slot::link, object_slot_address(150));
+    slot16(r, 0x30, 8);
+    slot16(r, 0x34, 0);
+    slot16(r, 0x36, 0);
+    slot16(r, 0x32, uint16_t(frame - gun_animation_byte));
+}
+
+// The slots of runner group 4, the pool of every spawn on the planted ROM, all free.
+void free_pool() {
+    for (uint32_t n = 0; n < object_groups[4].count; ++n)
+        ram_write16(object_groups[4].first + object_slot_size * n, 0);
+}
+
+// 0x02D968 above the camera's limit, its timer (+0x36) run out, its pool free and its linked
+// object's published byte `linked`.
+void counting_spawn(M68kRegs& r, uint8_t linked) {
+    ram_write32(camera::camera_y, 0x04000000);
+    slot16(r, 0x36, 0);
+    free_pool();
+    uint32_t link = object_slot_address(r.a[0] == object_slot_address(60) ? 61 : 60);
+    ram_write32(r.a[0] + slot::link, link);
+    ram_write8(link + slot::published_state, linked);
+}
+
 // The planted tile lists of the panel steps: eight tiles, then their end word.
 constexpr uint16_t panel_end = 16;
 
@@ -305,6 +356,16 @@ constexpr PlantedBoard planted[] = {
     {"04CA74", "the left half", [](M68kRegs& r) { slot16(r, results::display_field::player, 0); }},
     {"04CA74", "the right half", [](M68kRegs& r) { slot16(r, results::display_field::player, 4); }},
     {"04CA74", "neither half", [](M68kRegs& r) { slot16(r, results::display_field::player, 8); }},
+    {"update_player_panels", "a ball in use", [](M68kRegs&) { panels(5, 2); }},
+    {"update_player_panels", "balls left", [](M68kRegs&) { panels(0, 2); }},
+    {"update_player_panels", "no balls left", [](M68kRegs&) { panels(0, 0); }},
+    {"update_player_panels", "a frame between draws",
+     [](M68kRegs&) { panels(5, 2), ram_write16(text::hud_anim_counter, 5); }},
+    {"02E7C0", "gun fires to +x", [](M68kRegs& r) { gun_fire(r, 0x98C); }},
+    {"02E7C0", "gun fires to -x", [](M68kRegs& r) { gun_fire(r, 0x98A); }},
+    {"02E7C0", "gun steps without firing", [](M68kRegs& r) { gun_fire(r, 0x990); }},
+    {"02D968", "counting spawner: the linked record", [](M68kRegs& r) { counting_spawn(r, 3); }},
+    {"02D968", "counting spawner: the plain record", [](M68kRegs& r) { counting_spawn(r, 0); }},
 };
 
 // The long at `address` of the ROM image, as the program reads it (high byte first).
@@ -327,6 +388,18 @@ const uint8_t* planted_rom(const uint8_t* seeded) {
         for (uint32_t tables : {palette_bank_tables_lo, palette_bank_tables_hi})
             put_rom_long(image, tables, 0x020010);
         for (uint32_t i = 0; i < 0x20; i += 4) put_rom_long(image, 0x020000 + i, 0x021000);
+        // Every spawn record of type 0, whose pool is runner group 4's 16 slots.
+        for (uint32_t at = 0; at < 0x4400; at += 16) {
+            image[services::spawn_record_table + at + 6] = 0;
+            image[services::spawn_record_table + at + 7] = 0;
+        }
+        image[services::object_type_table + 6] = 8;
+        uint32_t pool = services::pool_table + 2 * 8, first = object_groups[4].first;
+        put_rom_long(image, pool, first);
+        image[pool + 4] = 0, image[pool + 5] = 15; // dbf count: 16 slots
+        image[pool + 6] = 0, image[pool + 7] = object_slot_size;
+        put_rom_long(image, pool + 8, first + 15 * object_slot_size);
+        image[gun_animation_step] = gun_animation_byte;
         // The number roll: entries of 0x11 to its end, then its zero long.
         for (uint32_t i = 0; i < roll_end; i += 4)
             put_rom_long(image, results::roll_table + i, 0x11 * (i + 4));
