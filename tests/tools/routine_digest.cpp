@@ -215,7 +215,11 @@ void run_planted(const std::string& key, size_t index, const DirectRoutine* dire
     for (size_t k = 0; k < planted_boards().size(); ++k) {
         const PlantedBoard& p = planted_boards()[k];
         if (key != p.routine) continue;
-        uint64_t seed = 0x504C414E54454421ull + uint64_t(k);
+        // The board's seed from its routine and path, so that a board added to the table
+        // leaves the others' lines as they were.
+        uint64_t seed = 0x504C414E54454421ull;
+        for (const char* text : {p.routine, " ", p.path})
+            for (const char* c = text; *c; ++c) seed = (seed ^ uint8_t(*c)) * 0x100000001B3ull;
         fill_seeded_work_ram(seed, BoardFill::small_values);
         board_state.program_rom = planted_rom(routine_run_rom());
         M68kRegs regs;

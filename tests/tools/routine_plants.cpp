@@ -38,9 +38,11 @@ void ease_y(M68kRegs& r) {
 }
 
 void player_panels(M68kRegs&) { update_player_panels(); }
+void credit_prompts(M68kRegs&) { print_credit_prompts(); }
 
 constexpr DirectRoutine direct[] = {
     {"ease_to_target_x", m68k_thunk<ease_x>, 1},
+    {"print_credit_prompts", m68k_thunk<credit_prompts>, 1},
     {"ease_to_target_y", m68k_thunk<ease_y>, 1},
     {"run_player_ending_step", m68k_thunk<player_ending_step>, 1},
     {"run_title_hold", m68k_thunk<title_hold>, 3},
@@ -124,6 +126,7 @@ void ending_step(M68kRegs& r, uint16_t state, uint16_t timer, uint16_t index, ui
     slot16(r, player_ending::list_index, index);
     slot16(r, player_ending::rank, rank);
     slot16(r, player_ending::panel_offset, 2);
+    slot16(r, player_ending::result_block, 4); // the offset of a block in the table
 }
 
 // 0x0207EA after its swoop (state 100 of the body, the field at +0x30), the players `active`
@@ -199,6 +202,18 @@ void panels(uint16_t state, uint16_t balls) {
         ram_write8(players::record_address(n) + player_record::flags, 0);
         ram_write16(players::record_address(n) + player_record::balls, balls);
     }
+}
+
+// The credit prompts: one line shared by the players (the inverted DIP's bit 12 clear) or a
+// line each, credits priced at two or more (the inverted low DIP byte's bit 7) or not, with
+// `credits` credits and the slow and the fast blink in their phases `slow` and `fast`.
+void prompts(bool shared, bool priced_two, uint16_t credits, uint8_t slow, uint8_t fast) {
+    ram_write8(core::dip_high_inverted, shared ? 0x00 : 0x10);
+    ram_write8(core::dip_low_inverted, priced_two ? 0x80 : 0x00);
+    ram_write16(core::credits, credits);
+    ram_write8(text::blink_phase_slow, slow);
+    ram_write8(text::blink_phase_fast, fast);
+    ram_write8(core::three_player_cabinet, 1);
 }
 
 // The first list byte of the gun's animation (ROM 0x02EAE8, the byte after its first) on the
@@ -337,7 +352,8 @@ constexpr PlantedBoard planted[] = {
     {"0614D0", "second list, the last phase", [](M68kRegs& r) { blink_timed(r, false, 0); }},
     {"ease_to_target_x", "on its target", [](M68kRegs& r) { ease_x_by(r, 0, 0x10000); }},
     {"ease_to_target_x", "snapped", [](M68kRegs& r) { ease_x_by(r, 0x1000, 0); }},
-    {"ease_to_target_x", "snapped from below", [](M68kRegs& r) { ease_x_by(r, 0xFFFFF000, 0x10000); }},
+    {"ease_to_target_x", "snapped from below",
+     [](M68kRegs& r) { ease_x_by(r, 0xFFFFF000, 0x10000); }},
     {"ease_to_target_x", "slow and far: damped",
      [](M68kRegs& r) { ease_x_by(r, 0x6000, 0); }},
     {"ease_to_target_x", "fast: damped", [](M68kRegs& r) { ease_x_by(r, 0x1000, 0x30000); }},
@@ -345,7 +361,8 @@ constexpr PlantedBoard planted[] = {
      [](M68kRegs& r) { ease_x_by(r, 0xFFFFF000, 0xFFFD0000); }},
     {"ease_to_target_y", "on its target", [](M68kRegs& r) { ease_y_by(r, 0, 0x10000); }},
     {"ease_to_target_y", "snapped", [](M68kRegs& r) { ease_y_by(r, 0x1000, 0); }},
-    {"ease_to_target_y", "snapped from below", [](M68kRegs& r) { ease_y_by(r, 0xFFFFF000, 0x10000); }},
+    {"ease_to_target_y", "snapped from below",
+     [](M68kRegs& r) { ease_y_by(r, 0xFFFFF000, 0x10000); }},
     {"ease_to_target_y", "slow and far: damped",
      [](M68kRegs& r) { ease_y_by(r, 0x6000, 0); }},
     {"ease_to_target_y", "fast: damped", [](M68kRegs& r) { ease_y_by(r, 0x1000, 0x30000); }},
@@ -356,6 +373,15 @@ constexpr PlantedBoard planted[] = {
     {"04CA74", "the left half", [](M68kRegs& r) { slot16(r, results::display_field::player, 0); }},
     {"04CA74", "the right half", [](M68kRegs& r) { slot16(r, results::display_field::player, 4); }},
     {"04CA74", "neither half", [](M68kRegs& r) { slot16(r, results::display_field::player, 8); }},
+    {"print_credit_prompts", "shared: short of two, shown",
+     [](M68kRegs&) { prompts(true, true, 1, 0xFF, 0); }},
+    {"print_credit_prompts", "shared: short of two, blank",
+     [](M68kRegs&) { prompts(true, true, 1, 0, 0xFF); }},
+    {"print_credit_prompts", "shared: start, shown",
+     [](M68kRegs&) { prompts(true, true, 3, 0, 0xFF); }},
+    {"print_credit_prompts", "shared: start, blank",
+     [](M68kRegs&) { prompts(true, false, 0, 0xFF, 0); }},
+    {"print_credit_prompts", "a line each", [](M68kRegs&) { prompts(false, true, 1, 0, 0xFF); }},
     {"update_player_panels", "a ball in use", [](M68kRegs&) { panels(5, 2); }},
     {"update_player_panels", "balls left", [](M68kRegs&) { panels(0, 2); }},
     {"update_player_panels", "no balls left", [](M68kRegs&) { panels(0, 0); }},
@@ -400,6 +426,12 @@ const uint8_t* planted_rom(const uint8_t* seeded) {
         image[pool + 6] = 0, image[pool + 7] = object_slot_size;
         put_rom_long(image, pool + 8, first + 15 * object_slot_size);
         image[gun_animation_step] = gun_animation_byte;
+        // Every tile block of the first 256 a block of 2 by 2 tiles.
+        for (uint32_t i = 0; i < 0x400; i += 4)
+            put_rom_long(image, services::tile_block_table + i, 0x022000);
+        image[0x022000] = 2, image[0x022001] = 2;
+        put_rom_long(image, 0x022002, 0x022100);
+        image[0x022006] = 0, image[0x022007] = 0;
         // The number roll: entries of 0x11 to its end, then its zero long.
         for (uint32_t i = 0; i < roll_end; i += 4)
             put_rom_long(image, results::roll_table + i, 0x11 * (i + 4));
