@@ -12,6 +12,7 @@
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
 #include "game/players/player_record.h"
+#include "game/players/players.h"
 #include "game/text/text.h"
 #include "game/playfield/playfield.h"
 #include "game/types/t032e7c/composite_local.h"
@@ -39,14 +40,23 @@ void ease_y(M68kRegs& r) {
 
 void player_panels(M68kRegs&) { update_player_panels(); }
 void credit_prompts(M68kRegs&) { print_credit_prompts(); }
+// The life step of the player's slot a0 and record a1.
+void take_life(M68kRegs& r) { take_life_on_request(r.a[0], r.a[1]); }
+// The heading of the object a0 snapped to its kind's table, and its velocity from it.
+void snap_heading(M68kRegs& r) {
+    uint32_t x = 0;
+    quantise_heading(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], x);
+}
 
 constexpr DirectRoutine direct[] = {
     {"ease_to_target_x", m68k_thunk<ease_x>, 1},
     {"print_credit_prompts", m68k_thunk<credit_prompts>, 1},
+    {"quantise_heading", m68k_thunk<snap_heading>, 1},
     {"ease_to_target_y", m68k_thunk<ease_y>, 1},
     {"run_player_ending_step", m68k_thunk<player_ending_step>, 1},
     {"run_title_hold", m68k_thunk<title_hold>, 3},
     {"run_title_outro", m68k_thunk<title_outro>, 3},
+    {"take_life_on_request", m68k_thunk<take_life>, 1},
     {"update_player_panels", m68k_thunk<player_panels>, 1},
 };
 
@@ -216,6 +226,15 @@ void prompts(bool shared, bool priced_two, uint16_t credits, uint8_t slow, uint8
     ram_write8(core::three_player_cabinet, 1);
 }
 
+// Player 1's life step, a life's loss asked for or not, with `lives` lives in reserve.
+void life_step(M68kRegs& r, bool asked, uint16_t lives) {
+    r.a[0] = players::slot_address(0);
+    r.a[1] = players::record_address(0);
+    ram_write8(r.a[0] + player_slot::player_state_bits,
+               asked ? player_state_bit::life_loss : 0);
+    ram_write16(r.a[1] + player_record::lives, lives);
+}
+
 // The first list byte of the gun's animation (ROM 0x02EAE8, the byte after its first) on the
 // planted ROM.
 constexpr uint32_t gun_animation_step = 0x02EAE9;
@@ -382,6 +401,13 @@ constexpr PlantedBoard planted[] = {
     {"print_credit_prompts", "shared: start, blank",
      [](M68kRegs&) { prompts(true, false, 0, 0xFF, 0); }},
     {"print_credit_prompts", "a line each", [](M68kRegs&) { prompts(false, true, 1, 0, 0xFF); }},
+    {"take_life_on_request", "a life lost, lives left", [](M68kRegs& r) { life_step(r, true, 2); }},
+    {"take_life_on_request", "the last life lost", [](M68kRegs& r) { life_step(r, true, 0); }},
+    {"take_life_on_request", "no loss asked", [](M68kRegs& r) { life_step(r, false, 1); }},
+    {"quantise_heading", "kind 0: turned about",
+     [](M68kRegs& r) { slot8(r, slot::mode_word + 1, 0x30); }},
+    {"quantise_heading", "kind 3: the table's snap",
+     [](M68kRegs& r) { slot8(r, slot::mode_word + 1, 0x03); }},
     {"update_player_panels", "a ball in use", [](M68kRegs&) { panels(5, 2); }},
     {"update_player_panels", "balls left", [](M68kRegs&) { panels(0, 2); }},
     {"update_player_panels", "no balls left", [](M68kRegs&) { panels(0, 0); }},
@@ -426,6 +452,9 @@ const uint8_t* planted_rom(const uint8_t* seeded) {
         image[pool + 6] = 0, image[pool + 7] = object_slot_size;
         put_rom_long(image, pool + 8, first + 15 * object_slot_size);
         image[gun_animation_step] = gun_animation_byte;
+        // Each heading kind's table: 64 seeded bytes of its own.
+        for (uint32_t i = 0; i < 16; ++i)
+            put_rom_long(image, services::heading_table_pointers + 4 * i, 0x023000 + 0x40 * i);
         // Every tile block of the first 256 a block of 2 by 2 tiles.
         for (uint32_t i = 0; i < 0x400; i += 4)
             put_rom_long(image, services::tile_block_table + i, 0x022000);
