@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr uint32_t palette_bank_tables_lo = 0x00415E;
-constexpr uint32_t palette_bank_tables_hi = 0x0041F4;
-
 // The colour list of `slot_offset` in the current bank of one bank table.
 uint32_t colour_list(uint32_t bank_tables, uint32_t slot_offset) {
     uint32_t bank = m68k_data_read32(bank_tables + sign_extend16(ram_read16(palette_bank)));

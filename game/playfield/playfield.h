@@ -226,6 +226,9 @@ void draw_map_tile(uint32_t y, uint32_t x, uint32_t map, uint32_t dest1, uint32_
 
 constexpr uint32_t palette_bank = 0xFEC1C2;  // word
 constexpr uint32_t palette_stage = 0xFEC0C2; // ColourLong list
+// ROM: by palette_bank, the bank's table of colour lists, for the low and the high window.
+constexpr uint32_t palette_bank_tables_lo = 0x00415E;
+constexpr uint32_t palette_bank_tables_hi = 0x0041F4;
 constexpr uint32_t glow_phase = 0xFF9FF2;    // word: high byte a direction, 256 per turn
 constexpr uint32_t glow_colour = 0xFF9FF6;   // long
 

@@ -4,7 +4,11 @@
 // state digest and a cycles digest of the runs, and the routine's name. The boards are filled
 // from seeds of their own (the work RAM with the object slots: bytes of every kind, small
 // bytes, pointers, or mostly free slots; tests/tools/routine_runs.h), each routine's registers
-// from a seed of the routine and the board, on a ROM of seeded bytes. The state digest takes
+// from a seed of the routine and the board, on a ROM of seeded bytes. A routine with planted
+// boards (tests/tools/routine_plants.h: values set to lead its runs down the paths the seeded
+// boards miss) runs on those after them, and their runs go into its line after the seeded
+// ones; a routine the program calls directly, registered at no address, runs on its planted
+// boards only, its line keyed by its name. The state digest takes
 // in what each run changed of the work RAM and the video memory, the registers it left and how
 // it ended (the stop's text too); the cycles digest the cycles of each run. Nothing of the
 // machine or the build goes in, so two builds that run the routines alike print the same
@@ -14,7 +18,9 @@
 // A run that yields stops where its budget runs out or the frame ends, so a routine with such
 // runs (y) may change its state with its cycles alone.
 //
-//   routine_digest [--routine ADDRESS]  prints the lines (of one routine)
+//   routine_digest [--routine KEY]      prints the lines (of one routine, by its address or the
+//                                       name of one called directly, after how the runs of
+//                                       its planted boards ended)
 //   routine_digest --check FILE         compares them with the list kept in FILE and names
 //                                       each routine that changed on its boards ("state" or
 //                                       "cycles only"), is renamed, new or gone
@@ -33,7 +39,9 @@
 #include <vector>
 
 #include "board/m68k.h"
+#include "game/core/core.h"
 #include "tests/tools/board_digest.h"
+#include "tests/tools/routine_plants.h"
 #include "tests/tools/routine_runs.h"
 
 namespace {
@@ -52,7 +60,7 @@ constexpr const char* rewrite_command = "cmake --build BUILD --target rewrite_di
 
 int usage() {
     fprintf(stderr,
-            "usage: routine_digest [--routine ADDRESS] | --check FILE | --compare KEPT NOW | "
+            "usage: routine_digest [--routine ADDRESS|NAME] | --check FILE | --compare KEPT NOW | "
             "--write FILE\n"
             "A routine whose digests are as kept wrote, ended and took the time it did on its "
             "boards;\n"
@@ -70,7 +78,8 @@ struct Line {
     std::string name;
 };
 
-using Lines = std::map<uint32_t, Line>;
+// By the routine's key: its address (six hex digits), or the name of a routine called directly.
+using Lines = std::map<std::string, Line>;
 
 // What the runs did, over all routines.
 struct Counts {
@@ -142,11 +151,103 @@ std::string hex(uint64_t value) {
     return text;
 }
 
-// The lines of the routines at `indices`: board by board, each routine's run on it.
-Lines digest_routines(const std::vector<size_t>& indices, Counts& counts) {
+// What the runs of one routine did: their digests in the order of the runs, how they ended.
+struct Tally {
+    Digest state, time;
+    uint64_t returned = 0, yielded = 0, stopped = 0;
+    std::set<uint64_t> distinct_cycles;
+};
+
+void tally_run(Tally& t, const RoutineRunResult& r, uint64_t state, Counts& counts) {
+    if (r.end == RoutineEnd::returned) t.returned += 1;
+    if (r.end == RoutineEnd::yielded) t.yielded += 1;
+    if (r.end == RoutineEnd::stopped) {
+        t.stopped += 1;
+        counts.stops[r.stop_text] += 1;
+    }
+    t.state.add_word(state);
+    t.time.add_word(r.cycles);
+    t.distinct_cycles.insert(r.cycles);
+}
+
+Line line_of(const Tally& t, const char* name, Counts& counts) {
+    counts.returned += t.returned;
+    counts.yielded += t.yielded;
+    counts.stopped += t.stopped;
+    int kinds = (t.returned > 0) + (t.yielded > 0) + (t.stopped > 0);
+    counts.ends_vary += kinds > 1;
+    counts.cycles_vary += t.distinct_cycles.size() > 1;
+    counts.distinct_cycles += t.distinct_cycles.size();
+    char ends[64];
+    snprintf(ends, sizeof ends, "r%" PRIu64 "y%" PRIu64 "s%" PRIu64, t.returned, t.yielded,
+             t.stopped);
+    return {ends, hex(t.state.value), hex(t.time.value), name};
+}
+
+// The name field of a routine called directly.
+constexpr const char* direct_name = "(called directly)";
+
+std::string address_key(uint32_t address) {
+    char head[8];
+    snprintf(head, sizeof head, "%06" PRIX32, address);
+    return head;
+}
+
+// Null when every planted board names a registered routine or one called directly.
+const char* planted_boards_check() {
+    std::set<std::string> keys;
+    for (size_t i = 0; i < routine_count(); ++i) keys.insert(address_key(routine_at(i).address));
+    for (const DirectRoutine& d : direct_routines()) keys.insert(d.name);
+    for (const PlantedBoard& p : planted_boards())
+        if (!keys.count(p.routine))
+            return "a planted board names a routine that is neither registered nor called "
+                   "directly";
+    return nullptr;
+}
+
+// Print how each planted board's run ended (routine_digest --routine).
+bool show_planted = false;
+
+// The runs of the planted boards of the routine whose key is `key` (its address, or its name
+// for a routine called directly), added to `t` after its seeded runs.
+void run_planted(const std::string& key, size_t index, const DirectRoutine* direct, Tally& t,
+                 Counts& counts) {
+    for (size_t k = 0; k < planted_boards().size(); ++k) {
+        const PlantedBoard& p = planted_boards()[k];
+        if (key != p.routine) continue;
+        // The board's seed from its routine and path, so that a board added to the table
+        // leaves the others' lines as they were.
+        uint64_t seed = 0x504C414E54454421ull;
+        for (const char* text : {p.routine, " ", p.path})
+            for (const char* c = text; *c; ++c) seed = (seed ^ uint8_t(*c)) * 0x100000001B3ull;
+        fill_seeded_work_ram(seed, BoardFill::small_values);
+        board_state.program_rom = planted_rom(routine_run_rom());
+        M68kRegs regs;
+        fill_seeded_registers(seed, regs);
+        p.plant(regs);
+        board_start = board_state;
+        RoutineRunResult r = direct ? run_thunk(direct->entry, regs, cycle_budget,
+                                                direct->frames, core::vblank_count)
+                                    : run_routine(index, regs, cycle_budget);
+        if (show_planted) {
+            printf("%s on its planted board \"%s\": ", key.c_str(), p.path);
+            if (r.end == RoutineEnd::stopped)
+                printf("stopped at %" PRIu64 " cycles: %s %06" PRIX32 "\n", r.cycles, r.stop_text,
+                       r.stop_address);
+            else
+                printf("%s after %" PRIu64 " cycles\n",
+                       r.end == RoutineEnd::returned ? "returned" : "yielded", r.cycles);
+        }
+        tally_run(t, r, take_state(r), counts);
+    }
+}
+
+// The lines of the routines at `indices`: board by board, each routine's run on it, then each
+// routine's planted boards; and, with `direct`, the routines called directly on theirs.
+Lines digest_routines(const std::vector<size_t>& indices, bool direct, const char* only,
+                      Counts& counts) {
     size_t n = indices.size();
-    std::vector<RoutineRunResult> ends(n * boards_per_routine);
-    std::vector<uint64_t> states(n * boards_per_routine), cycles(n * boards_per_routine);
+    std::vector<Tally> tallies(n);
     for (int b = 0; b < boards_per_routine; ++b) {
         uint64_t seed = 0x5EEDB0A2D5EEDB0Aull + uint64_t(b);
         fill_seeded_work_ram(seed, board_fills[size_t(b) % std::size(board_fills)]);
@@ -158,42 +259,22 @@ Lines digest_routines(const std::vector<size_t>& indices, Counts& counts) {
             M68kRegs regs;
             fill_seeded_registers(register_seed, regs);
             RoutineRunResult r = run_routine(indices[j], regs, cycle_budget);
-            size_t at = j * boards_per_routine + size_t(b);
-            ends[at] = r;
-            states[at] = take_state(r);
-            cycles[at] = r.cycles;
+            tally_run(tallies[j], r, take_state(r), counts);
         }
     }
     Lines lines;
     for (size_t j = 0; j < n; ++j) {
         const RegisteredRoutine& routine = routine_at(indices[j]);
-        Digest state, time;
-        uint64_t returned = 0, yielded = 0, stopped = 0;
-        std::set<uint64_t> distinct_cycles;
-        for (int b = 0; b < boards_per_routine; ++b) {
-            size_t at = j * boards_per_routine + size_t(b);
-            const RoutineRunResult& r = ends[at];
-            if (r.end == RoutineEnd::returned) returned += 1;
-            if (r.end == RoutineEnd::yielded) yielded += 1;
-            if (r.end == RoutineEnd::stopped) {
-                stopped += 1;
-                counts.stops[r.stop_text] += 1;
-            }
-            state.add_word(states[at]);
-            time.add_word(cycles[at]);
-            distinct_cycles.insert(cycles[at]);
-        }
-        counts.returned += returned;
-        counts.yielded += yielded;
-        counts.stopped += stopped;
-        int kinds = (returned > 0) + (yielded > 0) + (stopped > 0);
-        counts.ends_vary += kinds > 1;
-        counts.cycles_vary += distinct_cycles.size() > 1;
-        counts.distinct_cycles += distinct_cycles.size();
-        char ends[64];
-        snprintf(ends, sizeof ends, "r%" PRIu64 "y%" PRIu64 "s%" PRIu64, returned, yielded,
-                 stopped);
-        lines[routine.address] = {ends, hex(state.value), hex(time.value), routine.name};
+        std::string key = address_key(routine.address);
+        run_planted(key, indices[j], nullptr, tallies[j], counts);
+        lines[key] = line_of(tallies[j], routine.name, counts);
+    }
+    for (const DirectRoutine& d : direct_routines()) {
+        if (!direct) break;
+        if (only && strcmp(only, d.name) != 0) continue;
+        Tally t;
+        run_planted(d.name, 0, &d, t, counts);
+        lines[d.name] = line_of(t, direct_name, counts);
     }
     return lines;
 }
@@ -201,17 +282,15 @@ Lines digest_routines(const std::vector<size_t>& indices, Counts& counts) {
 Lines digest_all(Counts& counts) {
     std::vector<size_t> indices(routine_count());
     for (size_t i = 0; i < indices.size(); ++i) indices[i] = i;
-    return digest_routines(indices, counts);
+    return digest_routines(indices, true, nullptr, counts);
 }
 
-std::string format(uint32_t address, const Line& line) {
-    char head[8];
-    snprintf(head, sizeof head, "%06" PRIX32, address);
-    return std::string(head) + " " + line.ends + " " + line.state + " " + line.cycles + " " +
-           line.name;
+std::string format(const std::string& key, const Line& line) {
+    return key + " " + line.ends + " " + line.state + " " + line.cycles + " " + line.name;
 }
 
-// A list: every line that is not empty and not a comment is "ADDRESS ENDS STATE CYCLES NAME".
+// A list: every line that is not empty and not a comment is "KEY ENDS STATE CYCLES NAME", the
+// key a routine's address or, for one called directly, its name.
 const char* read_list(const char* path, Lines& lines) {
     FILE* f = fopen(path, "r");
     if (!f) return strerror(errno);
@@ -221,16 +300,15 @@ const char* read_list(const char* path, Lines& lines) {
         std::string text = buffer;
         if (!text.empty() && text.back() == '\n') text.pop_back();
         if (text.empty() || text[0] == '#') continue;
-        unsigned address = 0;
-        char ends[32], state[32], cycles[32];
+        char key[64], ends[32], state[32], cycles[32];
         int used = 0;
-        if (sscanf(text.c_str(), "%6x %31s %31s %31s %n", &address, ends, state, cycles,
-                   &used) != 4 ||
-            used == 0 || size_t(used) >= text.size() || lines.count(address)) {
-            error = "a line is not ADDRESS ENDS STATE CYCLES NAME, or repeats an address";
+        if (sscanf(text.c_str(), "%63s %31s %31s %31s %n", key, ends, state, cycles, &used) !=
+                4 ||
+            used == 0 || size_t(used) >= text.size() || lines.count(key)) {
+            error = "a line is not KEY ENDS STATE CYCLES NAME, or repeats a key";
             break;
         }
-        lines[address] = {ends, state, cycles, text.substr(size_t(used))};
+        lines[key] = {ends, state, cycles, text.substr(size_t(used))};
     }
     fclose(f);
     return error;
@@ -261,16 +339,16 @@ int compare(const Lines& kept, const Lines& now, const char* kept_path) {
         }
         const Line& was = at->second;
         if (was.ends != line.ends || was.state != line.state) {
-            printf("state:       %06" PRIX32 " %s: %s %s %s, kept %s %s %s\n", address,
+            printf("state:       %s %s: %s %s %s, kept %s %s %s\n", address.c_str(),
                    line.name.c_str(), line.ends.c_str(), line.state.c_str(), line.cycles.c_str(),
                    was.ends.c_str(), was.state.c_str(), was.cycles.c_str());
             ++state;
         } else if (was.cycles != line.cycles) {
-            printf("cycles only: %06" PRIX32 " %s: cycles %s, kept %s\n", address,
+            printf("cycles only: %s %s: cycles %s, kept %s\n", address.c_str(),
                    line.name.c_str(), line.cycles.c_str(), was.cycles.c_str());
             ++timing;
         } else if (was.name != line.name) {
-            printf("renamed:     %06" PRIX32 " %s, kept as %s\n", address, line.name.c_str(),
+            printf("renamed:     %s %s, kept as %s\n", address.c_str(), line.name.c_str(),
                    was.name.c_str());
             ++renamed;
         }
@@ -331,9 +409,11 @@ int write(const char* path) {
     fprintf(f,
             "# Generated by routine_digest --write: the routine digests that routine_digest\n"
             "# --check compares with (CTest's RoutineDigest.EveryRoutineAsKept), a line a\n"
-            "# registered routine: its address, how its %d seeded runs ended (counts of r\n"
-            "# returned, y yielded, s stopped), their state digest and cycles digest, its\n"
-            "# name. Rewrite it when a change of routines is meant: %s\n",
+            "# registered routine: its address, how its %d seeded runs and its planted ones\n"
+            "# ended (counts of r returned, y yielded, s stopped), their state digest and\n"
+            "# cycles digest, its name; a routine called directly (registered at no\n"
+            "# address) has its name for its address and runs on its planted boards only.\n"
+            "# Rewrite it when a change of routines is meant: %s\n",
             boards_per_routine, rewrite_command);
     for (const auto& [address, line] : now) fprintf(f, "%s\n", format(address, line).c_str());
     bool ok = fflush(f) == 0 && !ferror(f);
@@ -348,17 +428,23 @@ int write(const char* path) {
     return 0;
 }
 
-int print(bool one, uint32_t address) {
+// Prints the lines of every routine, or of the one whose key (address or name) is `key`.
+int print(const char* key) {
     std::vector<size_t> indices;
+    bool direct = !key;
     for (size_t i = 0; i < routine_count(); ++i)
-        if (!one || routine_at(i).address == address) indices.push_back(i);
-    if (indices.empty()) {
-        fprintf(stderr, "vorlane: no routine is registered at %06" PRIX32 "\n", address);
+        if (!key || address_key(routine_at(i).address) == key) indices.push_back(i);
+    for (const DirectRoutine& d : direct_routines())
+        if (key && strcmp(key, d.name) == 0) direct = true;
+    Counts counts;
+    show_planted = key != nullptr;
+    Lines lines = digest_routines(indices, direct, key, counts);
+    if (key) std::erase_if(lines, [&](const auto& line) { return line.first != key; });
+    if (lines.empty()) {
+        fprintf(stderr, "vorlane: no routine is registered at %s nor called so\n", key);
         return 1;
     }
-    Counts counts;
-    for (const auto& [at, line] : digest_routines(indices, counts))
-        printf("%s\n", format(at, line).c_str());
+    for (const auto& [at, line] : lines) printf("%s\n", format(at, line).c_str());
     return 0;
 }
 
@@ -374,19 +460,25 @@ int main(int argc, char** argv) {
                      option != "--routine") ||
         (argc == 2))
         return usage();
-    uint32_t address = 0;
+    std::string key;
     if (option == "--routine") {
         char* end = nullptr;
         errno = 0;
         unsigned long value = strtoul(argv[2], &end, 16);
-        if (errno || end == argv[2] || *end || value > 0xFFFFFF) return usage();
-        address = uint32_t(value);
+        if (!errno && end != argv[2] && !*end && value <= 0xFFFFFF)
+            key = address_key(uint32_t(value));
+        else
+            key = argv[2]; // a routine called directly, by its name
     }
     if (const char* error = routine_runs_setup()) {
         fprintf(stderr, "vorlane: %s\n", error);
         return 1;
     }
+    if (const char* error = planted_boards_check()) {
+        fprintf(stderr, "vorlane: %s\n", error);
+        return 1;
+    }
     if (option == "--check") return check(argv[2]);
     if (option == "--write") return write(argv[2]);
-    return print(option == "--routine", address);
+    return print(option == "--routine" ? key.c_str() : nullptr);
 }

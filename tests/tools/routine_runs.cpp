@@ -19,7 +19,7 @@ M68kThunk reset_entry_thunk; // the routine registered at the reset entry
 
 // The run in progress, shared by the host side and the game task.
 struct Job {
-    size_t index;
+    M68kThunk thunk;
     M68kRegs regs;
     uint64_t budget;
     uint64_t start;
@@ -53,11 +53,9 @@ void run_entry(M68kRegs&) {
         board_runtime.status_register = 0x2700;
         job.start = board_runtime.cycle_counter;
         board_runtime.deadline = job.start + job.budget;
-        const RegisteredRoutine& r = routines[job.index];
-        M68kThunk thunk = r.address == m68k_reset_entry_address ? reset_entry_thunk : r.thunk;
         job.at_rest = false;
         job.running = true;
-        thunk(job.regs);
+        job.thunk(job.regs);
         job.running = false;
         job.result.end = RoutineEnd::returned;
         job.result.cycles = board_runtime.cycle_counter - job.start;
@@ -193,7 +191,14 @@ void fill_seeded_board(uint64_t seed, M68kRegs& regs) {
 }
 
 RoutineRunResult run_routine(size_t index, const M68kRegs& regs, uint64_t budget) {
-    job.index = index;
+    const RegisteredRoutine& r = routines[index];
+    return run_thunk(r.address == m68k_reset_entry_address ? reset_entry_thunk : r.thunk, regs,
+                     budget, 1, 0);
+}
+
+RoutineRunResult run_thunk(M68kThunk thunk, const M68kRegs& regs, uint64_t budget, int frames,
+                           uint32_t frame_count) {
+    job.thunk = thunk;
     job.regs = regs;
     job.budget = budget;
     job.running = false;
@@ -202,6 +207,10 @@ RoutineRunResult run_routine(size_t index, const M68kRegs& regs, uint64_t budget
     // A task left inside a routine (stopped, or yielded) starts again at its entry.
     if (!job.at_rest) request_board_reset();
     run_game_frame();
+    for (int frame = 1; frame < frames && job.running; ++frame) {
+        ram_write16(frame_count, uint16_t(ram_read16(frame_count) + 1));
+        run_game_frame();
+    }
     if (job.running) { // it yielded: the budget ran out, or it waited for the frame's end
         job.running = false;
         job.result.cycles = board_runtime.cycle_counter - job.start;

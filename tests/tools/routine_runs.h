@@ -64,6 +64,12 @@ void fill_seeded_board(uint64_t seed, M68kRegs& regs);
 // Runs routine `index` with `regs`, on the board as the caller left it (the runtime's own reset
 // changes only the frame, interrupt and clock fields), for at most about `budget` cycles.
 RoutineRunResult run_routine(size_t index, const M68kRegs& regs, uint64_t budget);
+// Runs `thunk` so, a routine that is registered at no address; a run that waits for the frame's
+// end goes on into the next frame up to `frames` frames, the word at `frame_count` counted up by
+// one between them as the vertical blank's handler counts the frames (the interrupt itself is
+// not taken: the routine runs with it masked).
+RoutineRunResult run_thunk(M68kThunk thunk, const M68kRegs& regs, uint64_t budget, int frames,
+                           uint32_t frame_count);
 
 // The next value of a splitmix64 sequence.
 uint64_t splitmix64(uint64_t& state);
