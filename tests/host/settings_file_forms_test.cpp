@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/program.h"
 #include "host/settings.h"
 #include "tests/host/file_state.h"
 #include "tests/host/program_game.h"
@@ -415,6 +416,11 @@ TEST_F(Program, ASettingsFileReplacedDuringTheRunIsSavedOverOnlyWhenItIsTheProgr
             EXPECT_EQ(after.link, c.put == put_link);
             EXPECT_EQ(after.text, c.bytes) << "what was put there was changed";
             EXPECT_EQ(read_file(top_score).find("[game]"), std::string::npos) << "saved there";
+            // A later save of the run writes nothing and says nothing more.
+            capture_stderr();
+            save_settings(host);
+            EXPECT_EQ(captured_stderr(), "");
+            EXPECT_TRUE(file_state(path) == after) << "a later save wrote";
         } else {
             EXPECT_EQ(err, "");
             EXPECT_FALSE(after.link);
