@@ -414,12 +414,31 @@ const char* output_judged_again(const HostState& h, ProgramOutput output, bool& 
 }
 
 // Saves the settings; a failure is named on standard error. A settings file that start-up
-// found no save may write (`settings_refusal`) is not written.
+// found no save may write (`settings_refusal`) is not written. Just before the file is put in
+// place it is judged again: by name and identity as the start-up judged it (a file put where
+// nothing stood is kept), and by what it holds now (no file but the program's own settings
+// text is written over). A refusal is said once and no later save of the run writes.
 void save_settings(HostState& h) {
     if (h.settings_refusal) return;
+    bool replace = true;
+    SettingsSaveJudge judge = {!h.options.settings_path, nullptr};
+    // A save outside a run's start-up (no judgement made) is judged by what it holds only.
+    const char* refusal = h.files.places[int(ProgramOutput::settings)].judged
+                              ? output_judged_again(h, ProgramOutput::settings, replace)
+                              : nullptr;
     errno = 0;
-    if (settings_save(h.settings, h.settings_path, &h.settings_kept)) report_settings_failure(h);
-    else h.settings_failure_reported = false;
+    const char* error = refusal ? nullptr : settings_save(h.settings, h.settings_path,
+                                                          &h.settings_kept, &judge);
+    refusal = refusal ? refusal : judge.refusal;
+    if (refusal) {
+        fprintf(stderr, "vorlane: settings are read from %s but never saved there: %s\n",
+                h.settings_path, refusal);
+        h.settings_refusal = refusal;
+    } else if (error) {
+        report_settings_failure(h);
+    } else {
+        h.settings_failure_reported = false;
+    }
 }
 
 void report_settings_failure(HostState& h) {

@@ -460,11 +460,16 @@ const char* settings_save_refusal(const SettingsForm& form, bool beside_program)
     return "it holds no section of these settings";
 }
 
-const char* settings_load(Settings& settings, const char* path, bool* created,
-                          SettingsKept* kept) {
-    if (created) *created = false;
+namespace {
+
+// Reads the file at `path` over the record as settings_read does, bounded: only a regular file
+// (never waited on) within the size limit. `missing` tells that nothing stands there (nothing
+// is read); `path` null reads without naming the file in messages (`name` names it then).
+const char* settings_read_at(Settings& settings, const char* path, const char* name,
+                             SettingsKept* kept, bool& missing) {
+    missing = false;
     // Never waits on a pipe or a device: what the name holds is checked on the opened file.
-    FILE* file = open_regular_file(path);
+    FILE* file = open_regular_file(name);
     if (!file && errno == EINVAL) return settings_not_regular;
     if (!file && errno != ENOENT && errno != ENOTDIR) {
         // It is there but cannot be read: nothing is written over it.
@@ -474,11 +479,8 @@ const char* settings_load(Settings& settings, const char* path, bool* created,
         return unreadable;
     }
     if (!file) {
-        // The file is made with the program's own text.
-        if (kept) kept->form = {true, 0, true, false};
-        const char* error = settings_save(settings, path);
-        if (created) *created = error == nullptr;
-        return error;
+        missing = true;
+        return nullptr;
     }
     struct stat info;
     if (fstat(fileno(file), &info) != 0) {
@@ -489,6 +491,21 @@ const char* settings_load(Settings& settings, const char* path, bool* created,
                             ? settings_too_large
                             : settings_read(settings, file, path, kept);
     fclose(file);
+    return error;
+}
+
+} // namespace
+
+const char* settings_load(Settings& settings, const char* path, bool* created,
+                          SettingsKept* kept) {
+    if (created) *created = false;
+    bool missing;
+    const char* error = settings_read_at(settings, path, path, kept, missing);
+    if (!missing) return error;
+    // The file is made with the program's own text.
+    if (kept) kept->form = {true, 0, true, false};
+    error = settings_save(settings, path);
+    if (created) *created = error == nullptr;
     return error;
 }
 
@@ -561,7 +578,7 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
     }
     if (left < 0) return settings_too_large; // it grew while it was read
     settings = loaded;
-    if (long_rom_line)
+    if (long_rom_line && path)
         fprintf(stderr, "vorlane: %s:%ld: the rom folder is longer than %d characters and is not "
                         "used\n", path, long_rom_line, int(sizeof settings.rom_folder - 1));
     if (kept) {
@@ -691,7 +708,8 @@ const char* settings_folder_unwritable(const char* path, char* folder, size_t si
     return reason;
 }
 
-const char* settings_save(const Settings& s, const char* path, SettingsKept* kept) {
+const char* settings_save(const Settings& s, const char* path, SettingsKept* kept,
+                          SettingsSaveJudge* judge) {
     const char* const failed = "cannot write settings file";
     const char* rom = nullptr;
     if (kept && kept->refused_rom && same_folder(s, kept->loaded)) {
@@ -709,6 +727,22 @@ const char* settings_save(const Settings& s, const char* path, SettingsKept* kep
     if (!link_target(path, target)) return failed;
     struct stat info;
     bool exists = stat(target.c_str(), &info) == 0;
+    if (judge) {
+        // What stands there now is judged as the start-up judges a settings file: read into a
+        // scratch record, its form the program's own settings text or not.
+        Settings scratch;
+        settings_defaults(scratch);
+        SettingsKept form = {};
+        bool missing = false;
+        judge->refusal = exists ? settings_read_at(scratch, nullptr, target.c_str(), &form,
+                                                   missing)
+                                : nullptr;
+        if (exists && !missing && !judge->refusal)
+            judge->refusal = settings_save_refusal(form.form, judge->beside_program);
+        settings_kept_free(form);
+        if (judge->refusal) return judge->refusal;
+        exists = exists && !missing;
+    }
     if (exists && !S_ISREG(info.st_mode)) return failed;
     if (exists && read_only(target, info)) {
         errno = EACCES;
@@ -726,7 +760,8 @@ const char* settings_save(const Settings& s, const char* path, SettingsKept* kep
         file_replace_abort(replace);
         return failed;
     }
-    if (!file_replace_commit(replace)) return failed;
+    // Where nothing stood, nothing that appeared meanwhile is replaced.
+    if (!file_replace_commit(replace, exists)) return failed;
     if (kept) {
         kept->loaded = s;
         kept->mend = false;

@@ -131,6 +131,7 @@ const char* settings_load(Settings& settings, const char* path, bool* created,
 // is no whole header ends the section it stands in: no setting is taken up to the next header.
 // A read that fails part-way refuses the whole file with the system's reason ("settings file
 // cannot be read (...)"); the record stays as it was. `kept` (when given) takes the file's form.
+// With `path` null nothing is said on standard error.
 const char* settings_read(Settings& settings, FILE* file, const char* path,
                           SettingsKept* kept = nullptr);
 // Writes the whole file through a temporary file; the old file stays whole on failure. A
@@ -138,9 +139,19 @@ const char* settings_read(Settings& settings, FILE* file, const char* path,
 // keeps its mode. A path that leads to something other than a regular file, or to a
 // read-only file, is never replaced. With `kept` holding a refused rom line, nothing is
 // written while the record reads as loaded and the file holds no lines to mend; else the rom
-// line keeps that value unless the folder changed. A successful write updates `kept`.
+// line keeps that value unless the folder changed. A successful write updates `kept`. Where
+// nothing stands at the path, the new file takes only a free name: one that appears meanwhile
+// is not replaced.
+// With `judge` given, the file that stands there is judged again just before it is replaced:
+// read as settings_load reads it (a regular file within the size limit, never waited on) into
+// a scratch record, and written over only when settings_save_refusal passes its form; else
+// nothing is written and the reason is returned, also in `judge->refusal`.
+struct SettingsSaveJudge {
+    bool beside_program; // the file beside the program, as settings_save_refusal takes it
+    const char* refusal; // why the file there was not written over; null when it may be
+};
 const char* settings_save(const Settings& settings, const char* path,
-                          SettingsKept* kept = nullptr);
+                          SettingsKept* kept = nullptr, SettingsSaveJudge* judge = nullptr);
 // True when a save would leave the file as it is because it is read-only.
 bool settings_file_read_only(const char* path);
 // Why no save can replace the file although it is there: the folder it lies in (that of the

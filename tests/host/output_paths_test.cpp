@@ -88,6 +88,7 @@ enum class Target {
     old_copy,            // the updater's copy of the program's file, not there yet
     slash_at_file,       // a text file's name with a slash after it
     slash_at_nothing,    // a name of nothing with a slash after it
+    notes_over,          // a file of the output's kind, a player's notes put over it in the run
 };
 
 // What a run does with its output's path.
@@ -97,6 +98,8 @@ enum class Verdict {
     refused, // the start-up refuses the path with the reason, exit code 1
     kept,    // the writer refuses it itself (a folder, no regular file, no settings text) and
              // the run goes on
+    unsaved, // the settings save at the end keeps what was put there, with the reason, and
+             // the run ends as ever
 };
 
 struct Expected {
@@ -107,6 +110,7 @@ struct Expected {
 constexpr Expected written{Verdict::written}, kept{Verdict::kept};
 constexpr Expected refused(const char* reason) { return {Verdict::refused, reason}; }
 constexpr Expected late(const char* reason) { return {Verdict::late, reason}; }
+constexpr Expected unsaved(const char* reason) { return {Verdict::unsaved, reason}; }
 
 struct Row {
     const char* what;
@@ -231,6 +235,10 @@ const Row rows[] = {
      refused(not_folder), refused(not_folder)},
     {"a name of nothing and a slash", Target::slash_at_nothing, refused(no_folder),
      refused(no_folder), refused(no_folder)},
+    // Judged again as it is put in place: what stands there then is judged, also for the
+    // settings (their save at the end).
+    {"notes put over a file of its kind during the run", Target::notes_over, late(not_bmp),
+     late(not_recording), unsaved("it holds no section of these settings")},
 };
 
 const Expected& expected_of(const Row& row, Output output) {
@@ -480,6 +488,15 @@ protected:
             path = dir + "/notes.txt/";
             break;
         case Target::slash_at_nothing: path = dir + "/take.mp4/"; break;
+        case Target::notes_over:
+            path = dir + (output == Output::shot     ? "/kept.bmp"
+                          : output == Output::record ? "/kept.mp4"
+                                                     : "/x.ini"); // the settings text above
+            if (output == Output::shot) write_text(path, one_pixel_bmp());
+            if (output == Output::record) write_text(path, mp4_header);
+            appearing_path = path;
+            appearing_text = "my notes\n";
+            break;
         }
         added = {"--frames", "3"};
         if (output == Output::shot) added.insert(added.end(), {"--shot", "2", path});
@@ -541,6 +558,14 @@ protected:
                 EXPECT_EQ(game.frames, 0u) << "frames ran before the refusal";
                 EXPECT_NE(err.find(line), std::string::npos) << err;
                 EXPECT_TRUE(after == before) << "what stood there was changed";
+            } else if (expected.verdict == Verdict::unsaved) {
+                EXPECT_EQ(code, 0) << err;
+                EXPECT_EQ(game.frames, 3u);
+                EXPECT_NE(err.find("vorlane: settings are read from " + path +
+                                   " but never saved there: " + reason + "\n"),
+                          std::string::npos) << err;
+                EXPECT_TRUE(after.file.exists && !after.file.link);
+                EXPECT_EQ(after.file.text, appearing_text) << "the file put there was replaced";
             } else if (expected.verdict == Verdict::late) {
                 EXPECT_EQ(code, 1) << err;
                 EXPECT_GT(game.frames, 0u);

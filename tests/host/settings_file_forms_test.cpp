@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/program.h"
 #include "host/settings.h"
 #include "tests/host/file_state.h"
 #include "tests/host/program_game.h"
@@ -309,5 +310,125 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
             EXPECT_EQ(read_file(path), saved_file(c.values));
         }
         remove(path.c_str());
+    }
+}
+
+namespace {
+
+// What the game's script puts at the settings file's path in its first frame (a rename over
+// it, as an editor saves), with the run's one change: none, another file, a link, or nothing
+// (the file removed).
+enum Put { put_nothing, put_file, put_link, put_removal };
+std::string put_path, put_bytes;
+Put put_kind = put_nothing;
+
+void replace_the_settings_file(uint32_t frame) {
+    if (frame != 1) return;
+    push_key(SDL_SCANCODE_F11);
+    std::string scratch = put_path + ".put";
+    if (put_kind == put_file) {
+        settings_support::write_file(scratch, put_bytes);
+        rename(scratch.c_str(), put_path.c_str());
+    }
+    if (put_kind == put_link) {
+        symlink(put_bytes.c_str(), scratch.c_str());
+        rename(scratch.c_str(), put_path.c_str());
+    }
+    if (put_kind == put_removal) remove(put_path.c_str());
+}
+
+} // namespace
+
+// The save at the end judges the file that stands at the settings path again as it writes
+// it: a file put there during the run that is not the program's own settings text, or a link
+// put there to a file of the run's, stays as it was put, and the run says once why; another
+// settings text of the program's is saved over with the run's values, and a file removed is
+// made again.
+TEST_F(Program, ASettingsFileReplacedDuringTheRunIsSavedOverOnlyWhenItIsTheProgramsOwn) {
+    const std::string player = "[sound]\nvolume = 50\n[game]\ncheck_updates = off\n"
+                               "[files]\nrom = /games/roms\n";
+    const Values p = {50, false, "/games/roms", binds_default};
+    enum Where { given, beside };
+    enum Outcome { saved, kept };
+    struct Case {
+        const char* what;
+        Where where;
+        Put put;
+        std::string bytes; // what is put there, or the text of the link put there
+        Outcome outcome;
+        std::string reason; // why a kept file is kept
+    };
+    const std::string top_score = base_folder() + "/vorlane.hi";
+    const Case cases[] = {
+        // Controls: the program's own file, as it was, another of its texts, or none.
+        {"left as it was", given, put_nothing, "", saved, ""},
+        {"another settings text of the program's", given, put_file, "[sound]\nvolume = 70\n",
+         saved, ""},
+        {"removed", given, put_removal, "", saved, ""},
+        {"removed, beside the program", beside, put_removal, "", saved, ""},
+        {"comments only, beside the program", beside, put_file, "; my settings\n", saved, ""},
+        // Files that are not the program's own settings text.
+        {"notes", given, put_file, "Things to try:\nthe third stage with two players\n", kept,
+         "it holds no section of these settings"},
+        {"a binary with a NUL byte mid-file", given, put_file,
+         "[sound]\nvolume = 70\n" + std::string("\0\x01\x02\n", 4) + "[game]\n", kept,
+         "it is not text"},
+        {"a binary with a NUL byte mid-file, beside the program", beside, put_file,
+         "[sound]\nvolume = 70\n" + std::string("\0\x01\x02\n", 4) + "[game]\n", kept,
+         "it is not text"},
+        {"a text with a damaged header", given, put_file,
+         "[sound]\nvolume = 70\n[gamepad\np1_shot = y\n", kept,
+         "its line 3 begins a section header but has no ']'"},
+        {"another program's ini", given, put_file,
+         "[General]\nvolume = 50\n[Paths]\nrom = /games/roms\n", kept,
+         "it holds no section of these settings"},
+        // A name of the run's files: the link's file is judged by its name (a first run's
+        // top score, not there: nothing to read), and kept.
+        {"a link to the top score file not there yet", given, put_link, top_score, kept,
+         "it is the top score file"},
+    };
+    const std::string given_path = dir + "/x.ini", beside_path = base_folder() + "/vorlane.ini";
+    DefaultSettingsFileGuard guard(beside_path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game = TestGame{};
+        game.script = replace_the_settings_file;
+        const std::string& path = c.where == given ? given_path : beside_path;
+        write_text(path, player);
+        put_path = path;
+        put_bytes = c.bytes;
+        put_kind = c.put;
+        FileState top_before = file_state(top_score);
+        if (c.put == put_link) remove(top_score.c_str());
+        std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound", "--frames", "4"};
+        if (c.where == given) args.insert(args.begin() + 3, {"--settings", path});
+        args.push_back(roms);
+        capture_stderr();
+        int code = run_host_main(args);
+        std::string err = sanitizer_lines_removed(captured_stderr());
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_GT(game.frames, 1u);
+        expect_values(host.settings, p); // the run's values, as the file held them at start-up
+        FileState after = file_state(path);
+        if (c.outcome == kept) {
+            EXPECT_EQ(err, "vorlane: settings are read from " + path + " but never saved there: " +
+                               c.reason + "\n");
+            EXPECT_EQ(after.link, c.put == put_link);
+            EXPECT_EQ(after.text, c.bytes) << "what was put there was changed";
+            EXPECT_EQ(read_file(top_score).find("[game]"), std::string::npos) << "saved there";
+            // A later save of the run writes nothing and says nothing more.
+            capture_stderr();
+            save_settings(host);
+            EXPECT_EQ(captured_stderr(), "");
+            EXPECT_TRUE(file_state(path) == after) << "a later save wrote";
+        } else {
+            EXPECT_EQ(err, "");
+            EXPECT_FALSE(after.link);
+            EXPECT_EQ(after.text, saved_file(p));
+        }
+        remove(path.c_str());
+        remove((path + ".put").c_str());
+        remove(top_score.c_str());
+        if (top_before.exists) settings_support::write_file(top_score, top_before.text);
     }
 }
