@@ -48,6 +48,10 @@ void snap_heading(M68kRegs& r) {
     quantise_heading(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], x);
 }
 
+// The reset entry's coin ratios and the column scroll's copy.
+void coin_ratios(M68kRegs&) { set_coin_ratios(); }
+void column_scroll(M68kRegs&) { copy_wave_to_column_scroll(); }
+
 constexpr DirectRoutine direct[] = {
     {"ease_to_target_x", m68k_thunk<ease_x>, 1},
     {"print_credit_prompts", m68k_thunk<credit_prompts>, 1},
@@ -58,6 +62,8 @@ constexpr DirectRoutine direct[] = {
     {"run_title_outro", m68k_thunk<title_outro>, 3},
     {"take_life_on_request", m68k_thunk<take_life>, 1},
     {"update_player_panels", m68k_thunk<player_panels>, 1},
+    {"copy_wave_to_column_scroll", m68k_thunk<column_scroll>, 1},
+    {"set_coin_ratios", m68k_thunk<coin_ratios>, 1},
 };
 
 // Values of the slot that a0 holds.
@@ -272,6 +278,48 @@ void counting_spawn(M68kRegs& r, uint8_t linked) {
 // The planted tile lists of the panel steps: eight tiles, then their end word.
 constexpr uint16_t panel_end = 16;
 
+// The boards of the joins' paths: the colour animator's script actions, the coin ratios, the
+// column scroll's copy, the homing flyer's touch reaction and the edge spawner's sides.
+
+// 0x00173A past its first frame (+0x4F bit 0), its list step waiting (+0x31), its script's
+// countdown (+0x37) run out at the pair at `position` (+0x36), on the first palette bank.
+void animator_action(M68kRegs& r, uint8_t position) {
+    ram_write16(palette_bank, 0);
+    slot8(r, slot::anim_index, 1);
+    slot8(r, 0x31, 5);
+    slot8(r, 0x37, 0);
+    slot8(r, 0x36, position);
+}
+// The planted pair of the animator's script whose action is 8 (the seeded ones hold 0 and 4).
+constexpr uint32_t animator_pair_8 = 0x001882;
+
+// The coin ratios with the inverted low DIP byte `low` and high byte `high`.
+void coinage(uint8_t low, uint8_t high) {
+    ram_write8(core::dip_low_inverted, low);
+    ram_write8(core::dip_high_inverted, high);
+}
+
+// 0x06936A: its move gate (+0x4D) and hit gate (+0x4C) run out, its probe (+0x1F) clear and
+// touched by an object of class `hit_class`.
+void homing_touch(M68kRegs& r, uint8_t hit_class) {
+    slot8(r, 0x4D, 0);
+    slot8(r, 0x4C, 0);
+    slot8(r, 0x1F, 0);
+    hit_by(r, hit_class);
+}
+
+// 0x067FA8 in a running script, its countdown (+0x30) run out and the pool free, enemies from
+// the sides or not, the edges `plus` and `minus` (+0x32, +0x33) blocked or not.
+void edge_spawn(M68kRegs& r, bool sides, uint8_t plus, uint8_t minus) {
+    ram_write8(flow::script_end_flag, 0);
+    ram_write16(flow::event_running, 0);
+    ram_write16(flow::side_spawn_mode, sides ? 0x100 : 0);
+    slot16(r, 0x30, 0);
+    slot8(r, 0x32, plus);
+    slot8(r, 0x33, minus);
+    free_pool();
+}
+
 constexpr PlantedBoard planted[] = {
     {"run_title_hold", "no credits", [](M68kRegs&) { title_frame(0); }},
     {"run_title_hold", "credits: the hold ends", [](M68kRegs&) { title_frame(2); }},
@@ -418,6 +466,17 @@ constexpr PlantedBoard planted[] = {
     {"02E7C0", "gun steps without firing", [](M68kRegs& r) { gun_fire(r, 0x990); }},
     {"02D968", "counting spawner: the linked record", [](M68kRegs& r) { counting_spawn(r, 3); }},
     {"02D968", "counting spawner: the plain record", [](M68kRegs& r) { counting_spawn(r, 0); }},
+    // The boards of the joins' paths.
+    {"00173A", "script action 4", [](M68kRegs& r) { animator_action(r, 42); }},
+    {"00173A", "script action 8", [](M68kRegs& r) { animator_action(r, 2); }},
+    {"set_coin_ratios", "free play", [](M68kRegs&) { coinage(0x80, 0); }},
+    {"set_coin_ratios", "the coinage table, one ratio", [](M68kRegs&) { coinage(0x1B, 0x10); }},
+    {"set_coin_ratios", "the coinage table, two ratios", [](M68kRegs&) { coinage(0x1B, 0); }},
+    {"copy_wave_to_column_scroll", "columns on and off", [](M68kRegs&) {}},
+    {"06936A", "touched by a class 3 object", [](M68kRegs& r) { homing_touch(r, 3); }},
+    {"067FA8", "from the sides: the plus side", [](M68kRegs& r) { edge_spawn(r, true, 0, 1); }},
+    {"067FA8", "the plus side", [](M68kRegs& r) { edge_spawn(r, false, 0, 1); }},
+    {"067FA8", "the minus side", [](M68kRegs& r) { edge_spawn(r, false, 1, 0); }},
 };
 
 // The long at `address` of the ROM image, as the program reads it (high byte first).
@@ -472,6 +531,8 @@ const uint8_t* planted_rom(const uint8_t* seeded) {
                 image[list + i] = uint8_t(tile >> 8);
                 image[list + i + 1] = uint8_t(tile);
             }
+        // The animator script's pair of action 8.
+        image[animator_pair_8] = 1, image[animator_pair_8 + 1] = 8;
         return image;
     }();
     return rom.data();
