@@ -51,6 +51,10 @@ void snap_heading(M68kRegs& r) {
 // The reset entry's coin ratios and the column scroll's copy.
 void coin_ratios(M68kRegs&) { set_coin_ratios(); }
 void column_scroll(M68kRegs&) { copy_wave_to_column_scroll(); }
+// A player's camera steps (a0 its slot, a1 its record) and its place by its partner.
+void push_camera(M68kRegs& r) { push_camera_by_player(r.a[0], r.a[1]); }
+void limit_scroll(M68kRegs& r) { limit_scroll_by_player(r.a[0], r.a[1]); }
+void partner_place(M68kRegs& r) { place_player_at_partner(r.a[0]); }
 
 constexpr DirectRoutine direct[] = {
     {"ease_to_target_x", m68k_thunk<ease_x>, 1},
@@ -64,6 +68,9 @@ constexpr DirectRoutine direct[] = {
     {"update_player_panels", m68k_thunk<player_panels>, 1},
     {"copy_wave_to_column_scroll", m68k_thunk<column_scroll>, 1},
     {"set_coin_ratios", m68k_thunk<coin_ratios>, 1},
+    {"push_camera_by_player", m68k_thunk<push_camera>, 1},
+    {"limit_scroll_by_player", m68k_thunk<limit_scroll>, 1},
+    {"place_player_at_partner", m68k_thunk<partner_place>, 1},
 };
 
 // Values of the slot that a0 holds.
@@ -320,6 +327,74 @@ void edge_spawn(M68kRegs& r, bool sides, uint8_t plus, uint8_t minus) {
     free_pool();
 }
 
+// 0x0201B8 at the frame before `frame` (+0x30), its frame timer (+0x32) run out, the pool free.
+void keyed_sequence(M68kRegs& r, uint16_t frame) {
+    slot16(r, 0x30, uint16_t(frame - 1));
+    slot16(r, 0x32, 0);
+    free_pool();
+}
+
+// The look record of the walker and of the bouncing homer (+0x34) on the planted speed-code
+// sectors, so that their lists lead to planted pointers.
+void planted_look(M68kRegs& r) {
+    ram_write32(r.a[0] + 0x34, services::speed_code_sectors - 0x40);
+}
+
+// 0x0278C8 with its turn timer (+0x4A) run out and its probe (+0x1F) on a marked cell.
+void walker_bounce(M68kRegs& r) {
+    planted_look(r);
+    slot8(r, 0x4A, 0);
+    slot8(r, 0x1F, 0x10);
+}
+
+// 0x028E74 with its contact timer (+0x4A) run out and its contact (+0x1F) on a marked cell.
+void homer_bounce(M68kRegs& r) {
+    planted_look(r);
+    slot8(r, 0x4A, 0);
+    slot8(r, 0x1F, 0x10);
+}
+
+// The player's action (0x00C062) in state 0, whose planted entry returns at once, hit by an
+// object of class 3.
+void player_hit(M68kRegs& r) {
+    slot16(r, slot::state, 0);
+    slot8(r, slot::hit_class, 3);
+}
+
+// Player 1 (a0, record a1) in play, at x 0x300 in a camera at x 0x100, moving right by
+// 0x10000 with the request to the right at `request`, and up.
+void camera_push(M68kRegs& r, uint32_t request) {
+    r.a[0] = players::slot_address(0);
+    r.a[1] = players::record_address(0);
+    ram_write8(r.a[1] + player_record::flags, 0);
+    ram_write8(r.a[0] + player_slot::player_state_bits, 0);
+    ram_write32(r.a[1] + player_record::movement_x, 0x10000);
+    ram_write32(r.a[1] + player_record::movement_y, 0xFFFF0000);
+    ram_write16(r.a[0] + slot::x, 0x300);
+    ram_write16(camera::camera_x, 0x100);
+    ram_write32(camera::scroll_request_right, request);
+}
+
+// Player 1 in play, right of the view's centre with the left limit at `limit`.
+void scroll_limit(M68kRegs& r, uint32_t limit) {
+    r.a[0] = players::slot_address(0);
+    r.a[1] = players::record_address(0);
+    ram_write8(r.a[1] + player_record::flags, 0);
+    ram_write32(r.a[0] + slot::x, 0x01200000);
+    ram_write32(camera::camera_x, 0x01000000);
+    ram_write32(camera::view_centre_x, 0x01000000);
+    ram_write32(camera::scroll_step_limits + 4, limit);
+}
+
+// Player 1 placed at its first partner (the planted table's slot 150), in use, marked or not.
+constexpr uint32_t first_partner = 150;
+void at_partner(M68kRegs& r, uint8_t marked) {
+    r.a[0] = players::slot_address(0);
+    uint32_t partner = object_slot_address(first_partner);
+    ram_write16(partner + slot::handler_id, 4);
+    ram_write8(partner + slot::hit_class, marked);
+}
+
 constexpr PlantedBoard planted[] = {
     {"run_title_hold", "no credits", [](M68kRegs&) { title_frame(0); }},
     {"run_title_hold", "credits: the hold ends", [](M68kRegs&) { title_frame(2); }},
@@ -477,6 +552,21 @@ constexpr PlantedBoard planted[] = {
     {"067FA8", "from the sides: the plus side", [](M68kRegs& r) { edge_spawn(r, true, 0, 1); }},
     {"067FA8", "the plus side", [](M68kRegs& r) { edge_spawn(r, false, 0, 1); }},
     {"067FA8", "the minus side", [](M68kRegs& r) { edge_spawn(r, false, 1, 0); }},
+    {"0201B8", "frame 29: the signal and the spawn", [](M68kRegs& r) { keyed_sequence(r, 29); }},
+    {"0201B8", "frame 14: the spawn", [](M68kRegs& r) { keyed_sequence(r, 14); }},
+    {"0278C8", "a marked cell: the bounce", walker_bounce},
+    {"028E74", "a marked cell: the bounce", homer_bounce},
+    {"00C062", "hit: the step", player_hit},
+    {"push_camera_by_player", "right: the request raised",
+     [](M68kRegs& r) { camera_push(r, 0); }},
+    {"push_camera_by_player", "right: the request kept",
+     [](M68kRegs& r) { camera_push(r, 0x20000); }},
+    {"limit_scroll_by_player", "right: the left limit lowered",
+     [](M68kRegs& r) { scroll_limit(r, 0x01000000); }},
+    {"limit_scroll_by_player", "right: the left limit kept",
+     [](M68kRegs& r) { scroll_limit(r, 0x00100000); }},
+    {"place_player_at_partner", "a marked partner: the search",
+     [](M68kRegs& r) { at_partner(r, 1); }},
 };
 
 // The long at `address` of the ROM image, as the program reads it (high byte first).
@@ -533,6 +623,11 @@ const uint8_t* planted_rom(const uint8_t* seeded) {
             }
         // The animator script's pair of action 8.
         image[animator_pair_8] = 1, image[animator_pair_8 + 1] = 8;
+        // Player state 0 a bare return; player 1's partners the slots 150 and 151.
+        put_rom_long(image, players::player_state_table, 0x00C2E8);
+        put_rom_long(image, players::partner_record_table, object_slot_address(first_partner));
+        put_rom_long(image, players::partner_record_table + 4,
+                     object_slot_address(first_partner + 1));
         return image;
     }();
     return rom.data();
