@@ -395,6 +395,19 @@ void at_partner(M68kRegs& r, uint8_t marked) {
     ram_write8(partner + slot::hit_class, marked);
 }
 
+// 0x0207EA in its left walk (state 8 at +0x30), its frame timer (+0x32) run out on frame 544
+// (the next frame's x step on the seeded ROM is 0x6505), at an x that the step takes left of
+// the band; the players on the field, left of it.
+void walk_past_left(M68kRegs& r) {
+    slot16(r, 0x30, 8);
+    slot16(r, 0x32, 0);
+    slot8(r, 0x4F, 0);
+    slot16(r, slot::sprite_code, 0x220);
+    slot16(r, slot::x, uint16_t(0x100 - 0x6505));
+    ram_write8(players::active_players_mask, 7);
+    for (uint32_t n = 0; n < 3; ++n) ram_write16(object_slot_address(n) + slot::x, 0x100);
+}
+
 constexpr PlantedBoard planted[] = {
     {"run_title_hold", "no credits", [](M68kRegs&) { title_frame(0); }},
     {"run_title_hold", "credits: the hold ends", [](M68kRegs&) { title_frame(2); }},
@@ -567,6 +580,7 @@ constexpr PlantedBoard planted[] = {
      [](M68kRegs& r) { scroll_limit(r, 0x00100000); }},
     {"place_player_at_partner", "a marked partner: the search",
      [](M68kRegs& r) { at_partner(r, 1); }},
+    {"0207EA", "walk left of the band: a run to the right", walk_past_left},
 };
 
 // The long at `address` of the ROM image, as the program reads it (high byte first).
