@@ -408,6 +408,23 @@ void walk_past_left(M68kRegs& r) {
     for (uint32_t n = 0; n < 3; ++n) ram_write16(object_slot_address(n) + slot::x, 0x100);
 }
 
+// 0x05DE54 facing 0x60 (a heading whose turn-table entry toward itself is 0 on the seeded
+// ROM), its aim target (+0x4A) on it, player 1 alone on the field 128 below it (the seeded
+// ROM's angle to it, 0x5F, rounds to 0x60), the number seed one step from a result of 0 and
+// the pool of its shots free.
+void turret_burst(M68kRegs& r) {
+    constexpr uint8_t heading = 0x60;
+    slot8(r, slot::heading, heading);
+    slot8(r, 0x4A, heading);
+    slot16(r, slot::x, 0x200);
+    slot16(r, slot::y, 0x200);
+    ram_write8(players::active_players_mask, 1);
+    ram_write16(players::slot_address(0) + slot::x, 0x200);
+    ram_write16(players::slot_address(0) + slot::y, 0x280);
+    ram_write16(core::random_seed, 0x10000 - 0x9E29);
+    free_pool();
+}
+
 constexpr PlantedBoard planted[] = {
     {"run_title_hold", "no credits", [](M68kRegs&) { title_frame(0); }},
     {"run_title_hold", "credits: the hold ends", [](M68kRegs&) { title_frame(2); }},
@@ -581,6 +598,7 @@ constexpr PlantedBoard planted[] = {
     {"place_player_at_partner", "a marked partner: the search",
      [](M68kRegs& r) { at_partner(r, 1); }},
     {"0207EA", "walk left of the band: a run to the right", walk_past_left},
+    {"05DE54", "on the aim, in range: a burst", turret_burst},
 };
 
 // The long at `address` of the ROM image, as the program reads it (high byte first).
