@@ -286,7 +286,15 @@ void counting_spawn(M68kRegs& r, uint8_t linked) {
 constexpr uint16_t panel_end = 16;
 
 // The boards of the joins' paths: the colour animator's script actions, the coin ratios, the
-// column scroll's copy, the homing flyer's touch reaction and the edge spawner's sides.
+// column scroll's copy, the homing flyer's touch reaction, the edge spawner's sides, the keyed
+// spawner's frames, the walker's and the bouncing homer's bounce, the player's action, camera
+// steps and partner place, the multipart enemy's walk past its left bound and the riding
+// turret's burst.
+
+// The column scroll's copy with every other column on.
+void column_enables() {
+    for (uint32_t i = 0; i < 24; ++i) ram_write8(text::column_wave_enables + i, i & 1);
+}
 
 // 0x00173A past its first frame (+0x4F bit 0), its list step waiting (+0x31), its script's
 // countdown (+0x37) run out at the pair at `position` (+0x36), on the first palette bank.
@@ -340,15 +348,9 @@ void planted_look(M68kRegs& r) {
     ram_write32(r.a[0] + 0x34, services::speed_code_sectors - 0x40);
 }
 
-// 0x0278C8 with its turn timer (+0x4A) run out and its probe (+0x1F) on a marked cell.
-void walker_bounce(M68kRegs& r) {
-    planted_look(r);
-    slot8(r, 0x4A, 0);
-    slot8(r, 0x1F, 0x10);
-}
-
-// 0x028E74 with its contact timer (+0x4A) run out and its contact (+0x1F) on a marked cell.
-void homer_bounce(M68kRegs& r) {
+// 0x0278C8 with its turn timer (+0x4A) run out and its probe (+0x1F) on a marked cell; and
+// 0x028E74 so, its contact timer and its contact there.
+void marked_cell_bounce(M68kRegs& r) {
     planted_look(r);
     slot8(r, 0x4A, 0);
     slot8(r, 0x1F, 0x10);
@@ -577,15 +579,15 @@ constexpr PlantedBoard planted[] = {
     {"set_coin_ratios", "free play", [](M68kRegs&) { coinage(0x80, 0); }},
     {"set_coin_ratios", "the coinage table, one ratio", [](M68kRegs&) { coinage(0x1B, 0x10); }},
     {"set_coin_ratios", "the coinage table, two ratios", [](M68kRegs&) { coinage(0x1B, 0); }},
-    {"copy_wave_to_column_scroll", "columns on and off", [](M68kRegs&) {}},
+    {"copy_wave_to_column_scroll", "columns on and off", [](M68kRegs&) { column_enables(); }},
     {"06936A", "touched by a class 3 object", [](M68kRegs& r) { homing_touch(r, 3); }},
     {"067FA8", "from the sides: the plus side", [](M68kRegs& r) { edge_spawn(r, true, 0, 1); }},
     {"067FA8", "the plus side", [](M68kRegs& r) { edge_spawn(r, false, 0, 1); }},
     {"067FA8", "the minus side", [](M68kRegs& r) { edge_spawn(r, false, 1, 0); }},
     {"0201B8", "frame 29: the signal and the spawn", [](M68kRegs& r) { keyed_sequence(r, 29); }},
     {"0201B8", "frame 14: the spawn", [](M68kRegs& r) { keyed_sequence(r, 14); }},
-    {"0278C8", "a marked cell: the bounce", walker_bounce},
-    {"028E74", "a marked cell: the bounce", homer_bounce},
+    {"0278C8", "a marked cell: the bounce", marked_cell_bounce},
+    {"028E74", "a marked cell: the bounce", marked_cell_bounce},
     {"00C062", "hit: the step", player_hit},
     {"push_camera_by_player", "right: the request raised",
      [](M68kRegs& r) { camera_push(r, 0); }},
