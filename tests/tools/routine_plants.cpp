@@ -48,6 +48,14 @@ void snap_heading(M68kRegs& r) {
     quantise_heading(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], x);
 }
 
+// The reset entry's coin ratios and the column scroll's copy.
+void coin_ratios(M68kRegs&) { set_coin_ratios(); }
+void column_scroll(M68kRegs&) { copy_wave_to_column_scroll(); }
+// A player's camera steps (a0 its slot, a1 its record) and its place by its partner.
+void push_camera(M68kRegs& r) { push_camera_by_player(r.a[0], r.a[1]); }
+void limit_scroll(M68kRegs& r) { limit_scroll_by_player(r.a[0], r.a[1]); }
+void partner_place(M68kRegs& r) { place_player_at_partner(r.a[0]); }
+
 constexpr DirectRoutine direct[] = {
     {"ease_to_target_x", m68k_thunk<ease_x>, 1},
     {"print_credit_prompts", m68k_thunk<credit_prompts>, 1},
@@ -58,6 +66,11 @@ constexpr DirectRoutine direct[] = {
     {"run_title_outro", m68k_thunk<title_outro>, 3},
     {"take_life_on_request", m68k_thunk<take_life>, 1},
     {"update_player_panels", m68k_thunk<player_panels>, 1},
+    {"copy_wave_to_column_scroll", m68k_thunk<column_scroll>, 1},
+    {"set_coin_ratios", m68k_thunk<coin_ratios>, 1},
+    {"push_camera_by_player", m68k_thunk<push_camera>, 1},
+    {"limit_scroll_by_player", m68k_thunk<limit_scroll>, 1},
+    {"place_player_at_partner", m68k_thunk<partner_place>, 1},
 };
 
 // Values of the slot that a0 holds.
@@ -272,6 +285,148 @@ void counting_spawn(M68kRegs& r, uint8_t linked) {
 // The planted tile lists of the panel steps: eight tiles, then their end word.
 constexpr uint16_t panel_end = 16;
 
+// The boards of the joins' paths: the colour animator's script actions, the coin ratios, the
+// column scroll's copy, the homing flyer's touch reaction, the edge spawner's sides, the keyed
+// spawner's frames, the walker's and the bouncing homer's bounce, the player's action, camera
+// steps and partner place, the multipart enemy's walk past its left bound and the riding
+// turret's burst.
+
+// The column scroll's copy with every other column on.
+void column_enables() {
+    for (uint32_t i = 0; i < 24; ++i) ram_write8(text::column_wave_enables + i, i & 1);
+}
+
+// 0x00173A past its first frame (+0x4F bit 0), its list step waiting (+0x31), its script's
+// countdown (+0x37) run out at the pair at `position` (+0x36), on the first palette bank.
+void animator_action(M68kRegs& r, uint8_t position) {
+    ram_write16(palette_bank, 0);
+    slot8(r, slot::anim_index, 1);
+    slot8(r, 0x31, 5);
+    slot8(r, 0x37, 0);
+    slot8(r, 0x36, position);
+}
+// The planted pair of the animator's script whose action is 8 (the seeded ones hold 0 and 4).
+constexpr uint32_t animator_pair_8 = 0x001882;
+
+// The coin ratios with the inverted low DIP byte `low` and high byte `high`.
+void coinage(uint8_t low, uint8_t high) {
+    ram_write8(core::dip_low_inverted, low);
+    ram_write8(core::dip_high_inverted, high);
+}
+
+// 0x06936A: its move gate (+0x4D) and hit gate (+0x4C) run out, its probe (+0x1F) clear and
+// touched by an object of class `hit_class`.
+void homing_touch(M68kRegs& r, uint8_t hit_class) {
+    slot8(r, 0x4D, 0);
+    slot8(r, 0x4C, 0);
+    slot8(r, 0x1F, 0);
+    hit_by(r, hit_class);
+}
+
+// 0x067FA8 in a running script, its countdown (+0x30) run out and the pool free, enemies from
+// the sides or not, the edges `plus` and `minus` (+0x32, +0x33) blocked or not.
+void edge_spawn(M68kRegs& r, bool sides, uint8_t plus, uint8_t minus) {
+    ram_write8(flow::script_end_flag, 0);
+    ram_write16(flow::event_running, 0);
+    ram_write16(flow::side_spawn_mode, sides ? 0x100 : 0);
+    slot16(r, 0x30, 0);
+    slot8(r, 0x32, plus);
+    slot8(r, 0x33, minus);
+    free_pool();
+}
+
+// 0x0201B8 at the frame before `frame` (+0x30), its frame timer (+0x32) run out, the pool free.
+void keyed_sequence(M68kRegs& r, uint16_t frame) {
+    slot16(r, 0x30, uint16_t(frame - 1));
+    slot16(r, 0x32, 0);
+    free_pool();
+}
+
+// The look record of the walker and of the bouncing homer (+0x34) on the planted speed-code
+// sectors, so that their lists lead to planted pointers.
+void planted_look(M68kRegs& r) {
+    ram_write32(r.a[0] + 0x34, services::speed_code_sectors - 0x40);
+}
+
+// 0x0278C8 with its turn timer (+0x4A) run out and its probe (+0x1F) on a marked cell; and
+// 0x028E74 so, its contact timer and its contact there.
+void marked_cell_bounce(M68kRegs& r) {
+    planted_look(r);
+    slot8(r, 0x4A, 0);
+    slot8(r, 0x1F, 0x10);
+}
+
+// The player's action (0x00C062) in state 0, whose planted entry returns at once, hit by an
+// object of class 3.
+void player_hit(M68kRegs& r) {
+    slot16(r, slot::state, 0);
+    slot8(r, slot::hit_class, 3);
+}
+
+// Player 1 (a0, record a1) in play, at x 0x300 in a camera at x 0x100, moving right by
+// 0x10000 with the request to the right at `request`, and up.
+void camera_push(M68kRegs& r, uint32_t request) {
+    r.a[0] = players::slot_address(0);
+    r.a[1] = players::record_address(0);
+    ram_write8(r.a[1] + player_record::flags, 0);
+    ram_write8(r.a[0] + player_slot::player_state_bits, 0);
+    ram_write32(r.a[1] + player_record::movement_x, 0x10000);
+    ram_write32(r.a[1] + player_record::movement_y, 0xFFFF0000);
+    ram_write16(r.a[0] + slot::x, 0x300);
+    ram_write16(camera::camera_x, 0x100);
+    ram_write32(camera::scroll_request_right, request);
+}
+
+// Player 1 in play, right of the view's centre with the left limit at `limit`.
+void scroll_limit(M68kRegs& r, uint32_t limit) {
+    r.a[0] = players::slot_address(0);
+    r.a[1] = players::record_address(0);
+    ram_write8(r.a[1] + player_record::flags, 0);
+    ram_write32(r.a[0] + slot::x, 0x01200000);
+    ram_write32(camera::camera_x, 0x01000000);
+    ram_write32(camera::view_centre_x, 0x01000000);
+    ram_write32(camera::scroll_step_limits + 4, limit);
+}
+
+// Player 1 placed at its first partner (the planted table's slot 150), in use, marked or not.
+constexpr uint32_t first_partner = 150;
+void at_partner(M68kRegs& r, uint8_t marked) {
+    r.a[0] = players::slot_address(0);
+    uint32_t partner = object_slot_address(first_partner);
+    ram_write16(partner + slot::handler_id, 4);
+    ram_write8(partner + slot::hit_class, marked);
+}
+
+// 0x0207EA in its left walk (state 8 at +0x30), its frame timer (+0x32) run out on frame 544
+// (the next frame's x step on the seeded ROM is 0x6505), at an x that the step takes left of
+// the band; the players on the field, left of it.
+void walk_past_left(M68kRegs& r) {
+    slot16(r, 0x30, 8);
+    slot16(r, 0x32, 0);
+    slot8(r, 0x4F, 0);
+    slot16(r, slot::sprite_code, 0x220);
+    slot16(r, slot::x, uint16_t(0x100 - 0x6505));
+    ram_write8(players::active_players_mask, 7);
+    for (uint32_t n = 0; n < 3; ++n) ram_write16(object_slot_address(n) + slot::x, 0x100);
+}
+
+// 0x05DE54 facing 0x60 (a heading whose turn-table entry toward itself is 0 on the seeded
+// ROM), its aim target (+0x4A) on it, player 1 alone on the field 128 below it (the seeded
+// ROM's angle to it, 0x5F, rounds to 0x60), the number seed one step from a result of 0 and
+// the pool of its shots free.
+void turret_burst(M68kRegs& r) {
+    constexpr uint8_t heading = 0x60;
+    slot8(r, slot::heading, heading);
+    slot8(r, 0x4A, heading);
+    slot16(r, slot::x, 0x200);
+    slot16(r, slot::y, 0x200);
+    ram_write8(players::active_players_mask, 1);
+    ram_write16(players::slot_address(0) + slot::x, 0x200);
+    ram_write16(players::slot_address(0) + slot::y, 0x280);
+    ram_write16(core::random_seed, 0x10000 - 0x9E29);
+    free_pool();
+}
+
 constexpr PlantedBoard planted[] = {
     {"run_title_hold", "no credits", [](M68kRegs&) { title_frame(0); }},
     {"run_title_hold", "credits: the hold ends", [](M68kRegs&) { title_frame(2); }},
@@ -418,6 +573,34 @@ constexpr PlantedBoard planted[] = {
     {"02E7C0", "gun steps without firing", [](M68kRegs& r) { gun_fire(r, 0x990); }},
     {"02D968", "counting spawner: the linked record", [](M68kRegs& r) { counting_spawn(r, 3); }},
     {"02D968", "counting spawner: the plain record", [](M68kRegs& r) { counting_spawn(r, 0); }},
+    // The boards of the joins' paths.
+    {"00173A", "script action 4", [](M68kRegs& r) { animator_action(r, 42); }},
+    {"00173A", "script action 8", [](M68kRegs& r) { animator_action(r, 2); }},
+    {"set_coin_ratios", "free play", [](M68kRegs&) { coinage(0x80, 0); }},
+    {"set_coin_ratios", "the coinage table, one ratio", [](M68kRegs&) { coinage(0x1B, 0x10); }},
+    {"set_coin_ratios", "the coinage table, two ratios", [](M68kRegs&) { coinage(0x1B, 0); }},
+    {"copy_wave_to_column_scroll", "columns on and off", [](M68kRegs&) { column_enables(); }},
+    {"06936A", "touched by a class 3 object", [](M68kRegs& r) { homing_touch(r, 3); }},
+    {"067FA8", "from the sides: the plus side", [](M68kRegs& r) { edge_spawn(r, true, 0, 1); }},
+    {"067FA8", "the plus side", [](M68kRegs& r) { edge_spawn(r, false, 0, 1); }},
+    {"067FA8", "the minus side", [](M68kRegs& r) { edge_spawn(r, false, 1, 0); }},
+    {"0201B8", "frame 29: the signal and the spawn", [](M68kRegs& r) { keyed_sequence(r, 29); }},
+    {"0201B8", "frame 14: the spawn", [](M68kRegs& r) { keyed_sequence(r, 14); }},
+    {"0278C8", "a marked cell: the bounce", marked_cell_bounce},
+    {"028E74", "a marked cell: the bounce", marked_cell_bounce},
+    {"00C062", "hit: the step", player_hit},
+    {"push_camera_by_player", "right: the request raised",
+     [](M68kRegs& r) { camera_push(r, 0); }},
+    {"push_camera_by_player", "right: the request kept",
+     [](M68kRegs& r) { camera_push(r, 0x20000); }},
+    {"limit_scroll_by_player", "right: the left limit lowered",
+     [](M68kRegs& r) { scroll_limit(r, 0x01000000); }},
+    {"limit_scroll_by_player", "right: the left limit kept",
+     [](M68kRegs& r) { scroll_limit(r, 0x00100000); }},
+    {"place_player_at_partner", "a marked partner: the search",
+     [](M68kRegs& r) { at_partner(r, 1); }},
+    {"0207EA", "walk left of the band: a run to the right", walk_past_left},
+    {"05DE54", "on the aim, in range: a burst", turret_burst},
 };
 
 // The long at `address` of the ROM image, as the program reads it (high byte first).
@@ -472,6 +655,13 @@ const uint8_t* planted_rom(const uint8_t* seeded) {
                 image[list + i] = uint8_t(tile >> 8);
                 image[list + i + 1] = uint8_t(tile);
             }
+        // The animator script's pair of action 8.
+        image[animator_pair_8] = 1, image[animator_pair_8 + 1] = 8;
+        // Player state 0 a bare return; player 1's partners the slots 150 and 151.
+        put_rom_long(image, players::player_state_table, 0x00C2E8);
+        put_rom_long(image, players::partner_record_table, object_slot_address(first_partner));
+        put_rom_long(image, players::partner_record_table + 4,
+                     object_slot_address(first_partner + 1));
         return image;
     }();
     return rom.data();

@@ -32,7 +32,8 @@ struct PlantedBoard {
 // tables of the velocity, direction and palette services leading into the ROM, so that a path
 // that moves by a heading or a velocity or sets colours goes on past them; every spawn record
 // of one type, whose pool is runner group 4; the first tile blocks; a number roll, the panel steps'
-// tile lists and the gun's animation step.
+// tile lists and the gun's animation step; a pair of the colour animator's script, player state 0
+// and player 1's partners.
 const uint8_t* planted_rom(const uint8_t* seeded);
 
 std::span<const DirectRoutine> direct_routines();
