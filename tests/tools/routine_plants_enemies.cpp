@@ -14,6 +14,7 @@
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"
 #include "game/types/t032e7c/composite_local.h"
+#include "game/types/t0207ea/t0207ea.h"
 #include "game/types/t048bf0/t048bf0.h"
 #include "game/types/t05e384/t05e384.h"
 #include "tests/tools/routine_plants.h"
@@ -48,21 +49,38 @@ void free_pool() {
         ram_write16(object_groups[4].first + object_slot_size * n, 0);
 }
 
-// The planted ROM with the ROM tables of the boards below: the sweeping turret's player tests
-// (0x05FD84) leading to its three tests and its aim points (0x05FD90) to the players' slots,
-// and the rising carrier's spawn list (0x064CF4) of record offsets in the planted records.
+// The long at `address` of the ROM image, as the program reads it (high byte first).
 void put_long(std::vector<uint8_t>& rom, uint32_t address, uint32_t value) {
     for (int k = 0; k < 4; ++k) rom[address + k] = uint8_t(value >> (24 - 8 * k));
 }
+
+// The ROM tables the boards below read: the sweeping turret's player tests (longs by player)
+// and its first test, the next two 0x14 bytes apart; its aim points (longs by player); the
+// pieces' palette groups (words by index); the rising carrier's spawn list (record words).
+constexpr uint32_t turret_player_tests = 0x05FD84, turret_first_test = 0x05FD9C;
+constexpr uint32_t turret_player_aims = 0x05FD90;
+constexpr uint32_t piece_palette_words = 0x0550DE;
+constexpr uint32_t carrier_spawn_list = 0x064CF4, carrier_spawn_list_bytes = 14;
+
+// The planted ROM with those tables set: the player tests lead to the turret's three tests,
+// its aim points to the players' slots, and the turrets' facing of every aim angle is 8; every
+// piece's palette group is group 0 and the footprint of type 0 (its word at the type table's
+// +0x0C) one cell; the carrier's list holds the planted record at offset 0x10.
 const uint8_t* enemies_rom() {
     static const std::vector<uint8_t> rom = [] {
         const uint8_t* planted = planted_rom(routine_run_rom());
         std::vector<uint8_t> image(planted, planted + program_rom_size);
         for (uint32_t p = 0; p < 3; ++p) {
-            put_long(image, 0x05FD84 + 4 * p, 0x05FD9C + 0x14 * p);
-            put_long(image, 0x05FD90 + 4 * p, players::slot_address(p));
+            put_long(image, turret_player_tests + 4 * p, turret_first_test + 0x14 * p);
+            put_long(image, turret_player_aims + 4 * p, players::slot_address(p));
         }
-        for (uint32_t i = 0; i < 14; i += 2) image[0x064CF4 + i] = 0, image[0x064CF5 + i] = 0x10;
+        for (uint32_t i = 0; i < 32; ++i) image[aim::facing_from_angle_table + i] = 8;
+        for (uint32_t i = 0; i < 0x80; ++i) image[piece_palette_words + i] = 0;
+        image[services::object_type_table + 0x0C] = 0;
+        image[services::object_type_table + 0x0D] = 0;
+        for (uint32_t i = 4; i < 10; ++i) image[services::footprint_table + i] = 0;
+        for (uint32_t i = 0; i < carrier_spawn_list_bytes; i += 2)
+            image[carrier_spawn_list + i] = 0, image[carrier_spawn_list + i + 1] = 0x10;
         return image;
     }();
     return rom.data();
@@ -179,8 +197,12 @@ void arm_signalled(M68kRegs& r, uint16_t px, uint16_t py) {
     player_1_at(px, py);
 }
 
-// 0x054D16's pieces: the piece of index `index`.
-void piece(M68kRegs& r, uint8_t index) { slot8(r, 0x20, index); }
+// 0x054D16's pieces: the piece of index `index`, in the first palette bank.
+void piece(M68kRegs& r, uint8_t index) {
+    board_state.program_rom = enemies_rom();
+    ram_write16(palette_bank, 0);
+    slot8(r, 0x20, index);
+}
 
 // 0x060EE4 (the aiming enemy's sweep to the end of its arc) at facing `facing`, turning down
 // or not.
@@ -190,14 +212,15 @@ void sweep_to_end(M68kRegs& r, uint8_t facing, bool down) {
 }
 
 // 0x05FCD0 (the sweeping turret's look-out) from player 1, alone on the field at (px, py),
-// the turret at (0x800, 0x800).
-void look_out(M68kRegs& r, uint16_t px, uint16_t py) {
+// or with no player on the field; the turret at (0x800, 0x800).
+void look_out(M68kRegs& r, uint16_t px, uint16_t py, bool on_field) {
     board_state.program_rom = enemies_rom();
     slot8(r, 0x3E, 0);
     slot8(r, 0x3F, 0);
     slot16(r, slot::x, 0x800);
     slot16(r, slot::y, 0x800);
     player_1_at(px, py);
+    if (!on_field) ram_write8(players::active_players_mask, 0);
 }
 
 // 0x06587A (the timed-event target watching) past the event's releases, touched by a class-2
@@ -257,17 +280,20 @@ constexpr PlantedBoard planted[] = {
     {"05515E", "destroyed, a low index",
      [](M68kRegs& r) {
          piece(r, 6);
-         slot16(r, slot::hit_cooldown, 0), slot16(r, slot::aux_word, 0), slot8(r, slot::hit_points, 1);
+         slot16(r, slot::hit_cooldown, 0), slot16(r, slot::aux_word, 0);
+         slot8(r, slot::hit_points, 1);
          uint32_t p = other_slot(r, 200);
          slot32(r, slot::hit_partner, p);
          ram_write8(p + slot::hit_class, 1), ram_write8(p + slot::hit_points, 5);
      }},
     {"0551BA", "countdown out, a low index",
-     [](M68kRegs& r) { piece(r, 6), slot16(r, 0x4C, 0); }},
+     [](M68kRegs& r) { piece(r, 6), slot16(r, 0x4C, 0), slot16(r, slot::handler_id, 0); }},
     {"060EE4", "turning up from 14: the wrap", [](M68kRegs& r) { sweep_to_end(r, 14, false); }},
     {"060EE4", "at the lower end", [](M68kRegs& r) { sweep_to_end(r, 4, true); }},
-    {"05FCD0", "player below: an attack", [](M68kRegs& r) { look_out(r, 0x800, 0x900); }},
-    {"05FCD0", "player above: the sweep goes on", [](M68kRegs& r) { look_out(r, 0x800, 0x700); }},
+    {"05FCD0", "a player in sight: an attack",
+     [](M68kRegs& r) { look_out(r, 0x800, 0x900, true); }},
+    {"05FCD0", "no player: the sweep goes on",
+     [](M68kRegs& r) { look_out(r, 0x800, 0x900, false); }},
     {"06587A", "a counted hit, the trigger raised", [](M68kRegs& r) { event_touch(r, 1); }},
     {"06587A", "a counted hit, the trigger set", [](M68kRegs& r) { event_touch(r, 0); }},
     {"064DB4", "the list's entry", [](M68kRegs& r) { carrier_release(r, 0); }},
