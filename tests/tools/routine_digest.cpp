@@ -193,12 +193,22 @@ std::string address_key(uint32_t address) {
     return head;
 }
 
+// The planted boards of both tables.
+const std::vector<PlantedBoard>& every_planted_board() {
+    static const std::vector<PlantedBoard> boards = [] {
+        std::vector<PlantedBoard> all(planted_boards().begin(), planted_boards().end());
+        all.insert(all.end(), enemy_planted_boards().begin(), enemy_planted_boards().end());
+        return all;
+    }();
+    return boards;
+}
+
 // Null when every planted board names a registered routine or one called directly.
 const char* planted_boards_check() {
     std::set<std::string> keys;
     for (size_t i = 0; i < routine_count(); ++i) keys.insert(address_key(routine_at(i).address));
     for (const DirectRoutine& d : direct_routines()) keys.insert(d.name);
-    for (const PlantedBoard& p : planted_boards())
+    for (const PlantedBoard& p : every_planted_board())
         if (!keys.count(p.routine))
             return "a planted board names a routine that is neither registered nor called "
                    "directly";
@@ -212,8 +222,8 @@ bool show_planted = false;
 // for a routine called directly), added to `t` after its seeded runs.
 void run_planted(const std::string& key, size_t index, const DirectRoutine* direct, Tally& t,
                  Counts& counts) {
-    for (size_t k = 0; k < planted_boards().size(); ++k) {
-        const PlantedBoard& p = planted_boards()[k];
+    for (size_t k = 0; k < every_planted_board().size(); ++k) {
+        const PlantedBoard& p = every_planted_board()[k];
         if (key != p.routine) continue;
         // The board's seed from its routine and path, so that a board added to the table
         // leaves the others' lines as they were.

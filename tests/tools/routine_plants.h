@@ -38,3 +38,5 @@ const uint8_t* planted_rom(const uint8_t* seeded);
 
 std::span<const DirectRoutine> direct_routines();
 std::span<const PlantedBoard> planted_boards();
+// The enemies' planted boards (routine_plants_enemies.cpp), run after those of planted_boards().
+std::span<const PlantedBoard> enemy_planted_boards();
