@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Runs a bounded fuzzing pass of five file readers (tests/fuzz/run.sh), then builds the project
-# twice (warnings as errors; then with AddressSanitizer and UndefinedBehaviorSanitizer) and runs
-# every test in both builds; the benchmarks' smoke runs run in the first build only. Each phase
-# prints how long it took; each build ends with a count of its test cases and the name of every
-# case that failed.
+# Runs a bounded fuzzing pass of five file readers (tests/fuzz/run.sh) beside the first of two
+# builds of the project (warnings as errors; then with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test in both builds; the benchmarks' smoke runs run
+# in the first build only. Each phase prints how long it took; each build ends with a count of
+# its test cases and the name of every case that failed.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -24,7 +24,7 @@ configure_and_build() {
   phase "$label build"
   local ok=0
   { cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null &&
-    cmake --build "$dir" -j "$jobs"; } || ok=$?
+    ${build_nice:-} cmake --build "$dir" -j "$jobs"; } || ok=$?
   phase_end "$label build"
   return "$ok"
 }
@@ -48,16 +48,32 @@ record() {
 }
 
 # A bounded fuzzing run of the archive reader, the DEFLATE decoder and the settings, replay and
-# state file readers.
-phase "fuzz pass"
-bash "$top/tests/fuzz/run.sh" 60
-phase_end "fuzz pass"
+# state file readers. It runs beside the release build, which yields to it (nice): the fuzz
+# targets run one at a time, so they left a core idle for their whole minute. Its output
+# follows the release build's; a failed fuzz pass ends the run there.
+mkdir -p "$top/build"
+fuzz_log="$top/build/fuzz_run.log"
+fuzz_start=$SECONDS
+{ echo "vorlane tests: fuzz pass"; bash "$top/tests/fuzz/run.sh" 60
+  echo "vorlane tests: fuzz pass (beside the release build) took $((SECONDS - fuzz_start)) s"
+} >"$fuzz_log" 2>&1 &
+fuzz_pass=$!
 
 # Line tables are all the debug information a failing test's trace needs (-g1): full debug
 # information would make the two builds take a third longer. The sanitizer build optimises
 # lightly (-O1): the suite runs faster so, and its traces stay readable.
-configure_and_build release "$top/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVORLANE_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+release_built=0
+build_nice="nice -n 19" configure_and_build release "$top/build/test" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_WERROR=ON \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" || release_built=$?
+ok=0
+wait "$fuzz_pass" || ok=$?
+cat "$fuzz_log"
+if [ "$ok" -ne 0 ]; then
+  echo "vorlane: the fuzz pass failed" >&2
+  exit 1
+fi
+if [ "$release_built" -ne 0 ]; then exit "$release_built"; fi
 # The release tests run beside the sanitizer build: their longest case is a window run paced
 # at the board's rate, which leaves a core mostly idle for two minutes. Their output follows
 # the sanitizer build's.
