@@ -13,9 +13,11 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sched.h>
 #include <sys/mount.h>
@@ -283,10 +285,24 @@ void put_a_file_there(uint32_t frame) {
     if (frame == 1 && !appearing_path.empty()) write_text(appearing_path, appearing_text);
 }
 
+// Whether the root folder is a mount point. Under a chroot into a folder that is none, a mount
+// namespace of the process's own would name the program's file by its path outside the chroot,
+// a path the program cannot reach.
+bool root_is_a_mount_point() {
+    std::ifstream mounts("/proc/self/mountinfo");
+    std::string id, parent, device, root, point;
+    std::string line;
+    while (std::getline(mounts, line)) {
+        std::istringstream fields(line);
+        if (fields >> id >> parent >> device >> root >> point && point == "/") return true;
+    }
+    return false;
+}
+
 // Makes `folder` also seen at `at` (an empty folder): a bind mount in a mount namespace of the
 // test process's own where one can be made, else a symbolic link. True for the bind mount.
 bool another_name_of(const std::string& folder, const std::string& at) {
-    static bool own_namespace = unshare(CLONE_NEWNS) == 0 &&
+    static bool own_namespace = root_is_a_mount_point() && unshare(CLONE_NEWNS) == 0 &&
                                 mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
     std::error_code ec;
     fs::create_directory(at, ec);
