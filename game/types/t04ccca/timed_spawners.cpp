@@ -55,12 +55,14 @@ template <const Ring& g> void ring_offsets(M68kRegs& r, int16_t& dx, int16_t& dy
 constexpr Ring ring_a = {3, 0x88, true};
 constexpr Ring ring_b = {7, 0x98, false};
 
-// The pincer's two steps: a child at y + 160 or y - 160 and x + (random & 0x1F) - 16.
+// The pincer's two steps: a child at y + 160 or y - 160 and x + (random & 0x1F) - 16; each
+// ends in its own rts.
 void spawn_at_edge(M68kRegs& r, Imm16 dy) {
     int16_t dx = int16_t((random(r) & 0x1F) - 16);
     charge(8 + 8); // andi.w #$1F,d0; subi.w #16,d0
     charge(4 + 8 + 8); // move.w d0,d2; move.w #dy,d3; move.w #$2DF0,d0
     if (spawn_offset_loaded(r, 0x2DF0, dx, int16_t(dy.value)) != 0) count_event(r.a[0]);
+    cycle_charge_return();
 }
 
 struct Band {
@@ -182,7 +184,9 @@ void band_spawner_b(M68kRegs& r) { band_spawner<band_b>(r); }
 // follows the band of camera_y, with flags bits 5 and 6 set
 void band_spawner_c(M68kRegs& r) { band_spawner<band_c>(r); }
 
+// 0x05080C: the pincer's lower step: a child 160 below the slot, counted on byte +0x11
 void spawn_below_view(M68kRegs& r) { spawn_at_edge(r, 160); }
+// 0x050836: the pincer's upper step: a child 160 above the slot, counted on byte +0x11
 void spawn_above_view(M68kRegs& r) { spawn_at_edge(r, -160); }
 
 // 0x05076C: pincer: every 16th run children at the view's lower and upper edges on the
@@ -201,7 +205,8 @@ void pincer_spawner(M68kRegs& r) {
     uint32_t pattern = data32(0x0507AE + (uint16_t(uint16_t(cy - 992) >> 3) & 0x1FFC));
     // subi.w #992,d0; lsr.w #3,d0; andi.w #$1FFC,d0; lea $0507AE,a1; movea.l 0(a1,d0.w),a1
     charge(8 + 12 + 8 + 12 + 18);
-    // jmp (a1): the pattern's own rts ends the routine.
+    // jmp (a1): the pattern's own rts ends the routine. The steps at 0x05080C and 0x050836 are
+    // patterns themselves, each ending in its rts; 0x050802 calls both and has its own rts.
     rt::charge_jmp_ind(); // jmp (a1)
     // An address that is none of the three patterns runs nothing: the port's own guard
     // `pattern`.
@@ -209,18 +214,15 @@ void pincer_spawner(M68kRegs& r) {
     case 0x050802:
         charge_bsr_w();
         spawn_below_view(r);
-        // Both steps run: a slot the first step freed by its count still spawns from its place.
+        // Both steps run, as demo playback needs: a slot the first step freed by its count
+        // still spawns from its place, and where the slot is one of the child's pool the
+        // second child may land in the very slot the first step freed, whose byte +0x11 (the
+        // child's by then) the second step counts down.
         charge_bsr_w();
         spawn_above_view(r);
-        break;
-    case 0x05080C:
-        charge_bsr_w();
-        spawn_below_view(r);
-        break;
-    case 0x050836:
-        charge_bsr_w();
-        spawn_above_view(r);
-        break;
+        return cycle_charge_return();
+    case 0x05080C: return spawn_below_view(r);
+    case 0x050836: return spawn_above_view(r);
     default: break;
     }
     cycle_charge_return();
