@@ -205,6 +205,30 @@ constexpr uint32_t both = 18 + 18 + 16;
 
 static_assert(first_slot == 1180 && second_slot == 1214 && no_slot == 616);
 
+// One acting run of the pincer, called as its state routine at camera_y 992 on `pattern`, with
+// the count byte +0x11 at `count` and every slot of the pool taken when `full`; `check` looks at
+// the board after it, with the run's cycles.
+template <class Check> void run_pincer(uint32_t pattern, uint8_t count, bool full, Check check) {
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk pincer = m68k_registry_lookup(0x05076C);
+    ASSERT_NE(pincer, nullptr);
+    SyntheticRom rom = states_rom();
+    rom.put32(0x0507AE, pattern);
+    RoutineHarness h(rom);
+    place_controller(rom, h.ram, 0x05076C);
+    if (full) {
+        for (uint32_t k = 0; k < pool_count; ++k) place(h.ram, pool_slot(k), 0x0004);
+    }
+    h.ram.w16(camera::camera_y, 992);
+    h.ram.w16(camera::view_centre_y, 0x0400);
+    h.ram.w8(own + slot::hit_points, count);
+    M68kRegs r{};
+    r.a[0] = own;
+    h.mark();
+    pincer(r);
+    check(h, h.cycles());
+}
+
 // Each pattern with a free pool and with a full one: the board's time of the whole run.
 TEST_F(ControllerSpawnerTest, ThePincerTakesTheBoardsTimeOnEachPattern) {
     const struct {
@@ -220,28 +244,13 @@ TEST_F(ControllerSpawnerTest, ThePincerTakesTheBoardsTimeOnEachPattern) {
         {0x05080C, true, 0, to_jump + no_slot},                          // 780
         {0x050836, true, 0, to_jump + no_slot},                          // 780
     };
-    ASSERT_EQ(m68k_registry_build(), nullptr);
-    const M68kThunk pincer = m68k_registry_lookup(0x05076C);
-    ASSERT_NE(pincer, nullptr);
     for (const auto& c : cases) {
-        SyntheticRom rom = states_rom();
-        rom.put32(0x0507AE, c.pattern);
-        RoutineHarness h(rom);
-        place_controller(rom, h.ram, 0x05076C);
-        if (c.full) {
-            for (uint32_t k = 0; k < pool_count; ++k) place(h.ram, pool_slot(k), 0x0004);
-        }
-        h.ram.w16(camera::camera_y, 992);
-        h.ram.w16(camera::view_centre_y, 0x0400);
-        h.ram.w8(own + slot::hit_points, 5);
-        M68kRegs r{};
-        r.a[0] = own;
-        h.mark();
-        pincer(r);
-        std::string what = std::to_string(c.pattern) + (c.full ? " full" : " free");
-        EXPECT_EQ(h.cycles(), c.cycles) << what;
-        EXPECT_EQ(children(pool_count, 0x2DF0), c.made) << what;
-        EXPECT_EQ(h.ram.r8(own + slot::hit_points), 5 - c.made) << what;
+        run_pincer(c.pattern, 5, c.full, [&](RoutineHarness& h, uint64_t cycles) {
+            std::string what = std::to_string(c.pattern) + (c.full ? " full" : " free");
+            EXPECT_EQ(cycles, c.cycles) << what;
+            EXPECT_EQ(children(pool_count, 0x2DF0), c.made) << what;
+            EXPECT_EQ(h.ram.r8(own + slot::hit_points), 5 - c.made) << what;
+        });
     }
 }
 
@@ -261,26 +270,14 @@ TEST_F(ControllerSpawnerTest, ASlotItsFirstEdgeFreedStillSpawnsAtTheSecond) {
                  {0x050802, 5, 3, 2, false, to_jump + both + first_slot + second_slot},
                  {0x05080C, 0, 0xFF, 1, true, to_jump + first_freeing},
                  {0x050802, 0, 0xFE, 2, true, to_jump + both + first_freeing + second_slot}};
-    ASSERT_EQ(m68k_registry_build(), nullptr);
-    const M68kThunk pincer = m68k_registry_lookup(0x05076C);
-    ASSERT_NE(pincer, nullptr);
     for (const auto& c : cases) {
-        SyntheticRom rom = states_rom();
-        rom.put32(0x0507AE, c.pattern);
-        RoutineHarness h(rom);
-        place_controller(rom, h.ram, 0x05076C);
-        h.ram.w16(camera::camera_y, 992);
-        h.ram.w16(camera::view_centre_y, 0x0400);
-        h.ram.w8(own + slot::hit_points, c.count);
-        M68kRegs r{};
-        r.a[0] = own;
-        h.mark();
-        pincer(r);
-        std::string what = std::to_string(c.pattern) + "/" + std::to_string(c.count);
-        EXPECT_EQ(h.cycles(), c.cycles) << what;
-        EXPECT_EQ(children(pool_count, 0x2DF0), c.made) << what;
-        EXPECT_EQ(h.ram.r8(own + slot::hit_points), c.count_after) << what;
-        EXPECT_EQ(h.ram.r16(own + slot::handler_id) == 0, c.freed) << what;
+        run_pincer(c.pattern, c.count, false, [&](RoutineHarness& h, uint64_t cycles) {
+            std::string what = std::to_string(c.pattern) + "/" + std::to_string(c.count);
+            EXPECT_EQ(cycles, c.cycles) << what;
+            EXPECT_EQ(children(pool_count, 0x2DF0), c.made) << what;
+            EXPECT_EQ(h.ram.r8(own + slot::hit_points), c.count_after) << what;
+            EXPECT_EQ(h.ram.r16(own + slot::handler_id) == 0, c.freed) << what;
+        });
     }
 }
 
