@@ -2,6 +2,7 @@
 // set-up that stamps the footprint and clears the event words, the target steps with their
 // colour flash, the break-up into six children and the finish that reports to the stage.
 #include "game/routine.h"
+#include "game/objects/port_guards.h"
 #include "game/types/t062eb0/pieces_local.h"
 
 using namespace rt;
@@ -173,6 +174,19 @@ void run(uint32_t a0, uint32_t table, const M68kCallSet& set) {
     done();
 }
 
+// subq.w #1,$36(a0) (16); bpl.s: true when the decremented hit flash countdown is negative.
+// At its lowest value (0x8000) the countdown stays there, where the subtraction would wrap it
+// to 32,767 and turn hits away for the next 32,768 calls (about nine minutes).
+bool flash_countdown_below_zero(uint32_t a0) {
+    const bool lowest = port_guards::port_read16(a0, hit_flash_countdown) == 0x8000;
+    uint16_t v = object_read16(a0, hit_flash_countdown);
+    // Held at its lowest value: the port's own guard `lowest`, charging nothing.
+    if (!lowest) v = uint16_t(v - 1);
+    object_write16(a0, hit_flash_countdown, v);
+    rt::charge(16); // subq.w #1,$36(a0)
+    return !bpl_s(int16_t(v) >= 0);
+}
+
 } // namespace
 
 namespace background_pieces {
@@ -200,7 +214,7 @@ void background_piece_finish(M68kRegs& r) {
 
 template <Rule R> uint32_t counted_hitter(M68kRegs& r, const Flash* flash) {
     uint32_t a0 = r.a[0];
-    if (!count_below_zero(a0, hit_flash_countdown)) {
+    if (!flash_countdown_below_zero(a0)) {
         if (flash) register_steps::copy_colours(r, flash->normal, flash->destination);
         return 0;
     }

@@ -2,6 +2,7 @@
 // places once the camera leaves y 256), 0x065EA8 (a target that breaks up in two steps),
 // 0x065FCE (a target of 12 hit points whose destruction the stage script waits for) and
 // 0x0660A6 (steps its sprite code every call).
+#include "game/objects/port_guards.h"
 #include "game/types/t062eb0/pieces_local.h"
 
 using namespace rt;
@@ -64,7 +65,10 @@ void wait_camera_065E04(M68kRegs& r) {
     charge(8); // cmpi.w #256,d0 (after the move of camera_y); beq.s
     if (beq_s(camera_y_word() == 256)) return done();
     uint32_t o = get32(a0, linked_object);
-    if (holds_record_type(o, handover_record.value)) put16(o, slot::state, 8);
+    // The placed object's slot may hold another object by now, whose state is left alone: the
+    // port's own guard `port_guards::port_holds_record_type(o, handover_record.value)`,
+    // charging nothing.
+    if (port_guards::port_holds_record_type(o, handover_record.value)) put16(o, slot::state, 8);
     free_slot(a0);
     done();
 }

@@ -58,15 +58,11 @@ void object_067452_update(uint32_t a0) {
     int16_t d = int16_t(object_read16(r.a[1], slot::y) - object_read16(a0, slot::y));
     int16_t offset = int16_t((d >> 4) & 0xFFFE);
     charge(12 + 12 + 14 + 8); // move.w $C(a1),d0; sub.w $C(a0),d0; asr.w #4,d0; andi.w #$FFFE,d0
-    if (!bpl_s(offset >= 0)) {
-        offset = 0;
-        charge(4); // moveq #0,d0
-    }
-    charge(8); // cmpi.w #last_distance_offset,d0
-    if (!bls_s(offset <= last_distance_offset)) {
-        offset = last_distance_offset;
-        charge(4); // moveq #last_distance_offset,d0
-    }
+    // A leader above it or 1,024 pixels or more below would index outside the 32 words: the
+    // offset is held to the first or the last of them, the port's own guard `offset < 0` and
+    // `offset > last_distance_offset`, charging nothing.
+    if (offset < 0) offset = 0;
+    if (offset > last_distance_offset) offset = last_distance_offset;
     object_write16(a0, slot::sprite_code, data16(distance_codes + uint32_t(offset)));
     charge(12 + 14 + 12); // lea distance_codes,a2; move.w (a2,d0.w),d0; move.w d0,$26(a0)
     key_max(r, a0);

@@ -78,8 +78,10 @@ void release(M68kRegs& r) {
     charge(16); // cmpi.w #1,$36(a0); bne.s
     if (!bne_s(n != 1)) {
         uint16_t index = ram_word(flow::spawn_list_index);
-        charge(8); // cmpi.w #spawn_list_length,d1; bcc.s
-        if (bcc_s(index >= spawn_list_end - spawn_list)) return done();
+        // An index past the list's seven words would read the sprite list (or, from 0x8000,
+        // the ROM below the list) as record offsets: it spawns nothing and stays, the port's
+        // own guard `index >= spawn_list_end - spawn_list`, charging nothing.
+        if (index >= spawn_list_end - spawn_list) return done();
         r.d[0] = set_low_word(r.d[0], table_word(spawn_list, index));
         ok = spawn_record_in_d0(r);
         if (ok) {

@@ -104,6 +104,38 @@ TEST(CountdownPiece, HandsOverOnceTheCameraLeavesY256) {
     }
 }
 
+// The wait as the state routine: move.w camera_y,d0 16; cmpi.w #256,d0 8; then beq.s taken
+// 10 and rts 16 = 50 while the camera is at y 256, else beq.s not taken 8;
+// movea.l $30(a0),a1 16; move.w #8,$20(a1) 16; clr.w (a0) 12; rts 16 = 92. A slot that holds
+// another object by then is left alone, and its move.w #8,$20(a1) is not run: 76.
+TEST(CountdownPiece, TheWaitTakesTheBoardsTime) {
+    const struct {
+        uint16_t camera_y;
+        bool reused;
+        uint32_t cycles;
+    } cases[] = {{256, false, 16 + 8 + 10 + 16},
+                 {257, false, 16 + 8 + 8 + 16 + 16 + 12 + 16},
+                 {257, true, 16 + 8 + 8 + 16 + 12 + 16}};
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk wait = m68k_registry_lookup(0x065E80);
+    ASSERT_NE(wait, nullptr);
+    for (const auto& c : cases) {
+        Piece p(object_065E04_update, 12);
+        uint32_t h = child_slot(12);
+        put_object(h, 0);
+        p.t.h.ram.w16(h, c.reused ? 0x7C : child_type);
+        p.t.h.ram.w32(object + 0x30, h);
+        put_camera(0, c.camera_y);
+        M68kRegs r{};
+        r.a[0] = object;
+        p.t.h.mark();
+        wait(r);
+        std::string what = std::to_string(c.camera_y) + (c.reused ? " reused" : "");
+        EXPECT_EQ(p.t.h.cycles(), c.cycles) << what;
+        EXPECT_EQ(p.t.h.ram.r16(h + slot::state), c.camera_y == 256 || c.reused ? 0 : 8) << what;
+    }
+}
+
 // 0x065EA8: the release places 0x29B0 at (4352, 832); destroyed it erases block 0x104, frees
 // its child and places 0x2980 there; its break-up steps come on calls 1, 6 and 11.
 TEST(TwoStepPiece, DestroyedThenBreaksUpInTwoSteps) {

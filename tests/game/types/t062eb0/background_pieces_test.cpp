@@ -154,23 +154,32 @@ TEST(BackgroundPiece, FlashThenFourCallsOfNormalColours) {
     EXPECT_EQ(colour_at(0x380780), hit_colour);
 }
 
-// The countdown has no lower bound: from 0x8000 (32,768 calls after it went negative) it wraps
-// to 0x7FFF, and the piece then shows its normal colours and ignores a hit.
-TEST(BackgroundPiece, FlashCountdownWrapsAndHitsAreIgnoredAgain) {
-    Piece p(object_065AD2_update, 8, 20);
-    p.t.h.ram.w16(object + 0x36, 0x8001);
-    link_hitter(object, 1);
-    p.update(); // 0x8000: still negative, the hit counts
-    EXPECT_EQ(p.t.h.ram.r8(object + slot::hit_points), 19);
-    EXPECT_EQ(p.t.h.ram.r16(object + 0x36), 4);
-    p.t.h.ram.w16(object + 0x36, 0x8000);
-    p.update(); // 0x7FFF
-    EXPECT_EQ(p.t.h.ram.r16(object + 0x36), 0x7FFF);
-    EXPECT_EQ(p.t.h.ram.r8(object + slot::hit_points), 19);
-    EXPECT_EQ(colour_at(0x380780), normal_colour);
-    p.update();
-    EXPECT_EQ(p.t.h.ram.r16(object + 0x36), 0x7FFE);
-    EXPECT_EQ(p.t.h.ram.r8(object + slot::hit_points), 19);
+// The countdown falls while no counted hit comes and stays at its lowest value, 0x8000
+// (32,768 calls after it went negative), so that a hit still counts there instead of being
+// ignored for the next 32,768 calls. Controls: from 0x8001 it reaches 0x8000 and the hit
+// counts; from 1 it reaches 0 and the hit is ignored with the normal colours shown.
+TEST(BackgroundPiece, FlashCountdownStaysAtItsLowestValue) {
+    const struct {
+        uint16_t countdown;
+        bool hitter;
+        uint16_t countdown_after;
+        uint8_t hit_points_after;
+        uint32_t colour;
+    } cases[] = {{0x8001, true, 4, 19, hit_colour},
+                 {0x8000, true, 4, 19, hit_colour},
+                 {0x8000, false, 0x8000, 20, 0},
+                 {0x0001, true, 0, 20, normal_colour}};
+    for (const auto& c : cases) {
+        Piece p(object_065AD2_update, 8, 20);
+        bus_write32(0x380780, 0);
+        p.t.h.ram.w16(object + 0x36, c.countdown);
+        if (c.hitter) link_hitter(object, 1);
+        p.update();
+        std::string what = std::to_string(c.countdown) + (c.hitter ? " hit" : "");
+        EXPECT_EQ(p.t.h.ram.r16(object + 0x36), c.countdown_after) << what;
+        EXPECT_EQ(p.t.h.ram.r8(object + slot::hit_points), c.hit_points_after) << what;
+        EXPECT_EQ(colour_at(0x380780), c.colour) << what;
+    }
 }
 
 // Destroyed, 0x065AD2 releases 0x2730 and 0x29A0, frees its children, shows sprite 0 and its

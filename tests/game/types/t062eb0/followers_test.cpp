@@ -47,7 +47,11 @@ TEST(VelocityFollower, ReplaysTheLongItsLeaderNamesAndStepsItsFrame) {
 }
 
 // One word per 32 pixels of distance; a leader above or 1,024 or more below takes the first
-// or the last word of the 32.
+// or the last word of the 32, in the same time: move.w view_centre_x,8(a0) 24;
+// movea.l $4C(a0),a1 16; move.w $C(a1),d0 12; sub.w $C(a0),d0 12; asr.w #4,d0 14;
+// andi.w #$FFFE,d0 8; lea distance_codes,a2 12; move.w (a2,d0.w),d0 14; move.w d0,$26(a0) 12;
+// jsr set_draw_key_max 20; move.w $14(a0),d7 12; andi.w #$6000,d7 8; ori.w #$0FFF,d7 8;
+// move.w d7,$12(a0) 12; rts 16; rts 16 = 216.
 TEST(DistanceFollower, ChoosesItsFrameByTheDistanceToItsLeader) {
     struct Case {
         int16_t distance;
@@ -64,7 +68,11 @@ TEST(DistanceFollower, ChoosesItsFrameByTheDistanceToItsLeader) {
         t.h.ram.w16(leader, child_type);
         t.h.ram.w16(leader + slot::y, uint16_t(3000 + c.distance));
         t.h.ram.w32(object + 0x4C, leader);
+        t.h.mark();
         object_067452_update(object);
+        EXPECT_EQ(t.h.cycles(),
+                  24u + 16 + 12 + 12 + 14 + 8 + 12 + 14 + 12 + 20 + 12 + 8 + 8 + 12 + 16 + 16)
+            << c.distance;
         EXPECT_EQ(word(object + slot::sprite_code), 0x0C00 + c.word_index) << c.distance;
         EXPECT_EQ(word(object + slot::x), 300);
         EXPECT_EQ(word(object + slot::draw_key), 0x0FFF);
