@@ -80,7 +80,11 @@ uint32_t piece(uint32_t a0, int k) {
     if (beq_s(o == 0)) return 0;
     uint32_t p = (a0 + sign_extend16(o)) & 0xFFFFFF;
     charge(8); // adda.l a0,a1
-    return holds_record_type(p, pieces[k].record.value) ? p : 0;
+    uint16_t record = pieces[k].record.value;
+    // The board's program writes through the stored offset whatever the slot holds by then; a
+    // slot taken again by another type is not written through. The look at its type charges
+    // nothing (the port's own guard `port_guards::port_holds_record_type(p, record)`).
+    return port_guards::port_holds_record_type(p, record) ? p : 0;
 }
 
 void object_05F26A_place_piece(uint32_t a0, uint32_t p, uint32_t q) {

@@ -385,4 +385,35 @@ TEST_F(SixPieceTargetTest, TheEndLeavesAPieceSlotThatNowHoldsAnotherObject) {
     for (int k : {1, 4, 5, 6}) EXPECT_EQ(h.ram.r16(piece(h.ram, k)), 0) << k;
 }
 
+// A piece slot freed and taken again by another type is not written through: not the flash of
+// piece 1, not the signal of piece 2, not the free of the end; the slot still holding its
+// piece's type gets each.
+TEST_F(SixPieceTargetTest, APieceSlotTakenAgainByAnotherTypeIsNotWrittenThrough) {
+    for (int taken : {0, 1, 2, 3}) {
+        SCOPED_TRACE(taken);
+        SyntheticRom rom = target_rom();
+        RoutineHarness h(rom);
+        set_up(h.ram, 2);
+        for (int k = 1; k <= 6; ++k) {
+            h.ram.w8(piece(h.ram, k) + slot::sprite_attr, 0x11);
+            h.ram.w8(piece(h.ram, k) + 0x37, 0x22);
+        }
+        if (taken != 0) h.ram.w16(piece(h.ram, taken), 0x0099);
+        h.ram.w8(own + 0x34, 0);
+        hit(h.ram, 1);
+        update();
+        uint32_t first = piece(h.ram, 1), second = piece(h.ram, 2);
+        EXPECT_EQ(h.ram.r8(first + slot::sprite_attr), taken == 1 ? 0x11 : 0x22);
+        EXPECT_EQ(h.ram.r8(first + 0x37), taken == 1 ? 0x22 : 0x11);
+        EXPECT_EQ(h.ram.r8(second + 0x36), taken == 2 ? 0 : 0x01);
+        h.ram.w16(own + 0x42, 1);
+        update();
+        update();
+        EXPECT_EQ(h.ram.r16(own), 0);
+        for (int k = 1; k <= 6; ++k) {
+            EXPECT_EQ(h.ram.r16(piece(h.ram, k)), k == taken ? 0x0099 : 0) << k;
+        }
+    }
+}
+
 } // namespace
