@@ -46,8 +46,11 @@ void object_024256_launch(M68kRegs& r) {
 // the middle of the flight; then bursts
 void object_024256_fly(M68kRegs& r) {
     uint32_t a0 = r.a[0];
+    // Laid out as the timed projectile's flight: a hit takes a bne.s to the end, the count of
+    // the flight time falls into it, and its bne.s while time is left jumps to the flight's
+    // draw key, laid out past the end.
     charge(12); // tst.w $18(a0)
-    bool ends = !beq_s(object_read16(a0, slot::hit_partner) == 0);
+    bool ends = bne_s(object_read16(a0, slot::hit_partner) != 0);
     if (!ends) {
         ends = count_to_zero8(a0, wait);
         if (!ends) {

@@ -64,9 +64,11 @@ void homing_step(M68kRegs& r, Variant v) {
     if (v == Variant::three) {
         ended = count_wrapped8(a0, life_count);
     } else {
+        // Laid out as the timed projectile's flight: a hit takes a bne.s to the end, the count
+        // of the life falls into it, and its bcc.s while life is left jumps past it.
         const Flags touched = rt::tst_w(object_read16(a0, slot::hit_partner));
         charge(12); // tst.w $18(a0)
-        ended = !beq_s(touched) || count_wrapped(a0, life);
+        ended = bne_s(touched) || count_wrapped(a0, life);
     }
     if (ended) {
         switch (v) {

@@ -8,6 +8,7 @@
 
 #include "game/routine.h"
 #include "game/core/core.h"
+#include "game/objects/port_guards.h"
 #include "game/types/t05e384/target_local.h"
 
 namespace t05e384_steps {
@@ -90,12 +91,12 @@ void take_hits(uint32_t a0) {
         spawner_hit_flash();
         return;
     }
-    // Destroyed: the attached child goes while its slot still holds it.
+    // Destroyed: the attached child goes. The board's program clears the handler word at the
+    // stored address whatever the slot holds by then; a slot taken again by another type is not
+    // freed. The look at its type charges nothing (the port's own guard
+    // `port_guards::port_holds_record_type(child, attached_record)`).
     uint32_t child = get32(a0, t.attached_child);
-    if (holds_record_type(child, attached_record)) {
-        free_slot(child);
-        put32(a0, t.attached_child, 0);
-    }
+    if (port_guards::port_holds_record_type(child, attached_record)) free_slot(child);
     put16(a0, slot::sprite_code, 0);
     store_word(spawner_destroyed_flag, 0xFFFF);
     set_state(a0, 0x0C);

@@ -1,6 +1,7 @@
 // Colour-script states that change whole palette groups or lists: the timed blink, the list
 // cycle, the seven-step blink of the spawn record's group, the trigger list and its restore,
 // and the reset of the progress words of the enemy 0x0523BE.
+#include "game/objects/port_guards.h"
 #include "game/types/t0512f8/t0512f8.h"
 #include "game/types/t05e384/colour_local.h"
 
@@ -75,8 +76,12 @@ void colour_script_apply_trigger_list(uint32_t a0) {
     uint16_t n = ram_read16(colour_script_trigger);
     charge(16); // move.w colour_script_trigger,d1
     if (beq_s(n == 0)) return cycle_charge_return();
-    // The list holds 18 words: a larger count applies those and no more.
-    if (n > trigger_word_count) n = trigger_word_count;
+    // The list holds 18 words: a larger count applies those and no more, where the board's
+    // program reads on past the list. The look at the count charges nothing (the object at 0
+    // reads the variable at its own address; the port's own guard
+    // `port_guards::port_read16(0, colour_script_trigger) > trigger_word_count`).
+    if (port_guards::port_read16(0, colour_script_trigger) > trigger_word_count)
+        n = trigger_word_count;
     charge(12 + 4); // lea list,a1; subq.w #1,d1
     uint32_t d1 = n - 1;
     uint32_t k = 0;

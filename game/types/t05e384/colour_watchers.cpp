@@ -1,5 +1,6 @@
 // Colour-script states that watch the progress words of the enemy 0x0523BE: the order watcher at
 // the view centre and the row watcher that answers each completed row with a row of spawns.
+#include "game/objects/port_guards.h"
 #include "game/types/t0512f8/t0512f8.h"
 #include "game/types/t05e384/colour_local.h"
 
@@ -43,9 +44,12 @@ void spawn_row(uint32_t a0) {
     }
     add16(a0, script_phase, 0x10);
     uint16_t i = get16(a0, script_count);
+    bool past_table = port_guards::port_read16(a0, script_count) >= row_routine_bytes;
     add16(a0, script_count, 4);
-    // The table holds four completions: a later one calls nothing.
-    if (i >= row_routine_bytes) return cycle_charge_return();
+    // The table holds four completions: a later one calls nothing, where the board's program
+    // reads on past the table. The look at the count, before its add, charges nothing (the
+    // port's own guard `past_table`).
+    if (past_table) return cycle_charge_return();
     dispatch_offset(a0, row_routines, i, row_routine_set);
     cycle_charge_return();
 }

@@ -37,7 +37,6 @@ using field_steps::free_slot;
 using field_steps::get16;
 using field_steps::get32;
 using field_steps::get8;
-using field_steps::holds_record_type;
 using field_steps::magnitude;
 using field_steps::next_state;
 using field_steps::partner;

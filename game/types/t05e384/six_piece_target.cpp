@@ -4,6 +4,7 @@
 // colour-switch pattern they start and the mover they launch.
 #include <utility>
 
+#include "game/objects/port_guards.h"
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t05e384/target_local.h"
 
@@ -23,6 +24,7 @@ constexpr uint32_t anim_step = 0x40;     // byte: 0-5
 constexpr uint32_t life_timer = 0x42;    // word
 
 constexpr uint16_t life_length = 0x150;
+constexpr uint8_t alive_state = 1; // sub_state of the alive routine 0x05F622
 
 // Fields of other types that the body writes.
 constexpr uint32_t mover_start_delay = 0x31; // byte of a twin mover: runs to wait before sliding
@@ -56,9 +58,13 @@ void object_05F26A_step_sound(uint32_t a0) {
 
 void object_05F26A_tick_life(uint32_t a0) {
     uint16_t t = add16(a0, life_timer, -1);
-    // 1 is added whatever sub_state holds: a body destroyed in this run reaches 3, past its
-    // sub-state table, and is never freed.
-    if (!bne_s(t != 0)) add8(a0, sub_state, 1);
+    // A body destroyed in this run has left the alive sub-state already: it is not advanced
+    // again, so its end state frees it and its pieces in the next run, as any destroyed body's.
+    // The board's program adds 1 whatever sub_state holds, so there such a body reaches 3, past
+    // its sub-state table, and is never freed. The look at sub_state charges nothing (the port's
+    // own guard `port_guards::port_read8(a0, sub_state) == alive_state`).
+    if (!bne_s(t != 0) && port_guards::port_read8(a0, sub_state) == alive_state)
+        add8(a0, sub_state, 1);
     cycle_charge_return();
 }
 
@@ -74,7 +80,11 @@ uint32_t piece(uint32_t a0, int k) {
     if (beq_s(o == 0)) return 0;
     uint32_t p = (a0 + sign_extend16(o)) & 0xFFFFFF;
     charge(8); // adda.l a0,a1
-    return holds_record_type(p, pieces[k].record.value) ? p : 0;
+    uint16_t record = pieces[k].record.value;
+    // The board's program writes through the stored offset whatever the slot holds by then; a
+    // slot taken again by another type is not written through. The look at its type charges
+    // nothing (the port's own guard `port_guards::port_holds_record_type(p, record)`).
+    return port_guards::port_holds_record_type(p, record) ? p : 0;
 }
 
 void object_05F26A_place_piece(uint32_t a0, uint32_t p, uint32_t q) {

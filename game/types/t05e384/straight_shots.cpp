@@ -91,12 +91,15 @@ void shot_060754_launch(uint32_t a0) {
 }
 
 // The flight of both types: a touch, a blocking cell or the end of the flight time stops it.
+// Laid out as the timed projectile's flight: a touch and a blocking cell each take a bne.s to
+// the stop, the count of the flight time falls into it, and its bne.s while time is left jumps
+// past it to the rts.
 void fly(uint32_t a0) {
     charge(12); // tst.w $18(a0)
-    bool stop = !beq_s(object_read16(a0, slot::hit_partner) == 0);
+    bool stop = bne_s(object_read16(a0, slot::hit_partner) != 0);
     if (!stop) {
         charge(12); // tst.b $1F(a0)
-        stop = !beq_s(object_read8(a0, probe_result) == 0);
+        stop = bne_s(object_read8(a0, probe_result) != 0);
     }
     if (!stop) stop = count_to_zero8(a0, life_count);
     if (stop) {

@@ -81,4 +81,46 @@ TEST(RangedShot, DrawnSixtyFourLinesHigherWhileSixteenToOneHundredFortyThreeFram
     }
 }
 
+// Each path of the flight: tst.w $18(a0) 12 and a bne.s to the end, taken (10) on a hit; else
+// 8, subq.b #1,$31(a0) 16 and bne.s, taken (10) to the flight's draw key while time is left,
+// or 8 into the end as it runs out. The end: move.w #$386,$26(a0) 16, move.b #2,$31(a0) 16,
+// clr.l $28(a0) 24, clr.l $2C(a0) 24, addq.w #4,$20(a0) 16 and jsr set_draw_key_from_y 92
+// (jsr 20; move.w $C(a0),d6 12, andi.w 8, move.w $14(a0),d7 12, andi.w 8, or.w d6,d7 4,
+// move.w d7,$12(a0) 12, rts 16): 196. The flight's draw key: move.b $31(a0),d0 12,
+// subi.b #16,d0 8 and bmi.s, not taken (8) with 16 or more left, then move.w #-64,d0 8 and
+// jsr set_draw_key_from_y_offset 96 (the same with add.w d0,d6 4); or taken (10) and jsr
+// set_draw_key_from_y 92. Then rts 16.
+TEST(RangedShot, EachPathOfTheFlightTakesItsInstructionsTime) {
+    struct Case {
+        const char* path;
+        bool hit;
+        uint8_t wait;
+        uint64_t cycles;
+        uint16_t state, key;
+    };
+    const Case cases[] = {
+        {"hit", true, 20, 226, 2, 0x0200},            // 12 + 10 + 196 + 16
+        {"time out", false, 1, 248, 2, 0x0200},       // 12 + 8 + 16 + 8 + 196 + 16
+        {"higher", false, 17, 194, 1, 0x01C0},        // 12 + 8 + 16 + 10 + 12 + 8 + 8 + 104 + 16
+        {"at its place", false, 16, 184, 1, 0x0200}, // 12 + 8 + 16 + 10 + 12 + 8 + 10 + 92 + 16
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        RangedRom r;
+        FamilyTest t(r);
+        ASSERT_EQ(m68k_registry_build(), nullptr);
+        uint32_t a = put_ranged(t, 0);
+        t.h.ram.w16(a + slot::state, 1);
+        t.h.ram.w8(a + 0x31, c.wait);
+        if (c.hit) link_hitter(a, 0x20, 1);
+        M68kRegs regs{};
+        regs.a[0] = a;
+        t.h.mark();
+        m68k_registry_lookup(0x0242D4)(regs);
+        EXPECT_EQ(t.h.cycles(), c.cycles);
+        EXPECT_EQ(t.h.ram.r16(a + slot::state), c.state);
+        EXPECT_EQ(t.h.ram.r16(a + slot::draw_key), c.key);
+    }
+}
+
 } // namespace

@@ -162,6 +162,78 @@ TEST(HomingFlyer, VariantOneTouchedEndsWithoutCounting) {
     EXPECT_EQ(h.ram.r16(own + 0x30), 5);
 }
 
+// Each path of the homing step of variant 1: tst.w $18(a0) 12 and a bne.s to the end, taken
+// (10) on a touch; else 8, subq.w #1,$30(a0) 16 and bcc.s, taken (10) past the end while life
+// is left, or 8 into it as the life wraps. The end: clr.w $4E(a0) 16, clr.l $28(a0) 24,
+// clr.l $2C(a0) 24, clr.b $24(a0) 16 and addq.w #4,$20(a0) 16: 96; then rts 16. Past it:
+// bsr.w 18 to the animation by selector (move.w $56(a0),d0 12, lea 12, movea.l (a1,d0.w),a1
+// 18, moveq #0,d1 4, jsr animate_object 20, rts 16: 100), move.b $25(a0),d0 12,
+// move.b $41(a0),d1 12, jsr turn_toward_dir16 20, add.b d0,$25(a0) 16 (60), move.b $25(a0),d0
+// 12, move.b $40(a0),d1 12, jsr velocity_from_direction_boosted 20, move.l d2,$28(a0) 16,
+// move.l d3,$2C(a0) 16 (76), subq.w #1,$32(a0) 16, bcc.s taken 10 while the re-aim waits, rts
+// 16 (42): 12 + 8 + 16 + 10 + 100 + 60 + 76 + 42 = 324, and what the three services take
+// (timed alone on the same slot and registers).
+TEST(HomingFlyer, EachPathOfTheFirstHomingStepTakesItsInstructionsTime) {
+    SyntheticRom rom = flyer_rom({0x02B208});
+    rom.put32(0x02B2EE, 0x51000);
+    rom.put16(0x51000, 0x0100).put16(0x51002, 0x0101);
+    RoutineHarness h(rom);
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk homing = m68k_registry_lookup(0x02B208);
+    ASSERT_NE(homing, nullptr);
+    auto put = [&h](bool touched, uint16_t life) {
+        h.ram.fill(own, 0x60, 0);
+        put_flyer(h.ram, own, 0x100, 4);
+        h.ram.w8(own + slot::heading, 0x40);
+        h.ram.w8(own + 0x41, 0x40);
+        h.ram.w8(own + 0x40, 0x60);
+        h.ram.w16(own + 0x30, life);
+        h.ram.w16(own + 0x32, 5);
+        h.ram.w32(own + slot::vel_x, 0x00010000);
+        if (touched) h.ram.w32(own + slot::hit_partner, 0xFEC680);
+    };
+    // The services of the path that homes on, each timed alone.
+    put(false, 5);
+    uint32_t d0 = 0, d1 = 0, d2 = 0, d3 = 0, a1 = 0, x = 0, z = 0;
+    h.mark();
+    animate_object(d0, d1, own, 0x51000, z);
+    uint64_t services = h.cycles();
+    d0 = 0x40;
+    d1 = 0x40;
+    h.mark();
+    turn_toward_dir16(d0, d1, d2, a1);
+    services += h.cycles();
+    d0 = 0x40;
+    d1 = 0x60;
+    h.mark();
+    velocity_from_direction_boosted(d0, d1, d2, d3, a1, x);
+    services += h.cycles();
+    struct Case {
+        const char* path;
+        bool touched;
+        uint16_t life;
+        uint64_t cycles;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"touched", true, 5, 134, true},             // 12 + 10 + 96 + 16
+        {"life out", false, 0, 156, true},           // 12 + 8 + 16 + 8 + 96 + 16
+        {"homes on", false, 5, 324 + services, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        put(c.touched, c.life);
+        M68kRegs regs{};
+        regs.a[0] = own;
+        h.mark();
+        homing(regs);
+        EXPECT_EQ(h.cycles(), c.cycles);
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.ends ? 8 : 4);
+        EXPECT_EQ(h.ram.r32(own + slot::vel_x) == 0, c.ends);
+        EXPECT_EQ(h.ram.r16(own + 0x30), c.touched ? c.life : uint16_t(c.life - 1));
+    }
+}
+
 TEST(HomingFlyer, VariantTwoEndsInItsSpawnAndFreesEvenWhenThePoolIsFull) {
     for (uint16_t pool : {2, 0}) {
         SyntheticRom rom = flyer_rom({0x02B5CE});

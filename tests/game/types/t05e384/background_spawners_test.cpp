@@ -160,6 +160,27 @@ TEST_F(BackgroundSpawnerTest, DestructionLeavesAnAttachedSlotThatNowHoldsAnother
     EXPECT_EQ(h.ram.r16(pool_slot(5)), 0x0099);
 }
 
+// Destroyed, either type frees its attached child while the slot holds the attached record's
+// type; a slot taken again by another type is left as it is.
+TEST_F(BackgroundSpawnerTest, DestructionFreesTheAttachedSlotOnlyWhileItHoldsTheChild) {
+    for (Handler handler : {background_spawner_05E384_update, background_spawner_05E564_update}) {
+        for (uint16_t held : {child_type, uint16_t(0x0099)}) {
+            bool first = handler == background_spawner_05E384_update;
+            SCOPED_TRACE(testing::Message() << (first ? "first" : "second") << " " << held);
+            SyntheticRom rom = spawner_rom();
+            RoutineHarness h(rom);
+            spawner(h.ram, first ? first_id : second_id, 8);
+            place(h.ram, pool_slot(5), held);
+            h.ram.w32(own + (first ? 0x44 : 0x4C), pool_slot(5));
+            hit_by(h.ram, own, 1);
+            h.ram.w8(hitter + slot::hit_points, 13);
+            handler(own);
+            EXPECT_EQ(h.ram.r16(own + slot::state), 0x0C);
+            EXPECT_EQ(h.ram.r16(pool_slot(5)), held == child_type ? 0 : held);
+        }
+    }
+}
+
 TEST_F(BackgroundSpawnerTest, TheFlashLastsOneCallAndTheImmunityFourCalls) {
     for (Handler handler : {background_spawner_05E384_update, background_spawner_05E564_update}) {
         SyntheticRom rom = spawner_rom();

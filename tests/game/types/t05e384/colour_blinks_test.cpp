@@ -190,14 +190,16 @@ TEST_F(ColourBlinksTest, EachPathOfTheTimedBlinkTakesItsInstructionsTime) {
         bool freed;
     };
     const Case cases[] = {
-        // 20 + 8 + 20 + 646 + 10 + 16 + 10 + 16
-        {"list 1, counting", 0x04, 3, 746, false},
-        // 20 + 10 + 20 + 646 + 16 + 10 + 16
-        {"list 2, counting", 0x00, 3, 738, false},
-        // 20 + 8 + 20 + 646 + 10 + 16 + 8 + 20 + 646 + 12 + 16
-        {"list 1, the last call", 0x04, 0, 1422, true},
-        // 20 + 10 + 20 + 646 + 16 + 8 + 20 + 646 + 12 + 16
-        {"list 2, the last call", 0x00, 0, 1414, true},
+        // 746
+        {"list 1, counting", 0x04, 3, 20 + 8 + 20 + group_lo + 10 + 16 + 10 + 16, false},
+        // 738
+        {"list 2, counting", 0x00, 3, 20 + 10 + 20 + group_lo + 16 + 10 + 16, false},
+        // 1422
+        {"list 1, the last call", 0x04, 0,
+         20 + 8 + 20 + group_lo + 10 + 16 + 8 + 20 + group_lo + 12 + 16, true},
+        // 1414
+        {"list 2, the last call", 0x00, 0,
+         20 + 10 + 20 + group_lo + 16 + 8 + 20 + group_lo + 12 + 16, true},
     };
     ASSERT_EQ(m68k_registry_build(), nullptr);
     const M68kThunk blink = m68k_registry_lookup(0x0614D0);

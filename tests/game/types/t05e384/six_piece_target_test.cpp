@@ -286,40 +286,58 @@ TEST_F(SixPieceTargetTest, AtTheEndOfItsLifeTheBodyFreesItselfAndItsPieces) {
     }
 }
 
-// A hit that destroys the body: with life left it ends in the next run; in the run in which its
-// life runs out sub_state is raised twice, to 3, past its table, and the body stays, never
-// freed, running only its sound step. The life step of the run: bsr.w 18; subq.w #1,$42(a0)
-// 16; bne.s taken 10 and rts 16 (60) with life left, or bne.s not taken 8, addq.b #1,$38(a0) 16
-// and rts 16 (74) as it runs out; the rest of the run is the same in both.
-TEST_F(SixPieceTargetTest, ABodyDestroyedAsItsLifeEndsGoesPastItsEnd) {
+// A hit that destroys the body in the run in which its life runs out: sub_state is not raised
+// past the end state, so the body ends as one destroyed with life left does. The next run
+// frees it and its six pieces; variant 1 spawns 0x3020, variants 2 and 3 clear the long at
+// 0xFF2A14, so a later body's destruction counts 1 and reaches no goal. The life step of the
+// run: bsr.w 18; subq.w #1,$42(a0) 16; bne.s taken 10 and rts 16 (60) with life left; bne.s not
+// taken 8 and rts 16 (58) as the life of a destroyed body runs out, the look at its sub_state
+// charging nothing; bne.s not taken 8, addq.b #1,$38(a0) 16 and rts 16 (74) as the life of a
+// body not hit runs out. The rest of the run is the same with life left and without.
+TEST_F(SixPieceTargetTest, ABodyDestroyedAsItsLifeEndsIsFreedAsAnyDestroyedBody) {
     struct Case {
+        int variant;
+        bool destroying;
         uint16_t life;
-        uint8_t sub_state;
         uint64_t life_step;
     };
+    const uint64_t left = 18 + 16 + 10 + 16;
+    const uint64_t destroyed_out = 18 + 16 + 8 + 16, alive_out = 18 + 16 + 8 + 16 + 16;
+    const Case cases[] = {{1, true, 2, left},  {1, true, 1, destroyed_out},
+                          {2, true, 2, left},  {2, true, 1, destroyed_out},
+                          {3, true, 2, left},  {3, true, 1, destroyed_out},
+                          {2, false, 2, left}, {2, false, 1, alive_out}};
     uint64_t rest = 0;
-    for (Case c : {Case{2, 2, 18 + 16 + 10 + 16}, Case{1, 3, 18 + 16 + 8 + 16 + 16}}) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "variant " << c.variant << ", life " << c.life
+                                        << (c.destroying ? ", destroyed" : ""));
         SyntheticRom rom = target_rom();
         RoutineHarness h(rom);
-        set_up(h.ram, 2);
+        set_up(h.ram, c.variant);
         h.ram.w8(own + 0x34, 0);
         h.ram.w16(own + 0x42, c.life);
-        hit(h.ram, 100);
+        h.ram.w32(aim::turret_count, 0);
+        if (c.destroying) hit(h.ram, 100);
         h.mark();
         update();
         if (c.life == 2) rest = h.cycles() - c.life_step;
-        EXPECT_EQ(h.cycles(), rest + c.life_step) << c.life;
-        EXPECT_EQ(h.ram.r8(own + 0x38), c.sub_state) << c.life;
-        EXPECT_EQ(h.ram.r16(own + 0x42), c.life - 1) << c.life;
-        uint8_t tick = h.ram.r8(own + 0x33);
-        for (int run = 0; run < 3; ++run) update();
-        bool freed = c.sub_state == 2;
-        EXPECT_EQ(h.ram.r16(own), freed ? 0 : body_id) << c.life;
-        EXPECT_EQ(children(pool_size, piece_records[0]), freed ? 0u : 1u) << c.life;
-        if (freed) continue;
-        EXPECT_EQ(h.ram.r8(own + 0x38), 3);
-        EXPECT_EQ(h.ram.r16(own + 0x42), 0) << "the life step no longer runs";
-        EXPECT_EQ(h.ram.r8(own + 0x33), uint8_t(tick + 3)) << "the sound step still runs";
+        EXPECT_EQ(h.cycles(), rest + c.life_step);
+        EXPECT_EQ(h.ram.r8(own + 0x38), c.destroying || c.life == 1 ? 2 : 1);
+        EXPECT_EQ(h.ram.r16(own + 0x42), c.life - 1);
+        EXPECT_EQ(h.ram.r8(aim::turret_count), c.destroying ? 1 : 0);
+        if (!c.destroying) continue;
+        update();
+        EXPECT_EQ(h.ram.r16(own), 0);
+        for (uint16_t record : piece_records) EXPECT_EQ(children(pool_size, record), 0u);
+        EXPECT_EQ(children(pool_size, 0x3020), c.variant == 1 ? 1u : 0u);
+        EXPECT_EQ(h.ram.r32(aim::turret_count), c.variant == 1 ? 0x01000000u : 0u);
+        // A later body of variant 2, destroyed with life left.
+        set_up(h.ram, 2);
+        h.ram.w8(own + 0x34, 0);
+        hit(h.ram, 100);
+        update();
+        EXPECT_EQ(h.ram.r8(aim::turret_count), c.variant == 1 ? 2 : 1);
+        EXPECT_EQ(h.ram.r16(flow::event_goal_reached), c.variant == 1 ? 0xFFFF : 0);
     }
 }
 
@@ -365,6 +383,37 @@ TEST_F(SixPieceTargetTest, TheEndLeavesAPieceSlotThatNowHoldsAnotherObject) {
     EXPECT_EQ(h.ram.r16(own), 0);
     EXPECT_EQ(h.ram.r16(third), 0x0099);
     for (int k : {1, 4, 5, 6}) EXPECT_EQ(h.ram.r16(piece(h.ram, k)), 0) << k;
+}
+
+// A piece slot freed and taken again by another type is not written through: not the flash of
+// piece 1, not the signal of piece 2, not the free of the end; the slot still holding its
+// piece's type gets each.
+TEST_F(SixPieceTargetTest, APieceSlotTakenAgainByAnotherTypeIsNotWrittenThrough) {
+    for (int taken : {0, 1, 2, 3}) {
+        SCOPED_TRACE(taken);
+        SyntheticRom rom = target_rom();
+        RoutineHarness h(rom);
+        set_up(h.ram, 2);
+        for (int k = 1; k <= 6; ++k) {
+            h.ram.w8(piece(h.ram, k) + slot::sprite_attr, 0x11);
+            h.ram.w8(piece(h.ram, k) + 0x37, 0x22);
+        }
+        if (taken != 0) h.ram.w16(piece(h.ram, taken), 0x0099);
+        h.ram.w8(own + 0x34, 0);
+        hit(h.ram, 1);
+        update();
+        uint32_t first = piece(h.ram, 1), second = piece(h.ram, 2);
+        EXPECT_EQ(h.ram.r8(first + slot::sprite_attr), taken == 1 ? 0x11 : 0x22);
+        EXPECT_EQ(h.ram.r8(first + 0x37), taken == 1 ? 0x22 : 0x11);
+        EXPECT_EQ(h.ram.r8(second + 0x36), taken == 2 ? 0 : 0x01);
+        h.ram.w16(own + 0x42, 1);
+        update();
+        update();
+        EXPECT_EQ(h.ram.r16(own), 0);
+        for (int k = 1; k <= 6; ++k) {
+            EXPECT_EQ(h.ram.r16(piece(h.ram, k)), k == taken ? 0x0099 : 0) << k;
+        }
+    }
 }
 
 } // namespace

@@ -129,6 +129,51 @@ TEST_F(StraightShotTest, ATouchOrABlockingCellStopsTheFlightAtOnce) {
     }
 }
 
+// Each path of the flight of both types: tst.w $18(a0) 12 and a bne.s to the stop, taken (10)
+// on a touch; else 8, tst.b $1F(a0) 12 and a bne.s to the stop, taken (10) on a blocking cell;
+// else 8, subq.b #1,$31(a0) 16 and bne.s, taken (10) past the stop while time is left, or 8
+// into the stop as the time runs out. The stop: move.w #$386,$26(a0) 16, move.b #2,$31(a0) 16,
+// move.l #0,$28(a0) 24, move.l #0,$2C(a0) 24 and addq.w #1,$20(a0) 16: 96. Then rts 16.
+TEST_F(StraightShotTest, EachPathOfTheFlightTakesItsInstructionsTime) {
+    struct Case {
+        const char* path;
+        bool touched, blocked;
+        uint8_t time;
+        uint64_t cycles;
+        bool stops;
+    };
+    const Case cases[] = {
+        {"touched", true, false, 5, 134, true},  // 12 + 10 + 96 + 16
+        {"blocked", false, true, 5, 154, true},  // 12 + 8 + 12 + 10 + 96 + 16
+        {"time out", false, false, 1, 176, true}, // 12 + 8 + 12 + 8 + 16 + 8 + 96 + 16
+        {"flies on", false, false, 5, 82, false}, // 12 + 8 + 12 + 8 + 16 + 10 + 16
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (uint32_t address : {0x0605F8u, 0x0607D8u}) {
+        const M68kThunk fly = m68k_registry_lookup(address);
+        ASSERT_NE(fly, nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << std::hex << address << " " << c.path);
+            SyntheticRom rom = shot_rom();
+            RoutineHarness h(rom);
+            shot(h.ram, 8);
+            h.ram.w16(own + slot::state, 1);
+            h.ram.w32(own + slot::vel_x, 0x00010000);
+            h.ram.w8(own + 0x31, c.time);
+            if (c.touched) h.ram.w32(own + slot::hit_partner, 0x00FEC800);
+            if (c.blocked) h.ram.w8(own + 0x1F, 1);
+            M68kRegs regs{};
+            regs.a[0] = own;
+            h.mark();
+            fly(regs);
+            EXPECT_EQ(h.cycles(), c.cycles);
+            EXPECT_EQ(h.ram.r16(own + slot::state), c.stops ? 2 : 1);
+            EXPECT_EQ(h.ram.r32(own + slot::vel_x), c.stops ? 0u : 0x00010000u);
+            EXPECT_EQ(h.ram.r8(own + 0x31), c.stops ? 2 : c.time - 1);
+        }
+    }
+}
+
 TEST_F(StraightShotTest, TheEndAnimationsAndTheFree) {
     {
         SyntheticRom rom = shot_rom();
