@@ -96,7 +96,13 @@ void take_hits(uint32_t a0) {
     // freed. The look at its type charges nothing (the port's own guard
     // `port_guards::port_holds_record_type(child, attached_record)`).
     uint32_t child = get32(a0, t.attached_child);
-    if (port_guards::port_holds_record_type(child, attached_record)) free_slot(child);
+    if (port_guards::port_holds_record_type(child, attached_record)) {
+        free_slot(child);
+        // The port also clears the stored address of the child it freed, so no later look
+        // follows it into a slot another object takes: a write of the port's, no instruction of
+        // the board's, charging nothing.
+        object_write32(a0, t.attached_child, 0);
+    }
     put16(a0, slot::sprite_code, 0);
     store_word(spawner_destroyed_flag, 0xFFFF);
     set_state(a0, 0x0C);
