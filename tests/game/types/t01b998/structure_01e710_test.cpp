@@ -587,12 +587,11 @@ TEST(Structure01E710Life, AWaitOrRebuildWithoutPermissionTakesItsBeq) {
 }
 
 // The column root's rebuild (0x01EEE0) with its permission, on three boards that differ only in
-// the root's record +0x34 of its follow-up: move.l $34(a0),d0 16, then for no record beq.s
-// taken 10 (and the rebuild goes on); for a record beq.s not taken 8; movea.l d0,a1 4;
-// move.w abs,d1 16; cmp.w (a1),d1 8; and while the slot still holds the follow-up's type bne.s
-// not taken 8 and clr.w (a1) 12, once another type holds it bne.s taken 10; then clr.l $34(a0)
-// 24. The rest of the rebuild is the same on the three boards.
-TEST(Structure01E710Life, TheRebuildFreesItsFollowUpThroughBneOnTheTypeCompare) {
+// the root's record +0x34 of its follow-up: movea.l $34(a0),a1 16 and clr.w (a1) 12 on each of
+// them. The follow-up's slot is freed only while it still holds the follow-up's type, and +0x34
+// is cleared after it, a look and a clear that charge nothing: the three boards take the same
+// time, that of the rest of the rebuild plus 16 + 12.
+TEST(Structure01E710Life, TheRebuildFreesOnlyItsFollowUpInTheTimeOfOneClear) {
     enum Record { none, replaced, kept };
     uint64_t cycles[3] = {};
     ASSERT_EQ(m68k_registry_build(), nullptr);
@@ -618,11 +617,8 @@ TEST(Structure01E710Life, TheRebuildFreesItsFollowUpThroughBneOnTheTypeCompare) 
         EXPECT_EQ(t.h.ram.r32(root + 0x34), 0u) << c;
         EXPECT_EQ(t.h.ram.r16(f), c == kept ? 0 : c == replaced ? 0x7C : follow_up_type) << c;
     }
-    // beq.s not taken 8, movea.l 4, move.w abs 16, cmp.w 8, bne.s taken 10, clr.l 24, against
-    // beq.s taken 10.
-    EXPECT_EQ(cycles[replaced], cycles[none] + (8 + 4 + 16 + 8 + 10 + 24) - 10);
-    // bne.s not taken 8 and clr.w (a1) 12, against bne.s taken 10.
-    EXPECT_EQ(cycles[kept], cycles[replaced] + (8 + 12) - 10);
+    EXPECT_EQ(cycles[replaced], cycles[none]);
+    EXPECT_EQ(cycles[kept], cycles[none]);
 }
 
 // The column root's total loss, called as its wait (0x01EE66): btst #0,piece_flags 20; beq.s

@@ -234,8 +234,11 @@ TEST_F(Structure04CECATest, AllDownTheParentDropsItsObjectOnceAndRemovesItWhenIt
     }
 }
 
+// The look at the dropped object's slot charges nothing: the rise takes movea.l $34(a0),a1 16
+// and clr.w (a1) 12 whatever the slot holds, so the three boards take the same time.
 TEST_F(Structure04CECATest, TheRiseLeavesAnotherObjectInTheDroppedObjectsOldSlotAlone) {
-    for (uint16_t in_slot : {uint16_t(0x0200), uint16_t(0)}) {
+    uint64_t freeing = 0;
+    for (uint16_t in_slot : {dropped_type, uint16_t(0x0200), uint16_t(0)}) {
         SyntheticRom rom = column_rom();
         RoutineHarness h(rom);
         place(h.ram, own, column_type, 0xD0);
@@ -243,8 +246,11 @@ TEST_F(Structure04CECATest, TheRiseLeavesAnotherObjectInTheDroppedObjectsOldSlot
         h.ram.w32(own + 0x34, third);
         place(h.ram, third, in_slot); // the slot went to another type (or is free)
         h.ram.w8(structure::piece_flags, 0x02);
+        h.mark();
         run(own);
-        EXPECT_EQ(h.ram.r16(third + slot::handler_id), in_slot);
+        if (in_slot == dropped_type) freeing = h.cycles();
+        EXPECT_EQ(h.cycles(), freeing) << in_slot;
+        EXPECT_EQ(h.ram.r16(third + slot::handler_id), in_slot == dropped_type ? 0 : in_slot);
         EXPECT_EQ(h.ram.r32(own + 0x34), 0u);
         EXPECT_EQ(h.ram.r16(own + slot::state), 0x50);
     }
