@@ -3,6 +3,7 @@
 // with spawns that find their pools full.
 #include <tuple>
 
+#include "tests/game/types/failed_spawn.h"
 #include "tests/game/types/t01b998/fixture.h"
 #include "tests/support/routine_stand_ins.h"
 
@@ -262,6 +263,36 @@ TEST(Structure01CE08Build, SpawnsThatFindNoSlotLeaveTheirObjectOut) {
     EXPECT_EQ(t2.h.ram.r16(pool_slot(23) + slot::x), 296);
     EXPECT_EQ(t2.h.ram.r16(pool_slot(23) + slot::state), 0x90);
     EXPECT_EQ(t2.h.ram.r16(other_slot(0)), 0x7C);
+}
+
+// Every build on full pools, with a non-object of this type at ROM 0 placed on the grid: a
+// piece or an object whose spawn found no slot is left out, and the only grid cells that
+// change are those of the members that were made (the root, and the first piece where the pool
+// holds two slots). Both pools are full for the objects besides the pieces.
+TEST(Structure01CE08Build, FailedSpawnsStampNoFootprintForTheObjectLeftOut) {
+    struct Case {
+        uint32_t routine;
+        uint16_t count; // slots of the pieces' pool, the root's among them
+        uint32_t stamped; // members whose footprint is stamped
+    } cases[] = {
+        {0x01CF8A, 2, 2}, {0x01D032, 2, 2}, {0x01D6AC, 2, 2}, {0x01D77E, 2, 2},
+        {0x01D0DA, 2, 2}, {0x01D2E6, 2, 2}, {0x01D850, 2, 2}, {0x01D9B4, 1, 1},
+        {0x01D52E, 1, 0}, {0x01D5EA, 2, 0}, {0x01DA90, 1, 0}, {0x01D490, 2, 0},
+    };
+    for (const Case& c : cases) {
+        StructureRom r = idle_rom(c.routine, c.count, 1);
+        failed_spawn::put_non_object(r.rom, ce08_type, 300, 300);
+        StructureTest t(r);
+        ram_write16(other_slot(0), 0x7C); // the only slot of the other pool is taken
+        put_part(root, ce08_type, 0, 5, 200, 100);
+        const std::vector<uint16_t> before = failed_spawn::grid_words();
+        t.frame();
+        const char* name = m68k_registry_name(c.routine);
+        EXPECT_EQ(live(pool_first, c.count, ce08_type), c.count) << name;
+        EXPECT_EQ(failed_spawn::changed_grid_words(before).size(), c.stamped) << name;
+        EXPECT_TRUE(failed_spawn::stray_grid_words(before, pool_first, c.count).empty()) << name;
+        EXPECT_EQ(t.h.ram.r16(grid_cell_of(300, 300)), 0) << name;
+    }
 }
 
 TEST(Structure01CE08Build, PairOfCompanionsWaitsForHitsAndSkipsAMissingSlot) {

@@ -3,6 +3,7 @@
 // what a root does when every part is gone; frames run group 2 through the real runner.
 #include <vector>
 
+#include "tests/game/types/failed_spawn.h"
 #include "tests/game/types/t01b998/fixture.h"
 
 using namespace t01b998_test;
@@ -103,6 +104,24 @@ TEST(Structure01E710Build, APieceWithoutASlotIsLeftOut) {
     EXPECT_EQ(t.h.ram.r16(grid_cell_of(203, 148)), 0);
     EXPECT_EQ(t.h.ram.r16(grid_cell_of(203, 164)), 0);
     EXPECT_TRUE(palette_shows(0x40F0));
+}
+
+// The three builds on a pool of two slots, with a non-object of this type at ROM 0 placed on
+// the grid: the first piece is made, the others are left out, and the only grid cells that
+// change are those of the root and of that piece.
+TEST(Structure01E710Build, PiecesLeftOutStampNoFootprint) {
+    for (uint16_t build : {0x04, 0x08, 0x0C}) {
+        StructureRom r = e710_rom(2);
+        failed_spawn::put_non_object(r.rom, e710_type, 300, 300);
+        StructureTest t(r);
+        put_part(root, e710_type, build, 9, 200, 100);
+        const std::vector<uint16_t> before = failed_spawn::grid_words();
+        t.frame();
+        EXPECT_EQ(live(pool_first, 2, e710_type), 2u) << build;
+        EXPECT_EQ(failed_spawn::changed_grid_words(before).size(), 2u) << build;
+        EXPECT_TRUE(failed_spawn::stray_grid_words(before, pool_first, 2).empty()) << build;
+        EXPECT_EQ(t.h.ram.r16(grid_cell_of(300, 300)), 0) << build;
+    }
 }
 
 TEST(Structure01E710Build, IdleAndTheStoredPaletteState) {
