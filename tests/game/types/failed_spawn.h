@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <set>
 #include <vector>
 
@@ -43,16 +44,23 @@ inline uint32_t stamped_cell(uint32_t slot_address) {
     return grid::collision_grid + ram_read16(slot_address + slot::grid_cell);
 }
 
-// The grid words changed since `before` that no live slot among `count` slots of 0x60 bytes
-// from `first` stamped (a footprint of one cell each): those of an object that is not there.
-inline std::set<uint32_t> stray_grid_words(const std::vector<uint16_t>& before, uint32_t first,
-                                           uint32_t count) {
+// The grid words changed since `before` that none of the live slots among `slots` stamped (a
+// footprint of one cell each): those of an object that is not there.
+inline std::set<uint32_t> stray_grid_words(const std::vector<uint16_t>& before,
+                                           const std::vector<uint32_t>& slots) {
     std::set<uint32_t> stray = changed_grid_words(before);
-    for (uint32_t k = 0; k < count; ++k) {
-        uint32_t s = first + 0x60 * k;
+    for (uint32_t s : slots)
         if (ram_read16(s) != 0) stray.erase(stamped_cell(s));
-    }
     return stray;
+}
+
+// `count` slots of 0x60 bytes from `first`, with `more` after them.
+inline std::vector<uint32_t> pool_slots(uint32_t first, uint32_t count,
+                                        std::initializer_list<uint32_t> more = {}) {
+    std::vector<uint32_t> slots;
+    for (uint32_t k = 0; k < count; ++k) slots.push_back(first + 0x60 * k);
+    slots.insert(slots.end(), more);
+    return slots;
 }
 
 } // namespace failed_spawn

@@ -290,7 +290,8 @@ TEST(Structure01CE08Build, FailedSpawnsStampNoFootprintForTheObjectLeftOut) {
         const char* name = m68k_registry_name(c.routine);
         EXPECT_EQ(live(pool_first, c.count, ce08_type), c.count) << name;
         EXPECT_EQ(failed_spawn::changed_grid_words(before).size(), c.stamped) << name;
-        EXPECT_TRUE(failed_spawn::stray_grid_words(before, pool_first, c.count).empty()) << name;
+        const auto slots = failed_spawn::pool_slots(pool_first, c.count);
+        EXPECT_TRUE(failed_spawn::stray_grid_words(before, slots).empty()) << name;
         EXPECT_EQ(t.h.ram.r16(grid_cell_of(300, 300)), 0) << name;
     }
 }

@@ -119,7 +119,8 @@ TEST(Structure01E710Build, PiecesLeftOutStampNoFootprint) {
         t.frame();
         EXPECT_EQ(live(pool_first, 2, e710_type), 2u) << build;
         EXPECT_EQ(failed_spawn::changed_grid_words(before).size(), 2u) << build;
-        EXPECT_TRUE(failed_spawn::stray_grid_words(before, pool_first, 2).empty()) << build;
+        const auto slots = failed_spawn::pool_slots(pool_first, 2);
+        EXPECT_TRUE(failed_spawn::stray_grid_words(before, slots).empty()) << build;
         EXPECT_EQ(t.h.ram.r16(grid_cell_of(300, 300)), 0) << build;
     }
 }

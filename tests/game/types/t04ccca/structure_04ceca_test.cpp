@@ -2,6 +2,7 @@
 // sets, the rise on the piece_flags signal, the final sixth fall, the all-down drop and its
 // removal, and the parents' end routines.
 #include "game/types/t01b998/t01b998.h"
+#include "tests/game/types/failed_spawn.h"
 #include "tests/game/types/t04ccca/fixture.h"
 
 using namespace t04ccca_test;
@@ -390,6 +391,33 @@ TEST_F(Structure04CECATest, TheSetUpStampsEachPieceWithItsTypesFootprint) {
         EXPECT_EQ(first_grid_word(h.ram, p), 0x1051) << k;
         EXPECT_EQ(h.ram.r16(p + slot::grid_cell), 0x0F3C + 2 * 256 * k)
             << "16 further along y: two rows of cells down, piece " << k;
+    }
+}
+
+// Both set-ups on a pool of two slots, with a non-object of the column's type at ROM 0 placed
+// on the grid: blocks 1 and 2 are made, block 3 is left out, and the only grid cells that
+// change are those of the parent and of the two blocks made.
+TEST_F(Structure04CECATest, BlocksLeftOutStampNoFootprint) {
+    for (uint32_t routine : {0x04D618u, 0x04D778u}) {
+        SyntheticRom rom = column_rom(2);
+        put_type(rom, column_type, 0, 0, 0, child_pool, 0, own_footprint);
+        put_type(rom, child_type, 0, 0, 0, child_pool, 0, 0x50);
+        put_one_cell_footprint(rom, own_footprint, 0x08, 0x41);
+        put_one_cell_footprint(rom, 0x50, 0x10, 0x51);
+        failed_spawn::put_non_object(rom, column_type, 0x1C0, 0x1C0);
+        plant_state(rom, table, 0x08, routine);
+        RoutineHarness h(rom);
+        family_test::put_grid(h.ram, 0);
+        place(h.ram, own, column_type, 0x08);
+        h.ram.w16(own + slot::x, 0x0180);
+        h.ram.w16(own + slot::y, 0x0180);
+        const std::vector<uint16_t> before = failed_spawn::grid_words();
+        run(own);
+        EXPECT_EQ(children(2), 2u) << std::hex << routine;
+        const auto slots = failed_spawn::pool_slots(pool_first, 2, {own});
+        EXPECT_EQ(failed_spawn::changed_grid_words(before).size(), 3u) << std::hex << routine;
+        EXPECT_TRUE(failed_spawn::stray_grid_words(before, slots).empty()) << std::hex << routine;
+        EXPECT_EQ(h.ram.r16(family_test::grid_cell(0x1C0, 0x1C0)), 0) << std::hex << routine;
     }
 }
 
