@@ -296,6 +296,32 @@ TEST(Structure01CE08Build, FailedSpawnsStampNoFootprintForTheObjectLeftOut) {
     }
 }
 
+// The objects besides the pieces whose spawn finds no slot write nothing the grid shows, so
+// their time shows that they are left out: on full pools (the root alone in its pool, the other
+// pool taken), each costs its spawn call alone, the same for records 0x29C0 and 0x2C50 of the
+// other pool. 0x01D6AC is 0x01CF8A with one such spawn before its pieces; 0x01D2E6 is 0x01D0DA
+// without the root's bset #0,$10(a0) 20 and with btst #0,$10(a0) 16, bne.s not taken 8, four
+// such spawns and bclr #0,$10(a0) 20.
+TEST(Structure01CE08Build, ObjectsLeftOutBesidesThePiecesCostTheirSpawnCallAlone) {
+    auto build_time = [](uint32_t routine) {
+        StructureRom r = idle_rom(routine, 1, 1);
+        StructureTest t(r);
+        ram_write16(other_slot(0), 0x7C);
+        put_part(root, ce08_type, 0, 5, 200, 100);
+        M68kRegs regs{};
+        regs.a[0] = root;
+        t.h.mark();
+        m68k_registry_lookup(routine)(regs);
+        EXPECT_EQ(live(pool_first, 1, ce08_type), 1u) << std::hex << routine;
+        return int64_t(t.h.cycles());
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const int64_t spawn_call = build_time(0x01D6AC) - build_time(0x01CF8A);
+    EXPECT_GT(spawn_call, 0);
+    EXPECT_EQ(build_time(0x01D77E) - build_time(0x01D032), spawn_call);
+    EXPECT_EQ(build_time(0x01D2E6) - build_time(0x01D0DA), -20 + 16 + 8 + 4 * spawn_call + 20);
+}
+
 TEST(Structure01CE08Build, PairOfCompanionsWaitsForHitsAndSkipsAMissingSlot) {
     StructureRom r = idle_rom(0x01D950, 24, 1);
     StructureTest t(r);
