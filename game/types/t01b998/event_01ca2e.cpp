@@ -2,8 +2,10 @@
 // request, a row of three at the first countdown, and after either outcome a delay of 97 runs,
 // the objects of that outcome and a wait for the camera to move on. The objects it remembers
 // in +0x4C and +0x48 may have left their slots since; it writes into them only while they
-// still run the type they were spawned as.
+// still run the type they were spawned as, a look that charges nothing: a write into another
+// type's slot goes to address 0 (ROM), where it is dropped, and keeps its time.
 #include "game/flow/flow.h"
+#include "game/objects/port_guards.h"
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"
 #include "game/types/t01b998/local.h"
@@ -18,17 +20,19 @@ constexpr uint32_t delay = 0x30;     // word: the delay counter
 constexpr uint32_t companion = 0x4C; // long: the 0x3A00 companion, after a success 0x29A0
 constexpr uint32_t follower = 0x48;  // long: the 0x2980 child of a delay
 
-// The remembered companion still runs the type of 0x3A00 or 0x29A0.
+// The remembered companion still runs the type of 0x3A00 or 0x29A0 (no cycles).
 bool companion_present(uint32_t c) {
-    return t01b998_steps::holds_record_type(c, 0x3A00) ||
-           t01b998_steps::holds_record_type(c, 0x29A0);
+    return port_guards::port_holds_record_type(c, 0x3A00) ||
+           port_guards::port_holds_record_type(c, 0x29A0);
 }
 
 // The companion's signal, while it is present.
 void signal_companion(M68kRegs& r) {
     uint32_t c = r.a[1] = object_read32(r.a[0], companion);
     charge(16); // movea.l $4C(a0),a1
-    if (companion_present(c)) put16(c, delay, 12); // move.w #12,$30(a1)
+    // The port's own guard `companion_present(c)`: the board writes through +0x4C unchecked.
+    uint32_t present = companion_present(c) ? c : 0;
+    put16(present, delay, 12); // move.w #12,$30(a1)
 }
 
 // 0x01CA46: the companion 0x3A00 first, then the event words.
@@ -119,14 +123,22 @@ void timed_event_01CA2E_wait_exit(M68kRegs& r) {
         set_word(flow::event_timeout_flag, 0);
         uint32_t c = r.a[1] = object_read32(a0, companion);
         charge(16); // move.l $4C(a0),d0
-        if (!beq_s(c == 0) && companion_present(c)) put16(c, slot::state, 8); // beq.s
+        if (!beq_s(c == 0)) { // beq.s
+            // The port's own guard `companion_present(c)`: the board writes through +0x4C
+            // unchecked.
+            uint32_t present = companion_present(c) ? c : 0;
+            put16(present, slot::state, 8); // move.w #8,$20(a1)
+        }
         return cycle_charge_return();
     }
     if (!word_at_least(camera::camera_x, 5346)) return cycle_charge_return();
     uint32_t f = r.a[1] = object_read32(a0, follower);
     charge(16); // move.l $48(a0),d0; beq.s
     if (beq_s(f == 0)) return cycle_charge_return();
-    if (t01b998_steps::holds_record_type(f, 0x2980)) put16(f, slot::state, 8);
+    // The port's own guard `port_guards::port_holds_record_type(f, 0x2980)`: the board writes
+    // through +0x48 unchecked.
+    uint32_t present = port_guards::port_holds_record_type(f, 0x2980) ? f : 0;
+    put16(present, slot::state, 8); // move.w #8,$20(a1)
     free_slot(a0);
     cycle_charge_return();
 }

@@ -59,11 +59,4 @@ bool word_at_least(uint32_t address, Imm16 v) {
     return !blt_s(rt::lt_w(ram_read16(address), v.value));
 }
 
-bool holds_record_type(uint32_t address, uint16_t record) {
-    uint16_t type = data16(services::spawn_record_table + record + 6);
-    const Flags other = rt::cmp_w(type, object_read16(address, slot::handler_id));
-    charge(16 + 8); // move.w abs,d1; cmp.w (a1),d1
-    return !bne_s(other); // bne.s
-}
-
 } // namespace t01b998_steps

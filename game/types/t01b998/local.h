@@ -98,7 +98,5 @@ void decide_display();
 void pay_all_players(M68kRegs& r);
 // cmpi.w #v,abs.l; blt.s: true when the signed word is at least v.
 bool word_at_least(uint32_t address, rt::Imm16 v);
-// The slot at `address` still runs the type that record `record` spawns.
-bool holds_record_type(uint32_t address, uint16_t record);
 
 } // namespace t01b998_steps

@@ -3,6 +3,7 @@
 // rebuild states of parts that are down, which come back while their variant's bit of
 // piece_flags is set.
 #include "game/objects/objects.h"
+#include "game/objects/port_guards.h"
 #include "game/playfield/playfield.h"
 #include "game/types/t01b998/structure_local.h"
 #include "game/types/t01b998/t01b998.h"
@@ -160,24 +161,20 @@ template <int N> void part_destroyed_state(M68kRegs& r) { part_destroyed<N>(r); 
 
 // --- down parts: rebuilds and the roots' waits ----------------------------------------------
 
-// The object a variant 0 or 1 root left at its total loss, freed at its rebuild while the slot
-// still holds the follow-up's type; +0x34 is cleared then, so no later rebuild frees a slot
-// that another object has taken.
+// The object a variant 0 or 1 root left at its total loss, freed at its rebuild through the
+// address in +0x34. Only while that slot still holds the follow-up's type is it written through,
+// and +0x34 is cleared then, so no later rebuild frees a slot that another object has taken;
+// both charge nothing, so the rebuild keeps the board's time on every path.
 void free_recorded_follow_up(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t recorded = object_read32(a0, hit_tally);
-    charge(16); // move.l $34(a0),d0
-    if (beq_s(recorded == 0)) return;
-    r.a[1] = recorded;
-    uint16_t type = data16(services::spawn_record_table + follow_up_record + 6);
-    uint16_t held = object_read16(recorded, slot::handler_id);
-    charge(4 + 16 + 8); // movea.l d0,a1; move.w abs,d1; cmp.w (a1),d1
-    if (!bne_s(cmp_w(type, held))) { // bne.s: the slot holds another type now
+    uint32_t recorded = r.a[1] = object_read32(a0, hit_tally);
+    charge(16); // movea.l $34(a0),a1
+    // The port's own guard `port_guards::port_holds_record_type(recorded, follow_up_record)`:
+    // the board writes through the stored address unchecked.
+    if (port_guards::port_holds_record_type(recorded, follow_up_record))
         object_write16(recorded, slot::handler_id, 0);
-        charge(12); // clr.w (a1)
-    }
-    object_write32(a0, hit_tally, 0);
-    charge(24); // clr.l $34(a0)
+    charge(12); // clr.w (a1)
+    object_write32(a0, hit_tally, 0); // the port's own clear of the stored address, uncharged
 }
 
 struct RebuildMember {

@@ -1,6 +1,7 @@
 // The timed removal with a companion: the object lingers for the steps its word +0x4A counts,
 // then frees the companion named by its link (only while that slot still holds the companion's
-// type), hides itself and frees its own slot.
+// type, a look that charges nothing), hides itself and frees its own slot.
+#include "game/objects/port_guards.h"
 #include "game/types/t04ccca/local.h"
 
 using namespace t04ccca_steps;
@@ -10,11 +11,12 @@ using namespace t04ccca_steps;
 void free_with_link_on_timeout(M68kRegs& r, uint16_t companion_record) {
     uint32_t a0 = r.a[0];
     if (count_wrapped(a0, slot::hit_cooldown)) { // subq.w #1,$4A(a0); bcc.s
-        r.a[1] = get32(a0, slot::link);           // movea.l $40(a0),a1
-        if (holds_record_type(r.a[1], companion_record)) {
-            object_write16(r.a[1], slot::handler_id, 0);
-            charge(12); // clr.w (a1)
-        }
+        uint32_t c = r.a[1] = get32(a0, slot::link); // movea.l $40(a0),a1
+        // The port's own guard `port_guards::port_holds_record_type(c, companion_record)`: the
+        // board writes through the link unchecked; the look charges nothing.
+        if (port_guards::port_holds_record_type(c, companion_record))
+            object_write16(c, slot::handler_id, 0);
+        charge(12); // clr.w (a1)
         key_max(r, a0);
         free_slot(a0);
     }

@@ -5,6 +5,7 @@
 // up again with two hit points, at most five times (the sixth fall is final); the parent,
 // when all four are down, drops an object that its next rise frees again. In the other two
 // sets the pieces disappear after their fall.
+#include "game/objects/port_guards.h"
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t04ccca/local.h"
 
@@ -151,10 +152,14 @@ template <size_t I> void structure_04CECA_piece_rebuild_step(M68kRegs& r) {
     if (!signal_set(*s.set)) return cycle_charge_return();
     if (s.piece == 0) {
         // The dropped object goes only while its slot still holds that object's type; the
-        // stored address is spent either way.
-        uint32_t d = get32(a0, dropped);
-        if (holds_record_type(d, dropped_record)) free_slot(d);
-        put32(a0, dropped, 0);
+        // stored address is spent either way. Neither charges anything: the board writes
+        // through the stored address unchecked and keeps it.
+        uint32_t d = get32(a0, dropped); // movea.l $34(a0),a1
+        // The port's own guard `port_guards::port_holds_record_type(d, dropped_record)`.
+        if (port_guards::port_holds_record_type(d, dropped_record))
+            object_write16(d, slot::handler_id, 0);
+        charge(12); // clr.w (a1)
+        object_write32(a0, dropped, 0); // the port's own clear of the stored address
     }
     rise<rebuild_steps, I>(r, false);
     cycle_charge_return();

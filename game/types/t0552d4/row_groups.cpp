@@ -4,6 +4,7 @@
 // the members back once their group's bit of the shared piece flags is set again.
 #include <utility>
 
+#include "game/objects/port_guards.h"
 #include "game/objects/runners.h"
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t0552d4/local.h"
@@ -158,8 +159,12 @@ template <const Group& g> void leader_wait(M68kRegs& r) {
 template <const Group& g> void leader_revive(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (group_flag_set<g>()) {
-        uint32_t gone = r.a[1] = get32(a0, all_gone_object);
-        if (field_steps::holds_record_type(gone, all_gone_record)) free_slot(gone);
+        uint32_t gone = r.a[1] = get32(a0, all_gone_object); // movea.l $34(a0),a1
+        // The port's own guard `port_guards::port_holds_record_type(gone, all_gone_record)`:
+        // the board writes through the stored address unchecked; the look charges nothing.
+        if (port_guards::port_holds_record_type(gone, all_gone_record))
+            object_write16(gone, slot::handler_id, 0);
+        charge(12); // clr.w (a1)
         revive_first<g>(r, true);
     }
     done();

@@ -100,6 +100,7 @@ TEST(TimedEvent01CA2E, ExitPrefersTheCameraYAndWritesOnlyIntoObjectsOfTheirType)
         {"camera x without a follower", 5346, 1219, true, true, false, false, 0, 0},
         {"neither", 5345, 1219, true, true, true, false, 0, 0},
     };
+    uint64_t by_y = 0, by_x = 0; // the time of each way out
     for (const Case& c : cases) {
         EventRom rom = rom_01CA2E();
         EventTest t(rom);
@@ -112,7 +113,15 @@ TEST(TimedEvent01CA2E, ExitPrefersTheCameraYAndWritesOnlyIntoObjectsOfTheirType)
         t.h.ram.w16(flow::event_timeout_flag, 0xFFFF);
         t.h.ram.w16(camera::camera_x, c.camera_x);
         t.h.ram.w16(camera::camera_y, c.camera_y);
+        t.h.mark();
         t.frame();
+        // A replaced object is left alone in the time of the write into it: the look at its
+        // type charges nothing.
+        uint64_t& path = c.camera_y >= 1220 ? by_y : by_x;
+        if (c.follower_set && c.leaves) {
+            if (path == 0) path = t.h.cycles();
+            EXPECT_EQ(t.h.cycles(), path) << c.what;
+        }
         EXPECT_EQ(!t.alive(), c.leaves) << c.what;
         EXPECT_EQ(t.h.ram.r16(comp + slot::state), c.companion_state) << c.what;
         EXPECT_EQ(t.h.ram.r16(foll + slot::state), c.follower_state) << c.what;
@@ -122,6 +131,7 @@ TEST(TimedEvent01CA2E, ExitPrefersTheCameraYAndWritesOnlyIntoObjectsOfTheirType)
 }
 
 TEST(TimedEvent01CA2E, SignalsReachTheCompanionOnlyWhileItRunsItsType) {
+    uint64_t signal_time = 0;
     for (bool kept : {true, false}) {
         EventRom rom = rom_01CA2E();
         EventTest t(rom);
@@ -130,7 +140,12 @@ TEST(TimedEvent01CA2E, SignalsReachTheCompanionOnlyWhileItRunsItsType) {
         if (!kept) t.h.ram.w16(companion, child_type); // freed and taken by another object
         t.set_state(20);
         t.h.ram.w16(event_trigger, 0xFFFF);
+        t.h.mark();
         t.frame();
+        // The signal's move into a replaced companion keeps its time: the look at the type
+        // charges nothing.
+        if (kept) signal_time = t.h.cycles();
+        EXPECT_EQ(t.h.cycles(), signal_time) << kept;
         EXPECT_EQ(t.h.ram.r16(companion + 0x30), kept ? 12 : 0) << kept;
         EXPECT_EQ(t.h.ram.r16(event_slot + 0x30), 96);
     }

@@ -3,6 +3,7 @@
 // with spawns that find their pools full.
 #include <tuple>
 
+#include "tests/game/types/failed_spawn.h"
 #include "tests/game/types/t01b998/fixture.h"
 #include "tests/support/routine_stand_ins.h"
 
@@ -262,6 +263,63 @@ TEST(Structure01CE08Build, SpawnsThatFindNoSlotLeaveTheirObjectOut) {
     EXPECT_EQ(t2.h.ram.r16(pool_slot(23) + slot::x), 296);
     EXPECT_EQ(t2.h.ram.r16(pool_slot(23) + slot::state), 0x90);
     EXPECT_EQ(t2.h.ram.r16(other_slot(0)), 0x7C);
+}
+
+// Every build on full pools, with a non-object of this type at ROM 0 placed on the grid: a
+// piece or an object whose spawn found no slot is left out, and the only grid cells that
+// change are those of the members that were made (the root, and the first piece where the pool
+// holds two slots). Both pools are full for the objects besides the pieces.
+TEST(Structure01CE08Build, FailedSpawnsStampNoFootprintForTheObjectLeftOut) {
+    struct Case {
+        uint32_t routine;
+        uint16_t count; // slots of the pieces' pool, the root's among them
+        uint32_t stamped; // members whose footprint is stamped
+    } cases[] = {
+        {0x01CF8A, 2, 2}, {0x01D032, 2, 2}, {0x01D6AC, 2, 2}, {0x01D77E, 2, 2},
+        {0x01D0DA, 2, 2}, {0x01D2E6, 2, 2}, {0x01D850, 2, 2}, {0x01D9B4, 1, 1},
+        {0x01D52E, 1, 0}, {0x01D5EA, 2, 0}, {0x01DA90, 1, 0}, {0x01D490, 2, 0},
+    };
+    for (const Case& c : cases) {
+        StructureRom r = idle_rom(c.routine, c.count, 1);
+        failed_spawn::put_non_object(r.rom, ce08_type, 300, 300);
+        StructureTest t(r);
+        ram_write16(other_slot(0), 0x7C); // the only slot of the other pool is taken
+        put_part(root, ce08_type, 0, 5, 200, 100);
+        const std::vector<uint16_t> before = failed_spawn::grid_words();
+        t.frame();
+        const char* name = m68k_registry_name(c.routine);
+        EXPECT_EQ(live(pool_first, c.count, ce08_type), c.count) << name;
+        EXPECT_EQ(failed_spawn::changed_grid_words(before).size(), c.stamped) << name;
+        const auto slots = failed_spawn::pool_slots(pool_first, c.count);
+        EXPECT_TRUE(failed_spawn::stray_grid_words(before, slots).empty()) << name;
+        EXPECT_EQ(t.h.ram.r16(grid_cell_of(300, 300)), 0) << name;
+    }
+}
+
+// The objects besides the pieces whose spawn finds no slot write nothing the grid shows, so
+// their time shows that they are left out: on full pools (the root alone in its pool, the other
+// pool taken), each costs its spawn call alone, the same for records 0x29C0 and 0x2C50 of the
+// other pool. 0x01D6AC is 0x01CF8A with one such spawn before its pieces; 0x01D2E6 is 0x01D0DA
+// without the root's bset #0,$10(a0) 20 and with btst #0,$10(a0) 16, bne.s not taken 8, four
+// such spawns and bclr #0,$10(a0) 20.
+TEST(Structure01CE08Build, ObjectsLeftOutBesidesThePiecesCostTheirSpawnCallAlone) {
+    auto build_time = [](uint32_t routine) {
+        StructureRom r = idle_rom(routine, 1, 1);
+        StructureTest t(r);
+        ram_write16(other_slot(0), 0x7C);
+        put_part(root, ce08_type, 0, 5, 200, 100);
+        M68kRegs regs{};
+        regs.a[0] = root;
+        t.h.mark();
+        m68k_registry_lookup(routine)(regs);
+        EXPECT_EQ(live(pool_first, 1, ce08_type), 1u) << std::hex << routine;
+        return int64_t(t.h.cycles());
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const int64_t spawn_call = build_time(0x01D6AC) - build_time(0x01CF8A);
+    EXPECT_GT(spawn_call, 0);
+    EXPECT_EQ(build_time(0x01D77E) - build_time(0x01D032), spawn_call);
+    EXPECT_EQ(build_time(0x01D2E6) - build_time(0x01D0DA), -20 + 16 + 8 + 4 * spawn_call + 20);
 }
 
 TEST(Structure01CE08Build, PairOfCompanionsWaitsForHitsAndSkipsAMissingSlot) {

@@ -3,6 +3,7 @@
 // what a root does when every part is gone; frames run group 2 through the real runner.
 #include <vector>
 
+#include "tests/game/types/failed_spawn.h"
 #include "tests/game/types/t01b998/fixture.h"
 
 using namespace t01b998_test;
@@ -103,6 +104,25 @@ TEST(Structure01E710Build, APieceWithoutASlotIsLeftOut) {
     EXPECT_EQ(t.h.ram.r16(grid_cell_of(203, 148)), 0);
     EXPECT_EQ(t.h.ram.r16(grid_cell_of(203, 164)), 0);
     EXPECT_TRUE(palette_shows(0x40F0));
+}
+
+// The three builds on a pool of two slots, with a non-object of this type at ROM 0 placed on
+// the grid: the first piece is made, the others are left out, and the only grid cells that
+// change are those of the root and of that piece.
+TEST(Structure01E710Build, PiecesLeftOutStampNoFootprint) {
+    for (uint16_t build : {0x04, 0x08, 0x0C}) {
+        StructureRom r = e710_rom(2);
+        failed_spawn::put_non_object(r.rom, e710_type, 300, 300);
+        StructureTest t(r);
+        put_part(root, e710_type, build, 9, 200, 100);
+        const std::vector<uint16_t> before = failed_spawn::grid_words();
+        t.frame();
+        EXPECT_EQ(live(pool_first, 2, e710_type), 2u) << build;
+        EXPECT_EQ(failed_spawn::changed_grid_words(before).size(), 2u) << build;
+        const auto slots = failed_spawn::pool_slots(pool_first, 2);
+        EXPECT_TRUE(failed_spawn::stray_grid_words(before, slots).empty()) << build;
+        EXPECT_EQ(t.h.ram.r16(grid_cell_of(300, 300)), 0) << build;
+    }
 }
 
 TEST(Structure01E710Build, IdleAndTheStoredPaletteState) {
@@ -587,12 +607,11 @@ TEST(Structure01E710Life, AWaitOrRebuildWithoutPermissionTakesItsBeq) {
 }
 
 // The column root's rebuild (0x01EEE0) with its permission, on three boards that differ only in
-// the root's record +0x34 of its follow-up: move.l $34(a0),d0 16, then for no record beq.s
-// taken 10 (and the rebuild goes on); for a record beq.s not taken 8; movea.l d0,a1 4;
-// move.w abs,d1 16; cmp.w (a1),d1 8; and while the slot still holds the follow-up's type bne.s
-// not taken 8 and clr.w (a1) 12, once another type holds it bne.s taken 10; then clr.l $34(a0)
-// 24. The rest of the rebuild is the same on the three boards.
-TEST(Structure01E710Life, TheRebuildFreesItsFollowUpThroughBneOnTheTypeCompare) {
+// the root's record +0x34 of its follow-up: movea.l $34(a0),a1 16 and clr.w (a1) 12 on each of
+// them. The follow-up's slot is freed only while it still holds the follow-up's type, and +0x34
+// is cleared after it, a look and a clear that charge nothing: the three boards take the same
+// time, that of the rest of the rebuild plus 16 + 12.
+TEST(Structure01E710Life, TheRebuildFreesOnlyItsFollowUpInTheTimeOfOneClear) {
     enum Record { none, replaced, kept };
     uint64_t cycles[3] = {};
     ASSERT_EQ(m68k_registry_build(), nullptr);
@@ -618,11 +637,8 @@ TEST(Structure01E710Life, TheRebuildFreesItsFollowUpThroughBneOnTheTypeCompare) 
         EXPECT_EQ(t.h.ram.r32(root + 0x34), 0u) << c;
         EXPECT_EQ(t.h.ram.r16(f), c == kept ? 0 : c == replaced ? 0x7C : follow_up_type) << c;
     }
-    // beq.s not taken 8, movea.l 4, move.w abs 16, cmp.w 8, bne.s taken 10, clr.l 24, against
-    // beq.s taken 10.
-    EXPECT_EQ(cycles[replaced], cycles[none] + (8 + 4 + 16 + 8 + 10 + 24) - 10);
-    // bne.s not taken 8 and clr.w (a1) 12, against bne.s taken 10.
-    EXPECT_EQ(cycles[kept], cycles[replaced] + (8 + 12) - 10);
+    EXPECT_EQ(cycles[replaced], cycles[none]);
+    EXPECT_EQ(cycles[kept], cycles[none]);
 }
 
 // The column root's total loss, called as its wait (0x01EE66): btst #0,piece_flags 20; beq.s

@@ -59,11 +59,12 @@ TEST_F(TimedRemovalTest, TheRemovalHidesTheObjectKeepingItsFlipBits) {
     EXPECT_EQ(h.ram.r16(own + slot::draw_key), 0x6FFF);
 }
 
+struct Case {
+    uint32_t link;
+    uint16_t type_in_slot; // what the linked slot holds when the removal acts
+};
+
 TEST_F(TimedRemovalTest, ACompanionThatIsGoneOrReplacedIsLeftAlone) {
-    struct Case {
-        uint32_t link;
-        uint16_t type_in_slot; // what the linked slot holds when the removal acts
-    };
     for (Case c : {Case{0, companion_type}, Case{second, 0x0128}, Case{second, 0}}) {
         SyntheticRom rom = removal_rom();
         RoutineHarness h(rom);
@@ -85,6 +86,24 @@ TEST_F(TimedRemovalTest, AWaitingStepCostsTheCountdownItsBranchAndTheReturn) {
     h.mark();
     run_on([](M68kRegs& r) { free_with_link_on_timeout(r, companion_record); }, own);
     EXPECT_EQ(h.cycles(), 16u + 10 + 16); // subq.w, bcc.s taken, rts
+}
+
+// The acting step: subq.w #1,$4A(a0) 16; bcc.s not taken 8; movea.l $40(a0),a1 16; clr.w (a1)
+// 12; jsr set_draw_key_max 20 (move.w $14(a0),d7 12; andi.w #$6000,d7 8; ori.w #$0FFF,d7 8;
+// move.w d7,$12(a0) 12; rts 16); clr.w (a0) 12; rts 16: 196 cycles, whatever the linked slot
+// holds (the look at its type charges nothing).
+TEST_F(TimedRemovalTest, TheActingStepTakesTheSameTimeWhateverTheLinkedSlotHolds) {
+    for (Case c : {Case{second, companion_type}, Case{second, 0x0128}, Case{0, 0}}) {
+        SyntheticRom rom = removal_rom();
+        RoutineHarness h(rom);
+        place(h.ram, second, c.type_in_slot);
+        place(h.ram, own, emitter_type, 0x0C);
+        h.ram.w32(own + slot::link, c.link);
+        h.mark();
+        run_on([](M68kRegs& r) { free_with_link_on_timeout(r, companion_record); }, own);
+        EXPECT_EQ(h.cycles(), 16u + 8 + 16 + 12 + 20 + (12 + 8 + 8 + 12 + 16) + 12 + 16)
+            << c.type_in_slot;
+    }
 }
 
 TEST_F(TimedRemovalTest, TheEmitterEndStatesReachItByAddress) {

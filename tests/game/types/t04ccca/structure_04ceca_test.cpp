@@ -2,6 +2,7 @@
 // sets, the rise on the piece_flags signal, the final sixth fall, the all-down drop and its
 // removal, and the parents' end routines.
 #include "game/types/t01b998/t01b998.h"
+#include "tests/game/types/failed_spawn.h"
 #include "tests/game/types/t04ccca/fixture.h"
 
 using namespace t04ccca_test;
@@ -234,8 +235,11 @@ TEST_F(Structure04CECATest, AllDownTheParentDropsItsObjectOnceAndRemovesItWhenIt
     }
 }
 
+// The look at the dropped object's slot charges nothing: the rise takes movea.l $34(a0),a1 16
+// and clr.w (a1) 12 whatever the slot holds, so the three boards take the same time.
 TEST_F(Structure04CECATest, TheRiseLeavesAnotherObjectInTheDroppedObjectsOldSlotAlone) {
-    for (uint16_t in_slot : {uint16_t(0x0200), uint16_t(0)}) {
+    uint64_t freeing = 0;
+    for (uint16_t in_slot : {dropped_type, uint16_t(0x0200), uint16_t(0)}) {
         SyntheticRom rom = column_rom();
         RoutineHarness h(rom);
         place(h.ram, own, column_type, 0xD0);
@@ -243,8 +247,11 @@ TEST_F(Structure04CECATest, TheRiseLeavesAnotherObjectInTheDroppedObjectsOldSlot
         h.ram.w32(own + 0x34, third);
         place(h.ram, third, in_slot); // the slot went to another type (or is free)
         h.ram.w8(structure::piece_flags, 0x02);
+        h.mark();
         run(own);
-        EXPECT_EQ(h.ram.r16(third + slot::handler_id), in_slot);
+        if (in_slot == dropped_type) freeing = h.cycles();
+        EXPECT_EQ(h.cycles(), freeing) << in_slot;
+        EXPECT_EQ(h.ram.r16(third + slot::handler_id), in_slot == dropped_type ? 0 : in_slot);
         EXPECT_EQ(h.ram.r32(own + 0x34), 0u);
         EXPECT_EQ(h.ram.r16(own + slot::state), 0x50);
     }
@@ -384,6 +391,33 @@ TEST_F(Structure04CECATest, TheSetUpStampsEachPieceWithItsTypesFootprint) {
         EXPECT_EQ(first_grid_word(h.ram, p), 0x1051) << k;
         EXPECT_EQ(h.ram.r16(p + slot::grid_cell), 0x0F3C + 2 * 256 * k)
             << "16 further along y: two rows of cells down, piece " << k;
+    }
+}
+
+// Both set-ups on a pool of two slots, with a non-object of the column's type at ROM 0 placed
+// on the grid: blocks 1 and 2 are made, block 3 is left out, and the only grid cells that
+// change are those of the parent and of the two blocks made.
+TEST_F(Structure04CECATest, BlocksLeftOutStampNoFootprint) {
+    for (uint32_t routine : {0x04D618u, 0x04D778u}) {
+        SyntheticRom rom = column_rom(2);
+        put_type(rom, column_type, 0, 0, 0, child_pool, 0, own_footprint);
+        put_type(rom, child_type, 0, 0, 0, child_pool, 0, 0x50);
+        put_one_cell_footprint(rom, own_footprint, 0x08, 0x41);
+        put_one_cell_footprint(rom, 0x50, 0x10, 0x51);
+        failed_spawn::put_non_object(rom, column_type, 0x1C0, 0x1C0);
+        plant_state(rom, table, 0x08, routine);
+        RoutineHarness h(rom);
+        family_test::put_grid(h.ram, 0);
+        place(h.ram, own, column_type, 0x08);
+        h.ram.w16(own + slot::x, 0x0180);
+        h.ram.w16(own + slot::y, 0x0180);
+        const std::vector<uint16_t> before = failed_spawn::grid_words();
+        run(own);
+        EXPECT_EQ(children(2), 2u) << std::hex << routine;
+        const auto slots = failed_spawn::pool_slots(pool_first, 2, {own});
+        EXPECT_EQ(failed_spawn::changed_grid_words(before).size(), 3u) << std::hex << routine;
+        EXPECT_TRUE(failed_spawn::stray_grid_words(before, slots).empty()) << std::hex << routine;
+        EXPECT_EQ(h.ram.r16(family_test::grid_cell(0x1C0, 0x1C0)), 0) << std::hex << routine;
     }
 }
 

@@ -1,6 +1,7 @@
 // The block structure 0x04DBBE: its seven set-ups, a set-up short of slots, the damage rule,
 // the pair's camera gate, the blocks' fall, removal and the parents' end routines.
 #include "game/playfield/playfield.h"
+#include "tests/game/types/failed_spawn.h"
 #include "tests/game/types/t04ccca/fixture.h"
 
 using namespace t04ccca_test;
@@ -405,8 +406,8 @@ constexpr FootprintId id_c0{0xC0, 0x01, 0xC1}, id_d0{0xD0, 0x02, 0xD1}, id_e0{0x
     id_own{0x40, 0x08, 0x41}, id_piece{0x50, 0x10, 0x51};
 constexpr FootprintId footprint_ids[] = {id_c0, id_d0, id_e0, id_own, id_piece};
 
-SyntheticRom footprint_rom() {
-    SyntheticRom rom = structure_rom();
+SyntheticRom footprint_rom(uint16_t pool = pool_count) {
+    SyntheticRom rom = structure_rom(pool);
     put_type(rom, structure_type, 0, 0, 0, child_pool, 0, id_own.id);
     put_type(rom, child_type, 0, 0, 0, child_pool, 0, id_piece.id);
     for (const FootprintId& f : footprint_ids) put_one_cell_footprint(rom, f.id, f.mask, f.byte);
@@ -438,6 +439,34 @@ TEST_F(Structure04DBBETest, EachSetUpStampsItsBlocksFootprintIds) {
             EXPECT_EQ(first_grid_word(h.ram, p), c.piece.mask << 8 | c.piece.byte)
                 << std::hex << c.routine << " piece " << k + 1;
         }
+    }
+}
+
+// Every set-up on a pool of one slot (taken already for the pairs), with a non-object of the
+// structure's type at ROM 0 placed on the grid: a block that finds no slot is left out, and
+// the only grid cells that change are those of the parent and of the block that was made.
+TEST_F(Structure04DBBETest, BlocksLeftOutStampNoFootprint) {
+    struct Case {
+        uint32_t routine;
+        bool pair;
+    } cases[] = {
+        {0x04DD16, true},  {0x04DE2E, false}, {0x04DF0C, false}, {0x04DFE0, false},
+        {0x04E0CA, false}, {0x04E1AA, false}, {0x04E29A, true},
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = footprint_rom(1);
+        failed_spawn::put_non_object(rom, structure_type, 0x1C0, 0x1C0);
+        RoutineHarness h(rom);
+        family_test::put_grid(h.ram, 0);
+        if (c.pair) h.ram.w16(pool_slot(0), 0x0200); // the pool's only slot is taken
+        place_parent(rom, h.ram, c.routine);
+        const std::vector<uint16_t> before = failed_spawn::grid_words();
+        run(own);
+        const auto slots = failed_spawn::pool_slots(pool_first, c.pair ? 0 : 1, {own});
+        EXPECT_EQ(failed_spawn::changed_grid_words(before).size(), slots.size())
+            << std::hex << c.routine;
+        EXPECT_TRUE(failed_spawn::stray_grid_words(before, slots).empty()) << std::hex << c.routine;
+        EXPECT_EQ(h.ram.r16(family_test::grid_cell(0x1C0, 0x1C0)), 0) << std::hex << c.routine;
     }
 }
 

@@ -2,6 +2,7 @@
 // set-ups of the three-, five- and nine-part sets, the members' damage and mask bits, the
 // waits of destroyed parents and the cycling block.
 #include "game/types/t0512f8/t0512f8.h"
+#include "tests/game/types/failed_spawn.h"
 #include "tests/game/types/t0512f8/fixture.h"
 
 using namespace hp_test;
@@ -111,6 +112,31 @@ TEST(MultipartEnemy0523BE, SetUpSkipsAPartThePoolCannotHoldAndItsBitStays) {
     t.h.ram.w16(parent + slot::state, 0xC0);
     run(parent, 10);
     EXPECT_EQ(t.h.ram.r16(parent), own_type);
+}
+
+// The three set-ups on a pool of the parent and two parts, with a non-object of the enemy's
+// type at ROM 0 placed on the grid: the parts that find no slot are left out, and the only
+// grid cells that change are those of the parent and of the parts made (the nine parts stamp
+// none).
+TEST(MultipartEnemy0523BE, PartsLeftOutStampNoFootprint) {
+    struct Case {
+        uint16_t state;
+        uint32_t stamped;
+    } cases[] = {{0x04, 3}, {0x08, 3}, {0x0C, 0}};
+    for (const Case& c : cases) {
+        FamilyRom rom = multipart_rom(3);
+        failed_spawn::put_non_object(rom.rom, own_type, 300, 300);
+        FamilyTest t(rom);
+        put_object(parent, c.state, 0, 200, 100);
+        const std::vector<uint16_t> before = failed_spawn::grid_words();
+        run(parent);
+        EXPECT_EQ(t.h.ram.r16(own_slot(1)), own_type) << c.state;
+        EXPECT_EQ(t.h.ram.r16(own_slot(2)), own_type) << c.state;
+        const auto slots = failed_spawn::pool_slots(own_first, 3);
+        EXPECT_EQ(failed_spawn::changed_grid_words(before).size(), c.stamped) << c.state;
+        EXPECT_TRUE(failed_spawn::stray_grid_words(before, slots).empty()) << c.state;
+        EXPECT_FALSE(stamped_at(300, 300)) << c.state;
+    }
 }
 
 // The five destroyed states name the bit they clear: 0xA8 bit 0 ... 0xBC bit 5, through both

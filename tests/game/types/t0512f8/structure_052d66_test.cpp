@@ -2,6 +2,7 @@
 // written for: the build, the damage step, the ends of plain structures and the re-arming
 // kinds with their rebuild count and follow-up object.
 #include "game/types/t01b998/t01b998.h"
+#include "tests/game/types/failed_spawn.h"
 #include "tests/game/types/t0512f8/fixture.h"
 
 using namespace hp_test;
@@ -116,6 +117,26 @@ TEST(MultipartStructure052D66, MaskSevenBuildsTwoPiecesAndAFullPoolSkipsAPiece) 
         EXPECT_EQ(t.h.ram.r16(own_slot(2) + slot::state), 0x44);
         EXPECT_EQ(t.h.ram.r16(own_slot(1) + slot::state), 0x48);
         EXPECT_FALSE(stamped_at(200, 172)) << "no third piece, no footprint";
+    }
+}
+
+// The builds of three and of two pieces on a pool of the parent and one piece, with a
+// non-object of the structure's type at ROM 0 placed on the grid: the pieces that find no slot
+// are left out, and the only grid cells that change are those of the parent and of the piece
+// made.
+TEST(MultipartStructure052D66, PiecesLeftOutStampNoFootprint) {
+    for (uint16_t s : {0x04, 0x08}) {
+        FamilyRom rom = structure_rom(2);
+        failed_spawn::put_non_object(rom.rom, own_type, 300, 300);
+        FamilyTest t(rom);
+        put_object(parent, s, 4, 200, 100);
+        const std::vector<uint16_t> before = failed_spawn::grid_words();
+        run(parent);
+        EXPECT_EQ(t.h.ram.r16(own_slot(1)), own_type) << s;
+        const auto slots = failed_spawn::pool_slots(own_first, 2);
+        EXPECT_EQ(failed_spawn::changed_grid_words(before).size(), 2u) << s;
+        EXPECT_TRUE(failed_spawn::stray_grid_words(before, slots).empty()) << s;
+        EXPECT_FALSE(stamped_at(300, 300)) << s;
     }
 }
 

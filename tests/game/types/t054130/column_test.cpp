@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "tests/game/types/failed_spawn.h"
 #include "tests/game/types/t054130/fixture.h"
 
 using namespace pods_test;
@@ -183,6 +184,34 @@ TEST(Column05789C, EveryBuildMakesItsColumn) {
             EXPECT_EQ(stamped_at(200, y), c.footprints);
             EXPECT_EQ(t.h.ram.r16(p + slot::draw_key), y);
         }
+    }
+}
+
+// The builds with footprints on a pool with one free slot or none (the others taken by objects
+// of no footprint), with a non-object of the column's type at ROM 0 placed on the grid: the
+// pieces that find no slot are left out, and the only grid cells that change are those of the
+// parent and of the piece made.
+TEST(Column05789C, PiecesLeftOutStampNoFootprint) {
+    struct Case {
+        uint32_t routine;
+        uint32_t free; // slots left free for the pieces
+    } cases[] = {{0x057E7A, 0}, {0x057EFA, 0}, {0x057F78, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.routine);
+        FamilyRom rom = column_rom();
+        rom.state(table, 0x0C, c.routine);
+        failed_spawn::put_non_object(rom.rom, own_type, 300, 300);
+        FamilyTest t(rom);
+        put_object(object, 0x0C, 6, 200, 100);
+        family_test::fill_free_slots(own_first, 24, child_type);
+        if (c.free) t.h.ram.w16(own_slot(23), 0);
+        const std::vector<uint16_t> before = failed_spawn::grid_words();
+        run(object);
+        EXPECT_EQ(pieces_of(object).size(), c.free);
+        const auto slots = failed_spawn::pool_slots(own_first, 24);
+        EXPECT_EQ(failed_spawn::changed_grid_words(before).size(), 1 + c.free);
+        EXPECT_TRUE(failed_spawn::stray_grid_words(before, slots).empty());
+        EXPECT_FALSE(stamped_at(300, 300));
     }
 }
 

@@ -2,6 +2,7 @@
 // block hit states with their mask bits and colours, the kill count of a new formation, the
 // formation's end and its signal, the timed spawn and the states that hide and free an object.
 #include "game/flow/flow.h"
+#include "tests/game/types/failed_spawn.h"
 #include "tests/game/types/t0552d4/fixture.h"
 
 using namespace big_test;
@@ -96,6 +97,24 @@ TEST(LargestStructureBlocks, BuilderLeavesOutTheBlocksThatFindNoSlot) {
     EXPECT_EQ(t.h.ram.r8(builder + slot::hit_points), block_hit_points);
     EXPECT_EQ(level1_cell_at(4788, 1160), 0);
     EXPECT_EQ(level1_cell_at(4788, 1136), 0);
+}
+
+// Both builders with room for two blocks, with a non-object at ROM 0 placed on the grid: the
+// blocks that find no slot are left out, and the only grid cells that change are those of the
+// parent and of the two blocks made.
+TEST(LargestStructureBlocks, BlocksLeftOutStampNoFootprint) {
+    for (uint16_t s : {0x04, 0x08}) {
+        StructureRom rom = formation_rom(3);
+        failed_spawn::put_non_object(rom.rom, own_type, 4900, 1300);
+        FamilyTest t(rom);
+        window(t);
+        const std::vector<uint16_t> before = failed_spawn::grid_words();
+        build(t, s);
+        const auto slots = failed_spawn::pool_slots(own_first, 3);
+        EXPECT_EQ(failed_spawn::changed_grid_words(before).size(), 3u) << s;
+        EXPECT_TRUE(failed_spawn::stray_grid_words(before, slots).empty()) << s;
+        EXPECT_EQ(level1_cell_at(4900, 1300), 0) << s;
+    }
 }
 
 // The block hit states: a destroyed block clears its bit (of the parent, or its own bit 0) and

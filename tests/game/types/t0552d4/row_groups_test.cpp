@@ -206,8 +206,11 @@ TEST(LargestStructureRowGroups, RevivedMembersComeBackImmuneForThirtyOneRuns) {
 
 // The first member's revival frees the all-gone object only while its slot still holds it: a
 // slot since freed and reused by another object is left alone; no object recorded frees nothing.
+// The look at the slot charges nothing: movea.l $34(a0),a1 16 and clr.w (a1) 12 on each board,
+// so the three take the same time.
 TEST(LargestStructureRowGroups, LeaderRevivalFreesOnlyItsOwnAllGoneObject) {
     enum class Gone { live, reused, none };
+    uint64_t live_time = 0;
     for (Gone g : {Gone::live, Gone::reused, Gone::none}) {
         SCOPED_TRACE(int(g));
         StructureRom rom = row_rom();
@@ -219,7 +222,10 @@ TEST(LargestStructureRowGroups, LeaderRevivalFreesOnlyItsOwnAllGoneObject) {
         t.h.ram.w16(gone, g == Gone::reused ? 0x0070 : child_type);
         if (g != Gone::none) t.h.ram.w32(first + 0x34, gone);
         t.h.ram.w8(flags, 0x01);
+        t.h.mark();
         run(first);
+        if (g == Gone::live) live_time = t.h.cycles();
+        EXPECT_EQ(t.h.cycles(), live_time);
         EXPECT_EQ(t.h.ram.r16(first + slot::state), 0x60);
         EXPECT_EQ(t.h.ram.r16(gone), g == Gone::live ? 0 : g == Gone::reused ? 0x0070 : child_type);
     }
