@@ -253,9 +253,13 @@ bool take_counted_hit(M68kRegs& r, uint32_t hitter, Damage damage) {
 
 void free_child(uint32_t a0, uint32_t field, uint16_t record) {
     uint32_t c = get32(a0, field);
-    if (!holds_record_type(c, record)) return;
+    // The board's program clears the handler word at the recorded address whatever the slot
+    // holds by then; a slot another type took again is left alone, and the port clears the
+    // address it freed (the port's own guard
+    // `port_guards::port_holds_record_type(c, record)`, and its write, charge nothing).
+    if (!port_guards::port_holds_record_type(c, record)) return;
     free_slot(c);
-    put32(a0, field, 0);
+    object_write32(a0, field, 0);
 }
 
 void report_done() {
