@@ -212,30 +212,38 @@ inline bool write_own(const char* name, const std::string& text) {
 // In a child process of one thread: makes `folder` also seen at `at` (an empty folder), as a
 // bind mount in a user and mount namespace of the child's own (its user mapped to itself, so
 // that every file keeps its owner) where the kernel allows one, else as a symbolic link. The
-// form that ran, and why no mount was made, in `form`.
-inline void another_name_of(const std::string& folder, const std::string& at, std::string& form) {
+// form that ran, and why no mount was made, in `form`. False when the child entered a user
+// namespace that could not be mapped, in which no file of its user can be made.
+inline bool another_name_of(const std::string& folder, const std::string& at, std::string& form) {
     std::string uid = std::to_string(geteuid()), gid = std::to_string(getegid());
     std::error_code ec;
     fs::create_directory(at, ec);
     errno = 0;
     const char* failed = nullptr;
-    if (!root_is_a_mount_point()) failed = "the root is no mount point";
-    else if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) failed = "unshare";
-    else if (write_own("/proc/self/setgroups", "deny"),
-             !write_own("/proc/self/uid_map", uid + " " + uid + " 1"))
-        failed = "uid_map";
-    else if (!write_own("/proc/self/gid_map", gid + " " + gid + " 1")) failed = "gid_map";
-    else if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) failed = "mount";
-    else if (mount(folder.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) != 0)
-        failed = "mount --bind";
+    if (!root_is_a_mount_point()) {
+        failed = "the root is no mount point";
+    } else if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+        failed = "unshare";
+    } else {
+        write_own("/proc/self/setgroups", "deny"); // asked before an unprivileged gid_map
+        if (!write_own("/proc/self/uid_map", uid + " " + uid + " 1") ||
+            !write_own("/proc/self/gid_map", gid + " " + gid + " 1")) {
+            form = std::string("no mapped user namespace: ") + strerror(errno);
+            return false;
+        }
+        if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) failed = "mount";
+        else if (mount(folder.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            failed = "mount --bind";
+    }
     if (!failed) {
         form = "a bind mount in a user and mount namespace of its own";
-        return;
+        return true;
     }
     form = std::string("a symbolic link (no bind mount: ") + failed +
            (errno ? std::string(", ") + strerror(errno) : std::string()) + ")";
     fs::remove(at, ec);
     fs::create_directory_symlink(folder, at, ec);
+    return true;
 }
 
 class OutputPaths : public Program {
@@ -497,8 +505,8 @@ protected:
             if (fd < 0 || dup2(fd, 2) < 0) return 90;
             close(fd);
             std::string form;
-            another_name_of(base_folder(), dir + "/other", form);
-            int result = run(added, false);
+            bool named = another_name_of(base_folder(), dir + "/other", form);
+            int result = named ? run(added, false) : 89;
             std::ofstream(seen) << game.frames << "\n" << form << "\n";
             return result;
         });
@@ -509,6 +517,7 @@ protected:
         lines >> frames;
         std::getline(lines >> std::ws, form);
         std::cout << "[ note     ] another name of the program's folder: " << form << "\n";
+        EXPECT_NE(code, 89) << "the child's user namespace could not be mapped: " << form;
         std::error_code ec;
         fs::remove(said, ec);
         fs::remove(seen, ec);
