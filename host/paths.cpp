@@ -188,6 +188,9 @@ const char* kind_refusal(const char* path, ProgramOutput output, bool& failed_re
 std::string too_long;
 
 // The refusal of a path too long for the record, into `text`: a cut one would name another file.
+// An output's names are held as long as the run's files are.
+static_assert(sizeof RunFile::path == sizeof OutputPlace::target &&
+              sizeof RunFile::path == sizeof OutputPlace::given);
 const char* too_long_reason(char* text, size_t size, const std::string& path) {
     snprintf(text, size, "the path %s is too long (at most %zu characters)", path.c_str(),
              sizeof RunFile::path - 1);
@@ -243,8 +246,6 @@ const char* run_files_build(HostState& h, const char* started_as,
     snprintf(r.settings_path, sizeof r.settings_path, "%s", h.settings_path);
     snprintf(r.program_folder, sizeof r.program_folder, "%s", h.base_path_slash);
     add_file(r, "it is the top score file", RunFileMeets::file, h.top_score_path);
-    static_assert(sizeof RunFile::path == sizeof OutputPlace::target &&
-                  sizeof RunFile::path == sizeof OutputPlace::given);
     if (h.options.inputs_path)
         add_file(r, "it is the replay given to --inputs", RunFileMeets::file,
                  h.options.inputs_path);

@@ -404,10 +404,9 @@ bool known_section(const char* name) {
     return false;
 }
 
-// A regular file the player made read-only (no write permission for anyone, which also stops
-// the superuser here), or one this user may not write.
+// A regular file the player made read-only, or one this user may not write.
 bool read_only(const std::string& target, const struct stat& info) {
-    return (info.st_mode & 0222) == 0 || faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS);
+    return file_read_only(target.c_str(), info);
 }
 
 } // namespace
