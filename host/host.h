@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <climits>
 #include <cstdint>
 #include <ctime>
 
@@ -48,6 +49,7 @@ struct HostState {
     // Why no save writes the settings file in this run (it stays as it was found, its path
     // kept); null when saves may write it.
     const char* settings_refusal;
+    char settings_refusal_text[PATH_MAX + 100]; // a refusal at a save, as it was said
     char replays_dir[1024];
     char states_dir[1024];
     char top_score_path[1024];

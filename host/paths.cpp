@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,12 +161,15 @@ bool is_old_copy(const std::string& name, const Key& folder) {
 }
 
 // Whether the regular file at `path` begins as a file of the output's kind: a BMP picture ("BM"
-// and a header size a BMP has), an MP4 video (its first box "ftyp", with a video MP4's brand
-// as its brand and every compatible one) or an AVI ("RIFF" of "AVI "). Null when it does, else
-// the reason: what it is not, or why it could not be read.
-const char* kind_refusal(const char* path, ProgramOutput output) {
+// and a header size a BMP has), an MP4 video (its first box "ftyp" of a video brand,
+// mp4_video_brands) or an AVI ("RIFF" of "AVI "). Null when it does, else the reason: what it
+// is not, or why it could not be read (`failed_read` then set).
+const char* kind_refusal(const char* path, ProgramOutput output, bool& failed_read) {
     FILE* file = open_regular_file(path);
-    if (!file) return strerror(errno);
+    if (!file) {
+        failed_read = true;
+        return strerror(errno);
+    }
     unsigned char head[256] = {};
     size_t n = fread(head, 1, sizeof head, file);
     fclose(file);
@@ -182,6 +186,16 @@ const char* kind_refusal(const char* path, ProgramOutput output) {
 
 // A path of the run's files too long for the record, named by run_files_build; empty when none.
 std::string too_long;
+
+// The refusal of a path too long for the record, into `text`: a cut one would name another file.
+// An output's names are held as long as the run's files are.
+static_assert(sizeof RunFile::path == sizeof OutputPlace::target &&
+              sizeof RunFile::path == sizeof OutputPlace::given);
+const char* too_long_reason(char* text, size_t size, const std::string& path) {
+    snprintf(text, size, "the path %s is too long (at most %zu characters)", path.c_str(),
+             sizeof RunFile::path - 1);
+    return text;
+}
 
 RunFile& add_file(RunFiles& files, const char* reason, RunFileMeets meets, const char* path) {
     static RunFile spare; // past the record's end: never judged
@@ -208,17 +222,19 @@ bool mp4_video_brands(const unsigned char* head, size_t n) {
     if (n < 16 || memcmp(head + 4, "ftyp", 4)) return false;
     uint32_t size = uint32_t(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3];
     if (size < 16 || size % 4 || size > n) return false;
-    auto video = [](const unsigned char* brand) {
-        static const char* const brands[] = {"isom", "iso2", "iso3", "iso4", "iso5", "iso6",
-                                             "iso7", "iso8", "iso9", "mp41", "mp42", "avc1",
-                                             "M4V "};
+    auto one_of = [](const unsigned char* brand, std::initializer_list<const char*> brands) {
         for (const char* b : brands)
             if (!memcmp(brand, b, 4)) return true;
         return false;
     };
-    if (!video(head + 8)) return false; // the major brand; then the minor version
+    // The major brand names the file's kind; then the minor version.
+    if (!one_of(head + 8, {"isom", "iso2", "iso3", "iso4", "iso5", "iso6", "iso7", "iso8", "iso9",
+                           "mp41", "mp42", "avc1", "M4V "}))
+        return false;
+    // A still picture (HEIF, AVIF) or a sequence of them under a video brand is none.
     for (uint32_t at = 16; at < size; at += 4)
-        if (!video(head + at)) return false;
+        if (one_of(head + at, {"mif1", "msf1", "heic", "heix", "avif", "avis", "miaf"}))
+            return false;
     return true;
 }
 
@@ -264,15 +280,11 @@ const char* run_files_build(HostState& h, const char* started_as,
     snprintf(path, sizeof path, "%s/%s", h.base_path, updater_staging_name);
     add_file(r, "it is the updater's staging folder", RunFileMeets::below, path).below_reason =
         "it is in the updater's staging folder";
-    // Beside the program: the copies an installation keeps of the files it replaces.
-    add_file(r, "it is the updater's copy of a replaced file", RunFileMeets::old_copies,
-             h.base_path)
-        .written_in = true;
-    // Further down, the copies the last installation listed.
+    // The copies of the files the last installation replaced, as its list names them.
     snprintf(path, sizeof path, "%s/%s", h.base_path, updater_list_name);
     if (FILE* list = open_regular_file(path)) {
         char line[600];
-        while (r.count < run_files_max - 2 && fgets(line, sizeof line, list)) {
+        while (r.count < run_files_max - 3 && fgets(line, sizeof line, list)) {
             line[strcspn(line, "\r\n")] = 0;
             if (!line[0] || snprintf(path, sizeof path, "%s/%s%s", h.base_path, line,
                                      updater_old_ending) >= int(sizeof path))
@@ -281,6 +293,10 @@ const char* run_files_build(HostState& h, const char* started_as,
         }
         fclose(list);
     }
+    // Beside the program, any other name an installation gives the copy it keeps of a file it
+    // replaces (judged after the listed ones): named as such, and of which file.
+    add_file(r, "it is named as the updater's copy of", RunFileMeets::old_copies, h.base_path)
+        .written_in = true;
     if (h.options.record_path)
         add_file(r, "it is also the recording's path", RunFileMeets::file, h.options.record_path)
             .output = int8_t(ProgramOutput::recording);
@@ -289,10 +305,8 @@ const char* run_files_build(HostState& h, const char* started_as,
             .output = int8_t(ProgramOutput::picture);
     if (too_long.empty()) return nullptr;
     // Never judged by a part of its name: a cut one would name another file.
-    static char error[1300];
-    snprintf(error, sizeof error, "the path %.1100s is too long (at most %zu characters)",
-             too_long.c_str(), sizeof r.files[0].path - 1);
-    return error;
+    static char error[PATH_MAX + 100];
+    return too_long_reason(error, sizeof error, too_long);
 }
 
 void run_files_take_rom_set(HostState& h) {
@@ -308,13 +322,19 @@ int run_files_written_in(const HostState& h, const char** folders, int size) {
     return n;
 }
 
-const char* output_clash(const HostState& h, const char* path, ProgramOutput output) {
-    static char reason[1300];
+namespace {
+
+// As output_clash; `failed_read` tells a refusal that is a failure to read what stands there
+// (the system's reason), which a later judgement may pass, from a judgement of what it is.
+const char* clash(const HostState& h, const char* path, ProgramOutput output, bool& failed_read) {
+    static char reason[PATH_MAX + 100];
+    failed_read = false;
     if (!path) return nullptr;
     if (!*path) return "the path is empty";
     if (const char* slash = trailing_slash_refusal(path, reason, sizeof reason)) return slash;
     std::string absolute;
     if (!absolute_of(path, absolute)) {
+        failed_read = true;
         snprintf(reason, sizeof reason,
                  "it is a relative name and the current folder cannot be named (%s)",
                  strerror(errno));
@@ -324,15 +344,25 @@ const char* output_clash(const HostState& h, const char* path, ProgramOutput out
         return "the program's own file cannot be named, so nothing can be told apart from it";
     // A link is followed: the file it leads to is judged and written.
     std::string target;
-    if (!link_target(path, target))
+    if (!link_target(path, target)) {
+        failed_read = errno != ELOOP;
         return errno == ELOOP ? "its links go round in a loop" : strerror(errno);
+    }
+    // Held whole or refused: a cut name would be another file's.
+    for (const std::string& name : {std::string(path), target})
+        if (name.size() >= sizeof OutputPlace::target)
+            return too_long_reason(reason, sizeof reason, name);
     if (target != path) {
-        char folder[1100];
-        folder_of(target.c_str(), folder, sizeof folder);
+        std::string folder = folder_of(target);
         struct stat info;
-        if (stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) {
+        bool folder_there = stat(folder.c_str(), &info) == 0;
+        if (!folder_there && errno != ENOENT && errno != ENOTDIR) {
+            failed_read = true;
+            return strerror(errno);
+        }
+        if (!folder_there || !S_ISDIR(info.st_mode)) {
             snprintf(reason, sizeof reason, "it is a link into a folder that is not there (%s)",
-                     folder);
+                     folder.c_str());
             return reason;
         }
     }
@@ -352,8 +382,13 @@ const char* output_clash(const HostState& h, const char* path, ProgramOutput out
         if (!judged_against(f, output)) continue;
         if (f.meets == RunFileMeets::old_copies) {
             Key folder = key_of(name_of(f.path));
-            if (is_old_copy(names.own, folder) || is_old_copy(names.led_to, folder))
-                return f.reason;
+            for (const std::string* name : {&names.own, &names.led_to}) {
+                if (!is_old_copy(*name, folder)) continue;
+                std::string stem = name->substr(0, name->size() - strlen(updater_old_ending));
+                snprintf(reason, sizeof reason, "%s %s", f.reason,
+                         stem.substr(stem.rfind('/') + 1).c_str());
+                return reason;
+            }
             continue;
         }
         if (names_meet(names, names_of(f.path)) || (at && same_file(there, f.path)))
@@ -370,12 +405,23 @@ const char* output_clash(const HostState& h, const char* path, ProgramOutput out
         return output == ProgramOutput::picture ? strerror(EISDIR) : nullptr;
     // What stands there may be replaced only by an output of its kind, or when it holds
     // nothing; the settings reader judges a settings file, and a recording refuses what is
-    // not a regular file itself.
+    // not a regular file, or is read-only, itself.
     if (!found || output == ProgramOutput::settings) return nullptr;
     if (!S_ISREG(there.st_mode))
         return output == ProgramOutput::picture ? "it is not a regular file" : nullptr;
+    // A file the player made read-only is never replaced, as the settings and a recording
+    // refuse it.
+    if (output == ProgramOutput::picture && file_read_only(target.c_str(), there))
+        return "it is read-only";
     if (there.st_size == 0) return nullptr;
-    return kind_refusal(target.c_str(), output);
+    return kind_refusal(target.c_str(), output, failed_read);
+}
+
+} // namespace
+
+const char* output_clash(const HostState& h, const char* path, ProgramOutput output) {
+    bool failed_read;
+    return clash(h, path, output, failed_read);
 }
 
 const char* output_judge(HostState& h, const char* path, ProgramOutput output) {
@@ -386,6 +432,7 @@ const char* output_judge(HostState& h, const char* path, ProgramOutput output) {
     std::string target;
     link_target(path, target);
     struct stat there;
+    // Both fit whole: output_clash refuses a longer one.
     snprintf(place.given, sizeof place.given, "%s", path);
     snprintf(place.target, sizeof place.target, "%s", target.c_str());
     place.stood = lstat(place.target, &there) == 0;
@@ -398,11 +445,17 @@ const char* output_target(const HostState& h, ProgramOutput output) {
     return place.judged ? place.target : nullptr;
 }
 
-const char* output_judged_again(const HostState& h, ProgramOutput output, bool& replace) {
+const char* output_judged_again(const HostState& h, ProgramOutput output, bool& replace,
+                                bool* failed_read) {
     const OutputPlace& place = h.files.places[int(output)];
     replace = false;
+    bool unread = false;
+    if (failed_read) *failed_read = false;
     if (!place.judged) return "it was never judged";
-    if (const char* refusal = output_clash(h, place.given, output)) return refusal;
+    if (const char* refusal = clash(h, place.given, output, unread)) {
+        if (failed_read) *failed_read = unread;
+        return refusal;
+    }
     std::string target;
     link_target(place.given, target);
     if (target != place.target) return "its link was changed during the run";
@@ -417,23 +470,35 @@ const char* output_judged_again(const HostState& h, ProgramOutput output, bool& 
 // found no save may write (`settings_refusal`) is not written. Just before the file is put in
 // place it is judged again: by name and identity as the start-up judged it (a file put where
 // nothing stood is kept), and by what it holds now (no file but the program's own settings
-// text is written over). A refusal is said once and no later save of the run writes.
+// text is written over); the file is put in place by an exchange that puts back a file put
+// there in that moment. Such a refusal is said once, its text kept in the record, and no later
+// save of the run writes. A file that cannot be read then is a failed save: said once until a
+// save works, and tried again at the next save.
 void save_settings(HostState& h) {
     if (h.settings_refusal) return;
-    bool replace = true;
-    SettingsSaveJudge judge = {!h.options.settings_path, nullptr};
+    bool replace = true, failed_read = false;
+    SettingsSaveJudge judge = {!h.options.settings_path, nullptr, false};
     // A save outside a run's start-up (no judgement made) is judged by what it holds only.
-    const char* refusal = h.files.places[int(ProgramOutput::settings)].judged
-                              ? output_judged_again(h, ProgramOutput::settings, replace)
-                              : nullptr;
+    const char* refusal =
+        h.files.places[int(ProgramOutput::settings)].judged
+            ? output_judged_again(h, ProgramOutput::settings, replace, &failed_read)
+            : nullptr;
     errno = 0;
     const char* error = refusal ? nullptr : settings_save(h.settings, h.settings_path,
                                                           &h.settings_kept, &judge);
-    refusal = refusal ? refusal : judge.refusal;
-    if (refusal) {
+    if (!refusal) {
+        refusal = judge.refusal;
+        failed_read = judge.failed_read;
+    }
+    if (refusal && failed_read) {
+        if (!h.settings_failure_reported)
+            fprintf(stderr, "vorlane: cannot write %s: %s\n", h.settings_path, refusal);
+        h.settings_failure_reported = true;
+    } else if (refusal) {
         fprintf(stderr, "vorlane: settings are read from %s but never saved there: %s\n",
                 h.settings_path, refusal);
-        h.settings_refusal = refusal;
+        snprintf(h.settings_refusal_text, sizeof h.settings_refusal_text, "%s", refusal);
+        h.settings_refusal = h.settings_refusal_text;
     } else if (error) {
         report_settings_failure(h);
     } else {

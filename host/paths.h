@@ -16,13 +16,16 @@ enum class RunFileMeets : uint8_t {
     folder, // at the folder itself, by name or by device and inode
     below,  // at the folder itself, or at any name in it or below it
     // at a name in the folder that ends in the updater's ending for the copies it keeps,
-    // beside a file of the name without it
+    // beside a file of the name without it (the copies the last update listed are entries of
+    // their own, judged before)
     old_copies,
 };
 
 // One file or folder of the run.
 struct RunFile {
-    const char* reason;       // the refusal of an output at it
+    // The refusal of an output at it; for RunFileMeets::old_copies its beginning, the name
+    // of the file beside the copy after it.
+    const char* reason;
     const char* below_reason; // for RunFileMeets::below, the refusal of an output in it
     RunFileMeets meets;
     int8_t output;    // the ProgramOutput it is the path of (not judged against itself), or -1
@@ -31,7 +34,7 @@ struct RunFile {
 };
 
 // Where an output goes, as its judgement found it: the file written (its links followed) and
-// whether anything stood there then.
+// whether anything stood there then. Both names are held whole: a longer one is refused.
 struct OutputPlace {
     char given[1100]; // the path as judged
     char target[1100];

@@ -46,7 +46,11 @@ int run_files_written_in(const HostState& h, const char** folders, int size);
 // the rest of the name as written, so that another name of the folder, "..", a link to it, or
 // a file not there yet all count; also the name its links lead to) or by device and inode; a
 // file or folder the ROM set was read from; for a picture any other folder (as its save would
-// say, "Is a directory") and anything else that is not a regular file. A regular file with
+// say, "Is a directory"), anything else that is not a regular file and a read-only file
+// (platform/files.h); a name of the run's own or one a link leads to too long for the record
+// (as the start-up's "too long"); a name of the updater's copies beside a file of the
+// program's folder, as the updater's copy when the last update listed it, else as only named
+// so. A regular file with
 // bytes in it is replaced only by an output of its kind: a picture over a BMP picture, a
 // recording over an MP4 video or AVI recording; the settings reader judges a settings file,
 // and a recording refuses any other folder and what is not a regular file itself.
@@ -58,10 +62,15 @@ const char* output_judge(HostState& h, const char* path, ProgramOutput output);
 const char* output_target(const HostState& h, ProgramOutput output);
 // The output judged again as it is put in place: null when it may be, `replace` telling
 // whether it may replace what stands there (it stood there at the judgement), else the
-// reason (also when a file was put where nothing stood, which is kept).
-const char* output_judged_again(const HostState& h, ProgramOutput output, bool& replace);
-// Whether the first `n` bytes of a file begin with the "ftyp" box of a video MP4: its brand
-// and every compatible one of "isom", "iso2" to "iso9", "mp41", "mp42", "avc1" and "M4V ".
+// reason (also when a file was put where nothing stood, which is kept). `failed_read`, when
+// given, tells a reason that is a failure to read what stands there (the system's), which a
+// later judgement may pass, from a judgement of what it is.
+const char* output_judged_again(const HostState& h, ProgramOutput output, bool& replace,
+                                bool* failed_read = nullptr);
+// Whether the first `n` bytes of a file begin with the "ftyp" box of a video MP4: its major
+// brand one of "isom", "iso2" to "iso9", "mp41", "mp42", "avc1" and "M4V ", and no compatible
+// one a still picture's ("mif1", "msf1", "heic", "heix", "avif", "avis", "miaf"). Others, such
+// as "M4A " (which an iTunes video lists too), do not count.
 bool mp4_video_brands(const unsigned char* head, size_t n);
 
 // A hang-up (the terminal that started the program closed, a logout) is taken as the terminate

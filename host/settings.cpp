@@ -404,10 +404,9 @@ bool known_section(const char* name) {
     return false;
 }
 
-// A regular file the player made read-only (no write permission for anyone, which also stops
-// the superuser here), or one this user may not write.
+// A regular file the player made read-only, or one this user may not write.
 bool read_only(const std::string& target, const struct stat& info) {
-    return (info.st_mode & 0222) == 0 || faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS);
+    return file_read_only(target.c_str(), info);
 }
 
 } // namespace
@@ -708,6 +707,34 @@ const char* settings_folder_unwritable(const char* path, char* folder, size_t si
     return reason;
 }
 
+namespace {
+
+// What stands at `name` judged as the start-up judges a settings file: read into a scratch
+// record, its form the program's own settings text or not. Null when it may be written over;
+// `missing` tells that nothing stands there, `failed_read` a refusal that is a failed read (the
+// reader refuses a file of another kind by its own texts).
+const char* judge_settings_file(const char* name, bool beside_program, bool& missing,
+                                bool& failed_read) {
+    Settings scratch;
+    settings_defaults(scratch);
+    SettingsKept form = {};
+    const char* refusal = settings_read_at(scratch, nullptr, name, &form, missing);
+    failed_read = refusal && refusal != settings_not_regular && refusal != settings_too_large;
+    if (!missing && !refusal) refusal = settings_save_refusal(form.form, beside_program);
+    settings_kept_free(form);
+    return refusal;
+}
+
+// Whether the file the save's exchange took out still is one it may write over.
+bool still_settings_text(const char* taken_out, void* data) {
+    bool missing = false, failed_read = false;
+    return !judge_settings_file(taken_out, static_cast<SettingsSaveJudge*>(data)->beside_program,
+                                missing, failed_read) &&
+           !missing;
+}
+
+} // namespace
+
 const char* settings_save(const Settings& s, const char* path, SettingsKept* kept,
                           SettingsSaveJudge* judge) {
     const char* const failed = "cannot write settings file";
@@ -728,18 +755,12 @@ const char* settings_save(const Settings& s, const char* path, SettingsKept* kep
     struct stat info;
     bool exists = stat(target.c_str(), &info) == 0;
     if (judge) {
-        // What stands there now is judged as the start-up judges a settings file: read into a
-        // scratch record, its form the program's own settings text or not.
-        Settings scratch;
-        settings_defaults(scratch);
-        SettingsKept form = {};
+        // What stands there now is judged as the start-up judges a settings file.
         bool missing = false;
-        judge->refusal = exists ? settings_read_at(scratch, nullptr, target.c_str(), &form,
-                                                   missing)
+        judge->failed_read = false;
+        judge->refusal = exists ? judge_settings_file(target.c_str(), judge->beside_program,
+                                                      missing, judge->failed_read)
                                 : nullptr;
-        if (exists && !missing && !judge->refusal)
-            judge->refusal = settings_save_refusal(form.form, judge->beside_program);
-        settings_kept_free(form);
         if (judge->refusal) return judge->refusal;
         exists = exists && !missing;
     }
@@ -760,8 +781,14 @@ const char* settings_save(const Settings& s, const char* path, SettingsKept* kep
         file_replace_abort(replace);
         return failed;
     }
-    // Where nothing stood, nothing that appeared meanwhile is replaced.
-    if (!file_replace_commit(replace, exists)) return failed;
+    // Where nothing stood, nothing that appeared meanwhile is replaced; over the file judged,
+    // nothing put there since.
+    bool put_there = false;
+    bool put = judge && exists ? file_replace_commit_over(replace, info.st_dev, info.st_ino,
+                                                          still_settings_text, judge, put_there)
+                               : file_replace_commit(replace, exists);
+    if (put_there) return judge->refusal = "a file was put there during the run";
+    if (!put) return failed;
     if (kept) {
         kept->loaded = s;
         kept->mend = false;

@@ -145,10 +145,14 @@ const char* settings_read(Settings& settings, FILE* file, const char* path,
 // With `judge` given, the file that stands there is judged again just before it is replaced:
 // read as settings_load reads it (a regular file within the size limit, never waited on) into
 // a scratch record, and written over only when settings_save_refusal passes its form; else
-// nothing is written and the reason is returned, also in `judge->refusal`.
+// nothing is written and the reason is returned, also in `judge->refusal`. The new file then
+// takes its place by an exchange (file_replace_commit_over): a file put there since the
+// judgement, or the old one no longer holding such a text, is put back ("a file was put there
+// during the run").
 struct SettingsSaveJudge {
     bool beside_program; // the file beside the program, as settings_save_refusal takes it
     const char* refusal; // why the file there was not written over; null when it may be
+    bool failed_read;    // the refusal is a read that failed, not a judgement of the file
 };
 const char* settings_save(const Settings& settings, const char* path,
                           SettingsKept* kept = nullptr, SettingsSaveJudge* judge = nullptr);

@@ -32,6 +32,9 @@ const char* output_refusal(const char* path, char* reason, size_t size) {
         return say_reason(reason, size, "it is a folder");
     if (found && !S_ISREG(there.st_mode))
         return say_reason(reason, size, "it is not a regular file");
+    // A file the player made read-only is never replaced: also not by the superuser, whom the
+    // look at the permissions below passes.
+    if (found && (there.st_mode & 0222) == 0) return say_reason(reason, size, "it is read-only");
     if (found ? access(path, W_OK) != 0 : missing != ENOENT)
         return say_reason(reason, size, "%s", strerror(found ? errno : missing));
     char folder[1024];

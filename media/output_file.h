@@ -15,7 +15,8 @@ const char* say_reason(char* buffer, size_t size, const char* format, ...)
 
 // Why a recording cannot end at `path`, put into `reason`; null when it can. A folder (a name
 // ending in a slash at anything else is "not a folder", at nothing "no folder at" its name),
-// anything but a regular file (a fifo, a device), a file that cannot be written and a folder
+// anything but a regular file (a fifo, a device), a file that cannot be written (also one the
+// player made read-only, whatever the user: "it is read-only") and a folder
 // that cannot be written in (the finished file is renamed into place there) are refused. What
 // stands at the path is looked at, never opened.
 const char* output_refusal(const char* path, char* reason, size_t size);

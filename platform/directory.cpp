@@ -36,6 +36,10 @@ bool rename_no_replace(const char* from, const char* to) {
     return true;
 }
 
+bool rename_exchange(const char* a, const char* b) {
+    return renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE) == 0;
+}
+
 bool remove_plain_file(const char* folder, const char* name) {
     if (!name[0] || strchr(name, '/') || !strcmp(name, ".") || !strcmp(name, "..")) return false;
     int dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -1,4 +1,4 @@
-// Folder listing and a rename that never replaces its target.
+// Folder listing, a rename that never replaces its target and one that exchanges two names.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,9 @@ bool directory_list_files(const char* folder, bool (*visit)(const char* name, vo
 // Renames `from` to `to` only when nothing exists at `to`; false on any failure, with both
 // names left as they were.
 bool rename_no_replace(const char* from, const char* to);
+// Exchanges what the names `a` and `b` stand for, both there, at one moment (renameat2's
+// RENAME_EXCHANGE); false on any failure, with errno (EINVAL: the file system cannot).
+bool rename_exchange(const char* a, const char* b);
 // Removes the file `name` of `folder` only when it is a plain file there: a name with a folder
 // part, a symbolic link (which is not followed) or anything else is left alone. False when
 // nothing was removed.

@@ -44,6 +44,15 @@ void folder_of(const char* path, char* folder, size_t size) {
     else snprintf(folder, size, "%.*s", int(slash - path), path);
 }
 
+std::string folder_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool file_read_only(const char* path, const struct stat& info) {
+    return (info.st_mode & 0222) == 0 || faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0;
+}
+
 FILE* file_replace_open(FileReplace& replace, const char* path) {
     replace.file = nullptr;
     replace.path[0] = 0;
@@ -86,8 +95,13 @@ FILE* file_replace_open(FileReplace& replace, const char* path) {
     return nullptr;
 }
 
-bool file_replace_commit(FileReplace& replace, bool replace_target) {
-    if (!replace.file) return false;
+void (*file_replace_put_hook)(const char* target) = nullptr;
+
+namespace {
+
+// Flushes the temporary to the disk and closes it, checking every step; false with errno the
+// reason when one failed.
+bool close_temporary(FileReplace& replace) {
     bool ok = fflush(replace.file) == 0 && !ferror(replace.file);
     if (ok) ok = fsync(fileno(replace.file)) == 0 || errno == EINVAL;
     int reason = errno;
@@ -96,16 +110,61 @@ bool file_replace_commit(FileReplace& replace, bool replace_target) {
         reason = errno;
     }
     replace.file = nullptr;
-    if (ok) {
-        ok = replace_target ? rename(replace.temp_path, replace.path) == 0
-                            : rename_no_replace(replace.temp_path, replace.path);
-        reason = errno;
-    }
+    errno = reason;
+    return ok;
+}
+
+// The end of a commit: a failed one removes the temporary, errno the reason it failed (not
+// what tidying up gives).
+bool commit_ended(FileReplace& replace, bool ok) {
     if (!ok) {
+        int reason = errno;
         unlink(replace.temp_path);
-        errno = reason; // the reason the save failed, not what tidying up gives
+        errno = reason;
     }
     return ok;
+}
+
+} // namespace
+
+bool file_replace_commit(FileReplace& replace, bool replace_target) {
+    if (!replace.file) return false;
+    bool ok = close_temporary(replace);
+    if (ok && file_replace_put_hook) file_replace_put_hook(replace.path);
+    if (ok)
+        ok = replace_target ? rename(replace.temp_path, replace.path) == 0
+                            : rename_no_replace(replace.temp_path, replace.path);
+    return commit_ended(replace, ok);
+}
+
+bool file_replace_commit_over(FileReplace& replace, uint64_t device, uint64_t inode,
+                              bool (*still_judged)(const char* taken_out, void* data),
+                              void* data, bool& put_there) {
+    put_there = false;
+    if (!replace.file) return false;
+    if (!close_temporary(replace)) return commit_ended(replace, false);
+    if (file_replace_put_hook) file_replace_put_hook(replace.path);
+    if (!rename_exchange(replace.temp_path, replace.path)) {
+        if (errno == ENOENT) // nothing stands there now: only the free name is taken
+            return commit_ended(replace, rename_no_replace(replace.temp_path, replace.path));
+        if (errno != EINVAL) return commit_ended(replace, false);
+        return commit_ended(replace, rename(replace.temp_path, replace.path) == 0);
+    }
+    // The temporary's name holds what stood at the target: the file judged, or one put there.
+    struct stat out;
+    if (lstat(replace.temp_path, &out) == 0 && S_ISREG(out.st_mode) &&
+        uint64_t(out.st_dev) == device && uint64_t(out.st_ino) == inode &&
+        still_judged(replace.temp_path, data)) {
+        unlink(replace.temp_path);
+        return true;
+    }
+    // Put back; the new file, at the temporary's name again, goes. Should the exchange back
+    // fail, what was put there takes its name again over the new file.
+    put_there = true;
+    if (rename_exchange(replace.temp_path, replace.path)) unlink(replace.temp_path);
+    else rename(replace.temp_path, replace.path);
+    errno = EEXIST;
+    return false;
 }
 
 void file_replace_abort(FileReplace& replace) {

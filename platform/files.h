@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
+
+struct stat;
 
 struct FileReplace {
     FILE* file;
@@ -15,6 +18,11 @@ struct FileReplace {
 
 // Where a path's file lies: its folder, "." for a bare name, "/" for a name in the root.
 void folder_of(const char* path, char* folder, size_t size);
+std::string folder_of(const std::string& path);
+// Whether the regular file at `path` (`info` its status) is one the player made read-only (no
+// write permission for anyone, which stops the superuser here too) or one this user may not
+// write.
+bool file_read_only(const char* path, const struct stat& info);
 
 // Creates the temporary file for `path` in the target's folder: "vorlane-<twelve random
 // hexadecimal digits>.tmp", made anew (never a file or link already standing there), a name
@@ -27,6 +35,19 @@ FILE* file_replace_open(FileReplace& replace, const char* path);
 // false the temporary takes only a free name: where anything stands at the target by then, the
 // commit fails with errno EEXIST.
 bool file_replace_commit(FileReplace& replace, bool replace_target = true);
+// As file_replace_commit over a target that stood at a judgement of it (`device` and `inode`),
+// without replacing a file put there since: the temporary and the target are exchanged
+// (rename_exchange, platform/directory.h), and the file taken out, now at the temporary's name,
+// must be the one judged and pass `still_judged`; else the exchange is undone, the temporary
+// removed and false given with `put_there` set (errno EEXIST). Where nothing stands at the
+// target by then, the temporary takes only the free name; where the file system cannot
+// exchange (EINVAL), it is renamed over the target as file_replace_commit does.
+bool file_replace_commit_over(FileReplace& replace, uint64_t device, uint64_t inode,
+                              bool (*still_judged)(const char* taken_out, void* data),
+                              void* data, bool& put_there);
+// A test's look at the moment just before a temporary takes its target's place (`target` the
+// name it takes); null in a run.
+extern void (*file_replace_put_hook)(const char* target);
 // Drops the temporary file; the target is not touched.
 void file_replace_abort(FileReplace& replace);
 // One buffer written to `path` through a temporary file.

@@ -1,8 +1,10 @@
-// Saves that cannot reach their folder are named on standard error with the path and the
-// reason, beside the on-screen message. A folder below a plain file cannot be written by any
-// user, the superuser included; a read-only folder stops every other user.
+// Saves that cannot reach their folder or file are named on standard error with the path and
+// the reason, beside the on-screen message, and tried again. A folder below a plain file cannot
+// be written by any user, the superuser included; a read-only folder or an unreadable file
+// stops every other user.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -15,7 +17,9 @@
 #include "host/program.h"
 #include "host/replays.h"
 #include "host/services.h"
+#include "tests/host/file_state.h"
 #include "tests/host/program_support.h"
+#include "tests/support/bounded_child.h"
 #include "tests/support/capture.h"
 #include "tests/support/temp_folder.h"
 
@@ -172,4 +176,42 @@ TEST(FailedSaves, StateIntoAFolderThatCannotBeWritten) {
         input_log_free(input_log);
         host = *saved;
     }
+}
+
+// A settings file that cannot be read as it is judged at the save (here: made unreadable
+// during the run) is a failed save: said once, with the reason, and the next save, once the
+// file can be read again, writes it. Run as an unprivileged user, whom permissions stop.
+TEST(FailedSaves, SettingsThatCannotBeReadAtTheSaveAreTriedAgain) {
+    TempFolder tmp("vorlane_saves");
+    ASSERT_FALSE(tmp.path.empty());
+    std::string path = tmp / "mine.ini", said = tmp / "said.txt";
+    int code = run_in_bounded_child([&] {
+        if (chdir(tmp.path.c_str()) != 0) return 90;
+        if (!become_unprivileged()) return 91;
+        int fd = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || dup2(fd, 2) < 0) return 92;
+        close(fd);
+        write_text(path, "[sound]\nvolume = 40\n");
+        auto h = std::make_unique<HostState>();
+        h->options.settings_path = path.c_str();
+        if (derive_paths(*h, tmp.path.c_str()) || run_files_build(*h, nullptr) ||
+            output_judge(*h, h->settings_path, ProgramOutput::settings))
+            return 93;
+        settings_defaults(h->settings);
+        h->settings.volume = 55;
+        if (chmod(path.c_str(), 0) != 0) return 94;
+        save_settings(*h); // the read at the put fails
+        fputs("--\n", stderr);
+        if (chmod(path.c_str(), 0644) != 0) return 95;
+        h->settings.volume = 60;
+        save_settings(*h);
+        return 0;
+    });
+    chmod(path.c_str(), 0644);
+    std::string text = file_state(said).text;
+    ASSERT_EQ(code, 0) << text;
+    EXPECT_EQ(text, "vorlane: cannot write " + path +
+                        ": settings file cannot be read (Permission denied)\n--\n");
+    std::string saved = file_state(path).text;
+    EXPECT_NE(saved.find("\nvolume = 60\n"), std::string::npos) << saved;
 }
