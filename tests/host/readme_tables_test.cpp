@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -165,7 +166,8 @@ std::vector<std::string> option_faults(const std::string& text) {
         std::stringstream words(cells[1]);
         for (std::string w; words >> w;) {
             if (w == "or" || w.back() == ',') continue;
-            args.push_back(w == "N" || w == "STAGE" ? "3" : unquoted(w).empty() ? "x" : unquoted(w));
+            std::string word = unquoted(w);
+            args.push_back(w == "N" || w == "STAGE" ? "3" : word.empty() ? "x" : word);
         }
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
