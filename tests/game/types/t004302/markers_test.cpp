@@ -1,7 +1,7 @@
 // The camera-carried markers: where each ends, the carry by the camera step, the wrong-way
 // step of the x markers, the retried set-up, and the companion freed only while its slot still
 // holds it.
-#include "board/registry.h"
+#include "tests/support/registered_call.h"
 #include "tests/game/types/t004302/fixture.h"
 
 using namespace t004302_test;
@@ -147,12 +147,8 @@ TEST_F(MarkerTest, TheRemoveStepTakesTheBoardsTimeWhateverTheLinkedSlotHolds) {
         place(h.ram, own, marker_id, 8);
         place(h.ram, other, c.held);
         h.ram.w32(own + slot::link, c.link);
-        M68kRegs regs{};
-        regs.a[0] = own;
-        M68kThunk remove = m68k_registry_lookup(0x069F9C);
-        ASSERT_NE(remove, nullptr);
         h.mark();
-        remove(regs);
+        call_registered(0x069F9C, own);
         EXPECT_EQ(h.cycles(), c.cycles) << c.what;
         EXPECT_EQ(h.ram.r16(own), 0) << c.what;
         EXPECT_EQ(h.ram.r16(other), c.held == child_type ? 0 : c.held) << c.what;

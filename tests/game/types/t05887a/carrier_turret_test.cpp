@@ -1,7 +1,7 @@
 // The carrier 0x05D94C and its turret's keep-alive on a planted state table: the turret's
 // following step (draw key, cull margin, the free on the fourth count after a refresh), its
 // test that the link still holds a carrier, and the set-ups, park and start.
-#include "board/registry.h"
+#include "tests/support/registered_call.h"
 #include "tests/game/types/t05887a/carrier_fixture.h"
 
 using namespace carrier_test;
@@ -75,12 +75,8 @@ TEST(Carrier05D94C, RidingTakesTheBoardsTimeWhateverTheLinkHolds) {
         }
         FamilyTest t(rom);
         board(t);
-        M68kRegs regs{};
-        regs.a[0] = turret;
-        M68kThunk ride = m68k_registry_lookup(0x05DA52);
-        ASSERT_NE(ride, nullptr);
         t.h.mark();
-        ride(regs);
+        call_registered(0x05DA52, turret);
         EXPECT_EQ(t.h.cycles(), c.cycles + key);
         EXPECT_EQ(t.h.ram.r16(turret + slot::y), c.held == own_type ? 220 : 200);
     }

@@ -3,7 +3,7 @@
 // goal targets' indices 3 to 8 and the shared counter of a group, suspended hits and the event
 // time-out, the children of the releasing and the counted target, and the releasing target's
 // list read with its index held at the last entry.
-#include "board/registry.h"
+#include "tests/support/registered_call.h"
 #include "tests/game/types/t05887a/set_piece_fixture.h"
 
 using namespace set_piece_test;
@@ -280,12 +280,8 @@ TEST(SetPieceHitTarget, ReleasingTargetTakesTheBoardsTimeWithItsIndexHeldOrNot) 
         }
         FamilyTest t(rom);
         board();
-        M68kRegs regs{};
-        regs.a[0] = object;
-        M68kThunk target = m68k_registry_lookup(0x058FEE);
-        ASSERT_NE(target, nullptr);
         t.h.mark();
-        target(regs);
+        call_registered(0x058FEE, object);
         EXPECT_EQ(t.h.cycles(), 116 + 24 + 44 + 36 + 12 + 30 + 44 + 16 + 40 + services);
         EXPECT_EQ(children(c.record), 1u);
         EXPECT_EQ(t.h.ram.r16(object + 0x38), c.count + 1);

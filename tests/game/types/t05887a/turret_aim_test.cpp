@@ -1,6 +1,6 @@
 // The turret 0x05D94C on a planted state table: the aim at the nearest player with its bursts at
 // middle range, and the carrier's hits (hit points and cooldown, the knock loose into pool 0x70).
-#include "board/registry.h"
+#include "tests/support/registered_call.h"
 #include "tests/game/types/t05887a/carrier_fixture.h"
 
 using namespace carrier_test;
@@ -94,12 +94,9 @@ TEST(Turret05D94C, TheRangeTestKeepsTheDistanceInD7) {
         t.h.ram.w8(turret + slot::heading, 0x40);
         t.h.ram.w8(turret + 0x4A, 0x40);
         put_player(0, uint16_t(300 + distance), 200);
-        M68kRegs regs{};
-        regs.a[0] = turret;
-        regs.d[7] = 0xABCD0000;
-        M68kThunk state = m68k_registry_lookup(0x05DE54);
-        ASSERT_NE(state, nullptr);
-        state(regs);
+        M68kRegs in{};
+        in.d[7] = 0xABCD0000;
+        const M68kRegs regs = call_registered(0x05DE54, turret, in);
         const uint32_t off = distance > 128 ? distance - 128u : 128u - distance;
         EXPECT_EQ(regs.d[7], 0xABCD0000u | off);
         EXPECT_EQ(t.h.ram.r8(turret + 0x4A), 0x00);
