@@ -54,7 +54,7 @@ TEST(Turret05D94C, BurstsAtMiddleRangeStraightAhead) {
     }
 }
 
-// The range test is cmpi.w #$20,d4 with a bcc.s past the in-range code. A turret already on its
+// The range test is cmpi.w #$20,d7 with a bcc.s past the in-range code. A turret already on its
 // old aim (heading and aim 0x40, so the turn is 0) finds a player straight right (aim 0x00) at
 // distance 140 (in range: |140 - 128| below 32) or 170 (out of range). Out of range the bcc.s
 // is taken (10); in range it falls through (8) to cmp.b $25(a0),d0 12 and the bne.s past the
