@@ -7,6 +7,7 @@
 #include "game/flow/flow.h"
 #include "game/flow/local.h"
 #include "game/objects/objects.h"
+#include "game/objects/port_guards.h"
 #include "game/objects/runners.h"
 #include "game/playfield/playfield.h"
 #include "game/players/players.h"
@@ -118,9 +119,11 @@ void play_until_exit(M68kRegs& r) {
         ram_write8(flow::round_flags, uint8_t(flags & ~0x02));
         charge(24); // bclr #1,abs.l
         if (bne_s((flags & 0x02) != 0)) return;
-        // With every player gone nobody can reach the pose: the phase ends, and the next
-        // round's first end check gives the game over.
-        if (beq_s(test_byte(players::joined_players_mask))) return;
+        // With every player gone nobody can reach the pose, and the board's phase would never
+        // end: the port's own guard `joined == 0` ends it, and the next round's first end check
+        // gives the game over. No instruction of the board's: it charges nothing.
+        const uint8_t joined = port_guards::port_read8(players::joined_players_mask, 0);
+        if (joined == 0) return;
         call(step_round_timer_and_demo);
         if (beq_s(test_word(flow::time_out_flag))) continue;
         store_word(flow::time_out_flag, 0);

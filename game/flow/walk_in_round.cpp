@@ -12,6 +12,7 @@
 #include "game/flow/walk_in.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
+#include "game/objects/port_guards.h"
 #include "game/objects/runners.h"
 #include "game/playfield/playfield.h"
 #include "game/players/players.h"
@@ -74,7 +75,11 @@ void frame_start(M68kRegs& r) {
 
 // True when the walk-in ends after this pair.
 bool walk_in_over() {
-    if (beq_s(test_byte(players::joined_players_mask))) return true;
+    // With every player gone no counted player is left to arrive, and the board's walk-in
+    // would never end: the port's own guard `joined == 0` ends it, and the round loop's first
+    // end check gives the game over. No instruction of the board's: it charges nothing.
+    const uint8_t joined = port_guards::port_read8(players::joined_players_mask, 0);
+    if (joined == 0) return true;
     charge(16 + 8); // move.w camera_y,d0; subi.w #$800,d0
     uint16_t camera = ram_read16(camera::camera_y);
     if (bmi_s(int16_t(uint16_t(camera - walk_in::camera_arrival_y)) < 0)) return false;

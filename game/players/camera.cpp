@@ -190,9 +190,9 @@ void clamp_to_camera_view(uint32_t a0) {
         // Right edge.
         uint16_t r = uint16_t(read16(camera::camera_x) + 241);
         charge(16 + 8); // move.w camera_x,d0; addi.w #241,d0
-        int16_t x = int16_t(read16(a0 + slot::x));
+        uint16_t x = read16(a0 + slot::x);
         charge(12); // cmp.w 8(a0),d0
-        if (!bgt_s(int16_t(r) > x)) {
+        if (!bgt_s(rt::cmp_w(r, x))) {
             store_word(camera::scroll_hold_left, 0xFFFF);
             store_long(camera::scroll_request_left, 0);
             int32_t vx = int32_t(read32(a0 + slot::vel_x));
@@ -205,9 +205,9 @@ void clamp_to_camera_view(uint32_t a0) {
         // Left edge.
         uint16_t l = uint16_t(read16(camera::camera_x) + 15);
         charge(16 + 8); // move.w camera_x,d0; addi.w #15,d0
-        x = int16_t(read16(a0 + slot::x));
+        x = read16(a0 + slot::x);
         charge(12); // cmp.w 8(a0),d0
-        if (!blt_s(int16_t(l) < x)) {
+        if (!blt_s(rt::cmp_w(l, x))) {
             store_word(camera::scroll_hold_right, 0xFFFF);
             store_long(camera::scroll_request_right, 0);
             int32_t vx = int32_t(read32(a0 + slot::vel_x));
@@ -220,9 +220,9 @@ void clamp_to_camera_view(uint32_t a0) {
         // Bottom.
         uint16_t b = uint16_t(read16(camera::camera_y) + 284);
         charge(16 + 8); // move.w camera_y,d0; addi.w #284,d0
-        int16_t y = int16_t(read16(a0 + slot::y));
+        uint16_t y = read16(a0 + slot::y);
         charge(12); // cmp.w $C(a0),d0
-        if (!blt_s(y < int16_t(b))) {
+        if (!bgt_s(rt::cmp_w(b, y))) {
             write16(a0 + slot::y, b);
             charge(12); // move.w d0,$C(a0)
         }
@@ -232,9 +232,9 @@ void clamp_to_camera_view(uint32_t a0) {
         // Top.
         uint16_t t = uint16_t(read16(camera::camera_y) + 8);
         charge(16 + 4); // move.w camera_y,d0; addq.w #8,d0
-        y = int16_t(read16(a0 + slot::y));
+        y = read16(a0 + slot::y);
         charge(12); // cmp.w $C(a0),d0
-        if (blt_s(y < int16_t(t))) {
+        if (bgt_s(rt::cmp_w(t, y))) {
             store_long(camera::scroll_request, 0);
             store_word(camera::scroll_hold_y, 0xFFFF);
             write8(a0 + player_slot::player_life_bits,

@@ -91,13 +91,11 @@ void set_position(uint32_t a0, uint16_t x, uint16_t y) {
 }
 
 // Probes from (x, y) stepping (dx, dy) until a cell's low byte is 0; true when one was found.
-// Without one in a whole turn of the ring the start position is kept.
+// Without one in a whole turn of the ring the port ends the line and keeps the start position.
 bool search_line(uint32_t a0, uint16_t x, uint16_t y, int16_t dx, int16_t dy, bool probe_each) {
     set_position(a0, x, y);
     if (!probe_each) set_up_probe(a0);
-    uint32_t d7 = search_step_limit - 1;
-    charge(4); // moveq #63,d7
-    for (;;) {
+    for (uint32_t steps = 1;; ++steps) {
         if (probe_each) set_up_probe(a0);
         uint16_t cell = probe(a0);
         charge(4); // tst.b d0
@@ -106,9 +104,15 @@ bool search_line(uint32_t a0, uint16_t x, uint16_t y, int16_t dx, int16_t dy, bo
         write16(a0 + slot::x, uint16_t(read16(a0 + slot::x) + dx));
         write16(a0 + slot::y, uint16_t(read16(a0 + slot::y) + dy));
         charge(16); // addq.w #8,8(a0) (subq.w to the left, $C(a0) downward)
-        if (!charge_dbcc(d7)) break;
+        charge_bra(); // bra.s back to the probe
+        // On the board a line without a free cell never ends: the port's own guard
+        // `steps == search_step_limit` ends it after one turn of the ring, no instruction of
+        // the board's (it charges nothing).
+        if (steps == search_step_limit) break;
     }
-    set_position(a0, x, y);
+    // The port's own end of the line: the start position back, charging nothing.
+    write16(a0 + slot::x, x);
+    write16(a0 + slot::y, y);
     return false;
 }
 

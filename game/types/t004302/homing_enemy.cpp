@@ -105,10 +105,12 @@ void hover(uint32_t a0, bool trail) {
             if (!bcc_s(code >= 0x0BA0)) {
                 int16_t hx = int16_t(uint32_t(dx) >> 16), hy = int16_t(uint32_t(dy) >> 16);
                 int sum = (hx < 0 ? -hx : hx) + (hy < 0 ? -hy : hy);
-                charge(4); // swap d2
-                if (!bpl_s(hx >= 0)) charge(4); // bpl.s; neg.w d2
-                charge(4); // swap d3
-                if (!bpl_s(hy >= 0)) charge(4); // bpl.s; neg.w d3
+                // swap leaves N from bit 31 of its result, the fraction's top bit: the sign of
+                // the whole-pixel word is decided by a tst.w of its own.
+                charge(4 + 4); // swap d2; tst.w d2
+                if (!bpl_s(rt::tst_w(uint16_t(hx)))) charge(4); // bpl.s; neg.w d2
+                charge(4 + 4); // swap d3; tst.w d3
+                if (!bpl_s(rt::tst_w(uint16_t(hy)))) charge(4); // bpl.s; neg.w d3
                 charge(4 + 8); // add.w d3,d2; cmpi.w #3,d2
                 if (!bcs_s(rt::lo_w(sum, 3))) {
                     uint32_t c = spawn(a0, 0x3690);

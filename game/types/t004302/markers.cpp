@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "game/objects/port_guards.h"
 #include "game/types/t004302/local.h"
 
 namespace t004302_steps {
@@ -45,15 +46,20 @@ void marker_setup(uint32_t a0, rt::Imm16 record, bool lower, uint32_t camera) {
     cycle_charge_return();
 }
 
-// The companion when its slot still holds it, else 0.
+// movea.l $40(a0),a1: the companion when its slot still holds it, else 0. The board writes
+// through the stored address whatever that slot now holds; the port writes only while it
+// still holds the companion.
 uint32_t companion(uint32_t a0, uint16_t record) {
     uint32_t c = get32(a0, slot::link);
-    return field_steps::holds_record_type(c, record) ? c : 0;
+    // The port's own guard `port_guards::port_holds_record_type(c, record)`, no instruction
+    // of the board's (it charges nothing).
+    return port_guards::port_holds_record_type(c, record) ? c : 0;
 }
 
 // Both freed, the companion first.
 void marker_end(uint32_t a0, uint16_t record) {
     uint32_t c = companion(a0, record);
+    // c is 0 where the slot holds another type: the port's own guard `c != 0`.
     if (c != 0) free_slot(c);
     free_slot(a0);
 }
@@ -62,6 +68,7 @@ void marker_end(uint32_t a0, uint16_t record) {
 void carry(uint32_t a0, uint16_t record, uint32_t field, uint16_t d) {
     add16_reg(a0, field, d);
     uint32_t c = companion(a0, record);
+    // c is 0 where the slot holds another type: the port's own guard `c != 0`.
     if (c != 0) add16_reg(c, field, d);
 }
 
@@ -121,16 +128,19 @@ void camera_marker_carry_069FFE(uint32_t a0) { marker_carry_x(a0, record_x_down,
 // right; both end when it moves left or passes the limit
 void camera_marker_carry_06A078(uint32_t a0) { marker_carry_x(a0, record_x_up, 1); }
 
-// 0x069F9C: shared by the three marker types: frees the marker and its companion when the
-// companion's slot still holds any of the three companions' types
+// 0x069F9C: shared by the three marker types: frees the marker and, when its link is set, the
+// companion, which the port frees only while its slot holds one of the three companions' types
 void camera_marker_remove(uint32_t a0) {
     free_slot(a0);
     uint32_t c = get32(a0, slot::link);
     charge(4); // move.l a1,d0
     if (!beq_s(c == 0)) {
+        // The board frees the stored address whatever that slot now holds: the port's own
+        // guard `held` frees it only while it holds one of the three companions' types, no
+        // instruction of the board's (it charges nothing).
         bool held = false;
         for (uint16_t record : {record_y, record_x_down, record_x_up})
-            held = held || field_steps::holds_record_type(c, record);
+            held = held || port_guards::port_holds_record_type(c, record);
         if (held) free_slot(c);
     }
     cycle_charge_return();

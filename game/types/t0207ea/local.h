@@ -70,18 +70,4 @@ inline void dispatch_state_word(M68kRegs& r, uint32_t table, const M68kCallSet& 
     m68k_call_known(set, routine, r);
 }
 
-// move.w record_type,d1; cmp.w (a1),d1: the flags of the record's type less the slot's
-// handler id at `address`, for the caller's bne.s (Z set while the slot still holds the type
-// that spawn record `record` made); the test of a stored object address before a write
-// through it.
-inline Flags slot_holds_record_type(uint32_t address, uint16_t record) {
-    uint16_t type = record_type(record);
-    // Address 0 is the port's own guard `address != 0`, no instruction of the board's: no slot
-    // lives there (the board would read the first word of the program ROM), so it is taken as
-    // holding another type.
-    uint16_t held = address != 0 ? object_read16(address, slot::handler_id) : uint16_t(~type);
-    rt::charge(16 + 8); // move.w record_type,d1; cmp.w (a1),d1
-    return rt::cmp_w(type, held);
-}
-
 } // namespace t0207ea_steps

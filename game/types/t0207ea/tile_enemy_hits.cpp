@@ -1,5 +1,6 @@
 // The breaks of the tile-animating enemies: by hits (with the colour flash or the sprite
 // change and, for one member, the damage colour steps), by a stage event, or at once.
+#include "game/objects/port_guards.h"
 #include "game/types/t0207ea/tile_local.h"
 
 using namespace rt;
@@ -83,10 +84,14 @@ void end_companion(M68kRegs& r) {
     uint32_t c = object_read32(a0, companion);
     r.a[1] = c;
     charge(16); // movea.l $4C(a0),a1
-    if (!bne_s(t0207ea_steps::slot_holds_record_type(c, companion_record))) {
+    // The board clears the word at the stored address whatever that slot now holds: the port's
+    // own guard `port_guards::port_holds_record_type(c, companion_record)` writes only while
+    // it still holds the companion, no instruction of the board's (it charges nothing).
+    if (port_guards::port_holds_record_type(c, companion_record)) {
         object_write16(c, slot::handler_id, 0);
+        charge(12); // clr.w (a1)
+        // The port's own: the link of an ended companion is dropped, charging nothing.
         object_write32(a0, companion, 0);
-        charge(12 + 24); // clr.w (a1); clr.l $4C(a0)
     }
 }
 } // namespace tile_enemy

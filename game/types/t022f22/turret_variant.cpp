@@ -2,6 +2,7 @@
 // fixes the round's turret phase, a script of aim, turn, wait and fire steps from the ROM, the
 // hit step (flash, score, sound and the companion's reaction) and the removal fifteen calls
 // after the destroying hit, with the drop that survives only for the turret the phase names.
+#include "game/objects/port_guards.h"
 #include "game/types/t0207ea/t0207ea.h"
 #include "game/types/t022f22/local.h"
 
@@ -196,7 +197,10 @@ void turret_025210_take_hit(M68kRegs& r) {
     sound(r, 0x61);
     uint32_t c = get32(a0, companion);
     r.a[1] = c;
-    if (holds_record_type(c, companion_record)) {
+    // The board pokes the stored address whatever that slot now holds: the port's own guard
+    // `port_guards::port_holds_record_type(c, companion_record)` writes only while it still
+    // holds the companion, no instruction of the board's (it charges nothing).
+    if (port_guards::port_holds_record_type(c, companion_record)) {
         set_bits(c, react_flags, 0x02);
         put16(c, slot::anim_timer, 0);
         put8(c, react_wait, 0x25);
@@ -210,7 +214,10 @@ void turret_025210_removal_step(M68kRegs& r) {
     if (bne_s(add8(a0, removal_timer, 1) != 0)) return cycle_charge_return();
     grid_remove(a0);
     uint32_t c = get32(a0, companion);
-    if (holds_record_type(c, companion_record)) free_slot(c);
+    // The board frees the stored address whatever that slot now holds: the port's own guard
+    // `port_guards::port_holds_record_type(c, companion_record)` frees it only while it still
+    // holds the companion, no instruction of the board's (it charges nothing).
+    if (port_guards::port_holds_record_type(c, companion_record)) free_slot(c);
     free_slot(a0);
     uint32_t d = spawn(r, drop_record);
     if (d == 0) return cycle_charge_return();

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "game/objects/handler_steps.h"
+#include "game/objects/port_guards.h"
 #include "game/types/t05887a/t05887a.h"
 
 namespace turret_carrier {
@@ -148,11 +149,14 @@ inline bool count_byte_held(uint32_t a, uint32_t field) {
     return true;
 }
 
-// movea.l $40(a0),a1 and the type test: the carrier in a1 while the turret's link holds an
-// object of this type, else 0 (the turret then leaves it alone).
+// movea.l $40(a0),a1: the carrier in a1 while the turret's link holds an object of this type,
+// else 0 (the turret then leaves it alone). The board uses the stored address whatever that
+// slot now holds; the port uses it only while it still holds a carrier.
 inline uint32_t linked_carrier(M68kRegs& r) {
     r.a[1] = get32(r.a[0], slot::link);
-    return field_steps::holds_handler(r.a[1], handler) ? r.a[1] : 0;
+    // The port's own guard `port_guards::port_holds_handler(r.a[1], handler)`, no instruction
+    // of the board's (it charges nothing).
+    return port_guards::port_holds_handler(r.a[1], handler) ? r.a[1] : 0;
 }
 // x, y (longs) and sprite_attr := those of the carrier c.
 inline void ride_on(uint32_t a0, uint32_t c) {

@@ -145,7 +145,9 @@ namespace turret_carrier {
 // carrier, and frees itself once its keep-alive count runs out
 void follow_link(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (uint32_t c = linked_carrier(r)) {
+    uint32_t c = linked_carrier(r);
+    // c is 0 where the link holds no carrier: the port's own guard `c != 0`.
+    if (c != 0) {
         uint32_t x = 0;
         r.d[0] = 0xFFFFFFFF;
         rt::charge(4); // moveq #-1,d0

@@ -83,7 +83,7 @@ template <bool Linked> void goal_target(M68kRegs& r) {
 }
 
 // 0x058FEE: each scoring hit releases a 0x2F60 child and a child of the ROM list, whose index
-// (the count of scoring hits) is held at the list's last entry.
+// (the count of scoring hits) the port holds at the list's last entry.
 void releasing_target(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (scoring_contact(r) == 0) return done();
@@ -91,12 +91,11 @@ void releasing_target(M68kRegs& r) {
     spawn_offset(r, 0x2F60, 0, 48);
     pay_for_count(r);
     uint16_t index = get16(a0, hits_scored);
-    rt::charge(8); // cmpi.w #last_child_record,d0
-    if (!bls_s(index <= last_child_record)) {
-        index = last_child_record;
-        rt::charge(4); // moveq #last_child_record,d0
-    }
-    r.d[0] = rt::set_low_word(r.d[0], rt::data16(child_records + 2u * index));
+    // A counter above 3 would read past the list's four entries: the port's own guard
+    // `index > last_child_record` holds the index at the last entry, no instruction of the
+    // board's (it charges nothing).
+    if (index > last_child_record) index = last_child_record;
+    r.d[0] = rt::set_low_word(r.d[0], rt::data16(word_indexed(child_records, 2u * index)));
     rt::charge(4 + 12 + 14); // add.w d0,d0; lea child_records,a1; move.w (a1,d0.w),d0
     uint32_t z = 0;
     charge_jsr_abs_l();

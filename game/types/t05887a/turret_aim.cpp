@@ -43,16 +43,21 @@ void aim(M68kRegs& r) {
     object_write8(a0, slot::heading, heading);
     rt::charge(16 + 4); // add.b d0,$25(a0); tst.b d0
     if (!bne_s(s != 0)) {
+        // The distance that find_nearest_player leaves in d1 is kept in d7, which the angle
+        // step does not touch (it loads d0-d3 and works in d4-d6).
         uint16_t distance = register_steps::find_nearest(r);
+        r.d[7] = set_low_word(r.d[7], distance);
+        rt::charge(4); // move.w d1,d7
         uint32_t p = r.a[1];
         uint8_t a = direction_to(r, object_read16(p, slot::x), object_read16(p, slot::y));
         uint8_t target = rounded(a);
         object_write8(a0, aim_target, target);
         rt::charge(8 + 8 + 12); // addi.b #$10,d0; andi.b #$E0,d0; move.b d0,$4A(a0)
-        uint16_t off = uint16_t(distance - 128);
-        rt::charge(8); // subi.w #$80,d4
+        uint16_t off = uint16_t(r.d[7] - 128);
+        rt::charge(8); // subi.w #$80,d7
         off = field_steps::magnitude(off);
-        rt::charge(8); // cmpi.w #$20,d4
+        r.d[7] = set_low_word(r.d[7], off);
+        rt::charge(8); // cmpi.w #$20,d7
         if (!bcc_s(off >= 32)) { // bcc.s past the in-range code
             rt::charge(12); // cmp.b $25(a0),d0
             if (!bne_s(target != heading)) { // bne.s past the burst, to the same place
@@ -67,7 +72,9 @@ void aim(M68kRegs& r) {
         }
     }
     put16_reg(a0, slot::sprite_code, direction_code(heading_of(a0), 0x0E10));
-    if (uint32_t c = linked_carrier(r)) ride_on(a0, c);
+    uint32_t c = linked_carrier(r);
+    // c is 0 where the link holds no carrier: the port's own guard `c != 0`.
+    if (c != 0) ride_on(a0, c);
 }
 
 // The shot: when the timer runs out, one shot from the muzzle row of the heading.
@@ -94,6 +101,7 @@ void take_carrier_hits(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_byte_held(a0, count)) return;
     uint32_t c = linked_carrier(r);
+    // c is 0 where the link holds no carrier: the port's own guard `c == 0`.
     if (c == 0) return;
     rt::charge(12); // tst.w $18(a1)
     if (beq_s(object_read16(c, slot::hit_partner) == 0)) return;

@@ -16,7 +16,9 @@ void ride(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
     follow_link(r);
-    if (uint32_t c = linked_carrier(r)) ride_on(a0, c);
+    uint32_t c = linked_carrier(r);
+    // c is 0 where the link holds no carrier: the port's own guard `c != 0`.
+    if (c != 0) ride_on(a0, c);
     done();
 }
 
@@ -26,9 +28,11 @@ void release(M68kRegs& r) {
     charge_bsr_w();
     follow_link(r);
     uint32_t c = linked_carrier(r);
-    if (c) ride_on(a0, c);
+    // c is 0 where the link holds no carrier: the port's own guard `c != 0`.
+    if (c != 0) ride_on(a0, c);
     if (!count_wrapped8(a0, count)) return done();
-    if (c) free_slot(c);
+    // c is 0 where the link holds no carrier: the port's own guard `c != 0`.
+    if (c != 0) free_slot(c);
     add_state(a0, 4);
     done();
 }

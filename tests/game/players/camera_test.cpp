@@ -209,6 +209,9 @@ struct Clamp {
     bool hold_left, hold_right, hold_y, top_bit;
 };
 
+// Each edge's compare leaves the flags of its limit less the player's word (cmp.w 8(a0),d0 and
+// cmp.w $C(a0),d0), read by the branch of its mnemonic: the player inside passes all four edges,
+// one at the limit is held at the right, left and bottom edges but passes the top.
 TEST(PlayerCamera, ViewClamp) {
     const Clamp cases[] = {
         {"inside", cx + 100, cy + 100, 0, 0, cx + 100, cy + 100, false, false, false, false},
@@ -226,6 +229,11 @@ TEST(PlayerCamera, ViewClamp) {
          false, false},
         {"past the left edge", cx + 3, cy + 100, 0, 0, cx + 15, cy + 100, false, true, false,
          false},
+        {"still at the left edge", cx + 15, cy + 100, 0, 0, cx + 15, cy + 100, false, true,
+         false, false},
+        {"at the top", cx + 100, cy + 8, 0, 0, cx + 100, cy + 8, false, false, false, false},
+        {"a pixel above the top", cx + 100, cy + 7, 0, 0, cx + 100, cy + 8, false, false, true,
+         true},
         {"below the bottom", cx + 100, cy + 290, 0, fx(5), cx + 100, cy + 284, false, false,
          false, false},
         {"above the top moving up", cx + 100, cy + 2, 0, -fx(1), cx + 100, cy + 8, false, false,

@@ -172,6 +172,46 @@ TEST(PlayerSetUp, SearchesFindTheFirstFreeCell) {
     }
 }
 
+// The search of entry 2 (plus x) from x 48 on line y 112, its cell free or the first blocked:
+// move.w camera_x,d0 16; addi.w #48,d0 8; move.w placement_min_x,d1 16; move.w d0,d2 4; sub.w
+// d1,d2 4; bpl.s taken 10; move.w view_centre_y,d0 16; subi.w #48,d0 8 (82); move.w d2,8(a0)
+// 12; move.w d3,$C(a0) 12; bset #6,$24(a0) 20; move.l #1,$28(a0) 24; move.l #1,$2C(a0) 24;
+// clr.w $1C(a0) 16 (108); per probe jsr move_player_on_grid 20 (the pass timed alone on the
+// same position), move.w $1E(a0),d0 12, tst.b d0 4 and beq.s (taken 10 on the free cell; else
+// 8, addq.w #8,8(a0) 16 and bra.s 10 back); rts 16. The step bound is the port's own and costs
+// nothing.
+TEST(PlayerSetUp, SearchTakesTheBoardsTimePerProbe) {
+    for (uint32_t blocked : {0u, 1u}) {
+        SCOPED_TRACE(blocked);
+        uint64_t passes = 0;
+        {
+            Fixture f;
+            if (blocked) block_cell(f.h, 5, (112 - 1) >> 3);
+            f.h.ram.w16(p1 + slot::x, 48);
+            f.h.ram.w16(p1 + slot::y, 112);
+            f.h.ram.w8(p1 + slot::flags, uint8_t(f.h.ram.r8(p1 + slot::flags) | 0x40));
+            f.h.ram.w32(p1 + slot::vel_x, 1);
+            f.h.ram.w32(p1 + slot::vel_y, 1);
+            f.h.ram.w16(p1 + slot::step_xy, 0);
+            for (uint32_t k = 0; k <= blocked; ++k) {
+                if (k > 0) f.h.ram.w16(p1 + slot::x, uint16_t(f.h.ram.r16(p1 + slot::x) + 8));
+                f.h.mark();
+                move_player_on_grid(p1);
+                passes += f.h.cycles();
+            }
+        }
+        Fixture f;
+        if (blocked) block_cell(f.h, 5, (112 - 1) >> 3);
+        f.h.mark();
+        seek_spot_plus_x(p1);
+        // 82 + 108 + 20 + 12 + 4 + 10 + 16 = 252; a blocked first cell adds 20 + 12 + 4 + 8 +
+        // 16 + 10 = 70
+        EXPECT_EQ(f.h.cycles(), 82 + 108 + (20 + 12 + 4 + 10) + 16 +
+                                    blocked * (20 + 12 + 4 + 8 + 16 + 10) + passes);
+        EXPECT_EQ(placed(f.h).x, 48 + 8 * blocked);
+    }
+}
+
 TEST(PlayerSetUp, SearchWithoutAFreeCellStopsAfterATurnOfTheRing) {
     for (uint32_t e : {0u, 1u, 2u}) {
         Fixture f;

@@ -657,6 +657,75 @@ TEST_F(HomingTest, TheHoverTrailsFromAStepOfThreeWholePixels) {
     }
 }
 
+// The trail's test takes the whole-pixel word of each step as a signed number (swap, then a
+// tst.w of its own, since swap's N is the fraction's top bit). Steps of 2.9375 (fraction 0xF000,
+// whole word positive) with 0.25 and with -2.75 (0xFFFD4000: whole word negative, fraction
+// 0x4000): 2 + 0 passes no trail, 2 + 3 does. The hover called alone, the two sway vectors and
+// the spawn timed alone on a board set up the same: movea.l $40(a0),a1 16; per axis move.l,
+// sub.l, asr.l #4, add.l 16 + 18 + 16 + 24; btst #1,vblank_count+1 20; bne.s 8; move.w
+// $26(a0),d0 12; cmpi.w #$BA0,d0 8; bcc.s 8; swap d2 4; tst.w d2 4; bpl.s taken 10; swap d3 4;
+// tst.w d3 4; bpl.s (taken 10, or 8 and neg.w d3 4); add.w d3,d2 4; cmpi.w #3,d2 8; bcs.s
+// (taken 10; or 8, then move.w #$3690,d0 8, jsr spawn_child_object 20, beq.s 8, move.w
+// #4,$20(a1) 16, move.w $26(a0),d0 12, addi.w #$120,d0 8, move.w d0,$26(a1) 12); addq.b
+// #4,$46(a0) 16; move.b $46(a0),d0 12, moveq #$40,d1 4, jsr velocity_from_direction 20;
+// movea.l $40(a0),a1 16; add.l d2,8(a1) 24; move.l 8(a1),8(a0) 28; addq.b #6,$47(a0) 16;
+// move.b $47(a0),d0 12, moveq #$60,d1 4 and the jsr 20; move.l $C(a1),d0 16, add.l
+// $34(a0),d0 18, add.l d2,d0 8, move.l d0,$C(a0) 16; rts 16.
+TEST_F(HomingTest, TheTrailTestTakesEachWholeWordsOwnSign) {
+    struct Case {
+        int16_t dy;
+        bool trail;
+        uint64_t own;
+    };
+    // 238, the step of x included
+    const uint64_t head = 16 + 2 * (16 + 18 + 16 + 24) + (20 + 8) + (12 + 8 + 8) + (4 + 4 + 10);
+    // 246, from the first sway on
+    const uint64_t tail = 16 + (12 + 4 + 20) + (16 + 24 + 28) + 16 + (12 + 4 + 20) +
+                          (16 + 18 + 8 + 16) + 16;
+    const Case cases[] = {
+        // 238 + (4 + 4 + 10) + (4 + 8 + 10) + 246 = 524: 0.25 adds 0, no trail
+        {4, false, head + (4 + 4 + 10) + (4 + 8 + 10) + tail},
+        // 238 + (4 + 4 + 8 + 4) + (4 + 8 + 8) + (8 + 20 + 8) + (16 + 12 + 8 + 12) + 246 = 608:
+        // -2.75 adds 3, a trail
+        {-44, true,
+         head + (4 + 4 + 8 + 4) + (4 + 8 + 8) + (8 + 20 + 8) + (16 + 12 + 8 + 12) + tail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dy);
+        SyntheticRom rom = enemy_rom({{0x10, 0x069740}});
+        auto board = [&](RamView ram) {
+            enemy(ram, 0x10);
+            ram.w16(own + slot::sprite_code, 0x0100);
+            ram.w8(core::vblank_count + 1, 0);
+            ram.w32(anchor + slot::target_x, uint32_t(400 + 47) << 16);
+            ram.w32(anchor + slot::target_y, uint32_t(276 + c.dy) << 16);
+        };
+        uint64_t alone = 0;
+        {
+            RoutineHarness h(rom);
+            board(h.ram);
+            for (uint32_t step : {0x0440u, 0x0660u}) {
+                uint32_t d0 = step >> 8, d1 = step & 0xFF, d2 = 0, d3 = 0, a1 = 0, x = 0;
+                h.mark();
+                velocity_from_direction(d0, d1, d2, d3, a1, x);
+                alone += h.cycles();
+            }
+            if (c.trail) {
+                uint32_t d0 = 0x3690, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+                h.mark();
+                spawn_child_object(d0, d1, own, a1, a2, a3, z);
+                alone += h.cycles();
+            }
+        }
+        RoutineHarness h(rom);
+        board(h.ram);
+        h.mark();
+        t004302_steps::homing_enemy_068FC6_hover(own);
+        EXPECT_EQ(h.cycles(), c.own + alone);
+        EXPECT_EQ(children(16), c.trail ? 1u : 0u);
+    }
+}
+
 // Every address of the handler's state table runs the routine named for it; the set-ups, the
 // two turn animations and the two fire states are copies of one routine each, told apart by
 // their constants.

@@ -1,6 +1,7 @@
 // The camera-carried markers: where each ends, the carry by the camera step, the wrong-way
 // step of the x markers, the retried set-up, and the companion freed only while its slot still
 // holds it.
+#include "tests/support/registered_call.h"
 #include "tests/game/types/t004302/fixture.h"
 
 using namespace t004302_test;
@@ -121,6 +122,36 @@ TEST_F(MarkerTest, TheCompanionIsFreedAndCarriedOnlyWhileItsSlotStillHoldsIt) {
         EXPECT_EQ(h.ram.r16(own), 0);
         EXPECT_EQ(h.ram.r16(comp), 0x0098) << end_state;
         EXPECT_EQ(h.ram.r16(comp + slot::y), 77);
+    }
+}
+
+// The remove step 0x069F9C alone: clr.w (a0) 12; movea.l $40(a0),a1 16; move.l a1,d0 4; beq.s
+// (taken 10 with no link; else 8, clr.w (a1) 12); rts 16. Which type the linked slot holds is
+// the port's own test and costs nothing: a slot taken by another type is left alone, without the
+// clr.w.
+TEST_F(MarkerTest, TheRemoveStepTakesTheBoardsTimeWhateverTheLinkedSlotHolds) {
+    struct Case {
+        const char* what;
+        uint32_t link;
+        uint16_t held;
+        uint64_t cycles;
+    };
+    const Case cases[] = {
+        {"a companion", other, child_type, 12 + 16 + 4 + 8 + 12 + 16}, // 68
+        {"another type", other, 0x0098, 12 + 16 + 4 + 8 + 16},         // 56
+        {"no link", 0, 0, 12 + 16 + 4 + 10 + 16},                      // 58
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = marker_rom(kinds[0]);
+        RoutineHarness h(rom);
+        place(h.ram, own, marker_id, 8);
+        place(h.ram, other, c.held);
+        h.ram.w32(own + slot::link, c.link);
+        h.mark();
+        call_registered(0x069F9C, own);
+        EXPECT_EQ(h.cycles(), c.cycles) << c.what;
+        EXPECT_EQ(h.ram.r16(own), 0) << c.what;
+        EXPECT_EQ(h.ram.r16(other), c.held == child_type ? 0 : c.held) << c.what;
     }
 }
 

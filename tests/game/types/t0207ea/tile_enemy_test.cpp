@@ -274,19 +274,19 @@ TEST(TileEnemyHits, DamageColourStepsEveryTwoPointsAndOffsetTwentyFourAtTheEnd) 
     EXPECT_NE(child_of(0x2730), 0u);
 }
 
-// The companion's end: movea.l $4C(a0),a1 16; move.w record_type,d1 16; cmp.w (a1),d1 8; bne.s
-// taken 10 past the end when the slot holds another type (also for an address of 0, the port's
-// own guard), or not taken 8, then clr.w (a1) 12 and clr.l $4C(a0) 24.
-TEST(TileEnemyHits, TheCompanionsEndBranchesOnItsTypeCompare) {
+// The companion's end: movea.l $4C(a0),a1 16, then clr.w (a1) 12 while the slot still holds the
+// companion's type. The type test and the link's clear are the port's own and charge nothing: a
+// slot of another type, or an address of 0, costs the movea.l alone.
+TEST(TileEnemyHits, TheCompanionsEndTakesTheBoardsTimeOnEveryPath) {
     struct Case {
         bool stored;
         uint16_t held;
         bool ended;
         uint32_t cycles;
     };
-    const Case cases[] = {{true, child_type, true, 16 + 16 + 8 + 8 + 12 + 24},
-                          {true, 0x0070, false, 16 + 16 + 8 + 10},
-                          {false, 0, false, 16 + 16 + 8 + 10}};
+    const Case cases[] = {{true, child_type, true, 16 + 12}, // 28
+                          {true, 0x0070, false, 16},
+                          {false, 0, false, 16}};
     for (const Case& c : cases) {
         TileRom r;
         FamilyTest t(r);

@@ -2,6 +2,7 @@
 // phase, the hit classes and the sign test, the flash, immunity and the companion's reaction,
 // the removal on the sixteenth call with the one surviving drop, and its script steps.
 #include "tests/game/types/t022f22/fixture.h"
+#include "tests/support/registered_call.h"
 
 using namespace t022f22_test;
 
@@ -178,6 +179,53 @@ TEST(TurretVariant, ACompanionSlotTakenByAnotherTypeIsNeitherPokedNorFreed) {
     t.frames(15);
     EXPECT_EQ(t.h.ram.r16(turret), 0);
     EXPECT_EQ(t.h.ram.r16(c), child_type) << "not freed";
+}
+
+// The handler in the removing call, phase 2, no partner, the drop's pool full: moveq #0,d0 4,
+// move.b $38(a0),d0 12, lsl.w #2,d0 10; lea table,a1 12; movea.l (a1,d0.w),a1 18; jsr (a1) 16
+// to the bare return 0x025432; jsr tick_hit_timer 20; jsr restore_flash_attribute 20; bsr.w
+// 18, tst.w $18(a0) 12, beq.s taken 10, rts 16; bsr.w 18, move.b $35(a0),d0 12, beq.s 8,
+// addq.b #1,$35(a0) 16, bne.s 8, jsr grid_remove_object 20, movea.l $48(a0),a1 16, clr.w (a1)
+// 12 while it holds the companion, clr.w (a0) 12, move.w #$2540,d0 8, jsr spawn_child_object
+// 20, beq.s taken 10, rts 16; rts 16 (348 with the companion's clr.w left out). The callees
+// are timed alone on a board set up the same. Which type the companion's slot holds is the
+// port's own test and costs nothing.
+TEST(TurretVariant, TheRemovalTakesTheBoardsTimeWhateverTheCompanionSlotHolds) {
+    for (bool held : {true, false}) {
+        SCOPED_TRACE(held);
+        TurretRom r;
+        auto board = [&](FamilyTest& t) {
+            uint32_t c = set_up(t, 0, 1, 10);
+            if (!held) t.h.ram.w16(c, child_type);
+            t.h.ram.w8(turret + 0x38, 2);
+            t.h.ram.w8(turret + 0x35, 0xFF);
+            t.h.ram.w32(turret + slot::hit_partner, 0);
+            for (uint32_t i = 0; i < 32; ++i)
+                if (t.h.ram.r16(child_slot(i)) == 0) t.h.ram.w16(child_slot(i), child_type);
+            return c;
+        };
+        uint64_t callees = 0;
+        {
+            FamilyTest t(r);
+            board(t);
+            uint32_t d0 = 0, z = 0, d1 = 0, a1 = 0, a2 = 0, a3 = 0;
+            t.h.mark();
+            call_registered(0x025432, turret);
+            tick_hit_timer(turret, z);
+            restore_flash_attribute(d0, turret);
+            grid_remove_object(turret);
+            d0 = 0x2540;
+            spawn_child_object(d0, d1, turret, a1, a2, a3, z);
+            callees = t.h.cycles();
+        }
+        FamilyTest t(r);
+        const uint32_t c = board(t);
+        t.h.mark();
+        call_registered(0x025210, turret);
+        EXPECT_EQ(t.h.cycles(), 348 + (held ? 12 : 0) + callees);
+        EXPECT_EQ(t.h.ram.r16(turret), 0);
+        EXPECT_EQ(t.h.ram.r16(c), held ? 0 : child_type);
+    }
 }
 
 TEST(TurretVariant, RemovalOnTheSixteenthCallKeepsOnlyTheDropOfTheTurretThePhaseNames) {

@@ -1,6 +1,7 @@
 // The carrier 0x05D94C and its turret's keep-alive on a planted state table: the turret's
 // following step (draw key, cull margin, the free on the fourth count after a refresh), its
 // test that the link still holds a carrier, and the set-ups, park and start.
+#include "tests/support/registered_call.h"
 #include "tests/game/types/t05887a/carrier_fixture.h"
 
 using namespace carrier_test;
@@ -31,6 +32,53 @@ TEST(Carrier05D94C, TurretIsFreedByTheFourthFollowAfterARefresh) {
         }
         update(turret);
         EXPECT_EQ(t.h.ram.r16(turret + slot::handler_id), 0) << alive;
+    }
+}
+
+// Riding (0x05DA52) alone, keep-alive 200: bsr.w follow_link 18; movea.l $40(a0),a1 16; with a
+// carrier there moveq #-1,d0 4, jsr set_draw_key_from_object_y 20 (timed alone on a board set
+// up the same), move.b $15(a1),$15(a0) 20; subq.w #1,$30(a0) 16; bcc.s taken 10; rts 16;
+// movea.l $40(a0),a1 16; with a carrier move.l 8(a1),8(a0) 28, move.l $C(a1),$C(a0) 28,
+// move.b $14(a1),$14(a0) 20; rts 16. Whether the link holds a carrier is the port's own test and
+// costs nothing: a link to another type skips the carrier's steps.
+TEST(Carrier05D94C, RidingTakesTheBoardsTimeWhateverTheLinkHolds) {
+    struct Case {
+        const char* what;
+        uint16_t held;
+        uint64_t cycles;
+    };
+    const Case cases[] = {
+        // 18 + 16 + 4 + 20 + 20 + 16 + 10 + 16 + 16 + 28 + 28 + 20 + 16 = 228, and the key
+        {"a carrier", own_type, 18 + 16 + 4 + 20 + 20 + (16 + 10) + 16 + 16 + (28 + 28 + 20) + 16},
+        // 18 + 16 + 16 + 10 + 16 + 16 + 16 = 108
+        {"another type", child_type, 18 + 16 + (16 + 10) + 16 + 16 + 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FamilyRom rom = carrier_rom({{0x08, 0x05DA52}});
+        auto board = [&](FamilyTest& t) {
+            put_pair_object(carrier, 0x00, 0, 410, 220);
+            put_pair_object(turret, 0x08, 0, 300, 200);
+            link_pair();
+            t.h.ram.w16(carrier + slot::handler_id, c.held);
+            t.h.ram.w8(carrier + slot::sprite_attr, 0x12);
+            t.h.ram.w16(turret + 0x30, 200);
+        };
+        uint64_t key = 0;
+        if (c.held == own_type) {
+            FamilyTest t(rom);
+            board(t);
+            uint32_t d6 = 0, d7 = 0, x = 0;
+            t.h.mark();
+            set_draw_key_from_object_y(0xFFFFFFFF, d6, d7, turret, carrier, x);
+            key = t.h.cycles();
+        }
+        FamilyTest t(rom);
+        board(t);
+        t.h.mark();
+        call_registered(0x05DA52, turret);
+        EXPECT_EQ(t.h.cycles(), c.cycles + key);
+        EXPECT_EQ(t.h.ram.r16(turret + slot::y), c.held == own_type ? 220 : 200);
     }
 }
 

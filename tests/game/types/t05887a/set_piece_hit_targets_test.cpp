@@ -3,6 +3,7 @@
 // goal targets' indices 3 to 8 and the shared counter of a group, suspended hits and the event
 // time-out, the children of the releasing and the counted target, and the releasing target's
 // list read with its index held at the last entry.
+#include "tests/support/registered_call.h"
 #include "tests/game/types/t05887a/set_piece_fixture.h"
 
 using namespace set_piece_test;
@@ -237,6 +238,54 @@ TEST(SetPieceHitTarget, ReleasingTargetHoldsItsListIndexAtTheLastEntry) {
     uint32_t c = child_of(0x3130);
     EXPECT_EQ(t.h.ram.r16(c + slot::hit_cooldown), 112);
     EXPECT_EQ(score_of_player_1(), hundreds_bcd(3 + 4 + 5 + 6 + 7 + 8));
+}
+
+// A scoring hit on the releasing target 0x058FEE, called alone, with hit points left: tst.w
+// $18(a0) 12; beq.s 8; movea.l $18(a0),a1 16; move.b $25(a0),d0 12; beq.s 8; subq.b #1,$25(a0)
+// 16; move.b 6(a1),d0 12; cmpi.b #2,d0 8; bcs.s 8; cmpi.b #3,d0 8; bhi.s 8 (116); moveq #$62,d0
+// 4, jsr request_sound 20; move.w #$2F60,d0 8, moveq #0,d2 4, moveq #48,d3 4, jsr
+// spawn_child_object_offset 20, beq.s 8; move.w $38(a0),d0 12, addq.w #3,d0 4, jsr
+// award_score_by_index 20; move.w $38(a0),d0 12; add.w d0,d0 4; lea list,a1 12; move.w
+// (a1,d0.w),d0 14; jsr spawn_child_object 20; beq.s 8; move.w #$70,$4A(a1) 16; addq.w
+// #1,$38(a0) 16; subq.b #1,$11(a0) 16; bcs.s 8; rts 16: 362, and the four services timed alone
+// in the same order on a board set up the same. The index held at the list's last entry once
+// the count passes 3 is the port's own and costs nothing: a count of 5 takes the time of 2.
+TEST(SetPieceHitTarget, ReleasingTargetTakesTheBoardsTimeWithItsIndexHeldOrNot) {
+    struct Case {
+        uint16_t count, record;
+    };
+    for (Case c : {Case{2, 0x3120}, Case{5, 0x3130}}) {
+        SCOPED_TRACE(c.count);
+        FamilyRom rom = target_rom(0x058FEE);
+        auto board = [&]() {
+            put_target(object, 9);
+            ram_write16(object + 0x38, c.count);
+            link_hitter(object, 3);
+        };
+        uint64_t services = 0;
+        {
+            FamilyTest t(rom);
+            board();
+            uint32_t d0 = 0x62, d1 = 0, d2 = 0, d3 = 48, a1 = 0, a2 = 0, a3 = 0, z = 0;
+            t.h.mark();
+            request_sound(d0);
+            d0 = 0x2F60;
+            d2 = 0;
+            spawn_child_object_offset(d0, d1, d2, d3, object, a1, a2, a3, z);
+            d0 = uint32_t(c.count + 3);
+            award_score_by_index(d0, d3, object);
+            d0 = c.record;
+            spawn_child_object(d0, d1, object, a1, a2, a3, z);
+            services = t.h.cycles();
+        }
+        FamilyTest t(rom);
+        board();
+        t.h.mark();
+        call_registered(0x058FEE, object);
+        EXPECT_EQ(t.h.cycles(), 116 + 24 + 44 + 36 + 12 + 30 + 44 + 16 + 40 + services);
+        EXPECT_EQ(children(c.record), 1u);
+        EXPECT_EQ(t.h.ram.r16(object + 0x38), c.count + 1);
+    }
 }
 
 // The 0x2F60 children lie 48 pixels below the target; the counted target leaves a 0x3A20 child

@@ -1,5 +1,6 @@
 // The turret 0x05D94C on a planted state table: the aim at the nearest player with its bursts at
 // middle range, and the carrier's hits (hit points and cooldown, the knock loose into pool 0x70).
+#include "tests/support/registered_call.h"
 #include "tests/game/types/t05887a/carrier_fixture.h"
 
 using namespace carrier_test;
@@ -53,7 +54,7 @@ TEST(Turret05D94C, BurstsAtMiddleRangeStraightAhead) {
     }
 }
 
-// The range test is cmpi.w #$20,d4 with a bcc.s past the in-range code. A turret already on its
+// The range test is cmpi.w #$20,d7 with a bcc.s past the in-range code. A turret already on its
 // old aim (heading and aim 0x40, so the turn is 0) finds a player straight right (aim 0x00) at
 // distance 140 (in range: |140 - 128| below 32) or 170 (out of range). Out of range the bcc.s
 // is taken (10); in range it falls through (8) to cmp.b $25(a0),d0 12 and the bne.s past the
@@ -77,6 +78,29 @@ TEST(Turret05D94C, OutOfRangeTheBccSkipsTheHeadingCompare) {
         EXPECT_EQ(children(0x2560), 0u);
     }
     EXPECT_EQ(cycles[1] - cycles[0], uint64_t((8 + 12 + 10) - 10));
+}
+
+// The range test works on the distance that find_nearest_player leaves in d1, moved to d7
+// (move.w d1,d7) before the angle step loads d0-d3 and works in d4-d6: subi.w #$80,d7 and its
+// magnitude leave |distance - 128| in d7's low word. A link to another type keeps the follow
+// step's draw key, which would reuse d7, out of the way.
+TEST(Turret05D94C, TheRangeTestKeepsTheDistanceInD7) {
+    for (uint16_t distance : {170, 100, 128}) {
+        SCOPED_TRACE(distance);
+        FamilyRom rom = turret_rom();
+        FamilyTest t(rom);
+        aiming_pair(t);
+        t.h.ram.w16(carrier + slot::handler_id, child_type);
+        t.h.ram.w8(turret + slot::heading, 0x40);
+        t.h.ram.w8(turret + 0x4A, 0x40);
+        put_player(0, uint16_t(300 + distance), 200);
+        M68kRegs in{};
+        in.d[7] = 0xABCD0000;
+        const M68kRegs regs = call_registered(0x05DE54, turret, in);
+        const uint32_t off = distance > 128 ? distance - 128u : 128u - distance;
+        EXPECT_EQ(regs.d[7], 0xABCD0000u | off);
+        EXPECT_EQ(t.h.ram.r8(turret + 0x4A), 0x00);
+    }
 }
 
 // With no active player the distance is 0: the turret aims at the view centre and no burst
