@@ -276,7 +276,9 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
         std::string sections = settings_sections_of(stray.key.c_str());
         fprintf(stderr, "vorlane: %s:%ld: `%s` stands before any section and is not read ", path,
                 stray.number, quoted(stray.text).c_str());
-        if (sections.empty())
+        if (stray.key.empty())
+            fprintf(stderr, "(no key stands before its '=')\n");
+        else if (sections.empty())
             fprintf(stderr, "(no section of these settings has the key `%s`)\n",
                     quoted(stray.key).c_str());
         else

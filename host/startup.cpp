@@ -140,13 +140,18 @@ bool outputs_clear(HostState& h, bool& settings_clear) {
 }
 
 // The settings file is the one beside the program, however "--settings" names it: the same
-// file (device and inode) as vorlane.ini in the program's folder.
+// file (device and inode) as vorlane.ini in the program's folder. errno stays as it was (a
+// failed save's reason is named after this).
 bool settings_beside_program(const HostState& h) {
     if (!h.options.settings_path) return true;
+    int reason = errno;
     char beside[1100];
     struct stat given, own;
-    return build_path(beside, "%s/vorlane.ini", h.base_path) && stat(h.settings_path, &given) == 0 &&
-           stat(beside, &own) == 0 && given.st_dev == own.st_dev && given.st_ino == own.st_ino;
+    bool same = build_path(beside, "%s/vorlane.ini", h.base_path) &&
+                stat(h.settings_path, &given) == 0 && stat(beside, &own) == 0 &&
+                given.st_dev == own.st_dev && given.st_ino == own.st_ino;
+    errno = reason;
+    return same;
 }
 
 // Removes what a killed run left half-written in the folders of the run's record the program

@@ -332,10 +332,11 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
          stray(1, "rom = /games/roms", "it belongs under [files]") +
              stray(2, "volume = 50", "it belongs under [sound]")},
         {"keys of no section and of two before the first section", beside,
-         "; mine\ncolour = red\n FULLSCREEN=on\n[sound]\nvolume = 50\n",
+         "; mine\ncolour = red\n FULLSCREEN=on\n= 5\n[sound]\nvolume = 50\n",
          {50, true, "", binds_default}, saved, "", true,
          stray(2, "colour = red", "no section of these settings has the key `colour`") +
-             stray(3, "FULLSCREEN=on", "it belongs under [window] or [keyboard]")},
+             stray(3, "FULLSCREEN=on", "it belongs under [window] or [keyboard]") +
+             stray(4, "= 5", "no key stands before its '='")},
         {"a line before any section cut to be shown", beside,
          "p1_shot = " + std::string(100, 'x') + "\n", defaults, saved, "", true,
          stray(1, "p1_shot = " + std::string(67, 'x') + "...",
