@@ -1,17 +1,17 @@
-// The settings record and its ini file.
+// The settings record's values and their names in the file: the defaults, the DIP switch
+// table, the bindings and their lists, a key's line applied to the record, and the record's
+// text. The file itself (its lines and headers, the judgement of what a file is, the save) is
+// host/settings_file.cpp's; what the two share is declared in host/settings_keys.h.
 #include "host/settings.h"
 
 #include <SDL.h>
 #include <cctype>
-#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "platform/files.h"
+#include "host/settings_keys.h"
 
 static_assert(sizeof(PadSnapshot::buttons) == SDL_CONTROLLER_BUTTON_MAX);
 static_assert(sizeof(PadSnapshot::axes) / sizeof(int16_t) == SDL_CONTROLLER_AXIS_MAX);
@@ -230,39 +230,33 @@ bool parse_bool(const char* text, bool& out) {
 
 namespace {
 
-// Optional sign, then decimal digits; no digits read as 0. Long numbers saturate, so that
-// "99999999999" is above every range rather than wrapping into one.
-int32_t parse_leading_int(const char* text) {
+// Optional sign, then decimal digits: false when no digit follows (a word, an empty value),
+// which is no number. Long numbers saturate, so that "99999999999" is above every range rather
+// than wrapping into one.
+bool parse_leading_int(const char* text, int32_t& out) {
     bool negative = false;
     if (*text == '+' || *text == '-') negative = *text++ == '-';
+    if (*text < '0' || *text > '9') return false;
     int64_t value = 0;
     for (; *text >= '0' && *text <= '9'; ++text) {
         value = value * 10 + (*text - '0');
         if (value > INT32_MAX) value = int64_t(INT32_MAX) + 1;
     }
     if (negative) value = -value;
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return int32_t(value);
+    out = value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
+    return true;
 }
 
-bool parse_range(const char* text, int32_t low, int32_t high, int32_t& field) {
-    int32_t v = parse_leading_int(text);
-    if (v < low || v > high) return false;
-    field = v;
-    return true;
+// A value without digits, or outside the range, leaves the field as it was.
+void parse_range(const char* text, int32_t low, int32_t high, int32_t& field) {
+    int32_t v;
+    if (parse_leading_int(text, v) && v >= low && v <= high) field = v;
 }
 
 template <size_t N>
 bool parse_name(const char* text, const char* const (&names)[N], int32_t& field) {
     for (size_t i = 0; i < N; ++i)
         if (equals_nocase(text, names[i])) return field = int32_t(i), true;
-    return false;
-}
-
-bool has_control_characters(const char* text) {
-    for (; *text; ++text)
-        if (uint8_t(*text) < 0x20 || *text == 0x7F) return true;
     return false;
 }
 
@@ -286,10 +280,20 @@ int find_binding(const char* key, int count) {
     return -1;
 }
 
-// Applies one "key = value" line of a section. False only for a value refused because it does
-// not fit its field (a rom folder of more than 511 characters): a folder cut to fit would name
-// another one, so the field keeps what it held (and the file its text).
-bool apply_line(Settings& s, const char* section, const char* key, const char* value) {
+const char* const section_names[] = {"game",  "window",   "video",  "sound",
+                                     "files", "keyboard", "gamepad"};
+
+} // namespace
+
+bool has_control_characters(const char* text) {
+    for (; *text; ++text)
+        if (uint8_t(*text) < 0x20 || *text == 0x7F) return true;
+    return false;
+}
+
+KeyLine settings_apply_line(Settings& s, const char* section, const char* key,
+                            const char* value) {
+    const KeyLine taken = KeyLine::taken, unknown = KeyLine::unknown;
     if (equals_nocase(section, "game")) {
         if (equals_nocase(key, "accuracy")) parse_name(value, accuracy_names, s.accuracy);
         else if (equals_nocase(key, "keep_high_scores")) parse_bool(value, s.keep_high_scores);
@@ -302,12 +306,14 @@ bool apply_line(Settings& s, const char* section, const char* key, const char* v
                 if (!equals_nocase(key, d.name)) continue;
                 for (int i = 0; i < d.option_count; ++i)
                     if (equals_nocase(value, d.options[i].text)) dip_select(s, row, i);
-                break;
+                return taken;
             }
+            return unknown;
         }
     } else if (equals_nocase(section, "window")) {
         if (equals_nocase(key, "scale")) parse_range(value, 1, 8, s.scale);
         else if (equals_nocase(key, "fullscreen")) parse_bool(value, s.fullscreen);
+        else return unknown;
     } else if (equals_nocase(section, "video")) {
         if (equals_nocase(key, "aspect")) parse_name(value, aspect_names, s.aspect);
         else if (equals_nocase(key, "scaling")) parse_name(value, scaling_names, s.scaling);
@@ -317,99 +323,53 @@ bool apply_line(Settings& s, const char* section, const char* key, const char* v
         else if (equals_nocase(key, "smooth")) parse_bool(value, s.smooth);
         else if (equals_nocase(key, "vsync")) parse_bool(value, s.vsync);
         else if (equals_nocase(key, "panels")) parse_bool(value, s.panels);
+        else return unknown;
     } else if (equals_nocase(section, "sound")) {
         if (equals_nocase(key, "enabled")) parse_bool(value, s.sound_enabled);
         else if (equals_nocase(key, "volume")) parse_range(value, 0, 100, s.volume);
         else if (equals_nocase(key, "latency")) parse_range(value, 15, 200, s.latency);
+        else return unknown;
     } else if (equals_nocase(section, "files")) {
-        if (equals_nocase(key, "rom") && !has_control_characters(value)) {
+        if (!equals_nocase(key, "rom")) return unknown;
+        if (!has_control_characters(value)) {
             size_t length = strlen(value);
-            if (length >= sizeof s.rom_folder) return false;
+            if (length >= sizeof s.rom_folder) return KeyLine::refused_rom;
             memcpy(s.rom_folder, value, length + 1);
         }
     } else if (equals_nocase(section, "keyboard")) {
         int i = find_binding(key, key_binding_count);
-        if (i >= 0) parse_key_list(value, s.keys[i]);
+        if (i < 0) return unknown;
+        parse_key_list(value, s.keys[i]);
     } else if (equals_nocase(section, "gamepad")) {
         if (equals_nocase(key, "left_stick")) parse_bool(value, s.left_stick);
         else if (equals_nocase(key, "stick_deadzone")) parse_range(value, 5, 80, s.stick_deadzone);
         else if (equals_nocase(key, "menu")) parse_pad_list(value, s.menu_pad);
         else if (int i = find_binding(key, game_action_count); i >= 0)
             parse_pad_list(value, s.pads[i]);
+        else return unknown;
+    } else {
+        return unknown;
     }
-    return true;
+    return taken;
 }
 
-// One line without its line end (LF, CRLF or a CR alone, as editors of every system save);
-// false at the end of the file. `ended` tells whether a line end closed it (else the file's
-// end did). `left` counts down the bytes the file may still have; below zero the file is
-// larger than the limit.
-bool read_line(FILE* file, std::string& line, long& left, bool& ended) {
-    line.clear();
-    ended = false;
-    bool any = false;
-    int c;
-    while (left >= 0 && (c = fgetc(file)) != EOF) {
-        left -= 1;
-        any = true;
-        if (c == '\n') {
-            ended = true;
-            break;
-        }
-        if (c == '\r') {
-            int next = fgetc(file);
-            if (next == '\n') left -= 1;
-            else if (next != EOF) ungetc(next, file);
-            ended = true;
-            break;
-        }
-        line.push_back(char(c));
-    }
-    return any && left >= 0;
-}
-
-// The length of the UTF-8 sequence at `at` (at most `size` bytes), 0 when none starts there:
-// no overlong form, no surrogate half, nothing beyond U+10FFFF.
-size_t utf8_sequence(const uint8_t* at, size_t size) {
-    uint8_t b = at[0];
-    if (b < 0x80) return 1;
-    size_t length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
-                    : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-    if (!length || length > size) return 0;
-    for (size_t i = 1; i < length; ++i)
-        if ((at[i] & 0xC0) != 0x80) return 0;
-    if ((b == 0xE0 && at[1] < 0xA0) || (b == 0xED && at[1] > 0x9F) ||
-        (b == 0xF0 && at[1] < 0x90) || (b == 0xF4 && at[1] > 0x8F))
-        return 0;
-    return length;
-}
-
-// A line of text as a player's editor writes it: valid UTF-8 and no control byte but the tab
-// (its line end is not part of it).
-bool is_text(const std::string& line) {
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(line.data());
-    for (size_t at = 0; at < line.size();) {
-        if ((bytes[at] < 0x20 && bytes[at] != '\t') || bytes[at] == 0x7F) return false;
-        size_t length = utf8_sequence(bytes + at, line.size() - at);
-        if (!length) return false;
-        at += length;
-    }
-    return true;
-}
-
-// The sections these settings are kept in.
-bool known_section(const char* name) {
-    for (const char* known : {"game", "window", "video", "sound", "files", "keyboard", "gamepad"})
+bool settings_known_section(const char* name) {
+    for (const char* known : section_names)
         if (equals_nocase(name, known)) return true;
     return false;
 }
 
-// A regular file the player made read-only, or one this user may not write.
-bool read_only(const std::string& target, const struct stat& info) {
-    return file_read_only(target.c_str(), info);
+std::string settings_sections_of(const char* key) {
+    // Each section is asked whether it takes the key, on a scratch record.
+    Settings scratch;
+    settings_defaults(scratch);
+    std::string sections;
+    for (const char* section : section_names) {
+        if (settings_apply_line(scratch, section, key, "") == KeyLine::unknown) continue;
+        sections += (sections.empty() ? "[" : " or [") + std::string(section) + "]";
+    }
+    return sections;
 }
-
-} // namespace
 
 void parse_key_list(const char* text, KeyBinding& binding) {
     binding = {};
@@ -435,159 +395,6 @@ void parse_pad_list(const char* text, PadBinding& binding) {
         }
         return used < 4;
     });
-}
-
-const char* const settings_not_regular = "settings file is not a regular file";
-const char* const settings_too_large = "settings file is larger than 1 MB";
-const char* const settings_read_only = "settings file is read-only";
-
-void settings_kept_free(SettingsKept& kept) {
-    free(kept.refused_rom);
-    kept.refused_rom = nullptr;
-    kept.mend = false;
-}
-
-const char* settings_save_refusal(const SettingsForm& form, bool beside_program) {
-    if (!form.text) return "it is not text";
-    if (form.damaged_header) {
-        static char damaged[96];
-        snprintf(damaged, sizeof damaged, "its line %ld begins a section header but has no ']'",
-                 form.damaged_header);
-        return damaged;
-    }
-    if (beside_program || form.blank || form.known_section) return nullptr;
-    return "it holds no section of these settings";
-}
-
-namespace {
-
-// Reads the file at `path` over the record as settings_read does, bounded: only a regular file
-// (never waited on) within the size limit. `missing` tells that nothing stands there (nothing
-// is read); `path` null reads without naming the file in messages (`name` names it then).
-const char* settings_read_at(Settings& settings, const char* path, const char* name,
-                             SettingsKept* kept, bool& missing) {
-    missing = false;
-    // Never waits on a pipe or a device: what the name holds is checked on the opened file.
-    FILE* file = open_regular_file(name);
-    if (!file && errno == EINVAL) return settings_not_regular;
-    if (!file && errno != ENOENT && errno != ENOTDIR) {
-        // It is there but cannot be read: nothing is written over it.
-        static char unreadable[128];
-        snprintf(unreadable, sizeof unreadable, "settings file cannot be read (%s)",
-                 strerror(errno));
-        return unreadable;
-    }
-    if (!file) {
-        missing = true;
-        return nullptr;
-    }
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0) {
-        fclose(file);
-        return settings_not_regular;
-    }
-    const char* error = info.st_size > settings_file_limit
-                            ? settings_too_large
-                            : settings_read(settings, file, path, kept);
-    fclose(file);
-    return error;
-}
-
-} // namespace
-
-const char* settings_load(Settings& settings, const char* path, bool* created,
-                          SettingsKept* kept) {
-    if (created) *created = false;
-    bool missing;
-    const char* error = settings_read_at(settings, path, path, kept, missing);
-    if (!missing) return error;
-    // The file is made with the program's own text.
-    if (kept) kept->form = {true, 0, true, false};
-    error = settings_save(settings, path);
-    if (created) *created = error == nullptr;
-    return error;
-}
-
-const char* settings_read(Settings& settings, FILE* file, const char* path, SettingsKept* kept) {
-    long left = settings_file_limit;
-    Settings loaded = settings; // taken only once the whole file is read
-    std::string buffer, refused_rom;
-    char section[64] = "";
-    long line_number = 0, long_rom_line = 0;
-    SettingsForm form = {true, 0, false, true};
-    bool mend = false, ended = false;
-    while (read_line(file, buffer, left, ended)) {
-        line_number += 1;
-        // A line's text ends at its first NUL byte. NUL bytes as a crash leaves them, one run
-        // up to the file's end, are no part of any text; the next save leaves them out.
-        size_t nul = buffer.find('\0');
-        if (nul != std::string::npos) {
-            mend = true;
-            if (ended || buffer.find_first_not_of('\0', nul) != std::string::npos)
-                form.text = false;
-            buffer.resize(nul);
-        }
-        form.text = form.text && is_text(buffer);
-        // The byte-order mark an editor puts before its text is no part of the line: also on
-        // a line in mid-file, where two saved files were put together.
-        if (buffer.compare(0, 3, "\xEF\xBB\xBF") == 0) buffer.erase(0, 3);
-        // A line beyond the limit is skipped whole, unless it is a rom line: a folder that
-        // long is refused below and its text kept.
-        bool too_long = buffer.size() > settings_line_limit;
-        char* line = trim_spaces(buffer.data());
-        if (!*line) continue;
-        form.blank = false;
-        if (*line == ';' || *line == '#') continue;
-        if (*line == '[') {
-            if (too_long) continue;
-            char* close = strchr(line, ']');
-            if (!close) {
-                // No whole header: the section it stands in ends, so that no line of the
-                // next section is taken as one of this.
-                section[0] = 0;
-                if (!form.damaged_header) form.damaged_header = line_number;
-                continue;
-            }
-            *close = 0;
-            snprintf(section, sizeof section, "%s", trim_spaces(line + 1));
-            form.known_section = form.known_section || known_section(section);
-            continue;
-        }
-        char* equals = strchr(line, '=');
-        if (!equals || !section[0]) continue;
-        *equals = 0;
-        char* key = trim_spaces(line);
-        char* value = trim_spaces(equals + 1);
-        bool rom_line = equals_nocase(section, "files") && equals_nocase(key, "rom");
-        if (too_long && !rom_line) continue;
-        if (!apply_line(loaded, section, key, value)) {
-            long_rom_line = line_number;
-            refused_rom = value;
-        } else if (rom_line && !has_control_characters(value)) {
-            refused_rom.clear(); // a later folder that was taken is the one the file names
-        }
-    }
-    if (ferror(file)) {
-        // The lines after the failed read are unknown: a part of the file is not taken, and
-        // nothing is written over it.
-        static char unreadable[128];
-        snprintf(unreadable, sizeof unreadable, "settings file cannot be read (%s)",
-                 strerror(errno ? errno : EIO));
-        return unreadable;
-    }
-    if (left < 0) return settings_too_large; // it grew while it was read
-    settings = loaded;
-    if (long_rom_line && path)
-        fprintf(stderr, "vorlane: %s:%ld: the rom folder is longer than %d characters and is not "
-                        "used\n", path, long_rom_line, int(sizeof settings.rom_folder - 1));
-    if (kept) {
-        settings_kept_free(*kept);
-        kept->loaded = loaded;
-        kept->mend = mend;
-        kept->form = form;
-        if (!refused_rom.empty()) kept->refused_rom = strdup(refused_rom.c_str());
-    }
-    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -633,10 +440,6 @@ void write_pad_list(FILE* file, const char* name, const PadBinding& binding) {
     fputc('\n', file);
 }
 
-namespace {
-
-// The file's text for the record; `rom` (when given) is the rom line's value in place of the
-// record's folder. Empty when no memory was left to compose it.
 std::string settings_text(const Settings& s, const char* rom) {
     char* data = nullptr;
     size_t size = 0;
@@ -659,12 +462,13 @@ std::string settings_text(const Settings& s, const char* rom) {
             name_of(sync_names, s.sync));
     fprintf(f, "\n[sound]\nenabled = %s\nvolume = %d\nlatency = %d\n", on_off(s.sound_enabled),
             s.volume, s.latency);
-    // A folder name with a line break in it would add lines of its own, and one that is not
-    // UTF-8 would make the file one no later save writes over: such a name is not written.
+    // A folder name with a line break (or another control byte) in it would add lines of its
+    // own or make the file one no later save writes over: such a name is not written. Any
+    // other is written as the bytes it has, in whatever encoding its folder was named.
     char folder[sizeof s.rom_folder];
     memcpy(folder, s.rom_folder, sizeof folder);
     folder[sizeof folder - 1] = 0;
-    if (!rom) rom = has_control_characters(folder) || !is_text(folder) ? "" : folder;
+    if (!rom) rom = has_control_characters(folder) ? "" : folder;
     fprintf(f, "\n[files]\nrom = %s\n", rom);
     fprintf(f, "\n[keyboard]\n");
     for (int i = 0; i < key_binding_count; ++i) write_key_list(f, binding_names[i], s.keys[i]);
@@ -677,122 +481,4 @@ std::string settings_text(const Settings& s, const char* rom) {
     std::string text = ok && data ? std::string(data, size) : std::string();
     free(data);
     return text;
-}
-
-bool same_folder(const Settings& a, const Settings& b) {
-    return strncmp(a.rom_folder, b.rom_folder, sizeof a.rom_folder) == 0;
-}
-
-} // namespace
-
-bool settings_file_read_only(const char* path) {
-    std::string target;
-    struct stat info;
-    return link_target(path, target) && stat(target.c_str(), &info) == 0 &&
-           S_ISREG(info.st_mode) && read_only(target, info);
-}
-
-const char* settings_folder_unwritable(const char* path, char* folder, size_t size) {
-    std::string target;
-    struct stat info;
-    if (!link_target(path, target) || stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return nullptr;
-    size_t slash = target.rfind('/');
-    std::string place =
-        slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    if (faccessat(AT_FDCWD, place.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return nullptr;
-    static char reason[128];
-    snprintf(reason, sizeof reason, "settings folder cannot be written (%s)", strerror(errno));
-    snprintf(folder, size, "%s", place.c_str());
-    return reason;
-}
-
-namespace {
-
-// What stands at `name` judged as the start-up judges a settings file: read into a scratch
-// record, its form the program's own settings text or not. Null when it may be written over;
-// `missing` tells that nothing stands there, `failed_read` a refusal that is a failed read (the
-// reader refuses a file of another kind by its own texts).
-const char* judge_settings_file(const char* name, bool beside_program, bool& missing,
-                                bool& failed_read) {
-    Settings scratch;
-    settings_defaults(scratch);
-    SettingsKept form = {};
-    const char* refusal = settings_read_at(scratch, nullptr, name, &form, missing);
-    failed_read = refusal && refusal != settings_not_regular && refusal != settings_too_large;
-    if (!missing && !refusal) refusal = settings_save_refusal(form.form, beside_program);
-    settings_kept_free(form);
-    return refusal;
-}
-
-// Whether the file the save's exchange took out still is one it may write over.
-bool still_settings_text(const char* taken_out, void* data) {
-    bool missing = false, failed_read = false;
-    return !judge_settings_file(taken_out, static_cast<SettingsSaveJudge*>(data)->beside_program,
-                                missing, failed_read) &&
-           !missing;
-}
-
-} // namespace
-
-const char* settings_save(const Settings& s, const char* path, SettingsKept* kept,
-                          SettingsSaveJudge* judge) {
-    const char* const failed = "cannot write settings file";
-    const char* rom = nullptr;
-    if (kept && kept->refused_rom && same_folder(s, kept->loaded)) {
-        // The file holds a folder the record could not take: while nothing changed, the file
-        // stays as it is (unless it holds lines to mend); else its folder is written back. A
-        // text that cannot be made is a failed save, not one with nothing changed.
-        std::string now = settings_text(s, nullptr), loaded = settings_text(kept->loaded, nullptr);
-        if (now.empty() || loaded.empty()) return failed;
-        if (now == loaded && !kept->mend) return nullptr;
-        rom = kept->refused_rom;
-    }
-    std::string text = settings_text(s, rom);
-    if (text.empty()) return failed;
-    std::string target;
-    if (!link_target(path, target)) return failed;
-    struct stat info;
-    bool exists = stat(target.c_str(), &info) == 0;
-    if (judge) {
-        // What stands there now is judged as the start-up judges a settings file.
-        bool missing = false;
-        judge->failed_read = false;
-        judge->refusal = exists ? judge_settings_file(target.c_str(), judge->beside_program,
-                                                      missing, judge->failed_read)
-                                : nullptr;
-        if (judge->refusal) return judge->refusal;
-        exists = exists && !missing;
-    }
-    if (exists && !S_ISREG(info.st_mode)) return failed;
-    if (exists && read_only(target, info)) {
-        errno = EACCES;
-        return settings_read_only;
-    }
-    // The file is replaced by a new one under its name, which takes the old one's mode: its
-    // owner and group are those of the user who saves, and another name hard-linked to the old
-    // file goes on naming the old text (the save writes the file its own name leads to).
-    FileReplace replace;
-    FILE* f = file_replace_open(replace, target.c_str());
-    if (!f) return failed;
-    bool ok = (!exists || fchmod(fileno(f), info.st_mode & 07777) == 0) &&
-              fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (!ok) {
-        file_replace_abort(replace);
-        return failed;
-    }
-    // Where nothing stood, nothing that appeared meanwhile is replaced; over the file judged,
-    // nothing put there since.
-    bool put_there = false;
-    bool put = judge && exists ? file_replace_commit_over(replace, info.st_dev, info.st_ino,
-                                                          still_settings_text, judge, put_there)
-                               : file_replace_commit(replace, exists);
-    if (put_there) return judge->refusal = "a file was put there during the run";
-    if (!put) return failed;
-    if (kept) {
-        kept->loaded = s;
-        kept->mend = false;
-        if (!rom) settings_kept_free(*kept); // the folder changed: the new one is in the file
-    }
-    return nullptr;
 }

@@ -1,4 +1,7 @@
 // The settings record, its ini file, the DIP switch table and the controller binding test.
+// The values, their names and the DIP table are defined in host/settings.cpp; the file (its
+// lines, the judgement of what it is, the save) in host/settings_file.cpp, which takes what it
+// needs of the values through host/settings_keys.h.
 #pragma once
 
 #include <cstdint>
@@ -89,14 +92,24 @@ extern const char* const settings_too_large;
 // as it is (errno EACCES).
 extern const char* const settings_read_only;
 
-// What a read saw of a settings file's form, by which a save may write over it or not.
+// How a line is a damaged section header: it begins with "[" but has no "]", it has a "]"
+// (and no "=") but does not begin with "[", or it begins with "[" but is beyond the line limit.
+enum class HeaderDamage : int8_t { none, no_close, no_open, too_long };
+
+// What a read saw of a settings file's form, by which a save may write over it or not. Text is
+// judged by its control bytes, not by an encoding (a byte above 0x7F is text in any): a file
+// is text when it holds no control byte but the tab, CR and LF, NUL bytes only as one run up
+// to its end (as a crash leaves them), and does not begin with a UTF-16 byte-order mark.
 struct SettingsForm {
-    // Valid UTF-8 with no control byte but the tab, CR and LF, and NUL bytes only as one run
-    // up to the file's end (as a crash leaves them).
-    bool text;
-    long damaged_header; // the first line that begins with "[" but is no whole header; 0: none
-    bool known_section;  // a whole header names a section of these settings
-    bool blank;          // no line but blank ones (an empty file too)
+    bool utf16;          // the file begins with FF FE or FE FF
+    long control_line;   // the first line that holds a control byte (a NUL byte before the
+                         // file's last run of them too); 0: none
+    long damaged_header; // the first line that is a damaged section header; 0: none
+    HeaderDamage damage; // how that line is damaged
+    // A whole header names a section of these settings, with nothing after its "]" but blanks
+    // or a ";" or "#" comment.
+    bool known_section;
+    bool blank; // no line but blank ones (an empty file too)
 };
 
 // What a settings file held that the record cannot: the value of its rom line when that
@@ -109,14 +122,21 @@ struct SettingsKept {
     Settings loaded;   // the record as last read or written; used only with `refused_rom`
     bool mend;         // the file holds NUL bytes, which the next save leaves out
     SettingsForm form;
+    long stray_rom_line; // a rom line before any section, named at the read; 0: none
+    // The file is the one beside the program, however its path names it (the start-up knows
+    // it by its device and inode): a save judges it as settings_save_refusal's
+    // `beside_program`. Set by the caller; no read changes it.
+    bool beside_program;
 };
 void settings_kept_free(SettingsKept& kept);
 // Why no save may write over a file of `form`, null when it is the program's own settings
 // text: text with no damaged header (a save would write that section's defaults over the
-// player's lines), and either the file beside the program (`beside_program`: its name makes
-// it the settings file, whatever lines it holds) or one that is blank or holds a section of
-// these settings. The texts: "it is not text", "its line N begins a section header but has no
-// ']'", "it holds no section of these settings".
+// player's lines), and either the file beside the program (`beside_program`: it is the
+// settings file, whatever lines it holds) or one that is blank or holds a section of these
+// settings. The texts: "it is UTF-16 text: save it as UTF-8", "it is not text (line N holds a
+// control byte)", "its line N begins a section header but has no ']'", "its line N has a ']'
+// but no '[' to begin a section header", "its line N begins a section header but is longer
+// than 4096 characters", "it holds no section of these settings".
 const char* settings_save_refusal(const SettingsForm& form, bool beside_program);
 
 // Reads the file over the record (the caller fills the defaults first); a refused file leaves
@@ -127,8 +147,11 @@ const char* settings_load(Settings& settings, const char* path, bool* created,
                           SettingsKept* kept = nullptr);
 // The reading part of settings_load, over a file already open (not closed here); `path` names
 // it in messages. Lines end in LF, CRLF or a CR alone; a line's text ends at its first NUL
-// byte, and a UTF-8 byte-order mark before it is passed over. A line that begins with "[" but
-// is no whole header ends the section it stands in: no setting is taken up to the next header.
+// byte, and every UTF-8 byte-order mark and blank before it is passed over. A damaged header
+// (HeaderDamage) ends the section it stands in: no setting is taken up to the next header.
+// No key is read before the first header: in a file of text each such "key = value" line is
+// named on standard error with its line and the sections its key belongs in. A number
+// without digits ("loud", nothing) is no value: the field keeps what it held.
 // A read that fails part-way refuses the whole file with the system's reason ("settings file
 // cannot be read (...)"); the record stays as it was. `kept` (when given) takes the file's form.
 // With `path` null nothing is said on standard error.
@@ -144,11 +167,11 @@ const char* settings_read(Settings& settings, FILE* file, const char* path,
 // is not replaced.
 // With `judge` given, the file that stands there is judged again just before it is replaced:
 // read as settings_load reads it (a regular file within the size limit, never waited on) into
-// a scratch record, and written over only when settings_save_refusal passes its form; else
-// nothing is written and the reason is returned, also in `judge->refusal`. The new file then
-// takes its place by an exchange (file_replace_commit_over): a file put there since the
-// judgement, or the old one no longer holding such a text, is put back ("a file was put there
-// during the run").
+// a scratch record, and written over only when settings_save_refusal passes its form (the
+// file beside the program when `judge` or `kept` says so); else nothing is written and the
+// reason is returned, also in `judge->refusal`. The new file then takes its place by an
+// exchange (file_replace_commit_over): a file put there since the judgement, or the old one no
+// longer holding such a text, is put back ("a file was put there during the run").
 struct SettingsSaveJudge {
     bool beside_program; // the file beside the program, as settings_save_refusal takes it
     const char* refusal; // why the file there was not written over; null when it may be

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,6 +139,21 @@ bool outputs_clear(HostState& h, bool& settings_clear) {
     return clear;
 }
 
+// The settings file is the one beside the program, however "--settings" names it: the same
+// file (device and inode) as vorlane.ini in the program's folder. errno stays as it was (a
+// failed save's reason is named after this).
+bool settings_beside_program(const HostState& h) {
+    if (!h.options.settings_path) return true;
+    int reason = errno;
+    char beside[1100];
+    struct stat given, own;
+    bool same = build_path(beside, "%s/vorlane.ini", h.base_path) &&
+                stat(h.settings_path, &given) == 0 && stat(beside, &own) == 0 &&
+                given.st_dev == own.st_dev && given.st_ino == own.st_ino;
+    errno = reason;
+    return same;
+}
+
 // Removes what a killed run left half-written in the folders of the run's record the program
 // saves into: its own, the replays and states folders and the settings file's folder
 // (platform/files.h).
@@ -221,32 +237,37 @@ int start_up(int argc, char** argv) {
     const char* settings_error = nullptr;
     if (settings_read)
         settings_error = settings_load(h.settings, h.settings_path, nullptr, &h.settings_kept);
+    h.settings_kept.beside_program = settings_beside_program(h);
+    // What is said of the settings file waits for its path to be judged (outputs_clear): a path
+    // the run is refused for is named by that refusal alone.
+    std::string settings_said;
+    const std::string settings_path = h.settings_path;
     if (settings_error && !strcmp(settings_error, "cannot write settings file")) {
         report_settings_failure(h);
     } else if (settings_error) {
-        fprintf(stderr, "vorlane: %s: %s (the default settings are used and not saved)\n",
-                settings_error, h.settings_path);
+        settings_said = "vorlane: " + std::string(settings_error) + ": " + settings_path +
+                        " (the default settings are used and not saved)\n";
         h.settings_refusal = settings_error;
     } else if (keep_settings_file) {
         h.settings_refusal = "a run that presses menu keys leaves the settings file as it was";
     } else if (const char* reason = settings_read ? settings_save_refusal(
                                                         h.settings_kept.form,
-                                                        !h.options.settings_path)
+                                                        h.settings_kept.beside_program)
                                                   : nullptr) {
         // Its lines that parse are used; the file is another's, or damaged where a save would
         // write defaults over the player's lines.
-        fprintf(stderr, "vorlane: settings are read from %s but never saved there: %s\n",
-                h.settings_path, reason);
+        settings_said = "vorlane: settings are read from " + settings_path +
+                        " but never saved there: " + reason + "\n";
         h.settings_refusal = reason;
     } else if (settings_file_read_only(h.settings_path)) {
-        fprintf(stderr, "vorlane: %s: %s (changed settings are not saved)\n", settings_read_only,
-                h.settings_path);
+        settings_said = "vorlane: " + std::string(settings_read_only) + ": " + settings_path +
+                        " (changed settings are not saved)\n";
         h.settings_refusal = settings_read_only;
     } else if (char folder[1024];
                (settings_error = settings_folder_unwritable(h.settings_path, folder,
                                                             sizeof folder))) {
-        fprintf(stderr, "vorlane: %s: %s (changed settings are not saved)\n", settings_error,
-                folder);
+        settings_said = "vorlane: " + std::string(settings_error) + ": " + folder +
+                        " (changed settings are not saved)\n";
         h.settings_refusal = settings_error;
     }
     read_top_score_file(h);
@@ -257,6 +278,9 @@ int start_up(int argc, char** argv) {
     if (rom_set_alloc(h.rom_set) != 0) return abandon_start_up();
     char dropped[sizeof h.settings.rom_folder] = "";
     if (!search_rom_set(h)) {
+        // A run that ends here never judges the settings path: what is said of the settings
+        // file comes first.
+        if (h.options.hidden) fputs(settings_said.c_str(), stderr);
         // An archive that is cut short or corrupt is why its images are missing: it is named.
         for (const char* archive : h.rom_set.damaged_archives)
             if (archive[0])
@@ -285,7 +309,13 @@ int start_up(int argc, char** argv) {
         if (h.options.hidden) {
             char names[512];
             rom_set_missing(h.rom_set, names, sizeof names);
-            fprintf(stderr, "vorlane: missing ROM files: %s\n", names);
+            fprintf(stderr, "vorlane: missing ROM files: %s", names);
+            // A rom line the settings file holds before any section may be why.
+            if (h.settings_kept.stray_rom_line)
+                fprintf(stderr, " (the rom line on %s:%ld stands before any section and is not "
+                                "read: it belongs under [files])", h.settings_path,
+                        h.settings_kept.stray_rom_line);
+            fputc('\n', stderr);
             return abandon_start_up();
         }
         char install[1100];
@@ -297,6 +327,7 @@ int start_up(int argc, char** argv) {
     run_files_take_rom_set(h);
     bool settings_clear = true;
     bool clear = outputs_clear(h, settings_clear);
+    if (settings_clear) fputs(settings_said.c_str(), stderr);
     // The folder the player dropped is kept also when a picture or a recording is refused:
     // only a settings path that names a file read is never written.
     if (dropped[0] && settings_clear) {

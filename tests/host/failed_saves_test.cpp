@@ -126,6 +126,9 @@ TEST(FailedSaves, SettingsFailureIsNamedOnceUntilASaveWorks) {
     auto saved = std::make_unique<HostState>(host); // put back at the end
     std::string bad = blocked.plain + "/x.ini", good = blocked.scratch / "x.ini";
     host.settings_failure_reported = false;
+    // No run's judgement of its settings file is left over from a test before this one.
+    host.settings_refusal = nullptr;
+    host.files.places[int(ProgramOutput::settings)] = {};
     settings_defaults(host.settings);
     struct Step {
         const std::string* path;

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "host/host.h"
 #include "host/program.h"
@@ -140,8 +142,15 @@ std::string saved_file(const Values& v) {
     return saved;
 }
 
-void expect_values(const Settings& s, const Values& v) {
-    EXPECT_TRUE(s.fullscreen);
+// `text` in UTF-16 (little-endian), after its byte-order mark, as an editor saves it.
+std::string utf16_text(const std::string& text) {
+    std::string out = "\xFF\xFE";
+    for (char c : text) out += std::string(1, c) + '\0';
+    return out;
+}
+
+void expect_values(const Settings& s, const Values& v, bool fullscreen = true) {
+    EXPECT_EQ(s.fullscreen, fullscreen);
     EXPECT_EQ(s.volume, v.volume);
     EXPECT_EQ(s.check_updates, v.check_updates);
     EXPECT_STREQ(s.rom_folder, v.rom);
@@ -177,6 +186,11 @@ private:
 
 } // namespace
 
+// Each form runs through the program twice. The first run reads the file's values, says what
+// it says of the file (the lines it does not read, why it never saves there) and, with one
+// change made, saves the program's own text or leaves the file byte for byte; the second run,
+// with no change, reads the same values from what the first left, says the same of a file
+// kept, nothing of a file saved, and leaves it as it is.
 TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
     const std::string player = "[sound]\nvolume = 50\n[game]\ncheck_updates = off\n"
                                "[files]\nrom = /games/roms\n";
@@ -189,10 +203,19 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
         v.binds = b;
         return v;
     };
-    enum Where { given, beside }; // --settings, or the default file beside the program
+    // given: --settings; beside: the default file beside the program; beside_named: the same
+    // file, named by --settings in another way.
+    enum Where { given, beside, beside_named };
     enum Outcome { saved, kept };
-    const std::string not_text = "it is not text", no_section =
-                                                        "it holds no section of these settings";
+    const std::string no_section = "it holds no section of these settings";
+    auto control = [](int line) {
+        return "it is not text (line " + std::to_string(line) + " holds a control byte)";
+    };
+    // A line the reading names: `@` stands for the path.
+    auto stray = [](int line, const std::string& text, const std::string& why) {
+        return "vorlane: @:" + std::to_string(line) + ": `" + text +
+               "` stands before any section and is not read (" + why + ")\n";
+    };
     struct Case {
         const char* what;
         Where where;
@@ -201,6 +224,7 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
         Outcome outcome;
         std::string reason; // why a kept file is kept
         bool there = true;  // else no file is there: the run makes it
+        std::string named = ""; // what the reading says of the file's lines, before the reason
     };
     const Case cases[] = {
         // Controls: the program's own text, given and beside the program, and no file.
@@ -210,6 +234,8 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
         {"a plain LF file beside the program", beside, player, p, saved, ""},
         {"a file of one known section among others", given,
          "[my notes]\nhello\n[SOUND]\nvolume = 50\n", {50, true, "", binds_default}, saved,
+         ""},
+        {"a file of [keyboard] only", given, shot, with_binds(defaults, binds_keyboard), saved,
          ""},
         {"a folder of letters beyond ASCII", given, "[files]\nrom =\t/spiele/r\xC3\xA4ume\n",
          {100, true, "/spiele/r\xC3\xA4ume", binds_default}, saved, ""},
@@ -228,6 +254,12 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
          saved, ""},
         {"a byte-order mark before a header in mid-file", given,
          player + shot + bom + "[gamepad]\n" + pad_lines, with_binds(p, binds_both), saved, ""},
+        {"a byte-order mark after blanks before a header in mid-file", given,
+         player + shot + "  " + bom + "[gamepad]\n" + pad_lines, with_binds(p, binds_both),
+         saved, ""},
+        {"two byte-order marks before a header in mid-file", given,
+         player + shot + bom + bom + "[gamepad]\n" + pad_lines, with_binds(p, binds_both),
+         saved, ""},
         // What a crash leaves.
         {"NUL bytes after the last line", given, player + nuls, p, saved, ""},
         {"NUL bytes right after a last line without its end", given,
@@ -238,45 +270,96 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
         {"a NUL byte inside a setting", given,
          "[sound]\nvol" + nul + "ume = 50\n[game]\ncheck_updates = off\n[files]\n"
                                 "rom = /games/roms\n",
-         {100, false, "/games/roms", binds_default}, kept, not_text},
+         {100, false, "/games/roms", binds_default}, kept, control(2)},
         {"a NUL byte inside the [gamepad] header", given,
          player + shot + "[game" + nul + "pad]\n" + pad_lines, with_binds(p, binds_keyboard),
-         kept, not_text},
+         kept, control(9)},
         {"a NUL byte in place of the [gamepad] header's line end", given,
          player + shot + "[gamepad]" + nul + pad_lines, with_binds(p, binds_no_stick), kept,
-         not_text},
+         control(9)},
         {"a [ line without its ]", given, shot + "[gamepad\n" + pad_lines + player,
          with_binds(p, binds_keyboard), kept,
          "its line 3 begins a section header but has no ']'"},
         {"a [ line without its ], beside the program", beside, shot + "[gamepad\n" + pad_lines +
          player, with_binds(p, binds_keyboard), kept,
          "its line 3 begins a section header but has no ']'"},
+        {"a header that lost its [", given, shot + "gamepad]\n" + pad_lines + player,
+         with_binds(p, binds_keyboard), kept,
+         "its line 3 has a ']' but no '[' to begin a section header"},
+        {"a header that lost its [, beside the program", beside,
+         shot + "gamepad]\n" + pad_lines + player, with_binds(p, binds_keyboard), kept,
+         "its line 3 has a ']' but no '[' to begin a section header"},
+        {"a [ line beyond the line limit", given,
+         shot + "[gamepad]" + std::string(settings_line_limit, ' ') + "; mine\n" + pad_lines +
+             player,
+         with_binds(p, binds_keyboard), kept,
+         "its line 3 begins a section header but is longer than 4096 characters"},
         {"a control byte in a setting", given, "[sound]\nvolume = 50\x1b\n",
-         {50, true, "", binds_default}, kept, not_text},
+         {50, true, "", binds_default}, kept, control(2)},
+        // Text in another encoding than UTF-8 is text; UTF-16 is named.
         {"a folder in Latin-1", given, "[files]\nrom = /spiele/r\xE4ume\n",
-         {100, true, "/spiele/r\xE4ume", binds_default}, kept, not_text},
-        // A player's file of no section: the program's own by its name only.
+         {100, true, "/spiele/r\xE4ume", binds_default}, saved, ""},
+        {"a comment in Latin-1", given, player + "; caf\xE9\n", p, saved, ""},
+        {"a comment in Latin-1, beside the program", beside, player + "; caf\xE9\n", p, saved,
+         ""},
+        {"the program's own file for a folder in Latin-1, beside the program", beside,
+         with_line(settings_support::default_file, "rom = ", "rom = /spiele/r\xE4ume"),
+         {100, true, "/spiele/r\xE4ume", binds_default}, saved, ""},
+        {"UTF-16", given, utf16_text(player), defaults, kept,
+         "it is UTF-16 text: save it as UTF-8"},
+        {"UTF-16, beside the program", beside, utf16_text(player), defaults, kept,
+         "it is UTF-16 text: save it as UTF-8"},
+        // A number that is a word is no value.
+        {"a volume that is a word", given, "[sound]\nvolume = loud\n[game]\ncheck_updates = off\n",
+         {100, false, "", binds_default}, saved, ""},
+        {"a volume of nothing", given, "[sound]\nvolume =\n[game]\ncheck_updates = off\n",
+         {100, false, "", binds_default}, saved, ""},
+        // A player's file of no section: the program's own by being the file beside the
+        // program only, however it is named.
         {"comments only, beside the program", beside, "; my settings\n# see the README\n",
          defaults, saved, ""},
         {"comments only, given", given, "; my settings\n# see the README\n", defaults, kept,
          no_section},
+        {"comments only, the file beside the program given by another name", beside_named,
+         "; my settings\n# see the README\n", defaults, saved, ""},
+        // Settings before any section are not read; each line is named.
         {"settings before any section, beside the program", beside,
-         "rom = /games/roms\nvolume = 50\n", defaults, saved, ""},
+         "rom = /games/roms\nvolume = 50\n", defaults, saved, "", true,
+         stray(1, "rom = /games/roms", "it belongs under [files]") +
+             stray(2, "volume = 50", "it belongs under [sound]")},
         {"settings before any section, given", given, "rom = /games/roms\nvolume = 50\n",
-         defaults, kept, no_section},
+         defaults, kept, no_section, true,
+         stray(1, "rom = /games/roms", "it belongs under [files]") +
+             stray(2, "volume = 50", "it belongs under [sound]")},
+        {"keys of no section and of two before the first section", beside,
+         "; mine\ncolour = red\n FULLSCREEN=on\n= 5\n[sound]\nvolume = 50\n",
+         {50, true, "", binds_default}, saved, "", true,
+         stray(2, "colour = red", "no section of these settings has the key `colour`") +
+             stray(3, "FULLSCREEN=on", "it belongs under [window] or [keyboard]") +
+             stray(4, "= 5", "no key stands before its '='")},
+        {"a line before any section cut to be shown", beside,
+         "p1_shot = " + std::string(100, 'x') + "\n", defaults, saved, "", true,
+         stray(1, "p1_shot = " + std::string(67, 'x') + "...",
+               "it belongs under [keyboard] or [gamepad]")},
         // Other programs' files.
         {"a tar of settings files", given, tar_bytes("vorlane.ini", "; saved\n" + player), p,
-         kept, not_text},
-        {"a jar", given, jar_bytes("config.ini", "; saved\n" + player), p, kept, not_text},
-        {"a BMP picture", given, bmp_bytes(), defaults, kept, not_text},
-        {"random bytes", given, random_bytes(), defaults, kept, not_text},
-        {"random bytes beside the program", beside, random_bytes(), defaults, kept, not_text},
+         kept, control(1)},
+        {"a jar", given, jar_bytes("config.ini", "; saved\n" + player), p, kept, control(1)},
+        {"a BMP picture", given, bmp_bytes(), defaults, kept, control(1)},
+        {"random bytes", given, random_bytes(), defaults, kept, control(1)},
+        {"random bytes beside the program", beside, random_bytes(), defaults, kept, control(1)},
         {"a score log", given,
          "[2024-01-02] 12000 on stage 3\n[2024-01-03] 15100 on stage 4\n", defaults, kept,
          no_section},
         {"markdown notes", given,
          "# Notes\n\nSee [the manual][1].\n\n[1]: http://example.com/manual\n", defaults, kept,
-         no_section},
+         "its line 3 has a ']' but no '[' to begin a section header"},
+        {"markdown notes with links named like sections", given,
+         "# Run notes\n\n[video]: https://example.org/run.mp4\n"
+         "[game]: https://example.org/rules\n",
+         defaults, kept, no_section},
+        {"a header with a comment after it", given, "[sound] ; mine\nvolume = 50\n",
+         {50, true, "", binds_default}, saved, ""},
         {"a desktop entry", given,
          "[Desktop Entry]\nType=Application\nName=Vorlane\nExec=vorlane %f\n", defaults, kept,
          no_section},
@@ -284,30 +367,42 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
          defaults, kept, no_section},
     };
     const std::string given_path = dir + "/x.ini", beside_path = base_folder() + "/vorlane.ini";
+    const std::string beside_named_path = base_folder() + "/./vorlane.ini";
     DefaultSettingsFileGuard guard(beside_path);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        game = TestGame{};
-        game.script = press_fullscreen; // a change, so that a save would write
-        const std::string& path = c.where == given ? given_path : beside_path;
+        const std::string& path = c.where == given    ? given_path
+                                  : c.where == beside ? beside_path
+                                                      : beside_named_path;
         if (c.there) write_text(path, c.bytes);
         else remove(path.c_str());
         FileState before = file_state(path);
         std::vector<std::string> args = {"vorlane", "--hidden", "--no-sound", "--frames", "4"};
-        if (c.where == given) args.insert(args.begin() + 3, {"--settings", path});
+        if (c.where != beside) args.insert(args.begin() + 3, {"--settings", path});
         args.push_back(roms);
-        capture_stderr();
-        int code = run_host_main(args);
-        std::string err = sanitizer_lines_removed(captured_stderr());
-        EXPECT_EQ(code, 0) << err;
-        expect_values(host.settings, c.values);
-        if (c.outcome == kept) {
-            EXPECT_EQ(err, "vorlane: settings are read from " + path + " but never saved there: " +
-                               c.reason + "\n");
-            EXPECT_TRUE(file_state(path) == before) << file_state(path).text.size() << " bytes";
-        } else {
-            EXPECT_EQ(err, "");
-            EXPECT_EQ(read_file(path), saved_file(c.values));
+        std::string said = c.named;
+        for (size_t at; (at = said.find('@')) != std::string::npos;) said.replace(at, 1, path);
+        if (c.outcome == kept)
+            said += "vorlane: settings are read from " + path + " but never saved there: " +
+                    c.reason + "\n";
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(run == 1 ? "the first run" : "the second run");
+            game = TestGame{};
+            if (run == 1) game.script = press_fullscreen; // a change, so that a save would write
+            capture_stderr();
+            int code = run_host_main(args);
+            std::string err = sanitizer_lines_removed(captured_stderr());
+            EXPECT_EQ(code, 0) << err;
+            // The second run reads fullscreen on from a file saved, and nothing of it from one
+            // kept.
+            expect_values(host.settings, c.values, run == 1 || c.outcome == saved);
+            if (c.outcome == kept) {
+                EXPECT_EQ(err, said);
+                EXPECT_TRUE(file_state(path) == before) << file_state(path).text.size() << " bytes";
+            } else {
+                EXPECT_EQ(err, run == 1 ? c.named.empty() ? "" : said : "");
+                EXPECT_EQ(read_file(path), saved_file(c.values));
+            }
         }
         remove(path.c_str());
     }
@@ -372,10 +467,10 @@ TEST_F(Program, ASettingsFileReplacedDuringTheRunIsSavedOverOnlyWhenItIsTheProgr
          "it holds no section of these settings"},
         {"a binary with a NUL byte mid-file", given, put_file,
          "[sound]\nvolume = 70\n" + std::string("\0\x01\x02\n", 4) + "[game]\n", kept,
-         "it is not text"},
+         "it is not text (line 3 holds a control byte)"},
         {"a binary with a NUL byte mid-file, beside the program", beside, put_file,
          "[sound]\nvolume = 70\n" + std::string("\0\x01\x02\n", 4) + "[game]\n", kept,
-         "it is not text"},
+         "it is not text (line 3 holds a control byte)"},
         {"a text with a damaged header", given, put_file,
          "[sound]\nvolume = 70\n[gamepad\np1_shot = y\n", kept,
          "its line 3 begins a section header but has no ']'"},
@@ -430,5 +525,94 @@ TEST_F(Program, ASettingsFileReplacedDuringTheRunIsSavedOverOnlyWhenItIsTheProgr
         remove((path + ".put").c_str());
         remove(top_score.c_str());
         if (top_before.exists) settings_support::write_file(top_score, top_before.text);
+    }
+}
+
+// A settings path the run is refused for is named by that refusal alone: nothing is said
+// first of the settings the run would have used. A path the run goes on with is named as
+// ever (the controls).
+TEST_F(Program, ASettingsPathTheRunIsRefusedForIsNamedOnceByTheRefusal) {
+    namespace fs = std::filesystem;
+    const std::string loop = dir + "/loop.ini", pipe = dir + "/pipe.ini";
+    const std::string replays = base_folder() + "/replays", archive = roms + "/vorlane.zip";
+    ASSERT_EQ(symlink("loop.ini", loop.c_str()), 0);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_TRUE(fs::is_regular_file(archive));
+    std::error_code ec;
+    bool made_replays = fs::create_directory(replays, ec);
+    struct Case {
+        const char* what;
+        std::string path;
+        int code;
+        std::string said; // `@` stands for the path
+    } cases[] = {
+        {"a loop of links", loop, 1,
+         "vorlane: cannot use @ as the settings file: its links go round in a loop\n"},
+        {"the replays folder", replays, 1,
+         "vorlane: cannot use @ as the settings file: it is the folder of the kept replays\n"},
+        {"the set's archive", archive, 1,
+         "vorlane: cannot use @ as the settings file: it is a file the ROM set was read from\n"},
+        {"a fifo", pipe, 0,
+         "vorlane: settings file is not a regular file: @ (the default settings are used and "
+         "not saved)\n"},
+        {"another program's ini", dir + "/other.ini", 0,
+         "vorlane: settings are read from @ but never saved there: it holds no section of these "
+         "settings\n"},
+    };
+    write_text(dir + "/other.ini", "[General]\nvolume = 50\n");
+    FileState archive_before = file_state(archive);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game = TestGame{};
+        std::string said = c.said;
+        said.replace(said.find('@'), 1, c.path);
+        capture_stderr();
+        int code = run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", c.path,
+                                  "--frames", "3", roms});
+        std::string err = sanitizer_lines_removed(captured_stderr());
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(err, said);
+    }
+    EXPECT_TRUE(file_state(archive) == archive_before);
+    if (made_replays) fs::remove(replays, ec);
+}
+
+// A set that is missing where the settings file holds its rom line before any section: the
+// missing files' message says so too. The controls: a line before any section that is no
+// rom line, and the rom line under [files], which finds the set.
+TEST_F(Program, AMissingSetNamesTheRomLineThatStandsBeforeAnySection) {
+    const std::string path = base_folder() + "/vorlane.ini";
+    DefaultSettingsFileGuard guard(path);
+    std::string missing = "vorlane: missing ROM files: ";
+    std::string names;
+    for (int row = 0; row < rom_image_count; ++row)
+        names += std::string(row ? ", " : "") + rom_image_table[row].member;
+    missing += names.substr(0, 511);
+    const std::string rom_line = "rom = " + roms;
+    struct Case {
+        const char* what;
+        std::string text;
+        int code;
+        std::string said;
+    } cases[] = {
+        {"a rom line before any section", rom_line + "\n", 1,
+         "vorlane: " + path + ":1: `" + rom_line + "` stands before any section and is not "
+         "read (it belongs under [files])\n" + missing + " (the rom line on " + path +
+         ":1 stands before any section and is not read: it belongs under [files])\n"},
+        {"another line before any section", "; mine\nvolume = 50\n", 1,
+         "vorlane: " + path + ":2: `volume = 50` stands before any section and is not read "
+         "(it belongs under [sound])\n" + missing + "\n"},
+        {"the rom line under [files]", "[files]\n" + rom_line + "\n", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game = TestGame{};
+        write_text(path, c.text);
+        capture_stderr();
+        int code = run_host_main({"vorlane", "--hidden", "--no-sound", "--frames", "3"});
+        std::string err = sanitizer_lines_removed(captured_stderr());
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(err, c.said);
+        remove(path.c_str());
     }
 }

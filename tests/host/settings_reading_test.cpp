@@ -33,7 +33,14 @@ TEST(Settings, OutOfRangeAndMalformedValuesLeaveFieldsAsTheyWere) {
         {"[window]\nscale = 4294967297\n", &Settings::scale, 3}, // would wrap to 1
         {"[window]\nscale = -4294967295\n", &Settings::scale, 3},
         {"[window]\nscale = 5x\n", &Settings::scale, 5}, // leading digits
-        {"[sound]\nvolume = loud\n", &Settings::volume, 0}, // no digits read as 0
+        // A number without digits is no value: the field keeps what it held.
+        {"[sound]\nvolume = loud\n", &Settings::volume, 100},
+        {"[sound]\nvolume = max\n", &Settings::volume, 100},
+        {"[sound]\nvolume =\n", &Settings::volume, 100},
+        {"[sound]\nvolume = -\n", &Settings::volume, 100},
+        {"[sound]\nvolume = 0\n", &Settings::volume, 0}, // a 0 written is a 0
+        {"[window]\nscale = big\n", &Settings::scale, 3},
+        {"[gamepad]\nstick_deadzone = wide\n", &Settings::stick_deadzone, 30},
         {"[sound]\nlatency = soon\n", &Settings::latency, 50},
         {"[sound]\nlatency = 14\n", &Settings::latency, 50},
         {"[sound]\nlatency = 15\n", &Settings::latency, 15},
@@ -59,15 +66,23 @@ TEST(Settings, OutOfRangeAndMalformedValuesLeaveFieldsAsTheyWere) {
 }
 
 // Whatever a file holds, its lines that parse are read. A save may write over it only when it
-// is the program's own settings text: text (valid UTF-8, no control byte but the tab, CR and
-// LF, NUL bytes only as one run up to the file's end) with no damaged header, and either the
-// file beside the program or one that is blank or holds a section of these settings.
+// is the program's own settings text: text (no control byte but the tab, CR and LF, NUL bytes
+// only as one run up to the file's end, in any encoding but UTF-16) with no damaged header, and
+// either the file beside the program or one that is blank or holds a section of these settings
+// (a header with nothing after it but blanks or a comment).
 TEST(Settings, AFileIsTheProgramsOwnSettingsTextByItsBytesAndSections) {
     const std::string nul(1, '\0'), sound = "[sound]\nvolume = 40\n";
     const std::string long_header = "[" + std::string(settings_line_limit, 'x') + "\n";
-    const char* not_text = "it is not text";
+    auto control = [](int line) {
+        return "it is not text (line " + std::to_string(line) + " holds a control byte)";
+    };
+    const std::string utf16 = "it is UTF-16 text: save it as UTF-8";
     const char* no_section = "it holds no section of these settings";
     const std::string line_2 = "its line 2 begins a section header but has no ']'";
+    const std::string too_long_2 =
+        "its line 2 begins a section header but is longer than 4096 characters";
+    const std::string no_open_2 = "its line 2 has a ']' but no '[' to begin a section header";
+    const std::string bom = "\xEF\xBB\xBF";
     struct Case {
         std::string text;
         int32_t volume;
@@ -79,7 +94,16 @@ TEST(Settings, AFileIsTheProgramsOwnSettingsTextByItsBytesAndSections) {
         {"[SOUND]\n", 100, "", ""},
         {"[my own notes]\n", 100, no_section, ""},
         {"[my own notes]\n" + sound, 40, "", ""},
-        {"[sound] volume = 40\n", 100, "", ""}, // a header: the rest of its line is not read
+        // A header: the rest of its line is not read, and only a comment there makes it a
+        // section of these settings for the save (a reference link of notes does not).
+        {"[sound] volume = 40\n", 100, no_section, ""},
+        {"[video]: https://example.org/run.mp4\n[game]: https://example.org/rules\n", 100,
+         no_section, ""},
+        {"[video]: https://example.org/run.mp4\n" + sound, 40, "", ""},
+        {"[sound] ; mine\nvolume = 40\n", 40, "", ""},
+        {"[sound]  # mine\nvolume = 40\n", 40, "", ""},
+        {"[sound] \t\nvolume = 40\n", 40, "", ""},
+        {"[keyboard]\np1_shot = Space\n", 100, "", ""},
         {"", 100, "", ""},
         {"\n  \r\n\t\n", 100, "", ""},
         {"\xEF\xBB\xBF\n\xEF\xBB\xBF  \n", 100, "", ""}, // marks alone: blank
@@ -91,31 +115,51 @@ TEST(Settings, AFileIsTheProgramsOwnSettingsTextByItsBytesAndSections) {
          "its line 1 begins a section header but has no ']'"},
         {"[sound]\n[video\nvolume = 40\n", 100, line_2, line_2},
         {"[sound]\n[video\n" + sound, 40, line_2, line_2},
-        {"[sound]\n[so" + nul + "und]\nvolume = 40\n", 100, not_text, not_text},
-        // A header beyond the line limit is skipped whole and its section goes on.
-        {"[sound]\n" + long_header + "volume = 40\n", 40, "", ""},
-        // Control bytes.
-        {"[so\x01und]\nvolume = 40\n", 100, not_text, not_text},
-        {"[sound]\nvolume = 40\x1b\n", 40, not_text, not_text},
-        {"[sound]\nvolume = 40\x7f\n", 40, not_text, not_text},
+        {"[sound]\n[so" + nul + "und]\nvolume = 40\n", 100, control(2), control(2)},
+        // A header beyond the line limit is damaged too, and so is a line that has a "]" but
+        // no "=" and does not begin with "[" (a header that lost its "["): each ends its
+        // section. A "]" in a setting is none.
+        {"[sound]\n" + long_header + "volume = 40\n", 100, too_long_2, too_long_2},
+        {"[sound]\n[video]" + std::string(settings_line_limit, ' ') + ";\nvolume = 40\n", 100,
+         too_long_2, too_long_2},
+        {"[sound]\nvideo]\nvolume = 40\n", 100, no_open_2, no_open_2},
+        {"[sound]\n  video ] \nvolume = 40\n", 100, no_open_2, no_open_2},
+        {"video]\n" + sound, 40, "its line 1 has a ']' but no '[' to begin a section header",
+         "its line 1 has a ']' but no '[' to begin a section header"},
+        {"[sound]\nvolume = 40 ]\n", 40, "", ""},
+        {"[sound]\n; video]\nvolume = 40\n", 40, "", ""},
+        // Byte-order marks, also after blanks and one after another, before a header.
+        {"  " + bom + sound, 40, "", ""},
+        {bom + bom + sound, 40, "", ""},
+        {bom + " \t" + bom + sound, 40, "", ""},
+        {sound + "\t" + bom + "[video]\nvolume = 30\n", 40, "", ""},
+        {sound + bom + bom + "[video]\nvolume = 30\n", 40, "", ""},
+        // Control bytes, named by their line.
+        {"[so\x01und]\nvolume = 40\n", 100, control(1), control(1)},
+        {"[sound]\nvolume = 40\x1b\n", 40, control(2), control(2)},
+        {"[sound]\nvolume = 40\x7f\n", 40, control(2), control(2)},
+        {"[sound]\n\n\n; fine\nvolume = 40\n\x0c\n", 40, control(6), control(6)},
         {"[sound]\nvolume =\t40\n", 40, "", ""},
         // NUL bytes: a line's text ends at the first; only one run up to the end is a crash's.
         {sound + nul + nul, 40, "", ""},
         {"[sound]\nvolume = 40" + nul + nul, 40, "", ""},
         {nul + nul + nul, 100, "", ""},
-        {"[sound]\nvolume = 40" + nul + "\n", 40, not_text, not_text},
-        {"[sound]\nvolume = 40" + nul + "x" + nul, 40, not_text, not_text},
-        {"[sound]" + nul + "\nvolume = 40\n", 40, not_text, not_text},
-        {"[sound]" + nul + "volume = 40\nlatency = 80\n", 100, not_text, not_text},
-        // UTF-8: sequences of two, three and four bytes are text; broken ones are not.
+        {"[sound]\nvolume = 40" + nul + "\n", 40, control(2), control(2)},
+        {"[sound]\nvolume = 40" + nul + "x" + nul, 40, control(2), control(2)},
+        {"[sound]" + nul + "\nvolume = 40\n", 40, control(1), control(1)},
+        {"[sound]" + nul + "volume = 40\nlatency = 80\n", 100, control(1), control(1)},
+        // Bytes above 0x7F are text in any encoding: UTF-8, broken UTF-8, Latin-1.
         {sound + "; caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAE \xF4\x8F\xBF\xBF\n", 40, "", ""},
-        {sound + "; \xC0\xAF\n", 40, not_text, not_text},         // an overlong slash
-        {sound + "; \xE0\x80\xAF\n", 40, not_text, not_text},     // the same in three bytes
-        {sound + "; \xED\xA0\x80\n", 40, not_text, not_text},     // a surrogate half
-        {sound + "; \xF4\x90\x80\x80\n", 40, not_text, not_text}, // beyond U+10FFFF
-        {sound + "; \xE2\x82\n", 40, not_text, not_text},         // cut short
-        {sound + "; \x80\n", 40, not_text, not_text},             // a lone continuation
-        {sound + "; caf\xE9\n", 40, not_text, not_text},          // Latin-1
+        {sound + "; \xC0\xAF\n", 40, "", ""},         // an overlong slash
+        {sound + "; \xED\xA0\x80\n", 40, "", ""},     // a surrogate half
+        {sound + "; \xE2\x82\n", 40, "", ""},         // cut short
+        {sound + "; caf\xE9\n", 40, "", ""},          // Latin-1
+        {"[files]\nrom = /spiele/r\xE4ume\n", 100, "", ""},
+        // UTF-16, by its byte-order mark (its NUL bytes are control bytes too).
+        {std::string("\xFF\xFE[\0s\0o\0u\0n\0d\0]\0\n\0", 18), 100, utf16, utf16},
+        {std::string("\xFE\xFF\0[\0s\0o\0u\0n\0d\0]\0\n", 18), 100, utf16, utf16},
+        {"\xFF\xFE", 100, utf16, utf16},
+        {"\xFF\n" + sound, 40, "", ""}, // one byte of the mark is none
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));

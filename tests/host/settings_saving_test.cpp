@@ -140,8 +140,8 @@ TEST(Settings, ControlCharactersNeverReachTheFile) {
 }
 
 // What a save writes is the program's own settings text, which a later save writes over: a
-// rom folder that would make it other text (a name that is not UTF-8, one with a line break)
-// is left out; any other is written.
+// rom folder that would make it other text (one with a line break) is left out; any other is
+// written as the bytes it has (a name in Latin-1 too).
 TEST(Settings, TheFileASaveWritesIsOneALaterSaveWritesOver) {
     struct Case {
         const char* folder;
@@ -149,7 +149,7 @@ TEST(Settings, TheFileASaveWritesIsOneALaterSaveWritesOver) {
     } cases[] = {
         {"", ""},
         {"/spiele/r\xC3\xA4ume", "/spiele/r\xC3\xA4ume"},
-        {"/spiele/r\xE4ume", ""},
+        {"/spiele/r\xE4ume", "/spiele/r\xE4ume"},
         {"/roms\n[sound]", ""},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,427 @@
+// The settings file: its lines and section headers read over the record, the judgement of what
+// a file is (the program's own settings text, or another's that no save writes over), and the
+// save through a temporary file. What a key and its value mean, and the record's text, are
+// host/settings.cpp's, declared for this file in host/settings_keys.h.
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "host/settings.h"
+#include "host/settings_keys.h"
+#include "platform/files.h"
+
+namespace {
+
+// One line without its line end (LF, CRLF or a CR alone, as editors of every system save);
+// false at the end of the file. `ended` tells whether a line end closed it (else the file's
+// end did). `left` counts down the bytes the file may still have; below zero the file is
+// larger than the limit.
+bool read_line(FILE* file, std::string& line, long& left, bool& ended) {
+    line.clear();
+    ended = false;
+    bool any = false;
+    int c;
+    while (left >= 0 && (c = fgetc(file)) != EOF) {
+        left -= 1;
+        any = true;
+        if (c == '\n') {
+            ended = true;
+            break;
+        }
+        if (c == '\r') {
+            int next = fgetc(file);
+            if (next == '\n') left -= 1;
+            else if (next != EOF) ungetc(next, file);
+            ended = true;
+            break;
+        }
+        line.push_back(char(c));
+    }
+    return any && left >= 0;
+}
+
+// True when a line (without its line end) holds a control byte other than the tab. A byte
+// above 0x7F is text in any encoding: a player's editor may save Latin-1 or UTF-8 alike.
+bool holds_control_byte(const std::string& line) {
+    for (char c : line)
+        if ((uint8_t(c) < 0x20 && c != '\t') || c == 0x7F) return true;
+    return false;
+}
+
+// The line's text past every byte-order mark and blank before it: an editor puts a mark before
+// its text, and two saved files put together leave marks in mid-file, also after blanks.
+size_t text_start(const std::string& line) {
+    size_t at = 0;
+    for (;;) {
+        while (at < line.size() && isspace(uint8_t(line[at]))) ++at;
+        if (line.compare(at, 3, "\xEF\xBB\xBF") != 0) return at;
+        at += 3;
+    }
+}
+
+// A line as a message quotes it: a long one cut to 80 bytes, never inside a UTF-8 sequence.
+std::string quoted(const std::string& text) {
+    if (text.size() <= 80) return text;
+    size_t cut = 77;
+    while (cut > 0 && (uint8_t(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "...";
+}
+
+// A "key = value" line that stands before the file's first section header, which no section
+// takes.
+struct StrayLine {
+    long number;
+    std::string text, key;
+};
+
+// A regular file the player made read-only, or one this user may not write.
+bool read_only(const std::string& target, const struct stat& info) {
+    return file_read_only(target.c_str(), info);
+}
+
+const char* read_failure() {
+    static char unreadable[128];
+    snprintf(unreadable, sizeof unreadable, "settings file cannot be read (%s)",
+             strerror(errno ? errno : EIO));
+    return unreadable;
+}
+
+} // namespace
+
+const char* const settings_not_regular = "settings file is not a regular file";
+const char* const settings_too_large = "settings file is larger than 1 MB";
+const char* const settings_read_only = "settings file is read-only";
+
+void settings_kept_free(SettingsKept& kept) {
+    free(kept.refused_rom);
+    kept.refused_rom = nullptr;
+    kept.mend = false;
+}
+
+const char* settings_save_refusal(const SettingsForm& form, bool beside_program) {
+    static char refusal[128];
+    if (form.utf16) return "it is UTF-16 text: save it as UTF-8";
+    if (form.control_line) {
+        snprintf(refusal, sizeof refusal, "it is not text (line %ld holds a control byte)",
+                 form.control_line);
+        return refusal;
+    }
+    if (form.damaged_header) {
+        const char* how = form.damage == HeaderDamage::too_long
+                              ? "begins a section header but is longer than %ld characters"
+                          : form.damage == HeaderDamage::no_open
+                              ? "has a ']' but no '[' to begin a section header"
+                              : "begins a section header but has no ']'";
+        char said[96];
+        snprintf(said, sizeof said, how, long(settings_line_limit));
+        snprintf(refusal, sizeof refusal, "its line %ld %s", form.damaged_header, said);
+        return refusal;
+    }
+    if (beside_program || form.blank || form.known_section) return nullptr;
+    return "it holds no section of these settings";
+}
+
+namespace {
+
+// Reads the file at `path` over the record as settings_read does, bounded: only a regular file
+// (never waited on) within the size limit. `missing` tells that nothing stands there (nothing
+// is read); `path` null reads without naming the file in messages (`name` names it then).
+const char* settings_read_at(Settings& settings, const char* path, const char* name,
+                             SettingsKept* kept, bool& missing) {
+    missing = false;
+    // Never waits on a pipe or a device: what the name holds is checked on the opened file.
+    FILE* file = open_regular_file(name);
+    if (!file && errno == EINVAL) return settings_not_regular;
+    // It is there but cannot be read: nothing is written over it.
+    if (!file && errno != ENOENT && errno != ENOTDIR) return read_failure();
+    if (!file) {
+        missing = true;
+        return nullptr;
+    }
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0) {
+        fclose(file);
+        return settings_not_regular;
+    }
+    const char* error = info.st_size > settings_file_limit
+                            ? settings_too_large
+                            : settings_read(settings, file, path, kept);
+    fclose(file);
+    return error;
+}
+
+} // namespace
+
+const char* settings_load(Settings& settings, const char* path, bool* created,
+                          SettingsKept* kept) {
+    if (created) *created = false;
+    bool missing;
+    const char* error = settings_read_at(settings, path, path, kept, missing);
+    if (!missing) return error;
+    // The file is made with the program's own text.
+    if (kept) {
+        kept->form = {};
+        kept->form.known_section = true;
+        kept->stray_rom_line = 0;
+    }
+    error = settings_save(settings, path);
+    if (created) *created = error == nullptr;
+    return error;
+}
+
+const char* settings_read(Settings& settings, FILE* file, const char* path, SettingsKept* kept) {
+    long left = settings_file_limit;
+    Settings loaded = settings; // taken only once the whole file is read
+    std::string buffer, refused_rom;
+    std::vector<StrayLine> strays;
+    char section[64] = "";
+    bool before_headers = true; // no line so far began or ended a header
+    long line_number = 0, long_rom_line = 0;
+    SettingsForm form = {};
+    form.blank = true;
+    bool mend = false, ended = false;
+    while (read_line(file, buffer, left, ended)) {
+        line_number += 1;
+        if (line_number == 1 && (buffer.compare(0, 2, "\xFF\xFE") == 0 ||
+                                 buffer.compare(0, 2, "\xFE\xFF") == 0))
+            form.utf16 = true;
+        // A line's text ends at its first NUL byte. NUL bytes as a crash leaves them, one run
+        // up to the file's end, are no part of any text; the next save leaves them out.
+        size_t nul = buffer.find('\0');
+        if (nul != std::string::npos) {
+            mend = true;
+            if ((ended || buffer.find_first_not_of('\0', nul) != std::string::npos) &&
+                !form.control_line)
+                form.control_line = line_number;
+            buffer.resize(nul);
+        }
+        if (!form.control_line && holds_control_byte(buffer)) form.control_line = line_number;
+        // A line beyond the limit is skipped whole, unless it is a rom line (a folder that
+        // long is refused below and its text kept) or a header (a damaged one).
+        bool too_long = buffer.size() > settings_line_limit;
+        char* line = trim_spaces(buffer.data() + text_start(buffer));
+        if (!*line) continue;
+        form.blank = false;
+        if (*line == ';' || *line == '#') continue;
+        char* close = strchr(line, ']');
+        char* equals = strchr(line, '=');
+        if (*line == '[' || (close && !equals)) {
+            before_headers = false;
+            HeaderDamage damage = *line != '[' ? HeaderDamage::no_open
+                                  : too_long     ? HeaderDamage::too_long
+                                  : !close       ? HeaderDamage::no_close
+                                                 : HeaderDamage::none;
+            if (damage != HeaderDamage::none) {
+                // No whole header: the section it stands in ends, so that no line of the
+                // next section is taken as one of this.
+                section[0] = 0;
+                if (!form.damaged_header) {
+                    form.damaged_header = line_number;
+                    form.damage = damage;
+                }
+                continue;
+            }
+            *close = 0;
+            snprintf(section, sizeof section, "%s", trim_spaces(line + 1));
+            // The rest of a header's line is not read. A header names a section of these
+            // settings for the save only with nothing after it but blanks or a comment: a
+            // reference link of notes ("[video]: https://...") makes no settings file.
+            const char* rest = trim_spaces(close + 1);
+            if (!*rest || *rest == ';' || *rest == '#')
+                form.known_section = form.known_section || settings_known_section(section);
+            continue;
+        }
+        if (!equals) continue;
+        std::string whole = line;
+        *equals = 0;
+        char* key = trim_spaces(line);
+        char* value = trim_spaces(equals + 1);
+        if (!section[0]) {
+            // Before any section no key is read; each such line is named.
+            if (before_headers) strays.push_back({line_number, whole, key});
+            continue;
+        }
+        bool rom_line = equals_nocase(section, "files") && equals_nocase(key, "rom");
+        if (too_long && !rom_line) continue;
+        if (settings_apply_line(loaded, section, key, value) == KeyLine::refused_rom) {
+            long_rom_line = line_number;
+            refused_rom = value;
+        } else if (rom_line && !has_control_characters(value)) {
+            refused_rom.clear(); // a later folder that was taken is the one the file names
+        }
+    }
+    if (ferror(file)) {
+        // The lines after the failed read are unknown: a part of the file is not taken, and
+        // nothing is written over it.
+        return read_failure();
+    }
+    if (left < 0) return settings_too_large; // it grew while it was read
+    settings = loaded;
+    if (long_rom_line && path)
+        fprintf(stderr, "vorlane: %s:%ld: the rom folder is longer than %d characters and is not "
+                        "used\n", path, long_rom_line, int(sizeof settings.rom_folder - 1));
+    // The lines before any section are named in a file of text only: another file's bytes
+    // are no lines to show.
+    bool text = !form.utf16 && !form.control_line;
+    long stray_rom_line = 0;
+    for (const StrayLine& stray : strays) {
+        if (!text || !path) break;
+        std::string sections = settings_sections_of(stray.key.c_str());
+        fprintf(stderr, "vorlane: %s:%ld: `%s` stands before any section and is not read ", path,
+                stray.number, quoted(stray.text).c_str());
+        if (stray.key.empty())
+            fprintf(stderr, "(no key stands before its '=')\n");
+        else if (sections.empty())
+            fprintf(stderr, "(no section of these settings has the key `%s`)\n",
+                    quoted(stray.key).c_str());
+        else
+            fprintf(stderr, "(it belongs under %s)\n", sections.c_str());
+        if (!stray_rom_line && equals_nocase(stray.key.c_str(), "rom"))
+            stray_rom_line = stray.number;
+    }
+    if (kept) {
+        settings_kept_free(*kept);
+        kept->loaded = loaded;
+        kept->mend = mend;
+        kept->form = form;
+        kept->stray_rom_line = stray_rom_line;
+        if (!refused_rom.empty()) kept->refused_rom = strdup(refused_rom.c_str());
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+bool same_folder(const Settings& a, const Settings& b) {
+    return strncmp(a.rom_folder, b.rom_folder, sizeof a.rom_folder) == 0;
+}
+
+} // namespace
+
+bool settings_file_read_only(const char* path) {
+    std::string target;
+    struct stat info;
+    return link_target(path, target) && stat(target.c_str(), &info) == 0 &&
+           S_ISREG(info.st_mode) && read_only(target, info);
+}
+
+const char* settings_folder_unwritable(const char* path, char* folder, size_t size) {
+    std::string target;
+    struct stat info;
+    if (!link_target(path, target) || stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return nullptr;
+    size_t slash = target.rfind('/');
+    std::string place =
+        slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    if (faccessat(AT_FDCWD, place.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return nullptr;
+    static char reason[128];
+    snprintf(reason, sizeof reason, "settings folder cannot be written (%s)", strerror(errno));
+    snprintf(folder, size, "%s", place.c_str());
+    return reason;
+}
+
+namespace {
+
+// What stands at `name` judged as the start-up judges a settings file: read into a scratch
+// record, its form the program's own settings text or not. Null when it may be written over;
+// `missing` tells that nothing stands there, `failed_read` a refusal that is a failed read (the
+// reader refuses a file of another kind by its own texts).
+const char* judge_settings_file(const char* name, bool beside_program, bool& missing,
+                                bool& failed_read) {
+    Settings scratch;
+    settings_defaults(scratch);
+    SettingsKept form = {};
+    const char* refusal = settings_read_at(scratch, nullptr, name, &form, missing);
+    failed_read = refusal && refusal != settings_not_regular && refusal != settings_too_large;
+    if (!missing && !refusal) refusal = settings_save_refusal(form.form, beside_program);
+    settings_kept_free(form);
+    return refusal;
+}
+
+struct ExchangeJudge {
+    bool beside_program;
+};
+
+// Whether the file the save's exchange took out still is one it may write over.
+bool still_settings_text(const char* taken_out, void* data) {
+    bool missing = false, failed_read = false;
+    return !judge_settings_file(taken_out, static_cast<ExchangeJudge*>(data)->beside_program,
+                                missing, failed_read) &&
+           !missing;
+}
+
+} // namespace
+
+const char* settings_save(const Settings& s, const char* path, SettingsKept* kept,
+                          SettingsSaveJudge* judge) {
+    const char* const failed = "cannot write settings file";
+    const char* rom = nullptr;
+    if (kept && kept->refused_rom && same_folder(s, kept->loaded)) {
+        // The file holds a folder the record could not take: while nothing changed, the file
+        // stays as it is (unless it holds lines to mend); else its folder is written back. A
+        // text that cannot be made is a failed save, not one with nothing changed.
+        std::string now = settings_text(s, nullptr), loaded = settings_text(kept->loaded, nullptr);
+        if (now.empty() || loaded.empty()) return failed;
+        if (now == loaded && !kept->mend) return nullptr;
+        rom = kept->refused_rom;
+    }
+    std::string text = settings_text(s, rom);
+    if (text.empty()) return failed;
+    std::string target;
+    if (!link_target(path, target)) return failed;
+    struct stat info;
+    bool exists = stat(target.c_str(), &info) == 0;
+    ExchangeJudge exchange = {judge && (judge->beside_program || (kept && kept->beside_program))};
+    if (judge) {
+        // What stands there now is judged as the start-up judges a settings file.
+        bool missing = false;
+        judge->failed_read = false;
+        judge->refusal = exists ? judge_settings_file(target.c_str(), exchange.beside_program,
+                                                      missing, judge->failed_read)
+                                : nullptr;
+        if (judge->refusal) return judge->refusal;
+        exists = exists && !missing;
+    }
+    if (exists && !S_ISREG(info.st_mode)) return failed;
+    if (exists && read_only(target, info)) {
+        errno = EACCES;
+        return settings_read_only;
+    }
+    // The file is replaced by a new one under its name, which takes the old one's mode: its
+    // owner and group are those of the user who saves, and another name hard-linked to the old
+    // file goes on naming the old text (the save writes the file its own name leads to).
+    FileReplace replace;
+    FILE* f = file_replace_open(replace, target.c_str());
+    if (!f) return failed;
+    bool ok = (!exists || fchmod(fileno(f), info.st_mode & 07777) == 0) &&
+              fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (!ok) {
+        file_replace_abort(replace);
+        return failed;
+    }
+    // Where nothing stood, nothing that appeared meanwhile is replaced; over the file judged,
+    // nothing put there since.
+    bool put_there = false;
+    bool put = judge && exists ? file_replace_commit_over(replace, info.st_dev, info.st_ino,
+                                                          still_settings_text, &exchange,
+                                                          put_there)
+                               : file_replace_commit(replace, exists);
+    if (put_there) return judge->refusal = "a file was put there during the run";
+    if (!put) return failed;
+    if (kept) {
+        kept->loaded = s;
+        kept->mend = false;
+        if (!rom) settings_kept_free(*kept); // the folder changed: the new one is in the file
+    }
+    return nullptr;
+}

@@ -1,0 +1,30 @@
+// What the settings file's reader and its save (host/settings_file.cpp) take from the values
+// (host/settings.cpp): a key's line applied to the record, the sections a key belongs to, and
+// the record's text as the file holds it.
+#pragma once
+
+#include <string>
+
+#include "host/settings.h"
+
+// What became of one "key = value" line of a section.
+enum class KeyLine {
+    taken,      // the key is one of the section's (a value outside its set leaves the field)
+    unknown,    // no key of that name in the section, or no such section
+    refused_rom // a rom folder of more than 511 characters: the field keeps what it held
+};
+KeyLine settings_apply_line(Settings& settings, const char* section, const char* key,
+                            const char* value);
+
+// The sections of these settings, by their names in the file.
+bool settings_known_section(const char* name);
+// The headers of the sections that have `key` ("[files]", "[window] or [keyboard]"); empty
+// when none has it.
+std::string settings_sections_of(const char* key);
+
+// True when `text` holds a byte below 0x20 (the tab too) or 0x7F: no rom folder holds one.
+bool has_control_characters(const char* text);
+
+// The file's text for the record; `rom` (when given) is the rom line's value in place of the
+// record's folder. Empty when no memory was left to compose it.
+std::string settings_text(const Settings& settings, const char* rom);
