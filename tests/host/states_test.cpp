@@ -16,6 +16,7 @@
 #include "host/services.h"
 #include "tests/host/replays_support.h"
 #include "tests/host/state_snapshot.h"
+#include "tests/support/bounded_child.h"
 #include "tests/support/capture.h"
 #include "tests/support/harness.h"
 
@@ -440,6 +441,67 @@ TEST_F(States, SoundStatesTheBoardCannotRunFromAreRefusedBeforeAnyFrame) {
         host.host_frame_counter = frames;
         for (int i = 0; i < 30; ++i) frame();
         EXPECT_GT(host.sound_board.cycles_run, image.cycles_run);
+    }
+}
+
+// An active track steps next from its sequence pointer, read under the page registers of the
+// FM-timer interrupt: one outside the sound ROM is refused at once, however long the track
+// waits; the same track reading the ROM's sequence data, or inactive, loads and plays on. Each
+// load runs in a child process, where a sound program led off its code ends only the child.
+TEST_F(States, ATrackWhoseSequenceLiesOutsideTheSoundRomIsRefused) {
+    for (int i = 0; i < 60; ++i) frame();
+    std::string path = dir + "/run.state";
+    ASSERT_EQ(state_save(path.c_str(), input_log, host.sound_board, 60, 0, 0x42), nullptr);
+    const std::vector<uint8_t> file = read_all(path);
+    struct Case {
+        const char* what;
+        int track;
+        uint8_t flags;    // 0x81: active and timed; 0x01: active and ticked
+        uint16_t pointer; // logical
+        const char* error;
+    } cases[] = {
+        {"timed, at $0000 (the I/O page)", 7, 0x81, 0x0000, "sound track 7's sequence pointer "
+                                                            "names no sequence data of the sound ROM"},
+        {"timed, in the sound RAM", 7, 0x81, 0x2400, "sound track 7's sequence pointer names no "
+                                                     "sequence data of the sound ROM"},
+        {"ticked, at $0000", 12, 0x01, 0x0010, "sound track 12's sequence pointer names no "
+                                               "sequence data of the sound ROM"},
+        {"timed, in the sequences at $6000", 7, 0x81, 0x6000, nullptr},
+        {"timed, in the sound table at $4000 (MPR2)", 7, 0x81, 0x4100, nullptr},
+        {"inactive, at $0000", 7, 0x80, 0x0000, nullptr},
+    };
+    enum { refused_as_named = 10, played_on = 20, other_refusal = 30 };
+    std::string bad = dir + "/bad.state";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> f = file;
+        SoundBoard image;
+        memcpy(&image, &f[state_header_size], sizeof image);
+        // The longest wait: 65,535 units, at 436 a heartbeat some 150 heartbeats (17 frames).
+        // Sound RAM from $2000: the wait's low byte at $23A0 + t and high byte at $23B0 + t,
+        // the flags at $2400 + t, the pointer's low byte at $2350 + t and high at $2360 + t.
+        image.ram[0x03A0 + c.track] = 0xFF;
+        image.ram[0x03B0 + c.track] = 0xFF;
+        image.ram[0x0400 + c.track] = c.flags;
+        image.ram[0x0350 + c.track] = uint8_t(c.pointer);
+        image.ram[0x0360 + c.track] = uint8_t(c.pointer >> 8);
+        memcpy(&f[state_header_size], &image, sizeof image);
+        write_all(bad, f);
+        int code = run_in_bounded_child([&] {
+            uint64_t frames = 0;
+            int32_t accuracy = 0;
+            const char* error =
+                state_load(bad.c_str(), input_log, host.sound_board, frames, accuracy, 0x42);
+            if (error) {
+                fprintf(stderr, "refused: %s\n", error);
+                return c.error && !strcmp(error, c.error) ? int(refused_as_named)
+                                                          : int(other_refusal);
+            }
+            host.host_frame_counter = frames;
+            for (int i = 0; i < 30; ++i) frame(); // past the track's next step
+            return int(played_on);
+        });
+        EXPECT_EQ(code, c.error ? int(refused_as_named) : int(played_on));
     }
 }
 
