@@ -182,20 +182,47 @@ const char* kind_refusal(const char* path, ProgramOutput output) {
 
 // A path of the run's files too long for the record, named by run_files_build; empty when none.
 std::string too_long;
+// The record could not grow to hold an entry.
+bool no_memory;
 
-RunFile& add_file(RunFiles& files, const char* reason, RunFileMeets meets, const char* path) {
-    static RunFile spare; // past the record's end: never judged
-    if (files.count >= run_files_max) return spare = {};
+// A path that does not fit the record is named by run_files_build, unless it is `skippable`:
+// then it is left out.
+RunFile& add_file(RunFiles& files, const char* reason, RunFileMeets meets, const char* path,
+                  bool skippable = false) {
+    static RunFile spare; // left out of the record: never judged
+    std::string absolute;
+    if (*path) absolute_of(path, absolute); // as given when the current folder has no name
+    if (absolute.size() >= sizeof spare.path && skippable) return spare = {};
+    if (files.count == files.capacity) {
+        int capacity = files.capacity ? files.capacity * 2 : 32;
+        void* grown = realloc(files.files, size_t(capacity) * sizeof(RunFile));
+        if (!grown) { // no output is written where the record could not hold an entry
+            no_memory = true;
+            return spare = {};
+        }
+        files.files = static_cast<RunFile*>(grown);
+        files.capacity = capacity;
+    }
     RunFile& f = files.files[files.count++];
     f = {};
     f.reason = reason;
     f.meets = meets;
     f.output = -1;
-    std::string absolute;
-    if (*path) absolute_of(path, absolute); // as given when the current folder has no name
     if (absolute.size() >= sizeof f.path && too_long.empty()) too_long = path;
     snprintf(f.path, sizeof f.path, "%s", absolute.c_str());
     return f;
+}
+
+// One name of the updater's list: its copy further down the program folder. A copy whose
+// path does not fit the record is none the updater keeps (it cannot name it either).
+void add_listed_copy(const char* name, void* user) {
+    HostState& h = *static_cast<HostState*>(user);
+    char path[1200];
+    if (snprintf(path, sizeof path, "%s/%s%s", h.base_path, name, updater_old_ending) >=
+        int(sizeof path))
+        return;
+    add_file(h.files, "it is the updater's copy of a replaced file", RunFileMeets::file, path,
+             true);
 }
 
 bool judged_against(const RunFile& f, ProgramOutput output) {
@@ -225,8 +252,10 @@ bool mp4_video_brands(const unsigned char* head, size_t n) {
 const char* run_files_build(HostState& h, const char* started_as,
                             bool (*own_path)(char*, size_t)) {
     RunFiles& r = h.files;
+    run_files_free(r);
     r = RunFiles{};
     too_long.clear();
+    no_memory = false;
     snprintf(r.settings_path, sizeof r.settings_path, "%s", h.settings_path);
     snprintf(r.program_folder, sizeof r.program_folder, "%s", h.base_path_slash);
     add_file(r, "it is the top score file", RunFileMeets::file, h.top_score_path);
@@ -268,31 +297,28 @@ const char* run_files_build(HostState& h, const char* started_as,
     add_file(r, "it is the updater's copy of a replaced file", RunFileMeets::old_copies,
              h.base_path)
         .written_in = true;
-    // Further down, the copies the last installation listed.
+    // Further down, the copies the last installation listed, read as the updater reads them.
     snprintf(path, sizeof path, "%s/%s", h.base_path, updater_list_name);
-    if (FILE* list = open_regular_file(path)) {
-        char line[600];
-        while (r.count < run_files_max - 2 && fgets(line, sizeof line, list)) {
-            line[strcspn(line, "\r\n")] = 0;
-            if (!line[0] || snprintf(path, sizeof path, "%s/%s%s", h.base_path, line,
-                                     updater_old_ending) >= int(sizeof path))
-                continue;
-            add_file(r, "it is the updater's copy of a replaced file", RunFileMeets::file, path);
-        }
-        fclose(list);
-    }
+    updater_list_each(path, add_listed_copy, &h);
     if (h.options.record_path)
         add_file(r, "it is also the recording's path", RunFileMeets::file, h.options.record_path)
             .output = int8_t(ProgramOutput::recording);
     if (h.options.shot_path)
         add_file(r, "it is also the picture's path", RunFileMeets::file, h.options.shot_path)
             .output = int8_t(ProgramOutput::picture);
+    if (no_memory) return "not enough memory for the record of the run's files";
     if (too_long.empty()) return nullptr;
     // Never judged by a part of its name: a cut one would name another file.
     static char error[1300];
     snprintf(error, sizeof error, "the path %.1100s is too long (at most %zu characters)",
              too_long.c_str(), sizeof r.files[0].path - 1);
     return error;
+}
+
+void run_files_free(RunFiles& files) {
+    free(files.files);
+    files.files = nullptr;
+    files.count = files.capacity = 0;
 }
 
 void run_files_take_rom_set(HostState& h) {

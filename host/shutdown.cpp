@@ -25,6 +25,7 @@ void release_board_and_window() {
     h.window = nullptr;
     video_free(h.video);
     rom_set_free(h.rom_set);
+    run_files_free(h.files);
     updater_shutdown();
     restore_hang_up(); // SDL lets the terminate signal go
     SDL_Quit();

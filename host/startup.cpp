@@ -173,6 +173,7 @@ int abandon_start_up() {
 
 int start_up(int argc, char** argv) {
     HostState& h = host;
+    run_files_free(h.files); // what a run before left (tests run several)
     memset(&h, 0, sizeof h); // a clean record for every run, also when tests run several
     if (const char* error = parse_command_line(argc, argv, h.options)) return fail("%s", error);
     // A run without sound leaves the audio subsystem alone: no sound server is contacted.
@@ -192,13 +193,15 @@ int start_up(int argc, char** argv) {
         fail("%s", path_error);
         return abandon_start_up();
     }
+    // The copies the last installation left go first, and their lines with them: a line the
+    // record could not take would otherwise stand in the way of every later start.
+    updater_cleanup_old(h.base_path_slash);
     // The run's files, the settings file as it is read among them, also when no save may
     // replace it.
     if (const char* error = run_files_build(h, argc > 0 ? argv[0] : nullptr)) {
         fail("%s", error);
         return abandon_start_up();
     }
-    updater_cleanup_old(h.files.program_folder);
     remove_left_temporaries(h);
     input_log_init();
     settings_defaults(h.settings);
