@@ -14,6 +14,7 @@
 #include "host/host.h"
 #include "host/replays.h"
 #include "host/services.h"
+#include "tests/host/file_state.h"
 #include "tests/host/replays_support.h"
 #include "tests/host/state_snapshot.h"
 #include "tests/support/bounded_child.h"
@@ -752,20 +753,63 @@ TEST_F(States, RefusedSaveNamesItsReasonOnStandardError) {
     input_log.broken = false;
 }
 
-// A folder that cannot hold the slot (its parent is a plain file, which holds for every user)
-// loses the save with its path and reason named on standard error beside the message.
+// A states folder that cannot be made loses the save with the failed step named on standard
+// error beside the message: its parent is a plain file (which holds for every user), or a
+// folder the player may not write (the unprivileged user 65534's run, in a child process, as
+// permissions do not stop the superuser); a file stands at its name. The control: a folder
+// that can be made holds the slot.
 TEST_F(States, FailedSaveIsNamedOnStandardError) {
-    write_all(dir + "/plain", {1, 2, 3});
-    snprintf(host.states_dir, sizeof host.states_dir, "%s/plain/states", dir.c_str());
     host.program_rom_crc = 0x42;
     host.options.accuracy_override = -1;
     for (int i = 0; i < 30; ++i) frame();
-    capture_stderr();
-    state_slot_save(1);
-    std::string said = captured_stderr();
-    EXPECT_STREQ(host.message_text, "SAVE FAILED");
-    EXPECT_EQ(said,
-              "vorlane: cannot write " + dir + "/plain/states/slot1.state: Not a directory\n");
+    struct Case {
+        const char* what;
+        const char* folder; // the states folder, from the test's folder
+        bool unprivileged;
+        const char* said; // after "cannot write <folder>/slot1.state: ", empty when saved
+    } cases[] = {
+        {"below a plain file", "plain/states", false,
+         "the folder plain/states cannot be made: Not a directory"},
+        {"in a folder the player may not write", "locked/states", true,
+         "the folder locked/states cannot be made: Permission denied"},
+        {"a file at its name", "taken", false,
+         "the folder taken cannot be made: something that is not a folder stands at its name"},
+        {"in a folder the player may write", "open/states", true, ""},
+    };
+    write_all(dir + "/plain", {1, 2, 3});
+    write_all(dir + "/taken", {1, 2, 3});
+    ASSERT_EQ(mkdir((dir + "/locked").c_str(), 0555), 0);
+    ASSERT_EQ(mkdir((dir + "/open").c_str(), 0755), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown((dir + "/locked").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown((dir + "/open").c_str(), 65534, 65534), 0);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string said_path = dir + "/said.txt";
+        int code = run_in_bounded_child([&] {
+            if (chdir(dir.c_str()) != 0) return 90;
+            if (c.unprivileged && !become_unprivileged()) return 91;
+            snprintf(host.states_dir, sizeof host.states_dir, "%s", c.folder);
+            capture_stderr();
+            state_slot_save(1);
+            std::string said = captured_stderr();
+            FILE* out = fopen("said.txt", "w");
+            if (!out) return 92;
+            fprintf(out, "%s\n%s", host.message_text, said.c_str());
+            fclose(out);
+            return 0;
+        });
+        ASSERT_EQ(code, 0);
+        std::vector<uint8_t> text = read_all(said_path);
+        std::string expected =
+            *c.said ? "SAVE FAILED\nvorlane: cannot write " + std::string(c.folder) +
+                          "/slot1.state: " + c.said + "\n"
+                    : std::string("STATE 1 SAVED\n");
+        EXPECT_EQ(std::string(text.begin(), text.end()), expected);
+        remove(said_path.c_str());
+    }
+    EXPECT_GT(read_all(dir + "/open/states/slot1.state").size(), 0u);
 }
 
 TEST(InputLog, RecordsChangesAndGrows) {
