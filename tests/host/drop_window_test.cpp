@@ -266,6 +266,7 @@ TEST_F(DropFixture, APlaceThatCannotBeReadIsShownOnTheStatusLine) {
             return 0;
         });
         EXPECT_EQ(code, 0);
-        EXPECT_EQ(read_file(said), mode == 0600 ? "CANNOT READ VORLANE.ZIP" : "FOUND 6 FILES (6/22)");
+        EXPECT_EQ(read_file(said),
+                  mode == 0600 ? "CANNOT READ VORLANE.ZIP" : "FOUND 6 FILES (6/22)");
     }
 }

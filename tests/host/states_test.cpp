@@ -454,6 +454,8 @@ TEST_F(States, ATrackWhoseSequenceLiesOutsideTheSoundRomIsRefused) {
     std::string path = dir + "/run.state";
     ASSERT_EQ(state_save(path.c_str(), input_log, host.sound_board, 60, 0, 0x42), nullptr);
     const std::vector<uint8_t> file = read_all(path);
+    const char* track_7_refused =
+        "sound track 7's sequence pointer names no sequence data of the sound ROM";
     struct Case {
         const char* what;
         int track;
@@ -461,12 +463,10 @@ TEST_F(States, ATrackWhoseSequenceLiesOutsideTheSoundRomIsRefused) {
         uint16_t pointer; // logical
         const char* error;
     } cases[] = {
-        {"timed, at $0000 (the I/O page)", 7, 0x81, 0x0000, "sound track 7's sequence pointer "
-                                                            "names no sequence data of the sound ROM"},
-        {"timed, in the sound RAM", 7, 0x81, 0x2400, "sound track 7's sequence pointer names no "
-                                                     "sequence data of the sound ROM"},
-        {"ticked, at $0000", 12, 0x01, 0x0010, "sound track 12's sequence pointer names no "
-                                               "sequence data of the sound ROM"},
+        {"timed, at $0000 (the I/O page)", 7, 0x81, 0x0000, track_7_refused},
+        {"timed, in the sound RAM", 7, 0x81, 0x2400, track_7_refused},
+        {"ticked, at $0000", 12, 0x01, 0x0010,
+         "sound track 12's sequence pointer names no sequence data of the sound ROM"},
         {"timed, in the sequences at $6000", 7, 0x81, 0x6000, nullptr},
         {"timed, in the sound table at $4000 (MPR2)", 7, 0x81, 0x4100, nullptr},
         {"inactive, at $0000", 7, 0x80, 0x0000, nullptr},
@@ -789,22 +789,22 @@ TEST_F(States, FailedSaveIsNamedOnStandardError) {
         std::string said_path = dir + "/said.txt";
         int code = run_in_bounded_child([&] {
             if (chdir(dir.c_str()) != 0) return 90;
+            // What the save says goes to the file, then the message after it.
+            FILE* out = fopen("said.txt", "w");
+            if (!out || dup2(fileno(out), 2) < 0) return 92;
             if (c.unprivileged && !become_unprivileged()) return 91;
             snprintf(host.states_dir, sizeof host.states_dir, "%s", c.folder);
-            capture_stderr();
             state_slot_save(1);
-            std::string said = captured_stderr();
-            FILE* out = fopen("said.txt", "w");
-            if (!out) return 92;
-            fprintf(out, "%s\n%s", host.message_text, said.c_str());
+            fflush(stderr);
+            fprintf(out, "%s\n", host.message_text);
             fclose(out);
             return 0;
         });
         ASSERT_EQ(code, 0);
         std::vector<uint8_t> text = read_all(said_path);
         std::string expected =
-            *c.said ? "SAVE FAILED\nvorlane: cannot write " + std::string(c.folder) +
-                          "/slot1.state: " + c.said + "\n"
+            *c.said ? "vorlane: cannot write " + std::string(c.folder) + "/slot1.state: " +
+                          c.said + "\nSAVE FAILED\n"
                     : std::string("STATE 1 SAVED\n");
         EXPECT_EQ(std::string(text.begin(), text.end()), expected);
         remove(said_path.c_str());
