@@ -83,6 +83,8 @@ protected:
         soundboard_run_until(&host.sound_board, frame_start_cycle(f + 1) * 537 / 2800);
         host.host_frame_counter += 1;
     }
+    // The bytes of a state saved after 60 frames of the script.
+    std::vector<uint8_t> state_after_60_frames();
     SyntheticRom rom;
     TempFolder tmp;
     std::string dir;
@@ -96,6 +98,26 @@ std::vector<uint8_t> read_all(const std::string& path) {
 void write_all(const std::string& path, const std::vector<uint8_t>& data) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(data.data()), data.size());
+}
+
+// A state file's bytes written to `path` with `image` as its sound board's image.
+void write_with_sound_image(const std::string& path, std::vector<uint8_t> file,
+                            const SoundBoard& image) {
+    memcpy(&file[state_header_size], &image, sizeof image);
+    write_all(path, file);
+}
+
+SoundBoard sound_image_of(const std::vector<uint8_t>& file) {
+    SoundBoard image;
+    memcpy(&image, &file[state_header_size], sizeof image);
+    return image;
+}
+
+std::vector<uint8_t> States::state_after_60_frames() {
+    for (int i = 0; i < 60; ++i) frame();
+    std::string path = dir + "/run.state";
+    EXPECT_EQ(state_save(path.c_str(), input_log, host.sound_board, 60, 0, 0x42), nullptr);
+    return read_all(path);
 }
 
 } // namespace
@@ -349,10 +371,7 @@ TEST_F(States, SoundCountersThatDisagreeWithTheClockAreRefusedAtOnce) {
 // past the 48 cycles of one data write. Each has its control row, the same state with a good
 // value, which loads and runs on.
 TEST_F(States, SoundStatesTheBoardCannotRunFromAreRefusedBeforeAnyFrame) {
-    for (int i = 0; i < 60; ++i) frame();
-    std::string path = dir + "/run.state";
-    ASSERT_EQ(state_save(path.c_str(), input_log, host.sound_board, 60, 0, 0x42), nullptr);
-    const std::vector<uint8_t> file = read_all(path);
+    const std::vector<uint8_t> file = state_after_60_frames();
     const char* no_code =
         "sound CPU program counter and page register name no code of the sound program";
     const char* timer = "FM timer deadline out of range";
@@ -413,12 +432,9 @@ TEST_F(States, SoundStatesTheBoardCannotRunFromAreRefusedBeforeAnyFrame) {
     std::string bad = dir + "/bad.state";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<uint8_t> f = file;
-        SoundBoard image;
-        memcpy(&image, &f[state_header_size], sizeof image);
+        SoundBoard image = sound_image_of(file);
         c.spoil(image);
-        memcpy(&f[state_header_size], &image, sizeof image);
-        write_all(bad, f);
+        write_with_sound_image(bad, file, image);
         StateSnapshot before = state_snapshot();
         InputLogEntry* entries = input_log.entries;
         uint64_t count = input_log.count;
@@ -450,10 +466,7 @@ TEST_F(States, SoundStatesTheBoardCannotRunFromAreRefusedBeforeAnyFrame) {
 // waits; the same track reading the ROM's sequence data, or inactive, loads and plays on. Each
 // load runs in a child process, where a sound program led off its code ends only the child.
 TEST_F(States, ATrackWhoseSequenceLiesOutsideTheSoundRomIsRefused) {
-    for (int i = 0; i < 60; ++i) frame();
-    std::string path = dir + "/run.state";
-    ASSERT_EQ(state_save(path.c_str(), input_log, host.sound_board, 60, 0, 0x42), nullptr);
-    const std::vector<uint8_t> file = read_all(path);
+    const std::vector<uint8_t> file = state_after_60_frames();
     const char* track_7_refused =
         "sound track 7's sequence pointer names no sequence data of the sound ROM";
     struct Case {
@@ -475,9 +488,7 @@ TEST_F(States, ATrackWhoseSequenceLiesOutsideTheSoundRomIsRefused) {
     std::string bad = dir + "/bad.state";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<uint8_t> f = file;
-        SoundBoard image;
-        memcpy(&image, &f[state_header_size], sizeof image);
+        SoundBoard image = sound_image_of(file);
         // The longest wait: 65,535 units, at 436 a heartbeat some 150 heartbeats (17 frames).
         // Sound RAM from $2000: the wait's low byte at $23A0 + t and high byte at $23B0 + t,
         // the flags at $2400 + t, the pointer's low byte at $2350 + t and high at $2360 + t.
@@ -486,8 +497,7 @@ TEST_F(States, ATrackWhoseSequenceLiesOutsideTheSoundRomIsRefused) {
         image.ram[0x0400 + c.track] = c.flags;
         image.ram[0x0350 + c.track] = uint8_t(c.pointer);
         image.ram[0x0360 + c.track] = uint8_t(c.pointer >> 8);
-        memcpy(&f[state_header_size], &image, sizeof image);
-        write_all(bad, f);
+        write_with_sound_image(bad, file, image);
         int code = run_in_bounded_child([&] {
             uint64_t frames = 0;
             int32_t accuracy = 0;
