@@ -155,10 +155,32 @@ bool copy_file(const char* source, const char* destination) {
     return file_replace_commit(replace);
 }
 
+namespace {
+
+// The status line of a place that stands there but could not be read.
+void drop_status_of_unreadable(const RomUnreadable& place, char* status, size_t size) {
+    const char* name = file_name_of(place.path);
+    if (!*name) name = place.path; // a folder given with a slash at its end
+    int n = snprintf(status, size, "%s %s", place.folder ? "CANNOT ENTER" : "CANNOT READ", name);
+    for (int i = 0; n > 0 && status[i]; ++i) status[i] = char(toupper(uint8_t(status[i])));
+}
+
+} // namespace
+
+void drop_opening_status(const RomSet& set, char* status, size_t size) {
+    if (set.unreadable_count > 0) drop_status_of_unreadable(set.unreadable[0], status, size);
+    else snprintf(status, size, "DROP VORLANE.ZIP AND SKYRONDO.ZIP HERE");
+}
+
 bool drop_item(RomSet& set, DropState& state, const char* path, const char* install_folder,
                char* setting, size_t capacity) {
+    int unreadable_before = set.unreadable_count;
     int n = rom_set_search(set, path);
-    if (n < 1) {
+    if (n < 1 && set.unreadable_count > unreadable_before) {
+        // The dropped item, or a place in it, stands there but cannot be read.
+        drop_status_of_unreadable(set.unreadable[unreadable_before], state.status,
+                                  sizeof state.status);
+    } else if (n < 1) {
         snprintf(state.status, sizeof state.status, "NO NEW VORLANE ROMS IN DROPPED ITEM");
     } else {
         // A path cut to fit would name another file or folder: a path that does not fit is
@@ -211,7 +233,7 @@ bool rom_drop_window(RomSet& set, const char* install_folder, char* setting, siz
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     static DropState state;
     state = {};
-    snprintf(state.status, sizeof state.status, "DROP VORLANE.ZIP AND SKYRONDO.ZIP HERE");
+    drop_opening_status(set, state.status, sizeof state.status);
     // Shown once its renderer is made, which may have put a new window in place of the first,
     // with its background at once and its picture right after.
     show_window_lit(window, renderer, [](SDL_Renderer* r) {

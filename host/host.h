@@ -336,3 +336,7 @@ struct DropState {
 };
 bool drop_item(RomSet& set, DropState& state, const char* path, const char* install_folder,
                char* setting, size_t capacity);
+// The status line the window opens with: the first place of the search that stands there but
+// could not be read ("CANNOT READ VORLANE.ZIP", "CANNOT ENTER VORLANE"), else the request for
+// the two archives.
+void drop_opening_status(const RomSet& set, char* status, size_t size);

@@ -186,6 +186,8 @@ const char* kind_refusal(const char* path, ProgramOutput output, bool& failed_re
 
 // A path of the run's files too long for the record, named by run_files_build; empty when none.
 std::string too_long;
+// The record could not grow to hold an entry.
+bool no_memory;
 
 // The refusal of a path too long for the record, into `text`: a cut one would name another file.
 // An output's names are held as long as the run's files are.
@@ -197,19 +199,44 @@ const char* too_long_reason(char* text, size_t size, const std::string& path) {
     return text;
 }
 
-RunFile& add_file(RunFiles& files, const char* reason, RunFileMeets meets, const char* path) {
-    static RunFile spare; // past the record's end: never judged
-    if (files.count >= run_files_max) return spare = {};
+// A path that does not fit the record is named by run_files_build, unless it is `skippable`:
+// then it is left out.
+RunFile& add_file(RunFiles& files, const char* reason, RunFileMeets meets, const char* path,
+                  bool skippable = false) {
+    static RunFile spare; // left out of the record: never judged
+    std::string absolute;
+    if (*path) absolute_of(path, absolute); // as given when the current folder has no name
+    if (absolute.size() >= sizeof spare.path && skippable) return spare = {};
+    if (files.count == files.capacity) {
+        int capacity = files.capacity ? files.capacity * 2 : 32;
+        void* grown = realloc(files.files, size_t(capacity) * sizeof(RunFile));
+        if (!grown) { // no output is written where the record could not hold an entry
+            no_memory = true;
+            return spare = {};
+        }
+        files.files = static_cast<RunFile*>(grown);
+        files.capacity = capacity;
+    }
     RunFile& f = files.files[files.count++];
     f = {};
     f.reason = reason;
     f.meets = meets;
     f.output = -1;
-    std::string absolute;
-    if (*path) absolute_of(path, absolute); // as given when the current folder has no name
     if (absolute.size() >= sizeof f.path && too_long.empty()) too_long = path;
     snprintf(f.path, sizeof f.path, "%s", absolute.c_str());
     return f;
+}
+
+// One name of the updater's list: its copy further down the program folder. A copy whose
+// path does not fit the record is none the updater keeps (it cannot name it either).
+void add_listed_copy(const char* name, void* user) {
+    HostState& h = *static_cast<HostState*>(user);
+    char path[1200];
+    if (snprintf(path, sizeof path, "%s/%s%s", h.base_path, name, updater_old_ending) >=
+        int(sizeof path))
+        return;
+    add_file(h.files, "it is the updater's copy of a replaced file", RunFileMeets::file, path,
+             true);
 }
 
 bool judged_against(const RunFile& f, ProgramOutput output) {
@@ -241,8 +268,10 @@ bool mp4_video_brands(const unsigned char* head, size_t n) {
 const char* run_files_build(HostState& h, const char* started_as,
                             bool (*own_path)(char*, size_t)) {
     RunFiles& r = h.files;
+    run_files_free(r);
     r = RunFiles{};
     too_long.clear();
+    no_memory = false;
     snprintf(r.settings_path, sizeof r.settings_path, "%s", h.settings_path);
     snprintf(r.program_folder, sizeof r.program_folder, "%s", h.base_path_slash);
     add_file(r, "it is the top score file", RunFileMeets::file, h.top_score_path);
@@ -280,19 +309,10 @@ const char* run_files_build(HostState& h, const char* started_as,
     snprintf(path, sizeof path, "%s/%s", h.base_path, updater_staging_name);
     add_file(r, "it is the updater's staging folder", RunFileMeets::below, path).below_reason =
         "it is in the updater's staging folder";
-    // The copies of the files the last installation replaced, as its list names them.
+    // The copies of the files the last installation replaced, as its list names them, read as
+    // the updater reads them.
     snprintf(path, sizeof path, "%s/%s", h.base_path, updater_list_name);
-    if (FILE* list = open_regular_file(path)) {
-        char line[600];
-        while (r.count < run_files_max - 3 && fgets(line, sizeof line, list)) {
-            line[strcspn(line, "\r\n")] = 0;
-            if (!line[0] || snprintf(path, sizeof path, "%s/%s%s", h.base_path, line,
-                                     updater_old_ending) >= int(sizeof path))
-                continue;
-            add_file(r, "it is the updater's copy of a replaced file", RunFileMeets::file, path);
-        }
-        fclose(list);
-    }
+    updater_list_each(path, add_listed_copy, &h);
     // Beside the program, any other name an installation gives the copy it keeps of a file it
     // replaces (judged after the listed ones): named as such, and of which file.
     add_file(r, "it is named as the updater's copy of", RunFileMeets::old_copies, h.base_path)
@@ -303,10 +323,17 @@ const char* run_files_build(HostState& h, const char* started_as,
     if (h.options.shot_path)
         add_file(r, "it is also the picture's path", RunFileMeets::file, h.options.shot_path)
             .output = int8_t(ProgramOutput::picture);
+    if (no_memory) return "not enough memory for the record of the run's files";
     if (too_long.empty()) return nullptr;
     // Never judged by a part of its name: a cut one would name another file.
     static char error[PATH_MAX + 100];
     return too_long_reason(error, sizeof error, too_long);
+}
+
+void run_files_free(RunFiles& files) {
+    free(files.files);
+    files.files = nullptr;
+    files.count = files.capacity = 0;
 }
 
 void run_files_take_rom_set(HostState& h) {

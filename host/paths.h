@@ -41,11 +41,14 @@ struct OutputPlace {
     bool judged, stood;
 };
 
+// The folders the program writes into, at most (run_files_written_in).
 constexpr int run_files_max = 64;
 
 struct RunFiles {
-    RunFile files[run_files_max];
-    int count;
+    // Held on the heap, as many as the run has (the updater's list may name any number of
+    // copies); released by run_files_free.
+    RunFile* files;
+    int count, capacity;
     // The ROM set's files and folders, by device and inode, once the set is found.
     RomSource rom[rom_image_count];
     bool rom_known;

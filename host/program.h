@@ -31,6 +31,8 @@ void report_settings_failure(HostState& h);
 // An error text when a path does not fit the record whole, else null.
 const char* run_files_build(HostState& h, const char* started_as,
                             bool (*own_path)(char*, size_t) = program_own_path);
+// Releases the record's entries (the rest of the record stays); safe on an empty record.
+void run_files_free(RunFiles& files);
 // Adds the ROM set's files and folders, once the set is found.
 void run_files_take_rom_set(HostState& h);
 // The folders of the record the program writes its files into (the tidy-up's), into `folders`;

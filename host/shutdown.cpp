@@ -4,10 +4,13 @@
 #include "host/program.h"
 #include "platform/process.h"
 
-// A fatal stop of the game or sound program ends the process at once: first the live replay
-// log goes and the settings and a top score not yet written are saved, as the window goes;
-// then the recording is finished so that it plays.
+// A fatal stop of the game or sound program ends the process at once, as closing the window
+// ends it: the top score the game holds is taken first, as the end of its frame would have
+// taken it (the stop may come in the middle of one); then the live replay log goes and the
+// settings and a top score not yet written are saved, as the window goes; then the recording
+// is finished so that it plays.
 void finish_before_fatal_stop() {
+    top_score_update();
     take_window_away();
     stop_recording(nullptr, nullptr);
 }
@@ -25,6 +28,7 @@ void release_board_and_window() {
     h.window = nullptr;
     video_free(h.video);
     rom_set_free(h.rom_set);
+    run_files_free(h.files);
     updater_shutdown();
     restore_hang_up(); // SDL lets the terminate signal go
     SDL_Quit();

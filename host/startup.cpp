@@ -72,6 +72,56 @@ bool search_rom_set(HostState& h) {
     return rom_set_missing(h.rom_set, nullptr, 0) == 0;
 }
 
+// What stood in the way of the images still missing, each named on its line before the list
+// of them.
+void name_why_images_are_missing(const RomSet& set) {
+    // An archive that is cut short or corrupt is why its images are missing: it is named.
+    for (const char* archive : set.damaged_archives)
+        if (archive[0])
+            fprintf(stderr, "vorlane: the archive %s is damaged (cut short or corrupt)\n",
+                    archive);
+    // So is a member packed by a method the reader does not know: it is named with it.
+    for (int row = 0; row < rom_image_count; ++row) {
+        const RomUnpackable& u = set.unpackable[row];
+        if (set.found[row] || !u.member[0]) continue;
+        char number[32];
+        const char* method = zip_method_name(u.method);
+        if (!method) snprintf(number, sizeof number, "method %u", unsigned(u.method));
+        fprintf(stderr, "vorlane: the archive %s holds %s packed by %s, which this program "
+                        "cannot unpack\n", u.archive, u.member, method ? method : number);
+    }
+    // And a member stored with a packed size other than its size: it is named as damaged.
+    for (int row = 0; row < rom_image_count; ++row) {
+        const RomDamagedMember& d = set.damaged_members[row];
+        if (set.found[row] || !d.member[0]) continue;
+        fprintf(stderr, "vorlane: the archive %s is damaged: its member %s is stored with a "
+                        "packed size other than its size\n", d.archive, d.member);
+    }
+    if (set.unsearched_folder[0])
+        fprintf(stderr, "vorlane: the paths in %s are too long to search (at most 1023 "
+                        "characters)\n", set.unsearched_folder);
+    // And a place of the search that stands there but could not be opened or entered.
+    for (int i = 0; i < set.unreadable_count; ++i) {
+        const RomUnreadable& u = set.unreadable[i];
+        fprintf(stderr, u.folder ? "vorlane: cannot enter the folder %s: %s\n"
+                                 : "vorlane: cannot read %s: %s\n",
+                u.path, strerror(u.error));
+    }
+}
+
+// The list of the images still missing, which ends a run without a window.
+void report_missing_rom_files(const HostState& h) {
+    char names[512];
+    rom_set_missing(h.rom_set, names, sizeof names);
+    fprintf(stderr, "vorlane: missing ROM files: %s", names);
+    // A rom line the settings file holds before any section may be why.
+    if (h.settings_kept.stray_rom_line)
+        fprintf(stderr, " (the rom line on %s:%ld stands before any section and is not read: "
+                        "it belongs under [files])", h.settings_path,
+                h.settings_kept.stray_rom_line);
+    fputc('\n', stderr);
+}
+
 // SDL falls back to a driver that shows nothing when no display can be reached; a run the user
 // did not ask to be windowless has nowhere to go then.
 bool landed_without_display() {
@@ -189,6 +239,7 @@ int abandon_start_up() {
 
 int start_up(int argc, char** argv) {
     HostState& h = host;
+    run_files_free(h.files); // what a run before left (tests run several)
     memset(&h, 0, sizeof h); // a clean record for every run, also when tests run several
     if (const char* error = parse_command_line(argc, argv, h.options)) return fail("%s", error);
     // A run without sound leaves the audio subsystem alone: no sound server is contacted.
@@ -208,13 +259,15 @@ int start_up(int argc, char** argv) {
         fail("%s", path_error);
         return abandon_start_up();
     }
+    // The copies the last installation left go first, and their lines with them: a line the
+    // record could not take would otherwise stand in the way of every later start.
+    updater_cleanup_old(h.base_path_slash);
     // The run's files, the settings file as it is read among them, also when no save may
     // replace it.
     if (const char* error = run_files_build(h, argc > 0 ? argv[0] : nullptr)) {
         fail("%s", error);
         return abandon_start_up();
     }
-    updater_cleanup_old(h.files.program_folder);
     remove_left_temporaries(h);
     input_log_init();
     settings_defaults(h.settings);
@@ -281,41 +334,9 @@ int start_up(int argc, char** argv) {
         // A run that ends here never judges the settings path: what is said of the settings
         // file comes first.
         if (h.options.hidden) fputs(settings_said.c_str(), stderr);
-        // An archive that is cut short or corrupt is why its images are missing: it is named.
-        for (const char* archive : h.rom_set.damaged_archives)
-            if (archive[0])
-                fprintf(stderr, "vorlane: the archive %s is damaged (cut short or corrupt)\n",
-                        archive);
-        // So is a member packed by a method the reader does not know: it is named with it.
-        for (int row = 0; row < rom_image_count; ++row) {
-            const RomUnpackable& u = h.rom_set.unpackable[row];
-            if (h.rom_set.found[row] || !u.member[0]) continue;
-            char number[32];
-            const char* method = zip_method_name(u.method);
-            if (!method) snprintf(number, sizeof number, "method %u", unsigned(u.method));
-            fprintf(stderr, "vorlane: the archive %s holds %s packed by %s, which this program "
-                            "cannot unpack\n", u.archive, u.member, method ? method : number);
-        }
-        // And a member stored with a packed size other than its size: it is named as damaged.
-        for (int row = 0; row < rom_image_count; ++row) {
-            const RomDamagedMember& d = h.rom_set.damaged_members[row];
-            if (h.rom_set.found[row] || !d.member[0]) continue;
-            fprintf(stderr, "vorlane: the archive %s is damaged: its member %s is stored with a "
-                            "packed size other than its size\n", d.archive, d.member);
-        }
-        if (h.rom_set.unsearched_folder[0])
-            fprintf(stderr, "vorlane: the paths in %s are too long to search (at most 1023 "
-                            "characters)\n", h.rom_set.unsearched_folder);
+        name_why_images_are_missing(h.rom_set);
         if (h.options.hidden) {
-            char names[512];
-            rom_set_missing(h.rom_set, names, sizeof names);
-            fprintf(stderr, "vorlane: missing ROM files: %s", names);
-            // A rom line the settings file holds before any section may be why.
-            if (h.settings_kept.stray_rom_line)
-                fprintf(stderr, " (the rom line on %s:%ld stands before any section and is not "
-                                "read: it belongs under [files])", h.settings_path,
-                        h.settings_kept.stray_rom_line);
-            fputc('\n', stderr);
+            report_missing_rom_files(h);
             return abandon_start_up();
         }
         char install[1100];

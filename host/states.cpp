@@ -153,13 +153,23 @@ void state_slot_save(int slot) {
                 "(%llu frames)\n",
                 slot, static_cast<unsigned long long>(state_frame_limit));
     } else {
-        make_directory(h.states_dir);
         char path[1200];
         state_slot_path(path, sizeof path, host.states_dir, slot);
         errno = 0;
-        ok = state_save(path, input_log, h.sound_board, h.host_frame_counter, accuracy_in_effect(),
-                        h.program_rom_crc) == nullptr;
-        if (!ok) report_write_failure(path);
+        if (!make_directory(h.states_dir)) {
+            // The step that failed is named with its reason: the file's own would only say
+            // that its folder is not there.
+            int reason = errno;
+            fprintf(stderr, "vorlane: cannot write %s: the folder %s cannot be made: %s\n", path,
+                    h.states_dir,
+                    reason == EEXIST ? "something that is not a folder stands at its name"
+                                     : strerror(reason ? reason : EIO));
+        } else {
+            errno = 0;
+            ok = state_save(path, input_log, h.sound_board, h.host_frame_counter,
+                            accuracy_in_effect(), h.program_rom_crc) == nullptr;
+            if (!ok) report_write_failure(path);
+        }
     }
     char text[64];
     if (ok) snprintf(text, sizeof text, "STATE %d SAVED", slot);

@@ -27,3 +27,7 @@ int rom_set_read_zip_memory(RomSet& set, const uint8_t* file, uint64_t size,
 // The source record of the file open as `fd` under `path`: the file and the folder of `path`
 // ("." for a bare name). A part that cannot be looked at stays 0.
 RomSource rom_source_of(int fd, const char* path);
+
+// Notes `path` in RomSet::unreadable with `error` when that error says the place stands there
+// but cannot be opened or entered (not: nothing there, not of the kind looked for, or 0).
+void rom_set_note_unreadable(RomSet& set, const char* path, int error, bool folder);

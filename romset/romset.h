@@ -56,6 +56,16 @@ struct RomDamagedMember {
     char member[256];
 };
 
+// A place of the search that stands there but could not be opened (an archive, a loose image)
+// or entered (a folder), and why.
+struct RomUnreadable {
+    char path[1024];
+    int error;      // the errno of the failed open
+    uint8_t folder; // 1 for a folder that could not be entered
+};
+
+constexpr int rom_unreadable_kept = 8;
+
 // One instance, owned by the host start-up. Zero it (or rom_set_free it) before first use.
 struct RomSet {
     uint8_t* program;               // 0x100000 bytes, rows 0-5
@@ -92,6 +102,11 @@ struct RomSet {
     // archive and the member's name, as in `unpackable`; an empty name when none was. The host
     // names those of the rows still missing as damaged beside the list of missing images.
     RomDamagedMember damaged_members[rom_image_count];
+    // The first places found standing there but unreadable (each path once; a permission that
+    // refuses the player, say), in the order met; `unreadable_count` of them. The host names
+    // them beside the list of missing images, and the drop window the first one.
+    RomUnreadable unreadable[rom_unreadable_kept];
+    int32_t unreadable_count;
 };
 
 // Zeroes the record and allocates the ten zero-filled buffers. 0 on success; on any failure
@@ -159,10 +174,12 @@ extern const char* const rom_set_names[2];
 // matched without regard to letter case.
 int rom_set_search(RomSet& set, const char* path);
 // Reads one zip archive (at most 32 MB); images are recognised by CRC-32 and size alone. The
-// rows stored take the archive as their source.
+// rows stored take the archive as their source. An archive that is there but cannot be opened
+// is noted in `unreadable`.
 int rom_set_read_zip(RomSet& set, const char* archive_path);
 // Tries every missing row as the file of its member name in `folder` (at most 1 MB each). The
-// rows stored take their file as their source.
+// rows stored take their file as their source. A folder that cannot be entered, and a file
+// that is there but cannot be opened, are noted in `unreadable`.
 int rom_set_read_loose(RomSet& set, const char* folder);
 // The common name of a zip compression method ("bzip2" for 12, "LZMA" for 14), or null for a
 // method that has none.

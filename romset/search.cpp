@@ -9,8 +9,10 @@
 #ifndef _WIN32
 #include <dirent.h>
 #include <strings.h>
+#include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,8 +80,12 @@ bool is_archive_path(const char* path) {
 // One row as a loose file: the data when the file opens and holds 1 byte to 1 MB; the file is
 // the row's source.
 int read_loose_row(RomSet& set, int row, const char* path) {
+    errno = 0;
     FILE* f = open_regular_file(path); // never a fifo, which would wait for a writer
-    if (!f) return 0;
+    if (!f) {
+        rom_set_note_unreadable(set, path, errno, false);
+        return 0;
+    }
     if (fseek(f, 0, SEEK_END) != 0) {
         fclose(f);
         return 0;
@@ -99,7 +105,35 @@ int read_loose_row(RomSet& set, int row, const char* path) {
     return stored;
 }
 
+// Whether `folder` is a folder that cannot be entered; the reason is noted then.
+bool folder_closed(RomSet& set, const char* folder) {
+#ifndef _WIN32
+    struct stat st;
+    if (stat(folder, &st) != 0 || !S_ISDIR(st.st_mode) || access(folder, X_OK) == 0) return false;
+    int error = errno;
+    rom_set_note_unreadable(set, folder, error, true);
+    return true;
+#else
+    (void)set;
+    (void)folder;
+    return false;
+#endif
+}
+
 } // namespace
+
+void rom_set_note_unreadable(RomSet& set, const char* path, int error, bool folder) {
+    if (!error || error == ENOENT || error == ENOTDIR || error == EINVAL) return;
+    int n = set.unreadable_count;
+    for (int i = 0; i < n; ++i)
+        if (!strcmp(set.unreadable[i].path, path)) return;
+    if (n >= rom_unreadable_kept) return;
+    RomUnreadable& u = set.unreadable[n];
+    snprintf(u.path, sizeof u.path, "%s", path);
+    u.error = error;
+    u.folder = folder ? 1 : 0;
+    set.unreadable_count = n + 1;
+}
 
 RomSource rom_source_of(int fd, const char* path) {
     RomSource source = {};
@@ -121,7 +155,7 @@ RomSource rom_source_of(int fd, const char* path) {
 }
 
 int rom_set_read_loose(RomSet& set, const char* folder) {
-    if (!folder) return 0;
+    if (!folder || folder_closed(set, folder)) return 0;
     int stored = 0;
     char path[path_capacity];
     for (int row = 0; row < rom_image_count; ++row) {
@@ -146,6 +180,8 @@ int rom_set_search_reporting(RomSet& set, const char* path,
     if (is_archive_path(path)) {
         return reported(path, rom_set_read_zip(set, path));
     }
+    // A folder that cannot be entered is named as such: nothing in it can be told to be there.
+    if (folder_closed(set, path)) return 0;
     int total = 0;
     char place[path_capacity];
     char archive_name[64];

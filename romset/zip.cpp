@@ -2,6 +2,7 @@
 // 64 bits, so no field of a damaged archive can wrap a bounds test.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -223,9 +224,13 @@ bool is_empty_file(const char* path) {
 int rom_set_read_zip(RomSet& set, const char* archive_path) {
     uint64_t size = 0;
     RomSource source = {};
+    errno = 0;
     uint8_t* file = read_whole_file(archive_path, archive_limit, &size, &source);
     if (!file) {
+        int error = errno;
         if (archive_path && is_empty_file(archive_path)) note_damaged(set, archive_path);
+        else if (archive_path && *archive_path) rom_set_note_unreadable(set, archive_path, error,
+                                                                        false);
         return 0;
     }
     bool damaged = false;

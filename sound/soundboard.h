@@ -102,7 +102,10 @@ const char* soundboard_load_image(SoundBoard* live, const SoundBoard* image);
 // Runs a validated state image on a scratch board over the live board's ROMs for `cycles`
 // sound-CPU cycles, with no command written to its latch: null when the sound program stays
 // on its translated code throughout, else the reason the image is refused (its stack or its
-// data led it to an address with no code). Neither the live board nor the image changes.
+// data led it to an address with no code). An image with an active track whose sequence
+// pointer lies outside the sound ROM, as the tracks' steps map it, is refused before the run:
+// the track's next step, which a long wait can put past any trial, would lead the program off
+// its code. Neither the live board nor the image changes.
 const char* soundboard_trial_run(const SoundBoard* live, const SoundBoard* image,
                                  uint64_t cycles);
 

@@ -83,25 +83,32 @@ bool read_list_line(FILE* f, char* line, size_t size, bool& whole) {
     size_t n = strcspn(line, "\r\n");
     whole = line[n] != 0 || feof(f);
     if (!whole) {
-        int c;
-        while ((c = fgetc(f)) != EOF && c != '\n') {
-        }
+        // A line that fills the buffer is whole when its end comes next.
+        int c = fgetc(f);
+        whole = c == EOF || c == '\n' || c == '\r';
+        while (c != EOF && c != '\n') c = fgetc(f);
     }
     line[n] = 0;
     return true;
 }
 
+struct ListedName {
+    const char* name;
+    bool found;
+};
+
 // Whether `name` is a line of the list of replaced files: its ".old" file is then one an
 // earlier update made and the next start had not removed yet.
 bool listed_as_replaced(const char* list_path, const char* name) {
-    FILE* f = open_regular_file(list_path);
-    if (!f) return false;
-    char line[512];
-    bool whole = true, found = false;
-    while (!found && read_list_line(f, line, sizeof line, whole))
-        found = whole && strcmp(line, name) == 0;
-    fclose(f);
-    return found;
+    ListedName l = {name, false};
+    updater_list_each(
+        list_path,
+        [](const char* line, void* user) {
+            ListedName& l = *static_cast<ListedName*>(user);
+            l.found = l.found || strcmp(line, l.name) == 0;
+        },
+        &l);
+    return l.found;
 }
 
 // The list of replaced files, opened for appending: never through a link standing at its name,
@@ -114,36 +121,41 @@ FILE* open_list_for_appending(const char* path) {
     return f;
 }
 
+struct KeptNames {
+    bool remove;
+    char (*names)[max_kept_name + 1];
+    int count;
+};
+
+// One listed name of keep_listed_old_files.
+void keep_listed_name(const char* line, void* user) {
+    const UpdaterRecord& u = updater_record;
+    KeptNames& k = *static_cast<KeptNames*>(user);
+    // A line whose way leads through a link names nothing of the program's: it is dropped.
+    const char* last = nullptr;
+    int dir = open_updater_folder(line, false, &last, nullptr, nullptr);
+    if (dir < 0) return;
+    char old[max_old_path + 1];
+    int n = snprintf(old, sizeof old, "%s.old", last);
+    bool gone = n < 0 || size_t(n) >= sizeof old || strlen(u.program_folder) +
+                strlen(line) + 4 > max_old_path || (k.remove && unlinkat(dir, old, 0) == 0) ||
+                !exists_in(dir, old);
+    close(dir);
+    if (gone) return;
+    size_t length = strlen(line);
+    if (k.count < max_kept_names && length <= max_kept_name)
+        memcpy(k.names[k.count++], line, length + 1);
+}
+
 // Goes through the list of replaced files: with `remove`, each listed ".old" file is removed;
 // the list then keeps only the names whose ".old" file is still there, and goes when none is.
 // A name left in the list would have the next start remove a ".old" file the player makes
 // later under it.
 void keep_listed_old_files(const char* list_path, bool remove) {
-    const UpdaterRecord& u = updater_record;
-    FILE* list = open_regular_file(list_path); // a fifo would hold the start-up
-    if (!list) return;
     static char kept[max_kept_names][max_kept_name + 1];
-    int kept_count = 0;
-    char line[512];
-    bool whole = true;
-    while (read_list_line(list, line, sizeof line, whole)) {
-        if (!whole || relative_name_refused(line)) continue;
-        // A line whose way leads through a link names nothing of the program's: it is dropped.
-        const char* last = nullptr;
-        int dir = open_updater_folder(line, false, &last, nullptr, nullptr);
-        if (dir < 0) continue;
-        char old[max_old_path + 1];
-        int n = snprintf(old, sizeof old, "%s.old", last);
-        bool gone = n < 0 || size_t(n) >= sizeof old || strlen(u.program_folder) +
-                    strlen(line) + 4 > max_old_path || (remove && unlinkat(dir, old, 0) == 0) ||
-                    !exists_in(dir, old);
-        close(dir);
-        if (gone) continue;
-        size_t length = strlen(line);
-        if (kept_count < max_kept_names && length <= max_kept_name)
-            memcpy(kept[kept_count++], line, length + 1);
-    }
-    fclose(list);
+    KeptNames k = {remove, kept, 0};
+    if (!updater_list_each(list_path, keep_listed_name, &k)) return;
+    int kept_count = k.count;
     if (kept_count == 0) {
         unlink(list_path);
         return;
@@ -286,6 +298,18 @@ bool updater_install() {
     keep_listed_old_files(list_path, false);
     SDL_AtomicSet(&u.state, updater_error);
     return false;
+}
+
+bool updater_list_each(const char* list_path, void (*each)(const char* name, void* user),
+                       void* user) {
+    FILE* list = open_regular_file(list_path); // a fifo would hold the start-up
+    if (!list) return false;
+    char line[512];
+    bool whole = true;
+    while (read_list_line(list, line, sizeof line, whole))
+        if (whole && !relative_name_refused(line)) each(line, user);
+    fclose(list);
+    return true;
 }
 
 void updater_cleanup_old(const char* program_folder) {

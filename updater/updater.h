@@ -33,6 +33,12 @@ constexpr const char* updater_old_ending = ".old";
 // Start-up, as soon as the program folder is known: deletes the ".old" files that the last
 // installation left and that "update_old.txt" lists.
 void updater_cleanup_old(const char* program_folder);
+// The one reader of "update_old.txt" at `list_path`: calls `each` with every name it lists, in
+// order. A line longer than 511 characters is skipped whole (a part of it would name another
+// file), and so are an empty name, an absolute one and one with a colon, a control character
+// or a ".." part. False when the list cannot be opened as a regular file.
+bool updater_list_each(const char* list_path, void (*each)(const char* name, void* user),
+                       void* user);
 // Starts the check thread (state 1, then 2, 3 or 6). The folder ends with a slash.
 void updater_start_check(const char* program_folder, const char* repository,
                          const char* package_suffix, const char* running_version);

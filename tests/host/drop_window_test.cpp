@@ -223,3 +223,50 @@ TEST_F(DropFixture, AFolderPathTooLongForTheSettingsIsNotKeptCut) {
                                  "(at most 511 characters): " + roms + "\n");
     }
 }
+
+// The window opens with the first place of the search that stands there but could not be
+// read in place of its request for the archives (the control: nothing unreadable); a dropped
+// archive the player cannot read says so (the unprivileged user 65534's drop, in a child
+// process, as permissions do not stop the superuser), and a readable one what it found.
+TEST_F(DropFixture, APlaceThatCannotBeReadIsShownOnTheStatusLine) {
+    struct Row {
+        const char* path;
+        bool folder;
+        const char* status;
+    } rows[] = {
+        {nullptr, false, "DROP VORLANE.ZIP AND SKYRONDO.ZIP HERE"},
+        {"/games/vorlane.zip", false, "CANNOT READ VORLANE.ZIP"},
+        {"roms/vorlane", true, "CANNOT ENTER VORLANE"},
+        {"set/", true, "CANNOT ENTER SET/"},
+    };
+    for (const Row& r : rows) {
+        RomSet noted = {};
+        if (r.path) {
+            snprintf(noted.unreadable[0].path, sizeof noted.unreadable[0].path, "%s", r.path);
+            noted.unreadable[0].error = EACCES;
+            noted.unreadable[0].folder = r.folder;
+            noted.unreadable_count = 1;
+        }
+        char status[128];
+        drop_opening_status(noted, status, sizeof status);
+        EXPECT_STREQ(status, r.status) << (r.path ? r.path : "nothing unreadable");
+    }
+    std::string roms = dir + "/roms";
+    ASSERT_EQ(write_synthetic_set(roms), "");
+    for (mode_t mode : {0600, 0644}) {
+        ASSERT_EQ(chmod((roms + "/vorlane.zip").c_str(), mode), 0);
+        std::string said = dir + "/said.txt";
+        int code = run_in_bounded_child([&] {
+            if (chdir(dir.c_str()) != 0) return 90;
+            if (geteuid() == 0 && (chown(".", 65534, 65534) != 0 || setgid(65534) != 0 ||
+                                   setuid(65534) != 0 || geteuid() == 0))
+                return 91;
+            drop(roms + "/vorlane.zip");
+            std::ofstream("said.txt") << state.status;
+            return 0;
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(read_file(said),
+                  mode == 0600 ? "CANNOT READ VORLANE.ZIP" : "FOUND 6 FILES (6/22)");
+    }
+}

@@ -154,7 +154,8 @@ TEST(FailedSaves, StateIntoAFolderThatCannotBeWritten) {
         bool read_only; // else a plain file stands where the folder should be
         const char* reason;
     };
-    std::vector<Case> cases = {{"plain file", false, "Not a directory"}};
+    std::vector<Case> cases = {
+        {"plain file", false, "something that is not a folder stands at its name"}};
     if (geteuid() != 0) cases.push_back({"read-only folder", true, "Permission denied"});
     for (const Case& c : cases) {
         Blocked blocked;
@@ -174,7 +175,11 @@ TEST(FailedSaves, StateIntoAFolderThatCannotBeWritten) {
         std::string said = captured_stderr();
         if (c.read_only) chmod(states.c_str(), 0755);
         EXPECT_STREQ(host.message_text, "SAVE FAILED") << c.name;
-        EXPECT_EQ(said, "vorlane: cannot write " + states + "/slot3.state: " + c.reason + "\n")
+        // A folder that is there but refuses the file is the file's failure; one that cannot
+        // be made is named as such.
+        std::string step = c.read_only ? "" : "the folder " + states + " cannot be made: ";
+        EXPECT_EQ(said, "vorlane: cannot write " + states + "/slot3.state: " + step + c.reason +
+                            "\n")
             << c.name;
         input_log_free(input_log);
         host = *saved;

@@ -147,6 +147,62 @@ TEST_F(FatalStop, FinishesTheRecordingSavesTheSettingsAndRemovesTheLiveLog) {
     }
 }
 
+namespace {
+
+// The test game of the top score's fatal stop: the power-on top score, then on its sixth frame
+// a new one, a toggled setting, a live replay log, and the stop in the same frame.
+void scoring_stop_entry(M68kRegs&) {
+    m68k_write_sr(0x2000);
+    for (int frame = 0;; ++frame) {
+        if (frame == 0) ram_write32(0xFF803A, 0x00100000); // the game's power-on value
+        if (frame == frames_before_stop) {
+            ram_write32(0xFF803A, 0x00234500); // 234,500 points, in packed decimal
+            host.settings.fullscreen = !host.settings.fullscreen;
+            host.settings.keep_replays = true;
+            replay_game_started();
+            if (!replay_live_file_open()) _exit(40);
+            if (stop_in_sound_program) h6280_unreached(&host.sound_board.cpu);
+            m68k_fatal("test stop", 0x001234);
+        }
+        m68k_stop(0x2000);
+    }
+}
+
+} // namespace
+
+// A fatal stop ends the run as closing the window does, also in the middle of a frame: the top
+// score the game made in it, the settings and the kept replays are saved and the live log goes.
+TEST_F(FatalStop, SavesTheTopScoreOfItsFrameAsTheCloseDoes) {
+    std::string roms = synthetic_rom_folder();
+    ASSERT_FALSE(roms.empty());
+    std::string top_score = base_folder() + "/vorlane.hi";
+    std::string kept = base_folder() + "/replays/20260101-120000-exact-0-kept.inp";
+    for (bool sound_program : {false, true}) {
+        SCOPED_TRACE(sound_program ? "sound program" : "game program");
+        TempFolder tmp("vorlane_fatal_score");
+        ASSERT_FALSE(tmp.path.empty());
+        fs::remove(top_score);
+        fs::create_directories(base_folder() + "/replays");
+        write_text(kept, "a kept replay\n");
+        std::string settings = tmp / "t.ini", said = tmp / "said.txt";
+        int code = run_in_bounded_child([&] {
+            stderr_to(said);
+            stand_in_reset_entry(scoring_stop_entry);
+            stop_in_sound_program = sound_program;
+            return run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", settings,
+                                  roms});
+        });
+        std::string text = file_text(said);
+        EXPECT_EQ(code, 3) << text;
+        EXPECT_EQ(file_text(top_score), std::string("\x00\x23\x45\x00", 4));
+        EXPECT_NE(file_text(settings).find("fullscreen = on"), std::string::npos)
+            << file_text(settings);
+        EXPECT_FALSE(fs::exists(base_folder() + "/replays/_active.tmp"));
+        EXPECT_EQ(file_text(kept), "a kept replay\n");
+        fs::remove(kept);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The live replay log
 // ---------------------------------------------------------------------------------------------

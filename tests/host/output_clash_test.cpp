@@ -1,8 +1,8 @@
 // The judgement of an output's path by its parts (output_clash, output_judge): the ROM set's
 // files by device and inode together, a name judged also before its folder is there, a relative
 // name when the current folder has no name, the program's own file without /proc, paths too
-// long for the run's record (also where a link leads), and a name that only looks like one of
-// the updater's copies.
+// long for the run's record (also where a link leads), a name that only looks like one of the
+// updater's copies, and every copy the updater's list names.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +13,7 @@
 
 #include "host/host.h"
 #include "host/program.h"
+#include "tests/host/output_paths_support.h"
 #include "tests/host/program_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -39,7 +40,7 @@ TEST(OutputClash, AFileOfTheSetIsItsDeviceAndInodeTogether) {
          "it is a folder the ROM set was read from"},
         {"a folder's inode on another device", tmp.path, true, 1, "Is a directory"},
     };
-    auto h = std::make_unique<HostState>();
+    auto h = output_paths::own_host_state();
     ASSERT_EQ(derive_paths(*h, tmp.path.c_str()), nullptr); // the program's files beside it
     ASSERT_EQ(run_files_build(*h, nullptr), nullptr);
     for (const Case& c : cases) {
@@ -77,7 +78,7 @@ TEST(OutputClash, ANameIsJudgedAlsoBeforeItsFolderIsThere) {
         {program + "/replays/shot.bmp", "it is in the folder of the kept replays"},
         {program + "/replays/../shot.bmp", nullptr},
     };
-    auto h = std::make_unique<HostState>();
+    auto h = output_paths::own_host_state();
     ASSERT_EQ(derive_paths(*h, program.c_str()), nullptr);
     ASSERT_EQ(run_files_build(*h, nullptr), nullptr);
     for (const Case& c : cases)
@@ -93,7 +94,7 @@ TEST(OutputClash, ARelativeNameIsRefusedWhenTheCurrentFolderHasNoName) {
     std::string program = tmp / "program", gone = tmp / "gone";
     ASSERT_EQ(mkdir(program.c_str(), 0755), 0);
     ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
-    auto h = std::make_unique<HostState>();
+    auto h = output_paths::own_host_state();
     ASSERT_EQ(derive_paths(*h, program.c_str()), nullptr);
     ASSERT_EQ(run_files_build(*h, nullptr), nullptr);
     std::string here = fs::current_path();
@@ -144,7 +145,7 @@ TEST(OutputClash, WithoutProcTheProgramIsThePathItWasStartedBy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto h = std::make_unique<HostState>();
+        auto h = output_paths::own_host_state();
         ASSERT_EQ(derive_paths(*h, program.c_str()), nullptr);
         ASSERT_EQ(run_files_build(*h, c.started_as.c_str(), no_proc), nullptr);
         EXPECT_STREQ(output_clash(*h, c.path.c_str(), ProgramOutput::picture), c.reason);
@@ -156,7 +157,7 @@ TEST(OutputClash, WithoutProcTheProgramIsThePathItWasStartedBy) {
 TEST(OutputClash, APathTooLongForTheRecordIsRefused) {
     TempFolder tmp("vorlane_clash");
     ASSERT_FALSE(tmp.path.empty());
-    auto h = std::make_unique<HostState>();
+    auto h = output_paths::own_host_state();
     ASSERT_EQ(derive_paths(*h, tmp.path.c_str()), nullptr);
     std::string fits = "/" + std::string(1098, 'a'), over = fits + "a";
     h->options.inputs_path = fits.c_str();
@@ -195,7 +196,7 @@ std::string folder_of_length(const std::string& from, size_t length) {
 TEST(OutputClash, ALinkToAPathTooLongForTheRecordIsRefused) {
     TempFolder tmp("vorlane_clash");
     ASSERT_FALSE(tmp.path.empty());
-    auto h = std::make_unique<HostState>();
+    auto h = output_paths::own_host_state();
     ASSERT_EQ(derive_paths(*h, tmp.path.c_str()), nullptr);
     ASSERT_EQ(run_files_build(*h, nullptr), nullptr);
     struct Case {
@@ -254,9 +255,63 @@ TEST(OutputClash, ANameOnlyLooksLikeTheUpdatersCopy) {
         std::error_code ec;
         fs::remove(tmp / "update_old.txt", ec);
         if (c.listed) write_text(tmp / "update_old.txt", "vorlane\nnotes.txt\n");
-        auto h = std::make_unique<HostState>();
+        auto h = output_paths::own_host_state();
         ASSERT_EQ(derive_paths(*h, tmp.path.c_str()), nullptr);
         ASSERT_EQ(run_files_build(*h, nullptr), nullptr);
         EXPECT_STREQ(output_clash(*h, (tmp / c.name).c_str(), ProgramOutput::picture), c.reason);
     }
+}
+
+// The updater's list of replaced files is read as the updater reads it: every copy it names is
+// in the record, however many; a name whose copy's path does not fit the record is left out,
+// and the run goes on (the updater cannot name that copy either); a line longer than the
+// updater takes names nothing. The controls: a copy at the longest path that fits, and a line
+// of the longest length the updater takes, are judged.
+TEST(OutputClash, EveryCopyTheUpdatersListNamesIsJudged) {
+    TempFolder tmp("vorlane_clash");
+    ASSERT_FALSE(tmp.path.empty());
+    // A program folder deep enough for a listed name to pass the record's 1,099 characters.
+    std::string base = tmp.path + "/" + std::string(250, 'p') + "/" + std::string(250, 'q') +
+                       "/" + std::string(100, 'r');
+    std::error_code ec;
+    fs::create_directories(base, ec);
+    ASSERT_FALSE(ec);
+    auto h = output_paths::own_host_state();
+    ASSERT_EQ(derive_paths(*h, base.c_str()), nullptr);
+    size_t room = 1099 - base.size() - 1 - 4; // the longest name: "/" before it, ".old" after
+    ASSERT_LT(room, 511u);
+    auto name_of_length = [](size_t n, char c) {
+        std::string name;
+        while (name.size() + 1 < n)
+            name += std::string(std::min<size_t>(200, n - name.size() - 1), c) + "/";
+        name += std::string(n - name.size(), c);
+        return name;
+    };
+    std::string longest = name_of_length(room, 'l'), over = name_of_length(room + 1, 'o');
+    std::string widest = name_of_length(511, 'w'), wider = name_of_length(512, 'x');
+    std::string list = over + "\n" + longest + "\n";
+    for (int i = 0; i < 100; ++i) list += "sub/copy" + std::to_string(i) + "\n";
+    write_text(base + "/update_old.txt", list);
+    const char* error = run_files_build(*h, nullptr);
+    EXPECT_STREQ(error ? error : "", "");
+    const char* copy = "it is the updater's copy of a replaced file";
+    for (int i : {0, 60, 99}) {
+        std::string at = base + "/sub/copy" + std::to_string(i) + ".old";
+        const char* reason = output_clash(*h, at.c_str(), ProgramOutput::picture);
+        EXPECT_STREQ(reason ? reason : "", copy) << i;
+    }
+    std::string at = base + "/" + longest + ".old";
+    const char* reason = output_clash(*h, at.c_str(), ProgramOutput::picture);
+    EXPECT_STREQ(reason ? reason : "", copy) << "the longest that fits";
+    // Lines of the longest length the updater takes and one more, under a short folder.
+    auto short_base = output_paths::own_host_state();
+    ASSERT_EQ(derive_paths(*short_base, tmp.path.c_str()), nullptr);
+    write_text(tmp / "update_old.txt", widest + "\n" + wider + "\n");
+    EXPECT_EQ(run_files_build(*short_base, nullptr), nullptr);
+    at = tmp / (widest + ".old");
+    reason = output_clash(*short_base, at.c_str(), ProgramOutput::picture);
+    EXPECT_STREQ(reason ? reason : "", copy) << "511 characters";
+    at = tmp / (wider + ".old");
+    reason = output_clash(*short_base, at.c_str(), ProgramOutput::picture);
+    EXPECT_STREQ(reason ? reason : "", "") << "512 characters";
 }

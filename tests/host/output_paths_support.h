@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sched.h>
 #include <set>
 #include <span>
@@ -33,6 +34,17 @@
 namespace output_paths {
 
 namespace fs = std::filesystem;
+
+// A host record of a test's own, its run files released with it.
+struct FreeHostState {
+    void operator()(HostState* h) const {
+        run_files_free(h->files);
+        delete h;
+    }
+};
+inline std::unique_ptr<HostState, FreeHostState> own_host_state() {
+    return std::unique_ptr<HostState, FreeHostState>(new HostState());
+}
 
 enum class Output { shot, record, settings };
 

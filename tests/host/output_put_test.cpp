@@ -139,8 +139,9 @@ namespace {
 
 // A run's record for the settings file `path` (kept by the caller) given to a program in
 // `folder`, judged as the start-up judges it; its settings the defaults with the volume at 55.
-std::unique_ptr<HostState> judged_settings(const std::string& folder, const std::string& path) {
-    auto h = std::make_unique<HostState>();
+std::unique_ptr<HostState, FreeHostState> judged_settings(const std::string& folder,
+                                                        const std::string& path) {
+    auto h = own_host_state();
     h->options.settings_path = path.c_str(); // given with --settings
     if (derive_paths(*h, folder.c_str()) || run_files_build(*h, nullptr) ||
         output_judge(*h, h->settings_path, ProgramOutput::settings))

@@ -672,3 +672,70 @@ TEST_F(Program, FullscreenKeySwitchesTheOpenWindow) {
             << written;
     }
 }
+
+// A ROM set the player cannot read is missing, and each place of the search that stands there
+// but cannot be opened or entered is named with its reason before the list: the archives of
+// another user, closed to others, in a folder or named on the command line, and a set folder
+// the player cannot enter. The control: the same set readable is played. Each run is the
+// unprivileged user 65534's, in a child process working in the test's folder, as permissions
+// do not stop the superuser.
+TEST_F(Program, ARomSetThePlayerCannotReadIsNamedAndMissing) {
+    std::string all;
+    for (int row = 0; row < rom_image_count; ++row)
+        all += std::string(row ? ", " : "") + rom_image_table[row].member;
+    all = all.substr(0, 511);
+    std::string program;
+    for (int row = 0; row < 6; ++row)
+        program += std::string(row ? ", " : "") + rom_image_table[row].member;
+    struct Case {
+        const char* what;
+        SyntheticLayout layout;
+        const char* closed; // from the set's folder
+        mode_t mode;
+        const char* given; // the place on the command line
+        int code;
+        std::string said;
+    } cases[] = {
+        {"archives beside each other", SyntheticLayout::archives, "vorlane.zip skyrondo.zip",
+         0600, "set", 1,
+         "vorlane: cannot read set/vorlane.zip: Permission denied\n"
+         "vorlane: cannot read set/skyrondo.zip: Permission denied\n"
+         "vorlane: missing ROM files: " + all + "\n"},
+        {"an archive named on the command line", SyntheticLayout::archives, "vorlane.zip", 0600,
+         "set/vorlane.zip", 1,
+         "vorlane: cannot read set/vorlane.zip: Permission denied\n"
+         "vorlane: missing ROM files: " + all + "\n"},
+        {"a set folder", SyntheticLayout::set_folders, "vorlane", 0700, "set", 1,
+         "vorlane: cannot enter the folder set/vorlane: Permission denied\n"
+         "vorlane: missing ROM files: " + program + "\n"},
+        {"all readable", SyntheticLayout::archives, "vorlane.zip skyrondo.zip", 0644, "set", 0,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder run("vorlane_closed_set");
+        ASSERT_FALSE(run.path.empty());
+        SyntheticSetOptions options;
+        options.layout = c.layout;
+        ASSERT_EQ(write_host_test_set(run / "set", options), "");
+        std::istringstream names(c.closed);
+        for (std::string name; names >> name;)
+            ASSERT_EQ(chmod((run / "set/" + name).c_str(), c.mode), 0) << name;
+        std::string said = run / "said.txt";
+        int code = run_in_bounded_child([&] {
+            int fd = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 2) < 0) return 90;
+            close(fd);
+            if (chdir(run.path.c_str()) != 0) return 91;
+            if (geteuid() == 0 && (chown(".", 65534, 65534) != 0 || setgid(65534) != 0 ||
+                                   setuid(65534) != 0 || geteuid() == 0))
+                return 92;
+            return run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", "x.ini",
+                                  "--frames", "1", c.given});
+        });
+        std::string text = sanitizer_lines_removed(read_file(said));
+        EXPECT_EQ(code, c.code) << text;
+        EXPECT_EQ(text, c.said);
+        chmod((run / "set/vorlane").c_str(), 0755);
+    }
+}

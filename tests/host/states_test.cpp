@@ -14,8 +14,10 @@
 #include "host/host.h"
 #include "host/replays.h"
 #include "host/services.h"
+#include "tests/host/file_state.h"
 #include "tests/host/replays_support.h"
 #include "tests/host/state_snapshot.h"
+#include "tests/support/bounded_child.h"
 #include "tests/support/capture.h"
 #include "tests/support/harness.h"
 
@@ -81,6 +83,8 @@ protected:
         soundboard_run_until(&host.sound_board, frame_start_cycle(f + 1) * 537 / 2800);
         host.host_frame_counter += 1;
     }
+    // The bytes of a state saved after 60 frames of the script.
+    std::vector<uint8_t> state_after_60_frames();
     SyntheticRom rom;
     TempFolder tmp;
     std::string dir;
@@ -94,6 +98,26 @@ std::vector<uint8_t> read_all(const std::string& path) {
 void write_all(const std::string& path, const std::vector<uint8_t>& data) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(data.data()), data.size());
+}
+
+// A state file's bytes written to `path` with `image` as its sound board's image.
+void write_with_sound_image(const std::string& path, std::vector<uint8_t> file,
+                            const SoundBoard& image) {
+    memcpy(&file[state_header_size], &image, sizeof image);
+    write_all(path, file);
+}
+
+SoundBoard sound_image_of(const std::vector<uint8_t>& file) {
+    SoundBoard image;
+    memcpy(&image, &file[state_header_size], sizeof image);
+    return image;
+}
+
+std::vector<uint8_t> States::state_after_60_frames() {
+    for (int i = 0; i < 60; ++i) frame();
+    std::string path = dir + "/run.state";
+    EXPECT_EQ(state_save(path.c_str(), input_log, host.sound_board, 60, 0, 0x42), nullptr);
+    return read_all(path);
 }
 
 } // namespace
@@ -347,10 +371,7 @@ TEST_F(States, SoundCountersThatDisagreeWithTheClockAreRefusedAtOnce) {
 // past the 48 cycles of one data write. Each has its control row, the same state with a good
 // value, which loads and runs on.
 TEST_F(States, SoundStatesTheBoardCannotRunFromAreRefusedBeforeAnyFrame) {
-    for (int i = 0; i < 60; ++i) frame();
-    std::string path = dir + "/run.state";
-    ASSERT_EQ(state_save(path.c_str(), input_log, host.sound_board, 60, 0, 0x42), nullptr);
-    const std::vector<uint8_t> file = read_all(path);
+    const std::vector<uint8_t> file = state_after_60_frames();
     const char* no_code =
         "sound CPU program counter and page register name no code of the sound program";
     const char* timer = "FM timer deadline out of range";
@@ -411,12 +432,9 @@ TEST_F(States, SoundStatesTheBoardCannotRunFromAreRefusedBeforeAnyFrame) {
     std::string bad = dir + "/bad.state";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<uint8_t> f = file;
-        SoundBoard image;
-        memcpy(&image, &f[state_header_size], sizeof image);
+        SoundBoard image = sound_image_of(file);
         c.spoil(image);
-        memcpy(&f[state_header_size], &image, sizeof image);
-        write_all(bad, f);
+        write_with_sound_image(bad, file, image);
         StateSnapshot before = state_snapshot();
         InputLogEntry* entries = input_log.entries;
         uint64_t count = input_log.count;
@@ -440,6 +458,61 @@ TEST_F(States, SoundStatesTheBoardCannotRunFromAreRefusedBeforeAnyFrame) {
         host.host_frame_counter = frames;
         for (int i = 0; i < 30; ++i) frame();
         EXPECT_GT(host.sound_board.cycles_run, image.cycles_run);
+    }
+}
+
+// An active track steps next from its sequence pointer, read under the page registers of the
+// FM-timer interrupt: one outside the sound ROM is refused at once, however long the track
+// waits; the same track reading the ROM's sequence data, or inactive, loads and plays on. Each
+// load runs in a child process, where a sound program led off its code ends only the child.
+TEST_F(States, ATrackWhoseSequenceLiesOutsideTheSoundRomIsRefused) {
+    const std::vector<uint8_t> file = state_after_60_frames();
+    const char* track_7_refused =
+        "sound track 7's sequence pointer names no sequence data of the sound ROM";
+    struct Case {
+        const char* what;
+        int track;
+        uint8_t flags;    // 0x81: active and timed; 0x01: active and ticked
+        uint16_t pointer; // logical
+        const char* error;
+    } cases[] = {
+        {"timed, at $0000 (the I/O page)", 7, 0x81, 0x0000, track_7_refused},
+        {"timed, in the sound RAM", 7, 0x81, 0x2400, track_7_refused},
+        {"ticked, at $0000", 12, 0x01, 0x0010,
+         "sound track 12's sequence pointer names no sequence data of the sound ROM"},
+        {"timed, in the sequences at $6000", 7, 0x81, 0x6000, nullptr},
+        {"timed, in the sound table at $4000 (MPR2)", 7, 0x81, 0x4100, nullptr},
+        {"inactive, at $0000", 7, 0x80, 0x0000, nullptr},
+    };
+    enum { refused_as_named = 10, played_on = 20, other_refusal = 30 };
+    std::string bad = dir + "/bad.state";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoundBoard image = sound_image_of(file);
+        // The longest wait: 65,535 units, at 436 a heartbeat some 150 heartbeats (17 frames).
+        // Sound RAM from $2000: the wait's low byte at $23A0 + t and high byte at $23B0 + t,
+        // the flags at $2400 + t, the pointer's low byte at $2350 + t and high at $2360 + t.
+        image.ram[0x03A0 + c.track] = 0xFF;
+        image.ram[0x03B0 + c.track] = 0xFF;
+        image.ram[0x0400 + c.track] = c.flags;
+        image.ram[0x0350 + c.track] = uint8_t(c.pointer);
+        image.ram[0x0360 + c.track] = uint8_t(c.pointer >> 8);
+        write_with_sound_image(bad, file, image);
+        int code = run_in_bounded_child([&] {
+            uint64_t frames = 0;
+            int32_t accuracy = 0;
+            const char* error =
+                state_load(bad.c_str(), input_log, host.sound_board, frames, accuracy, 0x42);
+            if (error) {
+                fprintf(stderr, "refused: %s\n", error);
+                return c.error && !strcmp(error, c.error) ? int(refused_as_named)
+                                                          : int(other_refusal);
+            }
+            host.host_frame_counter = frames;
+            for (int i = 0; i < 30; ++i) frame(); // past the track's next step
+            return int(played_on);
+        });
+        EXPECT_EQ(code, c.error ? int(refused_as_named) : int(played_on));
     }
 }
 
@@ -690,20 +763,63 @@ TEST_F(States, RefusedSaveNamesItsReasonOnStandardError) {
     input_log.broken = false;
 }
 
-// A folder that cannot hold the slot (its parent is a plain file, which holds for every user)
-// loses the save with its path and reason named on standard error beside the message.
+// A states folder that cannot be made loses the save with the failed step named on standard
+// error beside the message: its parent is a plain file (which holds for every user), or a
+// folder the player may not write (the unprivileged user 65534's run, in a child process, as
+// permissions do not stop the superuser); a file stands at its name. The control: a folder
+// that can be made holds the slot.
 TEST_F(States, FailedSaveIsNamedOnStandardError) {
-    write_all(dir + "/plain", {1, 2, 3});
-    snprintf(host.states_dir, sizeof host.states_dir, "%s/plain/states", dir.c_str());
     host.program_rom_crc = 0x42;
     host.options.accuracy_override = -1;
     for (int i = 0; i < 30; ++i) frame();
-    capture_stderr();
-    state_slot_save(1);
-    std::string said = captured_stderr();
-    EXPECT_STREQ(host.message_text, "SAVE FAILED");
-    EXPECT_EQ(said,
-              "vorlane: cannot write " + dir + "/plain/states/slot1.state: Not a directory\n");
+    struct Case {
+        const char* what;
+        const char* folder; // the states folder, from the test's folder
+        bool unprivileged;
+        const char* said; // after "cannot write <folder>/slot1.state: ", empty when saved
+    } cases[] = {
+        {"below a plain file", "plain/states", false,
+         "the folder plain/states cannot be made: Not a directory"},
+        {"in a folder the player may not write", "locked/states", true,
+         "the folder locked/states cannot be made: Permission denied"},
+        {"a file at its name", "taken", false,
+         "the folder taken cannot be made: something that is not a folder stands at its name"},
+        {"in a folder the player may write", "open/states", true, ""},
+    };
+    write_all(dir + "/plain", {1, 2, 3});
+    write_all(dir + "/taken", {1, 2, 3});
+    ASSERT_EQ(mkdir((dir + "/locked").c_str(), 0555), 0);
+    ASSERT_EQ(mkdir((dir + "/open").c_str(), 0755), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown((dir + "/locked").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown((dir + "/open").c_str(), 65534, 65534), 0);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string said_path = dir + "/said.txt";
+        int code = run_in_bounded_child([&] {
+            if (chdir(dir.c_str()) != 0) return 90;
+            // What the save says goes to the file, then the message after it.
+            FILE* out = fopen("said.txt", "w");
+            if (!out || dup2(fileno(out), 2) < 0) return 92;
+            if (c.unprivileged && !become_unprivileged()) return 91;
+            snprintf(host.states_dir, sizeof host.states_dir, "%s", c.folder);
+            state_slot_save(1);
+            fflush(stderr);
+            fprintf(out, "%s\n", host.message_text);
+            fclose(out);
+            return 0;
+        });
+        ASSERT_EQ(code, 0);
+        std::vector<uint8_t> text = read_all(said_path);
+        std::string expected =
+            *c.said ? "vorlane: cannot write " + std::string(c.folder) + "/slot1.state: " +
+                          c.said + "\nSAVE FAILED\n"
+                    : std::string("STATE 1 SAVED\n");
+        EXPECT_EQ(std::string(text.begin(), text.end()), expected);
+        remove(said_path.c_str());
+    }
+    EXPECT_GT(read_all(dir + "/open/states/slot1.state").size(), 0u);
 }
 
 TEST(InputLog, RecordsChangesAndGrows) {

@@ -412,3 +412,67 @@ TEST_F(SearchTest, APathThatDoesNotFitIsRefusedNotCut) {
         EXPECT_STREQ(set.unsearched_folder, c.stored ? "" : folder.c_str());
     }
 }
+
+// A place of the search that stands there but cannot be opened or entered is noted with its
+// path and reason, once; nothing is noted for a place that is not there, and a readable one is
+// read (the control). Each search runs in a child process as the unprivileged user 65534, as
+// permissions do not stop the superuser; the places are the superuser's, closed to others.
+TEST_F(SearchTest, PlacesThatCannotBeOpenedOrEnteredAreNoted) {
+    struct Case {
+        const char* what;
+        mode_t archive, loose_image, set_folder, folder;
+        int stored;
+        std::string noted; // "path: errno, file or folder" lines
+    } cases[] = {
+        {"all readable", 0644, 0644, 0755, 0755, 8, ""},
+        {"the archive closed", 0600, 0644, 0755, 0755, 3,
+         "set/vorlane.zip: " + std::to_string(EACCES) + ", file\n"},
+        {"the set folder closed", 0644, 0644, 0700, 0755, 6,
+         "set/vorlane: " + std::to_string(EACCES) + ", folder\n"},
+        {"a loose image closed", 0644, 0600, 0755, 0755, 7,
+         std::string("set/") + rom_image_table[21].member + ": " + std::to_string(EACCES) +
+             ", file\n"},
+        {"the folder closed", 0644, 0644, 0755, 0700, 0,
+         "set: " + std::to_string(EACCES) + ", folder\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder run("vorlane_closed");
+        ASSERT_FALSE(run.path.empty());
+        std::string folder = run / "set";
+        // The program's images in the archive, rows 6-7 in the set folder, row 21 loose.
+        fs::create_directories(folder);
+        archive(folder + "/vorlane.zip", {0, 1, 2, 3, 4});
+        loose(folder + "/vorlane", 6);
+        loose(folder + "/vorlane", 7);
+        loose(folder, 21);
+        ASSERT_EQ(chmod((folder + "/vorlane.zip").c_str(), c.archive), 0);
+        ASSERT_EQ(chmod((folder + "/" + rom_image_table[21].member).c_str(), c.loose_image), 0);
+        ASSERT_EQ(chmod((folder + "/vorlane").c_str(), c.set_folder), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.folder), 0);
+        std::string said = run / "said.txt";
+        int code = run_in_bounded_child([&] {
+            if (chdir(run.path.c_str()) != 0) return 90;
+            if (geteuid() == 0 && (chown(".", 65534, 65534) != 0 || setgid(65534) != 0 ||
+                                   setuid(65534) != 0 || geteuid() == 0))
+                return 91;
+            int stored = rom_set_search(set, "set");
+            rom_set_search(set, "set"); // a second look notes nothing twice
+            rom_set_search(set, "absent"); // nothing there: nothing noted
+            rom_set_search(set, "absent.zip");
+            FILE* out = fopen("said.txt", "w");
+            if (!out) return 92;
+            fprintf(out, "%d\n", stored);
+            for (int i = 0; i < set.unreadable_count; ++i)
+                fprintf(out, "%s: %d, %s\n", set.unreadable[i].path, set.unreadable[i].error,
+                        set.unreadable[i].folder ? "folder" : "file");
+            fclose(out);
+            return 0;
+        });
+        ASSERT_EQ(code, 0);
+        std::vector<uint8_t> text = read_file(said);
+        EXPECT_EQ(std::string(text.begin(), text.end()), std::to_string(c.stored) + "\n" + c.noted);
+        chmod(folder.c_str(), 0755);
+        chmod((folder + "/vorlane").c_str(), 0755);
+    }
+}

@@ -387,6 +387,25 @@ TEST_F(InstallTest, CleanupSkipsUnsafeLinesAndKeepsWhatStays) {
     updater_cleanup_old(folder.c_str()); // no list: nothing happens
 }
 
+// The list's lines are taken up to 511 characters: a copy named by a line of that length is
+// removed, one named by a line a character longer stays (a part of the line would name
+// another file).
+TEST_F(InstallTest, CleanupTakesListLinesOfUpTo511Characters) {
+    std::string folders = std::string(200, 'a') + "/" + std::string(200, 'b');
+    ASSERT_TRUE(std::filesystem::create_directories(folder + folders));
+    std::string longest = folders + "/" + std::string(511 - folders.size() - 1, 'c');
+    std::string longer = longest + "d";
+    ASSERT_EQ(longest.size(), 511u);
+    write_text(folder + longest + ".old", "1");
+    write_text(folder + longer + ".old", "2");
+    write_text(folder + "update_old.txt", longest + "\n" + longer + "\r\n");
+    updater_cleanup_old(folder.c_str());
+    EXPECT_FALSE(exists(folder + longest + ".old"));
+    EXPECT_TRUE(exists(folder + longer + ".old"));
+    EXPECT_FALSE(exists(folder + "update_old.txt"));
+    std::filesystem::remove_all(folder + std::string(200, 'a'));
+}
+
 TEST_F(InstallTest, RelaunchPassesTheSameArguments) {
     // The package brings the program, which must be able to run once installed.
     std::string helper = read_text(RECORD_ARGUMENTS_PROGRAM);
