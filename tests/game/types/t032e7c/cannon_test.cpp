@@ -16,6 +16,17 @@ struct PlayerCase {
     bool fires;
 };
 
+// The cannon watching (state 12) at (0x400, 0x600), the boss resting, the players of `mask`
+// active.
+void place_watching(const Body& b, RamView ram, uint8_t mask) {
+    b.place(ram);
+    ram.w16(cannon + slot::state, 12);
+    ram.w16(cannon + slot::x, 0x400);
+    ram.w16(cannon + slot::y, 0x600);
+    ram.w16(layer_boss_rest_timer, 0xFFFF);
+    ram.w8(players::active_players_mask, mask);
+}
+
 TEST_F(LayerBossTest, CannonFiresForAPlayerInLineAtLeast0x60Above) {
     const PlayerCase cases[] = {
         {0, -0x60, true}, {0, -0x5F, false}, {-8, -0x80, false}, {-7, -0x80, true},
@@ -24,12 +35,7 @@ TEST_F(LayerBossTest, CannonFiresForAPlayerInLineAtLeast0x60Above) {
     for (const PlayerCase& c : cases) {
         Body b;
         RoutineHarness h(b.rom);
-        b.place(h.ram);
-        h.ram.w16(cannon + slot::state, 12);
-        h.ram.w16(cannon + slot::x, 0x400);
-        h.ram.w16(cannon + slot::y, 0x600);
-        h.ram.w16(layer_boss_rest_timer, 0xFFFF);
-        h.ram.w8(players::active_players_mask, 0x02); // player 2 only
+        place_watching(b, h.ram, 0x02); // player 2 only
         h.ram.w16(player_slots + 0x60 + slot::x, uint16_t(0x400 + c.dx));
         h.ram.w16(player_slots + 0x60 + slot::y, uint16_t(0x600 + c.dy));
         run<layer_boss_companion_0343C6_update>(cannon);
@@ -54,12 +60,7 @@ TEST_F(LayerBossTest, CannonWatchesEachActivePlayerTheThirdToo) {
     for (const Case& c : cases) {
         Body b;
         RoutineHarness h(b.rom);
-        b.place(h.ram);
-        h.ram.w16(cannon + slot::state, 12);
-        h.ram.w16(cannon + slot::x, 0x400);
-        h.ram.w16(cannon + slot::y, 0x600);
-        h.ram.w16(layer_boss_rest_timer, 0xFFFF);
-        h.ram.w8(players::active_players_mask, c.mask);
+        place_watching(b, h.ram, c.mask);
         for (uint32_t p = 0; p < 3; ++p) {
             uint32_t slot_at = player_slots + 0x60 * p;
             h.ram.w16(slot_at + slot::x, p == c.player ? 0x400 : 0x200);
