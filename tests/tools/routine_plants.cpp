@@ -427,6 +427,9 @@ void turret_burst(M68kRegs& r) {
     free_pool();
 }
 
+// Each board's last member is what its run leaves on its path (tests/tools/routine_plants.h):
+// mostly the state, timer, index or sprite its path writes; a bound on the run's cycles where
+// the path's mark is in the video memory, or sets it apart from a path that writes the same.
 constexpr PlantedBoard planted[] = {
     {"run_title_hold", "no credits", [](M68kRegs&) { title_frame(0); },
      not_ram_byte(attract::title_credit_flag, 0xFF)},
@@ -693,10 +696,11 @@ constexpr PlantedBoard planted[] = {
      slot_word(0x30, 29).within(1195, 1300)},
     {"0201B8", "frame 14: the spawn", [](M68kRegs& r) { keyed_sequence(r, 14); },
      slot_word(0x30, 14).within(1100, 1194)},
+    // The bounce sets the step count (+0x30) to 16, which the flight then counts once.
     {"0278C8", "a marked cell: the bounce", marked_cell_bounce,
-     slot_word(slot::state, 0x84)},
+     slot_byte(0x30, 0x0F)},
     {"028E74", "a marked cell: the bounce", marked_cell_bounce,
-     slot_word(slot::state, 0x84)},
+     slot_byte(0x30, 0x0F)},
     {"00C062", "hit: the step", player_hit,
      slot_word(slot::sprite_code, 0).within(400, 700)},
     {"push_camera_by_player", "right: the request raised",

@@ -246,6 +246,7 @@ void carrier_release(M68kRegs& r, uint16_t index) {
     free_pool();
 }
 
+// Each board's last member is what its run leaves on its path (tests/tools/routine_plants.h).
 constexpr PlantedBoard planted[] = {
     {"03102A", "strip near the player: blinks off", strip_near,
      slot_word(slot::y, 0x4B0).within(7000, 9500)},
