@@ -26,6 +26,13 @@
 //                                       "cycles only"), is renamed, new or gone
 //   routine_digest --compare KEPT NOW   compares the list NOW with the list KEPT so
 //   routine_digest --write FILE         writes them to FILE
+//   routine_digest --plants [--with-miss]
+//                                       runs the planted boards alone and names each whose
+//                                       run missed its path (with a board that misses its
+//                                       own, to show that it is named)
+//
+// Each planted board names what its run leaves on its path (a field's value, a cycle bound);
+// --check, --write and --plants name each board whose run left otherwise, and fail.
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
@@ -61,7 +68,7 @@ constexpr const char* rewrite_command = "cmake --build BUILD --target rewrite_di
 int usage() {
     fprintf(stderr,
             "usage: routine_digest [--routine ADDRESS|NAME] | --check FILE | --compare KEPT NOW | "
-            "--write FILE\n"
+            "--write FILE | --plants [--with-miss]\n"
             "A routine whose digests are as kept wrote, ended and took the time it did on its "
             "boards;\n"
             "\"cycles only\" names one that wrote and ended so on its boards and took other "
@@ -193,14 +200,48 @@ std::string address_key(uint32_t address) {
     return head;
 }
 
+// With the board that misses its path among the planted ones (--plants --with-miss).
+bool with_missing_board = false;
+
 // The planted boards of both tables.
 const std::vector<PlantedBoard>& every_planted_board() {
     static const std::vector<PlantedBoard> boards = [] {
         std::vector<PlantedBoard> all(planted_boards().begin(), planted_boards().end());
         all.insert(all.end(), enemy_planted_boards().begin(), enemy_planted_boards().end());
+        if (with_missing_board) all.push_back(missing_planted_board());
         return all;
     }();
     return boards;
+}
+
+// The planted boards whose runs did not leave what their paths leave, one text each.
+std::vector<std::string> missed_plants;
+
+// Empty when the run `r` of the board `p`, begun with a0 at `slot`, left what its path leaves;
+// else what it left instead. Reads the work RAM as the run left it.
+std::string missed_mark(const PlantedBoard& p, uint32_t slot, const RoutineRunResult& r) {
+    const PlantLeaves& l = p.leaves;
+    char text[160];
+    if (l.width != 0) {
+        uint32_t at = l.in_slot ? slot + l.at : l.at;
+        uint32_t found = l.width == 1 ? ram_read8(at) : l.width == 2 ? ram_read16(at)
+                                                                      : ram_read32(at);
+        if ((found == l.value) == l.differs) {
+            char where[48];
+            if (l.in_slot) snprintf(where, sizeof where, "the slot's +0x%02" PRIX32, l.at);
+            else snprintf(where, sizeof where, "0x%06" PRIX32, l.at);
+            snprintf(text, sizeof text,
+                     "%s (%d bytes) is 0x%" PRIX32 ", the path leaves %s0x%" PRIX32, where,
+                     l.width, found, l.differs ? "other than " : "", l.value);
+            return text;
+        }
+    }
+    if (r.cycles < l.min_cycles || r.cycles > l.max_cycles) {
+        snprintf(text, sizeof text, "the run took %" PRIu64 " cycles, the path %" PRIu32
+                 " to %" PRIu32, r.cycles, l.min_cycles, l.max_cycles);
+        return text;
+    }
+    return {};
 }
 
 // Null when every planted board names a registered routine or one called directly.
@@ -236,9 +277,13 @@ void run_planted(const std::string& key, size_t index, const DirectRoutine* dire
         fill_seeded_registers(seed, regs);
         p.plant(regs);
         board_start = board_state;
+        uint32_t slot = regs.a[0];
         RoutineRunResult r = direct ? run_thunk(direct->entry, regs, cycle_budget,
                                                 direct->frames, core::vblank_count)
                                     : run_routine(index, regs, cycle_budget);
+        std::string missed = missed_mark(p, slot, r);
+        if (!missed.empty())
+            missed_plants.push_back(key + " \"" + p.path + "\": " + missed);
         if (show_planted) {
             printf("%s on its planted board \"%s\": ", key.c_str(), p.path);
             if (r.end == RoutineEnd::stopped)
@@ -392,13 +437,45 @@ bool read_or_say(const char* path, Lines& lines) {
     return true;
 }
 
+// Names each planted board whose run missed its path; true when there is none.
+bool plants_kept() {
+    for (const std::string& text : missed_plants) printf("missed path: %s\n", text.c_str());
+    if (missed_plants.empty()) return true;
+    printf("routine_digest: %zu of the planted boards missed their paths: each named above "
+           "did not leave what the path it is named for leaves, so its routine's line no longer "
+           "covers that path\n",
+           missed_plants.size());
+    return false;
+}
+
 int check(const char* path) {
     Lines kept;
     if (!read_or_say(path, kept)) return 2;
     Counts counts;
     Lines now = digest_all(counts);
     print_counts(now, counts);
-    return compare(kept, now, path);
+    int status = compare(kept, now, path);
+    return plants_kept() ? status : 1;
+}
+
+// Runs the planted boards alone and names each whose run missed its path.
+int check_plants() {
+    std::map<std::string, size_t> index;
+    for (size_t i = 0; i < routine_count(); ++i) index[address_key(routine_at(i).address)] = i;
+    std::set<std::string> keys;
+    for (const PlantedBoard& p : every_planted_board()) keys.insert(p.routine);
+    Counts counts;
+    for (const std::string& key : keys) {
+        Tally t;
+        const DirectRoutine* direct = nullptr;
+        for (const DirectRoutine& d : direct_routines())
+            if (key == d.name) direct = &d;
+        run_planted(key, direct ? 0 : index.at(key), direct, t, counts);
+    }
+    if (!plants_kept()) return 1;
+    printf("routine_digest: each of the %zu planted boards left what its path leaves\n",
+           every_planted_board().size());
+    return 0;
 }
 
 int compare_lists(const char* kept_path, const char* now_path) {
@@ -410,6 +487,11 @@ int compare_lists(const char* kept_path, const char* now_path) {
 int write(const char* path) {
     Counts counts;
     Lines now = digest_all(counts);
+    if (!plants_kept()) {
+        fprintf(stderr, "vorlane: the routine digests are not written: a planted board misses "
+                        "its path\n");
+        return 1;
+    }
     std::string temporary = std::string(path) + ".new";
     FILE* f = fopen(temporary.c_str(), "w");
     if (!f) {
@@ -455,7 +537,7 @@ int print(const char* key) {
         return 1;
     }
     for (const auto& [at, line] : lines) printf("%s\n", format(at, line).c_str());
-    return 0;
+    return plants_kept() ? 0 : 1;
 }
 
 } // namespace
@@ -466,9 +548,14 @@ int main(int argc, char** argv) {
         if (argc != 4) return usage();
         return compare_lists(argv[2], argv[3]);
     }
-    if (argc > 3 || (argc == 3 && option != "--check" && option != "--write" &&
-                     option != "--routine") ||
-        (argc == 2))
+    if (option == "--plants") {
+        if (argc > 3 || (argc == 3 && strcmp(argv[2], "--with-miss") != 0)) return usage();
+        with_missing_board = argc == 3;
+    }
+    if (option != "--plants" &&
+        (argc > 3 ||
+         (argc == 3 && option != "--check" && option != "--write" && option != "--routine") ||
+         argc == 2))
         return usage();
     std::string key;
     if (option == "--routine") {
@@ -488,6 +575,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "vorlane: %s\n", error);
         return 1;
     }
+    if (option == "--plants") return check_plants();
     if (option == "--check") return check(argv[2]);
     if (option == "--write") return write(argv[2]);
     return print(option == "--routine" ? key.c_str() : nullptr);

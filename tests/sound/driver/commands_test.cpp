@@ -289,6 +289,39 @@ TEST_F(CommandsTest, VolumeCommandWithTheSlideOffRewritesAtOnce) {
     EXPECT_EQ(track(TrackRecord::current_volume, 2), 0x25);
 }
 
+// The volume command rewrites the carriers of the track's chip: tracks 0-7 the FM chip's
+// channel (registers 0x60, 0x68, 0x70, 0x78 + channel), tracks 8-10 the second chip's
+// (0x40, 0x44, 0x48, 0x4C + channel); all four operators are carriers of algorithm 7, at total
+// level 0x10 without offsets: 0x10 + the volume 0x25.
+TEST_F(CommandsTest, VolumeCommandWritesTheCarriersOfTheTracksChip) {
+    for (int t : {0, 7, 8, 10}) {
+        SCOPED_TRACE(t);
+        const bool fm = t < 8;
+        for (int op = 0; op < 4; ++op) {
+            if (fm) {
+                ram(uint16_t(fm_tl + t + 8 * op)) = 0x10;
+                ram(uint16_t(fm_level_offset + t + 8 * op)) = 0;
+            } else {
+                ram(uint16_t(opn_tl - 8 + t + 4 * op)) = 0x10;
+                ram(uint16_t(opn_level_offset - 8 + t + 4 * op)) = 0;
+            }
+        }
+        if (fm) ram(uint16_t(fm_connect + t)) = 7;
+        else ram(uint16_t(opn_algorithm - 8 + t)) = 7;
+        sequence(t, {cmd_volume, 0x25, 0x01}, true);
+        clear_chip_logs();
+        step_track(t, true);
+        std::vector<FmRegister> carriers;
+        for (int op = 0; op < 4; ++op) {
+            uint8_t reg = fm ? uint8_t(0x60 + t + 8 * op) : uint8_t(0x40 + t - 8 + 4 * op);
+            carriers.push_back({reg, 0x35, 0});
+        }
+        EXPECT_EQ(fm_registers(), fm ? carriers : std::vector<FmRegister>{});
+        EXPECT_EQ(opn_registers(false), fm ? std::vector<FmRegister>{} : carriers);
+        EXPECT_EQ(track(TrackRecord::current_volume, t), 0x25);
+    }
+}
+
 TEST_F(CommandsTest, SlideStepsTowardTheTargetAndStopsOnIt) {
     track(TrackRecord::slide, 1) = 0xC0; // speed 0x40
     track(TrackRecord::current_volume, 1) = 0x10;
@@ -433,6 +466,35 @@ TEST_F(CommandsTest, PairCommandsKeepTheTrack) {
     EXPECT_EQ(ram(opn_pair_semitone + 3), 0xFF);
     EXPECT_EQ(track(TrackRecord::note, 3), 3 + 48); // the note went to track 3
     EXPECT_EQ(seq_ptr(3), 0x6411);
+}
+
+// A pair command writes the pair's two frequency registers to the second chip: its high
+// register from the pair table (0xA4, 0xA5, 0xA6, 0xAC) and the one four below. On the test
+// program's tables (f-number 0x268 + 37 s, slope 0x24 + 2 s by semitone s):
+//   pair 0, semitone 30, fine 0x80: octave 2, s 6: f = 0x346 + 0x30 x 0x80 / 256 = 0x35E,
+//     block 0: high 0x03, low 0x5E;
+//   pair 3, semitone 50, fine 0x40: octave 4, s 2: f = 0x2B2 + 0x28 x 0x40 / 256 = 0x2BC,
+//     block 2: high 0x12, low 0xBC;
+//   pair 1, semitone -13, fine 0: octave -1, s 1: f = 0x28D shifted right 3 = 0x51, block 0.
+TEST_F(CommandsTest, PairCommandWritesThePairsRegistersToTheSecondChip) {
+    struct Case {
+        uint8_t pair, fine, semitone;
+        std::vector<FmRegister> writes;
+    };
+    const Case cases[] = {
+        {0, 0x80, 30, {{0xA4, 0x03, 0}, {0xA0, 0x5E, 0}}},
+        {3, 0x40, 50, {{0xAC, 0x12, 0}, {0xA8, 0xBC, 0}}},
+        {1, 0x00, 0xF3, {{0xA5, 0x00, 0}, {0xA1, 0x51, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.pair));
+        sequence(3, {cmd_set_pair, c.pair, c.fine, c.semitone, 0x01}, true);
+        clear_chip_logs();
+        step_track(3, true);
+        EXPECT_EQ(opn_registers(false), c.writes);
+        EXPECT_TRUE(fm_registers().empty());
+        EXPECT_EQ(board.cpu.x, 3) << "the track stays selected";
+    }
 }
 
 TEST_F(CommandsTest, OperatorLevelCommands) {

@@ -368,6 +368,36 @@ TEST_F(VoiceTest, VelocityCommandRewritesTheLevels) {
     EXPECT_TRUE(fm_registers().empty());
 }
 
+// The velocity command rewrites the levels of the second chip's tracks 8-10 as of the FM
+// tracks, and on tracks 11-15 stores the velocity only: neither chip hears of it. Algorithm 7
+// (every operator a carrier), total level 0x10, sensitivity 0 (no offset), volume 0x20:
+// 0x10 + 0x20 to registers 0x40, 0x44, 0x48, 0x4C + channel.
+TEST_F(VoiceTest, VelocityCommandReachesTheSecondChipOnTracksEightToTenOnly) {
+    for (int t : {8, 10, 11, 15}) {
+        SCOPED_TRACE(t);
+        const bool written = t < 11;
+        for (int op = 0; op < 4; ++op) {
+            ram(uint16_t(opn_tl - 8 + t + 4 * op)) = 0x10;
+            ram(uint16_t(opn_level_scaling - 8 + t + 4 * op)) = 0x00;
+            ram(uint16_t(opn_level_offset - 8 + t + 4 * op)) = 0x55;
+        }
+        ram(uint16_t(opn_algorithm - 8 + t)) = 7;
+        track(TrackRecord::current_volume, t) = 0x20;
+        sequence(t, {cmd_velocity, 0x44, 0x01});
+        clear_chip_logs();
+        step_track(t);
+        EXPECT_EQ(track(TrackRecord::velocity, t), 0x44);
+        std::vector<FmRegister> levels;
+        for (int op = 0; op < 4; ++op)
+            if (written) levels.push_back({uint8_t(0x40 + t - 8 + 4 * op), 0x30, 0});
+        EXPECT_EQ(opn_registers(false), levels);
+        EXPECT_TRUE(fm_registers().empty());
+        for (int op = 0; op < 4; ++op)
+            EXPECT_EQ(ram(uint16_t(opn_level_offset - 8 + t + 4 * op)), written ? 0 : 0x55)
+                << "operator " << op;
+    }
+}
+
 TEST_F(VoiceTest, RateOffsetsClampAtBothEnds) {
     struct Case { uint8_t command, copy, offset, written; };
     const Case cases[] = {

@@ -308,6 +308,37 @@ TEST(SegmentTail, WaitStepFiresOnlyWhenAligned) {
     }
 }
 
+// The tail animates by the head's mode only while its action_step is 0: a step of its own
+// leaves the sprite to the action steps.
+TEST(SegmentTail, AnimatesByTheHeadsModeOnlyWithoutAnActionStep) {
+    constexpr uint32_t tail_motion = 0x02A3A6, tail_anim = 0x02A3C6, lists = 0x02A46E;
+    constexpr uint32_t head_mode = 0x53;
+    struct Case {
+        uint8_t step;
+        uint16_t sprite;
+    } cases[] = {{0, 0x0702}, {4, 0x1234}, {0x0C, 0x1234}}; // heading 0x40: the eighth 2
+    for (const Case& c : cases) {
+        SyntheticRom rom = states_rom();
+        for (uint32_t k = 0; k < 8; ++k) {
+            rom.put32(lists + 4 * k, 0x072000 + 0x10 * k);
+            rom.put16(0x072000 + 0x10 * k, uint16_t(0x0700 + k));
+            rom.put32(tail_motion + 4 * k, 0x0297C4).put32(tail_anim + 4 * k, 0x0297C4);
+        }
+        rom.put32(tail_anim + 4 * 6, 0x02A42A);
+        RoutineHarness h(rom);
+        put_ring(h.ram, 2, 0);
+        uint32_t tail = group_slot(1);
+        h.ram.w8(tail + slot::state, s_tail);
+        h.ram.w8(group2 + head_mode, 0x0E); // & 7 = 6
+        h.ram.w8(tail + action_step, c.step);
+        h.ram.w8(tail + slot::heading, 0x40);
+        h.ram.w16(tail + slot::sprite_code, 0x1234);
+        run_frame();
+        EXPECT_EQ(h.ram.r16(tail + slot::sprite_code), c.sprite) << int(c.step);
+        EXPECT_EQ(h.ram.r8(tail + action_step), c.step) << int(c.step);
+    }
+}
+
 // The firing animation spawns once, at the end of its list, from the record of move_speed's
 // eighth.
 TEST(SegmentTail, FireStepSpawnsAtTheEndOfItsList) {

@@ -604,4 +604,51 @@ TEST(HomingFlyer, StopperIgnoresPlayerHittersAndStopsOnHarmlessContact) {
     }
 }
 
+// The stopper's tests in their order, told apart by their times against the run without a
+// partner that counts its timer (tst.w $18(a0) 12, beq.s taken 10, tst.b $1F(a0) 12, bne.s
+// 8, the count): a partner of a non-zero class adds beq.s 8 for the taken 10, movea.l
+// $18(a0),a1 16, tst.b 6(a1) 12 and bne.s taken 10 to the wall test (+36). Against the stop on
+// a wall without a partner (tst.w 12, beq.s taken 10, tst.b $1F(a0) 12, bne.s taken 10), the
+// stop on a partner of class 0 takes beq.s 8, movea.l 16, tst.b 12 and bne.s 8 into the stop
+// (+12). A partner whose high word is 0 is no partner: its low word is not looked at.
+TEST(HomingFlyer, StopperTestsItsPartnerFirstAndOnlyOneOfClassZeroStopsIt) {
+    struct Case {
+        const char* what;
+        uint32_t partner;
+        uint8_t hit_class, wall;
+        bool stops;
+    };
+    const uint32_t other = 0xFEC800;
+    const Case cases[] = {
+        {"no partner, counting", 0, 0, 0, false},
+        {"a partner of class 1, counting", other, 1, 0, false},
+        {"a low word only, counting", 0x0000C800, 0, 0, false},
+        {"a wall, no partner", 0, 0, 1, true},
+        {"a partner of class 0", other, 0, 0, true},
+        {"a partner of class 0 at a wall", other, 0, 1, true},
+    };
+    uint64_t cycles[std::size(cases)];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        SyntheticRom rom = flyer_rom({0x02BEF4});
+        RoutineHarness h(rom);
+        h.ram.w16(camera::view_centre_x, 0x100);
+        put_flyer(h.ram, own, 0x100, 0);
+        h.ram.w16(own + 0x36, 10);
+        h.ram.w32(own + slot::hit_partner, c.partner);
+        h.ram.w8(own + 0x1F, c.wall);
+        h.ram.w8(other + slot::hit_class, c.hit_class);
+        h.mark();
+        run_flyer(own);
+        cycles[i] = h.cycles();
+        EXPECT_EQ(h.ram.r16(own + slot::state), c.stops ? 0x28 : 0);
+        EXPECT_EQ(h.ram.r16(own + 0x36), c.stops ? 1 : 9);
+    }
+    EXPECT_EQ(cycles[1], cycles[0] + 36) << "a partner of class 1";
+    EXPECT_EQ(cycles[2], cycles[0]) << "the low word only";
+    EXPECT_EQ(cycles[4], cycles[3] + 12) << "a partner of class 0";
+    EXPECT_EQ(cycles[5], cycles[4]) << "class 0 stops before the wall is looked at";
+}
+
 } // namespace

@@ -16,6 +16,17 @@ struct PlayerCase {
     bool fires;
 };
 
+// The cannon watching (state 12) at (0x400, 0x600), the boss resting, the players of `mask`
+// active.
+void place_watching(const Body& b, RamView ram, uint8_t mask) {
+    b.place(ram);
+    ram.w16(cannon + slot::state, 12);
+    ram.w16(cannon + slot::x, 0x400);
+    ram.w16(cannon + slot::y, 0x600);
+    ram.w16(layer_boss_rest_timer, 0xFFFF);
+    ram.w8(players::active_players_mask, mask);
+}
+
 TEST_F(LayerBossTest, CannonFiresForAPlayerInLineAtLeast0x60Above) {
     const PlayerCase cases[] = {
         {0, -0x60, true}, {0, -0x5F, false}, {-8, -0x80, false}, {-7, -0x80, true},
@@ -24,18 +35,41 @@ TEST_F(LayerBossTest, CannonFiresForAPlayerInLineAtLeast0x60Above) {
     for (const PlayerCase& c : cases) {
         Body b;
         RoutineHarness h(b.rom);
-        b.place(h.ram);
-        h.ram.w16(cannon + slot::state, 12);
-        h.ram.w16(cannon + slot::x, 0x400);
-        h.ram.w16(cannon + slot::y, 0x600);
-        h.ram.w16(layer_boss_rest_timer, 0xFFFF);
-        h.ram.w8(players::active_players_mask, 0x02); // player 2 only
+        place_watching(b, h.ram, 0x02); // player 2 only
         h.ram.w16(player_slots + 0x60 + slot::x, uint16_t(0x400 + c.dx));
         h.ram.w16(player_slots + 0x60 + slot::y, uint16_t(0x600 + c.dy));
         run<layer_boss_companion_0343C6_update>(cannon);
         EXPECT_EQ(h.ram.r16(cannon + slot::state), c.fires ? 0x1C : 12) << c.dx << " " << c.dy;
         EXPECT_EQ(h.ram.r16(cannon + 0x40), c.fires ? 0xFFFF : 0) << c.dx << " " << c.dy;
         EXPECT_EQ(h.ram.r16(cannon + 0x46), c.fires ? 64 : 0xFFFF) << c.dx << " " << c.dy;
+    }
+}
+
+// The watch looks at each of the three players whose bit of the active mask is set: a player
+// in line fires the cannon only while its bit is set, player 3's too.
+TEST_F(LayerBossTest, CannonWatchesEachActivePlayerTheThirdToo) {
+    struct Case {
+        uint32_t player; // 0-2, the one in line; the others far aside
+        uint8_t mask;
+        bool fires;
+    };
+    const Case cases[] = {
+        {0, 0x01, true}, {1, 0x02, true}, {2, 0x04, true}, {2, 0x07, true},
+        {0, 0x06, false}, {1, 0x05, false}, {2, 0x03, false},
+    };
+    for (const Case& c : cases) {
+        Body b;
+        RoutineHarness h(b.rom);
+        place_watching(b, h.ram, c.mask);
+        for (uint32_t p = 0; p < 3; ++p) {
+            uint32_t slot_at = player_slots + 0x60 * p;
+            h.ram.w16(slot_at + slot::x, p == c.player ? 0x400 : 0x200);
+            h.ram.w16(slot_at + slot::y, 0x580);
+        }
+        run<layer_boss_companion_0343C6_update>(cannon);
+        SCOPED_TRACE(testing::Message() << "player " << c.player + 1 << " mask " << int(c.mask));
+        EXPECT_EQ(h.ram.r16(cannon + slot::state), c.fires ? 0x1C : 12);
+        EXPECT_EQ(h.ram.r16(cannon + 0x40), c.fires ? 0xFFFF : 0);
     }
 }
 

@@ -574,6 +574,18 @@ TEST(CompositeBossUnits, EachPathOfTheAnimationClockTakesItsInstructionsTime) {
         {"pose wait, counting", 84, 5, 2, 318, 2, 84},
         // the arming: 102 + 76 + 22 + 42 + cmpi.w #$A7E,$26(a0) 16, bne.s taken 10, rts 16
         {"arming, counting", 100, 5, 2, 284, 2, 100},
+        // the arming's clock runs in mode 0, so at offset 6 it steps and wraps: 102 + 76 + 22
+        // + 40 + beq.s taken 10, bsr.w 18, the step with its wrap (move.w #8,$34(a0) 16,
+        // addq.w #2,$36(a0) 16, move.w $36(a0),d0 12, move.w table(pc,d0.w),d1 14, move.w
+        // d1,$26(a0) 12, bne.s 8, clr.w $36(a0) 16, move.w table(pc),$26(a0) 20, rts 16: 130),
+        // the clock's rts 16, cmpi.w #$A7E,$26(a0) 16, bne.s taken 10, rts 16
+        {"arming, a step that wraps", 100, 0, 6, 456, 0, 100},
+        // the pose: andi.b #$F0,$14(a0) 20, ori.b #3,$14(a0) 20, addq.w #4,$30(a0) 16, then
+        // bsr.w 18 to the wait for the frame 0xA7E and its rts 16 as in the pose's wait:
+        // 102 + 40 + 16 + 18 + 76 + 22 + 42 + 16 + 10 + 16 + 16
+        {"pose, counting", 80, 5, 2, 374, 2, 84},
+        // state 68 leads into the pose by a bra.s 10: 374 + 10
+        {"pose from state 68, counting", 68, 5, 2, 384, 2, 72},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

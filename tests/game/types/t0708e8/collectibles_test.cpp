@@ -97,14 +97,26 @@ TEST(Collectible, TakesAFreePlayerWhoWalksIn) {
     EXPECT_EQ(sounds(0x2B), 1u);
 }
 
+// Only a player of hit class 0 is taken: any other class, 1 among them, leaves the collectible
+// waiting and the player as it was.
 TEST(Collectible, APlayerWithAHitClassIsNotTaken) {
-    FamilyRom r = collectible_rom();
-    FamilyTest t(r);
-    place(4);
-    ram_write8(player_1 + slot::hit_class, 3);
-    step();
-    EXPECT_EQ(field(state_30), 4);
-    EXPECT_EQ(ram_read8(flow::collected_set), 0);
+    struct Case {
+        uint8_t hit_class;
+        bool taken;
+    };
+    for (Case c : {Case{0, true}, Case{1, false}, Case{3, false}, Case{0x80, false}}) {
+        FamilyRom r = collectible_rom();
+        FamilyTest t(r);
+        place(4);
+        ram_write8(player_1 + slot::hit_class, c.hit_class);
+        step();
+        SCOPED_TRACE(int(c.hit_class));
+        EXPECT_EQ(field(state_30), c.taken ? 8 : 4);
+        EXPECT_EQ(ram_read8(flow::collected_set), c.taken ? 1 << 3 : 0);
+        EXPECT_EQ(ram_read8(player_1 + slot::hit_class), c.taken ? 3 : c.hit_class);
+        EXPECT_EQ(ram_read16(player_1 + slot::state), c.taken ? 12 : 0);
+        EXPECT_EQ(ram_read32(object + 0x4C), c.taken ? player_1 : 0u);
+    }
 }
 
 TEST(Collectible, HoldsThePlayerUntilItsState13AndCountsIt) {
