@@ -292,8 +292,15 @@ def guard_list_faults(root, only, markers, codes_of):
                            "the guard lets pass (add `%s: %s: `%s``)" % (
                                key[2], key[1], GUARD_LIST, key[0], key[1], key[2])))
     for key, numbers in sorted(listed.items()):
-        spare = len(numbers) - len(found.get(key, ()))
+        named = len(found.get(key, ()))
+        spare = len(numbers) - named
         for number in numbers[len(numbers) - spare:] if spare > 0 else []:
+            if named:
+                faults.append((GUARD_LIST, "guard list", number, "the kept list holds `%s` in %s "
+                               "of %s more often than the markers of the port's own guard name "
+                               "it (%d against %d): remove the spare entry" % (
+                                   key[2], key[1], key[0], len(numbers), named)))
+                continue
             faults.append((GUARD_LIST, "guard list", number, "the kept list holds `%s` in %s of "
                            "%s, which no marker of the port's own guard names: remove it" % (
                                key[2], key[1], key[0])))

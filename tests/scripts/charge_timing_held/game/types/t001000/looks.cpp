@@ -1,0 +1,78 @@
+// The marker "the port's own guard" on the reads it names and on the flags before it, beside a
+// row of its shape that is right (its line ends in `// control`): a board read held in a local, a
+// step that reads (with no parameter named `field`), a lambda that reads and a read inside
+// brackets, beside the port's own looks (game/objects/port_guards.h), directly or held in a
+// local; and a decision with no branch after a move, an andi, a statement between, in a `?:`,
+// a switch or a while, beside the branch that reads those flags and the port's own decision.
+#include "game/objects/port_guards.h"
+#include "game/routine.h"
+
+using namespace rt;
+
+// A step that reads the board, with no parameter named `field`.
+uint16_t state_of(uint32_t a0) {
+    charge(12); // move.w $30(a0),d0
+    return object_read16(a0, 0x30);
+}
+// A step that reads nothing of the board.
+uint16_t masked(uint16_t v) { return uint16_t(v & 3); }
+
+void read_looks(uint32_t a0, uint16_t v) {
+    uint16_t s = object_read16(a0, 0x30);
+    charge(12); // move.w $30(a0),d0
+    charge(8); // cmpi.w #44,d0
+    // A state between the table's entries: the port's own guard `(s & 3) != 0`.
+    if (bhi_s(v > 44) || (s & 3) != 0) return;
+    uint16_t p = port_guards::port_read16(a0, 0x30); // control
+    charge(8); // cmpi.w #44,d0
+    // The same, by the port's own look: the port's own guard `(p & 3) != 0`. // control
+    if (bhi_s(v > 44) || (p & 3) != 0) return; // control
+    charge(8); // cmpi.w #44,d0
+    // The port's own guard `(port_guards::port_read16(a0, 0x30) & 1) != 0`. // control
+    if (bhi_s(v > 44) || (port_guards::port_read16(a0, 0x30) & 1) != 0) return; // control
+    charge(8); // cmpi.w #44,d0
+    // By a step that reads: the port's own guard `state_of(a0) == 0`.
+    if (bhi_s(v > 44) || state_of(a0) == 0) return;
+    charge(8); // cmpi.w #44,d0
+    // By a step that reads nothing: the port's own guard `masked(v) == 0`. // control
+    if (bhi_s(v > 44) || masked(v) == 0) return; // control
+    auto seen = [&] { return object_read8(a0, 0x31) != 0; };
+    charge(8); // cmpi.w #44,d0
+    // By a lambda that reads: the port's own guard `seen()`.
+    if (bhi_s(v > 44) || seen()) return;
+    charge(8); // cmpi.w #44,d0
+    // A read inside brackets: the port's own guard `(object_read8(a0, 0x31) & 1) != 0`.
+    if (bhi_s(v > 44) || (object_read8(a0, 0x31) & 1) != 0) return;
+}
+
+void flag_looks(uint32_t a0, uint32_t& d0, uint32_t& d1) {
+    uint16_t m = object_read16(a0, 0x30);
+    charge(12); // move.w $30(a0),d0
+    if (m == 0) d0 += 1;
+    uint16_t n = uint16_t(object_read16(a0, 0x32) & 0x0F);
+    charge(12 + 8); // move.w $32(a0),d1; andi.w #$F,d1
+    if (n == 0) d0 += 1;
+    uint16_t t = uint16_t(d1);
+    charge(4); // tst.w d1
+    d0 += 2;
+    if (t == 0) d0 += 1;
+    charge(4); // tst.w d1
+    d0 = t == 0 ? 1 : 2;
+    charge(4); // tst.w d1
+    switch (t) {
+    case 0:
+        d0 += 1;
+        break;
+    }
+    charge(4); // tst.w d1
+    while (t != 0) t = uint16_t(t - 1);
+    uint16_t c = object_read16(a0, 0x30); // control
+    charge(12); // move.w $30(a0),d0 // control
+    if (!beq_s(c == 0)) d0 += 1; // control
+    charge(4); // tst.w d1 // control
+    if (bne_s(t != 0)) d0 += 1; // control
+    if (t == 0) d0 += 1; // control
+    uint16_t k = object_read16(a0, 0x30); // control
+    charge(12); // move.w $30(a0),d0 // control
+    if (d0 > 3) d1 += k; // control
+}
