@@ -19,7 +19,8 @@ from .decision_rules import LEAVES, RETURN_TAIL, arm_jumps, branching_step, char
 # The types of a held decision: bool and every integer type, of any width and spelling
 # (`long`, `unsigned char`, `std::uint64_t`, ...), const or not, and auto.
 HELD_TYPES = (r"(?:const\s+)?(?:std::)?(?:bool|auto|u?int(?:_fast|_least)?(?:8|16|32|64)_t|"
-              r"u?intptr_t|size_t|ptrdiff_t|(?:(?:un)?signed\s+)?(?:char|short|long\s+long|long|int)"
+              r"u?intptr_t|size_t|ptrdiff_t|"
+              r"(?:(?:un)?signed\s+)?(?:char|short|long\s+long|long|int)"
               r"(?:\s+int)?|(?:un)?signed)")
 HELD_HEAD = re.compile(r"(?<![\w:<.>])(%s)\s+(?=[A-Za-z_])" % HELD_TYPES)
 # A declarator of a held decision: `x`, `x = ...`, `x{...}` or `x(...)`.
@@ -629,8 +630,8 @@ def held_faults(path, text, line_at, slips, folded, held):
         after = after[tail.end():]
     if not after or after[0] == "}" or after.startswith("else") or \
             RETURN_TAIL.match(after) and not LITERAL_RETURN.match(after):
-        return went_round  # (a literal handed back is the routine going on past the join: the caller
-        # takes it up where the board's code goes on after both paths)
+        return went_round  # (a literal handed back is the routine going on past the join: the
+        # caller takes it up where the board's code goes on after both paths)
     # The code each truth runs between the decision and the join, and the decisions' own
     # statements (the branch that decides, no path's own).
     parts = {True: [], False: []}

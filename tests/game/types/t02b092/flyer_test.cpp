@@ -532,4 +532,31 @@ TEST(HomingFlyer, StopperIgnoresPlayerHittersAndStopsOnHarmlessContact) {
     }
 }
 
+// The stopper's two stops that skip its timer meet at the stop itself: the wall byte's bne.s is
+// taken there (tst.w $18(a0) 12, beq.s taken 10, tst.b $1F(a0) 12, bne.s taken 10: 44), while a
+// partner of hit class 0 falls through its bne.s and jumps past the wall and timer tests with
+// bra.s (tst.w $18(a0) 12, beq.s not taken 8, movea.l $18(a0),a1 16, tst.b 6(a1) 12, bne.s not
+// taken 8, bra.s 10: 66), 22 cycles more on boards that are otherwise alike.
+TEST(HomingFlyer, StopperPartnerStopJumpsPastTheWallTest) {
+    SyntheticRom rom = flyer_rom({0x02BEF4});
+    RoutineHarness h(rom);
+    h.ram.w16(camera::view_centre_x, 0x100);
+    const uint32_t other = 0xFEC800;
+    uint64_t cycles[2];
+    for (int partnered = 0; partnered < 2; ++partnered) {
+        h.ram.fill(own, 0x60, 0);
+        put_flyer(h.ram, own, 0x100, 0);
+        h.ram.w16(own + 0x36, 10);
+        h.ram.w32(own + slot::hit_partner, partnered ? other : 0);
+        h.ram.w8(other + slot::hit_class, 0);
+        h.ram.w8(own + 0x1F, partnered ? 0 : 1);
+        h.mark();
+        run_flyer(own);
+        cycles[partnered] = h.cycles();
+        EXPECT_EQ(h.ram.r16(own + slot::state), 0x28) << partnered;
+        EXPECT_EQ(h.ram.r16(own + 0x36), 1) << partnered;
+    }
+    EXPECT_EQ(cycles[1], cycles[0] + 22);
+}
+
 } // namespace
