@@ -28,7 +28,7 @@
 # the port's own looks of game/objects/port_guards.h held in a local or read directly and a step
 # that reads nothing; a decision with no branch after a move, an andi, a statement between, in a
 # ?:, a switch and a while, beside the branch that reads those flags and the port's own decision
-# on another value.
+# on another value; and a plain decision on a read inside brackets, beside the port's own look.
 string(CONCAT held_joins "its paths join after line [0-9]+ with code after the join, but neither "
   "charges the bra\\.s that jumps over the other \\(charge_bra\\) nor leaves\n")
 string(CONCAT charge_timing_held_faults
@@ -86,6 +86,8 @@ string(CONCAT charge_timing_held_faults
   "branch reads[^\n]*\n"
   "game/types/t001000/looks\\.cpp:68: while \\(t != 0\\) decides after tst\\.w d1, whose flags no "
   "branch reads: that is the board's decision, charged through the branch of its mnemonic\n"
+  "game/types/t001000/looks\\.cpp:82: if \\(\\(object_read8\\(a0, 0x31\\) & 1\\) != 0\\) decides "
+  "on a read of the board \\(object_read8\\) with no branch helper[^\n]*\n"
   "game/types/t001000/markers\\.cpp:18: the marker of the port's own guard names "
   "`object_read8\\(a0, 0x30\\) == 0`, which reads the board \\(object_read8\\): the board "
   "decides on what it reads, through the branch of its mnemonic\n"
@@ -130,14 +132,14 @@ string(CONCAT charge_timing_held_faults
   "scripts/charge_timing/guard_markers\\.txt:5: the kept list holds `\\(v & 8\\) != 0` in "
   "gone_markers of game/types/t001000/markers\\.cpp, which no marker of the port's own guard "
   "names: remove it\n"
-  "scripts/charge_timing/guard_markers\\.txt:18: the kept list holds `masked\\(v\\) == 0` in "
+  "scripts/charge_timing/guard_markers\\.txt:19: the kept list holds `masked\\(v\\) == 0` in "
   "read_looks of game/types/t001000/looks\\.cpp more often than the markers of the port's own "
   "guard name it \\(2 against 1\\): remove the spare entry\n"
   "game/types/t001000/markers\\.cpp:65: the port's own guard lets `\\(v & 4\\) != 0` pass in "
   "listed_markers, which scripts/charge_timing/guard_markers\\.txt does not list: [^\n]*\n"
   "game/types/t001000/markers\\.cpp:68: the port's own guard lets `\\(v & 2\\) != 0` pass in "
   "listed_markers, which scripts/charge_timing/guard_markers\\.txt does not list: [^\n]*\n"
-  ".* 1 decisions on board values with no branch helper; 0 markers of the port's own guard "
+  ".* 2 decisions on board values with no branch helper; 0 markers of the port's own guard "
   "that name no operand; 7 markers of the port's own guard that name a read of the board; 8 "
   "decisions with no branch on the flags of a charged test \\(also as the port's own guard\\); "
   "4 decisions passed as the port's own guard that the kept list does not hold, or entries of "

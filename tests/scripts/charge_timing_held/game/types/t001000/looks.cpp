@@ -76,3 +76,10 @@ void flag_looks(uint32_t a0, uint32_t& d0, uint32_t& d1) {
     charge(12); // move.w $30(a0),d0 // control
     if (d0 > 3) d1 += k; // control
 }
+
+// A plain decision on a read inside brackets, beside one on the port's own look.
+void bracket_looks(uint32_t a0, uint32_t& d0) {
+    if ((object_read8(a0, 0x31) & 1) != 0) d0 += 1;
+    // The port's own guard `(port_guards::port_read8(a0, 0x31) & 1) != 0`. // control
+    if ((port_guards::port_read8(a0, 0x31) & 1) != 0) d0 += 1; // control
+}
