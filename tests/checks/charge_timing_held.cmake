@@ -18,11 +18,12 @@
 # reads; and the kept list, which must hold each operand a marker names (as often as the routine's
 # markers name it) and no operand that none names, nor one more often than they name it. Then the
 # spellings (spellings.cpp): a long, an unsigned char (beside a std::uint64_t with its bra), the
-# flag beside another operand of its condition, `bool x(false)`, a second declarator, a goto at an
-# arm's end (beside the bra before it), a flag set afresh at the top of a loop, one a step that
-# branches gives (beside its taken side landing at the join), a ?: statement on the flag, a struct
-# member and an array element, and a decision whose taken side goes on to a later one (also in one
-# condition), beside the bra of the fall-through (or the taken side that decides the whole). And
+# flag beside another operand of its condition (`&&`, and last `||`), `bool x(false)`, a second
+# declarator, a goto at an arm's end (beside the bra before it), a flag set afresh at the top of a
+# loop, one a step that branches gives (beside its taken side landing at the join), a ?:
+# statement on the flag, a struct member and an array element, and a decision whose taken side
+# goes on to a later one (also in one condition), beside the bra of the fall-through (or the
+# taken side that decides the whole). And
 # the port's own looks (looks.cpp): a marker naming a board read held in a local, a step that
 # reads with no parameter named `field`, a lambda that reads and a read inside brackets, beside
 # the port's own looks of game/objects/port_guards.h held in a local or read directly and a step
@@ -129,6 +130,8 @@ string(CONCAT charge_timing_held_faults
   "other side, but charges no bra\\.s \\(charge_bra\\) nor leaves\n"
   "game/types/t001000/spellings\\.cpp:225: stop holds the decision of line 225, whose first "
   "branch's taken side goes on to the next operand of its \\|\\|: [^\n]*\n"
+  "game/types/t001000/spellings\\.cpp:238: hit holds the decision of line 238, tested at line "
+  "242: [^\n]*\n"
   "scripts/charge_timing/guard_markers\\.txt:5: the kept list holds `\\(v & 8\\) != 0` in "
   "gone_markers of game/types/t001000/markers\\.cpp, which no marker of the port's own guard "
   "names: remove it\n"
@@ -143,7 +146,7 @@ string(CONCAT charge_timing_held_faults
   "that name no operand; 7 markers of the port's own guard that name a read of the board; 8 "
   "decisions with no branch on the flags of a charged test \\(also as the port's own guard\\); "
   "4 decisions passed as the port's own guard that the kept list does not hold, or entries of "
-  "it that none is; 28 if/else joins \\(also through a flag\\) with no bra or return on either "
+  "it that none is; 29 if/else joins \\(also through a flag\\) with no bra or return on either "
   "arm; 2 paths that charge two bras \\(of a held decision, or in a row\\);")
 vorlane_control_lines(charge_timing_held_controls
   ${CMAKE_CURRENT_SOURCE_DIR}/scripts/charge_timing_held game/types/t001000/held.cpp

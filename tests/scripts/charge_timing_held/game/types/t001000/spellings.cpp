@@ -231,3 +231,24 @@ void held_round_joined_taken(uint32_t d0, uint32_t d2, uint32_t& d1) {
     if (stop) charge(4); // addq.w #1,d1
     cycle_charge_return();
 }
+
+// The flag beside another operand of an `||`: the arm runs wherever the flag is set.
+void held_either(uint32_t d0, uint32_t& d1) {
+    bool hit = false;
+    if (!beq_s(d0 == 0)) {
+        charge(4); // add.w d1,d1
+        hit = true;
+    }
+    if (hit || d1 == 0xFFFF) charge(4); // addq.w #1,d1
+    charge(4); // move.w d1,d2
+}
+void held_either_bra(uint32_t d0, uint32_t& d1) {
+    bool hit = false;
+    if (!beq_s(d0 == 0)) { // control
+        charge(4); // add.w d1,d1
+        charge_bra();
+        hit = true;
+    }
+    if (hit || d1 == 0xFFFF) charge(4); // addq.w #1,d1
+    charge(4); // move.w d1,d2
+}
