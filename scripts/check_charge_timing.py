@@ -135,35 +135,57 @@ leave alone:
   (each arm ends in its rts) and a comment that each arm ends in its own branch ("twice", "each
   arm") where the code after the join first decides on a variable each arm gives a branch's
   result are left alone;
-- a decision held in a variable of its function (charge_timing/flag_rules.py): a bool, or an
-  int set to 0 and 1, declared in the function (`bool x = ...;`, `bool x{false};`), that a
-  branch helper gives (`bool first = !beq_s(...)`, `x = bcc_s(...)`, `x |= ...`) or that a
-  literal sets on one side of a branch: in an arm of an if on a branch (the else arm too), or
-  after an `if (branch) continue;` (break, return) of its block. Every later test of it in the
-  function (`if (x)`, `if (!x)`, `if (x == false)`, `if (x) {} else ...`, a switch on it) is a
-  place where its two paths still differ, and a read that is no test (a `?:` on it, a value
-  handed on or returned) keeps them apart to its statement's end (a `?:` statement of its own
-  to the end of the function). With code after the last of them (a literal returned counts:
-  the caller goes on with it where the board goes on after both paths), the paths join there,
-  and one of them charges a bra or jmp (in its arms or in the code both run), or leaves
-  (return, break, continue, an rts), or lands at the join by its branch: the taken side of
-  every decision (or of the last, every if around it left by a taken branch too), charging
-  nothing on its way (a decision inside the arm of a branch leaves the first value on that
-  branch's other side, by its taken branch or its fall-through); otherwise the join is refused,
-  and so is a path that charges two bras, and two bras charged in a row in one block (no
-  label, case, way out or block between; a jmp into a table of bra.w and the bra are two);
-- a marker of the port's own guard that names an operand which reads the board (an access
-  helper's read: ram_read*, object_read*, bus_read*, data*, ...; or a field step that reads its
-  field: get16, test_bits, ...);
-- an if's or a while's condition with no branch helper (nor a step that branches; not only
-  parameters of the function) right after a charged compare, tst, btst, subq or subi (to no
-  address register) whose flags no branch, DBcc or Scc helper reads before the next charged
-  instruction that sets them, marked as the port's own guard or not: that is the board's
-  decision with its branch taken away;
+- a decision held in a variable of its function (charge_timing/flag_rules.py): a bool or an
+  integer of any width and spelling (`int`, `long`, `unsigned char`, `std::uint64_t`, ...; auto),
+  declared in the function in any declarator form (`bool x = ...;`, `bool x{false};`, `bool
+  x(false);`, the second declarator of `bool a = false, b = false;`), or a struct member or an
+  array element given a literal on every path (`s.hit = false;`, `hits[0] = false;`), that a
+  branch helper gives (`bool first = !beq_s(...)`, `x = bcc_s(...)`, `x |= ...`), a step that
+  branches gives (`x = count_to_zero8(a0, wait)`, its returns telling the value of its taken
+  side), or that a literal sets on one side of a branch: in an arm of an if on a branch (the
+  else arm too), or after an `if (branch) continue;` (break, return) of its block; a literal
+  given outside every if and switch (a flag set afresh at the top of a loop) begins its reach
+  again. Every later test of it in the function (an if whose condition tests it, alone or as an
+  operand anywhere in it, `if (!hit && d1 != 0xFFFF)`; `if (x) {} else ...`, a switch on it, a
+  `?:` statement on it, whose two values are its paths) is a place where its two paths still
+  differ (a test inside a loop that the decision comes before, to the loop's end), and a read
+  that is no test (a `?:` inside a statement, a value handed on or returned) keeps them apart
+  to its statement's end. With code after the last of them (a literal returned counts: the
+  caller goes on with it where the board goes on after both paths), the paths join there, and
+  one of them charges a bra or jmp (in its arms or in the code both run), or leaves (return,
+  break, continue, an rts; a goto is the port's jump, whose bra the board charges), or lands at
+  the join by its branch: the taken side of every decision (or of the last, every if around it
+  left by a taken branch too), charging nothing on its way (a decision inside the arm of a
+  branch leaves the first value on that branch's other side, by its taken branch or its
+  fall-through); otherwise the join is refused, and so is a path that charges two bras, two bras
+  charged in a row in one block (no label, case, way out or block between; a jmp into a table of
+  bra.w and the bra are two), and a decision whose taken side goes on to a later decision of the
+  flag (`if (!stop) stop = ...` after one taken where stop is clear, or `!beq_s(t) || step(a0)`)
+  while its fall-through goes round that one, with no bra charged, to code of its own truth;
+- a marker of the port's own guard that names an operand which reads the board: an access
+  helper's read (ram_read*, object_read*, bus_read*, data*, ...), a field step that reads its
+  field (get16, test_bits, ...), or any function or lambda of the tree that reads the board
+  itself or through another, in the operand or in a value its function gives, before the
+  marker, to a local the operand names (followed through the locals that value names; a
+  branch's result is the board's decision, charged, and not followed); the port's own looks of
+  game/objects/port_guards.h (port_guards::port_read8/16/32, port_holds_record_type,
+  port_holds_handler) read no board, directly or held in a local;
+- a decision with no branch helper (an if's, a while's, a switch's or the condition of a `?:`;
+  nor a step that branches; not only parameters of the function) after a charged instruction
+  that sets the flags it would test, the statements between setting none (the port's own code,
+  lea, movea, ...; a branch, jump, call, step, label, loop or block edge ends the walk back):
+  a compare, tst, btst, subq or subi (to no address register), or a move, moveq, and, andi, or,
+  ori, eor, eori, add, addi, addq, addx, sub or subx where the decision is on a variable its
+  statement gives a value read from the board or on the data register it writes (no switch:
+  after those it is the dispatch of a table the code computes), whose flags no branch, DBcc or
+  Scc helper (nor a branch or Scc its comment names) reads before the next charged instruction
+  that sets them, marked as the port's own guard or not: that is the board's decision with its
+  branch taken away;
 - the operands the markers of the port's own guard name against the tree's kept list,
   scripts/charge_timing/guard_markers.txt (`file: routine: `operand`` a line, each as often as
   the routine's markers name it; a tree without the file keeps none): an operand the list does
-  not hold is refused at its marker, an entry no marker names at the list's line;
+  not hold is refused at its marker, an entry no marker names (or one listed more often than the
+  markers name it) at the list's line;
 - an instruction that leaves the flags (the last of its comment that does: tst, cmp, move, add,
   subq, and, or, a shift, ...; not movea, lea or addq to an address register) whose width is not
   the typed producer's or compare helper's of its branch (tst.w over tst_b, subq.b over cmp_w)
@@ -292,8 +314,15 @@ def guard_list_faults(root, only, markers, codes_of):
                            "the guard lets pass (add `%s: %s: `%s``)" % (
                                key[2], key[1], GUARD_LIST, key[0], key[1], key[2])))
     for key, numbers in sorted(listed.items()):
-        spare = len(numbers) - len(found.get(key, ()))
+        named = len(found.get(key, ()))
+        spare = len(numbers) - named
         for number in numbers[len(numbers) - spare:] if spare > 0 else []:
+            if named:
+                faults.append((GUARD_LIST, "guard list", number, "the kept list holds `%s` in %s "
+                               "of %s more often than the markers of the port's own guard name "
+                               "it (%d against %d): remove the spare entry" % (
+                                   key[2], key[1], key[0], len(numbers), named)))
+                continue
             faults.append((GUARD_LIST, "guard list", number, "the kept list holds `%s` in %s of "
                            "%s, which no marker of the port's own guard names: remove it" % (
                                key[2], key[1], key[0])))

@@ -5,6 +5,7 @@
 #include "game/core/local.h"
 #include "game/flow/flow.h"
 #include "game/objects/objects.h"
+#include "game/objects/port_guards.h"
 #include "game/playfield/playfield.h"
 #include "game/text/text.h"
 
@@ -107,13 +108,14 @@ namespace {
 void wait_frame_and_check_start(uint32_t& d0) {
     uint16_t entry = begin_wait(d0);
     for (;;) {
-        // The count the compare reads: the turns taken at once below change nothing of the
-        // board's, so it is read once for them and for the compare.
+        // The count the compare reads.
         uint16_t now = ram_read16(vblank_count);
-        // Turns that read the same count and take no interrupt go by at once (the port's own
-        // guard `now == entry`, no branch of the board's): a turn is the compare (16, checked
-        // at 12) and the taken branch (10, checked 6 in), 26 cycles whose last check lies 22 in.
-        if (now == entry) m68k_idle_passes(26, 22);
+        // Turns that read the same count as the one in d0 and take no interrupt go by at once
+        // (the port's own guard `port_guards::port_read16(vblank_count, 0) == uint16_t(d0)`, no
+        // branch of the board's, a look that changes nothing of the board's): a turn is the
+        // compare (16, checked at 12) and the taken branch (10, checked 6 in), 26 cycles whose
+        // last check lies 22 in.
+        if (port_guards::port_read16(vblank_count, 0) == uint16_t(d0)) m68k_idle_passes(26, 22);
         m68k_idle_mark();
         m68k_dispatch_interrupts();
         charge(16); // cmp.w vblank_count,d0

@@ -6,6 +6,7 @@
 #include "game/flow/local.h"
 #include "game/flow/results.h"
 #include "game/flow/results_steps.h"
+#include "game/objects/port_guards.h"
 #include "game/routine.h"
 #include "game/text/text.h"
 
@@ -132,10 +133,10 @@ void results_judgement_step(uint32_t a0) {
     }
     uint32_t first = rt::data32(results::roll_table);
     charge(12); // move.l (a1),d1
-    // The port's own guard `first == 0`, no branch of the board's: a list that opens with its
-    // zero long has nothing to roll, so the roll is over at once rather than reading on past
-    // its end.
-    if (first == 0) {
+    // The port's own guard `port_guards::port_read32(results::roll_table, 0) == 0`, no branch of
+    // the board's: a list that opens with its zero long has nothing to roll, so the roll is over
+    // at once rather than reading on past its end.
+    if (port_guards::port_read32(results::roll_table, 0) == 0) {
         judge(a0);
         cycle_charge_return();
         return;

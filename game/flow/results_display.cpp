@@ -9,6 +9,7 @@
 #include "game/flow/results_steps.h"
 #include "game/objects/object_slot.h"
 #include "game/objects/objects.h"
+#include "game/objects/port_guards.h"
 #include "game/playfield/playfield.h"
 #include "game/players/player_record.h"
 #include "game/routine.h"
@@ -445,8 +446,9 @@ void results_backdrop_right_setup(uint32_t a0) { backdrop_setup(a0, 0x88, 0x04AE
 void results_backdrop_update(uint32_t a0) {
     uint16_t state = word(a0, display_field::player);
     // The state picks the entry the jmp through the table lands on: the port's own guard
-    // `state == 0`, no branch of the board's.
-    if (dispatch(state, 4) && state == 0) return results_backdrop_left_setup(a0);
+    // `port_guards::port_read16(a0, display_field::player) == 0`, no branch of the board's.
+    if (dispatch(state, 4) && port_guards::port_read16(a0, display_field::player) == 0)
+        return results_backdrop_left_setup(a0);
     if (state == 4) return results_backdrop_right_setup(a0);
     cycle_charge_return();
 }

@@ -201,7 +201,7 @@ def joined_plain_faults(path, lines, kind, condition, at, number, line_at, slips
 
 
 
-LEAVES = re.compile(r"(?:^|[;{}]\s*)(?:return\b[^;]*|break|continue|goto\s+\w+|"
+LEAVES = re.compile(r"(?:^|[;{}]\s*)(?:return\b[^;]*|break|continue|"
                     r"(?:rt::)?cycle_charge_return\(\))\s*;\s*\}?\s*$")
 RETURN_TAIL = re.compile(r"^(?:(?:rt::)?cycle_charge_return\(\)\s*;\s*)?(?:return\b[^;]*;\s*)?\}")
 # The comment by which the code says the board ends each arm in its own branch (or rts), the
@@ -542,37 +542,108 @@ def scc_branch_faults(path, lines, codes, text, line_at):
     return faults
 
 
-def board_reads(text, field_steps):
+def board_reads(text, field_steps, slips=None, path=None):
     """The reads of the board in an operand: an access helper that reads (an object, bus, RAM
-    or ROM read) or a field step that reads its field (get16, test_bits, ...)."""
+    or ROM read), a field step that reads its field (get16, test_bits, ...), and any function or
+    lambda of the tree that reads (through one of those, or another such function), but the
+    port's own looks of game/objects/port_guards.h (port_guards::port_read16, ...)."""
     found = []
     for name in calls_of(text):
-        if name in ACCESS_HELPERS and ("read" in name or name.startswith("data")) or \
-                any(step[3] for step in field_steps.get(name, ())):
+        if slips is not None and slips.looking(name, path):
+            continue
+        if access_read(name) or any(step[3] for step in field_steps.get(name, ())) or \
+                slips is not None and slips.reading(name, path):
             found.append(name)
     return found
 
 
-def guard_read_faults(path, lines, field_steps):
-    """A marker of the port's own guard that names an operand which reads the board: a read of
-    the board is the board's own decision, charged through the branch of its mnemonic. Each
-    operand a marker names is kept for the comparison with the tree's kept list."""
+# A value given to a name: `name = ...;` (`|=`, `+=`, ...), `T name{...}` or `T name(...)`.
+def given_values(text, name):
+    word = re.escape(name)
+    for m in re.finditer(r"(?<![\w.>])%s\s*(?:[-+|&^*/]|<<|>>)?=(?!=)\s*([^;]*);" % word, text):
+        yield m.start(), m.group(1)
+    for m in re.finditer(r"(?<=[\w>&*\s])\s%s\s*(\{[^{};]*\}|\([^;]*\))\s*;" % word, text):
+        yield m.start(), m.group(1)[1:-1]
+
+
+LOCAL_NAME = re.compile(r"(?<![\w.>:])([A-Za-z_]\w*)\b(?!\s*[(:])")
+
+
+def used_by_the_board(whole, operand, name):
+    """True when the function `whole` uses the local `name` beyond the values it gives it and
+    the marked operand that decides on it (`operand`, once in its condition): a value the
+    board's program reads for its own work (an address it writes through, a count it goes on
+    with), on which the port then decides too. Only a local that nothing but the port's
+    decision uses is a read made for that decision."""
+    word = r"(?<![\w.>:])%s\b" % re.escape(name)
+    given = len(list(given_values(whole, name)))
+    return len(re.findall(word, whole)) - given - len(re.findall(word, operand)) > 0
+
+
+def held_reads(text, operand, field_steps, slips, path, seen=None, whole=None, decision=""):
+    """The reads of the board in an operand and in the values its function gives, before it,
+    to the locals it names (a board read held in a local: `uint8_t v = object_read8(...)`), each
+    followed through the locals it names in turn. A local that the function also uses for the
+    board's own work (`whole`, beyond the decision) holds the board's read, not one made for
+    the port's decision: it is not followed."""
+    seen = set() if seen is None else seen
+    # A step that charges its own branch gives what its branch decided, as a spawn gives 0 where
+    # its beq.s was taken: the board's decision, charged, whatever the step read to make it.
+    found = [c for c in board_reads(operand, field_steps, slips, path)
+             if slips is None or not slips.branching(c, path)]
+    for name in LOCAL_NAME.findall(operand):
+        if name in seen or name in KEYWORDS or name in ("true", "false"):
+            continue
+        seen.add(name)
+        if whole is not None and used_by_the_board(whole, decision or operand, name):
+            continue
+        for _, value in given_values(text, name):
+            if ANY_BRANCH.search(value) or DECIDING_CALL.search(value):
+                continue  # a branch's result: the board's decision, charged (`aims = !bcc_s(...)`)
+            found += held_reads(text, value, field_steps, slips, path, seen, whole, decision)
+    return found
+
+
+def guard_read_faults(path, lines, codes, text, line_at, slips, field_steps):
+    """A marker of the port's own guard that names an operand which reads the board, in the
+    operand or in a value its function gives a local it names before the marker: a read of the
+    board is the board's own decision, charged through the branch of its mnemonic. The port's
+    own looks (game/objects/port_guards.h) read no board. Each operand a marker names is kept
+    for the comparison with the tree's kept list."""
     faults = []
     if not any("port's" in line for line in lines):
         return faults
+    starts, _ = line_locator(codes)
+    owner = None
     for first, said in comment_runs(lines):
         parts = [" ".join(c.split()) for c in said]
-        text = " ".join(parts)
-        for m in PORT_GUARD.finditer(text):
+        comment = " ".join(parts)
+        for m in PORT_GUARD.finditer(comment):
             k, end = 0, len(parts[0])
             while end < m.start() and k + 1 < len(parts):
                 k += 1
                 end += 1 + len(parts[k])
             for name in re.findall(r"`([^`]+)`", m.group(1)):
                 PORT_GUARD_MARKERS.append((path, first + k, " ".join(name.split())))
-                reads = board_reads(name, field_steps)
+                owner = owner or functions_of(codes)
+                number = first + k
+                f = owner[number - 1] if number <= len(owner) else 0
+                scope = whole = decision = ""
+                if f:
+                    begin = owner.index(f)
+                    end = len(owner) - owner[::-1].index(f)
+                    # Up to the decision the marker stands above (or on).
+                    last = number
+                    while last < len(codes) and not codes[last - 1].strip():
+                        last += 1
+                    scope = text[starts[begin]:starts[last - 1] + len(codes[last - 1])]
+                    whole = text[starts[begin]:starts[end - 1] + len(codes[end - 1])]
+                    decision = name
+                reads = held_reads(scope, name, field_steps, slips, path, None, whole,
+                                   decision) if scope else \
+                    board_reads(name, field_steps, slips, path)
                 if reads:
-                    faults.append(("guard read", first + k, "the marker of the port's own guard "
+                    faults.append(("guard read", number, "the marker of the port's own guard "
                                    "names `%s`, which reads the board (%s): the board decides on "
                                    "what it reads, through the branch of its mnemonic" % (
                                        name, reads[0])))
@@ -585,26 +656,119 @@ FLAG_READERS = re.compile(r"%s|%s|\bcharge_db(?:cc|eq|ne)\(" % (ANY_BRANCH.patte
                                                                  SCC_HELPERS.pattern))
 
 
+# The instructions that set the flags a branch would test: the tests, and the moves, logical
+# operations and additions and subtractions to a data register or to memory.
+FLAG_SETTING = DECIDING_TESTS | {"move", "moveq", "and", "andi", "or", "ori", "eor", "eori", "add",
+                                 "addi", "addq", "addx", "sub", "subx"}
+JUMPING = CONTROL | {"bra", "bsr", "jmp", "jsr", "rts", "dbra"}
+# A statement the walk back to the flags' instruction does not pass: a block's edge, a label or
+# case, an else, a loop.
+WALK_STOP = re.compile(r"[{}]|^\s*(?:case\b|default\s*:|else\b|do\b|[A-Za-z_]\w*\s*:(?!:))|"
+                       r"\b(?:for|while|switch)\s*\(")
+
+
+def flag_decisions(text):
+    """(kind, condition, start) of each decision that could read the flags: an if's and a
+    while's condition, a switch's and the condition of each `?:`."""
+    for kind, condition, at, start in decided_conditions(text):
+        if kind in ("if", "while"):
+            yield kind, condition, start
+    for m in re.finditer(r"\bswitch\s*\(", text):
+        condition, _ = call_argument(text, m.end() - 1)
+        if condition is not None:
+            yield "switch", condition, m.start()
+    for m in re.finditer(r"\?", text):
+        depth, i = 0, m.start() - 1
+        while i >= 0:
+            ch = text[i]
+            if ch in ")]}":
+                depth += 1
+            elif ch in "([{":
+                if depth == 0:
+                    break
+                depth -= 1
+            elif depth == 0 and (ch in ";,?:" or ch == "=" and text[i - 1] not in "=!<>" and
+                                 text[i + 1] != "="):
+                break
+            i -= 1
+        condition = text[i + 1:m.start()]
+        condition = re.sub(r"^\s*return\b", "", condition).strip()
+        if condition:
+            yield "?:", condition, i + 1 + len(text[i + 1:m.start()]) - len(
+                text[i + 1:m.start()].lstrip())
+
+
+def flags_before(codes, named_at, number, slips, path):
+    """(line, named instruction) of the charged instruction whose flags a decision at line
+    `number` would read: the last that sets them, walking back past the statements that set
+    none (the port's own code, a charge of lea or movea, ...); None where a branch, DBcc or Scc
+    helper reads them first, a jump, call or step stands between, or a block's edge, a label or
+    a loop."""
+    for w in range(number - 1, max(0, number - 16), -1):
+        line = codes[w - 1]
+        if not line.strip():
+            continue
+        if FLAG_READERS.search(line):
+            return None
+        named = named_at.get(w)
+        if named:
+            if any(item[1] in JUMPING | BRANCHES | DBCC | SCC for item in named):
+                return None
+            setters = [item for item in named if item[1] not in FLAGS_KEPT]
+            if setters:
+                return (w, setters[-1]) if setters[-1][1] in FLAG_SETTING else None
+            continue
+        if WALK_STOP.search(line) or CHARGE_CALL.search(line) or \
+                any(slips.charging(c, path) for c in calls_of(line)):
+            return None
+    return None
+
+
+ASSIGNED = re.compile(r"(?<![\w.>])([A-Za-z_]\w*)\s*(?:\[[0-7]\])?\s*(?:[-+|&^]|<<|>>)?=(?!=)")
+
+
+def decides_on_result(codes, named_at, k, number, setter, condition):
+    """Whether a condition decides on what the instruction at line `k` (no test) leaves: a
+    variable that its statement (its line and the code lines above it, up to the previous
+    charge or branch) gives a value read from the board, or the data register it writes."""
+    first = k
+    while first > 1 and not named_at.get(first - 1) and codes[first - 2].strip() and \
+            not WALK_STOP.search(codes[first - 2]) and not FLAG_READERS.search(codes[first - 2]):
+        first -= 1
+    given = set()
+    for w in range(first, k + 1):
+        for m in ASSIGNED.finditer(codes[w - 1]):
+            if ACCESS_CALL.search(codes[w - 1][m.end():]):
+                given.add(m.group(1))  # a value read from the board
+        for m in re.finditer(r"\br\.d\[([0-7])\]\s*=(?!=)", codes[w - 1]):
+            given.add("d" + m.group(1))
+    ops = setter[3] or ()
+    if ops and re.match(r"^d[0-7]$", ops[-1].lower()):
+        given.add(ops[-1].lower())
+    words = set(re.findall(r"(?<![\w.>:])([A-Za-z_]\w*)\b(?!\s*[(:])", condition))
+    words |= {"d" + n for n in re.findall(r"\br\.d\[([0-7])\]", condition)}
+    return bool(words & given)
+
+
 def guard_flag_faults(path, lines, codes, text, line_at, named_at, slips):
-    """A decision with no branch helper (an if's or a while's) right after a charged instruction
-    that leaves the flags it would test (a compare, a tst, a subq, ...) where no branch, DBcc or
-    Scc helper reads those flags before the next instruction that sets them: that is the
-    board's decision with its branch taken away, also under the marker of the port's own
-    guard."""
+    """A decision with no branch helper (an if's, a while's, a switch's or a `?:`'s) after a
+    charged instruction that leaves the flags it would test (a compare, a tst, a move, an andi,
+    an add or sub, ...; the statements between setting none) where no branch, DBcc or Scc helper
+    reads those flags before the next instruction that sets them: that is the board's decision
+    with its branch taken away, also under the marker of the port's own guard."""
     faults = []
     owner = None
-    for kind, condition, at, start in decided_conditions(text):
-        if kind not in ("if", "while"):
-            continue
+    for kind, condition, start in flag_decisions(text):
         number = line_at(start)
-        k = previous_code_line(codes, number)
-        named = named_at.get(k, []) if k else []
-        setters = [item for item in named if item[1] not in FLAGS_KEPT and
-                   not re.match(r"^(?:b[a-z]{2}|db[a-z]{1,2}|s[a-z]{2})$", item[1])]
-        if not setters or setters[-1][1] not in DECIDING_TESTS or \
-                FLAG_READERS.search(codes[k - 1]) or FLAG_READERS.search(condition) or \
+        found = flags_before(codes, named_at, number, slips, path)
+        if found is None or FLAG_READERS.search(condition) or \
                 any(slips.branching(c, path) for c in calls_of(top_level(condition))):
             continue
+        k, setter = found
+        if setter[1] not in DECIDING_TESTS and (kind == "switch" or not decides_on_result(
+                codes, named_at, k, number, setter, condition)):
+            continue  # a move's or an and's flags, where the port decides on something else (a
+            # switch after them is the dispatch of a table the code computes)
         owner = owner or functions_of(codes)
         f = owner[number - 1]
         head = codes[owner.index(f)] if f else ""
@@ -612,13 +776,15 @@ def guard_flag_faults(path, lines, codes, text, line_at, named_at, slips):
             "true", "false"}
         if words and all(re.search(r"\b%s\b" % w, head) for w in words):
             continue  # a parameter's: the caller's choice, made where it calls
-        if setters[-1][1] in ("addq", "subq", "add", "sub") and setters[-1][3] and \
-                re.match(r"^a[0-7]$", setters[-1][3][-1].lower()):
+        if setter[1] in ("addq", "subq", "add", "sub") and setter[3] and \
+                re.match(r"^a[0-7]$", setter[3][-1].lower()):
             continue  # to an address register: the flags stay
         read = False
         for w in range(number, len(codes) + 1):
-            if FLAG_READERS.search(codes[w - 1]):
-                read = True
+            if FLAG_READERS.search(codes[w - 1]) or w > number and any(
+                    item[1] in (BRANCHES | DBCC | SCC) - {"bra", "bsr"}
+                    for item in named_at.get(w, ())):
+                read = True  # (a branch or an Scc charged as named: `sne $FF9048`)
                 break
             if w > number and named_at.get(w) and any(
                     item[1] in FLAG_SETTERS or item[1] in TESTS for item in named_at[w]):
@@ -626,9 +792,10 @@ def guard_flag_faults(path, lines, codes, text, line_at, named_at, slips):
         if read:
             continue
         marked = guard_names(comment_text(list(reversed(said_above(lines, number)))))
+        shown_as = "%s (%s)" % (kind, short(condition)) if kind == "switch" else \
+            "%s ? ..." % short(condition) if kind == "?:" else shown(kind, condition)
         faults.append(("guard flags", number, "%s decides%s after %s, whose flags no branch "
                        "reads: that is the board's decision, charged through the branch of its "
-                       "mnemonic" % (shown(kind, condition),
-                                     " as the port's own guard" if marked else "",
-                                     setters[-1][0])))
+                       "mnemonic" % (shown_as, " as the port's own guard" if marked else "",
+                                     setter[0])))
     return faults

@@ -201,8 +201,16 @@ def top_level(text):
     return "".join(out)
 
 
-LAMBDA = re.compile(r"\bauto\s+(\w+)\s*=\s*\[[^\]]*\]\s*\([^)]*\)\s*(?:mutable\s*)?"
+LAMBDA = re.compile(r"\bauto\s+(\w+)\s*=\s*\[[^\]]*\]\s*(\([^)]*\)\s*)?(?:mutable\s*)?"
                     r"(?:->\s*[\w:]+\s*)?\{")
+# The port's own looks at the board (port_guards::port_read16, ...): reads for the port's own
+# guards, which charge nothing and are no read of the board's program.
+PORT_LOOKS = os.path.join("game", "objects", "port_guards.h")
+
+
+def access_read(name):
+    """Whether a name is an access helper that reads (an object, bus, RAM or ROM read)."""
+    return name in ACCESS_HELPERS and ("read" in name or name.startswith("data"))
 
 
 class Definition:
@@ -212,6 +220,8 @@ class Definition:
         self.calls = calls_of(body)
         self.branches = bool(ANY_BRANCH.search(body))
         self.charges = bool(CHARGE_CALL.search(body))
+        self.look = os.path.normpath(path) == PORT_LOOKS
+        self.reads = not self.look and any(access_read(c) for c in self.calls)
 
 
 class SlipIndex:
@@ -234,10 +244,16 @@ class SlipIndex:
                 d = Definition(path, head, block_at(text, m.end() - 1))
                 d.helper = helper
                 d.branches = d.branches and not helper
+                d.reads = d.reads and not helper  # (an access helper reads by its name)
                 self.defs.setdefault(name, []).append(d)
             for m in LAMBDA.finditer(text):  # a lambda is its file's own step
                 d = Definition(path, "auto ", block_at(text, m.end() - 1))
                 d.helper = False
+                # One with no parameter list (`[&] { ... }`) is read for its reads of the board
+                # alone.
+                d.bare = m.group(2) is None
+                if d.bare:
+                    d.branches = d.charges = False
                 self.defs.setdefault(m.group(1), []).append(d)
         # The functions that are only the return (done(): rts).
         self.returns_only = {name for name, found in self.defs.items() if found and all(
@@ -248,11 +264,18 @@ class SlipIndex:
             changed = False
             for definitions in self.defs.values():
                 for d in definitions:
-                    if not d.branches and not d.helper and \
+                    if getattr(d, "bare", False):
+                        pass
+                    elif not d.branches and not d.helper and \
                             any(self.branching(c, d.path) for c in d.calls):
                         d.branches = changed = True
-                    if not d.charges and any(self.charging(c, d.path) for c in d.calls):
+                    if getattr(d, "bare", False):
+                        pass
+                    elif not d.charges and any(self.charging(c, d.path) for c in d.calls):
                         d.charges = changed = True
+                    if not d.reads and not d.look and not d.helper and \
+                            any(self.reading(c, d.path) for c in d.calls):
+                        d.reads = changed = True
 
     def visible(self, name, path):
         found = self.defs.get(name, [])
@@ -262,6 +285,17 @@ class SlipIndex:
     def branching(self, name, path):
         """Whether a function of the name, as `path` sees it, may charge a branch."""
         return any(d.branches for d in self.visible(name, path))
+
+    def reading(self, name, path):
+        """Whether a function (or lambda) of the name, as `path` sees it, reads the board: an
+        access helper's read in it or in a function it calls (the port's own looks of
+        game/objects/port_guards.h read none)."""
+        return any(d.reads for d in self.visible(name, path))
+
+    def looking(self, name, path):
+        """Whether every function of the name that `path` sees is one of the port's own looks."""
+        found = self.visible(name, path)
+        return bool(found) and all(d.look for d in found)
 
     def charging(self, name, path):
         return any(d.charges for d in self.visible(name, path))
@@ -337,7 +371,8 @@ def top_level_stops(text, at):
             yield i, ";"
 
 
-# An arm's end that leaves the join: a return, break, continue or goto, or an rts charged.
+# An arm's end that leaves the join: a return, break or continue, or an rts charged (a goto is
+# the port's jump: the board's is a bra, charged).
 
 
 def if_spans(text, begin, end):

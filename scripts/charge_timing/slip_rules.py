@@ -34,7 +34,7 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, t
     faults = []
     faults += plain_decision_faults(path, lines, codes, text, line_at, slips, named_at)
     faults += guard_marker_faults(path, lines)
-    faults += guard_read_faults(path, lines, field_steps or {})
+    faults += guard_read_faults(path, lines, codes, text, line_at, slips, field_steps or {})
     faults += join_faults(path, lines, codes, text, line_at, slips)
     faults += held_flag_faults(path, lines, codes, text, line_at, slips)
     faults += block_bra_faults(path, text, line_at)

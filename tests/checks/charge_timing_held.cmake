@@ -16,7 +16,21 @@
 # the pair naming another operand; a decision with no branch on the flags of a charged subq (marked)
 # or tst (unmarked), beside the branch helper and a marked decision whose flags a later branch
 # reads; and the kept list, which must hold each operand a marker names (as often as the routine's
-# markers name it) and no operand that none names.
+# markers name it) and no operand that none names, nor one more often than they name it. Then the
+# spellings (spellings.cpp): a long, an unsigned char (beside a std::uint64_t with its bra), the
+# flag beside another operand of its condition (`&&`, and last `||`), `bool x(false)`, a second
+# declarator, a goto at an arm's end (beside the bra before it), a flag set afresh at the top of a
+# loop, one a step that branches gives (beside its taken side landing at the join), a ?:
+# statement on the flag, a struct member and an array element, and a decision whose taken side
+# goes on to a later one (also in one condition), beside the bra of the fall-through (or the
+# taken side that decides the whole). And
+# the port's own looks (looks.cpp): a marker naming a board read held in a local, a step that
+# reads with no parameter named `field`, a lambda that reads and a read inside brackets, beside
+# the port's own looks of game/objects/port_guards.h held in a local or read directly, a step
+# that reads nothing, a read the board uses for its own work and a step's decided result; a
+# decision with no branch after a move, an andi, a statement between, in a ?:, a switch and a
+# while, beside the branch that reads those flags and the port's own decision
+# on another value; and a plain decision on a read inside brackets, beside the port's own look.
 string(CONCAT held_joins "its paths join after line [0-9]+ with code after the join, but neither "
   "charges the bra\\.s that jumps over the other \\(charge_bra\\) nor leaves\n")
 string(CONCAT charge_timing_held_faults
@@ -54,6 +68,28 @@ string(CONCAT charge_timing_held_faults
   "${held_joins}"
   "game/types/t001000/held\\.cpp:363: a second bra charged right after the first in one "
   "block: the board jumps once\n"
+  "game/types/t001000/looks\\.cpp:24: the marker [^\n]*`\\(s & 3\\) != 0`, which reads the board "
+  "\\(object_read16\\)[^\n]*\n"
+  "game/types/t001000/looks\\.cpp:34: the marker [^\n]*`state_of\\(a0\\) == 0`, which reads the "
+  "board \\(state_of\\)[^\n]*\n"
+  "game/types/t001000/looks\\.cpp:41: the marker [^\n]*`seen\\(\\)`, which reads the board "
+  "\\(seen\\)[^\n]*\n"
+  "game/types/t001000/looks\\.cpp:44: the marker [^\n]*`\\(object_read8\\(a0, 0x31\\) & 1\\) "
+  "!= 0`, which reads the board \\(object_read8\\)[^\n]*\n"
+  "game/types/t001000/looks\\.cpp:51: if \\(m == 0\\) decides after move\\.w \\$30\\(a0\\),d0, "
+  "whose flags no branch reads[^\n]*\n"
+  "game/types/t001000/looks\\.cpp:54: if \\(n == 0\\) decides after andi\\.w #\\$F,d1, whose flags "
+  "no branch reads[^\n]*\n"
+  "game/types/t001000/looks\\.cpp:58: if \\(t == 0\\) decides after tst\\.w d1, whose flags no "
+  "branch reads[^\n]*\n"
+  "game/types/t001000/looks\\.cpp:60: t == 0 \\? \\.\\.\\. decides after tst\\.w d1, whose flags "
+  "no branch reads[^\n]*\n"
+  "game/types/t001000/looks\\.cpp:62: switch \\(t\\) decides after tst\\.w d1, whose flags no "
+  "branch reads[^\n]*\n"
+  "game/types/t001000/looks\\.cpp:68: while \\(t != 0\\) decides after tst\\.w d1, whose flags no "
+  "branch reads: that is the board's decision, charged through the branch of its mnemonic\n"
+  "game/types/t001000/looks\\.cpp:82: if \\(\\(object_read8\\(a0, 0x31\\) & 1\\) != 0\\) decides "
+  "on a read of the board \\(object_read8\\) with no branch helper[^\n]*\n"
   "game/types/t001000/markers\\.cpp:18: the marker of the port's own guard names "
   "`object_read8\\(a0, 0x30\\) == 0`, which reads the board \\(object_read8\\): the board "
   "decides on what it reads, through the branch of its mnemonic\n"
@@ -68,21 +104,53 @@ string(CONCAT charge_timing_held_faults
   "charged through the branch of its mnemonic\n"
   "game/types/t001000/markers\\.cpp:49: if \\(t == 0\\) decides after tst\\.w d1, whose flags "
   "no branch reads[^\n]*\n"
+  "game/types/t001000/spellings\\.cpp:20: hit holds the decision of line 20, tested at line "
+  "24: [^\n]*\n"
+  "game/types/t001000/spellings\\.cpp:29: hit holds the decision of line 29, tested at line "
+  "33: [^\n]*\n"
+  "game/types/t001000/spellings\\.cpp:50: hit holds the decision of line 50, tested at line "
+  "54: [^\n]*\n"
+  "game/types/t001000/spellings\\.cpp:71: hit holds the decision of line 71, tested at line "
+  "75: [^\n]*\n"
+  "game/types/t001000/spellings\\.cpp:80: hit holds the decision of line 80, tested at line "
+  "84: [^\n]*\n"
+  "game/types/t001000/spellings\\.cpp:101: hit holds the decision of line 101, tested at line "
+  "106: [^\n]*\n"
+  "game/types/t001000/spellings\\.cpp:128: hit holds the decision of line 128, tested at line "
+  "132: [^\n]*\n"
+  "game/types/t001000/spellings\\.cpp:152: hit holds the decision of line 152, tested at line "
+  "153, 154: [^\n]*\n"
+  "game/types/t001000/spellings\\.cpp:166: hit holds the decision of line 166, tested at line "
+  "167: [^\n]*\n"
+  "game/types/t001000/spellings\\.cpp:182: s\\.hit holds the decision of line 182, tested at line "
+  "186: [^\n]*\n"
+  "game/types/t001000/spellings\\.cpp:191: hits\\[0\\] holds the decision of line 191, tested at "
+  "line 195: [^\n]*\n"
+  "game/types/t001000/spellings\\.cpp:212: stop holds the decision of line 212, whose taken side "
+  "goes on to the decision of line 213: its fall-through goes round that one to the code of the "
+  "other side, but charges no bra\\.s \\(charge_bra\\) nor leaves\n"
+  "game/types/t001000/spellings\\.cpp:225: stop holds the decision of line 225, whose first "
+  "branch's taken side goes on to the next operand of its \\|\\|: [^\n]*\n"
+  "game/types/t001000/spellings\\.cpp:238: hit holds the decision of line 238, tested at line "
+  "242: [^\n]*\n"
   "scripts/charge_timing/guard_markers\\.txt:5: the kept list holds `\\(v & 8\\) != 0` in "
   "gone_markers of game/types/t001000/markers\\.cpp, which no marker of the port's own guard "
   "names: remove it\n"
+  "scripts/charge_timing/guard_markers\\.txt:19: the kept list holds `masked\\(v\\) == 0` in "
+  "read_looks of game/types/t001000/looks\\.cpp more often than the markers of the port's own "
+  "guard name it \\(2 against 1\\): remove the spare entry\n"
   "game/types/t001000/markers\\.cpp:65: the port's own guard lets `\\(v & 4\\) != 0` pass in "
   "listed_markers, which scripts/charge_timing/guard_markers\\.txt does not list: [^\n]*\n"
   "game/types/t001000/markers\\.cpp:68: the port's own guard lets `\\(v & 2\\) != 0` pass in "
   "listed_markers, which scripts/charge_timing/guard_markers\\.txt does not list: [^\n]*\n"
-  ".* 1 decisions on board values with no branch helper; 0 markers of the port's own guard "
-  "that name no operand; 3 markers of the port's own guard that name a read of the board; 2 "
+  ".* 2 decisions on board values with no branch helper; 0 markers of the port's own guard "
+  "that name no operand; 7 markers of the port's own guard that name a read of the board; 8 "
   "decisions with no branch on the flags of a charged test \\(also as the port's own guard\\); "
-  "3 decisions passed as the port's own guard that the kept list does not hold, or entries of "
-  "it that none is; 15 if/else joins \\(also through a flag\\) with no bra or return on either "
+  "4 decisions passed as the port's own guard that the kept list does not hold, or entries of "
+  "it that none is; 29 if/else joins \\(also through a flag\\) with no bra or return on either "
   "arm; 2 paths that charge two bras \\(of a held decision, or in a row\\);")
 vorlane_control_lines(charge_timing_held_controls
   ${CMAKE_CURRENT_SOURCE_DIR}/scripts/charge_timing_held game/types/t001000/held.cpp
-  game/types/t001000/markers.cpp)
+  game/types/t001000/markers.cpp game/types/t001000/spellings.cpp game/types/t001000/looks.cpp)
 vorlane_script_check(check_charge_timing.py ChargeTiming.RefusesHeldJoinsAndMarkersOutOfTheList
   charge_timing_held "${charge_timing_held_faults}" "${charge_timing_held_controls}")

@@ -47,6 +47,13 @@ add_test(NAME ScriptChecks.ReportAndExitStatusAreBothRead
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/expect_report.py
                  --self-check)
 
+# The test batcher (tools/unity_batch.py) refuses a test file that opens a named namespace,
+# declares an extern or defines at file scope a function of the program's libraries (inside its
+# batch's namespace it would stop replacing the library's), beside the files it batches.
+add_test(NAME UnityBatch.RefusesFilesThatCannotShareAUnit
+         COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/unity_batch.py
+                 --self-check)
+
 # The routine sweep's own reading of demangled names (template instances among them), of the
 # test programs' routine listings and of its outcome columns.
 add_test(NAME SweepRoutines.SelfCheck

@@ -13,7 +13,19 @@ A quoted include that names a file beside the test file is written with its full
 A file that opens a named namespace at file scope (most often one its headers opened, which it
 goes on with) or declares an outside name there (`extern`) would have it inside its own
 namespace instead: tests/CMakeLists.txt compiles such a file alone, and one found here (made so
-since cmake last ran) fails the batch with a message.
+since cmake last ran) fails the batch with a message. So does a file that defines at file scope a
+function that the program's libraries define too (the folders beside tests/ whose CMakeLists.txt
+adds a library, their .cpp files; a function of the global namespace, neither static nor
+inline, outside every class): alone, its definition replaces the library's at the link; inside
+its namespace it would be another function, and the library's would run. Such a file is listed
+in VORLANE_TEST_FILES_ALONE (tests/CMakeLists.txt).
+
+    unity_batch.py --self-check
+
+runs the batcher over small test files of its own in a temporary folder: a file that opens a
+named namespace, one that declares an extern and one that defines a function of a library
+beside it are each refused with their reason and status 1, beside a plain file, one whose
+namespace is unnamed and one whose function no library defines, which are batched.
 
 The output is rewritten only when its text changes, so that an edit of a test file that leaves
 its includes alone recompiles the batch once (through the compiler's own dependencies) and no
@@ -21,7 +33,10 @@ more.
 """
 import os
 import re
+import shutil
+import subprocess
 import sys
+import tempfile
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 NAMESPACE = re.compile(r'^(?:namespace ([A-Za-z_][A-Za-z_0-9]*) \{|(extern) )')
@@ -54,7 +69,143 @@ def reason_to_compile_alone(path):
     return None
 
 
+WORDS = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+FUNCTION_HEAD = re.compile(r"(?:^|[\s*&>])((?:[A-Za-z_]\w*::)*~?[A-Za-z_]\w*)\s*\([^;{}()]*"
+                           r"(?:\([^;{}()]*\)[^;{}()]*)*\)\s*(?:const\s*)?(?:noexcept\s*)?"
+                           r"(?:->\s*[\w:<>]+\s*)?$")
+NOT_FUNCTIONS = {"if", "for", "while", "switch", "catch", "return", "sizeof", "TEST", "TEST_F",
+                 "TEST_P", "INSTANTIATE_TEST_SUITE_P", "TYPED_TEST"}
+
+
+def file_scope_functions(text):
+    """The qualified names of the functions a C++ text defines outside every class and
+    function, neither static nor inline nor in an unnamed namespace (those a link could take
+    from it): `ns::name` inside namespace ns, `name` in the global namespace."""
+    text = WORDS.sub(" ", text)
+    text = re.sub(r"^\s*#.*$", " ", text, flags=re.M)
+    found, scopes, last = set(), [], 0
+    for i, ch in enumerate(text):
+        if ch in ";":
+            last = i + 1
+        elif ch == "}":
+            if scopes:
+                scopes.pop()
+            last = i + 1
+        elif ch == "{":
+            head = " ".join(text[last:i].split())
+            last = i + 1
+            n = re.match(r"^(?:inline\s+)?namespace\s*([A-Za-z_][\w:]*)?\s*$", head)
+            if n:
+                scopes.append(("namespace", n.group(1)))
+                continue
+            if re.match(r'^extern\s*$', head):
+                scopes.append(("namespace", ""))  # extern "C" { (its words taken out above)
+                continue
+            f = FUNCTION_HEAD.search(head)
+            open_scope = all(kind == "namespace" for kind, _ in scopes)
+            if f and open_scope and not re.search(r"\b(?:static|inline|constexpr|consteval|"
+                                                  r"template|class|struct|enum|union)\b|=", head):
+                name = f.group(1)
+                inside = [n for _, n in scopes]
+                if name.split("::")[-1] not in NOT_FUNCTIONS and None not in inside:
+                    found.add("::".join([n for n in inside if n] + [name]))
+            scopes.append(("function" if f else "block", None))
+    return found
+
+
+def library_folders(root):
+    """The folders beside tests/ whose CMakeLists.txt adds a library: the program's libraries."""
+    folders = []
+    for name in sorted(os.listdir(root)):
+        lists = os.path.join(root, name, "CMakeLists.txt")
+        if name == "tests" or not os.path.isfile(lists):
+            continue
+        with open(lists, encoding="utf-8") as f:
+            if re.search(r"^\s*add_library\(", f.read(), re.M):
+                folders.append(os.path.join(root, name))
+    return folders
+
+
+def library_functions(root):
+    """{qualified name: the library file that defines it} of the program's libraries."""
+    found = {}
+    for folder in library_folders(root):
+        for top, dirs, files in os.walk(folder):
+            dirs.sort()
+            for name in sorted(files):
+                if name.endswith(".cpp"):
+                    path = os.path.join(top, name)
+                    with open(path, encoding="utf-8", errors="replace") as f:
+                        for function in file_scope_functions(f.read()):
+                            found.setdefault(function, path)
+    return found
+
+
+def replaced_function(path, defined):
+    """The first function a test file defines at file scope that a library defines too, with
+    that library file, or None."""
+    with open(path, encoding="utf-8") as f:
+        mine = file_scope_functions(f.read())
+    for name in sorted(mine):
+        if name in defined:
+            return name, defined[name]
+    return None
+
+
+def self_check():
+    """Runs the batcher over small test files of its own; 0 when each is read as it should be."""
+    faults = []
+    scratch = tempfile.mkdtemp(prefix="vorlane-unity-")
+    try:
+        root = os.path.join(scratch, "project")
+        os.makedirs(os.path.join(root, "lib"))
+        os.makedirs(os.path.join(root, "tests", "tools"))
+        with open(os.path.join(root, "lib", "CMakeLists.txt"), "w", encoding="utf-8") as f:
+            f.write("add_library(lib STATIC lib.cpp)\n")
+        with open(os.path.join(root, "lib", "lib.cpp"), "w", encoding="utf-8") as f:
+            f.write("namespace lib {\nint helper(int v) { return v; }\n}\n"
+                    "void board_fatal(const char* what) { (void)what; }\n"
+                    "static int kept() { return 1; }\n")
+        cases = [
+            ("plain_test.cpp", "#include <cstdint>\nTEST(A, B) {\n}\n", None),
+            ("unnamed_test.cpp", "namespace {\nvoid board_fatal(const char*) {}\n}\n", None),
+            ("other_test.cpp", "int kept() { return 2; }\nint helper(int v) { return v; }\n",
+             None),
+            ("named_test.cpp", "namespace lib {\nint x;\n}\n", "has namespace lib at file "
+             "scope"),
+            ("extern_test.cpp", "extern int counter;\n", "has an extern declaration at file "
+             "scope"),
+            ("replacing_test.cpp", "// A fatal stop that the test sees.\n"
+             "void board_fatal(const char* what) {\n    (void)what;\n}\n",
+             "defines board_fatal at file scope, which lib/lib.cpp defines too"),
+        ]
+        script = os.path.join(root, "tests", "tools", "unity_batch.py")
+        shutil.copy(os.path.abspath(__file__), script)
+        for name, text, refusal in cases:
+            path = os.path.join(root, "tests", name)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            output = os.path.join(scratch, "out", name)
+            run = subprocess.run([sys.executable, script, output, path], stdout=subprocess.PIPE,
+                                 stderr=subprocess.STDOUT, text=True)
+            if refusal is None and (run.returncode != 0 or not os.path.isfile(output)):
+                faults.append("%s: batched with status %d, not 0: %s" % (
+                    name, run.returncode, run.stdout.strip()))
+            elif refusal is not None and (run.returncode != 1 or refusal not in run.stdout or
+                                          os.path.exists(output)):
+                faults.append("%s: status %d and %r, where the batcher refuses it (%s)" % (
+                    name, run.returncode, run.stdout.strip(), refusal))
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    for fault in faults:
+        print("vorlane: unity_batch.py --self-check: %s" % fault, file=sys.stderr)
+    print("unity_batch.py --self-check: %d cases, %d faults" % (len(cases), len(faults)))
+    return 1 if faults else 0
+
+
 def main(argv):
+    if argv[1:] == ["--self-check"]:
+        return self_check()
     if len(argv) < 3:
         sys.stderr.write("usage: unity_batch.py OUTPUT TEST_FILE...\n")
         return 2
@@ -70,8 +221,18 @@ def main(argv):
             if include not in seen:
                 seen.append(include)
                 lines.append(include)
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    defined = library_functions(root)
     for i, source in enumerate(sources):
         name = reason_to_compile_alone(source)
+        replaced = replaced_function(source, defined)
+        if replaced:
+            sys.stderr.write("vorlane: %s defines %s at file scope, which %s defines too: inside "
+                             "its batch's namespace it would no longer replace it, so list the "
+                             "file in VORLANE_TEST_FILES_ALONE (tests/CMakeLists.txt) to compile "
+                             "it alone\n" % (source, replaced[0],
+                                             os.path.relpath(replaced[1], root)))
+            return 1
         if name:
             # Inside the file's namespace it would open a new one, not go on with its headers'.
             sys.stderr.write("vorlane: %s has %s at file scope, so it is compiled alone: "

@@ -141,6 +141,9 @@ void flyer_stopper(M68kRegs& r) {
         r.a[1] = object_read32(a0, slot::hit_partner);
         charge(16 + 12); // movea.l $18(a0),a1; tst.b 6(a1)
         stops = !bne_s(object_read8(r.a[1], slot::hit_class) != 0);
+        // A partner of hit class 0 falls through and jumps past the wall and timer tests to the
+        // stop.
+        if (stops) charge_bra(); // bra.s
     }
     if (!stops) {
         const Flags hit_wall = rt::tst_b(object_read8(a0, wall));

@@ -4,6 +4,7 @@
 
 #include "game/flow/flow.h"
 #include "game/text/text.h"
+#include "game/objects/port_guards.h"
 #include "game/types/t032e7c/composite_local.h"
 
 using namespace rt;
@@ -440,8 +441,9 @@ void composite_boss_master_update(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], state);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #$74,d0; bhi.s
     // A state between the table's entries (no multiple of 4) runs nothing: the port's own
-    // guard `(state & 3) == 0`; the board's program tests only the bound (bhi.s).
-    if (!bhi_s(state > 0x74) && (state & 3) == 0) {
+    // guard `(port_guards::port_read16(a0, master::state) & 3) == 0`; the board's program
+    // tests only the bound (bhi.s).
+    if (!bhi_s(state > 0x74) && (port_guards::port_read16(a0, master::state) & 3) == 0) {
         call_through_table();
         auto lead_in = [](int n) { for (int i = 0; i < n; ++i) charge_bra(); }; // bra.s
         switch (state) {

@@ -5,6 +5,7 @@
 // hit points are 0.
 #include <utility>
 
+#include "game/objects/port_guards.h"
 #include "game/types/t032e7c/composite_local.h"
 
 using namespace rt;
@@ -572,8 +573,9 @@ void composite_boss_part_036DC8_update(M68kRegs& r) {
     r.d[0] = set_low_word(r.d[0], v);
     charge(12 + 8); // move.w $30(a0),d0; cmpi.w #16,d0; bhi.s
     // A state between the table's entries (no multiple of 4) runs nothing: the port's own
-    // guard `(v & 3) == 0`; the board's program tests only the bound (bhi.s).
-    if (!bhi_s(v > 16) && (v & 3) == 0) {
+    // guard `(port_guards::port_read16(a0, part::state) & 3) == 0`; the board's program tests
+    // only the bound (bhi.s).
+    if (!bhi_s(v > 16) && (port_guards::port_read16(a0, part::state) & 3) == 0) {
         call_through_table();
         switch (v) {
         case 0:

@@ -203,6 +203,7 @@ void pincer_spawner(M68kRegs& r) {
         return cycle_charge_return();
     }
     uint32_t pattern = data32(0x0507AE + (uint16_t(uint16_t(cy - 992) >> 3) & 0x1FFC));
+    r.a[1] = pattern;
     // subi.w #992,d0; lsr.w #3,d0; andi.w #$1FFC,d0; lea $0507AE,a1; movea.l 0(a1,d0.w),a1
     charge(8 + 12 + 8 + 12 + 18);
     // jmp (a1): the pattern's own rts ends the routine. The steps at 0x05080C and 0x050836 are

@@ -1,6 +1,7 @@
 // The multi-part structure 0x052D66: the build of a parent and its two or three pieces, the
 // damage step, the hit states, the ends of plain structures and the wreck display. The
 // re-arming kinds' down and waiting routines are in structure_052d66_rearm.cpp.
+#include "game/objects/port_guards.h"
 #include "game/objects/runners.h"
 #include "game/types/t0512f8/structure_local.h"
 
@@ -41,9 +42,11 @@ bool check_hit(M68kRegs& r) {
         put16(a0, slot::hit_cooldown, 0);
         put16(a0, slot::flash_code, 0);
         uint32_t h = partner(r);
-        // h is 0 where partner's beq.s was taken: the port's own guard `h != 0`, no branch of
-        // the board's.
-        if (h != 0 && !beq_s(get8(h, slot::hit_class) == 0)) {
+        // h is 0 where partner's beq.s was taken (the high word of the partner is 0): the port's
+        // own guard `port_guards::port_read16(a0, slot::hit_partner) != 0`, no branch of the
+        // board's.
+        if (port_guards::port_read16(a0, slot::hit_partner) != 0 &&
+            !beq_s(get8(h, slot::hit_class) == 0)) {
             charge_bsr_w();
             destroyed = apply_hit(r, h);
             done();

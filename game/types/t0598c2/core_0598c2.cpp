@@ -7,6 +7,7 @@
 // the missing shuttle and takes it as arrived at once, so it goes on with its stages.
 #include <utility>
 
+#include "game/objects/port_guards.h"
 #include "game/types/t0598c2/local.h"
 
 using namespace rt;
@@ -64,9 +65,10 @@ bool leave_marker(M68kRegs& r, rt::Imm16 record) {
     if (!spawn(r, record)) return false;
     uint32_t marker = r.a[1];
     uint32_t s = get32(a0, shuttle_slot);
-    // The port's own guard `s != 0`, no branch of the board's: a core without a shuttle has no
-    // shuttle to keep the marker.
-    if (s != 0) put_address(s, shuttle_slot, marker);
+    // The port's own guard
+    // `port_guards::port_read32(a0, shuttle_slot) != 0`, no branch of the board's: a core
+    // without a shuttle has no shuttle to keep the marker.
+    if (port_guards::port_read32(a0, shuttle_slot) != 0) put_address(s, shuttle_slot, marker);
     return true;
 }
 
@@ -94,9 +96,10 @@ template <const Side& side> void recover(M68kRegs& r) {
     object_write8(a0, slot::hit_points, object_read8(a0, kept_hit_points));
     charge(20); // move.b $45(a0),$11(a0)
     uint32_t s = shuttle_of(r);
-    // The port's own guard `s != 0`, no branch of the board's: a core without a shuttle sends
-    // none in.
-    if (s != 0) {
+    // The port's own guard
+    // `port_guards::port_read32(a0, shuttle_slot) != 0`, no branch of the board's: a core
+    // without a shuttle sends none in.
+    if (port_guards::port_read32(a0, shuttle_slot) != 0) {
         put32(s, slot::vel_x, side.shuttle_vel_x);
         put32(s, slot::vel_y, 0xFFFF8000u);
     }
@@ -114,9 +117,10 @@ enum class Arrival { next_sprite, standing_sprite, standing_sprite_with_param, f
 template <uint32_t at, Arrival arrival, int dx> void shuttle_return(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     uint32_t s = shuttle_of(r);
-    // The port's own guard `s != 0`, no branch of the board's: a core without a shuttle takes
-    // it as arrived at once.
-    if (s != 0) {
+    // The port's own guard
+    // `port_guards::port_read32(a0, shuttle_slot) != 0`, no branch of the board's: a core
+    // without a shuttle takes it as arrived at once.
+    if (port_guards::port_read32(a0, shuttle_slot) != 0) {
         uint32_t sx = get32(s, slot::x);
         charge(18); // cmp.l 8(a0),d0
         if (!beq_s(sx == object_read32(a0, slot::x))) return done();
@@ -139,9 +143,10 @@ template <uint32_t at, Arrival arrival, int dx> void shuttle_return(M68kRegs& r)
     }
     put16(a0, slot::sprite_code, standing_sprite);
     add_state(a0, -0xDC);
-    // The port's own guard `s == 0`, no branch of the board's: a core without a shuttle has no
-    // marker kept to free.
-    if (s == 0) return done();
+    // The port's own guard
+    // `port_guards::port_read32(a0, shuttle_slot) == 0`, no branch of the board's: a core
+    // without a shuttle has no marker kept to free.
+    if (port_guards::port_read32(a0, shuttle_slot) == 0) return done();
     uint32_t marker = get32(s, shuttle_slot);
     if (beq_s(marker == 0)) return done();
     put32(s, shuttle_slot, 0);

@@ -1,6 +1,7 @@
 // The composite enemy 0x0598C2: the handler runs the state routine that its ROM table names for
 // the object's state and then takes the draw key from y; the damage step of its members; the
 // timed ends and the group-cleared wait that both twins run, and the bare returns.
+#include "game/objects/port_guards.h"
 #include "game/objects/runners.h"
 #include "game/types/t0598c2/local.h"
 
@@ -42,9 +43,11 @@ template <uint32_t cooldown, bool restores> bool take_hit(M68kRegs& r) {
         charge(12 + 4 + 12); // move.w $30(a0),d0; subq.w #1,d0; move.w d0,$26(a0)
     }
     uint32_t h = partner(r);
-    // h is 0 where partner's beq.s was taken: the port's own guard `h == 0`, no branch of the
-    // board's.
-    if (h == 0 || beq_s(get8(h, slot::hit_class) == 0)) return register_steps::result(r, false);
+    // h is 0 where partner's beq.s was taken (the high word of the partner is 0): the port's own
+    // guard `port_guards::port_read16(a0, slot::hit_partner) == 0`, no branch of the board's.
+    if (port_guards::port_read16(a0, slot::hit_partner) == 0 ||
+        beq_s(get8(h, slot::hit_class) == 0))
+        return register_steps::result(r, false);
     pay(r);
     sound(r, 0x30);
     put16(a0, cooldown, 3);

@@ -608,9 +608,10 @@ TEST(HomingFlyer, StopperIgnoresPlayerHittersAndStopsOnHarmlessContact) {
 // partner that counts its timer (tst.w $18(a0) 12, beq.s taken 10, tst.b $1F(a0) 12, bne.s
 // 8, the count): a partner of a non-zero class adds beq.s 8 for the taken 10, movea.l
 // $18(a0),a1 16, tst.b 6(a1) 12 and bne.s taken 10 to the wall test (+36). Against the stop on
-// a wall without a partner (tst.w 12, beq.s taken 10, tst.b $1F(a0) 12, bne.s taken 10), the
-// stop on a partner of class 0 takes beq.s 8, movea.l 16, tst.b 12 and bne.s 8 into the stop
-// (+12). A partner whose high word is 0 is no partner: its low word is not looked at.
+// a wall without a partner (tst.w 12, beq.s taken 10, tst.b $1F(a0) 12, bne.s taken 10: 44),
+// the stop on a partner of class 0 takes beq.s 8, movea.l 16, tst.b 12, bne.s not taken 8 and
+// the bra.s 10 past the wall and timer tests to the stop (66: +22). A partner whose high word is
+// 0 is no partner: its low word is not looked at.
 TEST(HomingFlyer, StopperTestsItsPartnerFirstAndOnlyOneOfClassZeroStopsIt) {
     struct Case {
         const char* what;
@@ -647,7 +648,7 @@ TEST(HomingFlyer, StopperTestsItsPartnerFirstAndOnlyOneOfClassZeroStopsIt) {
     }
     EXPECT_EQ(cycles[1], cycles[0] + 36) << "a partner of class 1";
     EXPECT_EQ(cycles[2], cycles[0]) << "the low word only";
-    EXPECT_EQ(cycles[4], cycles[3] + 12) << "a partner of class 0";
+    EXPECT_EQ(cycles[4], cycles[3] + 22) << "a partner of class 0";
     EXPECT_EQ(cycles[5], cycles[4]) << "class 0 stops before the wall is looked at";
 }
 

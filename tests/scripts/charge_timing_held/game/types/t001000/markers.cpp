@@ -40,7 +40,7 @@ void joined_markers(uint32_t d0, uint16_t v) {
 
 // The flags a charged subq or tst leaves are the board's decision.
 void flag_markers(uint32_t a0, uint32_t d0, uint32_t d1) {
-    uint8_t beat = uint8_t(object_read8(a0, 0x30) - 1);
+    uint8_t beat = uint8_t(port_guards::port_read8(a0, 0x30) - 1);
     uint16_t t = uint16_t(d1);
     charge(16); // subq.b #1,$30(a0)
     // The beat runs out: the port's own guard `beat < 1`.
