@@ -240,6 +240,22 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// A README changed by one row of `rows` names the row's fault among `faults_of` its text.
+struct ChangedRow {
+    const char* from;
+    const char* to;
+    const char* fault;
+};
+template <size_t N>
+void expect_each_named(const ChangedRow (&rows)[N],
+                       std::vector<std::string> (*faults_of)(const std::string&)) {
+    std::string readme = read_text(top / "README.md");
+    for (const ChangedRow& r : rows) {
+        std::string faults = joined(faults_of(replaced(readme, r.from, r.to)));
+        EXPECT_NE(faults.find(r.fault), std::string::npos) << r.from << "\n" << faults;
+    }
+}
+
 } // namespace
 
 TEST(ReadmeTables, PlayingTableHoldsEveryDefaultBinding) {
@@ -250,22 +266,14 @@ TEST(ReadmeTables, PlayingTableHoldsEveryDefaultBinding) {
 
 // Each change of a row, or a row left out, is named.
 TEST(ReadmeTables, PlayingTableFaultsAreNamed) {
-    std::string readme = read_text(top / "README.md");
-    struct Row {
-        const char* from;
-        const char* to;
-        const char* fault;
-    } rows[] = {
+    const ChangedRow rows[] = {
         {"| `p1_shot` | Left Ctrl, Z |", "| `p1_shot` | Left Ctrl |", "p1_shot: keys"},
         {"| `coin3` | 7 | back, start |", "| `coin3` | 7 | back |", "coin3: pad"},
         {"| `pause` | P, Pause | \xE2\x80\x94 |", "| `pause` | P, Pause | start |", "pause: pad"},
         {"| Quit | `quit` | none | \xE2\x80\x94 |\n", "", "quit: no row"},
         {"| `service` |", "| `services` |", "services: no such binding"},
     };
-    for (const Row& r : rows) {
-        std::string faults = joined(playing_faults(replaced(readme, r.from, r.to)));
-        EXPECT_NE(faults.find(r.fault), std::string::npos) << r.from << "\n" << faults;
-    }
+    expect_each_named(rows, playing_faults);
 }
 
 TEST(ReadmeTables, OptionsTableHoldsEveryOption) {
@@ -275,21 +283,13 @@ TEST(ReadmeTables, OptionsTableHoldsEveryOption) {
 }
 
 TEST(ReadmeTables, OptionsTableFaultsAreNamed) {
-    std::string readme = read_text(top / "README.md");
-    struct Row {
-        const char* from;
-        const char* to;
-        const char* fault;
-    } rows[] = {
+    const ChangedRow rows[] = {
         {"| `--no-sound` |", "| `--mute` |", "--no-sound: taken by the command line, not listed"},
         {"| `--no-sound` |", "| `--mute` |", "--mute: listed, not taken"},
         {"| `--shot` | N FILE |", "| `--shot` | FILE |", "--shot FILE"},
         {"| (a path) |", "| a path |", "no row for the bare ROM path"},
     };
-    for (const Row& r : rows) {
-        std::string faults = joined(option_faults(replaced(readme, r.from, r.to)));
-        EXPECT_NE(faults.find(r.fault), std::string::npos) << r.from << "\n" << faults;
-    }
+    expect_each_named(rows, option_faults);
 }
 
 TEST(ReadmeTables, EveryLinkLeadsToAFileOfTheTree) {
