@@ -518,9 +518,7 @@ void save_settings(HostState& h) {
         failed_read = judge.failed_read;
     }
     if (refusal && failed_read) {
-        if (!h.settings_failure_reported)
-            fprintf(stderr, "vorlane: cannot write %s: %s\n", h.settings_path, refusal);
-        h.settings_failure_reported = true;
+        report_settings_failure(h, refusal);
     } else if (refusal) {
         fprintf(stderr, "vorlane: settings are read from %s but never saved there: %s\n",
                 h.settings_path, refusal);
@@ -533,8 +531,10 @@ void save_settings(HostState& h) {
     }
 }
 
-void report_settings_failure(HostState& h) {
-    if (!h.settings_failure_reported) report_write_failure(h.settings_path);
+void report_settings_failure(HostState& h, const char* reason) {
+    if (h.settings_failure_reported) return;
+    if (reason) fprintf(stderr, "vorlane: cannot write %s: %s\n", h.settings_path, reason);
+    else report_write_failure(h.settings_path);
     h.settings_failure_reported = true;
 }
 

@@ -19,8 +19,9 @@ template <size_t N> bool build_path(char (&out)[N], const char* format, const ch
 // Saves the settings; a failure is named on standard error, once until a save works again. A
 // settings file that was refused at start-up (no path left) is not written.
 void save_settings(HostState& h);
-// Names a failed write of the settings file (errno the reason), unless it was named already.
-void report_settings_failure(HostState& h);
+// Names a failed write of the settings file (`reason`, else errno's), unless it was named
+// already.
+void report_settings_failure(HostState& h, const char* reason = nullptr);
 
 // The record of the run's files (host/paths.h), made once at start-up from the program's
 // paths (derive_paths) and the command line: the top score, the state slots and their folder,

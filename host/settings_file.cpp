@@ -80,11 +80,6 @@ struct StrayLine {
     std::string text, key;
 };
 
-// A regular file the player made read-only, or one this user may not write.
-bool read_only(const std::string& target, const struct stat& info) {
-    return file_read_only(target.c_str(), info);
-}
-
 const char* read_failure() {
     static char unreadable[128];
     snprintf(unreadable, sizeof unreadable, "settings file cannot be read (%s)",
@@ -312,7 +307,7 @@ bool settings_file_read_only(const char* path) {
     std::string target;
     struct stat info;
     return link_target(path, target) && stat(target.c_str(), &info) == 0 &&
-           S_ISREG(info.st_mode) && read_only(target, info);
+           S_ISREG(info.st_mode) && file_read_only(target.c_str(), info);
 }
 
 const char* settings_folder_unwritable(const char* path, char* folder, size_t size) {
@@ -320,9 +315,7 @@ const char* settings_folder_unwritable(const char* path, char* folder, size_t si
     struct stat info;
     if (!link_target(path, target) || stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return nullptr;
-    size_t slash = target.rfind('/');
-    std::string place =
-        slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    std::string place = folder_of(target);
     if (faccessat(AT_FDCWD, place.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return nullptr;
     static char reason[128];
     snprintf(reason, sizeof reason, "settings folder cannot be written (%s)", strerror(errno));
@@ -393,7 +386,7 @@ const char* settings_save(const Settings& s, const char* path, SettingsKept* kep
         exists = exists && !missing;
     }
     if (exists && !S_ISREG(info.st_mode)) return failed;
-    if (exists && read_only(target, info)) {
+    if (exists && file_read_only(target.c_str(), info)) {
         errno = EACCES;
         return settings_read_only;
     }
