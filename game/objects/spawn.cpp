@@ -315,11 +315,25 @@ void scale_spawn_hit_points_thunk(M68kRegs& r) { scale_spawn_hit_points(r.a[1]);
 
 M68K_ROUTINE(0x000F64, scale_spawn_hit_points_thunk);
 
-bool spawn_record(M68kRegs& r, rt::Imm16 record) {
+namespace {
+
+// move.w #record,d0 (8); jsr spawn_child_object: the Z word it leaves, set when the pool was full.
+uint32_t call_spawn(M68kRegs& r, rt::Imm16 record) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record.value);
     charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return !beq_s(rt::z_word(z)); // beq.s: Z set when the pool was full
+    return z;
+}
+
+} // namespace
+
+bool spawn_record(M68kRegs& r, rt::Imm16 record) {
+    return !beq_s(rt::z_word(call_spawn(r, record))); // beq.s: Z set when the pool was full
+}
+
+uint32_t spawn_record_untested(M68kRegs& r, rt::Imm16 record) {
+    // No branch follows the call: the result is the port's own look at a1.
+    return call_spawn(r, record) != 0 ? 0 : r.a[1];
 }
