@@ -26,8 +26,9 @@ bool directory_list_files(const char* folder, bool (*visit)(const char* name, vo
 
 bool rename_no_replace(const char* from, const char* to) {
     if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system without the exclusive rename: a hard link is exclusive as well.
+    if (errno != EINVAL && errno != ENOSYS && errno != EPERM) return false;
+    // A file system without the exclusive rename, a kernel without the call or a filter that
+    // refuses it: a hard link is exclusive as well.
     if (link(from, to) != 0) return false;
     if (unlink(from) != 0) {
         unlink(to);

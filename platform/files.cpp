@@ -147,7 +147,10 @@ bool file_replace_commit_over(FileReplace& replace, uint64_t device, uint64_t in
     if (!rename_exchange(replace.temp_path, replace.path)) {
         if (errno == ENOENT) // nothing stands there now: only the free name is taken
             return commit_ended(replace, rename_no_replace(replace.temp_path, replace.path));
-        if (errno != EINVAL) return commit_ended(replace, false);
+        // A file system that cannot exchange (EINVAL), a kernel without the call (ENOSYS) or a
+        // filter that refuses it (EPERM): the temporary is renamed over the target.
+        if (errno != EINVAL && errno != ENOSYS && errno != EPERM)
+            return commit_ended(replace, false);
         return commit_ended(replace, rename(replace.temp_path, replace.path) == 0);
     }
     // The temporary's name holds what stood at the target: the file judged, or one put there.

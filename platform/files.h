@@ -40,8 +40,8 @@ bool file_replace_commit(FileReplace& replace, bool replace_target = true);
 // (rename_exchange, platform/directory.h), and the file taken out, now at the temporary's name,
 // must be the one judged and pass `still_judged`; else the exchange is undone, the temporary
 // removed and false given with `put_there` set (errno EEXIST). Where nothing stands at the
-// target by then, the temporary takes only the free name; where the file system cannot
-// exchange (EINVAL), it is renamed over the target as file_replace_commit does.
+// target by then, the temporary takes only the free name; where the exchange is refused as
+// not there (EINVAL, ENOSYS, EPERM), it is renamed over the target as file_replace_commit does.
 bool file_replace_commit_over(FileReplace& replace, uint64_t device, uint64_t inode,
                               bool (*still_judged)(const char* taken_out, void* data),
                               void* data, bool& put_there);
