@@ -103,7 +103,10 @@ void top_score_update() {
         bool above_file = !h.top_score_file_loaded || value > big_endian(h.top_score_file_value);
         bool above_unsaved =
             !h.top_score_unsaved || value > big_endian(h.top_score_unsaved_value);
-        if (value > standard && above_file && above_unsaved) {
+        // Four bytes the game could never have written (not packed decimal, or above its
+        // seven digits: a game program that has just left its code) are no top score: the
+        // file would read them as none.
+        if (value > standard && above_file && above_unsaved && top_score_value_valid(score)) {
             memcpy(h.top_score_unsaved_value, score, 4);
             h.top_score_unsaved = true;
         }

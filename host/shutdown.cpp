@@ -6,9 +6,9 @@
 
 // A fatal stop of the game or sound program ends the process at once, as closing the window
 // ends it: the top score the game holds is taken first, as the end of its frame would have
-// taken it (the stop may come in the middle of one); then the live replay log goes and the
-// settings and a top score not yet written are saved, as the window goes; then the recording
-// is finished so that it plays.
+// taken it (the stop may come in the middle of one; a value the game could not have written is
+// not taken); then the live replay log goes and the settings and a top score not yet written
+// are saved, as the window goes; then the recording is finished so that it plays.
 void finish_before_fatal_stop() {
     top_score_update();
     take_window_away();

@@ -149,14 +149,19 @@ TEST_F(FatalStop, FinishesTheRecordingSavesTheSettingsAndRemovesTheLiveLog) {
 
 namespace {
 
-// The test game of the top score's fatal stop: the power-on top score, then on its sixth frame
-// a new one, a toggled setting, a live replay log, and the stop in the same frame.
+// The test game of the top score's fatal stop: the power-on top score, on its third frame the
+// score of `score_before_stop` (none when 0), then on its sixth frame `score_at_stop`, a
+// toggled setting, a live replay log, and the stop in the same frame.
+uint32_t score_before_stop = 0;
+uint32_t score_at_stop = 0x00234500; // 234,500 points, in packed decimal
+
 void scoring_stop_entry(M68kRegs&) {
     m68k_write_sr(0x2000);
     for (int frame = 0;; ++frame) {
         if (frame == 0) ram_write32(0xFF803A, 0x00100000); // the game's power-on value
+        if (frame == 3 && score_before_stop) ram_write32(0xFF803A, score_before_stop);
         if (frame == frames_before_stop) {
-            ram_write32(0xFF803A, 0x00234500); // 234,500 points, in packed decimal
+            ram_write32(0xFF803A, score_at_stop);
             host.settings.fullscreen = !host.settings.fullscreen;
             host.settings.keep_replays = true;
             replay_game_started();
@@ -172,34 +177,59 @@ void scoring_stop_entry(M68kRegs&) {
 
 // A fatal stop ends the run as closing the window does, also in the middle of a frame: the top
 // score the game made in it, the settings and the kept replays are saved and the live log goes.
+// The game program that stops has just left its code: four bytes that are no score it could
+// have made (not packed decimal, or above its seven digits) are never written, at the stop or
+// in any frame before it, and the top score file the run started with stays.
 TEST_F(FatalStop, SavesTheTopScoreOfItsFrameAsTheCloseDoes) {
     std::string roms = synthetic_rom_folder();
     ASSERT_FALSE(roms.empty());
     std::string top_score = base_folder() + "/vorlane.hi";
     std::string kept = base_folder() + "/replays/20260101-120000-exact-0-kept.inp";
-    for (bool sound_program : {false, true}) {
-        SCOPED_TRACE(sound_program ? "sound program" : "game program");
+    const std::string file_score("\x00\x15\x00\x00", 4), new_score("\x00\x23\x45\x00", 4);
+    struct Case {
+        const char* what;
+        bool sound_program;  // the sound program stops, else the game program
+        bool file_there;     // a top score file of 150,000 points at the start
+        uint32_t before, at; // the game's top score on the third frame (0: none) and at the stop
+        const std::string& file;
+    } cases[] = {
+        {"a new top score, the game program stops", false, false, 0, 0x00234500, new_score},
+        {"a new top score, the sound program stops", true, false, 0, 0x00234500, new_score},
+        {"a new top score over the file's", false, true, 0, 0x00234500, new_score},
+        {"no packed decimal at the stop", false, true, 0, 0xFFFFFFFF, file_score},
+        {"no packed decimal at the sound program's stop", true, true, 0, 0xFFFFFFFF,
+         file_score},
+        {"above seven digits at the stop", false, true, 0, 0x10000000, file_score},
+        {"no packed decimal in an earlier frame", false, true, 0x0A000000, 0x00150000,
+         file_score},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         TempFolder tmp("vorlane_fatal_score");
         ASSERT_FALSE(tmp.path.empty());
         fs::remove(top_score);
+        if (c.file_there) write_text(top_score, file_score);
         fs::create_directories(base_folder() + "/replays");
         write_text(kept, "a kept replay\n");
         std::string settings = tmp / "t.ini", said = tmp / "said.txt";
         int code = run_in_bounded_child([&] {
             stderr_to(said);
             stand_in_reset_entry(scoring_stop_entry);
-            stop_in_sound_program = sound_program;
+            stop_in_sound_program = c.sound_program;
+            score_before_stop = c.before;
+            score_at_stop = c.at;
             return run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", settings,
                                   roms});
         });
         std::string text = file_text(said);
         EXPECT_EQ(code, 3) << text;
-        EXPECT_EQ(file_text(top_score), std::string("\x00\x23\x45\x00", 4));
+        EXPECT_EQ(file_text(top_score), c.file);
         EXPECT_NE(file_text(settings).find("fullscreen = on"), std::string::npos)
             << file_text(settings);
         EXPECT_FALSE(fs::exists(base_folder() + "/replays/_active.tmp"));
         EXPECT_EQ(file_text(kept), "a kept replay\n");
         fs::remove(kept);
+        fs::remove(top_score);
     }
 }
 
