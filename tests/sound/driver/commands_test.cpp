@@ -454,6 +454,38 @@ TEST_F(CommandsTest, DirectPitchOnAnFmTrack) {
     }
 }
 
+// The direct pitch goes to the chip of the track's kind, and only there: track 7 is the last
+// of the FM chip's, track 8 the first of the second chip's, track 11 the first tone track (its
+// period pair). Set to low 0x57 or 0x40, high 50 on the test program's tables:
+//   FM track 7: 50 = 4 x 12 + 2: key code (4 + 0) << 4 | code 1 = 0x41 to 0x2F; 0x57 & 0xFC =
+//     0x54 to 0x37;
+//   second-chip tracks 8 and 10 (channel 0 and 2): semitone 50, octave 4, s 2: f = 0x2B2 +
+//     0x28 x 0x40 / 256 = 0x2BC, block 2: high 0x12 to 0xA4 + ch, low 0xBC to 0xA0 + ch;
+//   tone track 11: register 0 = the low byte 0x40, register 1 = the high byte 50 (0x32).
+TEST_F(CommandsTest, DirectPitchReachesTheChipOfItsTrackOnly) {
+    struct Case {
+        int track;
+        uint8_t low;
+        std::vector<FmRegister> fm, second_chip;
+    };
+    const Case cases[] = {
+        {7, 0x57, {{0x2F, 0x41, 0}, {0x37, 0x54, 0}}, {}},
+        {8, 0x40, {}, {{0xA4, 0x12, 0}, {0xA0, 0xBC, 0}}},
+        {10, 0x40, {}, {{0xA6, 0x12, 0}, {0xA2, 0xBC, 0}}},
+        {11, 0x40, {}, {{0x00, 0x40, 0}, {0x01, 0x32, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.track);
+        sequence(c.track, {cmd_set_pitch_word, c.low, 50, 0x01}, true);
+        clear_chip_logs();
+        step_track(c.track, true);
+        EXPECT_EQ(fm_registers(), c.fm);
+        EXPECT_EQ(opn_registers(false), c.second_chip);
+        EXPECT_EQ(track(TrackRecord::octave, c.track), 50);
+        EXPECT_EQ(track(TrackRecord::direct_fine, c.track), c.low);
+    }
+}
+
 TEST_F(CommandsTest, PairCommandsKeepTheTrack) {
     sequence(3, {cmd_set_pair, 2, 0x40, 0xF4, cmd_add_pair, 2, 0xC0, cmd_add_pair_semitone, 1, 5,
                  cmd_sub_pair_semitone, 1, 7, cmd_sub_pair, 3, 1, 0x83},
