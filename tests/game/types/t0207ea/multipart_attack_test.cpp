@@ -597,6 +597,48 @@ TEST(MultipartParts, TheStrikersStateZeroJumpsThroughItsTableToTheStrike) {
     EXPECT_EQ(t.h.ram.r16(part + slot::y), 654);
 }
 
+// State 12 runs the follow through the table: movea.l $40(a0),a1 16; move.w $30(a0),d0 12;
+// cmpi.w #12,d0 8; bhi.s not taken 8; move.w 6(pc,d0.w),d0 14; jmp 2(pc,d0.w) 14; bsr.w 18 to
+// the follow, which places the part on the body (move.w 8(a1),8(a0) 20; move.w $C(a1),$C(a0)
+// 20) and tests the enemy's end (btst #0,multipart_end_flags 20): beq.s taken 10 while it
+// stands, or not taken 8 and addi.w #16,$C(a0) 20 once it is destroyed (each call at the
+// body's y + 16, never more); rts 16; then the rts 16. No other case runs: the part strikes
+// nothing even while the body dashes.
+TEST(MultipartParts, TheFollowersStateTwelveJumpsThroughItsTableToTheFollow) {
+    constexpr uint32_t to_the_case = 16 + 12 + 8 + 8 + 14 + 14 + 18, place = 20 + 20 + 20;
+    struct Case {
+        const char* what;
+        bool destroyed;
+        uint16_t y;
+        uint32_t cycles;
+    } cases[] = {
+        {"the enemy stands", false, 654, to_the_case + place + 10 + 16 + 16},
+        {"the enemy is destroyed", true, 670, to_the_case + place + 8 + 20 + 16 + 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FamilyRom r;
+        FamilyTest t(r);
+        const uint32_t part = own_slot(0), enemy = own_slot(5);
+        t.h.ram.w16(part + slot::handler_id, part_021728_type);
+        t.h.ram.w32(part + slot::link, enemy);
+        t.h.ram.w16(part + 0x30, 12);
+        t.h.ram.w16(part + slot::y, 900); // not cumulative: the old y is not added to
+        t.h.ram.w16(enemy + slot::x, 321);
+        t.h.ram.w16(enemy + slot::y, 654);
+        t.h.ram.w8(multipart_flags, 0x02); // the body dashes
+        t.h.ram.w8(multipart::multipart_end_flags, c.destroyed ? 0x01 : 0x00);
+        M68kRegs regs{};
+        regs.a[0] = part;
+        t.h.mark();
+        object_021728_update(regs);
+        EXPECT_EQ(t.h.cycles(), c.cycles);
+        EXPECT_EQ(t.h.ram.r16(part + slot::x), 321);
+        EXPECT_EQ(t.h.ram.r16(part + slot::y), c.y);
+        EXPECT_EQ(t.h.ram.r16(part + 0x30), 12);
+    }
+}
+
 namespace {
 
 // The run start: move.w #$220,$26(a0) 16; bset #0,$4F(a0) 20; bset #1,$4F(a0) 20; the nearest
