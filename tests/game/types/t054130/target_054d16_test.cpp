@@ -178,7 +178,11 @@ TEST(Target054D16, FreedAtOneHundredSixtyPixelsFromTheViewCentreOrMore) {
         bool freed;
     } cases[] = {{1000, 1160, true},  {1000, 840, true},   {1000, 1159, false},
                  {1000, 841, false},  {1000, 1000, false}, {0x0100, 0x8100, true},
-                 {0x8100, 0x0100, true}, {0x0100, 0x8101, true}};
+                 {0x8100, 0x0100, true}, {0x0100, 0x8101, true},
+                 // The difference is a 16-bit word: two words 0x8000 or more apart can stand
+                 // close across the wrap (0xFFF0 - 0x0010 = 0xFFE0, -32 as a word).
+                 {0xFFF0, 0x0010, false}, {0x0010, 0xFFF0, false}, {0xFFF0, 0x0090, true},
+                 {0x00B0, 0xFFF0, true}};
     for (const Case& c : cases) {
         FamilyRom rom = target_rom();
         FamilyTest t(rom);
