@@ -70,7 +70,11 @@ TEST(CirclingFlyerShuttle, SwayTurnsPastTheReference) {
                  {true, 3000, 2990, 0x8000, false}, {true, 3010, 3000, 10, true},
                  {true, 3009, 3000, 10, false},  {false, 3010, 3000, 0, false},
                  {false, 3000, 3000, 0, true},   {false, 2990, 3000, 10, true},
-                 {false, 2991, 3000, 10, false}};
+                 {false, 2991, 3000, 10, false},
+                 // The difference is a word: 0x8000 or more past the reference reads as short
+                 // of it, and across the wrap 10 past reads as 10 past.
+                 {true, 0x9000, 0x1000, 10, false},  {true, 0x0005, 0xFFFB, 10, true},
+                 {false, 0x0100, 0x8200, 10, false}, {false, 0xFFFB, 0x0005, 10, true}};
     for (const Case& c : cases) {
         Flyer f(c.plus ? 0x06512E : 0x065160);
         f.t.h.ram.w16(object + slot::x, c.x);
