@@ -155,6 +155,38 @@ TEST_F(MarkerTest, TheRemoveStepTakesTheBoardsTimeWhateverTheLinkedSlotHolds) {
     }
 }
 
+// The remove step frees the linked slot while it holds the type that any of the three marker
+// kinds' companion records makes, each record its own type here; a slot of another type,
+// also one that another record of the family makes, is left alone.
+TEST_F(MarkerTest, TheRemoveStepFreesTheLinkedSlotOfEachCompanionsTypeOnly) {
+    struct Case {
+        const char* what;
+        uint16_t held;
+        bool freed;
+    };
+    const Case cases[] = {
+        {"the y marker's companion", 0x0045, true},
+        {"the decreasing x marker's companion", 0x0046, true},
+        {"the increasing x marker's companion", 0x0047, true},
+        {"the family's other children", child_type, false},
+        {"another type", 0x0098, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SyntheticRom rom = marker_rom(kinds[0]);
+        put_spawn_record(rom, 0x2950, 0, 0, 0x0045, 0x2950, 0, 0, 0);
+        put_spawn_record(rom, 0x2960, 0, 0, 0x0046, 0x2960, 0, 0, 0);
+        put_spawn_record(rom, 0x2970, 0, 0, 0x0047, 0x2970, 0, 0, 0);
+        RoutineHarness h(rom);
+        place(h.ram, own, marker_id, 8);
+        place(h.ram, other, c.held);
+        h.ram.w32(own + slot::link, other);
+        call_registered(0x069F9C, own);
+        EXPECT_EQ(h.ram.r16(own), 0);
+        EXPECT_EQ(h.ram.r16(other), c.freed ? 0 : c.held);
+    }
+}
+
 TEST_F(MarkerTest, TheRemoveStepFreesBothAndTheSpriteCyclesStayInTheirRanges) {
     struct Case {
         const Kind* kind;
