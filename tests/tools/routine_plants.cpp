@@ -427,10 +427,29 @@ void turret_burst(M68kRegs& r) {
     free_pool();
 }
 
+// 0x05076C with its timer (+0x32) run out, camera_y in the band that picks `pattern` (0: both
+// steps, 1: the lower, 2: the upper: the planted ROM's pattern table), its count (+0x11) at 5
+// and the pool free.
+// The slot of the pool that a spawn of the free pool takes.
+const uint32_t pincer_child = object_groups[4].first;
+void pincer(M68kRegs& r, uint16_t pattern) {
+    slot16(r, 0x32, 0);
+    slot8(r, slot::hit_points, 5);
+    ram_write32(camera::camera_y, uint32_t(992 + 32 * pattern) << 16);
+    ram_write16(camera::view_centre_y, 0x400);
+    free_pool();
+}
+
 // Each board's last member is what its run leaves on its path (tests/tools/routine_plants.h):
 // mostly the state, timer, index or sprite its path writes; a bound on the run's cycles where
 // the path's mark is in the video memory, or sets it apart from a path that writes the same.
 constexpr PlantedBoard planted[] = {
+    {"05076C", "pattern: both steps", [](M68kRegs& r) { pincer(r, 0); },
+     slot_byte(slot::hit_points, 3)},
+    {"05076C", "pattern: the lower step", [](M68kRegs& r) { pincer(r, 1); },
+     ram_word(pincer_child + slot::y, 0x400 + 160)},
+    {"05076C", "pattern: the upper step", [](M68kRegs& r) { pincer(r, 2); },
+     ram_word(pincer_child + slot::y, 0x400 - 160)},
     {"run_title_hold", "no credits", [](M68kRegs&) { title_frame(0); },
      not_ram_byte(attract::title_credit_flag, 0xFF)},
     {"run_title_hold", "credits: the hold ends", [](M68kRegs&) { title_frame(2); },
@@ -778,6 +797,11 @@ const uint8_t* planted_rom(const uint8_t* seeded) {
             }
         // The animator script's pair of action 8.
         image[animator_pair_8] = 1, image[animator_pair_8 + 1] = 8;
+        // The pincer's patterns by camera band: both steps, the lower, the upper.
+        put_rom_long(image, 0x0507AE, 0x050802);
+        put_rom_long(image, 0x0507B2, 0x05080C);
+        put_rom_long(image, 0x0507B6, 0x050836);
+        put_rom_long(image, services::spawn_record_table + 0x2DF0 + 2, 0); // its child's offsets
         // Player state 0 a bare return; player 1's partners the slots 150 and 151.
         put_rom_long(image, players::player_state_table, 0x00C2E8);
         put_rom_long(image, players::partner_record_table, object_slot_address(first_partner));
