@@ -212,9 +212,9 @@ const char* settings_read(Settings& settings, FILE* file, const char* path,
 // reason is returned, also in `judge->refusal`. With `kept` holding the file as it was last
 // read or written (`kept->seen`), a file whose identity, size, modification time or bytes
 // differ from that is the player's newer text: it is not written over (`settings_changed`,
-// `judge->changed`). A save that writes updates `kept->seen`. The new file then takes its place by an
-// exchange (file_replace_commit_over): a file put there since the judgement, or the old one no
-// longer holding such a text, is put back ("a file was put there during the run").
+// `judge->changed`). A save that writes updates `kept->seen`. The new file then takes its
+// place by an exchange (file_replace_commit_over): a file put there since the judgement, or the
+// old one no longer holding such a text, is put back ("a file was put there during the run").
 struct SettingsSaveJudge {
     bool beside_program; // the file beside the program, as settings_save_refusal takes it
     const char* refusal; // why the file there was not written over; null when it may be

@@ -335,7 +335,8 @@ int start_up(int argc, char** argv) {
         // Saves are still tried: one that works once the folder can be written saves the
         // settings. This notice names the failure, so that a failed save says nothing more.
         settings_said.push_back({"vorlane: " + std::string(settings_error) + ": " + folder +
-                                     " (changed settings are not saved)\n",
+                                     " (changed settings are not saved while it cannot be "
+                                     "written)\n",
                                  settings_bar_not_saved});
         h.settings_failure_reported = true;
     }

@@ -91,11 +91,11 @@ TEST_F(SettingsRun, APlayersSettingsFileSurvivesTheRun) {
         {"a link to a file elsewhere", linked, &player_text, true, true, ""},
         {"a writable file in a folder it cannot write", locked_folder, &player_text, true, false,
          "vorlane: settings folder cannot be written (Permission denied): . (changed settings "
-         "are not saved)\n"},
+         "are not saved while it cannot be written)\n"},
         {"a folder that cannot be written at the start only", opened_folder, &player_text,
          true, true,
          "vorlane: settings folder cannot be written (Permission denied): . (changed settings "
-         "are not saved)\n"},
+         "are not saved while it cannot be written)\n"},
         {"a refused rom folder, nothing changed", plain, &long_text, false, false,
          "vorlane: vorlane.ini:2: the rom folder is longer than 511 characters and is not "
          "used\n"},
