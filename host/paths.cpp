@@ -504,7 +504,7 @@ const char* output_judged_again(const HostState& h, ProgramOutput output, bool& 
 void save_settings(HostState& h) {
     if (h.settings_refusal) return;
     bool replace = true, failed_read = false;
-    SettingsSaveJudge judge = {!h.options.settings_path, nullptr, false};
+    SettingsSaveJudge judge = {!h.options.settings_path, nullptr, false, false};
     // A save outside a run's start-up (no judgement made) is judged by what it holds only.
     const char* refusal =
         h.files.places[int(ProgramOutput::settings)].judged
@@ -519,6 +519,12 @@ void save_settings(HostState& h) {
     }
     if (refusal && failed_read) {
         report_settings_failure(h, refusal);
+    } else if (refusal && judge.changed) {
+        // The player's edit made while the program ran is kept; the run's changes go unsaved.
+        fprintf(stderr, "vorlane: %s was changed while the program ran: it is kept as it is, and "
+                        "this run's setting changes are not saved there\n", h.settings_path);
+        show_message(settings_bar_not_saved);
+        h.settings_refusal = refusal;
     } else if (refusal) {
         fprintf(stderr, "vorlane: settings are read from %s but never saved there: %s\n",
                 h.settings_path, refusal);

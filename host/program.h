@@ -17,7 +17,9 @@ template <size_t N> bool build_path(char (&out)[N], const char* format, const ch
 }
 
 // Saves the settings; a failure is named on standard error, once until a save works again. A
-// settings file that was refused at start-up (no path left) is not written.
+// settings file that was refused at start-up (no path left) is not written, nor one changed
+// since the program last read or wrote it (the player's edit): that is said once, on standard
+// error and in the message bar, and the run saves nothing more there.
 void save_settings(HostState& h);
 // Names a failed write of the settings file (`reason`, else errno's), unless it was named
 // already.

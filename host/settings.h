@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // Up to four SDL scancodes; 0 marks an empty place.
 struct KeyBinding {
@@ -112,6 +114,37 @@ struct SettingsForm {
     bool blank; // no line but blank ones (an empty file too)
 };
 
+// What is said of the settings file at start-up, gathered while the file is read and judged,
+// and said at one place once its path is judged (a path the run is refused for is named by
+// that refusal alone): each notice's line for standard error ("vorlane: ...", its line end
+// included) and its short text for the window's message bar, where the first is shown.
+struct SettingsNotice {
+    std::string line;
+    const char* bar;
+};
+using SettingsNotices = std::vector<SettingsNotice>;
+// Adds a notice to `notices`; with none given, says its line on standard error at once.
+void settings_say(SettingsNotices* notices, const char* bar, std::string line);
+// The message bar's texts: "SETTINGS LINE NOT READ" (a line of the file is not used),
+// "SETTINGS FILE NOT READ" (the file is refused, the defaults used) and "SETTINGS NOT SAVED"
+// (the run's changes are not saved there).
+extern const char* const settings_bar_line_not_read;
+extern const char* const settings_bar_file_not_read;
+extern const char* const settings_bar_not_saved;
+
+// The settings file as the program last read or wrote it: its identity (device and inode),
+// size, modification time and bytes. A save that finds the file differing in any of them
+// takes it for the player's newer text and leaves it as it is.
+struct SettingsSeen {
+    bool known;
+    uint64_t device, inode;
+    int64_t mtime_seconds, mtime_nanoseconds;
+    size_t size;
+    char* bytes; // from malloc, `size` of them; null when the file was empty
+};
+// The refusal of a save that found the file changed since it was last read or written.
+extern const char* const settings_changed;
+
 // What a settings file held that the record cannot: the value of its rom line when that
 // folder was too long for the field, and the record as the file gave it. A save given it
 // leaves such a file alone until a setting changes (or the file is to be mended), and then
@@ -127,7 +160,13 @@ struct SettingsKept {
     // it by its device and inode): a save judges it as settings_save_refusal's
     // `beside_program`. Set by the caller; no read changes it.
     bool beside_program;
+    // The file as a read or a save last saw it: a save with a judgement (SettingsSaveJudge)
+    // writes over only that file with those bytes.
+    SettingsSeen seen;
+    // Where a read's notices go (the caller's); null: they are said on standard error at once.
+    SettingsNotices* notices;
 };
+// Releases what `kept` holds on the heap (its refused rom line and the bytes seen).
 void settings_kept_free(SettingsKept& kept);
 // Why no save may write over a file of `form`, null when it is the program's own settings
 // text: text with no damaged header (a save would write that section's defaults over the
@@ -150,11 +189,12 @@ const char* settings_load(Settings& settings, const char* path, bool* created,
 // byte, and every UTF-8 byte-order mark and blank before it is passed over. A damaged header
 // (HeaderDamage) ends the section it stands in: no setting is taken up to the next header.
 // No key is read before the first header: in a file of text each such "key = value" line is
-// named on standard error with its line and the sections its key belongs in. A number
+// named with its line and the sections its key belongs in (in `kept->notices` when given, else
+// on standard error). A number
 // without digits ("loud", nothing) is no value: the field keeps what it held.
 // A read that fails part-way refuses the whole file with the system's reason ("settings file
 // cannot be read (...)"); the record stays as it was. `kept` (when given) takes the file's form.
-// With `path` null nothing is said on standard error.
+// With `path` null nothing is said.
 const char* settings_read(Settings& settings, FILE* file, const char* path,
                           SettingsKept* kept = nullptr);
 // Writes the whole file through a temporary file; the old file stays whole on failure. A
@@ -169,13 +209,17 @@ const char* settings_read(Settings& settings, FILE* file, const char* path,
 // read as settings_load reads it (a regular file within the size limit, never waited on) into
 // a scratch record, and written over only when settings_save_refusal passes its form (the
 // file beside the program when `judge` or `kept` says so); else nothing is written and the
-// reason is returned, also in `judge->refusal`. The new file then takes its place by an
-// exchange (file_replace_commit_over): a file put there since the judgement, or the old one no
-// longer holding such a text, is put back ("a file was put there during the run").
+// reason is returned, also in `judge->refusal`. With `kept` holding the file as it was last
+// read or written (`kept->seen`), a file whose identity, size, modification time or bytes
+// differ from that is the player's newer text: it is not written over (`settings_changed`,
+// `judge->changed`). A save that writes updates `kept->seen`. The new file then takes its
+// place by an exchange (file_replace_commit_over): a file put there since the judgement, or the
+// old one no longer holding such a text, is put back ("a file was put there during the run").
 struct SettingsSaveJudge {
     bool beside_program; // the file beside the program, as settings_save_refusal takes it
     const char* refusal; // why the file there was not written over; null when it may be
     bool failed_read;    // the refusal is a read that failed, not a judgement of the file
+    bool changed;        // the refusal is a file changed since it was last read or written
 };
 const char* settings_save(const Settings& settings, const char* path,
                           SettingsKept* kept = nullptr, SettingsSaveJudge* judge = nullptr);

@@ -92,11 +92,25 @@ const char* read_failure() {
 const char* const settings_not_regular = "settings file is not a regular file";
 const char* const settings_too_large = "settings file is larger than 1 MB";
 const char* const settings_read_only = "settings file is read-only";
+const char* const settings_changed = "it was changed since the program last read or wrote it";
+const char* const settings_bar_line_not_read = "SETTINGS LINE NOT READ";
+const char* const settings_bar_file_not_read = "SETTINGS FILE NOT READ";
+const char* const settings_bar_not_saved = "SETTINGS NOT SAVED";
+
+void settings_say(SettingsNotices* notices, const char* bar, std::string line) {
+    if (!notices) {
+        fputs(line.c_str(), stderr);
+        return;
+    }
+    notices->push_back({std::move(line), bar});
+}
 
 void settings_kept_free(SettingsKept& kept) {
     free(kept.refused_rom);
     kept.refused_rom = nullptr;
     kept.mend = false;
+    free(kept.seen.bytes);
+    kept.seen = {};
 }
 
 const char* settings_save_refusal(const SettingsForm& form, bool beside_program) {
@@ -124,6 +138,29 @@ const char* settings_save_refusal(const SettingsForm& form, bool beside_program)
 
 namespace {
 
+// Notes the file of `info` holding `bytes` as the one last read or written.
+void note_seen(SettingsSeen& seen, const struct stat& info, const char* bytes, size_t size) {
+    free(seen.bytes);
+    seen = {};
+    seen.bytes = size ? static_cast<char*>(malloc(size)) : nullptr;
+    if (size && !seen.bytes) return; // not known: no save can tell a change from it
+    if (size) memcpy(seen.bytes, bytes, size);
+    seen.known = true;
+    seen.device = uint64_t(info.st_dev);
+    seen.inode = uint64_t(info.st_ino);
+    seen.mtime_seconds = int64_t(info.st_mtim.tv_sec);
+    seen.mtime_nanoseconds = int64_t(info.st_mtim.tv_nsec);
+    seen.size = size;
+}
+
+// Whether two looks at a file saw the same file with the same bytes: a file written in the
+// same second as the last look, to the same size, is told by its bytes.
+bool same_seen(const SettingsSeen& a, const SettingsSeen& b) {
+    return a.known && b.known && a.device == b.device && a.inode == b.inode &&
+           a.mtime_seconds == b.mtime_seconds && a.mtime_nanoseconds == b.mtime_nanoseconds &&
+           a.size == b.size && (!a.size || memcmp(a.bytes, b.bytes, a.size) == 0);
+}
+
 // Reads the file at `path` over the record as settings_read does, bounded: only a regular file
 // (never waited on) within the size limit. `missing` tells that nothing stands there (nothing
 // is read); `path` null reads without naming the file in messages (`name` names it then).
@@ -144,10 +181,31 @@ const char* settings_read_at(Settings& settings, const char* path, const char* n
         fclose(file);
         return settings_not_regular;
     }
-    const char* error = info.st_size > settings_file_limit
-                            ? settings_too_large
-                            : settings_read(settings, file, path, kept);
+    if (info.st_size > settings_file_limit) {
+        fclose(file);
+        return settings_too_large;
+    }
+    // The whole file is taken first (to one byte past the limit, so that a file grown since
+    // its size was seen is refused as too large), and its lines read from those bytes: they
+    // are the bytes a save compares with the file it finds there.
+    std::string bytes;
+    char chunk[16384];
+    errno = 0;
+    for (size_t n; bytes.size() <= size_t(settings_file_limit) &&
+                   (n = fread(chunk, 1, sizeof chunk, file)) > 0;)
+        bytes.append(chunk, n);
+    bool failed = ferror(file);
+    int reason = errno;
     fclose(file);
+    if (failed) {
+        errno = reason;
+        return read_failure();
+    }
+    FILE* held = fmemopen(bytes.data(), bytes.size(), "r");
+    if (!held) return read_failure();
+    const char* error = settings_read(settings, held, path, kept);
+    fclose(held);
+    if (!error && kept) note_seen(kept->seen, info, bytes.data(), bytes.size());
     return error;
 }
 
@@ -165,7 +223,7 @@ const char* settings_load(Settings& settings, const char* path, bool* created,
         kept->form.known_section = true;
         kept->stray_rom_line = 0;
     }
-    error = settings_save(settings, path);
+    error = settings_save(settings, path, kept);
     if (created) *created = error == nullptr;
     return error;
 }
@@ -258,9 +316,15 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
     }
     if (left < 0) return settings_too_large; // it grew while it was read
     settings = loaded;
+    SettingsNotices* notices = kept ? kept->notices : nullptr;
+    auto at_line = [&](long number) {
+        return "vorlane: " + std::string(path) + ":" + std::to_string(number) + ": ";
+    };
     if (long_rom_line && path)
-        fprintf(stderr, "vorlane: %s:%ld: the rom folder is longer than %d characters and is not "
-                        "used\n", path, long_rom_line, int(sizeof settings.rom_folder - 1));
+        settings_say(notices, settings_bar_line_not_read,
+                     at_line(long_rom_line) + "the rom folder is longer than " +
+                         std::to_string(sizeof settings.rom_folder - 1) +
+                         " characters and is not used\n");
     // The lines before any section are named in a file of text only: another file's bytes
     // are no lines to show.
     bool text = !form.utf16 && !form.control_line;
@@ -268,15 +332,15 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
     for (const StrayLine& stray : strays) {
         if (!text || !path) break;
         std::string sections = settings_sections_of(stray.key.c_str());
-        fprintf(stderr, "vorlane: %s:%ld: `%s` stands before any section and is not read ", path,
-                stray.number, quoted(stray.text).c_str());
+        std::string line = at_line(stray.number) + "`" + quoted(stray.text) +
+                           "` stands before any section and is not read ";
         if (stray.key.empty())
-            fprintf(stderr, "(no key stands before its '=')\n");
+            line += "(no key stands before its '=')\n";
         else if (sections.empty())
-            fprintf(stderr, "(no section of these settings has the key `%s`)\n",
-                    quoted(stray.key).c_str());
+            line += "(no section of these settings has the key `" + quoted(stray.key) + "`)\n";
         else
-            fprintf(stderr, "(it belongs under %s)\n", sections.c_str());
+            line += "(it belongs under " + sections + ")\n";
+        settings_say(notices, settings_bar_line_not_read, line);
         if (!stray_rom_line && equals_nocase(stray.key.c_str(), "rom"))
             stray_rom_line = stray.number;
     }
@@ -328,28 +392,34 @@ namespace {
 // What stands at `name` judged as the start-up judges a settings file: read into a scratch
 // record, its form the program's own settings text or not. Null when it may be written over;
 // `missing` tells that nothing stands there, `failed_read` a refusal that is a failed read (the
-// reader refuses a file of another kind by its own texts).
-const char* judge_settings_file(const char* name, bool beside_program, bool& missing,
-                                bool& failed_read) {
+// reader refuses a file of another kind by its own texts). With `seen` known, a file that is
+// not the one seen there, with its bytes, is refused as changed (`changed`).
+const char* judge_settings_file(const char* name, bool beside_program, const SettingsSeen* seen,
+                                bool& missing, bool& failed_read, bool& changed) {
     Settings scratch;
     settings_defaults(scratch);
     SettingsKept form = {};
     const char* refusal = settings_read_at(scratch, nullptr, name, &form, missing);
     failed_read = refusal && refusal != settings_not_regular && refusal != settings_too_large;
     if (!missing && !refusal) refusal = settings_save_refusal(form.form, beside_program);
+    changed = !missing && !refusal && seen && seen->known && !same_seen(form.seen, *seen);
+    if (changed) refusal = settings_changed;
     settings_kept_free(form);
     return refusal;
 }
 
 struct ExchangeJudge {
     bool beside_program;
+    const SettingsSeen* seen;
+    bool changed; // the file taken out was changed since it was seen
 };
 
 // Whether the file the save's exchange took out still is one it may write over.
 bool still_settings_text(const char* taken_out, void* data) {
+    ExchangeJudge& judge = *static_cast<ExchangeJudge*>(data);
     bool missing = false, failed_read = false;
-    return !judge_settings_file(taken_out, static_cast<ExchangeJudge*>(data)->beside_program,
-                                missing, failed_read) &&
+    return !judge_settings_file(taken_out, judge.beside_program, judge.seen, missing,
+                                failed_read, judge.changed) &&
            !missing;
 }
 
@@ -374,13 +444,16 @@ const char* settings_save(const Settings& s, const char* path, SettingsKept* kep
     if (!link_target(path, target)) return failed;
     struct stat info;
     bool exists = stat(target.c_str(), &info) == 0;
-    ExchangeJudge exchange = {judge && (judge->beside_program || (kept && kept->beside_program))};
+    ExchangeJudge exchange = {judge && (judge->beside_program || (kept && kept->beside_program)),
+                              kept ? &kept->seen : nullptr, false};
     if (judge) {
-        // What stands there now is judged as the start-up judges a settings file.
+        // What stands there now is judged as the start-up judges a settings file, and as the
+        // file last read or written: one changed since is the player's newer text.
         bool missing = false;
-        judge->failed_read = false;
+        judge->failed_read = judge->changed = false;
         judge->refusal = exists ? judge_settings_file(target.c_str(), exchange.beside_program,
-                                                      missing, judge->failed_read)
+                                                      exchange.seen, missing, judge->failed_read,
+                                                      judge->changed)
                                 : nullptr;
         if (judge->refusal) return judge->refusal;
         exists = exists && !missing;
@@ -402,6 +475,10 @@ const char* settings_save(const Settings& s, const char* path, SettingsKept* kep
         file_replace_abort(replace);
         return failed;
     }
+    // The new file as the next save is to find it: its identity and time once its bytes are
+    // written out (the rename that puts it in place changes neither).
+    struct stat written;
+    bool noted = fflush(f) == 0 && fstat(fileno(f), &written) == 0;
     // Where nothing stood, nothing that appeared meanwhile is replaced; over the file judged,
     // nothing put there since.
     bool put_there = false;
@@ -409,12 +486,25 @@ const char* settings_save(const Settings& s, const char* path, SettingsKept* kep
                                                           still_settings_text, &exchange,
                                                           put_there)
                                : file_replace_commit(replace, exists);
+    if (put_there && exchange.changed) {
+        judge->changed = true;
+        return judge->refusal = settings_changed;
+    }
     if (put_there) return judge->refusal = "a file was put there during the run";
     if (!put) return failed;
     if (kept) {
         kept->loaded = s;
         kept->mend = false;
-        if (!rom) settings_kept_free(*kept); // the folder changed: the new one is in the file
+        if (!rom) { // the folder changed: the new one is in the file
+            free(kept->refused_rom);
+            kept->refused_rom = nullptr;
+        }
+        if (noted) {
+            note_seen(kept->seen, written, text.data(), text.size());
+        } else {
+            free(kept->seen.bytes);
+            kept->seen = {};
+        }
     }
     return nullptr;
 }

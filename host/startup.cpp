@@ -204,6 +204,13 @@ bool settings_beside_program(const HostState& h) {
     return same;
 }
 
+// Says what start-up has to say of the settings file on standard error, and shows the first
+// of it in the message bar: a player who started the program from a menu sees no terminal.
+void say_settings_notices(const SettingsNotices& notices) {
+    for (const SettingsNotice& notice : notices) fputs(notice.line.c_str(), stderr);
+    if (!notices.empty()) show_message(notices.front().bar);
+}
+
 // Removes what a killed run left half-written in the folders of the run's record the program
 // saves into: its own, the replays and states folders and the settings file's folder
 // (platform/files.h).
@@ -288,18 +295,22 @@ int start_up(int argc, char** argv) {
                         !output_clash(h, h.files.settings_path, ProgramOutput::settings);
     errno = 0;
     const char* settings_error = nullptr;
+    // What is said of the settings file, as it is read and judged, waits for its path to be
+    // judged (outputs_clear): a path the run is refused for is named by that refusal alone.
+    SettingsNotices settings_said;
+    h.settings_kept.notices = &settings_said;
     if (settings_read)
         settings_error = settings_load(h.settings, h.settings_path, nullptr, &h.settings_kept);
+    h.settings_kept.notices = nullptr;
     h.settings_kept.beside_program = settings_beside_program(h);
-    // What is said of the settings file waits for its path to be judged (outputs_clear): a path
-    // the run is refused for is named by that refusal alone.
-    std::string settings_said;
     const std::string settings_path = h.settings_path;
     if (settings_error && !strcmp(settings_error, "cannot write settings file")) {
         report_settings_failure(h);
     } else if (settings_error) {
-        settings_said = "vorlane: " + std::string(settings_error) + ": " + settings_path +
-                        " (the default settings are used and not saved)\n";
+        settings_said.push_back({"vorlane: " + std::string(settings_error) + ": " +
+                                     settings_path +
+                                     " (the default settings are used and not saved)\n",
+                                 settings_bar_file_not_read});
         h.settings_refusal = settings_error;
     } else if (keep_settings_file) {
         h.settings_refusal = "a run that presses menu keys leaves the settings file as it was";
@@ -309,19 +320,25 @@ int start_up(int argc, char** argv) {
                                                   : nullptr) {
         // Its lines that parse are used; the file is another's, or damaged where a save would
         // write defaults over the player's lines.
-        settings_said = "vorlane: settings are read from " + settings_path +
-                        " but never saved there: " + reason + "\n";
+        settings_said.push_back({"vorlane: settings are read from " + settings_path +
+                                     " but never saved there: " + reason + "\n",
+                                 settings_bar_not_saved});
         h.settings_refusal = reason;
     } else if (settings_file_read_only(h.settings_path)) {
-        settings_said = "vorlane: " + std::string(settings_read_only) + ": " + settings_path +
-                        " (changed settings are not saved)\n";
+        settings_said.push_back({"vorlane: " + std::string(settings_read_only) + ": " +
+                                     settings_path + " (changed settings are not saved)\n",
+                                 settings_bar_not_saved});
         h.settings_refusal = settings_read_only;
     } else if (char folder[1024];
                (settings_error = settings_folder_unwritable(h.settings_path, folder,
                                                             sizeof folder))) {
-        settings_said = "vorlane: " + std::string(settings_error) + ": " + folder +
-                        " (changed settings are not saved)\n";
-        h.settings_refusal = settings_error;
+        // Saves are still tried: one that works once the folder can be written saves the
+        // settings. This notice names the failure, so that a failed save says nothing more.
+        settings_said.push_back({"vorlane: " + std::string(settings_error) + ": " + folder +
+                                     " (changed settings are not saved while it cannot be "
+                                     "written)\n",
+                                 settings_bar_not_saved});
+        h.settings_failure_reported = true;
     }
     read_top_score_file(h);
     if (!h.options.hidden && (h.settings.check_updates || h.options.update_test))
@@ -333,7 +350,7 @@ int start_up(int argc, char** argv) {
     if (!search_rom_set(h)) {
         // A run that ends here never judges the settings path: what is said of the settings
         // file comes first.
-        if (h.options.hidden) fputs(settings_said.c_str(), stderr);
+        if (h.options.hidden) say_settings_notices(settings_said);
         name_why_images_are_missing(h.rom_set);
         if (h.options.hidden) {
             report_missing_rom_files(h);
@@ -348,7 +365,7 @@ int start_up(int argc, char** argv) {
     run_files_take_rom_set(h);
     bool settings_clear = true;
     bool clear = outputs_clear(h, settings_clear);
-    if (settings_clear) fputs(settings_said.c_str(), stderr);
+    if (settings_clear) say_settings_notices(settings_said);
     // The folder the player dropped is kept also when a picture or a recording is refused:
     // only a settings path that names a file read is never written.
     if (dropped[0] && settings_clear) {

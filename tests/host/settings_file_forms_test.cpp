@@ -437,14 +437,14 @@ void replace_the_settings_file(uint32_t frame) {
 // The save at the end judges the file that stands at the settings path again as it writes
 // it: a file put there during the run that is not the program's own settings text, or a link
 // put there to a file of the run's, stays as it was put, and the run says once why; another
-// settings text of the program's is saved over with the run's values, and a file removed is
+// settings text of the program's is the player's newer text, kept too, and a file removed is
 // made again.
 TEST_F(Program, ASettingsFileReplacedDuringTheRunIsSavedOverOnlyWhenItIsTheProgramsOwn) {
     const std::string player = "[sound]\nvolume = 50\n[game]\ncheck_updates = off\n"
                                "[files]\nrom = /games/roms\n";
     const Values p = {50, false, "/games/roms", binds_default};
     enum Where { given, beside };
-    enum Outcome { saved, kept };
+    enum Outcome { saved, kept, edited }; // edited: kept as the player's edit
     struct Case {
         const char* what;
         Where where;
@@ -455,13 +455,15 @@ TEST_F(Program, ASettingsFileReplacedDuringTheRunIsSavedOverOnlyWhenItIsTheProgr
     };
     const std::string top_score = base_folder() + "/vorlane.hi";
     const Case cases[] = {
-        // Controls: the program's own file, as it was, another of its texts, or none.
+        // Controls: the program's own file as it was, or none.
         {"left as it was", given, put_nothing, "", saved, ""},
+        // Another settings text of the program's is the player's edit: kept.
         {"another settings text of the program's", given, put_file, "[sound]\nvolume = 70\n",
-         saved, ""},
+         edited, ""},
         {"removed", given, put_removal, "", saved, ""},
         {"removed, beside the program", beside, put_removal, "", saved, ""},
-        {"comments only, beside the program", beside, put_file, "; my settings\n", saved, ""},
+        {"comments only, beside the program", beside, put_file, "; my settings\n", edited,
+         ""},
         // Files that are not the program's own settings text.
         {"notes", given, put_file, "Things to try:\nthe third stage with two players\n", kept,
          "it holds no section of these settings"},
@@ -505,9 +507,13 @@ TEST_F(Program, ASettingsFileReplacedDuringTheRunIsSavedOverOnlyWhenItIsTheProgr
         EXPECT_GT(game.frames, 1u);
         expect_values(host.settings, p); // the run's values, as the file held them at start-up
         FileState after = file_state(path);
-        if (c.outcome == kept) {
-            EXPECT_EQ(err, "vorlane: settings are read from " + path + " but never saved there: " +
-                               c.reason + "\n");
+        if (c.outcome != saved) {
+            EXPECT_EQ(err, c.outcome == edited
+                               ? "vorlane: " + path + " was changed while the program ran: it "
+                                 "is kept as it is, and this run's setting changes are not "
+                                 "saved there\n"
+                               : "vorlane: settings are read from " + path +
+                                     " but never saved there: " + c.reason + "\n");
             EXPECT_EQ(after.link, c.put == put_link);
             EXPECT_EQ(after.text, c.bytes) << "what was put there was changed";
             EXPECT_EQ(read_file(top_score).find("[game]"), std::string::npos) << "saved there";
@@ -552,6 +558,10 @@ TEST_F(Program, ASettingsPathTheRunIsRefusedForIsNamedOnceByTheRefusal) {
          "vorlane: cannot use @ as the settings file: it is the folder of the kept replays\n"},
         {"the set's archive", archive, 1,
          "vorlane: cannot use @ as the settings file: it is a file the ROM set was read from\n"},
+        // Its line before any section is not named: the refusal alone is said.
+        {"a text in the replays folder with a line before any section", replays + "/notes.ini",
+         1, "vorlane: cannot use @ as the settings file: it is in the folder of the kept "
+            "replays\n"},
         {"a fifo", pipe, 0,
          "vorlane: settings file is not a regular file: @ (the default settings are used and "
          "not saved)\n"},
@@ -560,6 +570,7 @@ TEST_F(Program, ASettingsPathTheRunIsRefusedForIsNamedOnceByTheRefusal) {
          "settings\n"},
     };
     write_text(dir + "/other.ini", "[General]\nvolume = 50\n");
+    write_text(replays + "/notes.ini", "volume = 50\n");
     FileState archive_before = file_state(archive);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -574,6 +585,8 @@ TEST_F(Program, ASettingsPathTheRunIsRefusedForIsNamedOnceByTheRefusal) {
         EXPECT_EQ(err, said);
     }
     EXPECT_TRUE(file_state(archive) == archive_before);
+    EXPECT_EQ(read_file(replays + "/notes.ini"), "volume = 50\n");
+    fs::remove(replays + "/notes.ini", ec);
     if (made_replays) fs::remove(replays, ec);
 }
 

@@ -1,10 +1,10 @@
 // A player's settings file survives a run of the program: one it cannot read, one made
 // read-only, one in a folder it cannot write and one that holds a folder the record cannot
 // take stay as they were, and the program says why; one behind a link is updated through the
-// link. Each run is a child
-// process working in its own folder; the runs of the unreadable file and of the folder it
-// cannot write are the unprivileged user 65534's when the tests run as the superuser, whom
-// permissions do not stop.
+// link, and one in a folder that becomes writable during the run is saved at the exit. Each
+// run is a child process working in its own folder; the runs of the unreadable file and of the
+// folders it cannot write are the unprivileged user 65534's when the tests run as the
+// superuser, whom permissions do not stop.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -25,11 +25,13 @@
 namespace {
 
 bool change_a_setting = false; // the test game turns fullscreen on in its second frame
+bool open_the_folder = false;   // and makes the folder it works in writable then
 
 void setting_game_entry(M68kRegs&) {
     m68k_write_sr(0x2000);
     for (int frame = 0;; ++frame) {
         if (frame == 1 && change_a_setting) host.settings.fullscreen = true;
+        if (frame == 1 && open_the_folder) chmod(".", 0755);
         m68k_stop(0x2000);
     }
 }
@@ -69,7 +71,9 @@ TEST_F(SettingsRun, APlayersSettingsFileSurvivesTheRun) {
     const std::string long_folder = "/" + std::string(4999, 'f');
     const std::string player_text = "[sound]\nvolume = 40\n";
     const std::string long_text = "[files]\nrom = " + long_folder + "\n[sound]\nvolume = 40\n";
-    enum Kind { plain, unreadable, read_only, linked, locked_folder };
+    // locked_folder: the folder cannot be written in the whole run; opened_folder: at the
+    // start only, and the save at the exit is a save tried again.
+    enum Kind { plain, unreadable, read_only, linked, locked_folder, opened_folder };
     struct Case {
         const char* what;
         Kind kind;
@@ -87,7 +91,11 @@ TEST_F(SettingsRun, APlayersSettingsFileSurvivesTheRun) {
         {"a link to a file elsewhere", linked, &player_text, true, true, ""},
         {"a writable file in a folder it cannot write", locked_folder, &player_text, true, false,
          "vorlane: settings folder cannot be written (Permission denied): . (changed settings "
-         "are not saved)\n"},
+         "are not saved while it cannot be written)\n"},
+        {"a folder that cannot be written at the start only", opened_folder, &player_text,
+         true, true,
+         "vorlane: settings folder cannot be written (Permission denied): . (changed settings "
+         "are not saved while it cannot be written)\n"},
         {"a refused rom folder, nothing changed", plain, &long_text, false, false,
          "vorlane: vorlane.ini:2: the rom folder is longer than 511 characters and is not "
          "used\n"},
@@ -112,24 +120,26 @@ TEST_F(SettingsRun, APlayersSettingsFileSurvivesTheRun) {
         std::ofstream(file, std::ios::binary) << *c.text;
         mode_t mode = c.kind == unreadable ? 0000 : c.kind == read_only ? 0444 : 0640;
         ASSERT_EQ(chmod(file.c_str(), mode), 0);
-        if (c.kind == locked_folder && geteuid() == 0) { // the unprivileged player's own file
+        bool folder_locked = c.kind == locked_folder || c.kind == opened_folder;
+        if (folder_locked && geteuid() == 0) { // the unprivileged player's own file
             ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
         }
         FileState link_before = file_state(path), before = file_state(file);
         std::string said = tmp / "said.txt";
         change_a_setting = c.change;
+        open_the_folder = c.kind == opened_folder;
         int code = run_in_bounded_child([&] {
             int fd = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd < 0 || dup2(fd, 2) < 0) return 90;
             close(fd);
             if (chdir(tmp.path.c_str()) != 0) return 91;
-            bool unprivileged = c.kind == unreadable || c.kind == locked_folder;
+            bool unprivileged = c.kind == unreadable || folder_locked;
             if (unprivileged && !become_unprivileged()) return 92;
-            if (c.kind == locked_folder && chmod(".", 0555) != 0) return 93;
+            if (folder_locked && chmod(".", 0555) != 0) return 93;
             return run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", "vorlane.ini",
                                   "--frames", "4", "set"});
         });
-        change_a_setting = false;
+        change_a_setting = open_the_folder = false;
         chmod(tmp.path.c_str(), 0755);
         std::string text = file_state(said).text;
         EXPECT_EQ(code, 0) << text;

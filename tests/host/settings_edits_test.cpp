@@ -1,0 +1,216 @@
+// A player's edit of the settings file made while the program runs is kept: the run's saves
+// write over only the file as the program last read or wrote it, and the run says once, on
+// standard error and in the message bar, that its setting changes were not saved there. And
+// what start-up says of the settings file shows its first notice in the message bar too.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host/host.h"
+#include "tests/host/file_state.h"
+#include "tests/host/program_game.h"
+#include "tests/host/settings_support.h"
+
+namespace {
+
+// How the player edits the file: not at all, as `cat >` (truncated and written in place), as
+// `cat >>` (appended), as `sed -i` (a new file renamed over it), as an editor that saves a new
+// file and renames it over the old, or in place to the same size with its time put back (as a
+// file system that keeps whole seconds shows an edit in the second of the last save).
+enum Edit { edit_none, edit_truncate, edit_append, edit_sed, edit_rename, edit_same_size_and_time };
+
+Edit edit_kind = edit_none;
+uint32_t edit_frame = 0;
+std::string edit_path, edited_text, resumed_text;
+
+void edit_the_file() {
+    const std::string& path = edit_path;
+    if (edit_kind == edit_truncate) settings_support::write_file(path, "[video]\ncrt = pvm\n");
+    if (edit_kind == edit_append) {
+        std::ofstream(path, std::ios::binary | std::ios::app) << "; mine\n";
+    }
+    if (edit_kind == edit_sed) {
+        std::string command = "sed -i 's/volume = 50/volume = 60/' '" + path + "'";
+        EXPECT_EQ(system(command.c_str()), 0);
+    }
+    if (edit_kind == edit_rename) {
+        settings_support::write_file(path + ".new", "[sound]\nvolume = 70\n");
+        EXPECT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+    }
+    if (edit_kind == edit_same_size_and_time) {
+        struct stat before;
+        int fd = open(path.c_str(), O_WRONLY);
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(fstat(fd, &before), 0);
+        std::string text = settings_support::read_file(path);
+        size_t at = text.find("volume = 50");
+        EXPECT_NE(at, std::string::npos);
+        EXPECT_EQ(pwrite(fd, "volume = 60", 11, off_t(at)), 11);
+        struct timespec times[2] = {before.st_atim, before.st_mtim};
+        EXPECT_EQ(futimens(fd, times), 0);
+        close(fd);
+    }
+    edited_text = settings_support::read_file(path);
+}
+
+// Frame 1: fullscreen on (F11) and the menu opened and closed with RESUME, which saves; frame
+// 2: the volume set to 40, which the save at the exit writes. The player's edit comes in frame
+// `edit_frame`, before the save that follows it.
+void edit_script(uint32_t frame) {
+    if (frame == edit_frame) edit_the_file();
+    if (frame == 1) {
+        push_key(SDL_SCANCODE_F11);
+        push_key(SDL_SCANCODE_ESCAPE);
+        push_key(SDL_SCANCODE_RETURN);
+    }
+    if (frame == 2) {
+        resumed_text = settings_support::read_file(edit_path);
+        host.settings.volume = 40;
+    }
+}
+
+} // namespace
+
+TEST_F(Program, APlayersEditDuringTheRunIsKept) {
+    const std::string path = dir + "/x.ini";
+    const std::string said = "vorlane: " + path + " was changed while the program ran: it is "
+                             "kept as it is, and this run's setting changes are not saved "
+                             "there\n";
+    struct Case {
+        const char* what;
+        Edit edit;
+        uint32_t frame; // the frame of the edit
+        bool kept;
+    } cases[] = {
+        {"no edit: both saves write", edit_none, 0, false},
+        {"cat >", edit_truncate, 1, true},
+        {"cat >>", edit_append, 1, true},
+        {"sed -i", edit_sed, 1, true},
+        {"an editor that renames its new file over the old", edit_rename, 1, true},
+        {"the same size in the same second", edit_same_size_and_time, 1, true},
+        {"cat >> after the run's own save", edit_append, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_text(path, "[sound]\nvolume = 50\n");
+        game = TestGame{};
+        game.script = edit_script;
+        edit_kind = c.edit;
+        edit_frame = c.frame;
+        edit_path = path;
+        edited_text = resumed_text = "";
+        std::string err;
+        int code = run_capturing_stderr({"--frames", "4"}, err);
+        edit_kind = edit_none;
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_GT(game.frames, 2u);
+        std::string after = read_file(path);
+        if (c.kept) {
+            EXPECT_EQ(err, said);
+            EXPECT_EQ(after, edited_text);
+            EXPECT_STREQ(host.message_text, "SETTINGS NOT SAVED");
+        } else {
+            EXPECT_EQ(err, "");
+            EXPECT_STRNE(host.message_text, "SETTINGS NOT SAVED");
+            EXPECT_NE(resumed_text.find("\nfullscreen = on\n"), std::string::npos)
+                << "RESUME saved nothing";
+            EXPECT_NE(after.find("\nfullscreen = on\n"), std::string::npos) << after;
+            EXPECT_NE(after.find("\nvolume = 40\n"), std::string::npos) << after;
+        }
+        if (c.frame == 2) { // the run's own save came first
+            EXPECT_NE(resumed_text.find("\nfullscreen = on\n"), std::string::npos);
+        }
+        remove(path.c_str());
+        remove((path + ".new").c_str());
+    }
+}
+
+namespace {
+
+// The colour of the message bar's box on the picture (the menu's drawing).
+constexpr uint32_t message_bar_colour = 0x0A1228;
+
+} // namespace
+
+// What start-up says of the settings file (a line it does not read, a file it never saves
+// over, one it cannot read) goes to standard error and its first notice to the message bar,
+// which the window shows: a shot of the picture holds the bar's box. A file with nothing to
+// say leaves the bar empty (the control).
+TEST_F(Program, TheStartUpsFirstNoticeOfTheSettingsIsInTheMessageBar) {
+    const std::string path = dir + "/x.ini";
+    const std::string long_folder = "/" + std::string(600, 'f');
+    enum Kind { text_file, read_only, fifo };
+    struct Case {
+        const char* what;
+        Kind kind;
+        std::string text;
+        std::string said; // `@` stands for the path
+        const char* bar;
+    } cases[] = {
+        {"nothing to say", text_file, "[video]\npanels = off\n", "", ""},
+        {"a line before any section", text_file, "volume = 50\n[video]\npanels = off\n",
+         "vorlane: @:1: `volume = 50` stands before any section and is not read (it belongs "
+         "under [sound])\n",
+         "SETTINGS LINE NOT READ"},
+        {"a rom folder too long", text_file,
+         "[video]\npanels = off\n[files]\nrom = " + long_folder + "\n",
+         "vorlane: @:4: the rom folder is longer than 511 characters and is not used\n",
+         "SETTINGS LINE NOT READ"},
+        {"another program's ini", text_file, "[General]\nvolume = 50\n",
+         "vorlane: settings are read from @ but never saved there: it holds no section of "
+         "these settings\n",
+         "SETTINGS NOT SAVED"},
+        {"a line before any section of another program's file", text_file, "volume = 50\n",
+         "vorlane: @:1: `volume = 50` stands before any section and is not read (it belongs "
+         "under [sound])\nvorlane: settings are read from @ but never saved there: it holds "
+         "no section of these settings\n",
+         "SETTINGS LINE NOT READ"},
+        {"a read-only file", read_only, "[video]\npanels = off\n",
+         "vorlane: settings file is read-only: @ (changed settings are not saved)\n",
+         "SETTINGS NOT SAVED"},
+        {"a fifo", fifo, "",
+         "vorlane: settings file is not a regular file: @ (the default settings are used and "
+         "not saved)\n",
+         "SETTINGS FILE NOT READ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game = TestGame{};
+        if (c.kind == fifo) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        } else {
+            write_text(path, c.text);
+        }
+        if (c.kind == read_only) {
+            ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+        }
+        std::string said = c.said;
+        for (size_t at; (at = said.find('@')) != std::string::npos;) said.replace(at, 1, path);
+        const std::string shot = dir + "/shot.bmp";
+        std::string err;
+        int code = run_capturing_stderr({"--frames", "4", "--shot", "2", shot}, err);
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_EQ(err, said);
+        EXPECT_STREQ(host.message_text, c.bar);
+        // The bar's box on the shot, where the picture fills the shot's height in its middle
+        // (720 x 960 alone; between the side panels of the defaults, 540 x 720 of 1280 x 720):
+        // picture row 296, above the text, at the middle column 120; none without a notice.
+        Bmp bmp;
+        ASSERT_TRUE(read_bmp(shot, bmp));
+        double scale = bmp.height / 320.0;
+        int left = (bmp.width - int(240 * scale)) / 2;
+        ASSERT_GE(left, 0);
+        bool boxed = bmp.pixel(left + int(120.5 * scale), int(296.5 * scale)) ==
+                     message_bar_colour;
+        EXPECT_EQ(boxed, c.bar[0] != 0);
+        chmod(path.c_str(), 0644);
+        remove(path.c_str());
+        remove(shot.c_str());
+    }
+}
