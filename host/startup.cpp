@@ -301,11 +301,17 @@ int start_up(int argc, char** argv) {
     h.settings_kept.notices = &settings_said;
     if (settings_read)
         settings_error = settings_load(h.settings, h.settings_path, nullptr, &h.settings_kept);
+    int settings_errno = errno; // why a missing file could not be made
     h.settings_kept.notices = nullptr;
     h.settings_kept.beside_program = settings_beside_program(h);
     const std::string settings_path = h.settings_path;
     if (settings_error && !strcmp(settings_error, "cannot write settings file")) {
-        report_settings_failure(h);
+        // The missing file could not be made: named as a failed save is, with the others.
+        int reason = settings_errno ? settings_errno : EIO;
+        settings_said.push_back({"vorlane: cannot write " + settings_path + ": " +
+                                     strerror(reason) + "\n",
+                                 settings_bar_not_saved});
+        h.settings_failure_reported = true;
     } else if (settings_error) {
         settings_said.push_back({"vorlane: " + std::string(settings_error) + ": " +
                                      settings_path +
@@ -359,8 +365,11 @@ int start_up(int argc, char** argv) {
         char install[1100];
         // Never taken: the path fits.
         if (!build_path(install, "%s/rom", h.base_path)) return abandon_start_up();
-        if (!rom_drop_window(h.rom_set, install, dropped, sizeof dropped))
+        if (!rom_drop_window(h.rom_set, install, dropped, sizeof dropped)) {
+            // Closed without a set: the settings path is never judged either.
+            say_settings_notices(settings_said);
             return abandon_start_up();
+        }
     }
     run_files_take_rom_set(h);
     bool settings_clear = true;

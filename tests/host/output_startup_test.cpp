@@ -209,7 +209,8 @@ TEST_F(OutputPaths, ARecordingStartedInTheRunIsJudgedAsOneAtTheStart) {
 namespace {
 
 // Drops `folder` onto the drop window of a run in this process: pushed once SDL takes drops,
-// it waits in the queue for the window's poll. Ends with the drop pushed or the run ended.
+// it waits in the queue for the window's poll. Ends with the drop pushed or the run ended. An
+// empty `folder` closes the window instead, as the player does who has no set to give.
 class FolderDropper {
 public:
     explicit FolderDropper(std::string folder) : folder(std::move(folder)) {
@@ -217,6 +218,11 @@ public:
             while (!ended) {
                 if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_EventState(SDL_DROPFILE, SDL_QUERY)) {
                     SDL_Event e = {};
+                    if (this->folder.empty()) {
+                        e.type = SDL_QUIT;
+                        if (SDL_PushEvent(&e) == 1) return;
+                        continue;
+                    }
                     e.type = SDL_DROPFILE;
                     e.drop.file = SDL_strdup(this->folder.c_str());
                     if (SDL_PushEvent(&e) == 1) return;
@@ -290,3 +296,29 @@ TEST_F(OutputPaths, AFolderDroppedIsKeptWhenARecordingIsRefused) {
     }
 }
 
+
+// A drop window closed without a set ends the run, and what start-up had to say of the
+// settings file is said then (the settings path is never judged). The control gives the set.
+TEST_F(OutputPaths, TheSettingsNoticesAreSaidWhenTheDropWindowIsClosed) {
+    const std::string notice = "x.ini:1: `volume = 50` stands before any section and is not read";
+    std::string empty = dir + "/no_roms";
+    fs::create_directory(empty);
+    for (bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "a set dropped");
+        game = TestGame{};
+        write_text(dir + "/x.ini",
+                   "volume = 50\n[game]\ncheck_updates = off\n[video]\npanels = off\n");
+        capture_stderr();
+        int code;
+        {
+            FolderDropper dropper(closed ? "" : archives);
+            code = run_host_main({"vorlane", "--no-sound", "--settings", dir + "/x.ini",
+                                  "--frames", "3", empty});
+        }
+        std::string err = sanitizer_lines_removed(captured_stderr());
+        EXPECT_EQ(code, closed ? 1 : 0) << err;
+        size_t at = err.find(notice);
+        EXPECT_NE(at, std::string::npos) << err;
+        EXPECT_EQ(err.find(notice, at + 1), std::string::npos) << "said twice: " << err;
+    }
+}

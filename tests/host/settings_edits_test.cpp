@@ -145,7 +145,7 @@ constexpr uint32_t message_bar_colour = 0x0A1228;
 TEST_F(Program, TheStartUpsFirstNoticeOfTheSettingsIsInTheMessageBar) {
     const std::string path = dir + "/x.ini";
     const std::string long_folder = "/" + std::string(600, 'f');
-    enum Kind { text_file, read_only, fifo };
+    enum Kind { text_file, read_only, fifo, unmade };
     struct Case {
         const char* what;
         Kind kind;
@@ -178,12 +178,18 @@ TEST_F(Program, TheStartUpsFirstNoticeOfTheSettingsIsInTheMessageBar) {
          "vorlane: settings file is not a regular file: @ (the default settings are used and "
          "not saved)\n",
          "SETTINGS FILE NOT READ"},
+        // A folder that takes no new file, whoever runs the program: /proc.
+        {"a missing file that cannot be made", unmade, "",
+         "vorlane: cannot write /proc/vorlane-settings.ini: No such file or directory\n",
+         "SETTINGS NOT SAVED"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         game = TestGame{};
         if (c.kind == fifo) {
             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        } else if (c.kind == unmade) {
+            ASSERT_NE(access("/proc/vorlane-settings.ini", F_OK), 0);
         } else {
             write_text(path, c.text);
         }
@@ -194,7 +200,11 @@ TEST_F(Program, TheStartUpsFirstNoticeOfTheSettingsIsInTheMessageBar) {
         for (size_t at; (at = said.find('@')) != std::string::npos;) said.replace(at, 1, path);
         const std::string shot = dir + "/shot.bmp";
         std::string err;
-        int code = run_capturing_stderr({"--frames", "4", "--shot", "2", shot}, err);
+        std::vector<std::string> extra = {"--frames", "4", "--shot", "2", shot};
+        if (c.kind == unmade) { // the last --settings is the one taken
+            extra.insert(extra.begin(), {"--settings", "/proc/vorlane-settings.ini"});
+        }
+        int code = run_capturing_stderr(extra, err);
         EXPECT_EQ(code, 0) << err;
         EXPECT_EQ(err, said);
         EXPECT_STREQ(host.message_text, c.bar);

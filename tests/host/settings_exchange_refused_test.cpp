@@ -62,7 +62,7 @@ TEST(Settings, ASaveOverTheFileIsWrittenWhereTheExchangeIsNotThere) {
         SettingsKept kept = {};
         ASSERT_EQ(settings_load(s, path.c_str(), nullptr, &kept), nullptr);
         s.volume = s.volume == 17 ? 18 : 17;
-        SettingsSaveJudge judge = {true, nullptr, false};
+        SettingsSaveJudge judge = {true, nullptr, false, false};
         renameat2_calls = 0;
         renameat2_refusal = c.refusal;
         const char* error = settings_save(s, path.c_str(), &kept, &judge);
