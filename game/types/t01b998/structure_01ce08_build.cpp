@@ -237,7 +237,8 @@ void structure_01CE08_build_pair(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x01D52E, 0x01D5EA: a tally target first, then a column of a root and two pieces.
+// 0x01D52E, 0x01D5EA: a tally target first (0x01D5EA publishes it), then a column of a root
+// and two pieces.
 template <uint16_t TargetState, uint16_t TargetX, bool Publish>
 void structure_01CE08_build_column(M68kRegs& r) {
     uint32_t a1 = spawn_record_untested(r, 0x2400);
@@ -253,10 +254,12 @@ void structure_01CE08_build_column(M68kRegs& r) {
         charge(16 + 16 + 16); // move.l a0,$40(a1); move.w #state,$20(a1); move.w #$57,$26(a1)
         charge(16 + 16 + 16); // move.b #$0C,6(a1); move.b #4,$11(a1); move.w #x,8(a1)
         charge(16); // move.w #560,$C(a1)
-        if (Publish) {
-            ram_write32(structure::tally_object, a1);
-            charge(20); // move.l a1,tally_object
-        }
+    }
+    // The target is published whatever the spawn gave, as on the board: 0 where none came, so
+    // that no address of an earlier target, whose slot may hold another object by now, stays.
+    if (Publish) {
+        ram_write32(structure::tally_object, a1);
+        charge(20); // move.l a1,tally_object
     }
     root_setup(r, 7, 0xA0, 0x1AA, column);
     piece_setup(r, 32, 0xA4, column);
