@@ -178,6 +178,7 @@ void structure_01CE08_build_row_of_four_extra(M68kRegs& r) {
     root_setup<b>(r);
     row_pieces<b>(r);
     palette_list_hi(r, b.palette_list);
+    // The one spawn of the builds that the board's program tests (its beq.s).
     if (spawn_record(r, 0x29C0)) {
         object_write16(r.a[1], slot::state, 0x84);
         object_write32(r.a[1], slot::link, r.a[0]);
