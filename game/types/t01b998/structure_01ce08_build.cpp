@@ -2,6 +2,8 @@
 // place its pieces and the objects that go with some structures, and the state that spawns a
 // pair of companions once hits are no longer suspended. A spawn that finds its pool full
 // leaves that object out: nothing is written through the missing slot, no footprint stamped.
+// The board's program tests only the last spawn of 0x01D850; the other skips are the port's
+// own guards, charging nothing.
 #include <cstddef>
 
 #include "game/objects/objects.h"
@@ -52,8 +54,10 @@ void root_setup(M68kRegs& r, Imm8 mask, Imm16 state, Imm16 flash,
 
 // One piece from record 0x2400 at the root's x (rows) or y (columns) plus `offset`.
 void piece_setup(M68kRegs& r, Imm16 offset, Imm16 state, uint32_t flags) {
-    if (!spawn_record(r, 0x2400)) return;
-    uint32_t a0 = r.a[0], a1 = r.a[1];
+    uint32_t a0 = r.a[0];
+    uint32_t a1 = spawn_record_untested(r, 0x2400);
+    // A full pool gave no slot: the port's own guard `a1 == 0`, no branch of the board's.
+    if (a1 == 0) return;
     object_write32(a1, slot::link, a0);
     uint32_t axis = (flags & column) ? slot::y : slot::x;
     object_write16(a1, axis, uint16_t(object_read16(a0, axis) + offset.value));
@@ -80,8 +84,9 @@ void piece_setup(M68kRegs& r, Imm16 offset, Imm16 state, uint32_t flags) {
 // An object from record 0x29C0 at a fixed place, linked to the root.
 void place_extra(M68kRegs& r, Imm8 hit_points, Imm16 state, Imm16 x,
                  Imm16 y) {
-    if (!spawn_record(r, 0x29C0)) return;
-    uint32_t a1 = r.a[1];
+    uint32_t a1 = spawn_record_untested(r, 0x29C0);
+    // A full pool gave no slot: the port's own guard `a1 == 0`, no branch of the board's.
+    if (a1 == 0) return;
     object_write32(a1, slot::link, r.a[0]);
     object_write8(a1, slot::hit_points, hit_points.value);
     object_write16(a1, slot::state, state.value);
@@ -148,8 +153,9 @@ void structure_01CE08_build_row_of_four_with_row(M68kRegs& r) {
         // Four spawns written out, each with its own move.w #x,8(a1).
         static constexpr Imm16 xs[] = {464, 496, 528, 560};
         unrolled<4>([&]<size_t I>() {
-            if (!spawn_record(r, 0x2C50)) return;
-            uint32_t a1 = r.a[1];
+            uint32_t a1 = spawn_record_untested(r, 0x2C50);
+            // A full pool gave no slot: the port's own guard `a1 == 0`, no branch of the board's.
+            if (a1 == 0) return;
             object_write16(a1, slot::sprite_code, 0x37C);
             object_write16(a1, slot::state, 0x104);
             object_write32(a1, slot::link, a0);
@@ -172,6 +178,7 @@ void structure_01CE08_build_row_of_four_extra(M68kRegs& r) {
     root_setup<b>(r);
     row_pieces<b>(r);
     palette_list_hi(r, b.palette_list);
+    // The one spawn of the builds that the board's program tests (its beq.s).
     if (spawn_record(r, 0x29C0)) {
         object_write16(r.a[1], slot::state, 0x84);
         object_write32(r.a[1], slot::link, r.a[0]);
@@ -186,8 +193,9 @@ void structure_01CE08_build_row_of_two(M68kRegs& r) {
     // Two spawns written out, each with its own move.w #state and move.w #x.
     static constexpr Imm16 states[] = {0x130, 0x134}, xs[] = {364, 660};
     unrolled<2>([&]<size_t I>() {
-        if (!spawn_record(r, 0x29C0)) return;
-        uint32_t a1 = r.a[1];
+        uint32_t a1 = spawn_record_untested(r, 0x29C0);
+        // A full pool gave no slot: the port's own guard `a1 == 0`, no branch of the board's.
+        if (a1 == 0) return;
         object_write32(a1, slot::link, r.a[0]);
         object_write8(a1, slot::hit_points, 8);
         object_write16(a1, slot::state, states[I].value);
@@ -212,8 +220,9 @@ void structure_01CE08_build_pair(M68kRegs& r) {
     object_write8(a0, slot::hit_class, 0xFF);
     // move.l a0,$40(a0); move.w #$118,$20(a0); clr.b $25(a0); move.b #$FF,6(a0)
     charge(16 + 16 + 16 + 16);
-    if (spawn_record(r, 0x2400)) {
-        uint32_t a1 = r.a[1];
+    uint32_t a1 = spawn_record_untested(r, 0x2400);
+    // A full pool gave no slot: the port's own guard `a1 != 0`, no branch of the board's.
+    if (a1 != 0) {
         object_write32(a1, slot::link, a0);
         object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + 96));
         object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
@@ -229,11 +238,13 @@ void structure_01CE08_build_pair(M68kRegs& r) {
     cycle_charge_return();
 }
 
-// 0x01D52E, 0x01D5EA: a tally target first, then a column of a root and two pieces.
+// 0x01D52E, 0x01D5EA: a tally target first (0x01D5EA publishes it), then a column of a root
+// and two pieces.
 template <uint16_t TargetState, uint16_t TargetX, bool Publish>
 void structure_01CE08_build_column(M68kRegs& r) {
-    if (spawn_record(r, 0x2400)) {
-        uint32_t a1 = r.a[1];
+    uint32_t a1 = spawn_record_untested(r, 0x2400);
+    // A full pool gave no slot: the port's own guard `a1 != 0`, no branch of the board's.
+    if (a1 != 0) {
         object_write32(a1, slot::link, r.a[0]);
         object_write16(a1, slot::state, TargetState);
         object_write16(a1, slot::sprite_code, 0x57);
@@ -244,10 +255,12 @@ void structure_01CE08_build_column(M68kRegs& r) {
         charge(16 + 16 + 16); // move.l a0,$40(a1); move.w #state,$20(a1); move.w #$57,$26(a1)
         charge(16 + 16 + 16); // move.b #$0C,6(a1); move.b #4,$11(a1); move.w #x,8(a1)
         charge(16); // move.w #560,$C(a1)
-        if (Publish) {
-            ram_write32(structure::tally_object, a1);
-            charge(20); // move.l a1,tally_object
-        }
+    }
+    // The target is published whatever the spawn gave, as on the board: 0 where none came, so
+    // that no address of an earlier target, whose slot may hold another object by now, stays.
+    if (Publish) {
+        ram_write32(structure::tally_object, a1);
+        charge(20); // move.l a1,tally_object
     }
     root_setup(r, 7, 0xA0, 0x1AA, column);
     piece_setup(r, 32, 0xA4, column);

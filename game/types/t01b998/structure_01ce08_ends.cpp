@@ -90,8 +90,10 @@ template <uint8_t Bit, bool Flash> void clear_bit_step(M68kRegs& r) {
 
 // One piece of the row: x + dx, state, the root's sprite and flash codes, its final colour.
 void row_piece(M68kRegs& r, Imm16 dx, Imm16 state, Imm16 final_group) {
-    if (!spawn_record(r, 0x2400)) return; // a full pool leaves this piece out
-    uint32_t a0 = r.a[0], a1 = r.a[1];
+    uint32_t a0 = r.a[0];
+    uint32_t a1 = spawn_record_untested(r, 0x2400);
+    // A full pool leaves this piece out: the port's own guard `a1 == 0`, no branch of the board's.
+    if (a1 == 0) return;
     object_write32(a1, slot::link, a0);
     object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx.value));
     object_write16(a1, slot::state, state.value);

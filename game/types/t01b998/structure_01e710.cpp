@@ -1,6 +1,7 @@
 // The multi-piece structure 0x01E710: the handler, its empty state, the state that shows the
 // colour code kept in +0x30, and the three building states (a column of five, a column of four
-// and a row of four). A piece whose spawn finds its pool full is left out of the build.
+// and a row of four). A piece whose spawn finds its pool full is left out of the build: the
+// board's program does not test the spawn, and its skip is a guard of the port's own.
 #include "game/objects/objects.h"
 #include "game/objects/runners.h"
 #include "game/types/t01b998/structure_local.h"
@@ -64,8 +65,9 @@ void build_column(M68kRegs& r, uint32_t palette_list) {
     key_from_y(r);
     unrolled<Pieces>([&]<size_t I>() {
         constexpr Imm16 dy = 16 * (I + 1), state = State + 4 * (I + 1);
-        if (!spawn_record(r, 0x2430)) return;
-        uint32_t a1 = r.a[1];
+        uint32_t a1 = spawn_record_untested(r, 0x2430);
+        // A full pool gave no slot: the port's own guard `a1 == 0`, no branch of the board's.
+        if (a1 == 0) return;
         object_write32(a1, slot::link, a0);
         object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + dy.value));
         object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
@@ -106,8 +108,9 @@ void structure_01E710_build_row_of_four(M68kRegs& r) {
     unrolled<3>([&]<size_t I>() {
         constexpr uint16_t k = I + 1;
         constexpr Imm16 dx = 24 * k, sprite = 0x019E + k, flash = 0x0178 + k, state = 0x84 + 4 * k;
-        if (!spawn_record(r, 0x2420)) return;
-        uint32_t a1 = r.a[1];
+        uint32_t a1 = spawn_record_untested(r, 0x2420);
+        // A full pool gave no slot: the port's own guard `a1 == 0`, no branch of the board's.
+        if (a1 == 0) return;
         object_write32(a1, slot::link, a0);
         object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx.value));
         object_write16(a1, slot::sprite_code, sprite.value);

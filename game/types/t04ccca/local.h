@@ -145,9 +145,9 @@ namespace t04ccca_steps {
 bool structure_04DBBE_take_hit(M68kRegs& r);
 bool structure_04CECA_take_hit(M68kRegs& r);
 
-// The piece of a set-up: `spawn_child_object` from `record` next to the parent; when a slot
-// came, its link := the parent and the returned slot; 0 when the pool was full (nothing is then
-// written through it).
+// The piece of a set-up: move.w #record,d0; jsr spawn_child_object (the set-ups test no
+// spawn); when a slot came, its link := the parent and the returned slot; 0 when the pool was
+// full (nothing is then written through it: a guard of the port's own, charging nothing).
 uint32_t spawn_piece(M68kRegs& r, rt::Imm16 record);
 
 // The high byte of the parent's published state: the mask of the blocks still standing.

@@ -31,6 +31,7 @@ void spawn_pieces(M68kRegs& r, uint16_t first) {
     uint32_t a0 = r.a[0];
     for (int k = 1; k <= 3; ++k) {
         uint32_t a1 = spawn_piece(r, 0x2D30);
+        // A full pool gave no slot: the port's own guard `a1 == 0`, no branch of the board's.
         if (a1 == 0) continue;
         object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 16 * k));
         charge(12 + 8 + 12); // move.w $C(a0),d0; addi.w #16*k,d0; move.w d0,$C(a1)

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "tests/game/types/failed_spawn.h"
+#include "tests/game/types/service_calls.h"
 #include "tests/game/types/t01b998/fixture.h"
 #include "tests/support/routine_stand_ins.h"
 
@@ -265,6 +266,20 @@ TEST(Structure01CE08Build, SpawnsThatFindNoSlotLeaveTheirObjectOut) {
     EXPECT_EQ(t2.h.ram.r16(other_slot(0)), 0x7C);
 }
 
+// The column that publishes its target publishes 0 where the target found no slot, so that
+// the address of an earlier target, whose slot holds another object by now, is not kept; with
+// a slot, the target's address.
+TEST(Structure01CE08Build, ColumnPublishesNoTargetWhereItsSpawnFoundNoSlot) {
+    for (bool full : {true, false}) {
+        StructureRom r = idle_rom(0x01D5EA, full ? 1 : 24);
+        StructureTest t(r);
+        put_part(root, ce08_type, 0, 5, 200, 100);
+        ram_write32(structure::tally_object, pool_slot(5)); // an earlier build's target
+        t.frame();
+        EXPECT_EQ(ram_read32(structure::tally_object), full ? 0u : pool_slot(23)) << full;
+    }
+}
+
 // Every build on full pools, with a non-object of this type at ROM 0 placed on the grid: a
 // piece or an object whose spawn found no slot is left out, and the only grid cells that
 // change are those of the members that were made (the root, and the first piece where the pool
@@ -296,30 +311,251 @@ TEST(Structure01CE08Build, FailedSpawnsStampNoFootprintForTheObjectLeftOut) {
     }
 }
 
-// The objects besides the pieces whose spawn finds no slot write nothing the grid shows, so
-// their time shows that they are left out: on full pools (the root alone in its pool, the other
-// pool taken), each costs its spawn call alone, the same for records 0x29C0 and 0x2C50 of the
-// other pool. 0x01D6AC is 0x01CF8A with one such spawn before its pieces; 0x01D2E6 is 0x01D0DA
-// without the root's bset #0,$10(a0) 20 and with btst #0,$10(a0) 16, bne.s not taken 8, four
-// such spawns and bclr #0,$10(a0) 20.
-TEST(Structure01CE08Build, ObjectsLeftOutBesidesThePiecesCostTheirSpawnCallAlone) {
-    auto build_time = [](uint32_t routine) {
-        StructureRom r = idle_rom(routine, 1, 1);
-        StructureTest t(r);
-        ram_write16(other_slot(0), 0x7C);
-        put_part(root, ce08_type, 0, 5, 200, 100);
-        M68kRegs regs{};
-        regs.a[0] = root;
-        t.h.mark();
-        m68k_registry_lookup(routine)(regs);
-        EXPECT_EQ(live(pool_first, 1, ce08_type), 1u) << std::hex << routine;
-        return int64_t(t.h.cycles());
+// --- build times -----------------------------------------------------------------------------
+
+// The services of a build replayed alone (service_calls.h), with the fields the build writes
+// before each written plainly: the layout of the building states, each member in spawn order,
+// a member whose spawn found no slot left out.
+using service_calls::Replay;
+
+enum SetUp : uint32_t { row = 0, column = 1, four = 2, marked = 4 };
+
+void replay_root(Replay& c, uint8_t mask, uint16_t state, uint16_t flash, uint32_t set_up) {
+    ram_write32(root + slot::link, root);
+    ram_write8(root + 0x44, mask);
+    c.notify(root);
+    if (set_up & four) ram_write8(structure::structure_piece_mask, 15);
+    ram_write16(root + slot::state, state);
+    ram_write16(root + slot::flash_source, flash);
+    if (set_up & column) ram_write16(root + 0x46, 0x2002);
+    if (set_up & four) ram_write8(root + slot::cull_margin, 7);
+    if (set_up & marked)
+        ram_write8(root + slot::spawn_param, ram_read8(root + slot::spawn_param) | 1);
+    if (!(set_up & column)) c.grid_add(root);
+    c.key(root);
+}
+
+void replay_piece(Replay& c, uint16_t offset, uint16_t state, uint32_t set_up) {
+    uint32_t p = c.spawn(0x2400, root);
+    if (p == 0) return;
+    ram_write32(p + slot::link, root);
+    uint32_t axis = (set_up & column) ? slot::y : slot::x;
+    ram_write16(p + axis, uint16_t(ram_read16(root + axis) + offset));
+    if (!(set_up & column))
+        ram_write16(p + slot::sprite_code, ram_read16(root + slot::sprite_code));
+    ram_write16(p + slot::state, state);
+    ram_write16(p + slot::flash_source, ram_read16(root + slot::flash_source));
+    if (set_up & four) ram_write8(p + slot::cull_margin, 7);
+    if (set_up & marked) ram_write8(p + slot::spawn_param, ram_read8(p + slot::spawn_param) | 1);
+    if (!(set_up & column)) c.grid_add(p);
+    c.key(p);
+}
+
+void replay_pieces(Replay& c, uint16_t s1, uint16_t s2, uint16_t s3, uint32_t set_up) {
+    replay_piece(c, 24, s1, set_up);
+    replay_piece(c, 48, s2, set_up);
+    if (s3) replay_piece(c, 72, s3, set_up);
+}
+
+// An object of record 0x29C0 at a fixed place (its fields write nothing a service reads).
+void replay_extra(Replay& c) { c.spawn(0x29C0, root); }
+
+void replay_01CF8A(Replay& c) {
+    replay_root(c, 7, 0x64, 0x1A9, row);
+    replay_pieces(c, 0x68, 0x6C, 0, row);
+    c.list_hi(0x01D776);
+}
+void replay_01D032(Replay& c) {
+    replay_root(c, 7, 0x70, 0x1A9, row);
+    replay_pieces(c, 0x74, 0x78, 0, row);
+    c.list_hi(0x01D848);
+}
+void replay_01D6AC(Replay& c) {
+    replay_root(c, 7, 0x64, 0x1A9, row);
+    replay_extra(c);
+    replay_pieces(c, 0x68, 0x6C, 0, row);
+    c.list_hi(0x01D776);
+}
+void replay_01D77E(Replay& c) {
+    replay_root(c, 7, 0x70, 0x1A9, row);
+    replay_extra(c);
+    replay_pieces(c, 0x74, 0x78, 0, row);
+    c.list_hi(0x01D848);
+}
+void replay_01D0DA(Replay& c) {
+    replay_root(c, 15, 0x40, 0x1A7, four | marked);
+    replay_pieces(c, 0x44, 0x48, 0x4C, four | marked);
+    c.list_hi(0x01D486);
+}
+void replay_01D2E6(Replay& c) {
+    bool was_marked = ram_read8(root + slot::spawn_param) & 1;
+    replay_root(c, 15, 0x40, 0x1A7, four);
+    for (uint16_t x : {464, 496, 528, 560}) {
+        if (was_marked) break;
+        uint32_t e = c.spawn(0x2C50, root);
+        if (e == 0) continue;
+        ram_write16(e + slot::x, x);
+        ram_write16(e + slot::y, uint16_t(ram_read16(e + slot::y) - 48));
+    }
+    ram_write8(root + slot::spawn_param, ram_read8(root + slot::spawn_param) & 0xFE);
+    replay_pieces(c, 0x44, 0x48, 0x4C, four);
+    c.list_hi(0x01D486);
+}
+void replay_01D850(Replay& c) {
+    replay_root(c, 15, 0x34, 0x1A7, row);
+    replay_pieces(c, 0x80, 0x84, 0x88, row);
+    c.list_hi(0x01D946);
+    replay_extra(c);
+}
+void replay_01D9B4(Replay& c) {
+    replay_root(c, 3, 0x8C, 0x1A8, row);
+    replay_extra(c);
+    replay_extra(c);
+    replay_piece(c, 96, 0x90, row);
+    c.list_hi(0x01DA80);
+    c.sparse_hi(0, 0x01DA88);
+}
+void replay_01DA90(Replay& c) {
+    c.spawn(0x2400, root); // no service reads the piece's fields
+    c.list_hi(0x01DAEE);
+}
+void replay_column(Replay& c) {
+    uint32_t target = c.spawn(0x2400, root);
+    if (target != 0) ram_write16(target + slot::y, 560);
+    replay_root(c, 7, 0xA0, 0x1AA, column);
+    replay_piece(c, 32, 0xA4, column);
+    replay_piece(c, 64, 0xA8, column);
+}
+void replay_01D950(Replay& c) {
+    replay_extra(c);
+    replay_extra(c);
+}
+void replay_01D490(Replay& c) {
+    ram_write32(root + slot::link, root);
+    ram_write8(root + 0x44, 7);
+    c.notify(root);
+    c.spawn(0x2400, root);
+    c.spawn(0x2400, root);
+    c.list_hi(0x01D526);
+}
+
+// Every build timed on free pools (every spawn finds a slot: the pieces' pool of 24 slots,
+// the other of 16) and on full ones (the root alone in its pool, the other's one slot
+// taken): the run less its services replayed alone is the build's own instructions.
+//
+// Parent set-up, row: move.l a0,$40(a0) 16, move.b #mask,$44(a0) 16, jsr notify_parent 20,
+// move.w #state,$20(a0) 16, move.w #flash,$30(a0) 16, jsr grid_add_object 20, jsr
+// set_draw_key_from_y 20 = 124; a column has move.w #$2002,$46(a0) 16 for the grid jsr: 120;
+// 0x01D0DA and 0x01D2E6 add move.b #15,structure_piece_mask 20 and move.b #7,$15(a0) 16
+// (160), 0x01D0DA also bset #0,$10(a0) 20 (180).
+// A spawn: move.w #record,d0 8, jsr spawn_child_object 20 = 28; it is tested (beq.s, 8 not
+// taken, 10 taken) only as the last spawn of 0x01D850.
+// Row piece: the spawn 28, move.l a0,$40(a1) 16, move.w 8(a0),d0 12, addi.w #dx,d0 8,
+// move.w d0,8(a1) 12, move.w $26(a0),$26(a1) 20, move.w #state,$20(a1) 16, move.w
+// $30(a0),$30(a1) 20, exg a0,a1 6, jsr grid_add_object 20, jsr set_draw_key_from_y 20,
+// exg a0,a1 6 = 184; with four parts + move.b #7,$15(a1) 16 (200), 0x01D0DA + bset
+// #0,$10(a1) 20 (220). Column piece: no sprite copy, no grid jsr: 184 - 20 - 20 = 144.
+// Palette list: lea list,a1 12, jsr 20 = 32; rts 16.
+// 0x29C0 object at a fixed place (0x01D6AC, 0x01D77E, the pair 0x01D950): the spawn 28 and
+// move.l a0,$40(a1), move.b #hp,$11(a1), move.w #state,$20(a1), move.w #x,8(a1), move.w
+// #y,$C(a1), 16 each = 108. 0x01D9B4's two: the spawn 28 and move.l a0,$40(a1), move.b
+// #8,$11(a1), move.w #state,$20(a1), move.w #x,8(a1), move.w #1376,$C(a1), clr.b $15(a1),
+// 16 each = 124; its sparse list moveq #0,d0 4, lea list,a1 12, jsr 20 = 36.
+// 0x2C50 object of 0x01D2E6: the spawn 28, move.w #$37C,$26(a1) 16, move.w #$104,$20(a1) 16,
+// move.l a0,$40(a1) 16, subi.w #48,$C(a1) 20, move.w #x,8(a1) 16 = 112; around the four:
+// btst #0,$10(a0) 16, bne.s 8 not taken (10 taken), bclr #0,$10(a0) 20.
+// Tally target of a column: the spawn 28, move.l a0,$40(a1), move.w #state,$20(a1), move.w
+// #$57,$26(a1), move.b #$0C,6(a1), move.b #4,$11(a1), move.w #x,8(a1), move.w #560,$C(a1),
+// 16 each = 140; 0x01D5EA then move.l a1,tally_object 20, also where no target came.
+// 0x01DA90: move.l a0,$40(a0), move.w #$118,$20(a0), clr.b $25(a0), move.b #$FF,6(a0) 16
+// each = 64; the piece: the spawn 28, move.l a0,$40(a1) 16, move.w 8(a0),d0 12, addi.w
+// #96,d0 8, move.w d0,8(a1) 12, move.w $26(a0),$26(a1) 20, move.w #$11C,$20(a1) 16, clr.b
+// $25(a1) 16, move.b #$FF,6(a1) 16, move.b $11(a0),$11(a1) 20 = 164.
+// 0x01D490: move.l a0,$40(a0) 16, move.b #7,$44(a0) 16, jsr notify_parent 20, move.w
+// #$B0,$20(a0), move.w #$1A7,$30(a0), move.w #$80C5,2(a0) 16 each = 100; a piece: the spawn 28,
+// move.l a0,$40(a1) 16, move.w 8(a0),d0 12, addi.w #dx,d0 8, move.w d0,8(a1) 12, move.w
+// #state,$20(a1) 16, move.w $26(a0),$26(a1) 20, move.w $30(a0),$30(a1) 20, move.w
+// #group,2(a1) 16 = 148.
+// 0x01D950: tst.w hits_suspended 16, bne.s not taken 8, move.w #$7C,$20(a0) 16, two 0x29C0
+// objects, rts 16.
+TEST(Structure01CE08Build, EveryBuildTakesTheTimeOfItsInstructions) {
+    constexpr int64_t root_row = 124, root_column = 120, spawn = 28, list = 32, rts = 16;
+    constexpr int64_t piece_row = 184, piece_four = 200, piece_marked = 220, piece_column = 144;
+    constexpr int64_t extra = spawn + 5 * 16, extra_8 = spawn + 6 * 16, upper = spawn + 84;
+    constexpr int64_t target = spawn + 7 * 16, pair_piece = spawn + 136, row_piece = spawn + 120;
+    struct Case {
+        uint32_t routine;
+        bool full;
+        bool upper_row_marked; // 0x01D2E6: bit 0 of the root's spawn_param set
+        void (*replay)(Replay&);
+        int64_t own;
+    } cases[] = {
+        {0x01CF8A, false, false, replay_01CF8A, root_row + 2 * piece_row + list + rts}, // 540
+        {0x01D032, false, false, replay_01D032, root_row + 2 * piece_row + list + rts}, // 540
+        {0x01D6AC, false, false, replay_01D6AC, root_row + extra + 2 * piece_row + list + rts},
+        {0x01D77E, false, false, replay_01D77E, root_row + extra + 2 * piece_row + list + rts},
+        {0x01D0DA, false, false, replay_01D0DA, 180 + 3 * piece_marked + list + rts}, // 888
+        {0x01D2E6, false, false, replay_01D2E6,
+         160 + 16 + 8 + 4 * upper + 20 + 3 * piece_four + list + rts}, // 1300
+        {0x01D2E6, false, true, replay_01D2E6, 160 + 16 + 10 + 20 + 3 * piece_four + list + rts},
+        {0x01D850, false, false, replay_01D850,
+         root_row + 3 * piece_row + list + spawn + 8 + 16 + 16 + rts}, // 792
+        {0x01D9B4, false, false, replay_01D9B4,
+         root_row + 2 * extra_8 + piece_row + list + 36 + rts}, // 640
+        {0x01DA90, false, false, replay_01DA90, 64 + pair_piece + list + rts}, // 276
+        {0x01D52E, false, false, replay_column, target + root_column + 2 * piece_column + rts},
+        {0x01D5EA, false, false, replay_column,
+         target + 20 + root_column + 2 * piece_column + rts}, // 584
+        {0x01D950, false, false, replay_01D950, 16 + 8 + 16 + 2 * extra + rts}, // 272
+        {0x01D490, false, false, replay_01D490, 100 + 2 * row_piece + list + rts}, // 444
+        // Full pools: every spawn but 0x01D850's last costs its 28 alone.
+        {0x01CF8A, true, false, replay_01CF8A, root_row + 2 * spawn + list + rts}, // 228
+        {0x01D6AC, true, false, replay_01D6AC, root_row + 3 * spawn + list + rts}, // 256
+        {0x01D77E, true, false, replay_01D77E, root_row + 3 * spawn + list + rts}, // 256
+        {0x01D0DA, true, false, replay_01D0DA, 180 + 3 * spawn + list + rts},      // 312
+        {0x01D2E6, true, false, replay_01D2E6,
+         160 + 16 + 8 + 4 * spawn + 20 + 3 * spawn + list + rts}, // 448
+        {0x01D850, true, false, replay_01D850,
+         root_row + 3 * spawn + list + spawn + 10 + rts}, // 294
+        {0x01D9B4, true, false, replay_01D9B4, root_row + 3 * spawn + list + 36 + rts}, // 292
+        {0x01DA90, true, false, replay_01DA90, 64 + spawn + list + rts},               // 140
+        {0x01D52E, true, false, replay_column, spawn + root_column + 2 * spawn + rts}, // 220
+        {0x01D5EA, true, false, replay_column,
+         spawn + 20 + root_column + 2 * spawn + rts}, // 240: the publish of 0
+        {0x01D950, true, false, replay_01D950, 16 + 8 + 16 + 2 * spawn + rts},         // 112
+        {0x01D490, true, false, replay_01D490, 100 + 2 * spawn + list + rts},          // 204
     };
     ASSERT_EQ(m68k_registry_build(), nullptr);
-    const int64_t spawn_call = build_time(0x01D6AC) - build_time(0x01CF8A);
-    EXPECT_GT(spawn_call, 0);
-    EXPECT_EQ(build_time(0x01D77E) - build_time(0x01D032), spawn_call);
-    EXPECT_EQ(build_time(0x01D2E6) - build_time(0x01D0DA), -20 + 16 + 8 + 4 * spawn_call + 20);
+    for (const Case& c : cases) {
+        StructureRom r = idle_rom(c.routine, c.full ? 1 : 24, c.full ? 1 : 16);
+        auto board = [&] {
+            if (c.full) ram_write16(other_slot(0), 0x7C); // the other pool's one slot
+            put_part(root, ce08_type, 0, 5, 200, 100);
+            ram_write16(root + slot::sprite_code, 0x0150);
+            if (c.upper_row_marked) ram_write8(root + slot::spawn_param, 1);
+        };
+        int64_t run = 0, services = 0;
+        {
+            StructureTest t(r);
+            board();
+            M68kRegs regs{};
+            regs.a[0] = root;
+            t.h.mark();
+            m68k_registry_lookup(c.routine)(regs);
+            run = int64_t(t.h.cycles());
+        }
+        {
+            StructureTest t(r);
+            board();
+            Replay replay;
+            t.h.mark();
+            c.replay(replay);
+            services = int64_t(t.h.cycles());
+        }
+        EXPECT_EQ(run - services, c.own)
+            << m68k_registry_name(c.routine) << (c.full ? " on full pools" : " on free pools")
+            << (c.upper_row_marked ? ", marked" : "");
+    }
 }
 
 TEST(Structure01CE08Build, PairOfCompanionsWaitsForHitsAndSkipsAMissingSlot) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/game/types/failed_spawn.h"
+#include "tests/game/types/service_calls.h"
 #include "tests/game/types/t01b998/fixture.h"
 
 using namespace t01b998_test;
@@ -122,6 +123,100 @@ TEST(Structure01E710Build, PiecesLeftOutStampNoFootprint) {
         const auto slots = failed_spawn::pool_slots(pool_first, 2);
         EXPECT_TRUE(failed_spawn::stray_grid_words(before, slots).empty()) << build;
         EXPECT_EQ(t.h.ram.r16(grid_cell_of(300, 300)), 0) << build;
+    }
+}
+
+// The services of a build replayed alone (service_calls.h), with the fields the build writes
+// before each written plainly; a piece whose spawn found no slot is left out.
+using service_calls::Replay;
+
+void replay_root(Replay& c, uint8_t mask) {
+    ram_write32(root + slot::link, root);
+    ram_write8(root + 0x44, mask);
+    c.notify(root);
+}
+
+template <uint8_t Mask, uint32_t Pieces, uint32_t List> void replay_column(Replay& c) {
+    replay_root(c, Mask);
+    c.grid_add(root);
+    c.key(root);
+    for (uint32_t k = 1; k <= Pieces; ++k) {
+        uint32_t p = c.spawn(0x2430, root);
+        if (p == 0) continue;
+        ram_write16(p + slot::y, uint16_t(ram_read16(root + slot::y) + 16 * k));
+        c.grid_add(p);
+        c.key(p);
+    }
+    c.list_hi(List);
+}
+
+void replay_row(Replay& c) {
+    replay_root(c, 0x0F);
+    c.stamp(row_footprint, root);
+    c.key(root);
+    for (uint32_t k = 1; k <= 3; ++k) {
+        uint32_t p = c.spawn(0x2420, root);
+        if (p == 0) continue;
+        ram_write16(p + slot::x, uint16_t(ram_read16(root + slot::x) + 24 * k));
+        c.stamp(row_footprint, p);
+        c.key(p);
+    }
+}
+
+// The three builds on a free pool (24 slots) and on a full one (the root alone): the run less
+// its services replayed alone is the build's own instructions.
+// Root: move.l a0,$40(a0) 16, move.b #mask,$44(a0) 16, jsr notify_parent 20, move.w
+// #flash,$30(a0) 16, move.w #state,$20(a0) 16, move.w #5,2(a0) 16, then a column's jsr
+// grid_add_object 20 or the row's moveq #$10,d0 4 and jsr grid_stamp_footprint 20, and jsr
+// set_draw_key_from_y 20: 140 (column), 144 (row).
+// A spawn: move.w #record,d0 8, jsr spawn_child_object 20 = 28, untested.
+// Column piece: the spawn 28, move.l a0,$40(a1) 16, move.w $C(a0),d0 12, addi.w #dy,d0 8,
+// move.w d0,$C(a1) 12, move.w $26(a0),$26(a1) 20, move.w #state,$20(a1) 16, move.w
+// 2(a0),2(a1) 20, move.w $30(a0),$30(a1) 20, exg a0,a1 6, jsr grid_add_object 20, jsr
+// set_draw_key_from_y 20, exg a0,a1 6 = 204.
+// Row piece: the spawn 28, move.l a0,$40(a1) 16, move.w 8(a0),d0 12, addi.w #dx,d0 8, move.w
+// d0,8(a1) 12, move.w #sprite,$26(a1) 16, move.w #flash,$30(a1) 16, move.w 2(a0),2(a1) 20,
+// move.w #state,$20(a1) 16, exg a0,a1 6, moveq #$10,d0 4, jsr grid_stamp_footprint 20, jsr
+// set_draw_key_from_y 20, exg a0,a1 6 = 200.
+// The columns' palette list: lea list,a1 12, jsr 20 = 32; rts 16.
+TEST(Structure01E710Build, EveryBuildTakesTheTimeOfItsInstructions) {
+    constexpr int64_t spawn = 28, list = 32, rts = 16;
+    struct Case {
+        uint32_t routine;
+        bool full;
+        void (*replay)(Replay&);
+        int64_t own;
+    } cases[] = {
+        {0x01E8CE, false, replay_column<0x1F, 4, 0x01EA06>, 140 + 4 * 204 + list + rts}, // 1004
+        {0x01EA12, false, replay_column<0x0F, 3, 0x01EB18>, 140 + 3 * 204 + list + rts}, // 800
+        {0x01EB22, false, replay_row, 144 + 3 * 200 + rts},                               // 760
+        {0x01E8CE, true, replay_column<0x1F, 4, 0x01EA06>, 140 + 4 * spawn + list + rts}, // 300
+        {0x01EA12, true, replay_column<0x0F, 3, 0x01EB18>, 140 + 3 * spawn + list + rts}, // 272
+        {0x01EB22, true, replay_row, 144 + 3 * spawn + rts},                               // 244
+    };
+    for (const Case& c : cases) {
+        StructureRom r = e710_rom(c.full ? 1 : 24);
+        auto board = [] { put_part(root, e710_type, 0x04, 9, 200, 100); };
+        int64_t run = 0, services = 0;
+        {
+            StructureTest t(r);
+            board();
+            M68kRegs regs{};
+            regs.a[0] = root;
+            t.h.mark();
+            m68k_registry_lookup(c.routine)(regs);
+            run = int64_t(t.h.cycles());
+        }
+        {
+            StructureTest t(r);
+            board();
+            Replay replay;
+            t.h.mark();
+            c.replay(replay);
+            services = int64_t(t.h.cycles());
+        }
+        EXPECT_EQ(run - services, c.own)
+            << m68k_registry_name(c.routine) << (c.full ? " on a full pool" : " on a free pool");
     }
 }
 

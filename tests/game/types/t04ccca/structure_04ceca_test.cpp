@@ -3,6 +3,7 @@
 // removal, and the parents' end routines.
 #include "game/types/t01b998/t01b998.h"
 #include "tests/game/types/failed_spawn.h"
+#include "tests/game/types/service_calls.h"
 #include "tests/game/types/t04ccca/fixture.h"
 
 using namespace t04ccca_test;
@@ -418,6 +419,89 @@ TEST_F(Structure04CECATest, BlocksLeftOutStampNoFootprint) {
         EXPECT_EQ(failed_spawn::changed_grid_words(before).size(), 3u) << std::hex << routine;
         EXPECT_TRUE(failed_spawn::stray_grid_words(before, slots).empty()) << std::hex << routine;
         EXPECT_EQ(h.ram.r16(family_test::grid_cell(0x1C0, 0x1C0)), 0) << std::hex << routine;
+    }
+}
+
+// The services of a column's set-up replayed alone (service_calls.h), with the fields the
+// set-up writes before each written plainly; a piece whose spawn found no slot is left out.
+template <uint32_t List> void replay_column(service_calls::Replay& c) {
+    ram_write32(own + slot::link, own);
+    ram_write8(own + slot::published_state, 0x0F);
+    c.notify(own);
+    c.grid_add(own);
+    c.key(own);
+    for (uint32_t k = 1; k <= 3; ++k) {
+        uint32_t p = c.spawn(0x2D30, own);
+        if (p == 0) continue;
+        ram_write16(p + slot::y, uint16_t(ram_read16(own + slot::y) + 16 * k));
+        c.grid_add(p);
+        c.key(p);
+    }
+    c.list_hi(List);
+}
+
+// Both set-ups on a free pool (8 slots) and on a full one (its one slot taken): the run less
+// its services replayed alone is the set-up's own instructions.
+// Start: move.l a0,$40(a0) 16, move.b #$0F,$44(a0) 16, jsr notify_parent 20, move.w
+// $26(a0),d0 12, addq.w #1,d0 4, move.w d0,$30(a0) 12 = 80; then move.w #5,2(a0) 16, jsr
+// grid_add_object 20, jsr set_draw_key_from_y 20.
+// 0x04D618 first: move.w $20(a0),d0 12, add.w d0,d0 4, add.w d0,d0 4, addi.w #$10,d0 8 = 28;
+// at its end: lea table,a1 12, movea.l (a1,d0.w),a1 18, lea list,a1 12, jsr 20, move.w
+// d0,$20(a0) 12. 0x04D778: move.w #$50,$20(a0) 16 after the start; lea list,a1 12, jsr 20.
+// A piece: move.w #$2D30,d0 8, jsr spawn_child_object 20 (untested), then only where a slot
+// came: move.l a0,$40(a1) 16, move.w $C(a0),d0 12, addi.w #16*k,d0 8, move.w d0,$C(a1) 12,
+// move.w $26(a0),$26(a1) 20, move.w dn,$20(a1) 12, move.w $30(a0),$30(a1) 20, move.w
+// 2(a0),2(a1) 20, jsr grid_add_object 20, jsr set_draw_key_from_y 20 = 188. rts 16.
+TEST_F(Structure04CECATest, BothSetUpsTakeTheTimeOfTheirInstructions) {
+    constexpr int64_t start = 80 + 16 + 20 + 20, piece = 188, spawn = 28, rts = 16;
+    constexpr int64_t by_state = 28 + start, by_state_end = 12 + 18 + 12 + 20 + 12;
+    constexpr int64_t fixed = start + 16, fixed_end = 12 + 20;
+    struct Case {
+        uint32_t routine;
+        bool full;
+        void (*replay)(service_calls::Replay&);
+        int64_t own;
+    } cases[] = {
+        {0x04D618, false, replay_column<0x070000>,
+         by_state + 3 * piece + by_state_end + rts}, // 818
+        {0x04D778, false, replay_column<0x04D88E>, fixed + 3 * piece + fixed_end + rts}, // 764
+        {0x04D618, true, replay_column<0x070000>, by_state + 3 * spawn + by_state_end + rts}, // 338
+        {0x04D778, true, replay_column<0x04D88E>, fixed + 3 * spawn + fixed_end + rts}, // 284
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = column_rom(c.full ? 1 : pool_count);
+        put_type(rom, column_type, 0, 0, 0, child_pool, 0, own_footprint);
+        put_type(rom, child_type, 0, 0, 0, child_pool, 0, 0x50);
+        put_one_cell_footprint(rom, own_footprint, 0x08, 0x41);
+        put_one_cell_footprint(rom, 0x50, 0x10, 0x51);
+        rom.put32(0x04D74A + 8, 0x070000).put16(0x070000, 0x4000 | 0x33).put16(0x070002, 0);
+        auto board = [&](RamView ram) {
+            family_test::put_grid(ram, 0);
+            if (c.full) ram.w16(pool_slot(0), 0x0200); // the pool's only slot is taken
+            place(ram, own, column_type, 0x08);
+            ram.w16(own + slot::x, 0x0180);
+            ram.w16(own + slot::y, 0x0180);
+        };
+        int64_t run = 0, services = 0;
+        {
+            RoutineHarness h(rom);
+            board(h.ram);
+            M68kRegs regs{};
+            regs.a[0] = own;
+            h.mark();
+            m68k_registry_lookup(c.routine)(regs);
+            run = int64_t(h.cycles());
+        }
+        {
+            RoutineHarness h(rom);
+            board(h.ram);
+            service_calls::Replay replay;
+            h.mark();
+            c.replay(replay);
+            services = int64_t(h.cycles());
+        }
+        EXPECT_EQ(run - services, c.own)
+            << std::hex << c.routine << (c.full ? " on a full pool" : " on a free pool");
     }
 }
 

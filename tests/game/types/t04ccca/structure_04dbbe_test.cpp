@@ -2,6 +2,7 @@
 // the pair's camera gate, the blocks' fall, removal and the parents' end routines.
 #include "game/playfield/playfield.h"
 #include "tests/game/types/failed_spawn.h"
+#include "tests/game/types/service_calls.h"
 #include "tests/game/types/t04ccca/fixture.h"
 
 using namespace t04ccca_test;
@@ -467,6 +468,142 @@ TEST_F(Structure04DBBETest, BlocksLeftOutStampNoFootprint) {
             << std::hex << c.routine;
         EXPECT_TRUE(failed_spawn::stray_grid_words(before, slots).empty()) << std::hex << c.routine;
         EXPECT_EQ(h.ram.r16(family_test::grid_cell(0x1C0, 0x1C0)), 0) << std::hex << c.routine;
+    }
+}
+
+// The services of a set-up replayed alone (service_calls.h), with the fields the set-up writes
+// before each written plainly; a piece whose spawn found no slot is left out.
+using service_calls::Replay;
+
+void replay_parent(Replay& c, uint8_t mask) {
+    ram_write32(own + slot::link, own);
+    ram_write8(own + slot::published_state, mask);
+    c.notify(own);
+}
+
+// A diagonal: `id` 0 stamps the type's own footprint, another the fixed id.
+template <uint16_t Record, int Dx, uint16_t Id, uint32_t List> void replay_diagonal(Replay& c) {
+    replay_parent(c, 7);
+    auto stamp = [&](uint32_t a) { Id == 0 ? c.grid_add(a) : c.stamp(Id, a); };
+    stamp(own);
+    c.key(own);
+    for (int k = 1; k <= 2; ++k) {
+        uint32_t p = c.spawn(Record, own);
+        if (p == 0) continue;
+        ram_write16(p + slot::x, uint16_t(ram_read16(own + slot::x) + Dx * k));
+        ram_write16(p + slot::y, uint16_t(ram_read16(own + slot::y) + 16 * k));
+        stamp(p);
+        c.key(p);
+    }
+    c.list_hi(List);
+}
+
+void replay_pair(Replay& c) {
+    replay_parent(c, 3);
+    c.stamp(0xE0, own);
+    c.key(own);
+    uint32_t p = c.spawn(0x2D00, own);
+    if (p == 0) return;
+    ram_write16(p + slot::x, uint16_t(ram_read16(own + slot::x) + 24));
+    c.stamp(0xE0, p);
+    c.key(p);
+}
+
+void replay_wide_pair(Replay& c) {
+    replay_parent(c, 3);
+    c.key(own);
+    c.stamp(0xE0, own);
+    uint32_t p = c.spawn(0x2D20, own);
+    if (p != 0) {
+        ram_write16(p + slot::x, uint16_t(ram_read16(own + slot::x) + 216));
+        c.key(p);
+        c.stamp(0xE0, p);
+    }
+    c.list_lo(0x04E322);
+}
+
+// Every set-up on a free pool (8 slots) and on a full one (its one slot taken): the run less
+// its services replayed alone is the set-up's own instructions.
+// Parent: move.l a0,$40(a0) 16, move.b #mask,$44(a0) 16, jsr notify_parent 20, move.w
+// #state,$20(a0) 16 = 68. A diagonal then: move.w $26(a0),d0 12, subi.w #$292,d0 8, lsr.w
+// #1,d0 8, addi.w #$538,d0 8, move.w d0,$30(a0) 12 = 48; its footprint jsr grid_add_object 20
+// (the type's own) or move.w #id,d0 8 and jsr grid_stamp_footprint 20 (28, a fixed id); jsr
+// set_draw_key_from_y 20.
+// A piece: move.w #record,d0 8, jsr spawn_child_object 20 (untested), then only where a slot
+// came move.l a0,$40(a1) 16. A diagonal's piece goes on with move.w 8(a0),d0 12, addi.w
+// #dx,d0 8, move.w d0,8(a1) 12, the same for y 32, move.w $26(a0),$26(a1) 20, move.w
+// #state,$20(a1) 16, move.w $30(a0),$30(a1) 20, its footprint, jsr set_draw_key_from_y 20:
+// 184 and the footprint.
+// 0x04DD16: the parent, move.w #$ABF,$30(a0) 16, move.w #$E0,d0 8, jsr 20, jsr 20 = 132; the
+// piece 44, x 32, move.w $26(a0),$26(a1) 20, move.w $30(a0),$30(a1) 20, move.w
+// #$A4,$20(a1) 16, move.w #$E0,d0 8, jsr 20, jsr 20 = 180.
+// 0x04E29A: the parent, move.w #$274,$26(a0) 16, move.w #$ABE,$30(a0) 16, jsr 20, move.w
+// #$E0,d0 8, jsr 20 = 148; the piece 44, x 32, move.w #$90,$20(a1), move.w #$276,$26(a1),
+// move.w #$ABF,$30(a1) 16 each, jsr 20, move.w #$E0,d0 8, jsr 20 = 172.
+// A palette list: lea list,a1 12, jsr 20 = 32; rts 16.
+TEST_F(Structure04DBBETest, EverySetUpTakesTheTimeOfItsInstructions) {
+    constexpr int64_t spawn = 28, list = 32, rts = 16;
+    constexpr int64_t own_root = 68 + 48 + 20 + 20, fixed_root = 68 + 48 + 28 + 20;
+    constexpr int64_t own_piece = 184 + 20, fixed_piece = 184 + 28;
+    struct Case {
+        uint32_t routine;
+        bool full;
+        void (*replay)(Replay&);
+        int64_t own;
+    } cases[] = {
+        {0x04DD16, false, replay_pair, 132 + 180 + rts},                                    // 328
+        {0x04DE2E, false, replay_diagonal<0x2D00, 16, 0, 0x04DF04>,
+         own_root + 2 * own_piece + list + rts}, // 612
+        {0x04DF0C, false, replay_diagonal<0x2D10, -16, 0, 0x04DFD8>,
+         own_root + 2 * own_piece + list + rts}, // 612
+        {0x04DFE0, false, replay_diagonal<0x2D10, -16, 0xD0, 0x04E0C2>,
+         fixed_root + 2 * fixed_piece + list + rts}, // 636
+        {0x04E0CA, false, replay_diagonal<0x2D00, 16, 0xC0, 0x04E1A2>,
+         fixed_root + 2 * fixed_piece + list + rts}, // 636
+        {0x04E1AA, false, replay_diagonal<0x2D00, 16, 0xC0, 0x04E292>,
+         fixed_root + 2 * fixed_piece + list + rts}, // 636
+        {0x04E29A, false, replay_wide_pair, 148 + 172 + list + rts}, // 368
+        // Full: each piece costs its spawn alone.
+        {0x04DD16, true, replay_pair, 132 + spawn + rts},        // 176
+        {0x04DE2E, true, replay_diagonal<0x2D00, 16, 0, 0x04DF04>,
+         own_root + 2 * spawn + list + rts}, // 260
+        {0x04DF0C, true, replay_diagonal<0x2D10, -16, 0, 0x04DFD8>,
+         own_root + 2 * spawn + list + rts}, // 260
+        {0x04DFE0, true, replay_diagonal<0x2D10, -16, 0xD0, 0x04E0C2>,
+         fixed_root + 2 * spawn + list + rts}, // 268
+        {0x04E0CA, true, replay_diagonal<0x2D00, 16, 0xC0, 0x04E1A2>,
+         fixed_root + 2 * spawn + list + rts}, // 268
+        {0x04E1AA, true, replay_diagonal<0x2D00, 16, 0xC0, 0x04E292>,
+         fixed_root + 2 * spawn + list + rts}, // 268
+        {0x04E29A, true, replay_wide_pair, 148 + spawn + list + rts}, // 224
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = footprint_rom(c.full ? 1 : pool_count);
+        auto board = [&](RamView ram) {
+            family_test::put_grid(ram, 0);
+            if (c.full) ram.w16(pool_slot(0), 0x0200); // the pool's only slot is taken
+            place_parent(rom, ram, c.routine);
+        };
+        int64_t run = 0, services = 0;
+        {
+            RoutineHarness h(rom);
+            board(h.ram);
+            M68kRegs regs{};
+            regs.a[0] = own;
+            h.mark();
+            m68k_registry_lookup(c.routine)(regs);
+            run = int64_t(h.cycles());
+        }
+        {
+            RoutineHarness h(rom);
+            board(h.ram);
+            Replay replay;
+            h.mark();
+            c.replay(replay);
+            services = int64_t(h.cycles());
+        }
+        EXPECT_EQ(run - services, c.own)
+            << std::hex << c.routine << (c.full ? " on a full pool" : " on a free pool");
     }
 }
 
