@@ -65,6 +65,12 @@ if(NOT VORLANE_SANITIZE)
   set_tests_properties(UnityBatch.EachTestFileCompilesAlone PROPERTIES PROCESSORS 2)
 endif()
 
+# The list of the cases that depend on who runs them, which scripts/test.sh runs again as an
+# ordinary user when it runs as root: read on a small tests folder of its own.
+add_test(NAME UserDependentCases.SelfCheck
+         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/user_dependent_cases.py
+                 --self-check)
+
 # The routine sweep's own reading of demangled names (template instances among them), of the
 # test programs' routine listings and of its outcome columns.
 add_test(NAME SweepRoutines.SelfCheck
