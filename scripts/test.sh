@@ -2,8 +2,10 @@
 # Runs a bounded fuzzing pass of five file readers (tests/fuzz/run.sh) beside the first of two
 # builds of the project (warnings as errors; then with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every test in both builds; the benchmarks' smoke runs run
-# in the first build only. Each phase prints how long it took; each build ends with a count of
-# its test cases and the name of every case that failed.
+# in the first build only. Run as root (as CI is), the first build's cases whose outcome depends
+# on who runs them run again as an ordinary user (scripts/unprivileged_tests.sh). Each phase
+# prints how long it took; each build ends with a count of its test cases and the name of every
+# case that failed.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
@@ -75,11 +77,20 @@ if [ "$ok" -ne 0 ]; then
 fi
 if [ "$release_built" -ne 0 ]; then exit "$release_built"; fi
 # The release tests run beside the sanitizer build: their longest case is a window run paced
-# at the board's rate, which leaves a core mostly idle for two minutes. Their output follows
+# at the board's rate, which leaves a core mostly idle for two minutes. Run as root, they are
+# followed by the cases that depend on who runs them, again as an ordinary user
+# (scripts/unprivileged_tests.sh): permissions do not stop the superuser. Their output follows
 # the sanitizer build's.
 release_log="$top/build/test/test_run.log"
+unprivileged_log="$top/build/test/unprivileged_run.log"
 release_start=$SECONDS
-run_tests release "$top/build/test" >"$release_log" 2>&1 &
+{ ok=0
+  run_tests release "$top/build/test" >"$release_log" 2>&1 || ok=1
+  if [ "$(id -u)" -eq 0 ]; then
+    bash "$top/scripts/unprivileged_tests.sh" "$top/build/test" unprivileged \
+      >"$unprivileged_log" 2>&1 || ok=$((ok + 2))
+  fi
+  exit "$ok"; } &
 release_tests=$!
 # Leak detection stays on; only the system libraries named in lsan.supp are let off. Uses of a
 # function's locals after it has returned are looked for too, also on the task stacks (a task
@@ -100,7 +111,11 @@ ok=0
 wait "$release_tests" || ok=$?
 echo "vorlane tests: release tests (beside the sanitizer build) took $((SECONDS - release_start)) s"
 cat "$release_log"
-record release "$ok" "$release_log"
+record release "$((ok & 1))" "$release_log"
+if [ -f "$unprivileged_log" ] && [ "$(id -u)" -eq 0 ]; then
+  cat "$unprivileged_log"
+  record unprivileged "$((ok & 2))" "$unprivileged_log"
+fi
 
 if [ "$sanitizer_built" -ne 0 ]; then
   echo "vorlane: the sanitizer build failed; its tests did not run" >&2

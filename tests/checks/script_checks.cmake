@@ -53,6 +53,23 @@ add_test(NAME ScriptChecks.ReportAndExitStatusAreBothRead
 add_test(NAME UnityBatch.RefusesFilesThatCannotShareAUnit
          COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/unity_batch.py
                  --self-check)
+# Each batched test file compiles alone too, as VORLANE_TEST_UNITY_FILES=1 compiles it: a file
+# that uses a header only another file of its batch includes is named. The files are checked
+# for syntax only (half the time of compiling each alone, which CI could not afford), two at a
+# time, with the batches' own commands from the build's compile_commands.json; once, in the
+# release build (the sanitizer build compiles the same text).
+if(NOT VORLANE_SANITIZE)
+  add_test(NAME UnityBatch.EachTestFileCompilesAlone
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/unity_batch.py
+                   --each-alone ${CMAKE_BINARY_DIR}/compile_commands.json 2)
+  set_tests_properties(UnityBatch.EachTestFileCompilesAlone PROPERTIES PROCESSORS 2)
+endif()
+
+# The list of the cases that depend on who runs them, which scripts/test.sh runs again as an
+# ordinary user when it runs as root: read on a small tests folder of its own.
+add_test(NAME UserDependentCases.SelfCheck
+         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/user_dependent_cases.py
+                 --self-check)
 
 # The routine sweep's own reading of demangled names (template instances among them), of the
 # test programs' routine listings and of its outcome columns.

@@ -8,7 +8,9 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "tests/host/file_state.h"
 #include "tests/host/program_support.h"
+#include "tests/support/bounded_child.h"
 #include "tests/support/capture.h"
 
 namespace {
@@ -226,8 +228,9 @@ TEST_F(DropFixture, AFolderPathTooLongForTheSettingsIsNotKeptCut) {
 
 // The window opens with the first place of the search that stands there but could not be
 // read in place of its request for the archives (the control: nothing unreadable); a dropped
-// archive the player cannot read says so (the unprivileged user 65534's drop, in a child
-// process, as permissions do not stop the superuser), and a readable one what it found.
+// archive the player cannot read (mode 000, which stops its owner too) says so (the drop is made
+// in a child process, as the unprivileged user 65534 where the test runs as the superuser, whom
+// permissions do not stop), and a readable one what it found.
 TEST_F(DropFixture, APlaceThatCannotBeReadIsShownOnTheStatusLine) {
     struct Row {
         const char* path;
@@ -253,20 +256,18 @@ TEST_F(DropFixture, APlaceThatCannotBeReadIsShownOnTheStatusLine) {
     }
     std::string roms = dir + "/roms";
     ASSERT_EQ(write_synthetic_set(roms), "");
-    for (mode_t mode : {0600, 0644}) {
+    for (mode_t mode : {0000, 0644}) { // 000 stops its owner too
         ASSERT_EQ(chmod((roms + "/vorlane.zip").c_str(), mode), 0);
         std::string said = dir + "/said.txt";
         int code = run_in_bounded_child([&] {
             if (chdir(dir.c_str()) != 0) return 90;
-            if (geteuid() == 0 && (chown(".", 65534, 65534) != 0 || setgid(65534) != 0 ||
-                                   setuid(65534) != 0 || geteuid() == 0))
-                return 91;
+            if (!become_unprivileged()) return 91;
             drop(roms + "/vorlane.zip");
             std::ofstream("said.txt") << state.status;
             return 0;
         });
         EXPECT_EQ(code, 0);
         EXPECT_EQ(read_file(said),
-                  mode == 0600 ? "CANNOT READ VORLANE.ZIP" : "FOUND 6 FILES (6/22)");
+                  mode == 0000 ? "CANNOT READ VORLANE.ZIP" : "FOUND 6 FILES (6/22)");
     }
 }

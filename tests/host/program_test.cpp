@@ -32,6 +32,7 @@
 #include "tests/support/capture.h"
 #include "tests/support/replacements/romset.h"
 #include "tests/support/replacements/updater.h"
+#include "tests/host/file_state.h"
 #include "tests/host/program_game.h"
 #include "tests/host/program_support.h"
 #include "media/recorder.h"
@@ -674,11 +675,11 @@ TEST_F(Program, FullscreenKeySwitchesTheOpenWindow) {
 }
 
 // A ROM set the player cannot read is missing, and each place of the search that stands there
-// but cannot be opened or entered is named with its reason before the list: the archives of
-// another user, closed to others, in a folder or named on the command line, and a set folder
-// the player cannot enter. The control: the same set readable is played. Each run is the
-// unprivileged user 65534's, in a child process working in the test's folder, as permissions
-// do not stop the superuser.
+// but cannot be opened or entered is named with its reason before the list: archives closed to
+// everyone (mode 000 stops their owner too), in a folder or named on the command line, and a
+// set folder nobody may enter. The control: the same set readable is played. Each run is in a
+// child process working in the test's folder, as the unprivileged user 65534 where the test
+// runs as the superuser, whom permissions do not stop (become_unprivileged).
 TEST_F(Program, ARomSetThePlayerCannotReadIsNamedAndMissing) {
     std::string all;
     for (int row = 0; row < rom_image_count; ++row)
@@ -697,15 +698,15 @@ TEST_F(Program, ARomSetThePlayerCannotReadIsNamedAndMissing) {
         std::string said;
     } cases[] = {
         {"archives beside each other", SyntheticLayout::archives, "vorlane.zip skyrondo.zip",
-         0600, "set", 1,
+         0000, "set", 1,
          "vorlane: cannot read set/vorlane.zip: Permission denied\n"
          "vorlane: cannot read set/skyrondo.zip: Permission denied\n"
          "vorlane: missing ROM files: " + all + "\n"},
-        {"an archive named on the command line", SyntheticLayout::archives, "vorlane.zip", 0600,
+        {"an archive named on the command line", SyntheticLayout::archives, "vorlane.zip", 0000,
          "set/vorlane.zip", 1,
          "vorlane: cannot read set/vorlane.zip: Permission denied\n"
          "vorlane: missing ROM files: " + all + "\n"},
-        {"a set folder", SyntheticLayout::set_folders, "vorlane", 0700, "set", 1,
+        {"a set folder", SyntheticLayout::set_folders, "vorlane", 0000, "set", 1,
          "vorlane: cannot enter the folder set/vorlane: Permission denied\n"
          "vorlane: missing ROM files: " + program + "\n"},
         {"all readable", SyntheticLayout::archives, "vorlane.zip skyrondo.zip", 0644, "set", 0,
@@ -727,9 +728,7 @@ TEST_F(Program, ARomSetThePlayerCannotReadIsNamedAndMissing) {
             if (fd < 0 || dup2(fd, 2) < 0) return 90;
             close(fd);
             if (chdir(run.path.c_str()) != 0) return 91;
-            if (geteuid() == 0 && (chown(".", 65534, 65534) != 0 || setgid(65534) != 0 ||
-                                   setuid(65534) != 0 || geteuid() == 0))
-                return 92;
+            if (!become_unprivileged()) return 92;
             return run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", "x.ini",
                                   "--frames", "1", c.given});
         });

@@ -105,7 +105,7 @@ TEST_F(Program, AQuitTakesTheWindowAwayBeforeTheRecordingIsFinished) {
         int code = run_shown({"--frames", "6", "--record", path}, err);
         if (watching) SDL_DelEventWatch(mark_hidden, nullptr);
         EXPECT_EQ(code, 0);
-        EXPECT_EQ(err, "");
+        EXPECT_EQ(without_short_recording_note(err), "");
         EXPECT_EQ(read_file(seen), c.seen);
         EXPECT_TRUE(std::filesystem::is_regular_file(path));
         for (const auto& e : std::filesystem::directory_iterator(dir)) {
@@ -148,7 +148,7 @@ TEST_F(Program, AClosedProgramHasWrittenThePlayersFilesBeforeTheJoin) {
         std::string err;
         int code = run_shown({"--frames", "8", "--record", path}, err);
         EXPECT_EQ(code, 0);
-        EXPECT_EQ(err, "");
+        EXPECT_EQ(without_short_recording_note(err), "");
         EXPECT_EQ(read_file(seen), "1\n 00 25 00 00\n");
         EXPECT_TRUE(std::filesystem::is_regular_file(path));
     }
@@ -259,7 +259,7 @@ TEST_F(Program, AQuitKeyTheMenuTakesNeitherHidesTheWindowNorEndsTheRecording) {
         std::string err;
         int code = run_shown({"--frames", "8", "--record", path}, err);
         EXPECT_EQ(code, 0);
-        EXPECT_EQ(err, "");
+        EXPECT_EQ(without_short_recording_note(err), "");
         EXPECT_GT(questions, 0) << "the recorder never waited on the frame after " << waiting_at;
         EXPECT_EQ(yes_answers > 0, c.quits);
         EXPECT_EQ(hidden_at_a_yes, c.quits);
@@ -504,7 +504,7 @@ TEST_F(Program, TheTimeARecordedRunStoodStoppedIsDueNoFrames) {
         };
         std::string err;
         EXPECT_EQ(run_shown({"--frames", "8", "--record", path}, err), 0);
-        EXPECT_EQ(err, "");
+        EXPECT_EQ(without_short_recording_note(err), "");
         if (stopper > 0) {
             EXPECT_EQ(wait_bounded_child(stopper), 0);
         }
@@ -697,7 +697,7 @@ TEST_F(Program, AtTheEndTheWindowGoesBeforeAnAviIsFinished) {
         std::string err;
         EXPECT_EQ(run_shown({"--frames", "6", "--record", avi_path}, err), 0);
         if (watching) SDL_DelEventWatch(note_the_avi, nullptr);
-        EXPECT_EQ(err, "");
+        EXPECT_EQ(without_short_recording_note(err), "");
         EXPECT_EQ(avi_there_when_hidden, int(c.there));
         EXPECT_TRUE(std::filesystem::is_regular_file(avi_path));
     }

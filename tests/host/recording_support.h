@@ -8,12 +8,23 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "media/recorder.h"
+
+// What a recording run wrote to standard error, less the note at the recording's end that the
+// encoder did not keep up ("vorlane: the recording holds 8 frames of the 66 its 1.1 s were
+// due: ..."): how fast the encoder ran beside the paced loop is the machine's, not the case's,
+// so a case of something else judges every other line and leaves that one out.
+inline std::string without_short_recording_note(const std::string& err) {
+    static const std::regex note("vorlane: the recording holds [0-9]+ frames of the [0-9]+ its "
+                                 "[0-9.]+ s were due: the encoder did not keep up\n");
+    return std::regex_replace(err, note, "");
+}
 
 // The bytes of two MP4 frames of `width` x `height`.
 constexpr uint64_t two_frames(uint64_t width, uint64_t height) { return 2 * width * height * 4; }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "tests/host/file_state.h"
 #include "tests/romset/romset_test_util.h"
 #include "tests/support/bounded_child.h"
 #include "tests/support/capture.h"
@@ -415,8 +416,9 @@ TEST_F(SearchTest, APathThatDoesNotFitIsRefusedNotCut) {
 
 // A place of the search that stands there but cannot be opened or entered is noted with its
 // path and reason, once; nothing is noted for a place that is not there, and a readable one is
-// read (the control). Each search runs in a child process as the unprivileged user 65534, as
-// permissions do not stop the superuser; the places are the superuser's, closed to others.
+// read (the control). The places are closed to everyone (mode 000 stops their owner too); each
+// search runs in a child process, as the unprivileged user 65534 where the test runs as the
+// superuser, whom permissions do not stop.
 TEST_F(SearchTest, PlacesThatCannotBeOpenedOrEnteredAreNoted) {
     struct Case {
         const char* what;
@@ -425,14 +427,14 @@ TEST_F(SearchTest, PlacesThatCannotBeOpenedOrEnteredAreNoted) {
         std::string noted; // "path: errno, file or folder" lines
     } cases[] = {
         {"all readable", 0644, 0644, 0755, 0755, 8, ""},
-        {"the archive closed", 0600, 0644, 0755, 0755, 3,
+        {"the archive closed", 0000, 0644, 0755, 0755, 3,
          "set/vorlane.zip: " + std::to_string(EACCES) + ", file\n"},
-        {"the set folder closed", 0644, 0644, 0700, 0755, 6,
+        {"the set folder closed", 0644, 0644, 0000, 0755, 6,
          "set/vorlane: " + std::to_string(EACCES) + ", folder\n"},
-        {"a loose image closed", 0644, 0600, 0755, 0755, 7,
+        {"a loose image closed", 0644, 0000, 0755, 0755, 7,
          std::string("set/") + rom_image_table[21].member + ": " + std::to_string(EACCES) +
              ", file\n"},
-        {"the folder closed", 0644, 0644, 0755, 0700, 0,
+        {"the folder closed", 0644, 0644, 0755, 0000, 0,
          "set: " + std::to_string(EACCES) + ", folder\n"},
     };
     for (const Case& c : cases) {
@@ -453,9 +455,7 @@ TEST_F(SearchTest, PlacesThatCannotBeOpenedOrEnteredAreNoted) {
         std::string said = run / "said.txt";
         int code = run_in_bounded_child([&] {
             if (chdir(run.path.c_str()) != 0) return 90;
-            if (geteuid() == 0 && (chown(".", 65534, 65534) != 0 || setgid(65534) != 0 ||
-                                   setuid(65534) != 0 || geteuid() == 0))
-                return 91;
+            if (!become_unprivileged()) return 91;
             int stored = rom_set_search(set, "set");
             rom_set_search(set, "set"); // a second look notes nothing twice
             rom_set_search(set, "absent"); // nothing there: nothing noted
@@ -474,5 +474,41 @@ TEST_F(SearchTest, PlacesThatCannotBeOpenedOrEnteredAreNoted) {
         EXPECT_EQ(std::string(text.begin(), text.end()), std::to_string(c.stored) + "\n" + c.noted);
         chmod(folder.c_str(), 0755);
         chmod((folder + "/vorlane").c_str(), 0755);
+    }
+}
+
+// The record keeps the first eight unreadable places met and no more: a set folder of eight,
+// nine or ten loose images closed (mode 000, the rows in the table's order) notes the first
+// eight, in order, and the count stays within the record; eight closed and the rest readable
+// note all eight and store the rest (the control). The searches run as in the case above.
+TEST_F(SearchTest, AtMostEightUnreadablePlacesAreNoted) {
+    ASSERT_EQ(rom_unreadable_kept, 8);
+    for (int closed : {8, 9, 10}) {
+        SCOPED_TRACE(std::to_string(closed) + " images closed");
+        TempFolder run("vorlane_closed_many");
+        ASSERT_FALSE(run.path.empty());
+        std::string folder = run / "set";
+        for (int row = 0; row < 12; ++row) loose(folder, row);
+        for (int row = 0; row < closed; ++row)
+            ASSERT_EQ(chmod((folder + "/" + rom_image_table[row].member).c_str(), 0000), 0);
+        std::string said = run / "said.txt";
+        int code = run_in_bounded_child([&] {
+            if (chdir(run.path.c_str()) != 0) return 90;
+            if (!become_unprivileged()) return 91;
+            int stored = rom_set_search(set, "set");
+            FILE* out = fopen("said.txt", "w");
+            if (!out) return 92;
+            fprintf(out, "%d, %d noted\n", stored, set.unreadable_count);
+            for (int i = 0; i < std::min(set.unreadable_count, 16); ++i)
+                fprintf(out, "%s\n", set.unreadable[i].path);
+            fclose(out);
+            return 0;
+        });
+        ASSERT_EQ(code, 0);
+        std::string noted = std::to_string(12 - closed) + ", 8 noted\n";
+        for (int row = 0; row < 8; ++row)
+            noted += std::string("set/") + rom_image_table[row].member + "\n";
+        std::vector<uint8_t> text = read_file(said);
+        EXPECT_EQ(std::string(text.begin(), text.end()), noted);
     }
 }

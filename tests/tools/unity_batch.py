@@ -23,9 +23,22 @@ in VORLANE_TEST_FILES_ALONE (tests/CMakeLists.txt).
     unity_batch.py --self-check
 
 runs the batcher over small test files of its own in a temporary folder: a file that opens a
-named namespace, one that declares an extern and one that defines a function of a library
-beside it are each refused with their reason and status 1, beside a plain file, one whose
-namespace is unnamed and one whose function no library defines, which are batched.
+named namespace, one that declares an extern and those that define a function of a library
+beside it (of its top folder, and of the first and the second file of its subfolder) are each
+refused with their reason and status 1, beside a plain file, one whose
+namespace is unnamed and one whose function no library defines, which are batched; and
+--each-alone names the file of a batch that uses a header only the file before it includes.
+
+    unity_batch.py --each-alone COMPILE_COMMANDS [JOBS]
+
+checks every batched test file of a build (COMPILE_COMMANDS is its compile_commands.json) as
+it would compile alone (VORLANE_TEST_UNITY_FILES=1): each file with its batch's command and
+precompiled headers, checked for syntax only (-fsyntax-only: the names, types and templates are
+all resolved, nothing is generated), JOBS at a time (2 unless told). A file that only compiles
+after the files before it in its batch (a header it uses and does not include, which one of them
+included) is named with the compiler's message, and the check fails. A file checked for syntax
+takes about half the time of its compile alone, and the 400-odd files about five minutes of one
+core so: compiling each alone as well as in its batch would have added twice that to CI.
 
 The output is rewritten only when its text changes, so that an edit of a test file that leaves
 its includes alone recompiles the batch once (through the compiler's own dependencies) and no
@@ -152,6 +165,42 @@ def replaced_function(path, defined):
     return None
 
 
+def each_alone_faults(scratch, script):
+    """--each-alone over a batch of two files, the second of which uses a header only the first
+    includes: it alone is named, and the check fails; a batch of the first alone passes."""
+    faults = []
+    folder = os.path.join(scratch, "alone")
+    os.makedirs(os.path.join(folder, "unity"))
+    files = {"includes_test.cpp": "#include <vector>\nstd::vector<int> kept;\n",
+             "leans_test.cpp": "std::vector<int> also_kept;\n"}
+    for name, text in files.items():
+        with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+            f.write(text)
+    compiler = shutil.which("c++") or "c++"
+    for batch, status in ((["includes_test.cpp", "leans_test.cpp"], 1),
+                          (["includes_test.cpp"], 0)):
+        unit = os.path.join(folder, "unity", "batch.cpp")
+        if subprocess.run([sys.executable, script, unit] +
+                          [os.path.join(folder, name) for name in batch]).returncode != 0:
+            faults.append("--each-alone: the fixture's batch was not written")
+            continue
+        commands = os.path.join(folder, "compile_commands.json")
+        with open(commands, "w", encoding="utf-8") as f:
+            f.write('[{"directory": "%s", "file": "%s", "command": '
+                    '"%s -std=c++20 -o unit.o -c %s"}]' % (folder, unit, compiler, unit))
+        run = subprocess.run([sys.executable, script, "--each-alone", commands],
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        named = [name for name in batch if "%s does not compile alone" % name in run.stdout]
+        want = batch[1:]
+        if run.returncode != status or [os.path.basename(n) for n in named] != want or \
+                "%d test files" % len(batch) not in run.stdout:
+            faults.append("--each-alone over %s: status %d, named %s, where %d and %s: %s" % (
+                " ".join(batch), run.returncode, named, status, want, run.stdout.strip()))
+        if os.path.exists(os.path.join(folder, "unit.o")):
+            faults.append("--each-alone wrote the batch's object")
+    return faults
+
+
 def self_check():
     """Runs the batcher over small test files of its own; 0 when each is read as it should be."""
     faults = []
@@ -166,6 +215,11 @@ def self_check():
             f.write("namespace lib {\nint helper(int v) { return v; }\n}\n"
                     "void board_fatal(const char* what) { (void)what; }\n"
                     "static int kept() { return 1; }\n")
+        # A subfolder of the library, whose first file is read as the others are.
+        os.makedirs(os.path.join(root, "lib", "sub"))
+        for name, function in (("first.cpp", "first_in_sub"), ("second.cpp", "second_in_sub")):
+            with open(os.path.join(root, "lib", "sub", name), "w", encoding="utf-8") as f:
+                f.write("int %s() { return 3; }\n" % function)
         cases = [
             ("plain_test.cpp", "#include <cstdint>\nTEST(A, B) {\n}\n", None),
             ("unnamed_test.cpp", "namespace {\nvoid board_fatal(const char*) {}\n}\n", None),
@@ -178,6 +232,10 @@ def self_check():
             ("replacing_test.cpp", "// A fatal stop that the test sees.\n"
              "void board_fatal(const char* what) {\n    (void)what;\n}\n",
              "defines board_fatal at file scope, which lib/lib.cpp defines too"),
+            ("replacing_first_in_sub_test.cpp", "int first_in_sub() { return 4; }\n",
+             "defines first_in_sub at file scope, which lib/sub/first.cpp defines too"),
+            ("replacing_second_in_sub_test.cpp", "int second_in_sub() { return 4; }\n",
+             "defines second_in_sub at file scope, which lib/sub/second.cpp defines too"),
         ]
         script = os.path.join(root, "tests", "tools", "unity_batch.py")
         shutil.copy(os.path.abspath(__file__), script)
@@ -195,17 +253,94 @@ def self_check():
                                           os.path.exists(output)):
                 faults.append("%s: status %d and %r, where the batcher refuses it (%s)" % (
                     name, run.returncode, run.stdout.strip(), refusal))
+        faults += each_alone_faults(scratch, script)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
     for fault in faults:
         print("vorlane: unity_batch.py --self-check: %s" % fault, file=sys.stderr)
-    print("unity_batch.py --self-check: %d cases, %d faults" % (len(cases), len(faults)))
+    print("unity_batch.py --self-check: %d cases, %d faults" % (len(cases) + 2, len(faults)))
+    return 1 if faults else 0
+
+
+def batched_files(unit):
+    """The test files a batch written by this script holds, in order."""
+    found = []
+    with open(unit, encoding="utf-8") as f:
+        inside = False
+        for line in f:
+            if line.startswith("namespace test_file_"):
+                inside = True
+            elif inside:
+                m = INCLUDE.match(line)
+                if m:
+                    found.append(m.group(2))
+                inside = False
+    return found
+
+
+def alone_command(command, unit, source):
+    """A batch's compile command (its words) made into a syntax-only compile of `source`."""
+    words, skip = [], False
+    for word in command:
+        if skip:
+            skip = False
+        elif word in ("-o", "-MF", "-MT", "-MQ"):
+            skip = True
+        elif word in ("-MD", "-MMD") or word.startswith("-o"):
+            continue
+        elif word == unit:
+            words.append(source)
+        else:
+            words.append(word)
+    return words + ["-fsyntax-only"]
+
+
+def each_alone(compile_commands, jobs):
+    """Compiles every batched test file of a build alone, for syntax only; 0 when all pass."""
+    import concurrent.futures
+    import json
+    import shlex
+    with open(compile_commands, encoding="utf-8") as f:
+        entries = json.load(f)
+    runs = []
+    for entry in entries:
+        unit = entry["file"]
+        if os.path.basename(os.path.dirname(unit)) != "unity":
+            continue
+        command = entry.get("arguments") or shlex.split(entry["command"])
+        for source in batched_files(unit):
+            runs.append((source, entry["directory"], alone_command(command, unit, source)))
+    if not runs:
+        print("vorlane: unity_batch.py --each-alone: no batched test file in %s" %
+              compile_commands, file=sys.stderr)
+        return 1
+
+    def compile_alone(run):
+        source, folder, words = run
+        done = subprocess.run(words, cwd=folder, stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, text=True)
+        return source, done.returncode, done.stdout
+
+    faults = 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        for source, code, said in pool.map(compile_alone, runs):
+            if code != 0:
+                faults += 1
+                print("vorlane: %s does not compile alone, only in its batch:\n%s" % (
+                    source, said.rstrip()), file=sys.stderr)
+    print("unity_batch.py --each-alone: %d test files, %d do not compile alone" % (
+        len(runs), faults))
     return 1 if faults else 0
 
 
 def main(argv):
     if argv[1:] == ["--self-check"]:
         return self_check()
+    if argv[1:2] == ["--each-alone"] and len(argv) in (3, 4):
+        if len(argv) == 4 and not argv[3].isdigit():
+            sys.stderr.write("usage: unity_batch.py --each-alone COMPILE_COMMANDS [JOBS]\n")
+            return 2
+        return each_alone(argv[2], max(1, int(argv[3])) if len(argv) == 4 else 2)
     if len(argv) < 3:
         sys.stderr.write("usage: unity_batch.py OUTPUT TEST_FILE...\n")
         return 2

@@ -389,21 +389,35 @@ TEST_F(InstallTest, CleanupSkipsUnsafeLinesAndKeepsWhatStays) {
 
 // The list's lines are taken up to 511 characters: a copy named by a line of that length is
 // removed, one named by a line a character longer stays (a part of the line would name
-// another file).
+// another file), and so does the copy that the longer line's first 511 characters name when
+// only the longer line lists it.
 TEST_F(InstallTest, CleanupTakesListLinesOfUpTo511Characters) {
     std::string folders = std::string(200, 'a') + "/" + std::string(200, 'b');
-    ASSERT_TRUE(std::filesystem::create_directories(folder + folders));
     std::string longest = folders + "/" + std::string(511 - folders.size() - 1, 'c');
     std::string longer = longest + "d";
     ASSERT_EQ(longest.size(), 511u);
-    write_text(folder + longest + ".old", "1");
-    write_text(folder + longer + ".old", "2");
-    write_text(folder + "update_old.txt", longest + "\n" + longer + "\r\n");
-    updater_cleanup_old(folder.c_str());
-    EXPECT_FALSE(exists(folder + longest + ".old"));
-    EXPECT_TRUE(exists(folder + longer + ".old"));
-    EXPECT_FALSE(exists(folder + "update_old.txt"));
-    std::filesystem::remove_all(folder + std::string(200, 'a'));
+    struct Case {
+        const char* what;
+        std::string list;
+        bool longest_stays, longer_stays;
+    } cases[] = {
+        {"both listed", longest + "\n" + longer + "\r\n", false, true},
+        {"the longer alone", longer + "\n", true, true},
+        {"the longest alone", longest + "\n", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(std::filesystem::create_directories(folder + folders));
+        write_text(folder + longest + ".old", "1");
+        write_text(folder + longer + ".old", "2");
+        write_text(folder + "update_old.txt", c.list);
+        updater_cleanup_old(folder.c_str());
+        EXPECT_EQ(exists(folder + longest + ".old"), c.longest_stays);
+        EXPECT_EQ(exists(folder + longer + ".old"), c.longer_stays);
+        EXPECT_FALSE(exists(folder + "update_old.txt"));
+        std::filesystem::remove_all(folder + std::string(200, 'a'));
+        std::filesystem::remove(folder + "update_old.txt");
+    }
 }
 
 TEST_F(InstallTest, RelaunchPassesTheSameArguments) {
