@@ -6,6 +6,7 @@
 #include "tests/game/types/failed_spawn.h"
 #include "tests/game/types/service_calls.h"
 #include "tests/game/types/t01b998/fixture.h"
+#include "tests/support/routine_stand_ins.h"
 
 using namespace t01b998_test;
 
