@@ -14,12 +14,14 @@
 #include "host/host.h"
 #include "host/replays.h"
 #include "host/services.h"
+#include "sound/driver/memory.h"
 #include "tests/host/file_state.h"
 #include "tests/host/replays_support.h"
 #include "tests/host/state_snapshot.h"
 #include "tests/support/bounded_child.h"
 #include "tests/support/capture.h"
 #include "tests/support/harness.h"
+#include "tests/support/synthetic_sound.h"
 
 namespace {
 
@@ -514,6 +516,104 @@ TEST_F(States, ATrackWhoseSequenceLiesOutsideTheSoundRomIsRefused) {
         });
         EXPECT_EQ(code, c.error ? int(refused_as_named) : int(played_on));
     }
+}
+
+// Where the player meets a sound state that leads the sound program off its code: the state
+// files of the slots. The sound program here has the return command (0x9D) at $6600 and, at
+// $6610, a byte whose command entry names no handler (0xDF). Track 7, timed, waits its longest
+// (some 17 frames, past the trial run), then reads at its pointer: a pointer into the driver's
+// page, or a loop or return entry outside the sequences, is refused at once; a return from an
+// empty stack (the two bytes below its base + 256 leading to $6610) loads, and when the
+// program leaves its code the sound board is reset with its message and the game goes on, and
+// a state saved then loads. Its control row, a return whose entry leads to the ROM's silent
+// zeros, plays on without a word. Each load runs in a child process, where a program that
+// ends ends only the child.
+TEST_F(States, ASoundStateThatLeadsTheProgramOffItsCodeNeverEndsTheProgram) {
+    static const std::vector<uint8_t> program = [] {
+        SyntheticSound sound;
+        sound.put16(uint16_t(snd_command_table + 2 * 13), 0xEC13); // 0x9D: the return
+        sound.put(0x6600, 0x9D);
+        sound.put(0x6610, 0xDF);
+        return sound.image;
+    }();
+    static const std::vector<uint8_t> samples(sound_sample_rom_size, 0);
+    SoundRegions regions = {program.data(), samples.data(), samples.data()};
+    soundboard_init(&host.sound_board, &regions);
+    host.sound_board.sample_sink = nullptr;
+    const std::vector<uint8_t> file = state_after_60_frames();
+    const char* pointer_refused =
+        "sound track 7's sequence pointer names no sequence data of the sound ROM";
+    const char* stack_refused =
+        "sound track 7's loop and call stack names no sequence data of the sound ROM";
+    const std::string message =
+        "vorlane: the loaded state's sound program left its code: the sound board was reset\n";
+    // Track 7's loop/call stack: $3000 + 32 x 7 (the sound program's stack table).
+    const uint16_t stack = uint16_t(synthetic_sound_stack_base + 32 * 7);
+    struct Case {
+        const char* what;
+        uint16_t pointer;
+        std::vector<uint8_t> entries; // from the stack's base
+        uint8_t below_base_256[2];    // the bytes at base + 254 and base + 255
+        const char* error;
+        bool reset;
+    } cases[] = {
+        {"a pointer into the driver's page", 0xE2C0, {}, {0, 0}, pointer_refused, false},
+        {"a loop entry outside the sequences", 0x6600, {0xE2, 0xC0, 0x05}, {0, 0},
+         stack_refused, false},
+        {"a return entry outside the sequences", 0x6600, {0xE2, 0xC0}, {0, 0}, stack_refused,
+         false},
+        {"a return from an empty stack", 0x6600, {}, {0x66, 0x10}, nullptr, true},
+        {"a return to silent zeros", 0x6600, {0x66, 0x20}, {0, 0}, nullptr, false},
+    };
+    enum { refused_as_named = 10, played_on = 20, reset_and_played_on = 30, other = 40 };
+    std::string bad = dir + "/bad.state", after = dir + "/after.state";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoundBoard image = sound_image_of(file);
+        // Sound RAM from $2000: the wait's low byte at $23A0 + t and high byte at $23B0 + t,
+        // the flags at $2400 + t, the pointer at $2350 + t (low) and $2360 + t (high), the
+        // stack's depth at $23F0 + t.
+        image.ram[0x03A0 + 7] = 0xFF;
+        image.ram[0x03B0 + 7] = 0xFF;
+        image.ram[0x0400 + 7] = 0x81;
+        image.ram[0x0350 + 7] = uint8_t(c.pointer);
+        image.ram[0x0360 + 7] = uint8_t(c.pointer >> 8);
+        image.ram[0x03F0 + 7] = uint8_t(c.entries.size());
+        for (size_t i = 0; i < c.entries.size(); ++i)
+            image.ram[stack - 0x2000 + i] = c.entries[i];
+        image.ram[stack - 0x2000 + 0xFE] = c.below_base_256[0];
+        image.ram[stack - 0x2000 + 0xFF] = c.below_base_256[1];
+        write_with_sound_image(bad, file, image);
+        int code = run_in_bounded_child([&] {
+            uint64_t frames = 0;
+            int32_t accuracy = 0;
+            const char* error =
+                state_load(bad.c_str(), input_log, host.sound_board, frames, accuracy, 0x42);
+            if (error) {
+                fprintf(stderr, "refused: %s\n", error);
+                return c.error && !strcmp(error, c.error) ? int(refused_as_named) : int(other);
+            }
+            host.host_frame_counter = frames;
+            capture_stderr();
+            for (int i = 0; i < 60; ++i) frame(); // the step comes after some 17 frames
+            std::string said = captured_stderr();
+            fputs(said.c_str(), stderr);
+            if (said.empty()) return int(played_on);
+            if (said != message) return int(other);
+            // Reset at its clock, the board plays on; a state saved now loads.
+            if (state_save(after.c_str(), input_log, host.sound_board, host.host_frame_counter,
+                           0, 0x42))
+                return int(other);
+            if (state_load(after.c_str(), input_log, host.sound_board, frames, accuracy, 0x42))
+                return int(other);
+            host.host_frame_counter = frames;
+            for (int i = 0; i < 10; ++i) frame();
+            return int(reset_and_played_on);
+        });
+        EXPECT_EQ(code, c.error ? int(refused_as_named)
+                                : c.reset ? int(reset_and_played_on) : int(played_on));
+    }
+    std::remove(after.c_str());
 }
 
 // A frame logs at most one change of each of the three input words: a log of more entries
