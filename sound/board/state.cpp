@@ -67,13 +67,14 @@ uint8_t step_page_register(const uint8_t* rom, uint16_t logical) {
 bool names_sequence_data(const uint8_t* rom, uint16_t logical) {
     uint8_t page = step_page_register(rom, logical);
     if (page == 0 || page >= sound_program_size >> 13) return false;
-    uint32_t physical = uint32_t(page) << 13 | (logical & 0x1FFFu);
+    uint32_t physical = static_cast<uint32_t>(page) << 13 | (logical & 0x1FFFu);
     return physical < 0xC200 || physical >= h6280_bank6_base + h6280_bank6_table_size;
 }
 
 // A byte a track step reads at `logical`: sound RAM, the sound ROM, else none (-1).
 int step_read(const SoundBoard& board, const uint8_t* rom, uint16_t logical) {
-    uint32_t physical = uint32_t(step_page_register(rom, logical)) << 13 | (logical & 0x1FFFu);
+    uint32_t physical =
+        static_cast<uint32_t>(step_page_register(rom, logical)) << 13 | (logical & 0x1FFFu);
     if (physical >= 0x1F0000 && physical <= 0x1F1FFF) return board.ram[physical - 0x1F0000];
     if (physical < sound_program_size && rom) return rom[physical];
     return -1;

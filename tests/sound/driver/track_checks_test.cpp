@@ -133,7 +133,8 @@ TEST_F(TrackChecksTest, TrackPointersAndStackEntriesThatNameNoSequenceDataAreRef
     const SoundBoard saved = image_of_board();
     ASSERT_EQ(saved.ram[snd_ram_index(uint16_t(TrackRecord::stack_depth + 3))], 3);
 
-    const char* pointer = "sound track 3's sequence pointer names no sequence data of the sound ROM";
+    const char* pointer =
+        "sound track 3's sequence pointer names no sequence data of the sound ROM";
     const char* stack =
         "sound track 3's loop and call stack names no sequence data of the sound ROM";
     auto ram_of = [](SoundBoard& b, uint16_t logical) -> uint8_t& {
