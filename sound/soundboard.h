@@ -81,7 +81,10 @@ void soundboard_init(SoundBoard* board, const SoundRegions* regions);
 void soundboard_reset(SoundBoard* board);
 // Runs the sound CPU (in slices split at FM timer expiries) and the mixer up to sound-CPU
 // time t.
-// At an address with no code the program ends (h6280_unreached).
+// At an address with no code the program ends (h6280_unreached), unless the board's image
+// came from a state file since its last reset: the state's data led the sound program there,
+// so the board is reset at its own clock (the clock and the mixer's counts go on), a message
+// says so on standard error, and the run goes on to t.
 void soundboard_run_until(SoundBoard* board, uint64_t t);
 // The sound board's clock at a main-CPU instant: x 537 / 2800, truncated.
 inline uint64_t soundboard_clock_at(uint64_t main_cycle) { return main_cycle * 537 / 2800; }
@@ -99,13 +102,16 @@ void soundboard_save_image(const SoundBoard* live, SoundBoard* image);
 // Validates a state image and copies it over the live board, which keeps its own host
 // pointers. On refusal (the reason is returned) the live board is left as it was.
 const char* soundboard_load_image(SoundBoard* live, const SoundBoard* image);
+// Marks `board` as holding an image from a state file until its next reset (the load does).
+void soundboard_note_loaded(const SoundBoard* board);
 // Runs a validated state image on a scratch board over the live board's ROMs for `cycles`
 // sound-CPU cycles, with no command written to its latch: null when the sound program stays
 // on its translated code throughout, else the reason the image is refused (its stack or its
 // data led it to an address with no code). An image with an active track whose sequence
-// pointer lies outside the sound ROM, as the tracks' steps map it, is refused before the run:
-// the track's next step, which a long wait can put past any trial, would lead the program off
-// its code. Neither the live board nor the image changes.
+// pointer, or a loop or call entry of its stack, names no sequence data of the sound ROM
+// under the page registers the driver steps the tracks with, is refused before the run: the
+// track's next step, which a long wait can put past any trial, would lead the program off its
+// code. Neither the live board nor the image changes.
 const char* soundboard_trial_run(const SoundBoard* live, const SoundBoard* image,
                                  uint64_t cycles);
 

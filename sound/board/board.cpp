@@ -1,5 +1,6 @@
 // The sound board: the sound CPU's address map, the latch, the FM chip's callbacks and the
 // catch-up that keeps the CPU, the FM timers and the mixer on one time line.
+#include <cstdio>
 #include <cstring>
 
 #include "sound/soundboard.h"
@@ -33,7 +34,25 @@ void fire_expired_timers(SoundBoard* board) {
     }
 }
 
+// The board whose image came from a state file since its last reset, if any.
+const SoundBoard* board_from_state = nullptr;
+
+// The board's reset at its own clock: the chips and the sound program start again while the
+// clock and the mixer's counts go on, as the host's frames do.
+void reset_in_time(SoundBoard* board) {
+    uint64_t clock = board->cpu.clock > board->cycles_run ? board->cpu.clock : board->cycles_run;
+    uint64_t out_samples = board->out_samples;
+    uint64_t adpcm_samples[2] = {board->adpcm_samples[0], board->adpcm_samples[1]};
+    soundboard_reset(board);
+    board->cycles_run = board->cpu.clock = clock;
+    board->out_samples = out_samples;
+    board->adpcm_samples[0] = adpcm_samples[0];
+    board->adpcm_samples[1] = adpcm_samples[1];
+}
+
 } // namespace
+
+void soundboard_note_loaded(const SoundBoard* board) { board_from_state = board; }
 
 void soundboard_init(SoundBoard* board, const SoundRegions* regions) {
     std::memset(board, 0, sizeof(*board));
@@ -52,6 +71,7 @@ void soundboard_init(SoundBoard* board, const SoundRegions* regions) {
 }
 
 void soundboard_reset(SoundBoard* board) {
+    if (board == board_from_state) board_from_state = nullptr;
     std::memset(board->ram, 0, sizeof(board->ram));
     board->latch = 0;
     board->cycles_run = 0;
@@ -89,7 +109,12 @@ bool soundboard_run_to_stop(SoundBoard* board, uint64_t t) {
 }
 
 void soundboard_run_until(SoundBoard* board, uint64_t t) {
-    if (!soundboard_run_to_stop(board, t)) h6280_unreached(&board->cpu);
+    while (!soundboard_run_to_stop(board, t)) {
+        if (board != board_from_state) h6280_unreached(&board->cpu);
+        std::fprintf(stderr, "vorlane: the loaded state's sound program left its code: the "
+                             "sound board was reset\n");
+        reset_in_time(board);
+    }
 }
 
 void soundboard_write_latch(SoundBoard* board, uint8_t value, uint64_t main_cycle) {

@@ -14,12 +14,14 @@
 #include "host/host.h"
 #include "host/replays.h"
 #include "host/services.h"
+#include "sound/driver/memory.h"
 #include "tests/host/file_state.h"
 #include "tests/host/replays_support.h"
 #include "tests/host/state_snapshot.h"
 #include "tests/support/bounded_child.h"
 #include "tests/support/capture.h"
 #include "tests/support/harness.h"
+#include "tests/support/synthetic_sound.h"
 
 namespace {
 
@@ -461,42 +463,82 @@ TEST_F(States, SoundStatesTheBoardCannotRunFromAreRefusedBeforeAnyFrame) {
     }
 }
 
-// An active track steps next from its sequence pointer, read under the page registers of the
-// FM-timer interrupt: one outside the sound ROM is refused at once, however long the track
-// waits; the same track reading the ROM's sequence data, or inactive, loads and plays on. Each
-// load runs in a child process, where a sound program led off its code ends only the child.
-TEST_F(States, ATrackWhoseSequenceLiesOutsideTheSoundRomIsRefused) {
+// Where the player meets a sound state that leads the sound program off its code: the state
+// files of the slots. The sound program here has the return command (0x9D) at $6600 and, at
+// $6610, a byte whose command entry names no handler (0xDF). The track waits its longest
+// (some 17 frames, past the trial run), then steps from its pointer, read under the page
+// registers the driver steps the tracks with: a pointer outside the sequence data (the device
+// page, the sound RAM, the driver's page), or a loop or return entry outside it, is refused at
+// once; a return from an empty stack (the two bytes at its base + 254 leading to $6610) loads,
+// and when the program leaves its code the sound board is reset with its message and the game
+// goes on, and a state saved then loads. Their control rows, tracks in the sequences or
+// inactive and a return whose entry leads to the ROM's silent zeros, play on without a word.
+// Each load runs in a child process, where a program that ends ends only the child.
+TEST_F(States, ASoundStateThatLeadsTheProgramOffItsCodeNeverEndsTheProgram) {
+    static const std::vector<uint8_t> program = [] {
+        SyntheticSound sound;
+        sound.put16(uint16_t(snd_command_table + 2 * 13), 0xEC13); // 0x9D: the return
+        sound.put(0x6600, 0x9D);
+        sound.put(0x6610, 0xDF);
+        return sound.image;
+    }();
+    static const std::vector<uint8_t> samples(sound_sample_rom_size, 0);
+    SoundRegions regions = {program.data(), samples.data(), samples.data()};
+    soundboard_init(&host.sound_board, &regions);
+    host.sound_board.sample_sink = nullptr;
     const std::vector<uint8_t> file = state_after_60_frames();
-    const char* track_7_refused =
+    const char* pointer_refused =
         "sound track 7's sequence pointer names no sequence data of the sound ROM";
+    const char* stack_refused =
+        "sound track 7's loop and call stack names no sequence data of the sound ROM";
+    const std::string message =
+        "vorlane: the loaded state's sound program left its code: the sound board was reset\n";
     struct Case {
         const char* what;
         int track;
         uint8_t flags;    // 0x81: active and timed; 0x01: active and ticked
         uint16_t pointer; // logical
+        std::vector<uint8_t> entries; // from the stack's base
+        uint8_t at_base_254[2];       // the bytes at base + 254 and base + 255
         const char* error;
+        bool reset;
     } cases[] = {
-        {"timed, at $0000 (the I/O page)", 7, 0x81, 0x0000, track_7_refused},
-        {"timed, in the sound RAM", 7, 0x81, 0x2400, track_7_refused},
-        {"ticked, at $0000", 12, 0x01, 0x0010,
-         "sound track 12's sequence pointer names no sequence data of the sound ROM"},
-        {"timed, in the sequences at $6000", 7, 0x81, 0x6000, nullptr},
-        {"timed, in the sound table at $4000 (MPR2)", 7, 0x81, 0x4100, nullptr},
-        {"inactive, at $0000", 7, 0x80, 0x0000, nullptr},
+        {"timed, at $0000 (the device page)", 7, 0x81, 0x0000, {}, {0, 0}, pointer_refused,
+         false},
+        {"timed, in the sound RAM", 7, 0x81, 0x2400, {}, {0, 0}, pointer_refused, false},
+        {"ticked, at $0010", 12, 0x01, 0x0010, {}, {0, 0},
+         "sound track 12's sequence pointer names no sequence data of the sound ROM", false},
+        {"timed, in the driver's page", 7, 0x81, 0xE2C0, {}, {0, 0}, pointer_refused, false},
+        {"timed, in the sequences at $6000", 7, 0x81, 0x6000, {}, {0, 0}, nullptr, false},
+        {"timed, in the sound table at $4000 (MPR2)", 7, 0x81, 0x4100, {}, {0, 0}, nullptr,
+         false},
+        {"inactive, at $0000", 7, 0x80, 0x0000, {}, {0, 0}, nullptr, false},
+        {"a loop entry outside the sequences", 7, 0x81, 0x6600, {0xE2, 0xC0, 0x05}, {0, 0},
+         stack_refused, false},
+        {"a return entry outside the sequences", 7, 0x81, 0x6600, {0xE2, 0xC0}, {0, 0},
+         stack_refused, false},
+        {"a return from an empty stack", 7, 0x81, 0x6600, {}, {0x66, 0x10}, nullptr, true},
+        {"a return to silent zeros", 7, 0x81, 0x6600, {0x66, 0x20}, {0, 0}, nullptr, false},
     };
-    enum { refused_as_named = 10, played_on = 20, other_refusal = 30 };
-    std::string bad = dir + "/bad.state";
+    enum { refused_as_named = 10, played_on = 20, reset_and_played_on = 30, other = 40 };
+    std::string bad = dir + "/bad.state", after = dir + "/after.state";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SoundBoard image = sound_image_of(file);
-        // The longest wait: 65,535 units, at 436 a heartbeat some 150 heartbeats (17 frames).
         // Sound RAM from $2000: the wait's low byte at $23A0 + t and high byte at $23B0 + t,
-        // the flags at $2400 + t, the pointer's low byte at $2350 + t and high at $2360 + t.
+        // the flags at $2400 + t, the pointer at $2350 + t (low) and $2360 + t (high), the
+        // stack's depth at $23F0 + t.
+        // The track's loop/call stack: $3000 + 32 x track (the sound program's stack table).
+        const int stack = synthetic_sound_stack_base - 0x2000 + 32 * c.track;
         image.ram[0x03A0 + c.track] = 0xFF;
         image.ram[0x03B0 + c.track] = 0xFF;
         image.ram[0x0400 + c.track] = c.flags;
         image.ram[0x0350 + c.track] = uint8_t(c.pointer);
         image.ram[0x0360 + c.track] = uint8_t(c.pointer >> 8);
+        image.ram[0x03F0 + c.track] = uint8_t(c.entries.size());
+        for (size_t i = 0; i < c.entries.size(); ++i) image.ram[stack + i] = c.entries[i];
+        image.ram[stack + 0xFE] = c.at_base_254[0];
+        image.ram[stack + 0xFF] = c.at_base_254[1];
         write_with_sound_image(bad, file, image);
         int code = run_in_bounded_child([&] {
             uint64_t frames = 0;
@@ -505,15 +547,29 @@ TEST_F(States, ATrackWhoseSequenceLiesOutsideTheSoundRomIsRefused) {
                 state_load(bad.c_str(), input_log, host.sound_board, frames, accuracy, 0x42);
             if (error) {
                 fprintf(stderr, "refused: %s\n", error);
-                return c.error && !strcmp(error, c.error) ? int(refused_as_named)
-                                                          : int(other_refusal);
+                return c.error && !strcmp(error, c.error) ? int(refused_as_named) : int(other);
             }
             host.host_frame_counter = frames;
-            for (int i = 0; i < 30; ++i) frame(); // past the track's next step
-            return int(played_on);
+            capture_stderr();
+            for (int i = 0; i < 60; ++i) frame(); // the step comes after some 17 frames
+            std::string said = captured_stderr();
+            fputs(said.c_str(), stderr);
+            if (said.empty()) return int(played_on);
+            if (said != message) return int(other);
+            // Reset at its clock, the board plays on; a state saved now loads.
+            if (state_save(after.c_str(), input_log, host.sound_board, host.host_frame_counter,
+                           0, 0x42))
+                return int(other);
+            if (state_load(after.c_str(), input_log, host.sound_board, frames, accuracy, 0x42))
+                return int(other);
+            host.host_frame_counter = frames;
+            for (int i = 0; i < 10; ++i) frame();
+            return int(reset_and_played_on);
         });
-        EXPECT_EQ(code, c.error ? int(refused_as_named) : int(played_on));
+        EXPECT_EQ(code, c.error ? int(refused_as_named)
+                                : c.reset ? int(reset_and_played_on) : int(played_on));
     }
+    std::remove(after.c_str());
 }
 
 // A frame logs at most one change of each of the three input words: a log of more entries
