@@ -31,6 +31,10 @@
 # decision with no branch after a move, an andi, a statement between, in a ?:, a switch and a
 # while, beside the branch that reads those flags and the port's own decision
 # on another value; and a plain decision on a read inside brackets, beside the port's own look.
+# And the spawn the board does not test (untested.cpp): an if on the untested form's call, on a
+# local holding its result and on a flag made from that local, a ?:, a && and a step set's
+# form, each unmarked, beside the marked decision (listed), the result handed to a call or back
+# undecided and the tested form's beq.s.
 string(CONCAT held_joins "its paths join after line [0-9]+ with code after the join, but neither "
   "charges the bra\\.s that jumps over the other \\(charge_bra\\) nor leaves\n")
 string(CONCAT charge_timing_held_faults
@@ -133,6 +137,21 @@ string(CONCAT charge_timing_held_faults
   "branch's taken side goes on to the next operand of its \\|\\|: [^\n]*\n"
   "game/types/t001000/spellings\\.cpp:238: hit holds the decision of line 238, tested at line "
   "242: [^\n]*\n"
+  "game/types/t001000/untested\\.cpp:11: `spawn_record_untested\\(r, 0x3A10\\) == 0` decides "
+  "on the result of an untested spawn "
+  "\\(spawn_record_untested\\), which the board's program does not test[^\n]*\n"
+  "game/types/t001000/untested\\.cpp:13: `a1 == 0` decides on the result of an untested spawn "
+  "\\(a1\\), which the board's program does not test[^\n]*\n"
+  "game/types/t001000/untested\\.cpp:15: `made` decides on the result of an untested spawn "
+  "\\(made\\), which the board's program does not test[^\n]*\n"
+  "game/types/t001000/untested\\.cpp:16: `a1 != 0` decides on the result of an untested spawn "
+  "\\(a1\\), which the board's program does not test[^\n]*\n"
+  "game/types/t001000/untested\\.cpp:17: `a1 != 0` decides on the result of an untested spawn "
+  "\\(a1\\), which the board's program does not test[^\n]*\n"
+  "game/types/t001000/untested\\.cpp:18: "
+  "`register_steps::spawn_from_register_untested\\(r, count\\)` decides on the result of an "
+  "untested spawn "
+  "\\(spawn_from_register_untested\\), which the board's program does not test[^\n]*\n"
   "scripts/charge_timing/guard_markers\\.txt:5: the kept list holds `\\(v & 8\\) != 0` in "
   "gone_markers of game/types/t001000/markers\\.cpp, which no marker of the port's own guard "
   "names: remove it\n"
@@ -148,9 +167,11 @@ string(CONCAT charge_timing_held_faults
   "decisions with no branch on the flags of a charged test \\(also as the port's own guard\\); "
   "4 decisions passed as the port's own guard that the kept list does not hold, or entries of "
   "it that none is; 29 if/else joins \\(also through a flag\\) with no bra or return on either "
-  "arm; 2 paths that charge two bras \\(of a held decision, or in a row\\);")
+  "arm; 2 paths that charge two bras \\(of a held decision, or in a row\\);.*; 6 decisions on an "
+  "untested spawn's result not marked as the port's own guard;")
 vorlane_control_lines(charge_timing_held_controls
   ${CMAKE_CURRENT_SOURCE_DIR}/scripts/charge_timing_held game/types/t001000/held.cpp
-  game/types/t001000/markers.cpp game/types/t001000/spellings.cpp game/types/t001000/looks.cpp)
+  game/types/t001000/markers.cpp game/types/t001000/spellings.cpp game/types/t001000/looks.cpp
+  game/types/t001000/untested.cpp)
 vorlane_script_check(check_charge_timing.py ChargeTiming.RefusesHeldJoinsAndMarkersOutOfTheList
   charge_timing_held "${charge_timing_held_faults}" "${charge_timing_held_controls}")
