@@ -91,6 +91,10 @@ bool spawn_record(M68kRegs& r, rt::Imm16 record);
 // full. The board writes through a1 whatever it holds; a decision on the result charges nothing
 // and is "the port's own guard" (marked, and listed in scripts/charge_timing/guard_markers.txt).
 uint32_t spawn_record_untested(M68kRegs& r, rt::Imm16 record);
+// The same with the record already in d0, loaded and charged by the caller: jsr
+// spawn_child_object alone (register_steps::spawn_from_register_untested loads it from another
+// data register).
+uint32_t spawn_in_d0_untested(M68kRegs& r, uint16_t record);
 void scale_spawn_hit_points(uint32_t a1); // 0x000F64
 
 // ---------------------------------------------------------------------------------------------
