@@ -493,6 +493,30 @@ TEST(MultipartStructure052D66, ClearedParentReleasesOnlyTheFollowUpOfTheCurrentC
     EXPECT_EQ(t.h.ram.r16(f), child_type) << "the other object keeps its slot";
 }
 
+// The release of a cleared parent (0x0535F8, flag-0 kind) with a follow-up in +0x38 against one
+// with none: movea.l $38(a0),a1 is followed by beq.s, not taken 8 and clr.w (a1) 12 with a
+// follow-up, taken 10 without: 10 more. The port's clear of +0x38 after the release is its own
+// write and charges nothing.
+TEST(MultipartStructure052D66, ReleasingTheFollowUpTakesOnlyTheBoardsClear) {
+    uint64_t cycles[2] = {};
+    for (bool held : {false, true}) {
+        FamilyRom rom = structure_rom();
+        FamilyTest t(rom);
+        put_object(parent, 0x1C0, 0, 200, 100);
+        t.h.ram.w32(parent + slot::link, parent);
+        t.h.ram.w16(child_slot(3), child_type);
+        t.h.ram.w32(parent + 0x38, held ? child_slot(3) : 0);
+        ram_write8(structure::piece_flags, 0x01);
+        t.h.mark();
+        call_registered(0x0535F8, parent);
+        cycles[held] = t.h.cycles();
+        EXPECT_EQ(t.h.ram.r16(child_slot(3)), held ? 0 : child_type);
+        EXPECT_EQ(t.h.ram.r32(parent + 0x38), 0u);
+        EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x90);
+    }
+    EXPECT_EQ(cycles[1] - cycles[0], uint64_t(8 + 12 - 10));
+}
+
 // A build in state 0x60 starts every part down (flag-1 kind): the first set bit arms them, and
 // the parent's release frees nothing, since no follow-up was spawned.
 TEST(MultipartStructure052D66, BuildInState0x60StartsDownAndArmsAtTheFirstSetBit) {
