@@ -385,13 +385,13 @@ TEST(Column05789C, WaitsFreeTheParentOnceItsMaskIsEmpty) {
 // spawn_child_object 20 and nothing of its steps.
 // Own: move.l a0,$40(a0) 16, move.b #mask,$44(a0) 16, jsr notify_parent 20; move.w $26(a0),d0
 // 12, addq.w #1,d0 4, move.w d0,$30(a0) 12; without footprints move.w #next,$20(a0) 16 and
-// bset #7,$14(a0) 20, with them jsr grid_add_object 20 and (after the pieces) move.w
+// bset #7,$24(a0) 20, with them jsr grid_add_object 20 and (after the pieces) move.w
 // #next,$20(a0) 16; jsr set_draw_key_from_y 20; lea list,a1 12, jsr
 // apply_palette_group_list_hi 20; rts 16: 184 either way. Each piece 8 + 20, then (made)
 // move.l a0,$40(a1) 16, move.w $C(a0),d0 12, addi.w #i*distance,d0 8, move.w d0,$C(a1) 12,
 // move.w $26(a0),$26(a1) 20, move.w $30(a0),$30(a1) 20, move.w $10(a0),$10(a1) or move.b
 // $11(a0),$11(a1) 20, the state (move.w #state,$20(a1) 16 where the table gives it, move.w
-// d0,$20(a1) 12 where it is computed), bset #7,$14(a1) 20 or jsr grid_add_object 20, exg 6, jsr
+// d0,$20(a1) 12 where it is computed), bset #7,$24(a1) 20 or jsr grid_add_object 20, exg 6, jsr
 // set_draw_key_from_y 20, exg 6: 176 after the spawn with a state given, 172 computed.
 // 0x057C90: 184 + 2 x 28 + (made) 2 x 176 = 592; 0x057D64: 184 + 3 x 28 + 3 x 176 = 796;
 // 0x057E7A and 0x057EFA: 184 + 28 + 172 = 384; 0x057F78: 184 + 3 x 28 + 3 x 172 = 784.
