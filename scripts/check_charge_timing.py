@@ -215,7 +215,12 @@ leave alone:
   [[maybe_unused]] variable), and a plain `if` right after the drop; the tests that time a
   helper alone drop its result on purpose, with a comment, outside the tree's sources;
 - an Scc helper's result (scc_d, seq_d, sne_d) decided on as a branch: in an if's or a while's
-  condition or handed to a branch helper.
+  condition or handed to a branch helper;
+- a decision on the result of the spawn the board's program does not test (spawn_record_untested
+  and the step sets' spawn..._untested forms: charge_timing/untested_rules.py): an if's, a
+  while's, a for's or a switch's condition, a ?: condition or an operand of && or || on the call
+  or on a local given its result (or such a local, or either compared with 0), that no marker of
+  the port's own guard names; a value handed to a call or returned is none.
 The rules of charge_timing/shape_rules.py read the shapes a branch leaves:
 - an if/else on a branch that ends the body of a loop whose condition is a DBcc helper, whose
   arms both charge and neither charges a bra (nor returns, breaks or charges an rts): the arm

@@ -92,6 +92,10 @@ bool spawn_record(M68kRegs& r, rt::Imm16 record);
 // and is a guard of the port's (marked as such, and listed in
 // scripts/charge_timing/guard_markers.txt).
 uint32_t spawn_record_untested(M68kRegs& r, rt::Imm16 record);
+// The same with the record already in d0, loaded and charged by the caller: jsr
+// spawn_child_object alone (register_steps::spawn_from_register_untested loads it from another
+// data register).
+uint32_t spawn_in_d0_untested(M68kRegs& r, uint16_t record);
 void scale_spawn_hit_points(uint32_t a1); // 0x000F64
 
 // ---------------------------------------------------------------------------------------------

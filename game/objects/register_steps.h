@@ -97,6 +97,13 @@ inline uint32_t spawn_from_register(M68kRegs& r, uint16_t record) {
     rt::charge(4); // move.w dn,d0
     return spawn_in_d0(r, record);
 }
+// The same with no branch after the call, where the board's program does not test the spawn:
+// move.w dn,d0 (4); jsr spawn_child_object. The new slot (in a1), or 0 when the pool was full;
+// a decision on it is "the port's own guard" (marked and listed).
+inline uint32_t spawn_from_register_untested(M68kRegs& r, uint16_t record) {
+    rt::charge(4); // move.w dn,d0
+    return spawn_in_d0_untested(r, record);
+}
 
 // moveq #v,dn (4), which writes the byte sign-extended into the whole register, or move.w #v,dn
 // (8), which replaces the low word, for each spawn offset (d2, d3).

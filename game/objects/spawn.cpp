@@ -317,14 +317,20 @@ M68K_ROUTINE(0x000F64, scale_spawn_hit_points_thunk);
 
 namespace {
 
-// move.w #record,d0 (8); jsr spawn_child_object: the Z word it leaves, set when the pool was full.
-uint32_t call_spawn(M68kRegs& r, rt::Imm16 record) {
+// jsr spawn_child_object with the record in d0, loaded and charged by the caller: the Z word it
+// leaves, set when the pool was full.
+uint32_t call_spawn_in_d0(M68kRegs& r, uint16_t record) {
     uint32_t z = 0;
-    r.d[0] = rt::set_low_word(r.d[0], record.value);
-    charge(8); // move.w #record,d0
+    r.d[0] = rt::set_low_word(r.d[0], record);
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return z;
+}
+
+// move.w #record,d0 (8) first.
+uint32_t call_spawn(M68kRegs& r, rt::Imm16 record) {
+    charge(8); // move.w #record,d0
+    return call_spawn_in_d0(r, record.value);
 }
 
 } // namespace
@@ -336,4 +342,9 @@ bool spawn_record(M68kRegs& r, rt::Imm16 record) {
 uint32_t spawn_record_untested(M68kRegs& r, rt::Imm16 record) {
     // No branch follows the call: the result is the port's own look at a1.
     return call_spawn(r, record) != 0 ? 0 : r.a[1];
+}
+
+uint32_t spawn_in_d0_untested(M68kRegs& r, uint16_t record) {
+    // No branch follows the call: the result is the port's own look at a1.
+    return call_spawn_in_d0(r, record) != 0 ? 0 : r.a[1];
 }

@@ -3,8 +3,8 @@ board value, a marker of the port's own guard that names no operand, an if/else 
 branch (also one made by a flag), a test's width against its producer, .w and (pc)
 operands at constants of a source file, a call's form against its comment, st/sf against the
 value stored, a shift's count, an indexed operand, a word index added unsigned, the register
-tested, a loop left past its DBcc, a bool handed to a branch helper, and a function that returns
-an Imm."""
+tested, a loop left past its DBcc, a bool handed to a branch helper, a function that returns
+an Imm, and an unmarked decision on an untested spawn's result."""
 import os
 import re
 
@@ -19,6 +19,7 @@ from .operand_rules import *  # noqa: F401,F403
 from .index_rules import unsigned_index_faults
 from .flag_rules import block_bra_faults, held_flag_faults
 from .shape_rules import SHAPE_RULE_LABELS, SHAPE_RULES, shape_rule_faults
+from .untested_rules import untested_spawn_faults
 
 
 def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, typed,
@@ -54,6 +55,7 @@ def slip_rule_faults(path, lines, codes, charges, slips, constants, addresses, t
     faults += shape_rule_faults(path, lines, codes, text, line_at, slips, named_at, constants,
                                 field_steps or {})
     faults += guard_flag_faults(path, lines, codes, text, line_at, named_at, slips)
+    faults += untested_spawn_faults(path, lines, codes, text)
     return faults
 
 
@@ -61,7 +63,7 @@ SLIP_RULES = ("plain decision", "guard marker", "guard read", "guard flags", "gu
               "join without bra", "doubled bra", "test width", "operand reach", "call form",
               "set or clear", "shift count", "index",
               "tested register", "loop exit", "bool condition", "imm result", "dropped branch",
-              "scc branch", "unsigned index") + SHAPE_RULES
+              "scc branch", "unsigned index") + SHAPE_RULES + ("untested spawn",)
 SLIP_RULE_LABELS = {
     "plain decision": "decisions on board values with no branch helper",
     "guard marker": "markers of the port's own guard that name no operand",
@@ -87,4 +89,6 @@ SLIP_RULE_LABELS = {
     "dropped branch": "branch, DBcc and Scc results dropped, and plain ifs after them",
     "scc branch": "Scc results decided on as a branch",
     **SHAPE_RULE_LABELS,
+    "untested spawn": "decisions on an untested spawn's result not marked as the port's own "
+                      "guard",
 }

@@ -31,9 +31,39 @@
 # decision with no branch after a move, an andi, a statement between, in a ?:, a switch and a
 # while, beside the branch that reads those flags and the port's own decision
 # on another value; and a plain decision on a read inside brackets, beside the port's own look.
+# The flags of each add, sub, or, and and eor form (flag_forms.cpp): a decision on the value read
+# from the board (add, sub, or, and) or on the data register written (addi, addq, addx, subx,
+# ori, eor, eori) with no branch, beside the branch that reads them; and two bras on one path
+# where the second sits on the code both paths share (held.cpp), beside that bra alone.
+# And the spawn the board does not test (untested.cpp): an if on the untested form's call, on a
+# local holding its result and on a flag made from that local, a ?:, a && and a step set's
+# form, each unmarked, beside the marked decision (listed), the result handed to a call or back
+# undecided and the tested form's beq.s.
 string(CONCAT held_joins "its paths join after line [0-9]+ with code after the join, but neither "
   "charges the bra\\.s that jumps over the other \\(charge_bra\\) nor leaves\n")
 string(CONCAT charge_timing_held_faults
+  "game/types/t001000/flag_forms\\.cpp:12: if \\(s == 0\\) decides after "
+  "add\\.w \\$30\\(a0\\),d1, whose flags no branch reads[^\n]*\n"
+  "game/types/t001000/flag_forms\\.cpp:15: if \\(u == 0\\) decides after "
+  "sub\\.w \\$30\\(a0\\),d1, whose flags no branch reads[^\n]*\n"
+  "game/types/t001000/flag_forms\\.cpp:18: if \\(o == 0\\) decides after "
+  "or\\.w \\$30\\(a0\\),d1, whose flags no branch reads[^\n]*\n"
+  "game/types/t001000/flag_forms\\.cpp:21: if \\(n == 0\\) decides after "
+  "and\\.w \\$30\\(a0\\),d1, whose flags no branch reads[^\n]*\n"
+  "game/types/t001000/flag_forms\\.cpp:31: if \\(d1 == 0\\) decides after "
+  "addi\\.w #4,d1, whose flags no branch reads[^\n]*\n"
+  "game/types/t001000/flag_forms\\.cpp:34: if \\(d1 == 0\\) decides after "
+  "addq\\.w #1,d1, whose flags no branch reads[^\n]*\n"
+  "game/types/t001000/flag_forms\\.cpp:37: if \\(d1 == 0\\) decides after "
+  "addx\\.w d2,d1, whose flags no branch reads[^\n]*\n"
+  "game/types/t001000/flag_forms\\.cpp:40: if \\(d1 == 0\\) decides after "
+  "subx\\.w d2,d1, whose flags no branch reads[^\n]*\n"
+  "game/types/t001000/flag_forms\\.cpp:43: if \\(d1 == 0\\) decides after "
+  "ori\\.w #4,d1, whose flags no branch reads[^\n]*\n"
+  "game/types/t001000/flag_forms\\.cpp:46: if \\(d1 == 0\\) decides after "
+  "eor\\.w d2,d1, whose flags no branch reads[^\n]*\n"
+  "game/types/t001000/flag_forms\\.cpp:49: if \\(d1 == 0\\) decides after "
+  "eori\\.w #4,d1, whose flags no branch reads[^\n]*\n"
   "game/types/t001000/held\\.cpp:15: first holds the decision of line 15, tested at line 16: "
   "${held_joins}"
   "game/types/t001000/held\\.cpp:34: done holds the decision of line 34, tested at line 38: "
@@ -68,6 +98,8 @@ string(CONCAT charge_timing_held_faults
   "${held_joins}"
   "game/types/t001000/held\\.cpp:363: a second bra charged right after the first in one "
   "block: the board jumps once\n"
+  "game/types/t001000/held\\.cpp:374: the path on which far is set charges 2 bras between the "
+  "decision and its join after the tests of line 381: the board jumps once\n"
   "game/types/t001000/looks\\.cpp:24: the marker [^\n]*`\\(s & 3\\) != 0`, which reads the board "
   "\\(object_read16\\)[^\n]*\n"
   "game/types/t001000/looks\\.cpp:34: the marker [^\n]*`state_of\\(a0\\) == 0`, which reads the "
@@ -133,6 +165,21 @@ string(CONCAT charge_timing_held_faults
   "branch's taken side goes on to the next operand of its \\|\\|: [^\n]*\n"
   "game/types/t001000/spellings\\.cpp:238: hit holds the decision of line 238, tested at line "
   "242: [^\n]*\n"
+  "game/types/t001000/untested\\.cpp:11: `spawn_record_untested\\(r, 0x3A10\\) == 0` decides "
+  "on the result of an untested spawn "
+  "\\(spawn_record_untested\\), which the board's program does not test[^\n]*\n"
+  "game/types/t001000/untested\\.cpp:13: `a1 == 0` decides on the result of an untested spawn "
+  "\\(a1\\), which the board's program does not test[^\n]*\n"
+  "game/types/t001000/untested\\.cpp:15: `made` decides on the result of an untested spawn "
+  "\\(made\\), which the board's program does not test[^\n]*\n"
+  "game/types/t001000/untested\\.cpp:16: `a1 != 0` decides on the result of an untested spawn "
+  "\\(a1\\), which the board's program does not test[^\n]*\n"
+  "game/types/t001000/untested\\.cpp:17: `a1 != 0` decides on the result of an untested spawn "
+  "\\(a1\\), which the board's program does not test[^\n]*\n"
+  "game/types/t001000/untested\\.cpp:18: "
+  "`register_steps::spawn_from_register_untested\\(r, count\\)` decides on the result of an "
+  "untested spawn "
+  "\\(spawn_from_register_untested\\), which the board's program does not test[^\n]*\n"
   "scripts/charge_timing/guard_markers\\.txt:5: the kept list holds `\\(v & 8\\) != 0` in "
   "gone_markers of game/types/t001000/markers\\.cpp, which no marker of the port's own guard "
   "names: remove it\n"
@@ -144,13 +191,15 @@ string(CONCAT charge_timing_held_faults
   "game/types/t001000/markers\\.cpp:68: the port's own guard lets `\\(v & 2\\) != 0` pass in "
   "listed_markers, which scripts/charge_timing/guard_markers\\.txt does not list: [^\n]*\n"
   ".* 2 decisions on board values with no branch helper; 0 markers of the port's own guard "
-  "that name no operand; 7 markers of the port's own guard that name a read of the board; 8 "
+  "that name no operand; 7 markers of the port's own guard that name a read of the board; 19 "
   "decisions with no branch on the flags of a charged test \\(also as the port's own guard\\); "
   "4 decisions passed as the port's own guard that the kept list does not hold, or entries of "
   "it that none is; 29 if/else joins \\(also through a flag\\) with no bra or return on either "
-  "arm; 2 paths that charge two bras \\(of a held decision, or in a row\\);")
+  "arm; 3 paths that charge two bras \\(of a held decision, or in a row\\);.*; 6 decisions on an "
+  "untested spawn's result not marked as the port's own guard;")
 vorlane_control_lines(charge_timing_held_controls
   ${CMAKE_CURRENT_SOURCE_DIR}/scripts/charge_timing_held game/types/t001000/held.cpp
-  game/types/t001000/markers.cpp game/types/t001000/spellings.cpp game/types/t001000/looks.cpp)
+  game/types/t001000/markers.cpp game/types/t001000/spellings.cpp game/types/t001000/looks.cpp
+  game/types/t001000/untested.cpp game/types/t001000/flag_forms.cpp)
 vorlane_script_check(check_charge_timing.py ChargeTiming.RefusesHeldJoinsAndMarkersOutOfTheList
   charge_timing_held "${charge_timing_held_faults}" "${charge_timing_held_controls}")

@@ -122,10 +122,13 @@ void build_segment_chain(M68kRegs& r) {
 }
 
 // Member k (0 to 5) of an alternating chain: move.w #record,d0 and the spawn, then the link
-// behind p (the sixth as the tail, closing the ring); p becomes the member. False when the pool
-// was full: the members spawned so far and the head are freed.
+// behind p (the sixth as the tail, closing the ring); p becomes the member. The board's program
+// does not test these spawns (it counted the free slots first). False when the pool was full
+// all the same: the members spawned so far and the head are freed, and nothing is linked
+// through the missing slot.
 bool alternating_member(M68kRegs& r, uint32_t a0, uint32_t& p, uint32_t k, Imm16 record) {
-    uint32_t s = spawn(r, record);
+    uint32_t s = spawn_record_untested(r, record);
+    // A member that found no slot: the port's own guard `s == 0`.
     if (s == 0) {
         free_partial_build(a0, k, 0);
         free_slot(a0);

@@ -146,11 +146,13 @@ void start_parent(M68kRegs& r, Imm8 mask) {
 }
 
 // A member spawned from the part record, linked to the parent a0 with the parent's sprite, at
-// the parent's x + dx; 0 when the pool is full (its steps are then skipped).
-uint32_t spawn_member(M68kRegs& r, Imm16 dx) {
+// the parent's x + dx; 0 when the pool is full (its steps are then skipped). The board's
+// program does not test the set-up's spawns: every skip of a missing member is the port's.
+uint32_t spawn_member_untested(M68kRegs& r, Imm16 dx) {
     uint32_t a0 = r.a[0];
-    if (!spawn(r, part_record)) return 0;
-    uint32_t a1 = r.a[1];
+    uint32_t a1 = spawn_record_untested(r, part_record);
+    // A member that found no slot: the port's own guard `a1 == 0`.
+    if (a1 == 0) return 0;
     object_write32(a1, slot::link, a0);
     object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx.value));
     object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
@@ -170,7 +172,8 @@ void place_member(M68kRegs& r, uint32_t a1) {
 
 // One of the three parts: dx from the parent and its state.
 void three_part(M68kRegs& r, Imm16 dx, uint16_t state) {
-    uint32_t a1 = spawn_member(r, dx);
+    uint32_t a1 = spawn_member_untested(r, dx);
+    // The port's own guard `a1 == 0`.
     if (a1 == 0) return;
     put16_reg(a1, slot::state, state);
     place_member(r, a1);
@@ -201,7 +204,8 @@ void setup_three(M68kRegs& r) {
 
 // One member of the five: dx from the parent, its state and palette word.
 void member_of_five(M68kRegs& r, Imm16 dx, Imm16 state, Imm16 palette) {
-    uint32_t a1 = spawn_member(r, dx);
+    uint32_t a1 = spawn_member_untested(r, dx);
+    // The port's own guard `a1 == 0`.
     if (a1 == 0) return;
     put16(a1, slot::state, state);
     put16(a1, palette_word, palette);
@@ -230,8 +234,10 @@ void setup_five(M68kRegs& r) {
 void setup_nine(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     for (uint32_t k = 1; k <= 9; ++k) {
-        if (!spawn(r, part_record)) continue;
-        uint32_t a1 = r.a[1], e = nine_part_layout_table + 8 * k;
+        uint32_t a1 = spawn_record_untested(r, part_record);
+        // A piece that found no slot is skipped: the port's own guard `a1 == 0`.
+        if (a1 == 0) continue;
+        uint32_t e = nine_part_layout_table + 8 * k;
         object_write32(a1, slot::link, a0);
         object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
         object_write16(a1, slot::flash_source, flash_frame);

@@ -61,20 +61,17 @@ bool check_hit(M68kRegs& r) {
     return !beq_s(rt::tst_w(r.d[0]));
 }
 
-// One piece of the build: spawned from the structure's piece record, placed 24k pixels below
-// the parent and given the parent's values; a full pool skips its steps.
+// One piece of the build: spawned from the structure's piece record (in d2), placed 24k pixels
+// below the parent and given the parent's values. The board's program does not look at the
+// spawn's result; a full pool skips the piece's steps, which have no object to act on.
 // Each piece is its own run of instructions, with its own addi.w #dy and addi.w #n.
 template <uint16_t K> void build_piece(M68kRegs& r, uint16_t record, uint16_t s, uint32_t list) {
     static_assert(K >= 1 && K <= 3);
     constexpr uint16_t k = K;
     uint32_t a0 = r.a[0];
-    uint32_t z = 0;
-    r.d[0] = set_low_word(r.d[0], record);
-    charge(4); // move.w d2,d0
-    charge_jsr_abs_l();
-    spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
-    if (beq_s(rt::z_word(z))) return; // the Z word: 1 on a full pool
-    uint32_t a1 = r.a[1];
+    uint32_t a1 = register_steps::spawn_from_register_untested(r, record); // move.w d2,d0
+    // A piece that found no slot: the port's own guard `a1 == 0`.
+    if (a1 == 0) return;
     object_write32(a1, slot::link, a0);
     object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 24 * k));
     object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));

@@ -99,7 +99,10 @@ template <int K> void parent_cleared(M68kRegs& r) {
     if (!beq_s(f == 0)) {
         object_write16(f, slot::handler_id, 0);
         charge(12); // clr.w (a1)
-        put32(a0, follow_up, 0);
+        // The port clears the long after the release, so a later clearing whose spawn failed
+        // frees no other object's slot: a write of the port's, no instruction of the board's,
+        // charging nothing.
+        object_write32(a0, follow_up, 0);
     }
     arm_parent<K>(r, true);
     done();

@@ -108,8 +108,11 @@ constexpr Build builds[5] = {
 template <int B, uint16_t I> void build_piece(M68kRegs& r, uint32_t a0, uint16_t s) {
     constexpr const Build& b = builds[B];
     r.a[0] = a0;
-    if (!spawn(r, b.record)) return;
-    uint32_t a1 = r.a[1];
+    // The board's program does not test the pieces' spawns; a piece that found no slot is not
+    // made and its set-up steps are skipped.
+    uint32_t a1 = spawn_record_untested(r, b.record);
+    // The port's own guard `a1 == 0`.
+    if (a1 == 0) return;
     field_steps::put_address(a1, slot::link, a0);
     object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + I * b.distance));
     rt::charge(12 + 8 + 12); // move.w $C(a0),d0; addi.w #i*distance,d0; move.w d0,$C(a1)

@@ -41,8 +41,11 @@ template <const Phase& p> void build_phase(M68kRegs& r) {
     if (p.stamps) stamp_footprint(r, a0, member_footprint);
     key_from_y(r, a0);
     for (uint32_t k = 1; k <= p.members; ++k) {
-        if (!spawn(r, member_record)) continue;
-        uint32_t a1 = r.a[1];
+        // The board's program does not test the members' spawns; a member that found no slot
+        // is skipped, nothing written through the missing slot.
+        uint32_t a1 = spawn_record_untested(r, member_record);
+        // The port's own guard `a1 == 0`.
+        if (a1 == 0) continue;
         join_group(a0, a1);
         object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 16 * k));
         object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));

@@ -2,6 +2,7 @@
 // the damage gate, the range test, the break-away count, the fire request and the followers'
 // speeds.
 #include "tests/game/types/t027cac/fixture.h"
+#include "tests/support/registered_call.h"
 
 using namespace t027cac_test;
 
@@ -167,6 +168,52 @@ TEST(SegmentBuild, AlternatingBuilderNeedsThreeOfEachOrFreesTheHead) {
     run_frame();
     EXPECT_EQ(h.ram.r16(own), 0);
     EXPECT_EQ(live_in_pool(2), 0u);
+}
+
+// The two alternating builders alone (0x0298C8, 0x029B1A) on a pool with room for the whole
+// chain: their own instructions summed by hand beside their services, each timed alone on a
+// board set up the same, in the builder's order (the two counts of free slots, then the six
+// spawns). The board's program tests neither count's result past its bcs.s nor any member's
+// spawn: no beq.s follows a spawn.
+// Own: move.w #$3A10,d0 8, jsr count_free_spawn_slots 20, cmpi.w #3,d0 8, bcs.s not taken 8,
+// the same for #$2870 (88); move.l a0,$44(a0) 16, move.b #$88,$48(a0) 16, move.b #0,$25(a0) 16,
+// move.b #6,$53(a0) 16, move.b #8,$49(a0) 16, move.b #$12,$14(a0) 16, move.b #$7F,$4D(a0) 16,
+// eight move.b #0,$30+i(a0) 8 x 16 (240); move.b #7,$11(a0) 16; each member move.w #record,d0
+// 8, jsr spawn_child_object 20, bsr.w link_new_segment 18: move.b #$14,$20(a1) 16, move.l
+// a2,$54(a1) 16, move.l a1,$40(a2) 16, move.l a0,$44(a1) 16, move.b $52(a2),d0 12, addq.b
+// #1,d0 4, move.b d0,$52(a1) 12, move.w $0C(a2),d0 12, addq.w #8,d0 4, move.w d0,$0C(a1) 12,
+// move.b #$12,$14(a1) 16, move.b $4D(a0),$4D(a1) 20, move.b #$80,$25(a1) 16, move.b
+// $11(a0),$11(a1) 20, rts 16 (254 a member); the tail's move.l a1,$54(a0) 16, move.l
+// a0,$40(a1) 16, move.b #$0F,$11(a1) 16; move.b #final,$20(a0) 16; rts 16. Own: 88 + 240 + 16
+// + 6 x 254 + 48 + 32 = 1948.
+TEST(SegmentBuild, AlternatingBuildersTakeTheBoardsTime) {
+    for (uint32_t routine : {0x0298C8u, 0x029B1Au}) {
+        SCOPED_TRACE(testing::Message() << std::hex << routine);
+        SyntheticRom rom = segment_rom();
+        put_pool(rom, pool_byte, pool_first, 6, 0x60);
+        uint64_t services = 0;
+        {
+            RoutineHarness h(rom);
+            put_head(h.ram, own, s_alternate);
+            uint32_t d0 = 0, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+            h.mark();
+            for (uint16_t record : {0x3A10, 0x2870}) {
+                d0 = record;
+                count_free_spawn_slots(d0, a2, a3);
+            }
+            for (uint16_t record : {0x2870, 0x3A10, 0x2870, 0x3A10, 0x2870, 0x3A10}) {
+                d0 = record;
+                spawn_child_object(d0, d1, own, a1, a2, a3, z);
+            }
+            services = h.cycles();
+        }
+        RoutineHarness h(rom);
+        put_head(h.ram, own, s_alternate);
+        h.mark();
+        call_registered(routine, own);
+        EXPECT_EQ(h.cycles(), 1948 + services);
+        EXPECT_EQ(check_ring(own), 7u);
+    }
 }
 
 // Each record's own pool must have 3 free slots: with the alternates (0x2870) in a pool of

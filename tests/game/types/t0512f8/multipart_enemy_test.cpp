@@ -4,6 +4,7 @@
 #include "game/types/t0512f8/t0512f8.h"
 #include "tests/game/types/failed_spawn.h"
 #include "tests/game/types/t0512f8/fixture.h"
+#include "tests/support/registered_call.h"
 
 using namespace hp_test;
 
@@ -400,6 +401,113 @@ TEST(MultipartEnemy0523BE, CyclingBlockRunsItsFourHeightsAndRestoresItsHitPoints
     }
     EXPECT_EQ(children(0x25C0), 0u);
     EXPECT_EQ(score_of_player_1(), 0x2000u) << "eight hits of 100 and four awards of 300, BCD";
+}
+
+// The services a set-up calls, each timed alone on a board set up as the set-up's, in the
+// set-up's order: the spawns of the part record (in the pool of the parent's group), the
+// parent's notify_parent, and grid_add_object and set_draw_key_from_y on the parent and on each
+// member made (the member placed first where the set-up places it).
+struct SetUpServices {
+    uint32_t d0 = 0, d1 = 0, d6 = 0, d7 = 0, a1 = 0, a2 = 0, a3 = 0;
+    uint32_t spawn() {
+        uint32_t z = 0;
+        d0 = 0x2D90;
+        spawn_child_object(d0, d1, parent, a1, a2, a3, z);
+        return z != 0 ? 0 : a1;
+    }
+    void notify(uint8_t mask) {
+        ram_write32(parent + slot::link, parent);
+        ram_write8(parent + 0x44, mask);
+        notify_parent(d0, parent, a1);
+    }
+    void key(uint32_t s) { set_draw_key_from_y(d6, d7, s); }
+    // A member of the three or five at the parent's x + dx: in the grid, with its key.
+    void place(uint32_t s, uint16_t dx) {
+        ram_write16(s + slot::x, uint16_t(200 + dx));
+        grid_add_object(s);
+        key(s);
+    }
+};
+
+// The three-, five- and nine-part set-ups alone (their state routines), on a free pool (every
+// part made) and on a pool of the parent alone (no part made): the set-up's own instructions
+// summed by hand beside its services, timed alone. No branch follows a part's spawn: a part
+// that finds no slot charges its move.w #$2D90,d0 8 and jsr spawn_child_object 20 and nothing
+// of its steps.
+// setup_three (0x052890): move.l a0,$40(a0) 16, move.b #$0F,$44(a0) 16, jsr notify_parent 20;
+// move.w #$20,$20(a0) 16; move.w #$71E,$30(a0) 16; jsr grid_add_object 20; bsr.w 18 to
+// spawn_three_parts: jsr set_draw_key_from_y 20, each part move.w #$2D90,d0 8, jsr
+// spawn_child_object 20, then (made) move.l a0,$40(a1) 16, move.w 8(a0),d0 12, addi.w #dx,d0 8,
+// move.w d0,8(a1) 12, move.w $26(a0),$26(a1) 20, move.w $30(a0),$30(a1) 20, move.w d0,$20(a1)
+// 12, exg 6, jsr grid_add_object 20, jsr set_draw_key_from_y 20, exg 6 (152 after the spawn),
+// rts 16; lea list,a1 12, jsr apply_palette_group_list_lo 20; rts 16. Own: 206 + 3 x 28 +
+// (made) 3 x 152 = 746 free, 290 with no part.
+// setup_five (0x052700): 16 + 16 + 20 as above with #$3F; move.w #$58,$20(a0) 16; move.w
+// #$71E,$30(a0) 16; move.w #$140,$34(a0) 16; jsr grid_add_object 20; jsr set_draw_key_from_y
+// 20; each part 8 + 20, then (made) 16 + 12 + 8 + 12 + 20 + 20 as above, move.w #state,$20(a1)
+// 16, move.w #palette,$34(a1) 16, exg 6, jsr grid_add_object 20, jsr set_draw_key_from_y 20,
+// exg 6 (172 after the spawn); lea list,a1 12, jsr apply_palette_group_list_hi 20; rts 16.
+// Own: 188 + 5 x 28 + (made) 5 x 172 = 1188 free, 328 with no part.
+// setup_nine (0x05297C): each piece 8 + 20, then (made) lea entry,a2 12, move.l a0,$40(a1) 16,
+// move.w $26(a0),$26(a1) 20, move.w #$71E,$30(a1) 16, move.w 8(a0),d0 12, add.w (a2)+,d0 8,
+// move.w d0,8(a1) 12, move.w $C(a0),d0 12, add.w (a2)+,d0 8, move.w d0,$C(a1) 12, move.w
+// (a2)+,$34(a1) 16, move.w (a2)+,$20(a1) 16, exg 6, jsr set_draw_key_from_y 20, exg 6 (192
+// after the spawn); move.l #0,piece_done_bits 28, move.l #0,piece_kill_counts 28; move.w
+// #$30,$20(a0) 16; move.w #$95,$34(a0) 16; move.w #$71E,$30(a0) 16; lea list,a1 12, jsr
+// apply_palette_group_list_hi 20; jsr set_draw_key_from_y 20; rts 16. Own: 172 + 9 x 28 +
+// (made) 9 x 192 = 2152 free, 424 with no piece.
+TEST(MultipartEnemy0523BE, SetUpsTakeTheBoardsTimeWithAndWithoutTheirParts) {
+    struct Case {
+        uint32_t routine;
+        uint16_t state;
+        uint16_t own_count;
+        uint64_t own;
+    } cases[] = {{0x052890, 0x08, 24, 746}, {0x052890, 0x08, 1, 290},
+                 {0x052700, 0x04, 24, 1188}, {0x052700, 0x04, 1, 328},
+                 {0x05297C, 0x0C, 24, 2152}, {0x05297C, 0x0C, 1, 424}};
+    const uint16_t three_dx[] = {24, 48, 72};
+    const uint16_t five_dx[] = {24, 72, 96, 144, 168};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << std::dec << c.own_count);
+        FamilyRom rom = multipart_rom(c.own_count);
+        uint64_t services = 0;
+        {
+            FamilyTest t(rom);
+            put_object(parent, c.state, 0, 200, 100);
+            SetUpServices s;
+            t.h.mark();
+            if (c.routine == 0x052890) {
+                s.notify(0x0F);
+                grid_add_object(parent);
+                s.key(parent);
+                for (uint16_t dx : three_dx)
+                    if (uint32_t m = s.spawn()) s.place(m, dx);
+                apply_palette_group_list_lo(0x05296A);
+            } else if (c.routine == 0x052700) {
+                s.notify(0x3F);
+                grid_add_object(parent);
+                s.key(parent);
+                for (uint16_t dx : five_dx)
+                    if (uint32_t m = s.spawn()) s.place(m, dx);
+                apply_palette_group_list_hi(0x052882);
+            } else {
+                for (uint32_t k = 1; k <= 9; ++k)
+                    if (uint32_t m = s.spawn()) s.key(m);
+                apply_palette_group_list_hi(0x052A12);
+                s.key(parent);
+            }
+            services = t.h.cycles();
+        }
+        FamilyTest t(rom);
+        put_object(parent, c.state, 0, 200, 100);
+        t.h.mark();
+        call_registered(c.routine, parent);
+        EXPECT_EQ(t.h.cycles(), c.own + services);
+        uint32_t made = 0;
+        for (uint32_t n = 1; n < c.own_count; ++n) made += t.h.ram.r16(own_slot(n)) == own_type;
+        EXPECT_EQ(made, c.own_count == 1 ? 0u : c.routine == 0x05297C ? 9u :
+                        c.routine == 0x052700 ? 5u : 3u);
+    }
 }
 
 } // namespace

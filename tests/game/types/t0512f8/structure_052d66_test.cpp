@@ -4,6 +4,7 @@
 #include "game/types/t01b998/t01b998.h"
 #include "tests/game/types/failed_spawn.h"
 #include "tests/game/types/t0512f8/fixture.h"
+#include "tests/support/registered_call.h"
 
 using namespace hp_test;
 
@@ -137,6 +138,77 @@ TEST(MultipartStructure052D66, PiecesLeftOutStampNoFootprint) {
         EXPECT_EQ(failed_spawn::changed_grid_words(before).size(), 2u) << s;
         EXPECT_TRUE(failed_spawn::stray_grid_words(before, slots).empty()) << s;
         EXPECT_FALSE(stamped_at(300, 300)) << s;
+    }
+}
+
+// The build alone (0x053712), in S = 4 (three pieces) and S = 8 (two, mask 7), on a free pool
+// and on a pool of the parent alone: its own instructions summed by hand beside its services,
+// each timed alone on a board set up the same, in the build's order (grid_add_object and
+// set_draw_key_from_y for the parent, each piece's spawn and, where it came, its
+// grid_add_object at its y and its set_draw_key_from_y, apply_palette_group_list_hi,
+// notify_parent once the parent links itself and holds its mask). The build does not look at
+// its pieces' spawns: a piece that finds no slot charges its move.w d2,d0 4 and jsr
+// spawn_child_object 20 and nothing of its steps.
+// Own: move.w $20(a0),d4 12; move.l a0,$40(a0) 16; move.w $26(a0),d1 12, addq.w #1,d1 4,
+// move.w d1,$30(a0) 12; move.w #5,2(a0) 16; jsr grid_add_object 20; jsr set_draw_key_from_y
+// 20; move.w d0,d1 4, subq.w #4,d1 4, lsr.w #2,d1 10, lea record_table,a1 12, moveq #0,d2 4,
+// move.b (a1,d1.w),d2 14, addi.w #$2DB0,d2 8, lea list_table,a2 12, movea.l (a2,d0.w),a2 18;
+// lea mask_table,a1 12, move.b (a1,d1.w),d3 14, move.b d3,$44(a0) 12, cmpi.b #7,d3 8, beq.s
+// 8 not taken (S = 4) or 10 taken (S = 8); move.w (a2),d0 8, andi.w #$FFF,d0 8, move.w
+// d0,$34(a0) 12; movea.l a2,a1 4, jsr apply_palette_group_list_hi 20; move.w d4,$36(a0) 12,
+// add.w d4,d4 4, add.w d4,d4 4, addi.w #$30,d4 8, move.w d4,$20(a0) 12; jsr notify_parent 20;
+// rts 16: 380 (S = 4) or 382 (S = 8). Each piece 4 + 20, then (made) move.l a0,$40(a1) 16,
+// move.w $C(a0),d0 12, addi.w #dy,d0 8, move.w d0,$C(a1) 12, move.w $26(a0),$26(a1) 20, move.w
+// d4,d0 4, lsl.w #2,d0 10, addi.w #n,d0 8, move.w d0,$20(a1) 12, move.w 2(a0),2(a1) 20, move.w
+// $30(a0),$30(a1) 20, move.w 2k(a2),d0 12, andi.w #$FFF,d0 8, move.w d0,$34(a1) 12, move.b
+// $11(a0),$11(a1) 20, exg 6, jsr grid_add_object 20, jsr set_draw_key_from_y 20, exg 6: 246
+// after the spawn. S = 4: 380 + 3 x 24 + (made) 3 x 246 = 1190; S = 8: 382 + 2 x 24 + 2 x 246 =
+// 922.
+TEST(MultipartStructure052D66, BuildTakesTheBoardsTimeWithAndWithoutItsPieces) {
+    struct Case {
+        uint16_t s;
+        uint32_t pieces;
+        uint8_t mask;
+        uint64_t own_free, own_fixed;
+    } cases[] = {{4, 3, 0x0F, 1190, 380}, {8, 2, 0x07, 922, 382}};
+    for (const Case& c : cases) {
+        for (uint16_t own_count : {24, 1}) {
+            SCOPED_TRACE(testing::Message() << c.s << " " << own_count);
+            FamilyRom rom = structure_rom(own_count);
+            uint64_t services = 0;
+            {
+                FamilyTest t(rom);
+                put_object(parent, c.s, 4, 200, 100);
+                t.h.ram.w16(parent + slot::sprite_code, 0x0600);
+                uint32_t d0 = 0, d1 = 0, d6 = 0, d7 = 0, a1 = 0, a2 = 0, a3 = 0;
+                t.h.mark();
+                grid_add_object(parent);
+                set_draw_key_from_y(d6, d7, parent);
+                for (uint32_t k = 1; k <= c.pieces; ++k) {
+                    uint32_t z = 0;
+                    d0 = 0x2DC0;
+                    spawn_child_object(d0, d1, parent, a1, a2, a3, z);
+                    if (z != 0) continue;
+                    ram_write16(a1 + slot::y, uint16_t(100 + 24 * k));
+                    grid_add_object(a1);
+                    set_draw_key_from_y(d6, d7, a1);
+                }
+                apply_palette_group_list_hi(colours);
+                t.h.ram.w32(parent + slot::link, parent);
+                t.h.ram.w8(parent + 0x44, c.mask);
+                notify_parent(d0, parent, a1);
+                services = t.h.cycles();
+            }
+            FamilyTest t(rom);
+            put_object(parent, c.s, 4, 200, 100);
+            t.h.ram.w16(parent + slot::sprite_code, 0x0600);
+            t.h.mark();
+            call_registered(0x053712, parent);
+            const bool free = own_count == 24;
+            EXPECT_EQ(t.h.cycles(),
+                      (free ? c.own_free : c.own_fixed + 24 * c.pieces) + services);
+            EXPECT_EQ(t.h.ram.r16(piece(1)), free ? own_type : 0);
+        }
     }
 }
 
@@ -419,6 +491,30 @@ TEST(MultipartStructure052D66, ClearedParentReleasesOnlyTheFollowUpOfTheCurrentC
     run(parent);
     EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x90);
     EXPECT_EQ(t.h.ram.r16(f), child_type) << "the other object keeps its slot";
+}
+
+// The release of a cleared parent (0x0535F8, flag-0 kind) with a follow-up in +0x38 against one
+// with none: movea.l $38(a0),a1 is followed by beq.s, not taken 8 and clr.w (a1) 12 with a
+// follow-up, taken 10 without: 10 more. The port's clear of +0x38 after the release is its own
+// write and charges nothing.
+TEST(MultipartStructure052D66, ReleasingTheFollowUpTakesOnlyTheBoardsClear) {
+    uint64_t cycles[2] = {};
+    for (bool held : {false, true}) {
+        FamilyRom rom = structure_rom();
+        FamilyTest t(rom);
+        put_object(parent, 0x1C0, 0, 200, 100);
+        t.h.ram.w32(parent + slot::link, parent);
+        t.h.ram.w16(child_slot(3), child_type);
+        t.h.ram.w32(parent + 0x38, held ? child_slot(3) : 0);
+        ram_write8(structure::piece_flags, 0x01);
+        t.h.mark();
+        call_registered(0x0535F8, parent);
+        cycles[held] = t.h.cycles();
+        EXPECT_EQ(t.h.ram.r16(child_slot(3)), held ? 0 : child_type);
+        EXPECT_EQ(t.h.ram.r32(parent + 0x38), 0u);
+        EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x90);
+    }
+    EXPECT_EQ(cycles[1] - cycles[0], uint64_t(8 + 12 - 10));
 }
 
 // A build in state 0x60 starts every part down (flag-1 kind): the first set bit arms them, and

@@ -5,6 +5,7 @@
 
 #include "tests/game/types/failed_spawn.h"
 #include "tests/game/types/t054130/fixture.h"
+#include "tests/support/registered_call.h"
 
 using namespace pods_test;
 
@@ -370,6 +371,85 @@ TEST(Column05789C, WaitsFreeTheParentOnceItsMaskIsEmpty) {
                 ASSERT_NE(follow, 0u);
                 EXPECT_EQ(t.h.ram.r16(follow + slot::state), c.follow_up);
             }
+        }
+    }
+}
+
+// Every build alone (its state routine), on a free pool (every piece made) and on a full one
+// (none made): its own instructions summed by hand beside its services, each timed alone on a
+// board set up the same, in the build's order (notify_parent once the parent links itself and
+// holds its mask; grid_add_object for the parent where the build stamps;
+// set_draw_key_from_y; each piece's spawn and, where it came, its grid_add_object at its y where
+// the build stamps and its set_draw_key_from_y; apply_palette_group_list_hi). No branch follows a
+// piece's spawn: a piece that finds no slot charges its move.w #record,d0 8 and jsr
+// spawn_child_object 20 and nothing of its steps.
+// Own: move.l a0,$40(a0) 16, move.b #mask,$44(a0) 16, jsr notify_parent 20; move.w $26(a0),d0
+// 12, addq.w #1,d0 4, move.w d0,$30(a0) 12; without footprints move.w #next,$20(a0) 16 and
+// bset #7,$24(a0) 20, with them jsr grid_add_object 20 and (after the pieces) move.w
+// #next,$20(a0) 16; jsr set_draw_key_from_y 20; lea list,a1 12, jsr
+// apply_palette_group_list_hi 20; rts 16: 184 either way. Each piece 8 + 20, then (made)
+// move.l a0,$40(a1) 16, move.w $C(a0),d0 12, addi.w #i*distance,d0 8, move.w d0,$C(a1) 12,
+// move.w $26(a0),$26(a1) 20, move.w $30(a0),$30(a1) 20, move.w $10(a0),$10(a1) or move.b
+// $11(a0),$11(a1) 20, the state (move.w #state,$20(a1) 16 where the table gives it, move.w
+// d0,$20(a1) 12 where it is computed), bset #7,$24(a1) 20 or jsr grid_add_object 20, exg 6, jsr
+// set_draw_key_from_y 20, exg 6: 176 after the spawn with a state given, 172 computed.
+// 0x057C90: 184 + 2 x 28 + (made) 2 x 176 = 592; 0x057D64: 184 + 3 x 28 + 3 x 176 = 796;
+// 0x057E7A and 0x057EFA: 184 + 28 + 172 = 384; 0x057F78: 184 + 3 x 28 + 3 x 172 = 784.
+TEST(Column05789C, EveryBuildTakesTheBoardsTimeWithAndWithoutItsPieces) {
+    struct Case {
+        uint32_t routine;
+        uint8_t mask;
+        uint16_t record, distance, pieces;
+        bool footprints;
+        uint32_t colours;
+        uint64_t own_free;
+    } cases[] = {
+        {0x057C90, 0x07, 0x3670, 16, 2, false, 0x057D5C, 592},
+        {0x057D64, 0x0F, 0x3670, 16, 3, false, 0x057E70, 796},
+        {0x057E7A, 0x03, 0x3670, 32, 1, true, 0x057EF2, 384},
+        {0x057EFA, 0x03, 0x3660, 32, 1, true, 0x057F72, 384},
+        {0x057F78, 0x0F, 0x3660, 32, 3, true, 0x05807C, 784},
+    };
+    for (const Case& c : cases) {
+        for (bool full : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << std::hex << c.routine << " " << full);
+            FamilyRom rom = column_rom();
+            rom.rom.put16(c.colours, 0x4011).put16(c.colours + 2, 0);
+            auto board = [&](FamilyTest& t) {
+                put_object(object, 0x0C, 6, 200, 100);
+                t.h.ram.w16(object + slot::sprite_code, 0x0500);
+                if (full)
+                    for (uint32_t n = 1; n < 24; ++n) t.h.ram.w16(own_slot(n), child_type);
+            };
+            uint64_t services = 0;
+            {
+                FamilyTest t(rom);
+                board(t);
+                uint32_t d0 = 0, d1 = 0, d6 = 0, d7 = 0, a1 = 0, a2 = 0, a3 = 0;
+                t.h.ram.w32(object + slot::link, object);
+                t.h.ram.w8(object + 0x44, c.mask);
+                t.h.mark();
+                notify_parent(d0, object, a1);
+                if (c.footprints) grid_add_object(object);
+                set_draw_key_from_y(d6, d7, object);
+                for (uint16_t i = 1; i <= c.pieces; ++i) {
+                    uint32_t z = 0;
+                    d0 = c.record;
+                    spawn_child_object(d0, d1, object, a1, a2, a3, z);
+                    if (z != 0) continue;
+                    ram_write16(a1 + slot::y, uint16_t(100 + i * c.distance));
+                    if (c.footprints) grid_add_object(a1);
+                    set_draw_key_from_y(d6, d7, a1);
+                }
+                apply_palette_group_list_hi(c.colours);
+                services = t.h.cycles();
+            }
+            FamilyTest t(rom);
+            board(t);
+            t.h.mark();
+            call_registered(c.routine, object);
+            EXPECT_EQ(t.h.cycles(), (full ? 184 + 28 * c.pieces : c.own_free) + services);
+            EXPECT_EQ(pieces_of(object).size(), full ? 0u : c.pieces);
         }
     }
 }

@@ -3,6 +3,7 @@
 // with their footprints and revival flags, the waiting members that revive, the group-gone
 // ends, and the handler's small states.
 #include "tests/game/types/t0598c2/fixture.h"
+#include "tests/support/registered_call.h"
 
 using namespace composite_test;
 
@@ -130,6 +131,73 @@ TEST(Composite05AB8CPhases, MissingColumnMemberIsSkipped) {
     EXPECT_FALSE(stamped_at(203, 132));
     EXPECT_FALSE(stamped_at(300, 60));
     EXPECT_FALSE(stamped_at(300, 60 + 32));
+}
+
+// Each phase alone (its routine), with every column member made and with none (the members'
+// pool taken, the side piece's free): its own instructions summed by hand beside its services,
+// each timed alone on a board set up the same, in the phase's order (the side piece's spawn,
+// notify_parent once the parent links itself and holds its mask, the parent's
+// grid_stamp_footprint where the phase stamps, set_draw_key_from_y, each member's spawn and,
+// where it came, its footprint at its y where the phase stamps and its set_draw_key_from_y). The
+// side piece's spawn is tested, the members' are not: a member that finds no slot charges its
+// move.w #$3D50,d0 8 and jsr spawn_child_object 20 and nothing of its steps.
+// Own: move.w #$3D60,d0 8, jsr spawn_child_object 20, beq.s not taken 8; addi.w #dx,8(a1) 20,
+// subq.w #8,$C(a1) 16, move.l a0,$40(a1) 16, move.w #sprite,$30(a1) 16, move.w #sprite,$26(a1)
+// 16, move.w #$50,$20(a1) 16; move.l a0,$40(a0) 16, move.b #mask,$44(a0) 16, jsr notify_parent
+// 20; move.w $26(a0),d0 12, addq.w #1,d0 4, move.w d0,$30(a0) 12; move.b #$50,$15(a0) 16;
+// (aux) move.b #5,2(a0) 16; move.w #state,$20(a0) 16; (stamps) move.w #$100,d0 8, jsr
+// grid_stamp_footprint 20; jsr set_draw_key_from_y 20; rts 16: 284, + 16 with aux, + 28 where
+// it stamps. Each member 8 + 20, then (made) move.l a0,$40(a1) 16, move.w $10(a0),$10(a1) 20,
+// move.w $30(a0),$30(a1) 20, move.w $C(a0),d0 12, addi.w #16*k,d0 8, move.w d0,$C(a1) 12,
+// move.w $26(a0),$26(a1) 20, move.w d0,$20(a1) 12, (aux) move.b 2(a0),2(a1) 20, (stamps)
+// move.w #$100,d0 8 and jsr grid_stamp_footprint 20, exg 6, jsr set_draw_key_from_y 20, exg 6:
+// 152, + 20 with aux, + 28 where it stamps.
+// Stamping phases: 312 + 3 x 28 + (made) 3 x 180 = 936; 0x05B816: 284 + 3 x 28 + 3 x 152 =
+// 824; 0x05BA0A: 300 + 3 x 28 + 3 x 172 = 900; 0x05BD62: 300 + 2 x 28 + 2 x 172 = 700.
+TEST(Composite05AB8CPhases, EachPhaseTakesTheBoardsTimeWithAndWithoutItsMembers) {
+    const uint64_t own_free[] = {936, 936, 936, 936, 936, 824, 900, 700};
+    for (size_t i = 0; i < std::size(phases); ++i) {
+        const Phase& p = phases[i];
+        for (bool full : {false, true}) {
+            SCOPED_TRACE(testing::Message() << std::hex << p.routine << " " << full);
+            CompositeRom rom = enemy_rom();
+            auto board = [&](FamilyTest& t) {
+                put_parent(0x04);
+                if (full)
+                    for (uint32_t n = 1; n < 24; ++n) t.h.ram.w16(own_slot(n), own_type);
+            };
+            uint64_t services = 0;
+            {
+                FamilyTest t(rom);
+                board(t);
+                uint32_t d0 = 0x3D60, d1 = 0, d6 = 0, d7 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+                t.h.mark();
+                spawn_child_object(d0, d1, parent, a1, a2, a3, z);
+                t.h.ram.w32(parent + slot::link, parent);
+                t.h.ram.w8(parent + member_bits, p.mask);
+                notify_parent(d0, parent, a1);
+                if (p.stamps) grid_stamp_footprint(0x100, parent);
+                set_draw_key_from_y(d6, d7, parent);
+                for (uint32_t k = 1; k <= p.members; ++k) {
+                    d0 = 0x3D50;
+                    spawn_child_object(d0, d1, parent, a1, a2, a3, z);
+                    if (z != 0) continue;
+                    ram_write16(a1 + slot::y, uint16_t(100 + 16 * k));
+                    if (p.stamps) grid_stamp_footprint(0x100, a1);
+                    set_draw_key_from_y(d6, d7, a1);
+                }
+                services = t.h.cycles();
+            }
+            FamilyTest t(rom);
+            board(t);
+            t.h.mark();
+            call_registered(p.routine, parent);
+            const uint64_t fixed = 284 + (p.aux ? 16 : 0) + (p.stamps ? 28 : 0);
+            EXPECT_EQ(t.h.cycles(), (full ? fixed + 28 * p.members : own_free[i]) + services);
+            EXPECT_EQ(t.h.ram.r16(parent + slot::state), p.parent_state);
+            EXPECT_EQ(linked_in_state(parent, uint16_t(p.parent_state + 4), parent) != 0, !full);
+        }
+    }
 }
 
 // A member destroyed by a partner whose damage exceeds its hit points clears its bit in the

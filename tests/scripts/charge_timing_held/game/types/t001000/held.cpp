@@ -366,3 +366,29 @@ void jmp_into_bras(uint32_t d0) {
     rt::charge_jmp_pc_index(); // jmp 2(pc,d0.w)
     charge_bra(); // control
 }
+
+// Two bras on one path where the second sits on the code both paths share: the path that jumps
+// in its arm charges the shared one too.
+void held_shared_bra(uint32_t d0, uint32_t& d1) {
+    bool far = false;
+    if (!beq_s(d0 == 0)) {
+        charge(4); // add.w d1,d1
+        charge_bra();
+        far = true;
+    }
+    charge(4); // move.w d1,d2
+    charge_bra();
+    if (far) charge(4); // addq.w #1,d1
+    charge(4); // move.w d1,d3
+}
+void held_shared_bra_alone(uint32_t d0, uint32_t& d1) {
+    bool far = false;
+    if (!beq_s(d0 == 0)) { // control
+        charge(4); // add.w d1,d1
+        far = true;
+    }
+    charge(4); // move.w d1,d2
+    charge_bra(); // control
+    if (far) charge(4); // addq.w #1,d1
+    charge(4); // move.w d1,d3
+}
