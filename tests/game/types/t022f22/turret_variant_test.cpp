@@ -181,15 +181,37 @@ TEST(TurretVariant, ACompanionSlotTakenByAnotherTypeIsNeitherPokedNorFreed) {
     EXPECT_EQ(t.h.ram.r16(c), child_type) << "not freed";
 }
 
+// A survived hit takes the same time whatever the companion's slot holds: the board runs its
+// three pokes there (bset #1,$36(a1) 20, move.w #0,$4E(a1) 16, move.b #$25,$31(a1) 16) in either
+// case, and the look at the slot's type charges nothing; a slot of another type is left as it
+// is.
+TEST(TurretVariant, ASurvivedHitTakesTheBoardsTimeWhateverTheCompanionSlotHolds) {
+    uint64_t held_time = 0;
+    for (bool held : {true, false}) {
+        SCOPED_TRACE(held);
+        TurretRom r;
+        FamilyTest t(r);
+        uint32_t c = set_up(t, 0, 1, 10);
+        if (!held) t.h.ram.w16(c, child_type);
+        link_hitter(turret, 1, 1);
+        t.h.mark();
+        call_registered(0x025210, turret);
+        if (held) held_time = t.h.cycles();
+        EXPECT_EQ(t.h.cycles(), held_time);
+        EXPECT_EQ(t.h.ram.r8(c + 0x36), held ? 0x02 : 0);
+        EXPECT_EQ(t.h.ram.r8(c + 0x31), held ? 0x25 : 0);
+    }
+}
+
 // The handler in the removing call, phase 2, no partner, the drop's pool full: moveq #0,d0 4,
 // move.b $38(a0),d0 12, lsl.w #2,d0 10; lea table,a1 12; movea.l (a1,d0.w),a1 18; jsr (a1) 16
 // to the bare return 0x025432; jsr tick_hit_timer 20; jsr restore_flash_attribute 20; bsr.w
 // 18, tst.w $18(a0) 12, beq.s taken 10, rts 16; bsr.w 18, move.b $35(a0),d0 12, beq.s 8,
 // addq.b #1,$35(a0) 16, bne.s 8, jsr grid_remove_object 20, movea.l $48(a0),a1 16, clr.w (a1)
-// 12 while it holds the companion, clr.w (a0) 12, move.w #$2540,d0 8, jsr spawn_child_object
-// 20, beq.s taken 10, rts 16; rts 16 (348 with the companion's clr.w left out). The callees
-// are timed alone on a board set up the same. Which type the companion's slot holds is the
-// port's own test and costs nothing.
+// 12, clr.w (a0) 12, move.w #$2540,d0 8, jsr spawn_child_object 20, beq.s taken 10, rts 16;
+// rts 16 = 360, whatever the companion's slot holds. The callees are timed alone on a board set
+// up the same. Which type the companion's slot holds is the port's own test and costs nothing;
+// a slot of another type is left as it is and still costs the clr.w (a1).
 TEST(TurretVariant, TheRemovalTakesTheBoardsTimeWhateverTheCompanionSlotHolds) {
     for (bool held : {true, false}) {
         SCOPED_TRACE(held);
@@ -222,7 +244,9 @@ TEST(TurretVariant, TheRemovalTakesTheBoardsTimeWhateverTheCompanionSlotHolds) {
         const uint32_t c = board(t);
         t.h.mark();
         call_registered(0x025210, turret);
-        EXPECT_EQ(t.h.cycles(), 348 + (held ? 12 : 0) + callees);
+        // 4 + 12 + 10 + 12 + 18 + 16 + 20 + 20 + 18 + 12 + 10 + 16 + 18 + 12 + 8 + 16 + 8 + 20
+        // + 16 + 12 + 12 + 8 + 20 + 10 + 16 + 16 = 360
+        EXPECT_EQ(t.h.cycles(), 360 + callees);
         EXPECT_EQ(t.h.ram.r16(turret), 0);
         EXPECT_EQ(t.h.ram.r16(c), held ? 0 : child_type);
     }
