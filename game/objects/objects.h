@@ -89,7 +89,7 @@ bool spawn_record(M68kRegs& r, rt::Imm16 record);
 // The spawn call that the board's program does not test: move.w #record,d0; jsr
 // spawn_child_object, with no branch after it. The new slot (in a1), or 0 when the pool was
 // full. The board writes through a1 whatever it holds; a decision on the result charges nothing
-// and is the port's own guard (marked, and listed in scripts/charge_timing/guard_markers.txt).
+// and is a guard of the port's own (marked, and listed in scripts/charge_timing/guard_markers.txt).
 uint32_t spawn_record_untested(M68kRegs& r, rt::Imm16 record);
 void scale_spawn_hit_points(uint32_t a1); // 0x000F64
 
