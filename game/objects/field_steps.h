@@ -247,35 +247,6 @@ inline uint16_t record_type(uint16_t record) {
     return rt::data16(services::spawn_record_table + record + 6);
 }
 
-// move.w record_type.l,d1 (16); cmp.w (a1),d1 (8); bne.s: true while the slot at `address`
-// still holds the type that spawn record `record` made (a stored object address is checked
-// before it is written through; address 0 never holds it).
-inline bool holds_record_type(uint32_t address, uint16_t record) {
-    uint16_t type = record_type(record);
-    // Address 0 is the port's own guard `address != 0`: no slot lives there, so its word is
-    // taken as one unequal to the type.
-    uint16_t held = address != 0 ? object_read16(address, slot::handler_id) : uint16_t(~type);
-    rt::charge(16 + 8); // move.w record_type,d1; cmp.w (a1),d1
-    return !bne_s(rt::cmp_w(type, held));
-}
-
-// move.w (a1),d0 (8); lea object_handler_table,a2 (12); cmpi.l #handler,(a2,d0.w) (26); bne.s:
-// true while the slot at `address` holds an object whose handler id names the handler at
-// `handler` (a stored object address is checked before it is written through; address 0 never
-// holds one).
-inline bool holds_handler(uint32_t address, Imm32 handler) {
-    uint32_t held = ~handler.value;
-    // Address 0 and handler id 0 are each the port's own guard `address != 0` and `id != 0`:
-    // neither holds a handler, so the long compared is taken as one unequal to the handler.
-    if (address != 0) {
-        uint16_t id = object_read16(address, slot::handler_id);
-        if (id != 0) held = rt::data32(runner::object_handler_table + sign_extend16(id));
-    }
-    // move.w (a1),d0; lea object_handler_table,a2; cmpi.l #handler,(a2,d0.w)
-    rt::charge(8 + 12 + 26);
-    return !bne_s(rt::cmp_l(held, handler.value));
-}
-
 // tst.w abs.l / move.w abs.l,d0 (16): a word of work RAM.
 inline uint16_t ram_word(uint32_t address) {
     rt::charge(16); // move.w address,d0

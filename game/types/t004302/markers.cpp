@@ -47,8 +47,8 @@ void marker_setup(uint32_t a0, rt::Imm16 record, bool lower, uint32_t camera) {
 }
 
 // movea.l $40(a0),a1: the companion when its slot still holds it, else 0. The board writes
-// through the stored address whatever that slot now holds; the port writes only while it
-// still holds the companion.
+// through the stored address whatever that slot now holds; the port writes through 0 (ROM, where
+// the write is dropped) once it holds another type, and charges the write all the same.
 uint32_t companion(uint32_t a0, uint16_t record) {
     uint32_t c = get32(a0, slot::link);
     // The port's own guard `port_guards::port_holds_record_type(c, record)`, no instruction
@@ -58,18 +58,14 @@ uint32_t companion(uint32_t a0, uint16_t record) {
 
 // Both freed, the companion first.
 void marker_end(uint32_t a0, uint16_t record) {
-    uint32_t c = companion(a0, record);
-    // c is 0 where the slot holds another type: the port's own guard `c != 0`.
-    if (c != 0) free_slot(c);
+    free_slot(companion(a0, record)); // clr.w (a1)
     free_slot(a0);
 }
 
 // Marker and companion moved by the camera step d along `field`.
 void carry(uint32_t a0, uint16_t record, uint32_t field, uint16_t d) {
     add16_reg(a0, field, d);
-    uint32_t c = companion(a0, record);
-    // c is 0 where the slot holds another type: the port's own guard `c != 0`.
-    if (c != 0) add16_reg(c, field, d);
+    add16_reg(companion(a0, record), field, d); // add.w d0,field(a1)
 }
 
 // Direction of an x marker: -1 decreasing, +1 increasing.
@@ -136,12 +132,13 @@ void camera_marker_remove(uint32_t a0) {
     charge(4); // move.l a1,d0
     if (!beq_s(c == 0)) {
         // The board frees the stored address whatever that slot now holds: the port's own
-        // guard `held` frees it only while it holds one of the three companions' types, no
-        // instruction of the board's (it charges nothing).
+        // guard `held` sends the clr.w (a1) through address 0 (ROM, where it is dropped) unless
+        // the slot holds one of the three companions' types; the look charges nothing and the
+        // clr.w is charged on both paths, as the board runs it.
         bool held = false;
         for (uint16_t record : {record_y, record_x_down, record_x_up})
             held = held || port_guards::port_holds_record_type(c, record);
-        if (held) free_slot(c);
+        free_slot(held ? c : 0);
     }
     cycle_charge_return();
 }

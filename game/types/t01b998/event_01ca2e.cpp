@@ -121,9 +121,11 @@ void timed_event_01CA2E_wait_exit(M68kRegs& r) {
     if (word_at_least(camera::camera_y, 1220)) {
         free_slot(a0);
         set_word(flow::event_timeout_flag, 0);
-        uint32_t c = r.a[1] = object_read32(a0, companion);
+        uint32_t c = object_read32(a0, companion);
         charge(16); // move.l $4C(a0),d0
         if (!beq_s(c == 0)) { // beq.s
+            r.a[1] = c;
+            charge(4); // movea.l d0,a1
             // The port's own guard `companion_present(c)`: the board writes through +0x4C
             // unchecked.
             uint32_t present = companion_present(c) ? c : 0;
@@ -132,9 +134,11 @@ void timed_event_01CA2E_wait_exit(M68kRegs& r) {
         return cycle_charge_return();
     }
     if (!word_at_least(camera::camera_x, 5346)) return cycle_charge_return();
-    uint32_t f = r.a[1] = object_read32(a0, follower);
-    charge(16); // move.l $48(a0),d0; beq.s
-    if (beq_s(f == 0)) return cycle_charge_return();
+    uint32_t f = object_read32(a0, follower);
+    charge(16); // move.l $48(a0),d0
+    if (beq_s(f == 0)) return cycle_charge_return(); // beq.s
+    r.a[1] = f;
+    charge(4); // movea.l d0,a1
     // The port's own guard `port_guards::port_holds_record_type(f, 0x2980)`: the board writes
     // through +0x48 unchecked.
     uint32_t present = port_guards::port_holds_record_type(f, 0x2980) ? f : 0;

@@ -85,14 +85,15 @@ void end_companion(M68kRegs& r) {
     r.a[1] = c;
     charge(16); // movea.l $4C(a0),a1
     // The board clears the word at the stored address whatever that slot now holds: the port's
-    // own guard `port_guards::port_holds_record_type(c, companion_record)` writes only while
-    // it still holds the companion, no instruction of the board's (it charges nothing).
-    if (port_guards::port_holds_record_type(c, companion_record)) {
-        object_write16(c, slot::handler_id, 0);
-        charge(12); // clr.w (a1)
-        // The port's own: the link of an ended companion is dropped, charging nothing.
-        object_write32(a0, companion, 0);
-    }
+    // own guard `port_guards::port_holds_record_type(c, companion_record)` sends the clr.w
+    // through address 0 (ROM, where it is dropped) once the slot holds another type; the look
+    // charges nothing and the clr.w is charged on both paths, as the board runs it.
+    uint32_t held = port_guards::port_holds_record_type(c, companion_record) ? c : 0;
+    object_write16(held, slot::handler_id, 0);
+    charge(12); // clr.w (a1)
+    // The port's own: the link of an ended companion is dropped, charging nothing (the port's
+    // own guard `held != 0`).
+    if (held != 0) object_write32(a0, companion, 0);
 }
 } // namespace tile_enemy
 

@@ -198,13 +198,13 @@ void turret_025210_take_hit(M68kRegs& r) {
     uint32_t c = get32(a0, companion);
     r.a[1] = c;
     // The board pokes the stored address whatever that slot now holds: the port's own guard
-    // `port_guards::port_holds_record_type(c, companion_record)` writes only while it still
-    // holds the companion, no instruction of the board's (it charges nothing).
-    if (port_guards::port_holds_record_type(c, companion_record)) {
-        set_bits(c, react_flags, 0x02);
-        put16(c, slot::anim_timer, 0);
-        put8(c, react_wait, 0x25);
-    }
+    // `port_guards::port_holds_record_type(c, companion_record)` sends the three pokes through
+    // address 0 (ROM, where they are dropped) once the slot holds another type; the look
+    // charges nothing and the pokes are charged on both paths, as the board runs them.
+    uint32_t held = port_guards::port_holds_record_type(c, companion_record) ? c : 0;
+    set_bits(held, react_flags, 0x02);
+    put16(held, slot::anim_timer, 0);
+    put8(held, react_wait, 0x25);
     cycle_charge_return();
 }
 
@@ -215,9 +215,10 @@ void turret_025210_removal_step(M68kRegs& r) {
     grid_remove(a0);
     uint32_t c = get32(a0, companion);
     // The board frees the stored address whatever that slot now holds: the port's own guard
-    // `port_guards::port_holds_record_type(c, companion_record)` frees it only while it still
-    // holds the companion, no instruction of the board's (it charges nothing).
-    if (port_guards::port_holds_record_type(c, companion_record)) free_slot(c);
+    // `port_guards::port_holds_record_type(c, companion_record)` sends the clr.w through
+    // address 0 (ROM, where it is dropped) once the slot holds another type; the look charges
+    // nothing and the clr.w is charged on both paths, as the board runs it.
+    free_slot(port_guards::port_holds_record_type(c, companion_record) ? c : 0);
     free_slot(a0);
     uint32_t d = spawn(r, drop_record);
     if (d == 0) return cycle_charge_return();

@@ -91,8 +91,11 @@ inline void spawn_cluster_piece(M68kRegs& r, rt::Imm16 dx, rt::Imm16 state,
                                 bool move_y = false,
                                 rt::Imm16 dy = 0) {
     uint32_t a0 = r.a[0];
-    if (!spawn(r, 0x38F0)) return;
-    uint32_t a1 = r.a[1];
+    // The board's program does not test the spawn; a piece that found no slot would have its
+    // fields and draw key written through whatever a1 holds: the port's own guard `a1 == 0`
+    // leaves it out, charging nothing.
+    uint32_t a1 = spawn_record_untested(r, 0x38F0);
+    if (a1 == 0) return;
     object_write32(a1, slot::link, a0);
     object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx.value));
     // move.l a0,$40(a1); move.w 8(a0),d0; addi.w #dx,d0; move.w d0,8(a1)

@@ -151,12 +151,20 @@ inline bool count_byte_held(uint32_t a, uint32_t field) {
 
 // movea.l $40(a0),a1: the carrier in a1 while the turret's link holds an object of this type,
 // else 0 (the turret then leaves it alone). The board uses the stored address whatever that
-// slot now holds; the port uses it only while it still holds a carrier.
+// slot now holds; the port uses it only while it still holds a carrier, and charges the steps
+// it leaves out all the same (ride_on, ride_target).
 inline uint32_t linked_carrier(M68kRegs& r) {
     r.a[1] = get32(r.a[0], slot::link);
     // The port's own guard `port_guards::port_holds_handler(r.a[1], handler)`, no instruction
     // of the board's (it charges nothing).
     return port_guards::port_holds_handler(r.a[1], handler) ? r.a[1] : 0;
+}
+// The address the turret's steps write through: the turret a0 while c holds a carrier, else 0
+// (ROM, where the writes are dropped), so the board's copies from the linked slot still run and
+// are charged as the board runs them.
+inline uint32_t ride_target(uint32_t a0, uint32_t c) {
+    // c is 0 where the link holds no carrier: the port's own guard `c != 0`.
+    return c != 0 ? a0 : 0;
 }
 // x, y (longs) and sprite_attr := those of the carrier c.
 inline void ride_on(uint32_t a0, uint32_t c) {

@@ -145,17 +145,16 @@ namespace turret_carrier {
 // carrier, and frees itself once its keep-alive count runs out
 void follow_link(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t c = linked_carrier(r);
-    // c is 0 where the link holds no carrier: the port's own guard `c != 0`.
-    if (c != 0) {
-        uint32_t x = 0;
-        r.d[0] = 0xFFFFFFFF;
-        rt::charge(4); // moveq #-1,d0
-        charge_jsr_abs_l();
-        set_draw_key_from_object_y(r.d[0], r.d[6], r.d[7], a0, c, x);
-        object_write8(a0, slot::cull_margin, object_read8(c, slot::cull_margin));
-        rt::charge(20); // move.b $15(a1),$15(a0)
-    }
+    // The board takes the key and the margin from the linked slot whatever it holds; while it
+    // holds no carrier the turret's writes go through 0 and are dropped, charged all the same.
+    uint32_t to = ride_target(a0, linked_carrier(r));
+    uint32_t x = 0;
+    r.d[0] = 0xFFFFFFFF;
+    rt::charge(4); // moveq #-1,d0
+    charge_jsr_abs_l();
+    set_draw_key_from_object_y(r.d[0], r.d[6], r.d[7], to, r.a[1], x);
+    object_write8(to, slot::cull_margin, object_read8(r.a[1], slot::cull_margin));
+    rt::charge(20); // move.b $15(a1),$15(a0)
     if (count_wrapped(a0, keep_alive)) free_slot(a0);
     done();
 }

@@ -72,9 +72,8 @@ void aim(M68kRegs& r) {
         }
     }
     put16_reg(a0, slot::sprite_code, direction_code(heading_of(a0), 0x0E10));
-    uint32_t c = linked_carrier(r);
-    // c is 0 where the link holds no carrier: the port's own guard `c != 0`.
-    if (c != 0) ride_on(a0, c);
+    uint32_t to = ride_target(a0, linked_carrier(r));
+    ride_on(to, r.a[1]);
 }
 
 // The shot: when the timer runs out, one shot from the muzzle row of the heading.
@@ -101,7 +100,8 @@ void take_carrier_hits(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_byte_held(a0, count)) return;
     uint32_t c = linked_carrier(r);
-    // c is 0 where the link holds no carrier: the port's own guard `c == 0`.
+    // c is 0 where the link holds no carrier: the port's own guard `c == 0`. The board would go
+    // on to take a hit from what that slot now holds, so this path keeps no board time.
     if (c == 0) return;
     rt::charge(12); // tst.w $18(a1)
     if (beq_s(object_read16(c, slot::hit_partner) == 0)) return;

@@ -16,9 +16,8 @@ void ride(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     charge_bsr_w();
     follow_link(r);
-    uint32_t c = linked_carrier(r);
-    // c is 0 where the link holds no carrier: the port's own guard `c != 0`.
-    if (c != 0) ride_on(a0, c);
+    uint32_t to = ride_target(a0, linked_carrier(r));
+    ride_on(to, r.a[1]);
     done();
 }
 
@@ -28,11 +27,9 @@ void release(M68kRegs& r) {
     charge_bsr_w();
     follow_link(r);
     uint32_t c = linked_carrier(r);
-    // c is 0 where the link holds no carrier: the port's own guard `c != 0`.
-    if (c != 0) ride_on(a0, c);
+    ride_on(ride_target(a0, c), r.a[1]);
     if (!count_wrapped8(a0, count)) return done();
-    // c is 0 where the link holds no carrier: the port's own guard `c != 0`.
-    if (c != 0) free_slot(c);
+    free_slot(c); // clr.w (a1): through 0, and dropped, where the link holds no carrier
     add_state(a0, 4);
     done();
 }

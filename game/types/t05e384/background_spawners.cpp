@@ -93,16 +93,16 @@ void take_hits(uint32_t a0) {
     }
     // Destroyed: the attached child goes. The board's program clears the handler word at the
     // stored address whatever the slot holds by then; a slot taken again by another type is not
-    // freed. The look at its type charges nothing (the port's own guard
-    // `port_guards::port_holds_record_type(child, attached_record)`).
+    // freed: the port's own guard `port_guards::port_holds_record_type(child, attached_record)`
+    // sends the clr.w (a1) through address 0 (ROM, where it is dropped). The look charges
+    // nothing and the clr.w is charged on both paths, as the board runs it.
     uint32_t child = get32(a0, t.attached_child);
-    if (port_guards::port_holds_record_type(child, attached_record)) {
-        free_slot(child);
-        // The port also clears the stored address of the child it freed, so no later look
-        // follows it into a slot another object takes: a write of the port's, no instruction of
-        // the board's, charging nothing.
-        object_write32(a0, t.attached_child, 0);
-    }
+    uint32_t held = port_guards::port_holds_record_type(child, attached_record) ? child : 0;
+    free_slot(held);
+    // The port also clears the stored address of the child it freed, so no later look follows
+    // it into a slot another object takes: a write of the port's, no instruction of the
+    // board's, charging nothing (the port's own guard `held != 0`).
+    if (held != 0) object_write32(a0, t.attached_child, 0);
     put16(a0, slot::sprite_code, 0);
     store_word(spawner_destroyed_flag, 0xFFFF);
     set_state(a0, 0x0C);

@@ -58,13 +58,17 @@ void object_05F26A_step_sound(uint32_t a0) {
 
 void object_05F26A_tick_life(uint32_t a0) {
     uint16_t t = add16(a0, life_timer, -1);
-    // A body destroyed in this run has left the alive sub-state already: it is not advanced
-    // again, so its end state frees it and its pieces in the next run, as any destroyed body's.
-    // The board's program adds 1 whatever sub_state holds, so there such a body reaches 3, past
-    // its sub-state table, and is never freed. The look at sub_state charges nothing (the port's
-    // own guard `port_guards::port_read8(a0, sub_state) == alive_state`).
-    if (!bne_s(t != 0) && port_guards::port_read8(a0, sub_state) == alive_state)
-        add8(a0, sub_state, 1);
+    if (!bne_s(t != 0)) {
+        // A body destroyed in this run has left the alive sub-state already: it is not advanced
+        // again, so its end state frees it and its pieces in the next run, as any destroyed
+        // body's. The board's program adds 1 whatever sub_state holds, so there such a body
+        // reaches 3, past its sub-state table, and is never freed. The addq.b of such a body
+        // goes through address 0 (ROM, where it is dropped), charged as the board runs it; the
+        // look at sub_state charges nothing (the port's own guard
+        // `port_guards::port_read8(a0, sub_state) == alive_state`).
+        uint32_t alive = port_guards::port_read8(a0, sub_state) == alive_state ? a0 : 0;
+        add8(alive, sub_state, 1);
+    }
     cycle_charge_return();
 }
 
@@ -73,18 +77,23 @@ void object_05F26A_set_life(uint32_t a0) {
     cycle_charge_return();
 }
 
-// The piece k (0-5) while its slot still holds it, else 0. A piece that found no slot at the
-// set-up has the offset 0.
-uint32_t piece(uint32_t a0, int k) {
-    uint16_t o = get16(a0, piece_offsets + 2 * k);
-    if (beq_s(o == 0)) return 0;
+// The piece k (0-5): movea.w piece_offsets+2k(a0),a1; adda.l a0,a1, untested. `at` is the
+// address the board's program computes, through which it reads; `to` is the one the port
+// writes through: `at` while that slot still holds the piece, else 0 (ROM, where the writes are
+// dropped, charged as the board runs them).
+struct PieceAddress {
+    uint32_t at, to;
+};
+PieceAddress piece(uint32_t a0, int k) {
+    uint16_t o = get16(a0, piece_offsets + 2 * k); // movea.w piece_offsets+2k(a0),a1
     uint32_t p = (a0 + sign_extend16(o)) & 0xFFFFFF;
     charge(8); // adda.l a0,a1
     uint16_t record = pieces[k].record.value;
     // The board's program writes through the stored offset whatever the slot holds by then; a
-    // slot taken again by another type is not written through. The look at its type charges
-    // nothing (the port's own guard `port_guards::port_holds_record_type(p, record)`).
-    return port_guards::port_holds_record_type(p, record) ? p : 0;
+    // slot taken again by another type is not written through, nor the body itself, which a
+    // piece that found no slot at the set-up names with its offset 0. The look at the type
+    // charges nothing (the port's own guard `port_guards::port_holds_record_type(p, record)`).
+    return {p, port_guards::port_holds_record_type(p, record) ? p : 0};
 }
 
 void object_05F26A_place_piece(uint32_t a0, uint32_t p, uint32_t q) {
@@ -201,8 +210,7 @@ template <const SetUp& s> void set_up(uint32_t a0, bool own_start) {
 
 void object_05F26A_swap_flash(uint32_t a0) {
     swap_attrs(a0);
-    uint32_t p = piece(a0, 0);
-    if (p != 0) swap_attrs(p);
+    swap_attrs(piece(a0, 0).to);
     cycle_charge_return();
 }
 
@@ -238,14 +246,12 @@ void object_05F26A_take_hit(uint32_t a0) {
     set_bits(a0, flash_flags, 0x40);
     pay(a0);
     put16(a0, slot::hit_partner, 0);
-    uint32_t second = piece(a0, 1);
-    if (second != 0) {
-        charge(16); // btst #1,$36(a1)
-        if (!bne_s((object_read8(second, flash_flags) & signal_blocked) != 0)) {
-            object_write8(second, flash_flags, object_read8(second, flash_flags) | hit_signal);
-            object_write8(second, signal_owner, object_read8(a0, slot::owner_players));
-            charge(20 + 20); // bset #0,$36(a1); move.b 7(a0),$44(a1)
-        }
+    PieceAddress second = piece(a0, 1);
+    charge(16); // btst #1,$36(a1)
+    if (!bne_s((object_read8(second.at, flash_flags) & signal_blocked) != 0)) {
+        object_write8(second.to, flash_flags, object_read8(second.to, flash_flags) | hit_signal);
+        object_write8(second.to, signal_owner, object_read8(a0, slot::owner_players));
+        charge(20 + 20); // bset #0,$36(a1); move.b 7(a0),$44(a1)
     }
     cycle_charge_return();
 }
@@ -265,13 +271,11 @@ void object_05F26A_animate(uint32_t a0) {
     cycle_charge_return();
 }
 
-// Frees the body, then each piece that its slot still holds.
+// Frees the body, then each piece that its slot still holds (the clr.w (a1) of the others goes
+// through address 0, charged).
 void free_all(uint32_t a0) {
     free_slot(a0);
-    for (int k = 0; k < 6; ++k) {
-        uint32_t p = piece(a0, k);
-        if (p != 0) free_slot(p);
-    }
+    for (int k = 0; k < 6; ++k) free_slot(piece(a0, k).to);
 }
 
 } // namespace

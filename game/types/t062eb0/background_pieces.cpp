@@ -254,12 +254,14 @@ bool take_counted_hit(M68kRegs& r, uint32_t hitter, Damage damage) {
 void free_child(uint32_t a0, uint32_t field, uint16_t record) {
     uint32_t c = get32(a0, field);
     // The board's program clears the handler word at the recorded address whatever the slot
-    // holds by then; a slot another type took again is left alone, and the port clears the
-    // address it freed (the port's own guard
-    // `port_guards::port_holds_record_type(c, record)`, and its write, charge nothing).
-    if (!port_guards::port_holds_record_type(c, record)) return;
-    free_slot(c);
-    object_write32(a0, field, 0);
+    // holds by then: the port's own guard `port_guards::port_holds_record_type(c, record)`
+    // sends the clr.w (a1) through address 0 (ROM, where it is dropped) once another type has
+    // taken the slot again; the look charges nothing and the clr.w is charged on both paths.
+    uint32_t held = port_guards::port_holds_record_type(c, record) ? c : 0;
+    free_slot(held);
+    // The port clears the address it freed, charging nothing (the port's own guard
+    // `held != 0`).
+    if (held != 0) object_write32(a0, field, 0);
 }
 
 void report_done() {

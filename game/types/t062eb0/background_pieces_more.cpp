@@ -66,9 +66,10 @@ void wait_camera_065E04(M68kRegs& r) {
     if (beq_s(camera_y_word() == 256)) return done();
     uint32_t o = get32(a0, linked_object);
     // The placed object's slot may hold another object by now, whose state is left alone: the
-    // port's own guard `port_guards::port_holds_record_type(o, handover_record.value)`,
-    // charging nothing.
-    if (port_guards::port_holds_record_type(o, handover_record.value)) put16(o, slot::state, 8);
+    // port's own guard `port_guards::port_holds_record_type(o, handover_record.value)` sends
+    // the move.w through address 0 (ROM, where it is dropped), charging nothing itself; the
+    // move.w is charged on both paths, as the board runs it.
+    put16(port_guards::port_holds_record_type(o, handover_record.value) ? o : 0, slot::state, 8);
     free_slot(a0);
     done();
 }

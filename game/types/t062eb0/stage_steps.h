@@ -31,7 +31,6 @@ using field_steps::free_slot;
 using field_steps::get16;
 using field_steps::get32;
 using field_steps::get8;
-using field_steps::holds_record_type;
 using field_steps::put16;
 using field_steps::put16_reg;
 using field_steps::put32;

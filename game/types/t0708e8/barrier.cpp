@@ -111,7 +111,7 @@ void launcher_c_wait_players_070A0C(M68kRegs& r) {
     put16(a0, countdown, 0);
     uint16_t y = object_read16(a0, slot::y);
     write16(camera::camera_y_reach, uint16_t(y + 64));
-    charge(12 + 8 + 16); // move.w $C(a0),d0; addi.w #64,d0; move.w d0,player_entry_y
+    charge(12 + 8 + 16); // move.w $C(a0),d0; addi.w #64,d0; move.w d0,camera_y_reach
     sound(r, 0x36);
     charge(20); // move.w 8(a0),d0; cmpi.w #$1700,d0
     if (!bne_s(cmp_w(object_read16(a0, slot::x), special_x))) { // bne.s to the plain stamp

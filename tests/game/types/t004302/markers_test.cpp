@@ -127,8 +127,8 @@ TEST_F(MarkerTest, TheCompanionIsFreedAndCarriedOnlyWhileItsSlotStillHoldsIt) {
 
 // The remove step 0x069F9C alone: clr.w (a0) 12; movea.l $40(a0),a1 16; move.l a1,d0 4; beq.s
 // (taken 10 with no link; else 8, clr.w (a1) 12); rts 16. Which type the linked slot holds is
-// the port's own test and costs nothing: a slot taken by another type is left alone, without the
-// clr.w.
+// the port's own test and costs nothing: a slot taken by another type is left alone and still
+// costs the clr.w, as the board runs it.
 TEST_F(MarkerTest, TheRemoveStepTakesTheBoardsTimeWhateverTheLinkedSlotHolds) {
     struct Case {
         const char* what;
@@ -138,7 +138,7 @@ TEST_F(MarkerTest, TheRemoveStepTakesTheBoardsTimeWhateverTheLinkedSlotHolds) {
     };
     const Case cases[] = {
         {"a companion", other, child_type, 12 + 16 + 4 + 8 + 12 + 16}, // 68
-        {"another type", other, 0x0098, 12 + 16 + 4 + 8 + 16},         // 56
+        {"another type", other, 0x0098, 12 + 16 + 4 + 8 + 12 + 16},    // 68
         {"no link", 0, 0, 12 + 16 + 4 + 10 + 16},                      // 58
     };
     for (const Case& c : cases) {
@@ -184,6 +184,44 @@ TEST_F(MarkerTest, TheRemoveStepFreesTheLinkedSlotOfEachCompanionsTypeOnly) {
         call_registered(0x069F9C, own);
         EXPECT_EQ(h.ram.r16(own), 0);
         EXPECT_EQ(h.ram.r16(other), c.freed ? 0 : c.held);
+    }
+}
+
+// The y carry 0x069F78 alone: move.w camera_step_y,d0 16; add.w d0,$C(a0) 16; movea.l $40(a0),a1
+// 16; add.w d0,$C(a1) 16; move.w $30(a0),d0 12; sub.w camera_y,d0 16; then short of the limit
+// bmi.s not taken 8 and rts 16 (116), past it bmi.s taken 10, movea.l $40(a0),a1 16, clr.w
+// (a1) 12, clr.w (a0) 12 and rts 16 (158). The board writes through the link whatever its slot
+// holds: a slot taken by another type is neither carried nor freed and takes the same time.
+TEST_F(MarkerTest, TheYCarryTakesTheBoardsTimeWhateverTheLinkedSlotHolds) {
+    struct Case {
+        const char* what;
+        uint16_t held;
+        bool ends;
+        uint64_t cycles;
+    };
+    const uint64_t carried = 16 + 16 + 16 + 16 + 12 + 16;
+    const Case cases[] = {
+        {"a companion, carried", child_type, false, carried + 8 + 16},            // 116
+        {"another type, carried", 0x0098, false, carried + 8 + 16},               // 116
+        {"a companion, ended", child_type, true, carried + 10 + 16 + 12 + 12 + 16}, // 158
+        {"another type, ended", 0x0098, true, carried + 10 + 16 + 12 + 12 + 16},    // 158
+    };
+    for (const Case& c : cases) {
+        SyntheticRom rom = marker_rom(kinds[0]);
+        RoutineHarness h(rom);
+        place(h.ram, own, marker_id, 4, 200, 300);
+        place(h.ram, other, c.held, 0, 200, 77);
+        h.ram.w32(own + slot::link, other);
+        h.ram.w16(own + 0x30, c.ends ? 48 : 200);
+        h.ram.w16(camera::camera_y, 100);
+        h.ram.w16(camera::camera_step_y, 5);
+        h.mark();
+        call_registered(0x069F78, own);
+        EXPECT_EQ(h.cycles(), c.cycles) << c.what;
+        EXPECT_EQ(h.ram.r16(own), c.ends ? 0 : marker_id) << c.what;
+        bool own_companion = c.held == child_type;
+        EXPECT_EQ(h.ram.r16(other), own_companion && c.ends ? 0 : c.held) << c.what;
+        EXPECT_EQ(h.ram.r16(other + slot::y), own_companion ? 82 : 77) << c.what;
     }
 }
 

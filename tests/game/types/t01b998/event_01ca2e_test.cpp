@@ -1,5 +1,6 @@
 // The timed event 0x01CA2E: its burst frame, time-up delay, exit and signals.
 #include "tests/game/types/t01b998/event_fixture.h"
+#include "tests/support/registered_call.h"
 
 using namespace event_test;
 
@@ -127,6 +128,52 @@ TEST(TimedEvent01CA2E, ExitPrefersTheCameraYAndWritesOnlyIntoObjectsOfTheirType)
         EXPECT_EQ(t.h.ram.r16(foll + slot::state), c.follower_state) << c.what;
         EXPECT_EQ(t.h.ram.r16(flow::event_timeout_flag), c.camera_y >= 1220 ? 0 : 0xFFFF)
             << c.what;
+    }
+}
+
+// The exit wait 0x01CC02 alone: cmpi.w #1220,camera_y 20; by the camera's y blt.s not taken 8,
+// clr.w (a0) 12, clr.w event_timeout_flag 20, move.l $4C(a0),d0 16, then with an address
+// beq.s not taken 8, movea.l d0,a1 4 and move.w #8,$20(a1) 16, without one beq.s taken 10; rts
+// 16. Else blt.s taken 10, cmpi.w #5346,camera_x 20, and by the camera's x blt.s not taken 8,
+// move.l $48(a0),d0 16, then with an address beq.s not taken 8, movea.l d0,a1 4, move.w
+// #8,$20(a1) 16 and clr.w (a0) 12, without one beq.s taken 10; rts 16; neither, blt.s taken 10
+// and rts 16. An object replaced by another type is left alone in the board's time.
+TEST(TimedEvent01CA2E, TheExitWaitTakesTheBoardsTimeOnEveryWayOut) {
+    enum class Held { kept, replaced, none };
+    struct Case {
+        const char* what;
+        uint16_t camera_x, camera_y;
+        Held held;
+        uint64_t cycles;
+    } cases[] = {
+        {"camera y", 5400, 1220, Held::kept, 20 + 8 + 12 + 20 + 16 + 8 + 4 + 16 + 16},     // 120
+        {"camera y, replaced", 5400, 1220, Held::replaced, 20 + 8 + 12 + 20 + 16 + 8 + 4 + 16 + 16},
+        {"camera y, none", 5400, 1220, Held::none, 20 + 8 + 12 + 20 + 16 + 10 + 16},      // 102
+        {"camera x", 5346, 1219, Held::kept, 20 + 10 + 20 + 8 + 16 + 8 + 4 + 16 + 12 + 16}, // 130
+        {"camera x, replaced", 5346, 1219, Held::replaced,
+         20 + 10 + 20 + 8 + 16 + 8 + 4 + 16 + 12 + 16},
+        {"camera x, none", 5346, 1219, Held::none, 20 + 10 + 20 + 8 + 16 + 10 + 16}, // 100
+        {"neither", 5345, 1219, Held::kept, 20 + 10 + 20 + 10 + 16},                 // 76
+    };
+    for (const Case& c : cases) {
+        EventRom rom = rom_01CA2E();
+        EventTest t(rom);
+        t.set_state(16);
+        uint32_t comp = child_slot(10), foll = child_slot(11);
+        bool replaced = c.held == Held::replaced;
+        t.h.ram.w16(comp, replaced ? child_type : companion_type);
+        t.h.ram.w16(foll, replaced ? child_type : follower_type);
+        t.h.ram.w32(event_slot + 0x4C, c.held == Held::none ? 0 : comp);
+        t.h.ram.w32(event_slot + 0x48, c.held == Held::none ? 0 : foll);
+        t.h.ram.w16(camera::camera_x, c.camera_x);
+        t.h.ram.w16(camera::camera_y, c.camera_y);
+        t.h.mark();
+        call_registered(0x01CC02, event_slot);
+        EXPECT_EQ(t.h.cycles(), c.cycles) << c.what;
+        bool by_y = c.camera_y >= 1220, by_x = !by_y && c.camera_x >= 5346;
+        bool signalled = c.held == Held::kept;
+        EXPECT_EQ(t.h.ram.r16(comp + slot::state), by_y && signalled ? 8 : 0) << c.what;
+        EXPECT_EQ(t.h.ram.r16(foll + slot::state), by_x && signalled ? 8 : 0) << c.what;
     }
 }
 

@@ -274,9 +274,10 @@ TEST(TileEnemyHits, DamageColourStepsEveryTwoPointsAndOffsetTwentyFourAtTheEnd) 
     EXPECT_NE(child_of(0x2730), 0u);
 }
 
-// The companion's end: movea.l $4C(a0),a1 16, then clr.w (a1) 12 while the slot still holds the
-// companion's type. The type test and the link's clear are the port's own and charge nothing: a
-// slot of another type, or an address of 0, costs the movea.l alone.
+// The companion's end: movea.l $4C(a0),a1 16; clr.w (a1) 12 = 28 on every path, as the board
+// runs both whatever the stored address holds. The type test and the link's clear are the
+// port's own and charge nothing: a slot of another type, or an address of 0, is left as it is
+// and still costs the clr.w.
 TEST(TileEnemyHits, TheCompanionsEndTakesTheBoardsTimeOnEveryPath) {
     struct Case {
         bool stored;
@@ -285,8 +286,8 @@ TEST(TileEnemyHits, TheCompanionsEndTakesTheBoardsTimeOnEveryPath) {
         uint32_t cycles;
     };
     const Case cases[] = {{true, child_type, true, 16 + 12}, // 28
-                          {true, 0x0070, false, 16},
-                          {false, 0, false, 16}};
+                          {true, 0x0070, false, 16 + 12},
+                          {false, 0, false, 16 + 12}};
     for (const Case& c : cases) {
         TileRom r;
         FamilyTest t(r);

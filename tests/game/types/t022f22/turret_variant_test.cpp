@@ -1,6 +1,8 @@
 // The turret variant 0x025210 run by the real group runner: its set-up and the round's turret
 // phase, the hit classes and the sign test, the flash, immunity and the companion's reaction,
 // the removal on the sixteenth call with the one surviving drop, and its script steps.
+#include "game/core/core.h"
+#include "game/text/text.h"
 #include "tests/game/types/t022f22/fixture.h"
 #include "tests/support/registered_call.h"
 
@@ -181,15 +183,66 @@ TEST(TurretVariant, ACompanionSlotTakenByAnotherTypeIsNeitherPokedNorFreed) {
     EXPECT_EQ(t.h.ram.r16(c), child_type) << "not freed";
 }
 
+// The handler in a call with a survived hit, phase 2, the removal not started: moveq #0,d0 4,
+// move.b $38(a0),d0 12, lsl.w #2,d0 10, lea table,a1 12, movea.l (a1,d0.w),a1 18, jsr (a1) 16
+// to the bare return 0x025432; jsr tick_hit_timer 20; jsr restore_flash_attribute 20 (112 so
+// far); bsr.w 18, tst.w $18(a0) 12, beq.s 8, movea.l $18(a0),a1 16, move.b 6(a1),d0 12, beq.s
+// 8, subq.b #8,d0 4, bpl.s 8, move.b $11(a1),d1 12, sub.b d1,$11(a0) 16, bpl.s taken 10,
+// move.b #$FC,$34(a0) 16, move.b $14(a0),d0 12, move.b $37(a0),$14(a0) 20, move.b d0,$37(a0)
+// 12, bset #6,$36(a0) 20, jsr award_object_score 20, move.w #0,$18(a0) 16, moveq #$61,d0 4, jsr
+// request_sound 20, movea.l $48(a0),a1 16, then the companion's pokes bset #1,$36(a1) 20,
+// move.w #0,$4E(a1) 16 and move.b #$25,$31(a1) 16, rts 16 (348); bsr.w 18, move.b $35(a0),d0
+// 12, beq.s taken 10, rts 16; rts 16 = 532. The callees are timed alone on a board set up the
+// same. The board runs the pokes whatever the companion's slot holds: a slot of another type is
+// left as it is at the same time, the look at its type charging nothing.
+TEST(TurretVariant, ASurvivedHitTakesTheBoardsTimeWhateverTheCompanionSlotHolds) {
+    for (bool held : {true, false}) {
+        SCOPED_TRACE(held);
+        TurretRom r;
+        auto board = [&](FamilyTest& t) {
+            uint32_t c = set_up(t, 0, 1, 10);
+            if (!held) t.h.ram.w16(c, child_type);
+            t.h.ram.w8(turret + 0x38, 2);
+            t.h.ram.w8(turret + 0x35, 0);
+            link_hitter(turret, 1, 1);
+            return c;
+        };
+        uint64_t callees = 0;
+        {
+            FamilyTest t(r);
+            board(t);
+            uint32_t d0 = 0, z = 0;
+            t.h.mark();
+            call_registered(0x025432, turret);
+            tick_hit_timer(turret, z);
+            restore_flash_attribute(d0, turret);
+            award_object_score(turret);
+            d0 = 0x61;
+            request_sound(d0);
+            callees = t.h.cycles();
+        }
+        FamilyTest t(r);
+        const uint32_t c = board(t);
+        t.h.mark();
+        call_registered(0x025210, turret);
+        // 112 + 18 + 12 + 8 + 16 + 12 + 8 + 4 + 8 + 12 + 16 + 10 + 16 + 12 + 20 + 12 + 20 + 20
+        // + 16 + 4 + 20 + 16 + 20 + 16 + 16 + 16 + 18 + 12 + 10 + 16 + 16 = 532
+        EXPECT_EQ(t.h.cycles(), 532 + callees);
+        EXPECT_EQ(t.h.ram.r8(turret + slot::hit_points), 9);
+        EXPECT_EQ(t.h.ram.r8(c + 0x36), held ? 0x02 : 0);
+        EXPECT_EQ(t.h.ram.r8(c + 0x31), held ? 0x25 : 0);
+    }
+}
+
 // The handler in the removing call, phase 2, no partner, the drop's pool full: moveq #0,d0 4,
 // move.b $38(a0),d0 12, lsl.w #2,d0 10; lea table,a1 12; movea.l (a1,d0.w),a1 18; jsr (a1) 16
 // to the bare return 0x025432; jsr tick_hit_timer 20; jsr restore_flash_attribute 20; bsr.w
 // 18, tst.w $18(a0) 12, beq.s taken 10, rts 16; bsr.w 18, move.b $35(a0),d0 12, beq.s 8,
 // addq.b #1,$35(a0) 16, bne.s 8, jsr grid_remove_object 20, movea.l $48(a0),a1 16, clr.w (a1)
-// 12 while it holds the companion, clr.w (a0) 12, move.w #$2540,d0 8, jsr spawn_child_object
-// 20, beq.s taken 10, rts 16; rts 16 (348 with the companion's clr.w left out). The callees
-// are timed alone on a board set up the same. Which type the companion's slot holds is the
-// port's own test and costs nothing.
+// 12, clr.w (a0) 12, move.w #$2540,d0 8, jsr spawn_child_object 20, beq.s taken 10, rts 16;
+// rts 16 = 360, whatever the companion's slot holds. The callees are timed alone on a board set
+// up the same. Which type the companion's slot holds is the port's own test and costs nothing;
+// a slot of another type is left as it is and still costs the clr.w (a1).
 TEST(TurretVariant, TheRemovalTakesTheBoardsTimeWhateverTheCompanionSlotHolds) {
     for (bool held : {true, false}) {
         SCOPED_TRACE(held);
@@ -222,7 +275,9 @@ TEST(TurretVariant, TheRemovalTakesTheBoardsTimeWhateverTheCompanionSlotHolds) {
         const uint32_t c = board(t);
         t.h.mark();
         call_registered(0x025210, turret);
-        EXPECT_EQ(t.h.cycles(), 348 + (held ? 12 : 0) + callees);
+        // 4 + 12 + 10 + 12 + 18 + 16 + 20 + 20 + 18 + 12 + 10 + 16 + 18 + 12 + 8 + 16 + 8 + 20
+        // + 16 + 12 + 12 + 8 + 20 + 10 + 16 + 16 = 360
+        EXPECT_EQ(t.h.cycles(), 360 + callees);
         EXPECT_EQ(t.h.ram.r16(turret), 0);
         EXPECT_EQ(t.h.ram.r16(c), held ? 0 : child_type);
     }

@@ -4,6 +4,7 @@
 #include "game/flow/flow.h"
 #include "tests/game/types/failed_spawn.h"
 #include "tests/game/types/t0552d4/fixture.h"
+#include "tests/support/registered_call.h"
 
 using namespace big_test;
 
@@ -81,6 +82,55 @@ TEST(LargestStructureBlocks, BuildersPlaceTheParentAndEveryBlockOfTheirTable) {
         EXPECT_EQ(palette_lo_shows(0x4050), colours);
         EXPECT_EQ(palette_lo_shows(0x4051), colours);
     }
+}
+
+// The builder 0x055616 alone on a free pool: clr.w block_kill_count 20; move.l a0,$40(a0) 16;
+// move.b #$3F,$44(a0) 16; jsr notify_parent 20; the parent's row: move.w #state,$20(a0) 16,
+// move.w #x,8(a0) 16, move.w #y,$C(a0) 16, move.w #countdown,$30(a0) 16 and bset #7,$24(a0) 20
+// (84); moveq #$10,d0 4 and jsr grid_stamp_footprint 20; jsr set_draw_key_from_y 20, whose
+// move.w $C(a0),d6 12, andi.w #$0FFF,d6 8, move.w $14(a0),d7 12, andi.w #$6000,d7 8, or.w d6,d7
+// 4, move.w d7,$12(a0) 12 and rts 16 make 72 (272 so far); then for each of the four blocks
+// move.w #$38F0,d0 8 and jsr spawn_child_object 20, the spawn untested, move.l a0,$40(a1) 16,
+// its row 84, after the first block move.b $11(a1),$11(a0) 20, exg a0,a1 6, moveq #$10,d0 4,
+// jsr grid_stamp_footprint 20, jsr set_draw_key_from_y 20 + 72 and exg a0,a1 6 (256); rts 16:
+// 272 + 4 x 256 + 20 + 16 = 1332. notify_parent, the five stamps and the four spawns are timed
+// alone on a board set up the same.
+TEST(LargestStructureBlocks, TheBuilderTakesTheBoardsTimeOnAFreePool) {
+    StructureRom rom = formation_rom();
+    uint64_t callees = 0;
+    {
+        FamilyTest t(rom);
+        window(t);
+        put_object(builder, 0x04, 1, 10, 10);
+        t.h.ram.w8(builder + slot::flags, slot_flag::grid_level);
+        t.h.ram.w32(builder + slot::link, builder);
+        t.h.ram.w8(builder + 0x44, 0x3F);
+        t.h.ram.w16(builder + slot::x, formation_a[0].x);
+        t.h.ram.w16(builder + slot::y, formation_a[0].y);
+        uint32_t d0 = 0, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+        t.h.mark();
+        notify_parent(d0, builder, a1);
+        grid_stamp_footprint(0x10, builder);
+        for (size_t k = 1; k < 5; ++k) {
+            d0 = 0x38F0;
+            spawn_child_object(d0, d1, builder, a1, a2, a3, z);
+            t.h.ram.w16(a1 + slot::x, formation_a[k].x);
+            t.h.ram.w16(a1 + slot::y, formation_a[k].y);
+            const uint8_t flags = t.h.ram.r8(a1 + slot::flags);
+            t.h.ram.w8(a1 + slot::flags, uint8_t(flags | slot_flag::grid_level));
+            grid_stamp_footprint(0x10, a1);
+        }
+        callees = t.h.cycles();
+    }
+    FamilyTest t(rom);
+    window(t);
+    put_object(builder, 0x04, 1, 10, 10);
+    t.h.ram.w8(builder + slot::flags, 0);
+    t.h.ram.w16(t0552d4::block_kill_count, 7);
+    t.h.mark();
+    call_registered(0x055616, builder);
+    EXPECT_EQ(t.h.cycles(), 272u + 4u * 256u + 20u + 16u + callees); // 1332 and the callees
+    EXPECT_NE(own_in_state(0x2D0), 0u);
 }
 
 // With room for two blocks only, the rows that find no slot are left out: nothing stamped or

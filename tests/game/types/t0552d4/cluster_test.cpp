@@ -1,6 +1,7 @@
 // The three-piece cluster of the largest structure on a planted state table: the set-up, the
 // hit states, the event states and the ends by time of the parent and its pieces.
 #include "tests/game/types/t0552d4/fixture.h"
+#include "tests/support/registered_call.h"
 
 using namespace big_test;
 
@@ -40,6 +41,51 @@ TEST(LargestStructureCluster, SetupPlacesTwoPiecesToTheLeftOfTheParent) {
             EXPECT_EQ(t.h.ram.r16(p + slot::countdown), 0);
             EXPECT_EQ(t.h.ram.r16(p + slot::draw_key), 120 & 0x0FFF);
         }
+    }
+}
+
+// The set-up 0x055A5E alone: move.l a0,$40(a0) 16; move.b #7,$44(a0) 16; move.w #$F640,$50(a0)
+// 16; jsr notify_parent 20; move.w #$220,$20(a0) 16; jsr set_draw_key_from_y 20, whose move.w
+// $C(a0),d6 12, andi.w #$0FFF,d6 8, move.w $14(a0),d7 12, andi.w #$6000,d7 8, or.w d6,d7 4,
+// move.w d7,$12(a0) 12 and rts 16 make 72 (176 so far); then for each piece move.w #$38F0,d0 8
+// and jsr spawn_child_object 20, the spawn untested, and with a slot move.l a0,$40(a1) 16,
+// move.w 8(a0),d0 12, addi.w #dx,d0 8, move.w d0,8(a1) 12, move.w #state,$20(a1) 16, exg
+// a0,a1 6, jsr set_draw_key_from_y 20 + 72 and exg a0,a1 6 (168); rts 16. With room for both
+// pieces 176 + 2 x (28 + 168) + 16 = 584; with room for one 176 + 28 + 168 + 28 + 16 = 416: the
+// piece that finds no slot is left out, with nothing charged past its spawn. notify_parent and
+// the spawns are timed alone on a board set up the same.
+TEST(LargestStructureCluster, SetupTakesTheBoardsTimeWithAndWithoutRoomForItsPieces) {
+    struct Case {
+        uint16_t room;
+        uint64_t cycles;
+    };
+    const Case cases[] = {{24, 176 + 2 * (28 + 168) + 16}, {2, 176 + 28 + 168 + 28 + 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        StructureRom rom(c.room);
+        rom.at(0x04, 0x055A5E);
+        uint64_t callees = 0;
+        {
+            FamilyTest t(rom);
+            put_object(parent, 0x04, 1, 300, 120);
+            t.h.ram.w32(parent + slot::link, parent);
+            t.h.ram.w8(parent + 0x44, 0x07);
+            t.h.ram.w16(parent + slot::reaction_select, 0xF640);
+            uint32_t d0 = 0, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+            t.h.mark();
+            notify_parent(d0, parent, a1);
+            for (int k = 0; k < 2; ++k) {
+                d0 = 0x38F0;
+                spawn_child_object(d0, d1, parent, a1, a2, a3, z);
+            }
+            callees = t.h.cycles();
+        }
+        FamilyTest t(rom);
+        put_object(parent, 0x04, 1, 300, 120);
+        t.h.mark();
+        call_registered(0x055A5E, parent);
+        EXPECT_EQ(t.h.cycles(), c.cycles + callees);
+        EXPECT_EQ(own_in_state(0x228) != 0, c.room == 24);
     }
 }
 

@@ -35,49 +35,36 @@ TEST(Carrier05D94C, TurretIsFreedByTheFourthFollowAfterARefresh) {
     }
 }
 
-// Riding (0x05DA52) alone, keep-alive 200: bsr.w follow_link 18; movea.l $40(a0),a1 16; with a
-// carrier there moveq #-1,d0 4, jsr set_draw_key_from_object_y 20 (timed alone on a board set
-// up the same), move.b $15(a1),$15(a0) 20; subq.w #1,$30(a0) 16; bcc.s taken 10; rts 16;
-// movea.l $40(a0),a1 16; with a carrier move.l 8(a1),8(a0) 28, move.l $C(a1),$C(a0) 28,
-// move.b $14(a1),$14(a0) 20; rts 16. Whether the link holds a carrier is the port's own test and
-// costs nothing: a link to another type skips the carrier's steps.
+// Riding (0x05DA52) alone, keep-alive 200: bsr.w follow_link 18; movea.l $40(a0),a1 16;
+// moveq #-1,d0 4; jsr set_draw_key_from_object_y 20, whose move.w $C(a1),d6 12, add.w d0,d6 4,
+// andi.w #$0FFF,d6 8, move.w $14(a1),d7 12, andi.w #$6000,d7 8, or.w d6,d7 4, move.w d7,$12(a0)
+// 12 and rts 16 make 76; move.b $15(a1),$15(a0) 20; subq.w #1,$30(a0) 16; bcc.s taken 10; rts
+// 16; movea.l $40(a0),a1 16; move.l 8(a1),8(a0) 28, move.l $C(a1),$C(a0) 28, move.b
+// $14(a1),$14(a0) 20; rts 16. The board runs every one of them whatever the link holds; whether
+// it holds a carrier is the port's own test and costs nothing, and a link to another type is
+// left alone at the same time.
 TEST(Carrier05D94C, RidingTakesTheBoardsTimeWhateverTheLinkHolds) {
     struct Case {
         const char* what;
         uint16_t held;
-        uint64_t cycles;
     };
-    const Case cases[] = {
-        // 18 + 16 + 4 + 20 + 20 + 16 + 10 + 16 + 16 + 28 + 28 + 20 + 16 = 228, and the key
-        {"a carrier", own_type, 18 + 16 + 4 + 20 + 20 + (16 + 10) + 16 + 16 + (28 + 28 + 20) + 16},
-        // 18 + 16 + 16 + 10 + 16 + 16 + 16 = 108
-        {"another type", child_type, 18 + 16 + (16 + 10) + 16 + 16 + 16},
-    };
+    const Case cases[] = {{"a carrier", own_type}, {"another type", child_type}};
+    // 18 + 16 + 4 + 20 + 76 + 20 + 16 + 10 + 16 + 16 + 28 + 28 + 20 + 16 = 304
+    const uint64_t cycles =
+        18 + 16 + 4 + 20 + 76 + 20 + (16 + 10) + 16 + 16 + (28 + 28 + 20) + 16;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FamilyRom rom = carrier_rom({{0x08, 0x05DA52}});
-        auto board = [&](FamilyTest& t) {
-            put_pair_object(carrier, 0x00, 0, 410, 220);
-            put_pair_object(turret, 0x08, 0, 300, 200);
-            link_pair();
-            t.h.ram.w16(carrier + slot::handler_id, c.held);
-            t.h.ram.w8(carrier + slot::sprite_attr, 0x12);
-            t.h.ram.w16(turret + 0x30, 200);
-        };
-        uint64_t key = 0;
-        if (c.held == own_type) {
-            FamilyTest t(rom);
-            board(t);
-            uint32_t d6 = 0, d7 = 0, x = 0;
-            t.h.mark();
-            set_draw_key_from_object_y(0xFFFFFFFF, d6, d7, turret, carrier, x);
-            key = t.h.cycles();
-        }
         FamilyTest t(rom);
-        board(t);
+        put_pair_object(carrier, 0x00, 0, 410, 220);
+        put_pair_object(turret, 0x08, 0, 300, 200);
+        link_pair();
+        t.h.ram.w16(carrier + slot::handler_id, c.held);
+        t.h.ram.w8(carrier + slot::sprite_attr, 0x12);
+        t.h.ram.w16(turret + 0x30, 200);
         t.h.mark();
         call_registered(0x05DA52, turret);
-        EXPECT_EQ(t.h.cycles(), c.cycles + key);
+        EXPECT_EQ(t.h.cycles(), cycles);
         EXPECT_EQ(t.h.ram.r16(turret + slot::y), c.held == own_type ? 220 : 200);
     }
 }

@@ -81,24 +81,27 @@ TEST(Turret05D94C, OutOfRangeTheBccSkipsTheHeadingCompare) {
 }
 
 // The range test works on the distance that find_nearest_player leaves in d1, moved to d7
-// (move.w d1,d7) before the angle step loads d0-d3 and works in d4-d6: subi.w #$80,d7 and its
-// magnitude leave |distance - 128| in d7's low word. A link to another type keeps the follow
-// step's draw key, which would reuse d7, out of the way.
-TEST(Turret05D94C, TheRangeTestKeepsTheDistanceInD7) {
-    for (uint16_t distance : {170, 100, 128}) {
-        SCOPED_TRACE(distance);
+// (move.w d1,d7); the follow step then reuses d7 for the draw key it takes from the link,
+// whatever the link holds, as the board's does: d7's low word ends as that key, (the word
+// +0x14 & 0x6000) | ((y - 1) & 0x0FFF) of the linked slot, 0x4000 | 199 here. Only a carrier's
+// key is written into the turret.
+TEST(Turret05D94C, TheFollowStepLeavesTheLinksKeyInD7WhateverTheLinkHolds) {
+    for (uint16_t held : {own_type, child_type}) {
+        SCOPED_TRACE(held);
         FamilyRom rom = turret_rom();
         FamilyTest t(rom);
         aiming_pair(t);
-        t.h.ram.w16(carrier + slot::handler_id, child_type);
+        t.h.ram.w16(carrier + slot::handler_id, held);
+        t.h.ram.w8(carrier + slot::sprite_attr, 0x40);
+        t.h.ram.w16(turret + slot::draw_key, 0x0123);
         t.h.ram.w8(turret + slot::heading, 0x40);
         t.h.ram.w8(turret + 0x4A, 0x40);
-        put_player(0, uint16_t(300 + distance), 200);
+        put_player(0, 300 + 170, 200);
         M68kRegs in{};
         in.d[7] = 0xABCD0000;
         const M68kRegs regs = call_registered(0x05DE54, turret, in);
-        const uint32_t off = distance > 128 ? distance - 128u : 128u - distance;
-        EXPECT_EQ(regs.d[7], 0xABCD0000u | off);
+        EXPECT_EQ(regs.d[7], 0xABCD0000u | 0x4000u | 199u);
+        EXPECT_EQ(t.h.ram.r16(turret + slot::draw_key), held == own_type ? 0x4000 | 199 : 0x0123);
         EXPECT_EQ(t.h.ram.r8(turret + 0x4A), 0x00);
     }
 }

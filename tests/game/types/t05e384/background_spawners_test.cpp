@@ -181,6 +181,28 @@ TEST_F(BackgroundSpawnerTest, DestructionFreesTheAttachedSlotOnlyWhileItHoldsThe
     }
 }
 
+// The destroying hit takes the same time whatever the attached slot holds: the board runs its
+// movea.l $44(a0),a1 and clr.w (a1) there in either case, and the look at the slot's type (and
+// the port's clear of the stored address) charges nothing.
+TEST_F(BackgroundSpawnerTest, DestructionTakesTheBoardsTimeWhateverTheAttachedSlotHolds) {
+    uint64_t held_time = 0;
+    for (uint16_t held : {child_type, uint16_t(0x0099)}) {
+        SCOPED_TRACE(held);
+        SyntheticRom rom = spawner_rom();
+        RoutineHarness h(rom);
+        spawner(h.ram, first_id, 8);
+        place(h.ram, pool_slot(5), held);
+        h.ram.w32(own + 0x44, pool_slot(5));
+        hit_by(h.ram, own, 1);
+        h.ram.w8(hitter + slot::hit_points, 13);
+        h.mark();
+        background_spawner_05E384_update(own);
+        if (held == child_type) held_time = h.cycles();
+        EXPECT_EQ(h.cycles(), held_time);
+        EXPECT_EQ(h.ram.r16(pool_slot(5)), held == child_type ? 0 : held);
+    }
+}
+
 TEST_F(BackgroundSpawnerTest, TheFlashLastsOneCallAndTheImmunityFourCalls) {
     for (Handler handler : {background_spawner_05E384_update, background_spawner_05E564_update}) {
         SyntheticRom rom = spawner_rom();

@@ -5,6 +5,7 @@
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t0207ea/t0207ea.h"
 #include "tests/game/types/t05e384/fixture.h"
+#include "tests/support/registered_call.h"
 
 using namespace t05e384_test;
 
@@ -291,9 +292,9 @@ TEST_F(SixPieceTargetTest, AtTheEndOfItsLifeTheBodyFreesItselfAndItsPieces) {
 // frees it and its six pieces; variant 1 spawns 0x3020, variants 2 and 3 clear the long at
 // 0xFF2A14, so a later body's destruction counts 1 and reaches no goal. The life step of the
 // run: bsr.w 18; subq.w #1,$42(a0) 16; bne.s taken 10 and rts 16 (60) with life left; bne.s not
-// taken 8 and rts 16 (58) as the life of a destroyed body runs out, the look at its sub_state
-// charging nothing; bne.s not taken 8, addq.b #1,$38(a0) 16 and rts 16 (74) as the life of a
-// body not hit runs out. The rest of the run is the same with life left and without.
+// taken 8, addq.b #1,$38(a0) 16 and rts 16 (74) as the life runs out, the board's addq.b run
+// (and charged) for a destroyed body too, whose sub_state the port leaves alone; the look at
+// its sub_state charges nothing. The rest of the run is the same with life left and without.
 TEST_F(SixPieceTargetTest, ABodyDestroyedAsItsLifeEndsIsFreedAsAnyDestroyedBody) {
     struct Case {
         int variant;
@@ -302,7 +303,7 @@ TEST_F(SixPieceTargetTest, ABodyDestroyedAsItsLifeEndsIsFreedAsAnyDestroyedBody)
         uint64_t life_step;
     };
     const uint64_t left = 18 + 16 + 10 + 16;
-    const uint64_t destroyed_out = 18 + 16 + 8 + 16, alive_out = 18 + 16 + 8 + 16 + 16;
+    const uint64_t destroyed_out = 18 + 16 + 8 + 16 + 16, alive_out = 18 + 16 + 8 + 16 + 16;
     const Case cases[] = {{1, true, 2, left},  {1, true, 1, destroyed_out},
                           {2, true, 2, left},  {2, true, 1, destroyed_out},
                           {3, true, 2, left},  {3, true, 1, destroyed_out},
@@ -338,6 +339,38 @@ TEST_F(SixPieceTargetTest, ABodyDestroyedAsItsLifeEndsIsFreedAsAnyDestroyedBody)
         update();
         EXPECT_EQ(h.ram.r8(aim::turret_count), c.variant == 1 ? 2 : 1);
         EXPECT_EQ(h.ram.r16(flow::event_goal_reached), c.variant == 1 ? 0xFFFF : 0);
+    }
+}
+
+// The end 0x05F37A alone: clr.l $FF2A14 28; clr.w (a0) 12; for each of the six pieces movea.w
+// $44+2k(a0),a1 12, adda.l a0,a1 8 and clr.w (a1) 12 (32, untested); rts 16 = 248. The board
+// runs the same whether a piece found a slot or not and whatever its slot holds now; the port
+// frees only the pieces still in their slots, charging the same.
+TEST_F(SixPieceTargetTest, TheEndTakesTheBoardsTimeWhateverThePiecesAre) {
+    enum class Pieces { all, none_found, third_taken };
+    for (Pieces c : {Pieces::all, Pieces::none_found, Pieces::third_taken}) {
+        SCOPED_TRACE(int(c));
+        SyntheticRom rom = target_rom();
+        RoutineHarness h(rom);
+        if (c == Pieces::none_found) fill_pool(h.ram, pool_size);
+        set_up(h.ram, 2);
+        if (c == Pieces::third_taken) h.ram.w16(piece(h.ram, 3), 0x0099);
+        h.mark();
+        call_registered(0x05F37A, own);
+        EXPECT_EQ(h.cycles(), 28u + 12u + 6u * (12u + 8u + 12u) + 16u); // 248
+        EXPECT_EQ(h.ram.r16(own), 0);
+        for (int k = 1; k <= 6; ++k) {
+            if (c == Pieces::none_found) {
+                EXPECT_EQ(h.ram.r16(own + 0x44 + 2 * (k - 1)), 0) << k;
+            } else {
+                bool taken = c == Pieces::third_taken && k == 3;
+                EXPECT_EQ(h.ram.r16(piece(h.ram, k)), taken ? 0x0099 : 0) << k;
+            }
+        }
+        if (c == Pieces::none_found) {
+            for (uint32_t i = 0; i < pool_size; ++i)
+                EXPECT_EQ(h.ram.r16(pool_slot(i)), 0x0099) << i;
+        }
     }
 }
 

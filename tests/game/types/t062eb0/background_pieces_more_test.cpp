@@ -107,15 +107,16 @@ TEST(CountdownPiece, HandsOverOnceTheCameraLeavesY256) {
 // The wait as the state routine: move.w camera_y,d0 16; cmpi.w #256,d0 8; then beq.s taken
 // 10 and rts 16 = 50 while the camera is at y 256, else beq.s not taken 8;
 // movea.l $30(a0),a1 16; move.w #8,$20(a1) 16; clr.w (a0) 12; rts 16 = 92. A slot that holds
-// another object by then is left alone, and its move.w #8,$20(a1) is not run: 76.
-TEST(CountdownPiece, TheWaitTakesTheBoardsTime) {
+// another object by then is left alone and takes the same 92: the board runs the move.w there
+// too.
+TEST(CountdownPiece, TheWaitTakesTheBoardsTimeWhateverThePlacedSlotHolds) {
     const struct {
         uint16_t camera_y;
         bool reused;
         uint32_t cycles;
     } cases[] = {{256, false, 16 + 8 + 10 + 16},
                  {257, false, 16 + 8 + 8 + 16 + 16 + 12 + 16},
-                 {257, true, 16 + 8 + 8 + 16 + 12 + 16}};
+                 {257, true, 16 + 8 + 8 + 16 + 16 + 12 + 16}};
     ASSERT_EQ(m68k_registry_build(), nullptr);
     const M68kThunk wait = m68k_registry_lookup(0x065E80);
     ASSERT_NE(wait, nullptr);

@@ -1,6 +1,7 @@
 // The background pieces 0x065AD2, 0x065BD6 and 0x065CEA: the set-up, the releases, the hit
 // rules and 8-bit damage, the colour flash and its countdown, destruction with the children
 // freed only while their slots still hold them, the break-up and the finish.
+#include "game/types/t062eb0/pieces_local.h"
 #include "tests/game/types/t062eb0/stage_fixture.h"
 
 using namespace stage_test;
@@ -223,6 +224,36 @@ TEST(BackgroundPiece, ScoringPieceDestroyed) {
         EXPECT_EQ(p.t.h.ram.r16(a), reused ? 0x7C : 0);
         EXPECT_EQ(children(0x2730), 1u);
         EXPECT_EQ(colour_at(0x380700), 0u);
+    }
+}
+
+// A child freed at a destruction: movea.l $4C(a0),a1 16; clr.w (a1) 12 = 28 on every path, as
+// the board runs both whatever the stored address holds. A slot that another type has taken is
+// left as it is, and only the address of a child freed is cleared (the port's own write).
+TEST(BackgroundPiece, FreeingAChildTakesTheBoardsTimeWhateverItsSlotHolds) {
+    struct Case {
+        const char* what;
+        bool stored;
+        uint16_t held;
+        bool freed;
+    };
+    const Case cases[] = {{"its child", true, child_type, true},
+                          {"another type", true, 0x7C, false},
+                          {"no address", false, child_type, false}};
+    for (const Case& c : cases) {
+        Piece p(object_065AD2_update, 8, 0);
+        uint32_t a = child_slot(10);
+        put_object(a, 0);
+        p.t.h.ram.w16(a, c.held);
+        p.t.h.ram.w32(object + background_pieces::first_child, c.stored ? a : 0);
+        p.t.h.mark();
+        background_pieces::free_child(object, background_pieces::first_child,
+                                      background_pieces::release_child);
+        EXPECT_EQ(p.t.h.cycles(), 16u + 12u) << c.what; // 28
+        EXPECT_EQ(p.t.h.ram.r16(a), c.freed ? 0 : c.held) << c.what;
+        EXPECT_EQ(p.t.h.ram.r32(object + background_pieces::first_child),
+                  c.stored && !c.freed ? a : 0u)
+            << c.what;
     }
 }
 
