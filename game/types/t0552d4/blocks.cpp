@@ -45,10 +45,10 @@ template <const Placement* rows, size_t K> void place(uint32_t a) {
 // Block K of a formation (K from 1), each its own run of instructions.
 template <const Placement* rows, size_t K> void formation_block(M68kRegs& r) {
     uint32_t a0 = r.a[0];
+    uint32_t a1 = spawn_record_untested(r, block_record);
     // The board's program does not test the spawn; a block that found no slot would have its
     // fields and its footprint written through whatever a1 holds: the port's own guard
     // `a1 == 0` leaves it out, charging nothing.
-    uint32_t a1 = spawn_record_untested(r, block_record);
     if (a1 == 0) return;
     object_write32(a1, slot::link, a0);
     charge(16); // move.l a0,$40(a1)

@@ -91,10 +91,10 @@ inline void spawn_cluster_piece(M68kRegs& r, rt::Imm16 dx, rt::Imm16 state,
                                 bool move_y = false,
                                 rt::Imm16 dy = 0) {
     uint32_t a0 = r.a[0];
+    uint32_t a1 = spawn_record_untested(r, 0x38F0);
     // The board's program does not test the spawn; a piece that found no slot would have its
     // fields and draw key written through whatever a1 holds: the port's own guard `a1 == 0`
     // leaves it out, charging nothing.
-    uint32_t a1 = spawn_record_untested(r, 0x38F0);
     if (a1 == 0) return;
     object_write32(a1, slot::link, a0);
     object_write16(a1, slot::x, uint16_t(object_read16(a0, slot::x) + dx.value));
