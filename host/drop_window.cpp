@@ -174,12 +174,11 @@ void drop_opening_status(const RomSet& set, char* status, size_t size) {
 
 bool drop_item(RomSet& set, DropState& state, const char* path, const char* install_folder,
                char* setting, size_t capacity) {
-    int unreadable_before = set.unreadable_count;
     int n = rom_set_search(set, path);
-    if (n < 1 && set.unreadable_count > unreadable_before) {
-        // The dropped item, or a place in it, stands there but cannot be read.
-        drop_status_of_unreadable(set.unreadable[unreadable_before], state.status,
-                                  sizeof state.status);
+    if (n < 1 && set.unreadable_of_search.path[0]) {
+        // The dropped item, or a place in it, stands there but cannot be read: also when it
+        // was dropped or met before.
+        drop_status_of_unreadable(set.unreadable_of_search, state.status, sizeof state.status);
     } else if (n < 1) {
         snprintf(state.status, sizeof state.status, "NO NEW VORLANE ROMS IN DROPPED ITEM");
     } else {

@@ -190,12 +190,16 @@ std::string too_long;
 bool no_memory;
 
 // The refusal of a path too long for the record, into `text`: a cut one would name another file.
-// An output's names are held as long as the run's files are.
+// An output's names are held as long as the run's files are. A path of more than
+// shown_path_limit characters (links can lead to one of thousands) is named by its first ones
+// and "...", so that the reason is never cut off.
 static_assert(sizeof RunFile::path == sizeof OutputPlace::target &&
               sizeof RunFile::path == sizeof OutputPlace::given);
+constexpr int shown_path_limit = 1200;
 const char* too_long_reason(char* text, size_t size, const std::string& path) {
-    snprintf(text, size, "the path %s is too long (at most %zu characters)", path.c_str(),
-             sizeof RunFile::path - 1);
+    bool cut = path.size() > size_t(shown_path_limit);
+    snprintf(text, size, "the path %.*s%s is too long (at most %zu characters)", shown_path_limit,
+             path.c_str(), cut ? "..." : "", sizeof RunFile::path - 1);
     return text;
 }
 

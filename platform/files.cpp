@@ -264,9 +264,21 @@ FILE* open_regular_file(const char* path) {
 
 bool link_target(const char* path, std::string& target) {
     target = path;
+    // The links met, by device and inode: one met again leads round in a loop, found before
+    // its names grow past what the system can name (each round adds the link's text).
+    struct Met {
+        dev_t device;
+        ino_t inode;
+    } met[41];
     for (int step = 0; step <= 40; ++step) {
         struct stat info;
         if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        for (int i = 0; i < step; ++i)
+            if (met[i].device == info.st_dev && met[i].inode == info.st_ino) {
+                errno = ELOOP;
+                return false;
+            }
+        met[step] = {info.st_dev, info.st_ino};
         char text[4096];
         ssize_t n = readlink(target.c_str(), text, sizeof text);
         if (n <= 0 || size_t(n) >= sizeof text) return false;

@@ -67,9 +67,9 @@ bool make_directory(const char* path);
 // when it cannot be opened or is refused.
 FILE* open_regular_file(const char* path);
 // The file `path` stands for: the path itself, or the file its symbolic links lead to (a
-// link's relative text read from the link's folder), into `target`. False when the links go on
-// for more than 40 steps (errno ELOOP) or a link cannot be read; `target` is then the last
-// name reached.
+// link's relative text read from the link's folder), into `target`. False when the links lead
+// back to a link met before or go on for more than 40 steps (errno ELOOP), or a link cannot be
+// read; `target` is then the last name reached.
 bool link_target(const char* path, std::string& target);
 // Why a path that ends in a slash (which names a folder) cannot be a folder, put into `reason`:
 // "it is not a folder" when something else stands at its name, "no folder at <name>" when

@@ -29,5 +29,7 @@ int rom_set_read_zip_memory(RomSet& set, const uint8_t* file, uint64_t size,
 RomSource rom_source_of(int fd, const char* path);
 
 // Notes `path` in RomSet::unreadable with `error` when that error says the place stands there
-// but cannot be opened or entered (not: nothing there, not of the kind looked for, or 0).
+// but cannot be opened or entered (not: nothing there, not of the kind looked for, or 0):
+// once for each file or folder (by device and inode, by path when it cannot be looked at), and
+// in RomSet::unreadable_of_search when it is the search's first.
 void rom_set_note_unreadable(RomSet& set, const char* path, int error, bool folder);

@@ -62,6 +62,9 @@ struct RomUnreadable {
     char path[1024];
     int error;      // the errno of the failed open
     uint8_t folder; // 1 for a folder that could not be entered
+    // What stands there (0 and 0 when it could not be looked at): another name of the same
+    // file or folder names the same place.
+    uint64_t device, inode;
 };
 
 constexpr int rom_unreadable_kept = 8;
@@ -102,11 +105,15 @@ struct RomSet {
     // archive and the member's name, as in `unpackable`; an empty name when none was. The host
     // names those of the rows still missing as damaged beside the list of missing images.
     RomDamagedMember damaged_members[rom_image_count];
-    // The first places found standing there but unreadable (each path once; a permission that
-    // refuses the player, say), in the order met; `unreadable_count` of them. The host names
-    // them beside the list of missing images, and the drop window the first one.
+    // The first places found standing there but unreadable (each place once, whatever name
+    // reached it; a permission that refuses the player, say), in the order met;
+    // `unreadable_count` of them. The host names them beside the list of missing images, and
+    // the drop window the first one.
     RomUnreadable unreadable[rom_unreadable_kept];
     int32_t unreadable_count;
+    // The first place found unreadable since the latest rom_set_search began, also one met
+    // before or past the kept ones; an empty path when none was. The drop window names it.
+    RomUnreadable unreadable_of_search;
 };
 
 // Zeroes the record and allocates the ten zero-filled buffers. 0 on success; on any failure

@@ -124,14 +124,26 @@ bool folder_closed(RomSet& set, const char* folder) {
 
 void rom_set_note_unreadable(RomSet& set, const char* path, int error, bool folder) {
     if (!error || error == ENOENT || error == ENOTDIR || error == EINVAL) return;
+    RomUnreadable place = {};
+    snprintf(place.path, sizeof place.path, "%s", path);
+    place.error = error;
+    place.folder = folder ? 1 : 0;
+    struct stat info;
+    if (stat(path, &info) == 0) {
+        place.device = uint64_t(info.st_dev);
+        place.inode = uint64_t(info.st_ino);
+    }
+    if (!set.unreadable_of_search.path[0]) set.unreadable_of_search = place;
     int n = set.unreadable_count;
-    for (int i = 0; i < n; ++i)
-        if (!strcmp(set.unreadable[i].path, path)) return;
+    for (int i = 0; i < n; ++i) {
+        const RomUnreadable& kept = set.unreadable[i];
+        bool known = (kept.device || kept.inode) && (place.device || place.inode);
+        if (known ? kept.device == place.device && kept.inode == place.inode
+                  : !strcmp(kept.path, path))
+            return;
+    }
     if (n >= rom_unreadable_kept) return;
-    RomUnreadable& u = set.unreadable[n];
-    snprintf(u.path, sizeof u.path, "%s", path);
-    u.error = error;
-    u.folder = folder ? 1 : 0;
+    set.unreadable[n] = place;
     set.unreadable_count = n + 1;
 }
 
@@ -172,6 +184,7 @@ int rom_set_search(RomSet& set, const char* path) {
 
 int rom_set_search_reporting(RomSet& set, const char* path,
                              void (*report)(const char* place, int stored)) {
+    set.unreadable_of_search = {};
     if (!path || !*path) return 0;
     auto reported = [report](const char* place, int stored) {
         if (report) report(place, stored);

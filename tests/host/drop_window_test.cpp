@@ -118,6 +118,42 @@ TEST_F(DropFixture, ANinthArchiveIsHandedBackInsteadOfCopied) {
     EXPECT_FALSE(exists(install + "/row8.zip"));
 }
 
+// Every drop of an archive the player cannot read says so: the same one dropped again, and
+// each of nine different ones (more than the set keeps); a readable one dropped after them
+// says what it found (the control). The drops are the unprivileged user 65534's, in a child
+// process, as permissions do not stop the superuser.
+TEST_F(DropFixture, EveryDropOfAnUnreadableArchiveSaysSo) {
+    std::string roms = dir + "/roms";
+    ASSERT_EQ(write_synthetic_set(roms), "");
+    std::vector<std::string> drops = {roms + "/closed1.zip"};
+    std::vector<std::string> statuses = {"CANNOT READ CLOSED1.ZIP"}; // dropped twice
+    for (int i = 1; i <= 9; ++i) {
+        std::string name = "closed" + std::to_string(i) + ".zip";
+        write_text(roms + "/" + name, "closed to others");
+        ASSERT_EQ(chmod((roms + "/" + name).c_str(), 0000), 0); // to its owner too
+        drops.push_back(roms + "/" + name);
+        statuses.push_back("CANNOT READ " + name);
+        for (char& c : statuses.back()) c = char(toupper(uint8_t(c)));
+    }
+    drops.push_back(roms + "/vorlane.zip");
+    statuses.push_back("FOUND 6 FILES (6/22)");
+    std::string said = dir + "/said.txt";
+    int code = run_in_bounded_child([&] {
+        if (chdir(dir.c_str()) != 0) return 90;
+        if (!become_unprivileged()) return 91;
+        std::ofstream out("said.txt");
+        for (const std::string& path : drops) {
+            drop(path);
+            out << state.status << "\n";
+        }
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    std::string expected;
+    for (const std::string& status : statuses) expected += status + "\n";
+    EXPECT_EQ(read_file(said), expected);
+}
+
 TEST(CopyFile, CopiesWholeOrNotAtAll) {
     TempFolder tmp;
     ASSERT_FALSE(tmp.path.empty());

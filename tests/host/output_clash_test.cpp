@@ -231,6 +231,29 @@ TEST(OutputClash, ALinkToAPathTooLongForTheRecordIsRefused) {
     }
 }
 
+// Links whose names add up past what the system can name (three links, each 1,500 characters
+// of "a/../" before the next one's name) are refused as a path too long, the path named by its
+// first 1,200 characters and "..." so that the reason stays whole.
+TEST(OutputClash, ALinkToANameOfThousandsOfCharactersIsNamedCut) {
+    TempFolder tmp("vorlane_clash");
+    ASSERT_FALSE(tmp.path.empty());
+    auto h = output_paths::own_host_state();
+    ASSERT_EQ(derive_paths(*h, tmp.path.c_str()), nullptr);
+    ASSERT_EQ(run_files_build(*h, nullptr), nullptr);
+    ASSERT_EQ(mkdir((tmp / "a").c_str(), 0755), 0);
+    std::string back;
+    for (int i = 0; i < 300; ++i) back += "a/../";
+    ASSERT_EQ(symlink((back + "second").c_str(), (tmp / "take.bmp").c_str()), 0);
+    ASSERT_EQ(symlink((back + "third").c_str(), (tmp / "second").c_str()), 0);
+    ASSERT_EQ(symlink((back + "end.bmp").c_str(), (tmp / "third").c_str()), 0);
+    std::string reached = tmp / (back + back + back + "end.bmp");
+    ASSERT_GT(reached.size(), 4500u);
+    std::string expected = "the path " + reached.substr(0, 1200) +
+                           "... is too long (at most 1099 characters)";
+    const char* judged = output_judge(*h, (tmp / "take.bmp").c_str(), ProgramOutput::picture);
+    EXPECT_EQ(judged ? judged : "", expected);
+}
+
 // A name beside a file of the program's folder with the updater's ending is the updater's copy
 // only when the last update's list (update_old.txt) names it; else the judgement says it only
 // looks like one, and of which file. Without the file beside it, it is no copy (the control).

@@ -89,6 +89,7 @@ enum class Target {
     link_to_bmp,         // a link to an older BMP
     dangling_link,       // a link to a name in a folder that is there, nothing at the name
     link_loop,           // two links that lead to each other
+    long_link_loop,      // two links that lead to each other, one's text 1,204 characters
     link_into_nowhere,   // a link to a name in a folder that is not there
     other_name,          // vorlane.hi of a first run through another name of its folder
     states_folder,       // the states folder, not there yet
@@ -407,6 +408,15 @@ protected:
             fs::create_symlink("loop", path, ec);
             fs::create_symlink("link", dir + "/loop", ec);
             break;
+        case Target::long_link_loop:
+            path = dir + "/link";
+        {
+            std::string text;
+            for (int i = 0; i < 600; ++i) text += "./";
+            fs::create_symlink(text + "loop", path, ec);
+            fs::create_symlink("link", dir + "/loop", ec);
+            break;
+        }
         case Target::link_into_nowhere:
             path = dir + "/link";
             fs::create_symlink(dir + "/nowhere/take.out", path, ec);

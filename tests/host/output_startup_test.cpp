@@ -99,6 +99,8 @@ const Row rows[] = {
     {"a link to nothing in a folder that is there", Target::dangling_link, written, written,
      written},
     {"a loop of links", Target::link_loop, refused(loop), refused(loop), refused(loop)},
+    {"a loop of links, one's text 1,204 characters", Target::long_link_loop, refused(loop),
+     refused(loop), refused(loop)},
     {"a link into a folder that is not there", Target::link_into_nowhere,
      refused(into_nowhere), refused(into_nowhere), refused(into_nowhere)},
     {"the top score file not there yet, through another name of its folder",

@@ -28,6 +28,7 @@
 #include "host/services.h"
 #include "platform/files.h"
 #include "updater/internal.h"
+#include "tests/host/file_state.h"
 #include "tests/support/bounded_child.h"
 #include "tests/support/capture.h"
 #include "tests/support/replacements/romset.h"
@@ -672,6 +673,39 @@ TEST_F(Program, FullscreenKeySwitchesTheOpenWindow) {
                   std::string::npos)
             << written;
     }
+}
+
+// The archives the player cannot read, reached by the name given on the command line and again
+// by the absolute one the settings hold, are each named once. The run is the unprivileged user
+// 65534's, in a child process working in the test's folder.
+TEST_F(Program, AnUnreadableArchiveReachedByTwoNamesIsNamedOnce) {
+    std::string all;
+    for (int row = 0; row < rom_image_count; ++row)
+        all += std::string(row ? ", " : "") + rom_image_table[row].member;
+    TempFolder run("vorlane_two_names");
+    ASSERT_FALSE(run.path.empty());
+    SyntheticSetOptions options;
+    options.layout = SyntheticLayout::archives;
+    ASSERT_EQ(write_host_test_set(run / "set", options), "");
+    for (const char* name : {"set/vorlane.zip", "set/skyrondo.zip"})
+        ASSERT_EQ(chmod((run / name).c_str(), 0000), 0) << name;
+    write_text(run / "x.ini", "[files]\nrom = " + run.path + "/set\n");
+    ASSERT_EQ(chmod((run / "x.ini").c_str(), 0666), 0); // the player's to save
+    std::string said = run / "said.txt";
+    int code = run_in_bounded_child([&] {
+        int fd = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || dup2(fd, 2) < 0) return 90;
+        close(fd);
+        if (chdir(run.path.c_str()) != 0) return 91;
+        if (!become_unprivileged()) return 92;
+        return run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", "x.ini",
+                              "--frames", "1", "set"});
+    });
+    std::string text = sanitizer_lines_removed(read_file(said));
+    EXPECT_EQ(code, 1) << text;
+    EXPECT_EQ(text, "vorlane: cannot read set/vorlane.zip: Permission denied\n"
+                    "vorlane: cannot read set/skyrondo.zip: Permission denied\n"
+                    "vorlane: missing ROM files: " + all.substr(0, 511) + "\n");
 }
 
 // A ROM set the player cannot read is missing, and each place of the search that stands there

@@ -147,8 +147,27 @@ std::set<std::string> parsed_options() {
     return names;
 }
 
+// A Value cell's choices: the cell split at its commas and at "or" ("`off`, `scanlines`,
+// `arcade` or `pvm`" is four), each the words of one way to give the option ("N FILE" is one).
+std::vector<std::string> value_choices(const std::string& cell) {
+    std::vector<std::string> choices = {""};
+    std::stringstream words(cell);
+    for (std::string w; words >> w;) {
+        if (w == "or") {
+            choices.emplace_back();
+            continue;
+        }
+        bool comma = w.back() == ',';
+        if (comma) w.pop_back();
+        choices.back() += (choices.back().empty() ? "" : " ") + w;
+        if (comma) choices.emplace_back();
+    }
+    return choices;
+}
+
 // Where the Options table differs from the command line: an option in one and not the other,
-// or a row whose option, given its values, the command line does not take.
+// or a row one of whose listed values the command line does not take, or takes as more than the
+// option's (a word left over is read as the ROM path).
 std::vector<std::string> option_faults(const std::string& text) {
     std::vector<std::string> faults;
     std::set<std::string> listed;
@@ -161,22 +180,27 @@ std::vector<std::string> option_faults(const std::string& text) {
             continue;
         }
         listed.insert(option);
-        // The values as a player would write them: a number, a file, or the first word named.
-        std::vector<std::string> args = {"vorlane", option};
-        std::stringstream words(cells[1]);
-        for (std::string w; words >> w;) {
-            if (w == "or" || w.back() == ',') continue;
-            std::string word = unquoted(w);
-            args.push_back(w == "N" || w == "STAGE" ? "3" : word.empty() ? "x" : word);
+        // Each choice as a player would write it: a number for N and STAGE, a name for any
+        // other word in capitals, a quoted word as it stands.
+        for (const std::string& choice : value_choices(cells[1])) {
+            std::vector<std::string> args = {"vorlane", option};
+            std::stringstream words(choice);
+            for (std::string w; words >> w;) {
+                std::string word = unquoted(w);
+                args.push_back(w == "N" || w == "STAGE" ? "3" : word.empty() ? "x" : word);
+            }
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            HostOptions o;
+            capture_stderr();
+            const char* error = parse_command_line(int(argv.size()), argv.data(), o);
+            std::string said = captured_stderr();
+            std::string given = option + (choice.empty() ? "" : " " + choice);
+            if (error || !said.empty())
+                faults.push_back(given + ": " + (error ? error : said));
+            else if (o.rom_path_argument)
+                faults.push_back(given + ": " + o.rom_path_argument + " is read as the ROM path");
         }
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        HostOptions o;
-        capture_stderr();
-        const char* error = parse_command_line(int(argv.size()), argv.data(), o);
-        std::string said = captured_stderr();
-        if (error || !said.empty())
-            faults.push_back(option + " " + cells[1] + ": " + (error ? error : said));
     }
     if (!bare_path) faults.push_back("no row for the bare ROM path");
     for (const std::string& o : parsed_options())
@@ -287,6 +311,13 @@ TEST(ReadmeTables, OptionsTableFaultsAreNamed) {
         {"| `--no-sound` |", "| `--mute` |", "--no-sound: taken by the command line, not listed"},
         {"| `--no-sound` |", "| `--mute` |", "--mute: listed, not taken"},
         {"| `--shot` | N FILE |", "| `--shot` | FILE |", "--shot FILE"},
+        {"| `--no-sound` | |", "| `--no-sound` | N |", "--no-sound N: 3 is read as the ROM path"},
+        // Every choice of a row is given to the command line, the first, the last and those
+        // between them.
+        {"`off`, `scanlines`", "`of`, `scanlines`", "--crt `of`: vorlane: --crt of is not"},
+        {"`scanlines`, `arcade`", "`scanline`, `arcade`", "--crt `scanline`: vorlane:"},
+        {"`arcade` or `pvm`", "`arcade` or `pvn`", "--crt `pvn`: vorlane: --crt pvn is not"},
+        {"`board` or `mame`", "`bord` or `mame`", "--accuracy `bord`: vorlane:"},
         {"| (a path) |", "| a path |", "no row for the bare ROM path"},
     };
     expect_each_named(rows, option_faults);
