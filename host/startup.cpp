@@ -288,9 +288,10 @@ int start_up(int argc, char** argv) {
                         !output_clash(h, h.files.settings_path, ProgramOutput::settings);
     errno = 0;
     const char* settings_error = nullptr;
+    // The reading says of the lines it does not take whether a save writes over them.
+    h.settings_kept.beside_program = settings_beside_program(h);
     if (settings_read)
         settings_error = settings_load(h.settings, h.settings_path, nullptr, &h.settings_kept);
-    h.settings_kept.beside_program = settings_beside_program(h);
     // What is said of the settings file waits for its path to be judged (outputs_clear): a path
     // the run is refused for is named by that refusal alone.
     std::string settings_said;
