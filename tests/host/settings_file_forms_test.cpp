@@ -335,7 +335,8 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
          shot + "[gamepad]" + std::string(settings_line_limit, ' ') + "; mine\n" + pad_lines +
              player,
          with_binds(p, binds_keyboard), kept,
-         "its line 3 begins a section header but is longer than 4096 characters", true, under_damaged},
+         "its line 3 begins a section header but is longer than 4096 characters", true,
+         under_damaged},
         {"a control byte in a setting", given, "[sound]\nvolume = 50\x1b\n", defaults, kept,
          control(2)},
         // The unit separator (0x1F) is the last control byte before the space.

@@ -87,8 +87,8 @@ TEST(Settings, EveryKeyAndButtonTheControlsPageBindsReadsBackAsBound) {
         SCOPED_TRACE("button " + std::to_string(button));
         Settings s = settings_support::defaults();
         s.pads[4] = {{{1, button}, {}, {}, {}}};
-        s.pads[5] = {{{1, SDL_CONTROLLER_BUTTON_A}, {1, button}, {2, SDL_CONTROLLER_AXIS_TRIGGERLEFT},
-                      {}}};
+        s.pads[5] = {
+            {{1, SDL_CONTROLLER_BUTTON_A}, {1, button}, {2, SDL_CONTROLLER_AXIS_TRIGGERLEFT}, {}}};
         std::string said;
         Settings back = saved_and_read(s, path, said);
         EXPECT_EQ(memcmp(&back.pads[4], &s.pads[4], sizeof s.pads[4]), 0);
