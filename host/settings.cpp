@@ -304,6 +304,52 @@ const FileKeyName file_key_names[] = {
     {SDL_SCANCODE_RETURN2, "Return2"},
 };
 
+// A list's pieces read into its four places; gives why a piece was left out (the first such),
+// empty when none was: a name of nothing `known` takes, or a piece after the fourth place was
+// filled.
+template <typename F> std::string read_list(const char* text, const char* what, F known) {
+    int used = 0;
+    std::string left_out;
+    for_each_list_piece(text, [&](const char* name) {
+        if (used == 4) {
+            if (left_out.empty()) left_out = std::string("a binding holds at most four ") + what;
+        } else if (known(name, used)) {
+            used += 1;
+        } else if (left_out.empty()) {
+            left_out = "`" + settings_quoted(name) + "` names no " + what;
+        }
+        return true;
+    });
+    return left_out;
+}
+
+std::string read_key_list(const char* text, KeyBinding& binding) {
+    binding = {};
+    return read_list(text, "keys", [&](const char* name, int place) {
+        SDL_Scancode code = SDL_SCANCODE_UNKNOWN;
+        for (const FileKeyName& k : file_key_names)
+            if (equals_nocase(name, k.name)) code = k.code;
+        if (code == SDL_SCANCODE_UNKNOWN) code = SDL_GetScancodeFromName(name);
+        if (code == SDL_SCANCODE_UNKNOWN) return false;
+        binding.scancodes[place] = code;
+        return true;
+    });
+}
+
+std::string read_pad_list(const char* text, PadBinding& binding) {
+    binding = {};
+    return read_list(text, "buttons or triggers", [&](const char* name, int place) {
+        SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name);
+        SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(name);
+        if (button != SDL_CONTROLLER_BUTTON_INVALID) binding.inputs[place] = {1, button};
+        else if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+                 axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+            binding.inputs[place] = {2, axis};
+        else return false;
+        return true;
+    });
+}
+
 const char* const section_names[] = {"game",  "window",   "video",  "sound",
                                      "files", "keyboard", "gamepad"};
 
@@ -318,8 +364,9 @@ bool has_control_characters(const char* text) {
 KeyLine settings_apply_line(Settings& s, const char* section, const char* key,
                             const char* value, std::string* why) {
     const KeyLine unknown = KeyLine::unknown;
-    // What the key takes, when the value is none of it ("one of on, off, ...").
-    std::string takes;
+    // What the key takes, when the value is none of it ("one of on, off, ..."); what a list
+    // left out of its binding.
+    std::string takes, left_out;
     auto boolean = [&](bool& field) {
         if (!parse_bool(value, field)) takes = one_of(bool_names);
     };
@@ -384,16 +431,20 @@ KeyLine settings_apply_line(Settings& s, const char* section, const char* key,
     } else if (equals_nocase(section, "keyboard")) {
         int i = find_binding(key, key_binding_count);
         if (i < 0) return unknown;
-        parse_key_list(value, s.keys[i]);
+        left_out = read_key_list(value, s.keys[i]);
     } else if (equals_nocase(section, "gamepad")) {
         if (equals_nocase(key, "left_stick")) boolean(s.left_stick);
         else if (equals_nocase(key, "stick_deadzone")) range(5, 80, s.stick_deadzone);
-        else if (equals_nocase(key, "menu")) parse_pad_list(value, s.menu_pad);
+        else if (equals_nocase(key, "menu")) left_out = read_pad_list(value, s.menu_pad);
         else if (int i = find_binding(key, game_action_count); i >= 0)
-            parse_pad_list(value, s.pads[i]);
+            left_out = read_pad_list(value, s.pads[i]);
         else return unknown;
     } else {
         return unknown;
+    }
+    if (!left_out.empty()) {
+        if (why) *why = left_out;
+        return KeyLine::partly_taken;
     }
     if (takes.empty()) return KeyLine::taken;
     if (why) *why = "the value is not " + takes;
@@ -418,34 +469,9 @@ std::string settings_sections_of(const char* key) {
     return sections;
 }
 
-void parse_key_list(const char* text, KeyBinding& binding) {
-    binding = {};
-    int used = 0;
-    for_each_list_piece(text, [&](const char* name) {
-        SDL_Scancode code = SDL_SCANCODE_UNKNOWN;
-        for (const FileKeyName& k : file_key_names)
-            if (equals_nocase(name, k.name)) code = k.code;
-        if (code == SDL_SCANCODE_UNKNOWN) code = SDL_GetScancodeFromName(name);
-        if (code != SDL_SCANCODE_UNKNOWN) binding.scancodes[used++] = code;
-        return used < 4;
-    });
-}
+void parse_key_list(const char* text, KeyBinding& binding) { read_key_list(text, binding); }
 
-void parse_pad_list(const char* text, PadBinding& binding) {
-    binding = {};
-    int used = 0;
-    for_each_list_piece(text, [&](const char* name) {
-        SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name);
-        if (button != SDL_CONTROLLER_BUTTON_INVALID) {
-            binding.inputs[used++] = {1, button};
-        } else {
-            SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(name);
-            if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
-                binding.inputs[used++] = {2, axis};
-        }
-        return used < 4;
-    });
-}
+void parse_pad_list(const char* text, PadBinding& binding) { read_pad_list(text, binding); }
 
 // ---------------------------------------------------------------------------------------------
 // Writing

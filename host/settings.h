@@ -161,8 +161,10 @@ const char* settings_load(Settings& settings, const char* path, bool* created,
 // named on standard error with its line and why (the first 20; the rest are counted): a line
 // before the first header (with the sections its key belongs in), a key no section or not its
 // section has, a line without "=", a header of no section of these settings and the lines
-// under it, the lines under a damaged header, a value outside its key's set. A number that is
-// not wholly one ("loud", nothing, "0x30", "5x") is no value: the field keeps what it held.
+// under it, the lines under a damaged header, a value outside its key's set, a binding list
+// read without a piece (a name of nothing it binds, a fifth one: "is not read whole"). A
+// number that is not wholly one ("loud", nothing, "0x30", "5x") is no value: the field keeps
+// what it held.
 // Where a save may write over the file (by its form, `kept->beside_program` as the caller set
 // it), one more line says that a save writes the file whole, without the lines named.
 // A read that fails part-way refuses the whole file with the system's reason ("settings file

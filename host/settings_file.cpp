@@ -65,20 +65,13 @@ size_t text_start(const std::string& line) {
     }
 }
 
-// A line as a message quotes it: a long one cut to 80 bytes, never inside a UTF-8 sequence.
-std::string quoted(const std::string& text) {
-    if (text.size() <= 80) return text;
-    size_t cut = 77;
-    while (cut > 0 && (uint8_t(text[cut]) & 0xC0) == 0x80) --cut;
-    return text.substr(0, cut) + "...";
-}
-
 // A line the reading does not take, named with why once the whole file is read: one that
 // stands before the file's first section header, or one of a section.
 struct UnreadLine {
     long number;
     std::string text, why;
     bool before_sections;
+    bool part; // the line is read without a part of it
 };
 
 // The lines a read names one by one; the rest it counts.
@@ -92,6 +85,13 @@ const char* read_failure() {
 }
 
 } // namespace
+
+std::string settings_quoted(const std::string& text) {
+    if (text.size() <= 80) return text;
+    size_t cut = 77;
+    while (cut > 0 && (uint8_t(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "...";
+}
 
 const char* const settings_not_regular = "settings file is not a regular file";
 const char* const settings_too_large = "settings file is larger than 1 MB";
@@ -189,10 +189,10 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
     SettingsForm form = {};
     bool mend = false, ended = false;
     // Names a line that is not read (the first ones; the rest are counted).
-    auto not_read = [&](const char* line, std::string why) {
-        if (!form.strange_line) form.strange_line = line_number;
+    auto not_read = [&](const char* line, std::string why, bool part = false) {
+        if (!form.strange_line && !part) form.strange_line = line_number;
         if (unread_count++ < long(unread_lines_named))
-            unread.push_back({line_number, line, std::move(why), before_headers});
+            unread.push_back({line_number, line, std::move(why), before_headers, part});
     };
     while (read_line(file, buffer, left, ended)) {
         line_number += 1;
@@ -247,7 +247,7 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
             const char* rest = trim_spaces(close + 1);
             if (!known_section)
                 not_read(whole.c_str(), "no section of these settings is named `" +
-                                            quoted(section) + "`");
+                                            settings_quoted(section) + "`");
             else if (*rest && *rest != ';' && *rest != '#' && !form.strange_line)
                 form.strange_line = line_number;
             continue;
@@ -257,7 +257,8 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
         if (!section[0] && !before_headers)
             where = "it stands under the damaged header of line " + std::to_string(damaged_at);
         else if (section[0] && !known_section)
-            where = "it stands under [" + quoted(section) + "], no section of these settings";
+            where = "it stands under [" + settings_quoted(section) +
+                    "], no section of these settings";
         if (!equals) {
             not_read(line, where.empty() ? "the line has no '='" : where);
             continue;
@@ -275,7 +276,7 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
             // belongs in.
             std::string sections = settings_sections_of(key);
             not_read(whole.c_str(), sections.empty() ? "no section of these settings has the "
-                                                       "key `" + quoted(key) + "`"
+                                                       "key `" + settings_quoted(key) + "`"
                                                      : "it belongs under " + sections);
             if (!stray_rom_line && equals_nocase(key, "rom")) stray_rom_line = line_number;
             continue;
@@ -307,6 +308,7 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
             not_read(whole.c_str(), why);
         } else {
             form.setting_taken = true;
+            if (result == KeyLine::partly_taken) not_read(whole.c_str(), why, true);
         }
     }
     if (ferror(file)) {
@@ -325,9 +327,10 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
     if (!text || !path) stray_rom_line = 0;
     for (const UnreadLine& u : unread) {
         if (!text || !path) break;
-        fprintf(stderr, "vorlane: %s:%ld: `%s` %sis not read (%s)\n", path, u.number,
-                quoted(u.text).c_str(), u.before_sections ? "stands before any section and " : "",
-                u.why.c_str());
+        fprintf(stderr, "vorlane: %s:%ld: `%s` %sis not read%s (%s)\n", path, u.number,
+                settings_quoted(u.text).c_str(),
+                u.before_sections ? "stands before any section and " : "",
+                u.part ? " whole" : "", u.why.c_str());
     }
     if (text && path && unread_count > long(unread_lines_named))
         fprintf(stderr, "vorlane: %s: %ld more lines are not read\n", path,

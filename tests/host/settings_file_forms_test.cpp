@@ -405,6 +405,16 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
          unread(8, "volume = " + std::string(68, '5') + "...",
                 "the line is longer than 4096 characters") +
              whole_one},
+        // A binding list is read without the names of nothing.
+        {"a key list with a name of no key", given, player + "[keyboard]\np2_shot = A, Spcae\n",
+         p, saved, "", true,
+         "vorlane: @:8: `p2_shot = A, Spcae` is not read whole (`Spcae` names no keys)\n" +
+             whole_one},
+        {"a pad list with a stick axis", given, player + "[gamepad]\np2_ball = leftx, a\n", p,
+         saved, "", true,
+         "vorlane: @:8: `p2_ball = leftx, a` is not read whole (`leftx` names no buttons or "
+         "triggers)\n" +
+             whole_one},
         // The first 20 lines not read are named, the rest counted.
         {"many lines not read", given, player + many_unread, p, saved, "", true,
          many_unread_named + "vorlane: @: 5 more lines are not read\n" + whole},

@@ -122,6 +122,48 @@ TEST(Settings, KeyListsOfEveryFormReadTheirKeys) {
     }
 }
 
+// A list is read without the pieces it cannot take, and the line is named with the first of
+// them: a name of nothing it binds, or a piece after the fourth place is filled.
+TEST(Settings, APieceALineLeavesOutIsNamed) {
+    struct Case {
+        const char* lines;
+        const char* said; // after the path and the line number
+    } cases[] = {
+        {"[keyboard]\np1_shot = Left Ctrl, Spcae, Z",
+         "`p1_shot = Left Ctrl, Spcae, Z` is not read whole (`Spcae` names no keys)"},
+        {"[keyboard]\np1_shot = A, B, C, D, E, F",
+         "`p1_shot = A, B, C, D, E, F` is not read whole (a binding holds at most four keys)"},
+        {"[keyboard]\np1_shot = A, B, C, D", ""}, // control: four are taken
+        {"[keyboard]\np1_shot = A,, B ,", ""},    // empty pieces are none
+        {"[gamepad]\nmenu = leftx, lefttrigger",
+         "`menu = leftx, lefttrigger` is not read whole (`leftx` names no buttons or triggers)"},
+        {"[gamepad]\nmenu = a, b, x, y, start",
+         "`menu = a, b, x, y, start` is not read whole (a binding holds at most four buttons or "
+         "triggers)"},
+        {"[gamepad]\nmenu = a, b, x, righttrigger", ""},
+    };
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    const std::string path = tmp / "v.ini";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        settings_support::write_file(path, std::string(c.lines) + "\n");
+        Settings s = settings_support::defaults();
+        SettingsKept kept = {};
+        capture_stderr();
+        EXPECT_EQ(settings_load(s, path.c_str(), nullptr, &kept), nullptr);
+        std::string said = captured_stderr();
+        std::string expected = *c.said ? "vorlane: " + path + ":2: " + c.said + "\nvorlane: " +
+                                             path + ": a save writes this file whole, without "
+                                                    "the line named above\n"
+                                       : "";
+        EXPECT_EQ(said, expected);
+        // A line read in part is a setting read: the file is the program's.
+        EXPECT_EQ(settings_save_refusal(kept.form, false), nullptr);
+        settings_kept_free(kept);
+    }
+}
+
 // Every file the program saves is its own settings text, which a later save writes over when
 // it is given with --settings: as saved, and after the player removed any one line, the lines
 // before any one line or after it, or all but one section.
