@@ -230,10 +230,10 @@ bool parse_bool(const char* text, bool& out) {
 
 namespace {
 
-// Optional sign, then decimal digits: false when no digit follows (a word, an empty value),
-// which is no number. Long numbers saturate, so that "99999999999" is above every range rather
-// than wrapping into one.
-bool parse_leading_int(const char* text, int32_t& out) {
+// Optional sign, then decimal digits, and nothing after them: false for any other text (a word,
+// an empty value, "0x30", "5x", "1e2", "4 2"), which is no number. Long numbers saturate, so
+// that "99999999999" is above every range rather than wrapping into one.
+bool parse_whole_int(const char* text, int32_t& out) {
     bool negative = false;
     if (*text == '+' || *text == '-') negative = *text++ == '-';
     if (*text < '0' || *text > '9') return false;
@@ -242,15 +242,18 @@ bool parse_leading_int(const char* text, int32_t& out) {
         value = value * 10 + (*text - '0');
         if (value > INT32_MAX) value = int64_t(INT32_MAX) + 1;
     }
+    if (*text) return false;
     if (negative) value = -value;
     out = value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
     return true;
 }
 
-// A value without digits, or outside the range, leaves the field as it was.
-void parse_range(const char* text, int32_t low, int32_t high, int32_t& field) {
+// A value that is no number, or one outside the range, leaves the field as it was: false.
+bool parse_range(const char* text, int32_t low, int32_t high, int32_t& field) {
     int32_t v;
-    if (parse_leading_int(text, v) && v >= low && v <= high) field = v;
+    if (!parse_whole_int(text, v) || v < low || v > high) return false;
+    field = v;
+    return true;
 }
 
 template <size_t N>
@@ -259,6 +262,15 @@ bool parse_name(const char* text, const char* const (&names)[N], int32_t& field)
         if (equals_nocase(text, names[i])) return field = int32_t(i), true;
     return false;
 }
+
+// The names a value may be, for a message: "one of off, scanlines, arcade, pvm".
+template <size_t N> std::string one_of(const char* const (&names)[N]) {
+    std::string text = "one of ";
+    for (size_t i = 0; i < N; ++i) text += (i ? ", " : "") + std::string(names[i]);
+    return text;
+}
+
+const char* const bool_names[] = {"on", "off", "yes", "no", "true", "false", "1", "0"};
 
 // Calls `piece` for each trimmed, non-empty comma-separated piece of the whole list.
 template <typename F> void for_each_list_piece(const char* text, F piece) {
@@ -280,6 +292,64 @@ int find_binding(const char* key, int count) {
     return -1;
 }
 
+// Keys whose SDL name a list cannot hold as it is: a comma would split the list, and the second
+// Return key has the name of the first. The file names them so (any letter case).
+struct FileKeyName {
+    SDL_Scancode code;
+    const char* name;
+};
+const FileKeyName file_key_names[] = {
+    {SDL_SCANCODE_COMMA, "Comma"},
+    {SDL_SCANCODE_KP_COMMA, "Keypad Comma"},
+    {SDL_SCANCODE_RETURN2, "Return2"},
+};
+
+// A list's pieces read into its four places; gives why a piece was left out (the first such),
+// empty when none was: a name of nothing `known` takes, or a piece after the fourth place was
+// filled.
+template <typename F> std::string read_list(const char* text, const char* what, F known) {
+    int used = 0;
+    std::string left_out;
+    for_each_list_piece(text, [&](const char* name) {
+        if (used == 4) {
+            if (left_out.empty()) left_out = std::string("a binding holds at most four ") + what;
+        } else if (known(name, used)) {
+            used += 1;
+        } else if (left_out.empty()) {
+            left_out = "`" + settings_quoted(name) + "` names no " + what;
+        }
+        return true;
+    });
+    return left_out;
+}
+
+std::string read_key_list(const char* text, KeyBinding& binding) {
+    binding = {};
+    return read_list(text, "keys", [&](const char* name, int place) {
+        SDL_Scancode code = SDL_SCANCODE_UNKNOWN;
+        for (const FileKeyName& k : file_key_names)
+            if (equals_nocase(name, k.name)) code = k.code;
+        if (code == SDL_SCANCODE_UNKNOWN) code = SDL_GetScancodeFromName(name);
+        if (code == SDL_SCANCODE_UNKNOWN) return false;
+        binding.scancodes[place] = code;
+        return true;
+    });
+}
+
+std::string read_pad_list(const char* text, PadBinding& binding) {
+    binding = {};
+    return read_list(text, "buttons or triggers", [&](const char* name, int place) {
+        SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name);
+        SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(name);
+        if (button != SDL_CONTROLLER_BUTTON_INVALID) binding.inputs[place] = {1, button};
+        else if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+                 axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+            binding.inputs[place] = {2, axis};
+        else return false;
+        return true;
+    });
+}
+
 const char* const section_names[] = {"game",  "window",   "video",  "sound",
                                      "files", "keyboard", "gamepad"};
 
@@ -292,65 +362,93 @@ bool has_control_characters(const char* text) {
 }
 
 KeyLine settings_apply_line(Settings& s, const char* section, const char* key,
-                            const char* value) {
-    const KeyLine taken = KeyLine::taken, unknown = KeyLine::unknown;
+                            const char* value, std::string* why) {
+    const KeyLine unknown = KeyLine::unknown;
+    // What the key takes, when the value is none of it ("one of on, off, ..."); what a list
+    // left out of its binding.
+    std::string takes, left_out;
+    auto boolean = [&](bool& field) {
+        if (!parse_bool(value, field)) takes = one_of(bool_names);
+    };
+    auto range = [&](int32_t low, int32_t high, int32_t& field) {
+        if (!parse_range(value, low, high, field))
+            takes = "a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+    };
+    auto name = [&](const auto& names, int32_t& field) {
+        if (!parse_name(value, names, field)) takes = one_of(names);
+    };
     if (equals_nocase(section, "game")) {
-        if (equals_nocase(key, "accuracy")) parse_name(value, accuracy_names, s.accuracy);
-        else if (equals_nocase(key, "keep_high_scores")) parse_bool(value, s.keep_high_scores);
-        else if (equals_nocase(key, "keep_replays")) parse_bool(value, s.keep_replays);
-        else if (equals_nocase(key, "check_updates")) parse_bool(value, s.check_updates);
-        else if (equals_nocase(key, "speedrun_timer")) parse_bool(value, s.speedrun_timer);
+        if (equals_nocase(key, "accuracy")) name(accuracy_names, s.accuracy);
+        else if (equals_nocase(key, "keep_high_scores")) boolean(s.keep_high_scores);
+        else if (equals_nocase(key, "keep_replays")) boolean(s.keep_replays);
+        else if (equals_nocase(key, "check_updates")) boolean(s.check_updates);
+        else if (equals_nocase(key, "speedrun_timer")) boolean(s.speedrun_timer);
         else {
-            for (int row = 0; row < dip_switch_count(); ++row) {
-                const DipSwitchDef& d = dip_switch_table[row];
-                if (!equals_nocase(key, d.name)) continue;
+            int row = 0;
+            while (row < dip_switch_count() && !equals_nocase(key, dip_switch_table[row].name))
+                ++row;
+            if (row == dip_switch_count()) return unknown;
+            const DipSwitchDef& d = dip_switch_table[row];
+            int option = 0;
+            while (option < d.option_count && !equals_nocase(value, d.options[option].text))
+                ++option;
+            if (option < d.option_count) {
+                dip_select(s, row, option);
+            } else {
+                takes = "one of ";
                 for (int i = 0; i < d.option_count; ++i)
-                    if (equals_nocase(value, d.options[i].text)) dip_select(s, row, i);
-                return taken;
+                    takes += (i ? ", " : "") + std::string(d.options[i].text);
             }
-            return unknown;
         }
     } else if (equals_nocase(section, "window")) {
-        if (equals_nocase(key, "scale")) parse_range(value, 1, 8, s.scale);
-        else if (equals_nocase(key, "fullscreen")) parse_bool(value, s.fullscreen);
+        if (equals_nocase(key, "scale")) range(1, 8, s.scale);
+        else if (equals_nocase(key, "fullscreen")) boolean(s.fullscreen);
         else return unknown;
     } else if (equals_nocase(section, "video")) {
-        if (equals_nocase(key, "aspect")) parse_name(value, aspect_names, s.aspect);
-        else if (equals_nocase(key, "scaling")) parse_name(value, scaling_names, s.scaling);
-        else if (equals_nocase(key, "crt")) parse_name(value, crt_names, s.crt);
-        else if (equals_nocase(key, "recording")) parse_name(value, recording_names, s.recording);
-        else if (equals_nocase(key, "sync")) parse_name(value, sync_names, s.sync);
-        else if (equals_nocase(key, "smooth")) parse_bool(value, s.smooth);
-        else if (equals_nocase(key, "vsync")) parse_bool(value, s.vsync);
-        else if (equals_nocase(key, "panels")) parse_bool(value, s.panels);
+        if (equals_nocase(key, "aspect")) name(aspect_names, s.aspect);
+        else if (equals_nocase(key, "scaling")) name(scaling_names, s.scaling);
+        else if (equals_nocase(key, "crt")) name(crt_names, s.crt);
+        else if (equals_nocase(key, "recording")) name(recording_names, s.recording);
+        else if (equals_nocase(key, "sync")) name(sync_names, s.sync);
+        else if (equals_nocase(key, "smooth")) boolean(s.smooth);
+        else if (equals_nocase(key, "vsync")) boolean(s.vsync);
+        else if (equals_nocase(key, "panels")) boolean(s.panels);
         else return unknown;
     } else if (equals_nocase(section, "sound")) {
-        if (equals_nocase(key, "enabled")) parse_bool(value, s.sound_enabled);
-        else if (equals_nocase(key, "volume")) parse_range(value, 0, 100, s.volume);
-        else if (equals_nocase(key, "latency")) parse_range(value, 15, 200, s.latency);
+        if (equals_nocase(key, "enabled")) boolean(s.sound_enabled);
+        else if (equals_nocase(key, "volume")) range(0, 100, s.volume);
+        else if (equals_nocase(key, "latency")) range(15, 200, s.latency);
         else return unknown;
     } else if (equals_nocase(section, "files")) {
         if (!equals_nocase(key, "rom")) return unknown;
-        if (!has_control_characters(value)) {
-            size_t length = strlen(value);
-            if (length >= sizeof s.rom_folder) return KeyLine::refused_rom;
-            memcpy(s.rom_folder, value, length + 1);
+        if (has_control_characters(value)) {
+            if (why) *why = "the folder holds a control character";
+            return KeyLine::refused_value;
         }
+        size_t length = strlen(value);
+        if (length >= sizeof s.rom_folder) return KeyLine::refused_rom;
+        memcpy(s.rom_folder, value, length + 1);
     } else if (equals_nocase(section, "keyboard")) {
         int i = find_binding(key, key_binding_count);
         if (i < 0) return unknown;
-        parse_key_list(value, s.keys[i]);
+        left_out = read_key_list(value, s.keys[i]);
     } else if (equals_nocase(section, "gamepad")) {
-        if (equals_nocase(key, "left_stick")) parse_bool(value, s.left_stick);
-        else if (equals_nocase(key, "stick_deadzone")) parse_range(value, 5, 80, s.stick_deadzone);
-        else if (equals_nocase(key, "menu")) parse_pad_list(value, s.menu_pad);
+        if (equals_nocase(key, "left_stick")) boolean(s.left_stick);
+        else if (equals_nocase(key, "stick_deadzone")) range(5, 80, s.stick_deadzone);
+        else if (equals_nocase(key, "menu")) left_out = read_pad_list(value, s.menu_pad);
         else if (int i = find_binding(key, game_action_count); i >= 0)
-            parse_pad_list(value, s.pads[i]);
+            left_out = read_pad_list(value, s.pads[i]);
         else return unknown;
     } else {
         return unknown;
     }
-    return taken;
+    if (!left_out.empty()) {
+        if (why) *why = left_out;
+        return KeyLine::partly_taken;
+    }
+    if (takes.empty()) return KeyLine::taken;
+    if (why) *why = "the value is not " + takes;
+    return KeyLine::refused_value;
 }
 
 bool settings_known_section(const char* name) {
@@ -371,31 +469,9 @@ std::string settings_sections_of(const char* key) {
     return sections;
 }
 
-void parse_key_list(const char* text, KeyBinding& binding) {
-    binding = {};
-    int used = 0;
-    for_each_list_piece(text, [&](const char* name) {
-        SDL_Scancode code = SDL_GetScancodeFromName(name);
-        if (code != SDL_SCANCODE_UNKNOWN) binding.scancodes[used++] = code;
-        return used < 4;
-    });
-}
+void parse_key_list(const char* text, KeyBinding& binding) { read_key_list(text, binding); }
 
-void parse_pad_list(const char* text, PadBinding& binding) {
-    binding = {};
-    int used = 0;
-    for_each_list_piece(text, [&](const char* name) {
-        SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name);
-        if (button != SDL_CONTROLLER_BUTTON_INVALID) {
-            binding.inputs[used++] = {1, button};
-        } else {
-            SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(name);
-            if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
-                binding.inputs[used++] = {2, axis};
-        }
-        return used < 4;
-    });
-}
+void parse_pad_list(const char* text, PadBinding& binding) { read_pad_list(text, binding); }
 
 // ---------------------------------------------------------------------------------------------
 // Writing
@@ -417,6 +493,8 @@ void write_key_list(FILE* file, const char* name, const KeyBinding& binding) {
     for (int32_t code : binding.scancodes) {
         if (code <= 0 || code >= SDL_NUM_SCANCODES) continue;
         const char* key = SDL_GetScancodeName(SDL_Scancode(code));
+        for (const FileKeyName& k : file_key_names)
+            if (code == k.code) key = k.name;
         if (!key || !*key) continue;
         fprintf(file, "%s%s", first ? "" : ", ", key);
         first = false;
@@ -440,12 +518,14 @@ void write_pad_list(FILE* file, const char* name, const PadBinding& binding) {
     fputc('\n', file);
 }
 
+const char* const settings_first_line = "; Vorlane Trevik settings";
+
 std::string settings_text(const Settings& s, const char* rom) {
     char* data = nullptr;
     size_t size = 0;
     FILE* f = open_memstream(&data, &size);
     if (!f) return {};
-    fprintf(f, "; Vorlane Trevik settings\n\n");
+    fprintf(f, "%s\n\n", settings_first_line);
     fprintf(f, "[game]\naccuracy = %s\n", s.accuracy == 1 ? "board" : "mame");
     for (int row = 0; row < dip_switch_count(); ++row)
         fprintf(f, "%s = %s\n", dip_switch_table[row].name, dip_switch_value_text(s, row));

@@ -108,10 +108,15 @@ struct SettingsForm {
                          // file's last run of them too); 0: none
     long damaged_header; // the first line that is a damaged section header; 0: none
     HeaderDamage damage; // how that line is damaged
-    // A whole header names a section of these settings, with nothing after its "]" but blanks
-    // or a ";" or "#" comment.
-    bool known_section;
-    bool blank; // no line but blank ones (an empty file too)
+    // The first line that holds text is the program's own first line ("; Vorlane Trevik
+    // settings").
+    bool own_first_line;
+    bool setting_taken; // a line the read took as a setting of these settings
+    // The first line that is neither blank, a comment, a setting taken nor a whole header of
+    // a section of these settings (with nothing after its "]" but blanks or a ";" or "#"
+    // comment): a line the read names as not read, or a header with other text after it;
+    // 0: none.
+    long strange_line;
 };
 
 // What is said of the settings file at start-up, gathered while the file is read and judged,
@@ -158,7 +163,8 @@ struct SettingsKept {
     long stray_rom_line; // a rom line before any section, named at the read; 0: none
     // The file is the one beside the program, however its path names it (the start-up knows
     // it by its device and inode): a save judges it as settings_save_refusal's
-    // `beside_program`. Set by the caller; no read changes it.
+    // `beside_program`, and a read as it names the lines it does not take. Set by the caller
+    // before the read; no read changes it.
     bool beside_program;
     // The file as a read or a save last saw it: a save with a judgement (SettingsSaveJudge)
     // writes over only that file with those bytes.
@@ -171,11 +177,13 @@ void settings_kept_free(SettingsKept& kept);
 // Why no save may write over a file of `form`, null when it is the program's own settings
 // text: text with no damaged header (a save would write that section's defaults over the
 // player's lines), and either the file beside the program (`beside_program`: it is the
-// settings file, whatever lines it holds) or one that is blank or holds a section of these
-// settings. The texts: "it is UTF-16 text: save it as UTF-8", "it is not text (line N holds a
-// control byte)", "its line N begins a section header but has no ']'", "its line N has a ']'
-// but no '[' to begin a section header", "its line N begins a section header but is longer
-// than 4096 characters", "it holds no section of these settings".
+// settings file, whatever lines it holds) or one that begins with the program's own first
+// line, holds a setting the read took, or holds nothing but blanks, comments and whole headers
+// of these settings' sections (an empty file too). The texts: "it is UTF-16 text: save it as
+// UTF-8", "it is not text (line N holds a control byte)", "its line N begins a section header
+// but has no ']'", "its line N has a ']' but no '[' to begin a section header", "its line N
+// begins a section header but is longer than 4096 characters", "it holds none of these
+// settings".
 const char* settings_save_refusal(const SettingsForm& form, bool beside_program);
 
 // Reads the file over the record (the caller fills the defaults first); a refused file leaves
@@ -188,10 +196,16 @@ const char* settings_load(Settings& settings, const char* path, bool* created,
 // it in messages. Lines end in LF, CRLF or a CR alone; a line's text ends at its first NUL
 // byte, and every UTF-8 byte-order mark and blank before it is passed over. A damaged header
 // (HeaderDamage) ends the section it stands in: no setting is taken up to the next header.
-// No key is read before the first header: in a file of text each such "key = value" line is
-// named with its line and the sections its key belongs in (in `kept->notices` when given, else
-// on standard error). A number
-// without digits ("loud", nothing) is no value: the field keeps what it held.
+// No key is read before the first header. In a file of text each line that is not read is
+// named with its line and why (the first 20; the rest are counted), in `kept->notices` when
+// given, else on standard error: a line before the first header (with the sections its key
+// belongs in), a key no section or not its section has, a line without "=", a header of no
+// section of these settings and the lines under it, the lines under a damaged header, a value
+// outside its key's set, a binding list read without a piece (a name of nothing it binds, a
+// fifth one: "is not read whole"). A number that is not wholly one ("loud", nothing, "0x30",
+// "5x") is no value: the field keeps what it held.
+// Where a save may write over the file (by its form, `kept->beside_program` as the caller set
+// it), one more line says that a save writes the file whole, without the lines named.
 // A read that fails part-way refuses the whole file with the system's reason ("settings file
 // cannot be read (...)"); the record stays as it was. `kept` (when given) takes the file's form.
 // With `path` null nothing is said.

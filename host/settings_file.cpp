@@ -65,20 +65,17 @@ size_t text_start(const std::string& line) {
     }
 }
 
-// A line as a message quotes it: a long one cut to 80 bytes, never inside a UTF-8 sequence.
-std::string quoted(const std::string& text) {
-    if (text.size() <= 80) return text;
-    size_t cut = 77;
-    while (cut > 0 && (uint8_t(text[cut]) & 0xC0) == 0x80) --cut;
-    return text.substr(0, cut) + "...";
-}
-
-// A "key = value" line that stands before the file's first section header, which no section
-// takes.
-struct StrayLine {
+// A line the reading does not take, named with why once the whole file is read: one that
+// stands before the file's first section header, or one of a section.
+struct UnreadLine {
     long number;
-    std::string text, key;
+    std::string text, why;
+    bool before_sections;
+    bool part; // the line is read without a part of it
 };
+
+// The lines a read names one by one; the rest it counts.
+constexpr size_t unread_lines_named = 20;
 
 const char* read_failure() {
     static char unreadable[128];
@@ -88,6 +85,13 @@ const char* read_failure() {
 }
 
 } // namespace
+
+std::string settings_quoted(const std::string& text) {
+    if (text.size() <= 80) return text;
+    size_t cut = 77;
+    while (cut > 0 && (uint8_t(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "...";
+}
 
 const char* const settings_not_regular = "settings file is not a regular file";
 const char* const settings_too_large = "settings file is larger than 1 MB";
@@ -132,8 +136,9 @@ const char* settings_save_refusal(const SettingsForm& form, bool beside_program)
         snprintf(refusal, sizeof refusal, "its line %ld %s", form.damaged_header, said);
         return refusal;
     }
-    if (beside_program || form.blank || form.known_section) return nullptr;
-    return "it holds no section of these settings";
+    if (beside_program || form.own_first_line || form.setting_taken || !form.strange_line)
+        return nullptr;
+    return "it holds none of these settings";
 }
 
 namespace {
@@ -220,7 +225,7 @@ const char* settings_load(Settings& settings, const char* path, bool* created,
     // The file is made with the program's own text.
     if (kept) {
         kept->form = {};
-        kept->form.known_section = true;
+        kept->form.own_first_line = true;
         kept->stray_rom_line = 0;
     }
     error = settings_save(settings, path, kept);
@@ -232,13 +237,21 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
     long left = settings_file_limit;
     Settings loaded = settings; // taken only once the whole file is read
     std::string buffer, refused_rom;
-    std::vector<StrayLine> strays;
+    std::vector<UnreadLine> unread;
+    long unread_count = 0, stray_rom_line = 0;
     char section[64] = "";
     bool before_headers = true; // no line so far began or ended a header
-    long line_number = 0, long_rom_line = 0;
+    bool known_section = false; // the section the lines stand in is one of these settings
+    bool text_seen = false;
+    long line_number = 0, long_rom_line = 0, damaged_at = 0;
     SettingsForm form = {};
-    form.blank = true;
     bool mend = false, ended = false;
+    // Names a line that is not read (the first ones; the rest are counted).
+    auto not_read = [&](const char* line, std::string why, bool part = false) {
+        if (!form.strange_line && !part) form.strange_line = line_number;
+        if (unread_count++ < long(unread_lines_named))
+            unread.push_back({line_number, line, std::move(why), before_headers, part});
+    };
     while (read_line(file, buffer, left, ended)) {
         line_number += 1;
         if (line_number == 1 && (buffer.compare(0, 2, "\xFF\xFE") == 0 ||
@@ -260,7 +273,8 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
         bool too_long = buffer.size() > settings_line_limit;
         char* line = trim_spaces(buffer.data() + text_start(buffer));
         if (!*line) continue;
-        form.blank = false;
+        if (!text_seen) form.own_first_line = !strcmp(line, settings_first_line);
+        text_seen = true;
         if (*line == ';' || *line == '#') continue;
         char* close = strchr(line, ']');
         char* equals = strchr(line, '=');
@@ -274,39 +288,85 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
                 // No whole header: the section it stands in ends, so that no line of the
                 // next section is taken as one of this.
                 section[0] = 0;
+                damaged_at = line_number;
                 if (!form.damaged_header) {
                     form.damaged_header = line_number;
                     form.damage = damage;
                 }
                 continue;
             }
+            std::string whole = line;
             *close = 0;
             snprintf(section, sizeof section, "%s", trim_spaces(line + 1));
-            // The rest of a header's line is not read. A header names a section of these
-            // settings for the save only with nothing after it but blanks or a comment: a
-            // reference link of notes ("[video]: https://...") makes no settings file.
+            known_section = settings_known_section(section);
+            // The rest of a header's line is not read. A header is one of these settings for
+            // the save only with nothing after it but blanks or a comment: a reference link
+            // of notes ("[video]: https://...") makes no settings file.
             const char* rest = trim_spaces(close + 1);
-            if (!*rest || *rest == ';' || *rest == '#')
-                form.known_section = form.known_section || settings_known_section(section);
+            if (!known_section)
+                not_read(whole.c_str(), "no section of these settings is named `" +
+                                            settings_quoted(section) + "`");
+            else if (*rest && *rest != ';' && *rest != '#' && !form.strange_line)
+                form.strange_line = line_number;
             continue;
         }
-        if (!equals) continue;
+        // Where the line stands, when that is why it is not read.
+        std::string where;
+        if (!section[0] && !before_headers)
+            where = "it stands under the damaged header of line " + std::to_string(damaged_at);
+        else if (section[0] && !known_section)
+            where = "it stands under [" + settings_quoted(section) +
+                    "], no section of these settings";
+        if (!equals) {
+            not_read(line, where.empty() ? "the line has no '='" : where);
+            continue;
+        }
         std::string whole = line;
         *equals = 0;
         char* key = trim_spaces(line);
         char* value = trim_spaces(equals + 1);
-        if (!section[0]) {
-            // Before any section no key is read; each such line is named.
-            if (before_headers) strays.push_back({line_number, whole, key});
+        if (!*key) {
+            not_read(whole.c_str(), where.empty() ? "no key stands before its '='" : where);
+            continue;
+        }
+        if (before_headers) {
+            // Before any section no key is read: the line is named with the sections its key
+            // belongs in.
+            std::string sections = settings_sections_of(key);
+            not_read(whole.c_str(), sections.empty() ? "no section of these settings has the "
+                                                       "key `" + settings_quoted(key) + "`"
+                                                     : "it belongs under " + sections);
+            if (!stray_rom_line && equals_nocase(key, "rom")) stray_rom_line = line_number;
+            continue;
+        }
+        if (!where.empty()) {
+            not_read(whole.c_str(), where);
             continue;
         }
         bool rom_line = equals_nocase(section, "files") && equals_nocase(key, "rom");
-        if (too_long && !rom_line) continue;
-        if (settings_apply_line(loaded, section, key, value) == KeyLine::refused_rom) {
+        if (too_long && !rom_line) {
+            not_read(whole.c_str(), "the line is longer than " +
+                                        std::to_string(settings_line_limit) + " characters");
+            continue;
+        }
+        std::string why;
+        KeyLine result = settings_apply_line(loaded, section, key, value, &why);
+        if (result == KeyLine::refused_rom) {
             long_rom_line = line_number;
             refused_rom = value;
-        } else if (rom_line && !has_control_characters(value)) {
+        } else if (result == KeyLine::taken && rom_line) {
             refused_rom.clear(); // a later folder that was taken is the one the file names
+        }
+        if (result == KeyLine::unknown) {
+            std::string sections = settings_sections_of(key);
+            not_read(whole.c_str(), "the key is not one of [" + std::string(section) + "]'s" +
+                                        (sections.empty() ? "" : ": it belongs under " +
+                                                                     sections));
+        } else if (result == KeyLine::refused_value) {
+            not_read(whole.c_str(), why);
+        } else {
+            form.setting_taken = true;
+            if (result == KeyLine::partly_taken) not_read(whole.c_str(), why, true);
         }
     }
     if (ferror(file)) {
@@ -325,25 +385,28 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
                      at_line(long_rom_line) + "the rom folder is longer than " +
                          std::to_string(sizeof settings.rom_folder - 1) +
                          " characters and is not used\n");
-    // The lines before any section are named in a file of text only: another file's bytes
-    // are no lines to show.
+    // The lines not read are named in a file of text only: another file's bytes are no lines
+    // to show.
     bool text = !form.utf16 && !form.control_line;
-    long stray_rom_line = 0;
-    for (const StrayLine& stray : strays) {
+    if (!text || !path) stray_rom_line = 0;
+    for (const UnreadLine& u : unread) {
         if (!text || !path) break;
-        std::string sections = settings_sections_of(stray.key.c_str());
-        std::string line = at_line(stray.number) + "`" + quoted(stray.text) +
-                           "` stands before any section and is not read ";
-        if (stray.key.empty())
-            line += "(no key stands before its '=')\n";
-        else if (sections.empty())
-            line += "(no section of these settings has the key `" + quoted(stray.key) + "`)\n";
-        else
-            line += "(it belongs under " + sections + ")\n";
-        settings_say(notices, settings_bar_line_not_read, line);
-        if (!stray_rom_line && equals_nocase(stray.key.c_str(), "rom"))
-            stray_rom_line = stray.number;
+        settings_say(notices, settings_bar_line_not_read,
+                     at_line(u.number) + "`" + settings_quoted(u.text) + "` " +
+                         (u.before_sections ? "stands before any section and " : "") +
+                         "is not read" + (u.part ? " whole" : "") + " (" + u.why + ")\n");
     }
+    if (text && path && unread_count > long(unread_lines_named))
+        settings_say(notices, settings_bar_line_not_read,
+                     "vorlane: " + std::string(path) + ": " +
+                         std::to_string(unread_count - long(unread_lines_named)) +
+                         " more lines are not read\n");
+    // A save writes the whole file, of the record's values only: say so where one may.
+    if (text && path && unread_count &&
+        !settings_save_refusal(form, kept && kept->beside_program))
+        settings_say(notices, settings_bar_line_not_read,
+                     "vorlane: " + std::string(path) + ": a save writes this file whole, "
+                     "without the line" + (unread_count > 1 ? "s" : "") + " named above\n");
     if (kept) {
         settings_kept_free(*kept);
         kept->loaded = loaded;

@@ -297,13 +297,14 @@ int start_up(int argc, char** argv) {
     const char* settings_error = nullptr;
     // What is said of the settings file, as it is read and judged, waits for its path to be
     // judged (outputs_clear): a path the run is refused for is named by that refusal alone.
+    // The reading says of the lines it does not take whether a save writes over them.
     SettingsNotices settings_said;
     h.settings_kept.notices = &settings_said;
+    h.settings_kept.beside_program = settings_beside_program(h);
     if (settings_read)
         settings_error = settings_load(h.settings, h.settings_path, nullptr, &h.settings_kept);
     int settings_errno = errno; // why a missing file could not be made
     h.settings_kept.notices = nullptr;
-    h.settings_kept.beside_program = settings_beside_program(h);
     const std::string settings_path = h.settings_path;
     if (settings_error && !strcmp(settings_error, "cannot write settings file")) {
         // The missing file could not be made: named as a failed save is, with the others.

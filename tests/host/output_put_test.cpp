@@ -45,7 +45,7 @@ const Row rows[] = {
     // Over a file of its kind, what stands there then is judged, also for the settings (their
     // save at the end).
     {"notes put over a file of its kind during the run", Target::notes_over, late(not_bmp),
-     late(not_recording), unsaved("it holds no section of these settings")},
+     late(not_recording), unsaved("it holds none of these settings")},
 };
 
 } // namespace

@@ -156,20 +156,29 @@ TEST_F(Program, TheStartUpsFirstNoticeOfTheSettingsIsInTheMessageBar) {
         {"nothing to say", text_file, "[video]\npanels = off\n", "", ""},
         {"a line before any section", text_file, "volume = 50\n[video]\npanels = off\n",
          "vorlane: @:1: `volume = 50` stands before any section and is not read (it belongs "
-         "under [sound])\n",
+         "under [sound])\nvorlane: @: a save writes this file whole, without the line named "
+         "above\n",
          "SETTINGS LINE NOT READ"},
         {"a rom folder too long", text_file,
          "[video]\npanels = off\n[files]\nrom = " + long_folder + "\n",
          "vorlane: @:4: the rom folder is longer than 511 characters and is not used\n",
          "SETTINGS LINE NOT READ"},
         {"another program's ini", text_file, "[General]\nvolume = 50\n",
-         "vorlane: settings are read from @ but never saved there: it holds no section of "
-         "these settings\n",
-         "SETTINGS NOT SAVED"},
+         "vorlane: @:1: `[General]` is not read (no section of these settings is named "
+         "`General`)\nvorlane: @:2: `volume = 50` is not read (it stands under [General], no "
+         "section of these settings)\nvorlane: settings are read from @ but never saved "
+         "there: it holds none of these settings\n",
+         "SETTINGS LINE NOT READ"},
         {"a line before any section of another program's file", text_file, "volume = 50\n",
          "vorlane: @:1: `volume = 50` stands before any section and is not read (it belongs "
          "under [sound])\nvorlane: settings are read from @ but never saved there: it holds "
-         "no section of these settings\n",
+         "none of these settings\n",
+         "SETTINGS LINE NOT READ"},
+        {"another program's [video] section", text_file, "; its own comment\n"
+         "[video]\nrenderer = opengl\n",
+         "vorlane: @:3: `renderer = opengl` is not read (the key is not one of [video]'s)\n"
+         "vorlane: settings are read from @ but never saved there: it holds none of these "
+         "settings\n",
          "SETTINGS LINE NOT READ"},
         {"a read-only file", read_only, "[video]\npanels = off\n",
          "vorlane: settings file is read-only: @ (changed settings are not saved)\n",

@@ -116,7 +116,7 @@ std::string random_bytes() {
 // The bindings a file gives player 1's shot and the stick: none (the defaults), both
 // sections', only the keyboard's (the controller's lines under a damaged header are not
 // taken), or both but the stick line (it stood on the header's line after a NUL byte).
-enum Binds { binds_default, binds_both, binds_keyboard, binds_no_stick };
+enum Binds { binds_default, binds_both, binds_keyboard, binds_no_stick, binds_comma };
 
 // The values the table checks, as the record holds them after the run.
 struct Values {
@@ -134,7 +134,9 @@ std::string saved_file(const Values& v) {
     saved = with_line(saved, "check_updates = on",
                       v.check_updates ? "check_updates = on" : "check_updates = off");
     saved = with_line(saved, "rom = ", std::string("rom = ") + v.rom);
-    if (v.binds != binds_default)
+    if (v.binds == binds_comma)
+        saved = with_line(saved, "p1_shot = Left Ctrl, Z", "p1_shot = Comma");
+    else if (v.binds != binds_default)
         saved = with_line(saved, "p1_shot = Left Ctrl, Z", "p1_shot = Space");
     if (v.binds == binds_both || v.binds == binds_no_stick)
         saved = with_line(saved, "p1_shot = x, b", "p1_shot = y");
@@ -157,6 +159,7 @@ void expect_values(const Settings& s, const Values& v, bool fullscreen = true) {
     KeyBinding key = {{SDL_SCANCODE_LCTRL, SDL_SCANCODE_Z, 0, 0}};
     PadBinding pad = {{{1, SDL_CONTROLLER_BUTTON_X}, {1, SDL_CONTROLLER_BUTTON_B}, {}, {}}};
     if (v.binds != binds_default) key = {{SDL_SCANCODE_SPACE, 0, 0, 0}};
+    if (v.binds == binds_comma) key = {{SDL_SCANCODE_COMMA, 0, 0, 0}};
     if (v.binds == binds_both || v.binds == binds_no_stick)
         pad = {{{1, SDL_CONTROLLER_BUTTON_Y}, {}, {}, {}}};
     EXPECT_EQ(memcmp(&s.keys[4], &key, sizeof key), 0) << "p1_shot's keys";
@@ -207,7 +210,7 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
     // file, named by --settings in another way.
     enum Where { given, beside, beside_named };
     enum Outcome { saved, kept };
-    const std::string no_section = "it holds no section of these settings";
+    const std::string none_of_these = "it holds none of these settings";
     auto control = [](int line) {
         return "it is not text (line " + std::to_string(line) + " holds a control byte)";
     };
@@ -216,6 +219,43 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
         return "vorlane: @:" + std::to_string(line) + ": `" + text +
                "` stands before any section and is not read (" + why + ")\n";
     };
+    auto unread = [](int line, const std::string& text, const std::string& why) {
+        return "vorlane: @:" + std::to_string(line) + ": `" + text + "` is not read (" + why +
+               ")\n";
+    };
+    // What the reading adds where a save writes over the file.
+    const std::string whole = "vorlane: @: a save writes this file whole, without the lines "
+                              "named above\n";
+    const std::string whole_one = "vorlane: @: a save writes this file whole, without the line "
+                                  "named above\n";
+    auto under = [](const std::string& section) {
+        return "it stands under [" + section + "], no section of these settings";
+    };
+    auto no_such = [](const std::string& section) {
+        return "no section of these settings is named `" + section + "`";
+    };
+    const std::string damaged_3 = "it stands under the damaged header of line 3";
+    const std::string under_damaged = unread(4, "left_stick = off", damaged_3) +
+                                      unread(5, "p1_shot = y", damaged_3);
+    // A volume line that is no whole number, in the player's file.
+    auto volume_of = [&](const std::string& value) {
+        return with_line(player, "volume = 50", "volume = " + value);
+    };
+    auto no_volume = [&](const std::string& value) {
+        return unread(2, "volume = " + value, "the value is not a whole number from 0 to 100") +
+               whole_one;
+    };
+    const std::string other_ini = "[video]\nrenderer = opengl\n[input]\njoystick = 1\n";
+    const std::string other_ini_named =
+        unread(2, "renderer = opengl", "the key is not one of [video]'s") +
+        unread(3, "[input]", no_such("input")) + unread(4, "joystick = 1", under("input"));
+    std::string many_unread, many_unread_named;
+    for (int i = 1; i <= 25; ++i) {
+        std::string line = "volume" + std::to_string(i) + " = 1";
+        many_unread += line + "\n";
+        if (i <= 20) many_unread_named += unread(6 + i, line, "the key is not one of [files]'s");
+    }
+    const Values p_no_volume = {100, false, "/games/roms", binds_default};
     struct Case {
         const char* what;
         Where where;
@@ -234,7 +274,9 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
         {"a plain LF file beside the program", beside, player, p, saved, ""},
         {"a file of one known section among others", given,
          "[my notes]\nhello\n[SOUND]\nvolume = 50\n", {50, true, "", binds_default}, saved,
-         ""},
+         "", true,
+         unread(1, "[my notes]", no_such("my notes")) + unread(2, "hello", under("my notes")) +
+             whole},
         {"a file of [keyboard] only", given, shot, with_binds(defaults, binds_keyboard), saved,
          ""},
         {"a folder of letters beyond ASCII", given, "[files]\nrom =\t/spiele/r\xC3\xA4ume\n",
@@ -279,23 +321,28 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
          control(9)},
         {"a [ line without its ]", given, shot + "[gamepad\n" + pad_lines + player,
          with_binds(p, binds_keyboard), kept,
-         "its line 3 begins a section header but has no ']'"},
+         "its line 3 begins a section header but has no ']'", true, under_damaged},
         {"a [ line without its ], beside the program", beside, shot + "[gamepad\n" + pad_lines +
          player, with_binds(p, binds_keyboard), kept,
-         "its line 3 begins a section header but has no ']'"},
+         "its line 3 begins a section header but has no ']'", true, under_damaged},
         {"a header that lost its [", given, shot + "gamepad]\n" + pad_lines + player,
          with_binds(p, binds_keyboard), kept,
-         "its line 3 has a ']' but no '[' to begin a section header"},
+         "its line 3 has a ']' but no '[' to begin a section header", true, under_damaged},
         {"a header that lost its [, beside the program", beside,
          shot + "gamepad]\n" + pad_lines + player, with_binds(p, binds_keyboard), kept,
-         "its line 3 has a ']' but no '[' to begin a section header"},
+         "its line 3 has a ']' but no '[' to begin a section header", true, under_damaged},
         {"a [ line beyond the line limit", given,
          shot + "[gamepad]" + std::string(settings_line_limit, ' ') + "; mine\n" + pad_lines +
              player,
          with_binds(p, binds_keyboard), kept,
-         "its line 3 begins a section header but is longer than 4096 characters"},
-        {"a control byte in a setting", given, "[sound]\nvolume = 50\x1b\n",
-         {50, true, "", binds_default}, kept, control(2)},
+         "its line 3 begins a section header but is longer than 4096 characters", true,
+         under_damaged},
+        {"a control byte in a setting", given, "[sound]\nvolume = 50\x1b\n", defaults, kept,
+         control(2)},
+        // The unit separator (0x1F) is the last control byte before the space.
+        {"a unit separator in a comment", given, player + "; a\x1f b\n", p, kept, control(7)},
+        {"the space and the last letters before DEL in a comment", given,
+         player + "; a\x20\x7e\n", p, saved, ""},
         // Text in another encoding than UTF-8 is text; UTF-16 is named.
         {"a folder in Latin-1", given, "[files]\nrom = /spiele/r\xE4ume\n",
          {100, true, "/spiele/r\xE4ume", binds_default}, saved, ""},
@@ -311,24 +358,90 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
          "it is UTF-16 text: save it as UTF-8"},
         // A number that is a word is no value.
         {"a volume that is a word", given, "[sound]\nvolume = loud\n[game]\ncheck_updates = off\n",
-         {100, false, "", binds_default}, saved, ""},
+         {100, false, "", binds_default}, saved, "", true,
+         unread(2, "volume = loud", "the value is not a whole number from 0 to 100") + whole_one},
         {"a volume of nothing", given, "[sound]\nvolume =\n[game]\ncheck_updates = off\n",
-         {100, false, "", binds_default}, saved, ""},
+         {100, false, "", binds_default}, saved, "", true,
+         unread(2, "volume =", "the value is not a whole number from 0 to 100") + whole_one},
+        // So is a number with more after its digits.
+        {"a volume of 0x30", given, volume_of("0x30"), p_no_volume, saved, "", true,
+         no_volume("0x30")},
+        {"a volume of 5x", given, volume_of("5x"), p_no_volume, saved, "", true,
+         no_volume("5x")},
+        {"a volume of 1e2", given, volume_of("1e2"), p_no_volume, saved, "", true,
+         no_volume("1e2")},
+        {"a volume of 4 2", given, volume_of("4 2"), p_no_volume, saved, "", true,
+         no_volume("4 2")},
+        // The lines a player wrote that the program does not read are named, and the save
+        // leaves them out.
+        {"a misspelt key", given, player + "[sound]\nvolum = 30\n", p, saved, "", true,
+         unread(8, "volum = 30", "the key is not one of [sound]'s") + whole_one},
+        {"a key in the wrong section", given, player + "[sound]\ncrt = pvm\n", p, saved, "",
+         true,
+         unread(8, "crt = pvm", "the key is not one of [sound]'s: it belongs under [video]") +
+             whole_one},
+        {"a line without '='", given, "[sound]\nvolume: 40\n" + player, p, saved, "", true,
+         unread(2, "volume: 40", "the line has no '='") + whole_one},
+        {"a line without a key", given, player + "= 40\n", p, saved, "", true,
+         unread(7, "= 40", "no key stands before its '='") + whole_one},
+        {"an unknown section and its lines", given, player + "[input]\njoystick = 1\nrumble\n",
+         p, saved, "", true,
+         unread(7, "[input]", no_such("input")) + unread(8, "joystick = 1", under("input")) +
+             unread(9, "rumble", under("input")) + whole},
+        {"a value outside its set", given, player + "[video]\ncrt = strongest\n", p, saved, "",
+         true,
+         unread(8, "crt = strongest", "the value is not one of off, scanlines, arcade, pvm") +
+             whole_one},
+        {"a switch outside its set", given, player + "[game]\nlives = 9\n", p, saved, "", true,
+         unread(8, "lives = 9", "the value is not one of 1, 2, 3, 4") + whole_one},
+        {"a boolean outside its set", given, player + "[video]\nvsync = sometimes\n", p, saved,
+         "", true,
+         unread(8, "vsync = sometimes",
+                "the value is not one of on, off, yes, no, true, false, 1, 0") +
+             whole_one},
+        {"a line beyond the line limit", given,
+         player + "[sound]\nvolume = " + std::string(settings_line_limit, '5') + "\n", p, saved,
+         "", true,
+         unread(8, "volume = " + std::string(68, '5') + "...",
+                "the line is longer than 4096 characters") +
+             whole_one},
+        // A binding list is read without the names of nothing.
+        {"a key list with a name of no key", given, player + "[keyboard]\np2_shot = A, Spcae\n",
+         p, saved, "", true,
+         "vorlane: @:8: `p2_shot = A, Spcae` is not read whole (`Spcae` names no keys)\n" +
+             whole_one},
+        {"a pad list with a stick axis", given, player + "[gamepad]\np2_ball = leftx, a\n", p,
+         saved, "", true,
+         "vorlane: @:8: `p2_ball = leftx, a` is not read whole (`leftx` names no buttons or "
+         "triggers)\n" +
+             whole_one},
+        // The first 20 lines not read are named, the rest counted.
+        {"many lines not read", given, player + many_unread, p, saved, "", true,
+         many_unread_named + "vorlane: @: 5 more lines are not read\n" + whole},
+        // The comma key, by its name in the file.
+        {"the comma key", given, player + "[keyboard]\np1_shot = Comma\n",
+         with_binds(p, binds_comma), saved, ""},
         // A player's file of no section: the program's own by being the file beside the
         // program only, however it is named.
         {"comments only, beside the program", beside, "; my settings\n# see the README\n",
          defaults, saved, ""},
-        {"comments only, given", given, "; my settings\n# see the README\n", defaults, kept,
-         no_section},
+        {"comments only, given", given, "; my settings\n# see the README\n", defaults, saved,
+         ""},
+        {"the program's first line, given", given, "; Vorlane Trevik settings\ncolour = red\n",
+         defaults, saved, "", true,
+         stray(2, "colour = red", "no section of these settings has the key `colour`") +
+             whole_one},
+        {"headers of these settings only, given", given, "[sound]\n\n[video] ; mine\n",
+         defaults, saved, ""},
         {"comments only, the file beside the program given by another name", beside_named,
          "; my settings\n# see the README\n", defaults, saved, ""},
         // Settings before any section are not read; each line is named.
         {"settings before any section, beside the program", beside,
          "rom = /games/roms\nvolume = 50\n", defaults, saved, "", true,
          stray(1, "rom = /games/roms", "it belongs under [files]") +
-             stray(2, "volume = 50", "it belongs under [sound]")},
+             stray(2, "volume = 50", "it belongs under [sound]") + whole},
         {"settings before any section, given", given, "rom = /games/roms\nvolume = 50\n",
-         defaults, kept, no_section, true,
+         defaults, kept, none_of_these, true,
          stray(1, "rom = /games/roms", "it belongs under [files]") +
              stray(2, "volume = 50", "it belongs under [sound]")},
         {"keys of no section and of two before the first section", beside,
@@ -336,11 +449,12 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
          {50, true, "", binds_default}, saved, "", true,
          stray(2, "colour = red", "no section of these settings has the key `colour`") +
              stray(3, "FULLSCREEN=on", "it belongs under [window] or [keyboard]") +
-             stray(4, "= 5", "no key stands before its '='")},
+             stray(4, "= 5", "no key stands before its '='") + whole},
         {"a line before any section cut to be shown", beside,
          "p1_shot = " + std::string(100, 'x') + "\n", defaults, saved, "", true,
          stray(1, "p1_shot = " + std::string(67, 'x') + "...",
-               "it belongs under [keyboard] or [gamepad]")},
+               "it belongs under [keyboard] or [gamepad]") +
+             whole_one},
         // Other programs' files.
         {"a tar of settings files", given, tar_bytes("vorlane.ini", "; saved\n" + player), p,
          kept, control(1)},
@@ -350,21 +464,36 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
         {"random bytes beside the program", beside, random_bytes(), defaults, kept, control(1)},
         {"a score log", given,
          "[2024-01-02] 12000 on stage 3\n[2024-01-03] 15100 on stage 4\n", defaults, kept,
-         no_section},
+         none_of_these, true,
+         unread(1, "[2024-01-02] 12000 on stage 3", no_such("2024-01-02")) +
+             unread(2, "[2024-01-03] 15100 on stage 4", no_such("2024-01-03"))},
         {"markdown notes", given,
          "# Notes\n\nSee [the manual][1].\n\n[1]: http://example.com/manual\n", defaults, kept,
-         "its line 3 has a ']' but no '[' to begin a section header"},
+         "its line 3 has a ']' but no '[' to begin a section header", true,
+         unread(5, "[1]: http://example.com/manual", no_such("1"))},
         {"markdown notes with links named like sections", given,
          "# Run notes\n\n[video]: https://example.org/run.mp4\n"
          "[game]: https://example.org/rules\n",
-         defaults, kept, no_section},
+         defaults, kept, none_of_these},
         {"a header with a comment after it", given, "[sound] ; mine\nvolume = 50\n",
          {50, true, "", binds_default}, saved, ""},
         {"a desktop entry", given,
          "[Desktop Entry]\nType=Application\nName=Vorlane\nExec=vorlane %f\n", defaults, kept,
-         no_section},
+         none_of_these, true,
+         unread(1, "[Desktop Entry]", no_such("Desktop Entry")) +
+             unread(2, "Type=Application", under("Desktop Entry")) +
+             unread(3, "Name=Vorlane", under("Desktop Entry")) +
+             unread(4, "Exec=vorlane %f", under("Desktop Entry"))},
         {"another program's ini", given, "[General]\nvolume = 50\n[Paths]\nrom = /games/roms\n",
-         defaults, kept, no_section},
+         defaults, kept, none_of_these, true,
+         unread(1, "[General]", no_such("General")) +
+             unread(2, "volume = 50", under("General")) +
+             unread(3, "[Paths]", no_such("Paths")) +
+             unread(4, "rom = /games/roms", under("Paths"))},
+        {"another program's ini with sections named as these", given, other_ini, defaults, kept,
+         none_of_these, true, other_ini_named},
+        {"another program's ini with sections named as these, beside the program", beside,
+         other_ini, defaults, saved, "", true, other_ini_named + whole},
     };
     const std::string given_path = dir + "/x.ini", beside_path = base_folder() + "/vorlane.ini";
     const std::string beside_named_path = base_folder() + "/./vorlane.ini";
@@ -466,7 +595,7 @@ TEST_F(Program, ASettingsFileReplacedDuringTheRunIsSavedOverOnlyWhenItIsTheProgr
          ""},
         // Files that are not the program's own settings text.
         {"notes", given, put_file, "Things to try:\nthe third stage with two players\n", kept,
-         "it holds no section of these settings"},
+         "it holds none of these settings"},
         {"a binary with a NUL byte mid-file", given, put_file,
          "[sound]\nvolume = 70\n" + std::string("\0\x01\x02\n", 4) + "[game]\n", kept,
          "it is not text (line 3 holds a control byte)"},
@@ -478,7 +607,7 @@ TEST_F(Program, ASettingsFileReplacedDuringTheRunIsSavedOverOnlyWhenItIsTheProgr
          "its line 3 begins a section header but has no ']'"},
         {"another program's ini", given, put_file,
          "[General]\nvolume = 50\n[Paths]\nrom = /games/roms\n", kept,
-         "it holds no section of these settings"},
+         "it holds none of these settings"},
         // A name of the run's files: the link's file is judged by its name (a first run's
         // top score, not there: nothing to read), and kept.
         {"a link to the top score file not there yet", given, put_link, top_score, kept,
@@ -566,8 +695,10 @@ TEST_F(Program, ASettingsPathTheRunIsRefusedForIsNamedOnceByTheRefusal) {
          "vorlane: settings file is not a regular file: @ (the default settings are used and "
          "not saved)\n"},
         {"another program's ini", dir + "/other.ini", 0,
-         "vorlane: settings are read from @ but never saved there: it holds no section of these "
-         "settings\n"},
+         "vorlane: @:1: `[General]` is not read (no section of these settings is named "
+         "`General`)\nvorlane: @:2: `volume = 50` is not read (it stands under [General], no "
+         "section of these settings)\nvorlane: settings are read from @ but never saved there: "
+         "it holds none of these settings\n"},
     };
     write_text(dir + "/other.ini", "[General]\nvolume = 50\n");
     write_text(replays + "/notes.ini", "volume = 50\n");
@@ -576,7 +707,7 @@ TEST_F(Program, ASettingsPathTheRunIsRefusedForIsNamedOnceByTheRefusal) {
         SCOPED_TRACE(c.what);
         game = TestGame{};
         std::string said = c.said;
-        said.replace(said.find('@'), 1, c.path);
+        for (size_t at; (at = said.find('@')) != std::string::npos;) said.replace(at, 1, c.path);
         capture_stderr();
         int code = run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", c.path,
                                   "--frames", "3", roms});
@@ -602,6 +733,8 @@ TEST_F(Program, AMissingSetNamesTheRomLineThatStandsBeforeAnySection) {
         names += std::string(row ? ", " : "") + rom_image_table[row].member;
     missing += names.substr(0, 511);
     const std::string rom_line = "rom = " + roms;
+    const std::string whole_one = "vorlane: " + path + ": a save writes this file whole, "
+                                  "without the line named above\n";
     struct Case {
         const char* what;
         std::string text;
@@ -610,11 +743,11 @@ TEST_F(Program, AMissingSetNamesTheRomLineThatStandsBeforeAnySection) {
     } cases[] = {
         {"a rom line before any section", rom_line + "\n", 1,
          "vorlane: " + path + ":1: `" + rom_line + "` stands before any section and is not "
-         "read (it belongs under [files])\n" + missing + " (the rom line on " + path +
+         "read (it belongs under [files])\n" + whole_one + missing + " (the rom line on " + path +
          ":1 stands before any section and is not read: it belongs under [files])\n"},
         {"another line before any section", "; mine\nvolume = 50\n", 1,
          "vorlane: " + path + ":2: `volume = 50` stands before any section and is not read "
-         "(it belongs under [sound])\n" + missing + "\n"},
+         "(it belongs under [sound])\n" + whole_one + missing + "\n"},
         {"the rom line under [files]", "[files]\n" + rom_line + "\n", 0, ""},
     };
     for (const Case& c : cases) {

@@ -32,8 +32,18 @@ TEST(Settings, OutOfRangeAndMalformedValuesLeaveFieldsAsTheyWere) {
         {"[window]\nscale = 8\n", &Settings::scale, 8},
         {"[window]\nscale = 4294967297\n", &Settings::scale, 3}, // would wrap to 1
         {"[window]\nscale = -4294967295\n", &Settings::scale, 3},
-        {"[window]\nscale = 5x\n", &Settings::scale, 5}, // leading digits
-        // A number without digits is no value: the field keeps what it held.
+        // A number that is not wholly one is no value: the field keeps what it held.
+        {"[window]\nscale = 5x\n", &Settings::scale, 3},
+        {"[window]\nscale = 5\n", &Settings::scale, 5},
+        {"[window]\nscale = +5\n", &Settings::scale, 5},
+        {"[window]\nscale = 1e2\n", &Settings::scale, 3},
+        {"[window]\nscale = 4 2\n", &Settings::scale, 3},
+        {"[window]\nscale = 5.0\n", &Settings::scale, 3},
+        {"[sound]\nvolume = 0x30\n", &Settings::volume, 100}, // would mute as 0
+        {"[sound]\nvolume = 30%\n", &Settings::volume, 100},
+        {"[sound]\nvolume = 30\n", &Settings::volume, 30},
+        {"[sound]\nlatency = 80ms\n", &Settings::latency, 50},
+        {"[gamepad]\nstick_deadzone = 40 percent\n", &Settings::stick_deadzone, 30},
         {"[sound]\nvolume = loud\n", &Settings::volume, 100},
         {"[sound]\nvolume = max\n", &Settings::volume, 100},
         {"[sound]\nvolume =\n", &Settings::volume, 100},
@@ -68,8 +78,9 @@ TEST(Settings, OutOfRangeAndMalformedValuesLeaveFieldsAsTheyWere) {
 // Whatever a file holds, its lines that parse are read. A save may write over it only when it
 // is the program's own settings text: text (no control byte but the tab, CR and LF, NUL bytes
 // only as one run up to the file's end, in any encoding but UTF-16) with no damaged header, and
-// either the file beside the program or one that is blank or holds a section of these settings
-// (a header with nothing after it but blanks or a comment).
+// either the file beside the program or one that begins with the program's own first line,
+// holds a setting that is read, or holds nothing but blanks, comments and whole headers of
+// these settings' sections.
 TEST(Settings, AFileIsTheProgramsOwnSettingsTextByItsBytesAndSections) {
     const std::string nul(1, '\0'), sound = "[sound]\nvolume = 40\n";
     const std::string long_header = "[" + std::string(settings_line_limit, 'x') + "\n";
@@ -77,7 +88,7 @@ TEST(Settings, AFileIsTheProgramsOwnSettingsTextByItsBytesAndSections) {
         return "it is not text (line " + std::to_string(line) + " holds a control byte)";
     };
     const std::string utf16 = "it is UTF-16 text: save it as UTF-8";
-    const char* no_section = "it holds no section of these settings";
+    const char* none_of_these = "it holds none of these settings";
     const std::string line_2 = "its line 2 begins a section header but has no ']'";
     const std::string too_long_2 =
         "its line 2 begins a section header but is longer than 4096 characters";
@@ -92,13 +103,13 @@ TEST(Settings, AFileIsTheProgramsOwnSettingsTextByItsBytesAndSections) {
         {sound, 40, "", ""},
         {"[sound]\n", 100, "", ""},
         {"[SOUND]\n", 100, "", ""},
-        {"[my own notes]\n", 100, no_section, ""},
+        {"[my own notes]\n", 100, none_of_these, ""},
         {"[my own notes]\n" + sound, 40, "", ""},
         // A header: the rest of its line is not read, and only a comment there makes it a
         // section of these settings for the save (a reference link of notes does not).
-        {"[sound] volume = 40\n", 100, no_section, ""},
+        {"[sound] volume = 40\n", 100, none_of_these, ""},
         {"[video]: https://example.org/run.mp4\n[game]: https://example.org/rules\n", 100,
-         no_section, ""},
+         none_of_these, ""},
         {"[video]: https://example.org/run.mp4\n" + sound, 40, "", ""},
         {"[sound] ; mine\nvolume = 40\n", 40, "", ""},
         {"[sound]  # mine\nvolume = 40\n", 40, "", ""},
@@ -107,9 +118,25 @@ TEST(Settings, AFileIsTheProgramsOwnSettingsTextByItsBytesAndSections) {
         {"", 100, "", ""},
         {"\n  \r\n\t\n", 100, "", ""},
         {"\xEF\xBB\xBF\n\xEF\xBB\xBF  \n", 100, "", ""}, // marks alone: blank
-        {"volume = 40\n", 100, no_section, ""},            // a setting under no section
-        {"; Vorlane Trevik settings\n# mine\n", 100, no_section, ""},
-        {"Hello world\n", 100, no_section, ""},
+        {"volume = 40\n", 100, none_of_these, ""},            // a setting under no section
+        // The program's own first line, comments alone, headers of these sections alone.
+        {"; Vorlane Trevik settings\n# mine\n", 100, "", ""},
+        {"\n  ; Vorlane Trevik settings  \n[input]\njoystick = 1\n", 100, "", ""},
+        {"; Vorlane Trevik settings, mine\n[input]\njoystick = 1\n", 100, none_of_these, ""},
+        {"# mine\n; Vorlane Trevik settings\n[input]\njoystick = 1\n", 100, none_of_these, ""},
+        {"; mine\n# mine\n", 100, "", ""},
+        {"[sound]\n[video] # mine\n; mine\n", 100, "", ""},
+        // Another program's ini, whose sections are named as these or not: no line of it is
+        // a setting read.
+        {"[video]\nrenderer = opengl\n[input]\njoystick = 1\n", 100, none_of_these, ""},
+        {"[input]\njoystick = 1\n", 100, none_of_these, ""},
+        {"[sound]\nvolum = 30\n", 100, none_of_these, ""},
+        {"[sound]\nvolume: 30\n", 100, none_of_these, ""},
+        {"[sound]\nvolume = 0x30\n", 100, none_of_these, ""},
+        {"[video]\ncrt = strongest\n", 100, none_of_these, ""},
+        {"[video]\nrenderer = opengl\ncrt = pvm\n", 100, "", ""}, // one setting is read
+        {"[files]\nrom = " + std::string(600, 'r') + "\n", 100, "", ""}, // a refused rom too
+        {"Hello world\n", 100, none_of_these, ""},
         // A damaged header ends its section; reading goes on at the next whole one.
         {"[sound\nvolume = 40\n", 100, "its line 1 begins a section header but has no ']'",
          "its line 1 begins a section header but has no ']'"},
@@ -126,7 +153,7 @@ TEST(Settings, AFileIsTheProgramsOwnSettingsTextByItsBytesAndSections) {
         {"[sound]\n  video ] \nvolume = 40\n", 100, no_open_2, no_open_2},
         {"video]\n" + sound, 40, "its line 1 has a ']' but no '[' to begin a section header",
          "its line 1 has a ']' but no '[' to begin a section header"},
-        {"[sound]\nvolume = 40 ]\n", 40, "", ""},
+        {"[sound]\nvolume = 40\n[files]\nrom = /games]\n", 40, "", ""},
         {"[sound]\n; video]\nvolume = 40\n", 40, "", ""},
         // Byte-order marks, also after blanks and one after another, before a header.
         {"  " + bom + sound, 40, "", ""},
@@ -136,8 +163,11 @@ TEST(Settings, AFileIsTheProgramsOwnSettingsTextByItsBytesAndSections) {
         {sound + bom + bom + "[video]\nvolume = 30\n", 40, "", ""},
         // Control bytes, named by their line.
         {"[so\x01und]\nvolume = 40\n", 100, control(1), control(1)},
-        {"[sound]\nvolume = 40\x1b\n", 40, control(2), control(2)},
-        {"[sound]\nvolume = 40\x7f\n", 40, control(2), control(2)},
+        {"[sound]\nvolume = 40\x1b\n", 100, control(2), control(2)},
+        {"[sound]\nvolume = 40\x7f\n", 100, control(2), control(2)},
+        // The unit separator (0x1F) is the last control byte below the space.
+        {sound + "; a\x1f b\n", 40, control(3), control(3)},
+        {sound + "; a\x20\x7e\n", 40, "", ""},
         {"[sound]\n\n\n; fine\nvolume = 40\n\x0c\n", 40, control(6), control(6)},
         {"[sound]\nvolume =\t40\n", 40, "", ""},
         // NUL bytes: a line's text ends at the first; only one run up to the end is a crash's.
@@ -169,7 +199,9 @@ TEST(Settings, AFileIsTheProgramsOwnSettingsTextByItsBytesAndSections) {
         write_file(path, c.text);
         Settings s = defaults();
         SettingsKept kept = {};
+        capture_stderr(); // the lines not read are named
         EXPECT_EQ(settings_load(s, path.c_str(), nullptr, &kept), nullptr);
+        captured_stderr();
         EXPECT_EQ(s.volume, c.volume);
         const char* given = settings_save_refusal(kept.form, false);
         const char* beside = settings_save_refusal(kept.form, true);
