@@ -49,4 +49,8 @@ inline bool port_holds_handler(uint32_t address, uint32_t handler) {
            rt::data32(runner::object_handler_table + sign_extend16(id)) == handler;
 }
 
+// Frees the slot at `a` (no cycles): the port's own undoing of a set-up that could not finish,
+// which no instruction of the board's program makes.
+inline void port_free_slot(uint32_t a) { object_write16(a, slot::handler_id, 0); }
+
 } // namespace port_guards

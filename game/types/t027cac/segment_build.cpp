@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game/objects/objects.h"
+#include "game/objects/port_guards.h"
 #include "game/types/t027cac/segment_local.h"
 
 using namespace rt;
@@ -17,14 +18,15 @@ constexpr uint16_t alternate_record = 0x2870;
 constexpr uint16_t companion_record = 0x3000;
 
 // Frees the members spawned by a build that could not finish (the head's chain_next run of
-// `count` members, then `extra` when non-zero).
+// `count` members, then `extra` when non-zero): the port's own undoing, which the board's
+// builders never run (they count on every segment spawn succeeding), so it charges nothing.
 void free_partial_build(uint32_t head, uint32_t count, uint32_t extra) {
     uint32_t m = head;
     for (uint32_t i = 0; i < count; ++i) {
         m = object_read32(m, chain_next);
-        free_slot(m);
+        port_guards::port_free_slot(m);
     }
-    if (extra != 0) free_slot(extra);
+    if (extra != 0) port_guards::port_free_slot(extra);
 }
 
 // Links s behind p: the state byte, the ring links, the head, the index and the y word.
@@ -131,7 +133,7 @@ bool alternating_member(M68kRegs& r, uint32_t a0, uint32_t& p, uint32_t k, Imm16
     // A member that found no slot: the port's own guard `s == 0`.
     if (s == 0) {
         free_partial_build(a0, k, 0);
-        free_slot(a0);
+        port_guards::port_free_slot(a0); // the head too: the port's own, as the members
         return false;
     }
     charge_bsr_w();

@@ -216,6 +216,40 @@ TEST(SegmentBuild, AlternatingBuildersTakeTheBoardsTime) {
     }
 }
 
+// A member spawn that fails although both counts passed (both records in one pool of five): the
+// builder's own instructions up to it, as summed above, less the sixth member's link: 88 + 240
+// + 16 + 5 x 254, the sixth move.w #$3A10,d0 8 and jsr spawn_child_object 20, and the rts 16:
+// 1658. The board's program goes on through the missing slot; the port's undoing of the chain
+// (the five members and the head freed) is no instruction of the board's and charges nothing.
+TEST(SegmentBuild, AnAlternatingBuildCutShortChargesOnlyTheBoardsInstructions) {
+    SyntheticRom rom = segment_rom();
+    put_pool(rom, pool_byte, pool_first, 5, 0x60);
+    uint64_t services = 0;
+    {
+        RoutineHarness h(rom);
+        put_head(h.ram, own, s_alternate);
+        uint32_t d0 = 0, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+        h.mark();
+        for (uint16_t record : {0x3A10, 0x2870}) {
+            d0 = record;
+            count_free_spawn_slots(d0, a2, a3);
+        }
+        for (uint16_t record : {0x2870, 0x3A10, 0x2870, 0x3A10, 0x2870, 0x3A10}) {
+            d0 = record;
+            spawn_child_object(d0, d1, own, a1, a2, a3, z);
+        }
+        EXPECT_NE(z, 0u) << "the sixth spawn finds the pool full";
+        services = h.cycles();
+    }
+    RoutineHarness h(rom);
+    put_head(h.ram, own, s_alternate);
+    h.mark();
+    call_registered(0x0298C8, own);
+    EXPECT_EQ(h.cycles(), 1658 + services);
+    EXPECT_EQ(h.ram.r16(own), 0);
+    EXPECT_EQ(live_in_pool(5), 0u);
+}
+
 // Each record's own pool must have 3 free slots: with the alternates (0x2870) in a pool of
 // their own, 3 free of each builds the chain, 2 of either frees the head and spawns nothing.
 TEST(SegmentBuild, AlternatingBuilderCountsTheFreeSlotsOfEachRecord) {
