@@ -8,8 +8,10 @@
 #include <cstdint>
 
 #include "board/m68k.h"
+#include "board/registry.h"
 #include "game/objects/objects.h"
 #include "game/playfield/playfield.h"
+#include "tests/support/harness.h"
 
 namespace service_calls {
 
@@ -31,5 +33,28 @@ struct Replay {
     void list_lo(uint32_t list) { apply_palette_group_list_lo(list); }
     void sparse_hi(uint32_t mode, uint32_t list) { apply_palette_sparse_hi(mode, list); }
 };
+
+// The cycles of the routine registered at `routine`, run with `object` in a0, less those of
+// `replay` (its services run alone): the routine's own instructions. Each runs on a board of its
+// own, which `with_board` makes and sets up as the routine's and hands to the function it is
+// given.
+template <typename WithBoard, typename ReplayFn>
+int64_t own_cycles(WithBoard with_board, uint32_t routine, uint32_t object, ReplayFn replay) {
+    int64_t run = 0, services = 0;
+    with_board([&](RoutineHarness& h) {
+        M68kRegs regs{};
+        regs.a[0] = object;
+        h.mark();
+        m68k_registry_lookup(routine)(regs);
+        run = int64_t(h.cycles());
+    });
+    with_board([&](RoutineHarness& h) {
+        Replay calls;
+        h.mark();
+        replay(calls);
+        services = int64_t(h.cycles());
+    });
+    return run - services;
+}
 
 } // namespace service_calls

@@ -317,6 +317,7 @@ TEST(Structure01CE08Build, FailedSpawnsStampNoFootprintForTheObjectLeftOut) {
 // before each written plainly: the layout of the building states, each member in spawn order,
 // a member whose spawn found no slot left out.
 using service_calls::Replay;
+using service_calls::own_cycles;
 
 enum SetUp : uint32_t { row = 0, column = 1, four = 2, marked = 4 };
 
@@ -534,25 +535,12 @@ TEST(Structure01CE08Build, EveryBuildTakesTheTimeOfItsInstructions) {
             ram_write16(root + slot::sprite_code, 0x0150);
             if (c.upper_row_marked) ram_write8(root + slot::spawn_param, 1);
         };
-        int64_t run = 0, services = 0;
-        {
+        auto with_board = [&](auto run) {
             StructureTest t(r);
             board();
-            M68kRegs regs{};
-            regs.a[0] = root;
-            t.h.mark();
-            m68k_registry_lookup(c.routine)(regs);
-            run = int64_t(t.h.cycles());
-        }
-        {
-            StructureTest t(r);
-            board();
-            Replay replay;
-            t.h.mark();
-            c.replay(replay);
-            services = int64_t(t.h.cycles());
-        }
-        EXPECT_EQ(run - services, c.own)
+            run(t.h);
+        };
+        EXPECT_EQ(own_cycles(with_board, c.routine, root, c.replay), c.own)
             << m68k_registry_name(c.routine) << (c.full ? " on full pools" : " on free pools")
             << (c.upper_row_marked ? ", marked" : "");
     }

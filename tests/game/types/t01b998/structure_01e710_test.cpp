@@ -130,6 +130,7 @@ TEST(Structure01E710Build, PiecesLeftOutStampNoFootprint) {
 // The services of a build replayed alone (service_calls.h), with the fields the build writes
 // before each written plainly; a piece whose spawn found no slot is left out.
 using service_calls::Replay;
+using service_calls::own_cycles;
 
 void replay_root(Replay& c, uint8_t mask) {
     ram_write32(root + slot::link, root);
@@ -198,25 +199,12 @@ TEST(Structure01E710Build, EveryBuildTakesTheTimeOfItsInstructions) {
     for (const Case& c : cases) {
         StructureRom r = e710_rom(c.full ? 1 : 24);
         auto board = [] { put_part(root, e710_type, 0x04, 9, 200, 100); };
-        int64_t run = 0, services = 0;
-        {
+        auto with_board = [&](auto run) {
             StructureTest t(r);
             board();
-            M68kRegs regs{};
-            regs.a[0] = root;
-            t.h.mark();
-            m68k_registry_lookup(c.routine)(regs);
-            run = int64_t(t.h.cycles());
-        }
-        {
-            StructureTest t(r);
-            board();
-            Replay replay;
-            t.h.mark();
-            c.replay(replay);
-            services = int64_t(t.h.cycles());
-        }
-        EXPECT_EQ(run - services, c.own)
+            run(t.h);
+        };
+        EXPECT_EQ(own_cycles(with_board, c.routine, root, c.replay), c.own)
             << m68k_registry_name(c.routine) << (c.full ? " on a full pool" : " on a free pool");
     }
 }

@@ -170,6 +170,26 @@ TEST(SegmentBuild, AlternatingBuilderNeedsThreeOfEachOrFreesTheHead) {
     EXPECT_EQ(live_in_pool(2), 0u);
 }
 
+// The services an alternating builder calls, each alone on a board set up as the builder's, in
+// its order: the two counts of free slots, then the six spawns. `last_failed` (when given) tells
+// whether the sixth spawn found the pool full.
+uint64_t alternating_services(const SyntheticRom& rom, bool* last_failed = nullptr) {
+    RoutineHarness h(rom);
+    put_head(h.ram, own, s_alternate);
+    uint32_t d0 = 0, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+    h.mark();
+    for (uint16_t record : {0x3A10, 0x2870}) {
+        d0 = record;
+        count_free_spawn_slots(d0, a2, a3);
+    }
+    for (uint16_t record : {0x2870, 0x3A10, 0x2870, 0x3A10, 0x2870, 0x3A10}) {
+        d0 = record;
+        spawn_child_object(d0, d1, own, a1, a2, a3, z);
+    }
+    if (last_failed) *last_failed = z != 0;
+    return h.cycles();
+}
+
 // The two alternating builders alone (0x0298C8, 0x029B1A) on a pool with room for the whole
 // chain: their own instructions summed by hand beside their services, each timed alone on a
 // board set up the same, in the builder's order (the two counts of free slots, then the six
@@ -191,22 +211,7 @@ TEST(SegmentBuild, AlternatingBuildersTakeTheBoardsTime) {
         SCOPED_TRACE(testing::Message() << std::hex << routine);
         SyntheticRom rom = segment_rom();
         put_pool(rom, pool_byte, pool_first, 6, 0x60);
-        uint64_t services = 0;
-        {
-            RoutineHarness h(rom);
-            put_head(h.ram, own, s_alternate);
-            uint32_t d0 = 0, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-            h.mark();
-            for (uint16_t record : {0x3A10, 0x2870}) {
-                d0 = record;
-                count_free_spawn_slots(d0, a2, a3);
-            }
-            for (uint16_t record : {0x2870, 0x3A10, 0x2870, 0x3A10, 0x2870, 0x3A10}) {
-                d0 = record;
-                spawn_child_object(d0, d1, own, a1, a2, a3, z);
-            }
-            services = h.cycles();
-        }
+        uint64_t services = alternating_services(rom);
         RoutineHarness h(rom);
         put_head(h.ram, own, s_alternate);
         h.mark();
@@ -224,23 +229,9 @@ TEST(SegmentBuild, AlternatingBuildersTakeTheBoardsTime) {
 TEST(SegmentBuild, AnAlternatingBuildCutShortChargesOnlyTheBoardsInstructions) {
     SyntheticRom rom = segment_rom();
     put_pool(rom, pool_byte, pool_first, 5, 0x60);
-    uint64_t services = 0;
-    {
-        RoutineHarness h(rom);
-        put_head(h.ram, own, s_alternate);
-        uint32_t d0 = 0, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-        h.mark();
-        for (uint16_t record : {0x3A10, 0x2870}) {
-            d0 = record;
-            count_free_spawn_slots(d0, a2, a3);
-        }
-        for (uint16_t record : {0x2870, 0x3A10, 0x2870, 0x3A10, 0x2870, 0x3A10}) {
-            d0 = record;
-            spawn_child_object(d0, d1, own, a1, a2, a3, z);
-        }
-        EXPECT_NE(z, 0u) << "the sixth spawn finds the pool full";
-        services = h.cycles();
-    }
+    bool sixth_found_none = false;
+    uint64_t services = alternating_services(rom, &sixth_found_none);
+    EXPECT_TRUE(sixth_found_none);
     RoutineHarness h(rom);
     put_head(h.ram, own, s_alternate);
     h.mark();

@@ -482,25 +482,12 @@ TEST_F(Structure04CECATest, BothSetUpsTakeTheTimeOfTheirInstructions) {
             ram.w16(own + slot::x, 0x0180);
             ram.w16(own + slot::y, 0x0180);
         };
-        int64_t run = 0, services = 0;
-        {
+        auto with_board = [&](auto run) {
             RoutineHarness h(rom);
             board(h.ram);
-            M68kRegs regs{};
-            regs.a[0] = own;
-            h.mark();
-            m68k_registry_lookup(c.routine)(regs);
-            run = int64_t(h.cycles());
-        }
-        {
-            RoutineHarness h(rom);
-            board(h.ram);
-            service_calls::Replay replay;
-            h.mark();
-            c.replay(replay);
-            services = int64_t(h.cycles());
-        }
-        EXPECT_EQ(run - services, c.own)
+            run(h);
+        };
+        EXPECT_EQ(service_calls::own_cycles(with_board, c.routine, own, c.replay), c.own)
             << std::hex << c.routine << (c.full ? " on a full pool" : " on a free pool");
     }
 }

@@ -474,6 +474,7 @@ TEST_F(Structure04DBBETest, BlocksLeftOutStampNoFootprint) {
 // The services of a set-up replayed alone (service_calls.h), with the fields the set-up writes
 // before each written plainly; a piece whose spawn found no slot is left out.
 using service_calls::Replay;
+using service_calls::own_cycles;
 
 void replay_parent(Replay& c, uint8_t mask) {
     ram_write32(own + slot::link, own);
@@ -584,25 +585,12 @@ TEST_F(Structure04DBBETest, EverySetUpTakesTheTimeOfItsInstructions) {
             if (c.full) ram.w16(pool_slot(0), 0x0200); // the pool's only slot is taken
             place_parent(rom, ram, c.routine);
         };
-        int64_t run = 0, services = 0;
-        {
+        auto with_board = [&](auto run) {
             RoutineHarness h(rom);
             board(h.ram);
-            M68kRegs regs{};
-            regs.a[0] = own;
-            h.mark();
-            m68k_registry_lookup(c.routine)(regs);
-            run = int64_t(h.cycles());
-        }
-        {
-            RoutineHarness h(rom);
-            board(h.ram);
-            Replay replay;
-            h.mark();
-            c.replay(replay);
-            services = int64_t(h.cycles());
-        }
-        EXPECT_EQ(run - services, c.own)
+            run(h);
+        };
+        EXPECT_EQ(service_calls::own_cycles(with_board, c.routine, own, c.replay), c.own)
             << std::hex << c.routine << (c.full ? " on a full pool" : " on a free pool");
     }
 }
