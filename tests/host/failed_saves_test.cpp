@@ -143,6 +143,7 @@ TEST(FailedSaves, SettingsFailureIsNamedOnceUntilASaveWorks) {
         EXPECT_EQ(said, step.named ? "vorlane: cannot write " + bad + ": Not a directory\n" : "")
             << *step.path;
     }
+    settings_kept_free(host.settings_kept); // what the saves kept of the file
     host = *saved;
 }
 

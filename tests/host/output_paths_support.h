@@ -39,6 +39,7 @@ namespace fs = std::filesystem;
 struct FreeHostState {
     void operator()(HostState* h) const {
         run_files_free(h->files);
+        settings_kept_free(h->settings_kept);
         delete h;
     }
 };
