@@ -79,13 +79,14 @@ if [ "$release_built" -ne 0 ]; then exit "$release_built"; fi
 # The release tests run beside the sanitizer build: their longest case is a window run paced
 # at the board's rate, which leaves a core mostly idle for two minutes. Run as root, they are
 # followed by the cases that depend on who runs them, again as an ordinary user
-# (scripts/unprivileged_tests.sh): permissions do not stop the superuser. Their output follows
-# the sanitizer build's.
+# (scripts/unprivileged_tests.sh): permissions do not stop the superuser. The check that each
+# test file compiles alone (label each_alone) is left out: its six minutes of a core would take
+# the run past twenty minutes on two cores. Their output follows the sanitizer build's.
 release_log="$top/build/test/test_run.log"
 unprivileged_log="$top/build/test/unprivileged_run.log"
 release_start=$SECONDS
 { ok=0
-  run_tests release "$top/build/test" >"$release_log" 2>&1 || ok=1
+  CTEST_ARGS="-LE each_alone" run_tests release "$top/build/test" >"$release_log" 2>&1 || ok=1
   if [ "$(id -u)" -eq 0 ]; then
     bash "$top/scripts/unprivileged_tests.sh" "$top/build/test" unprivileged \
       >"$unprivileged_log" 2>&1 || ok=$((ok + 2))

@@ -55,14 +55,16 @@ add_test(NAME UnityBatch.RefusesFilesThatCannotShareAUnit
                  --self-check)
 # Each batched test file compiles alone too, as VORLANE_TEST_UNITY_FILES=1 compiles it: a file
 # that uses a header only another file of its batch includes is named. The files are checked
-# for syntax only (half the time of compiling each alone, which CI could not afford), two at a
-# time, with the batches' own commands from the build's compile_commands.json; once, in the
-# release build (the sanitizer build compiles the same text).
+# for syntax only (half the time of compiling each alone), two at a time, with the batches' own
+# commands from the build's compile_commands.json, in the release build (the sanitizer build
+# compiles the same text). Its six minutes of a core would take scripts/test.sh past twenty
+# minutes on a two-core machine, so it runs on its own label: `ctest -L each_alone`.
 if(NOT VORLANE_SANITIZE)
   add_test(NAME UnityBatch.EachTestFileCompilesAlone
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/unity_batch.py
                    --each-alone ${CMAKE_BINARY_DIR}/compile_commands.json 2)
-  set_tests_properties(UnityBatch.EachTestFileCompilesAlone PROPERTIES PROCESSORS 2)
+  set_tests_properties(UnityBatch.EachTestFileCompilesAlone PROPERTIES PROCESSORS 2
+                       LABELS each_alone)
 endif()
 
 # The list of the cases that depend on who runs them, which scripts/test.sh runs again as an
