@@ -202,6 +202,8 @@ TEST_F(FatalStop, SavesTheTopScoreOfItsFrameAsTheCloseDoes) {
         {"above seven digits at the stop", false, true, 0, 0x10000000, file_score},
         {"no packed decimal in an earlier frame", false, true, 0x0A000000, 0x00150000,
          file_score},
+        {"a new top score, then no packed decimal at the stop", false, true, 0x00234500,
+         0xFFFFFFFF, new_score},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
