@@ -32,30 +32,60 @@ inline void call(Step step, uint32_t a0) {
     step(a0);
 }
 
-// move.w #record,d0 (8); jsr spawn_child_object; beq.s: the new slot, or 0 when the pool is
-// full.
-inline uint32_t spawn(uint32_t a0, rt::Imm16 record) {
+// What a spawn call leaves: the Z word (set when the pool was full) and the new slot in a1.
+struct SpawnCall {
+    uint32_t z;
+    uint32_t a1;
+};
+// beq.s after the call: the new slot, or 0 when the pool is full.
+[[nodiscard]] inline uint32_t tested(SpawnCall call) {
+    return beq_s(rt::z_word(call.z)) ? 0 : call.a1;
+}
+// No branch after the call, where the board's program does not test the spawn: the new slot, or
+// 0 when the pool was full. A decision on it charges nothing and is a guard of the port's
+// (marked as such, and listed in scripts/charge_timing/guard_markers.txt).
+inline uint32_t untested(SpawnCall call) { return call.z != 0 ? 0 : call.a1; }
+
+// move.w #record,d0 (8); jsr spawn_child_object.
+inline SpawnCall spawn_call(uint32_t a0, rt::Imm16 record) {
     uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_child_object(d0, d1, a0, a1, a2, a3, z);
-    return beq_s(rt::z_word(z)) ? 0 : a1;
+    return {z, a1};
+}
+// ... then beq.s: the new slot, or 0 when the pool is full.
+[[nodiscard]] inline uint32_t spawn(uint32_t a0, rt::Imm16 record) {
+    return tested(spawn_call(a0, record));
+}
+// ... with no branch after it.
+inline uint32_t spawn_untested(uint32_t a0, rt::Imm16 record) {
+    return untested(spawn_call(a0, record));
 }
 
-// jsr spawn_child_object; beq.s with the record offset already in d0, computed and charged by
-// the caller: the new slot, or 0 when the pool is full.
-inline uint32_t spawn_in_d0(uint32_t a0, uint16_t record) {
+// jsr spawn_child_object with the record offset already in d0, computed and charged by the
+// caller.
+inline SpawnCall spawn_in_d0_call(uint32_t a0, uint16_t record) {
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     charge_jsr_abs_l();
     spawn_child_object(d0, d1, a0, a1, a2, a3, z);
-    return beq_s(rt::z_word(z)) ? 0 : a1;
+    return {z, a1};
+}
+// ... then beq.s: the new slot, or 0 when the pool is full.
+[[nodiscard]] inline uint32_t spawn_in_d0(uint32_t a0, uint16_t record) {
+    return tested(spawn_in_d0_call(a0, record));
+}
+// ... with no branch after it.
+inline uint32_t spawn_in_d0_untested(uint32_t a0, uint16_t record) {
+    return untested(spawn_in_d0_call(a0, record));
 }
 
 // The operand loads (`Load`, immediates by default); jsr spawn_child_object_offset; beq.s.
 // move.w #record,d0 (8); moveq #v,dn (4) or move.w #v,dn (8) for each offset, the form chosen
-// from the immediate when the program is compiled; jsr spawn_child_object_offset; beq.s.
-inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx,
-                             rt::Imm16 dy) {
+// from the immediate when the program is compiled; jsr spawn_child_object_offset (spawn_offset
+// adds the beq.s).
+inline SpawnCall spawn_offset_call(uint32_t a0, rt::Imm16 record, rt::Imm16 dx,
+                                   rt::Imm16 dy) {
     uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     rt::charge(8); // move.w #record,d0
     if (dx.moveq) rt::charge(4); // moveq #dx,d2
@@ -64,14 +94,24 @@ inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx,
     else rt::charge(8);          // move.w #dy,d3
     charge_jsr_abs_l();
     spawn_child_object_offset(d0, d1, dx.value, dy.value, a0, a1, a2, a3, z);
-    return beq_s(rt::z_word(z)) ? 0 : a1;
+    return {z, a1};
+}
+[[nodiscard]] inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx,
+                                           rt::Imm16 dy) {
+    return tested(spawn_offset_call(a0, record, dx, dy));
+}
+// The same loads and call with no branch after it.
+inline uint32_t spawn_offset_untested(uint32_t a0, rt::Imm16 record, rt::Imm16 dx,
+                                      rt::Imm16 dy) {
+    return untested(spawn_offset_call(a0, record, dx, dy));
 }
 // The record already in d0 (computed and charged by the caller), an immediate x offset and y
 // from a field: move.w #dx,d2 (8); move.w field(a0),d3 (12); jsr spawn_child_object_offset;
 // beq.s.
 template <OffsetLoad Load>
     requires(Load == OffsetLoad::record_in_d0)
-inline uint32_t spawn_offset(uint32_t a0, uint16_t record, rt::Imm16 dx, uint16_t dy) {
+[[nodiscard]] inline uint32_t spawn_offset(uint32_t a0, uint16_t record, rt::Imm16 dx,
+                                           uint16_t dy) {
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     rt::charge(8 + 12); // move.w #dx,d2; move.w field(a0),d3
     charge_jsr_abs_l();
@@ -86,8 +126,8 @@ inline uint32_t spawn_offset(uint32_t a0, uint16_t record, rt::Imm16 dx, uint16_
 // - in_d2_d3: nothing, the offsets already loaded and charged by the caller.
 template <OffsetLoad Load>
     requires(Load == OffsetLoad::y_in_d3 || Load == OffsetLoad::zero_x_register_y)
-inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx,
-                             uint16_t dy) {
+[[nodiscard]] inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx,
+                                           uint16_t dy) {
     uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     rt::charge(8); // move.w #record,d0
     if constexpr (Load == OffsetLoad::y_in_d3) {
@@ -104,7 +144,8 @@ inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx,
 template <OffsetLoad Load>
     requires(Load == OffsetLoad::registers || Load == OffsetLoad::fields ||
              Load == OffsetLoad::in_d2_d3)
-inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, uint16_t dx, uint16_t dy) {
+[[nodiscard]] inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, uint16_t dx,
+                                           uint16_t dy) {
     uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     rt::charge(8); // move.w #record,d0
     if constexpr (Load == OffsetLoad::registers)
@@ -118,8 +159,8 @@ inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, uint16_t dx, uint16_
 // zero_offsets: the immediate form with offsets of 0 (moveq #0,d2; moveq #0,d3).
 template <OffsetLoad Load>
     requires(Load == OffsetLoad::zero_offsets)
-inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx = 0,
-                             rt::Imm16 dy = 0) {
+[[nodiscard]] inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx = 0,
+                                           rt::Imm16 dy = 0) {
     return spawn_offset(a0, record, dx, dy);
 }
 

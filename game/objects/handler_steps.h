@@ -106,17 +106,17 @@ inline uint32_t partner(M68kRegs& r) {
 }
 
 // move.w #record,d0; jsr spawn_child_object; beq.s: true when a slot came (in a1, else 0).
-inline bool spawn(M68kRegs& r, Imm16 record) { return spawn_record(r, record); }
+[[nodiscard]] inline bool spawn(M68kRegs& r, Imm16 record) { return spawn_record(r, record); }
 // jsr spawn_child_object; beq.s with the record already in d0 (computed and charged by the
 // caller), or computed in another data register (move.w dn,d0 first, 4).
-inline bool spawn_in_d0(M68kRegs& r, uint16_t record) {
+[[nodiscard]] inline bool spawn_in_d0(M68kRegs& r, uint16_t record) {
     return register_steps::spawn_in_d0(r, record) != 0;
 }
-inline bool spawn_from_register(M68kRegs& r, uint16_t record) {
+[[nodiscard]] inline bool spawn_from_register(M68kRegs& r, uint16_t record) {
     return register_steps::spawn_from_register(r, record) != 0;
 }
 // The same with the record offset from a field (move.w field(a0),d0 first, 12).
-inline bool spawn_from_field(M68kRegs& r, uint32_t field) {
+[[nodiscard]] inline bool spawn_from_field(M68kRegs& r, uint32_t field) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], object_read16(r.a[0], field));
     rt::charge(12); // move.w field(a0),d0
@@ -124,18 +124,23 @@ inline bool spawn_from_field(M68kRegs& r, uint32_t field) {
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
     return !beq_s(rt::z_word(z));
 }
+// The same with no branch after the call: the new slot (in a1), or 0 when the pool was full.
+inline uint32_t spawn_from_field_untested(M68kRegs& r, uint32_t field) {
+    r.d[0] = rt::set_low_word(r.d[0], object_read16(r.a[0], field));
+    rt::charge(12); // move.w field(a0),d0
+    return spawn_in_d0_untested(r, uint16_t(r.d[0]));
+}
 // move.w #record,d0 (8); moveq #v,dn (4) or move.w #v,dn (8) for each offset, the form chosen
 // from the immediate when the program is compiled; jsr spawn_child_object_offset; beq.s: true
 // when a slot came.
-inline bool spawn_offset(M68kRegs& r, Imm16 record, Imm16 dx, Imm16 dy) {
+[[nodiscard]] inline bool spawn_offset(M68kRegs& r, Imm16 record, Imm16 dx, Imm16 dy) {
     return !beq_s(register_steps::spawn_offset_immediates(r, record, dx,
                                                           dy));
 }
-// The same where the program tests nothing after the call (no beq.s).
-inline void spawn_offset_untested(M68kRegs& r, Imm16 record, Imm16 dx,
-                                  Imm16 dy) {
-    (void)register_steps::spawn_offset_immediates(r, record, dx,
-                                                  dy);
+// The same where the program tests nothing after the call (no beq.s): the new slot (in a1), or
+// 0 when the pool was full.
+inline uint32_t spawn_offset_untested(M68kRegs& r, Imm16 record, Imm16 dx, Imm16 dy) {
+    return register_steps::spawn_offset_untested(r, record, dx, dy);
 }
 
 // moveq #id,d0 (4; move.w #id,d0 above 0x7F, 8); jsr request_sound.

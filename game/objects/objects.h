@@ -85,7 +85,7 @@ void finish_spawn(uint32_t a1);
 // The spawn call of a state routine, on the whole register set: move.w #record,d0;
 // jsr spawn_child_object; beq.s. True when a slot came (in a1). A record computed at run time
 // goes through register_steps::spawn_from_register or spawn_in_d0.
-bool spawn_record(M68kRegs& r, rt::Imm16 record);
+[[nodiscard]] bool spawn_record(M68kRegs& r, rt::Imm16 record);
 // The spawn call that the board's program does not test: move.w #record,d0; jsr
 // spawn_child_object, with no branch after it. The new slot (in a1), or 0 when the pool was
 // full. The board writes through a1 whatever it holds; a decision on the result charges nothing

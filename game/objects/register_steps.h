@@ -79,12 +79,12 @@ inline void jump(M68kRegs& r, uint32_t table, const M68kCallSet& set) {
 
 // move.w #record,d0 (8); jsr spawn_child_object; beq.s: the new slot (in a1), or 0 when the
 // pool is full.
-inline uint32_t spawn(M68kRegs& r, rt::Imm16 record) {
+[[nodiscard]] inline uint32_t spawn(M68kRegs& r, rt::Imm16 record) {
     return spawn_record(r, record) ? r.a[1] : 0;
 }
 // jsr spawn_child_object; beq.s with the record offset already in d0, computed and charged by
 // the caller: the new slot (in a1), or 0 when the pool is full.
-inline uint32_t spawn_in_d0(M68kRegs& r, uint16_t record) {
+[[nodiscard]] inline uint32_t spawn_in_d0(M68kRegs& r, uint16_t record) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record);
     charge_jsr_abs_l();
@@ -93,7 +93,7 @@ inline uint32_t spawn_in_d0(M68kRegs& r, uint16_t record) {
 }
 // The same with the record computed at run time in another data register: move.w dn,d0 (4)
 // first.
-inline uint32_t spawn_from_register(M68kRegs& r, uint16_t record) {
+[[nodiscard]] inline uint32_t spawn_from_register(M68kRegs& r, uint16_t record) {
     rt::charge(4); // move.w dn,d0
     return spawn_in_d0(r, record);
 }
@@ -127,28 +127,38 @@ inline void load_offsets(M68kRegs& r, rt::Imm16 dx, rt::Imm16 dy) {
 // move.w #record,d0 (8); moveq #v,dn (4) or move.w #v,dn (8) for each offset, the form chosen
 // from the immediate when the program is compiled; jsr spawn_child_object_offset: Z set when
 // the pool is full, the new slot in a1 otherwise (the branch is the caller's).
-inline ZFlag spawn_offset_immediates(M68kRegs& r, rt::Imm16 record, rt::Imm16 dx,
-                                     rt::Imm16 dy) {
+inline uint32_t spawn_offset_call(M68kRegs& r, rt::Imm16 record, rt::Imm16 dx, rt::Imm16 dy) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record.value);
     rt::charge(8); // move.w #record,d0
     load_offsets(r, dx, dy);
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return rt::z_word(z);
+    return z;
+}
+inline ZFlag spawn_offset_immediates(M68kRegs& r, rt::Imm16 record, rt::Imm16 dx,
+                                     rt::Imm16 dy) {
+    return rt::z_word(spawn_offset_call(r, record, dx, dy));
 }
 // ... then beq.s: the new slot (in a1), or 0 when the pool is full.
-inline uint32_t spawn_offset(M68kRegs& r, rt::Imm16 record, rt::Imm16 dx,
-                             rt::Imm16 dy) {
+[[nodiscard]] inline uint32_t spawn_offset(M68kRegs& r, rt::Imm16 record, rt::Imm16 dx,
+                                           rt::Imm16 dy) {
     ZFlag full = spawn_offset_immediates(r, record, dx, dy);
     return beq_s(full) ? 0 : r.a[1];
+}
+// ... with no branch after it, where the board's program does not test the spawn: the new slot
+// (in a1), or 0 when the pool was full; a decision on it is "the port's own guard" (marked and
+// listed).
+inline uint32_t spawn_offset_untested(M68kRegs& r, rt::Imm16 record, rt::Imm16 dx,
+                                      rt::Imm16 dy) {
+    return spawn_offset_call(r, record, dx, dy) != 0 ? 0 : r.a[1];
 }
 // move.w #record,d0 (8); move.w dx_field(a0),d2; move.w dy_field(a0),d3 (12 each, the offsets
 // from two fields of the object); jsr spawn_child_object_offset; beq.s.
 // The other loads (`Load`): registers, the offsets computed at run time (move.w dn,d2; move.w
 // dn,d3, 4 each); in_d2_d3, the offsets already loaded and charged by the caller.
 template <OffsetLoad Load>
-inline uint32_t spawn_offset(M68kRegs& r, rt::Imm16 record, uint16_t dx, uint16_t dy) {
+inline uint32_t spawn_offset_call(M68kRegs& r, rt::Imm16 record, uint16_t dx, uint16_t dy) {
     static_assert(Load == OffsetLoad::fields ||
                   Load == OffsetLoad::registers ||
                   Load == OffsetLoad::in_d2_d3);
@@ -165,13 +175,23 @@ inline uint32_t spawn_offset(M68kRegs& r, rt::Imm16 record, uint16_t dx, uint16_
         rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return beq_s(rt::z_word(z)) ? 0 : r.a[1];
+    return z;
+}
+template <OffsetLoad Load>
+[[nodiscard]] inline uint32_t spawn_offset(M68kRegs& r, rt::Imm16 record, uint16_t dx,
+                                           uint16_t dy) {
+    return beq_s(rt::z_word(spawn_offset_call<Load>(r, record, dx, dy))) ? 0 : r.a[1];
+}
+// ... with no branch after it (see spawn_offset_untested above).
+template <OffsetLoad Load>
+inline uint32_t spawn_offset_untested(M68kRegs& r, rt::Imm16 record, uint16_t dx, uint16_t dy) {
+    return spawn_offset_call<Load>(r, record, dx, dy) != 0 ? 0 : r.a[1];
 }
 
 // The same with the record already in d0 (computed and charged by the caller) and immediate
 // offsets: moveq #v,dn (4) or move.w #v,dn (8) each; jsr spawn_child_object_offset; beq.s.
-inline uint32_t spawn_offset_in_d0(M68kRegs& r, uint16_t record, rt::Imm16 dx,
-                                   rt::Imm16 dy) {
+[[nodiscard]] inline uint32_t spawn_offset_in_d0(M68kRegs& r, uint16_t record, rt::Imm16 dx,
+                                                 rt::Imm16 dy) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record);
     load_offsets(r, dx, dy);
@@ -195,10 +215,9 @@ enum class PointLoad {
 struct Untested {};
 inline constexpr Untested untested{};
 
-// move.w #record,d0; move.w #x,d2; move.w #y,d3 (8 each); jsr spawn_object_at; beq.s: true when
-// a slot came (in a1).
-inline bool spawn_at(M68kRegs& r, rt::Imm16 record, rt::Imm16 x,
-                     rt::Imm16 y) {
+// move.w #record,d0; move.w #x,d2; move.w #y,d3 (8 each); jsr spawn_object_at, with no branch
+// after it: the Z word spawn_object_at leaves (set when no slot came).
+inline ZFlag spawn_at_untested(M68kRegs& r, rt::Imm16 record, rt::Imm16 x, rt::Imm16 y) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record.value);
     r.d[2] = rt::set_low_word(r.d[2], x.value);
@@ -206,7 +225,11 @@ inline bool spawn_at(M68kRegs& r, rt::Imm16 record, rt::Imm16 x,
     rt::charge(8 + 8 + 8); // move.w #record,d0; move.w #x,d2; move.w #y,d3
     charge_jsr_abs_l();
     spawn_object_at(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return !beq_s(rt::z_word(z));
+    return rt::z_word(z);
+}
+// ... then beq.s: true when a slot came (in a1).
+[[nodiscard]] inline bool spawn_at(M68kRegs& r, rt::Imm16 record, rt::Imm16 x, rt::Imm16 y) {
+    return !beq_s(spawn_at_untested(r, record, x, y));
 }
 // move.w #record,d0 (8); the other loads of x and y (`Load`, values read or computed at run
 // time); jsr spawn_object_at: the Z word spawn_object_at leaves (set when no slot came).
@@ -236,7 +259,7 @@ inline ZFlag spawn_at(M68kRegs& r, rt::Imm16 record, uint16_t x, uint16_t y, Unt
 // The same, then beq.s: true when a slot came (in a1).
 template <PointLoad Load>
     requires(Load != PointLoad::immediates)
-inline bool spawn_at(M68kRegs& r, rt::Imm16 record, uint16_t x, uint16_t y) {
+[[nodiscard]] inline bool spawn_at(M68kRegs& r, rt::Imm16 record, uint16_t x, uint16_t y) {
     const ZFlag no_slot = spawn_at<Load>(r, record, x, y, untested);
     return !beq_s(no_slot);
 }
