@@ -7,12 +7,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include "host/settings.h"
 #include "platform/directory.h"
+#include "platform/files.h"
 #include "tests/host/settings_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -49,6 +51,7 @@ TEST(Settings, ASaveOverTheFileIsWrittenWhereTheExchangeIsNotThere) {
         {"a file system that cannot exchange", EINVAL, true},
         {"a kernel without renameat2", ENOSYS, true},
         {"a filter that refuses the call", EPERM, true},
+        {"a file system that does not support the exchange", EOPNOTSUPP, true},
         {"a refusal of the folder's", EACCES, false},
     };
     for (const Case& c : cases) {
@@ -80,9 +83,69 @@ TEST(Settings, ASaveOverTheFileIsWrittenWhereTheExchangeIsNotThere) {
     }
 }
 
+namespace {
+
+// The player's edit that lands in the moment before the new file takes the old one's place.
+std::string landing_path;
+void edit_lands(const char*) {
+    std::ofstream(landing_path, std::ios::binary | std::ios::app) << "; mine\n";
+}
+
+} // namespace
+
+// The plain rename in place of the exchange judges the file again just before it: an edit
+// that lands before that look is kept, as the exchange keeps it (the control row); without an
+// edit the save writes.
+TEST(Settings, AnEditBeforeTheRenameInPlaceOfTheExchangeIsKept) {
+    struct Case {
+        const char* what;
+        int refusal;
+        bool edit;
+    } cases[] = {
+        {"the system's exchange, no edit", 0, false},
+        {"the system's exchange, an edit", 0, true},
+        {"a file system that cannot exchange, no edit", EINVAL, false},
+        {"a file system that cannot exchange, an edit", EINVAL, true},
+        {"a kernel without renameat2, an edit", ENOSYS, true},
+        {"a filter that refuses the call, an edit", EPERM, true},
+        {"no support for the exchange, an edit", EOPNOTSUPP, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        ASSERT_FALSE(tmp.path.empty());
+        std::string path = tmp / "vorlane.ini";
+        Settings s = defaults();
+        ASSERT_EQ(settings_save(s, path.c_str()), nullptr);
+        SettingsKept kept = {};
+        ASSERT_EQ(settings_load(s, path.c_str(), nullptr, &kept), nullptr);
+        std::string before = read_file(path);
+        s.volume = 17;
+        SettingsSaveJudge judge = {true, nullptr, false, false};
+        landing_path = path;
+        if (c.edit) file_replace_put_hook = edit_lands;
+        renameat2_refusal = c.refusal;
+        const char* error = settings_save(s, path.c_str(), &kept, &judge);
+        renameat2_refusal = 0;
+        file_replace_put_hook = nullptr;
+        if (c.edit) {
+            EXPECT_EQ(error, settings_changed);
+            EXPECT_TRUE(judge.changed);
+            EXPECT_EQ(read_file(path), before + "; mine\n");
+        } else {
+            EXPECT_EQ(error, nullptr);
+            Settings back = defaults();
+            ASSERT_EQ(settings_load(back, path.c_str(), nullptr), nullptr);
+            EXPECT_EQ(back.volume, 17);
+        }
+        EXPECT_EQ(entry_count(tmp.path), 1); // no temporary left beside the file
+        settings_kept_free(kept);
+    }
+}
+
 // The rename that never replaces its target falls back on a hard link for the same answers.
 TEST(RenameNoReplace, ALinkTakesTheNameWhereTheCallIsNotThere) {
-    for (int refusal : {EINVAL, ENOSYS, EPERM}) {
+    for (int refusal : {EINVAL, ENOSYS, EPERM, EOPNOTSUPP}) {
         SCOPED_TRACE(refusal);
         TempFolder tmp;
         ASSERT_FALSE(tmp.path.empty());
