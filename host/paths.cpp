@@ -502,8 +502,8 @@ const char* output_judged_again(const HostState& h, ProgramOutput output, bool& 
 // place it is judged again: by name and identity as the start-up judged it (a file put where
 // nothing stood is kept), and by what it holds now (no file but the program's own settings
 // text is written over); the file is put in place by an exchange that puts back a file put
-// there in that moment. Such a refusal is said once, its text kept in the record, and no later
-// save of the run writes. A file that cannot be read then is a failed save: said once until a
+// there in that moment. A file a save of the run made is judged as one that stood there. Such
+// a refusal is said once, its text kept in the record, and no later save of the run writes. A file that cannot be read then is a failed save: said once until a
 // save works, and tried again at the next save.
 void save_settings(HostState& h) {
     if (h.settings_refusal) return;
@@ -538,6 +538,10 @@ void save_settings(HostState& h) {
         report_settings_failure(h);
     } else {
         h.settings_failure_reported = false;
+        // A file this save made where none stood is the program's: later saves write over it.
+        OutputPlace& place = h.files.places[int(ProgramOutput::settings)];
+        struct stat made;
+        if (place.judged && !place.stood) place.stood = lstat(place.target, &made) == 0;
     }
 }
 
