@@ -524,7 +524,9 @@ void save_settings(HostState& h) {
     if (refusal && failed_read) {
         report_settings_failure(h, refusal);
     } else if (refusal && judge.changed) {
-        // The player's edit made while the program ran is kept; the run's changes go unsaved.
+        // The player's edit made while the program ran is kept; the run's changes go unsaved,
+        // and are named where there are any (a later save judges the file again).
+        if (!settings_unsaved(h.settings, h.settings_kept)) return;
         fprintf(stderr, "vorlane: %s was changed while the program ran: it is kept as it is, and "
                         "this run's setting changes are not saved there\n", h.settings_path);
         show_message(settings_bar_not_saved);

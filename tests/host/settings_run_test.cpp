@@ -185,7 +185,8 @@ TEST_F(SettingsRun, APlayersSettingsFileSurvivesTheRun) {
          "vorlane: settings file cannot be read (Permission denied): vorlane.ini (the default "
          "settings are used and not saved)\n"},
         {"a read-only file", read_only, &player_text, true, false,
-         "vorlane: settings file is read-only: vorlane.ini (changed settings are not saved)\n"},
+         "vorlane: settings file is read-only: vorlane.ini (changed settings are not saved while "
+         "it is read-only)\n"},
         {"a link to a file elsewhere", linked, &player_text, true, true, ""},
         {"a writable file in a folder it cannot write", locked_folder, &player_text, true, false,
          "vorlane: settings folder cannot be written (Permission denied): . (changed settings "
