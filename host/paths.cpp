@@ -503,8 +503,9 @@ const char* output_judged_again(const HostState& h, ProgramOutput output, bool& 
 // nothing stood is kept), and by what it holds now (no file but the program's own settings
 // text is written over); the file is put in place by an exchange that puts back a file put
 // there in that moment. A file a save of the run made is judged as one that stood there. Such
-// a refusal is said once, its text kept in the record, and no later save of the run writes. A file that cannot be read then is a failed save: said once until a
-// save works, and tried again at the next save.
+// a refusal is said once, its text kept in the record, and no later save of the run writes. A
+// file that cannot be read then, or is read-only, is a failed save: said once until a save
+// works, and tried again at the next save.
 void save_settings(HostState& h) {
     if (h.settings_refusal) return;
     bool replace = true, failed_read = false;

@@ -177,12 +177,13 @@ void settings_kept_free(SettingsKept& kept);
 // text: text with no damaged header (a save would write that section's defaults over the
 // player's lines), and either the file beside the program (`beside_program`: it is the
 // settings file, whatever lines it holds) or one that begins with the program's own first
-// line, holds a setting the read took, or holds nothing but blanks, comments and whole headers
-// of these settings' sections (an empty file too). The texts: "it is UTF-16 text: save it as
-// UTF-8", "it is not text (line N holds a control byte)", "its line N begins a section header
-// but has no ']'", "its line N has a ']' but no '[' to begin a section header", "its line N
-// begins a section header but is longer than 4096 characters", "it holds none of these
-// settings".
+// line, or holds nothing but blanks, comments, whole headers of these settings' sections and
+// settings the read took (a binding list read in part, and a rom folder too long to use, are
+// such settings; an empty file too). The texts: "it is UTF-16 text: save it as UTF-8", "it is
+// not text (line N holds a control byte)", "its line N begins a section header but has no
+// ']'", "its line N has a ']' but no '[' to begin a section header", "its line N begins a
+// section header but is longer than 4096 characters", "it holds none of these settings" (no
+// setting was taken) and "its line N is not read" (the first line that is none of those).
 const char* settings_save_refusal(const SettingsForm& form, bool beside_program);
 
 // Reads the file over the record (the caller fills the defaults first); a refused file leaves
@@ -224,9 +225,10 @@ const char* settings_read(Settings& settings, FILE* file, const char* path,
 // file beside the program when `judge` or `kept` says so); else nothing is written and the
 // reason is returned, also in `judge->refusal`. With `kept` holding the file's bytes as they
 // were last read or written (`kept->seen`), a file whose bytes differ from those is the
-// player's newer text: it is not written over (`settings_changed`, `judge->changed`). A save that writes updates `kept->seen`. The new file then takes its
-// place by an exchange (file_replace_commit_over): a file put there since the judgement, or the
-// old one no longer holding such a text, is put back ("a file was put there during the run").
+// player's newer text: it is not written over (`settings_changed`, `judge->changed`). A save
+// that writes updates `kept->seen`. The new file then takes its place by an exchange
+// (file_replace_commit_over): a file put there since the judgement, or the old one no longer
+// holding such a text, is put back ("a file was put there during the run").
 struct SettingsSaveJudge {
     bool beside_program; // the file beside the program, as settings_save_refusal takes it
     const char* refusal; // why the file there was not written over; null when it may be

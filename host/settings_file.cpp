@@ -136,9 +136,12 @@ const char* settings_save_refusal(const SettingsForm& form, bool beside_program)
         snprintf(refusal, sizeof refusal, "its line %ld %s", form.damaged_header, said);
         return refusal;
     }
-    if (beside_program || form.own_first_line || form.setting_taken || !form.strange_line)
-        return nullptr;
-    return "it holds none of these settings";
+    if (beside_program || form.own_first_line || !form.strange_line) return nullptr;
+    // Another program's file that shares a key or two with these settings is no settings file
+    // of the program's: a save would drop its other lines.
+    if (!form.setting_taken) return "it holds none of these settings";
+    snprintf(refusal, sizeof refusal, "its line %ld is not read", form.strange_line);
+    return refusal;
 }
 
 namespace {

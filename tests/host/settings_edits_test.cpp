@@ -156,8 +156,8 @@ TEST_F(Program, TheStartUpsFirstNoticeOfTheSettingsIsInTheMessageBar) {
         {"nothing to say", text_file, "[video]\npanels = off\n", "", ""},
         {"a line before any section", text_file, "volume = 50\n[video]\npanels = off\n",
          "vorlane: @:1: `volume = 50` stands before any section and is not read (it belongs "
-         "under [sound])\nvorlane: @: a save writes this file whole, without the line named "
-         "above\n",
+         "under [sound])\nvorlane: settings are read from @ but never saved there: its line 1 "
+         "is not read\n",
          "SETTINGS LINE NOT READ"},
         {"a rom folder too long", text_file,
          "[video]\npanels = off\n[files]\nrom = " + long_folder + "\n",
