@@ -59,16 +59,19 @@ void edit_the_file() {
     edited_text = settings_support::read_file(path);
 }
 
+// Fullscreen on (F11) when `change`, and the menu opened and closed with RESUME, which saves.
+void resume_after_f11(bool change = true) {
+    if (change) push_key(SDL_SCANCODE_F11);
+    push_key(SDL_SCANCODE_ESCAPE);
+    push_key(SDL_SCANCODE_RETURN);
+}
+
 // Frame 1: fullscreen on (F11) and the menu opened and closed with RESUME, which saves; frame
 // 2: the volume set to 40, which the save at the exit writes. The player's edit comes in frame
 // `edit_frame`, before the save that follows it.
 void edit_script(uint32_t frame) {
     if (frame == edit_frame) edit_the_file();
-    if (frame == 1) {
-        push_key(SDL_SCANCODE_F11);
-        push_key(SDL_SCANCODE_ESCAPE);
-        push_key(SDL_SCANCODE_RETURN);
-    }
+    if (frame == 1) resume_after_f11();
     if (frame == 2) {
         resumed_text = settings_support::read_file(edit_path);
         host.settings.volume = 40;
@@ -280,9 +283,7 @@ void write_the_same_again() {
 void again_script(uint32_t frame) {
     if (frame == 1) {
         write_the_same_again();
-        push_key(SDL_SCANCODE_F11);
-        push_key(SDL_SCANCODE_ESCAPE);
-        push_key(SDL_SCANCODE_RETURN);
+        resume_after_f11();
     }
     if (frame == 2) host.settings.volume = 40;
 }
@@ -350,11 +351,7 @@ void unsaved_script(uint32_t frame) {
         std::ofstream(edit_path, std::ios::binary | std::ios::app) << "[video]\ncrt = pvm\n";
         edited_text = settings_support::read_file(edit_path);
     }
-    if (frame == 1) {
-        if (change_in_frame_1) push_key(SDL_SCANCODE_F11);
-        push_key(SDL_SCANCODE_ESCAPE);
-        push_key(SDL_SCANCODE_RETURN);
-    }
+    if (frame == 1) resume_after_f11(change_in_frame_1);
 }
 
 } // namespace
@@ -413,11 +410,7 @@ uint32_t writable_frame = never; // the frame the read-only file is made writabl
 // which saves; frame 2: the volume set to 40, which the exit saves.
 void read_only_script(uint32_t frame) {
     if (frame == writable_frame) chmod(edit_path.c_str(), 0644);
-    if (frame == 1) {
-        push_key(SDL_SCANCODE_F11);
-        push_key(SDL_SCANCODE_ESCAPE);
-        push_key(SDL_SCANCODE_RETURN);
-    }
+    if (frame == 1) resume_after_f11();
     if (frame == 2) host.settings.volume = 40;
 }
 
