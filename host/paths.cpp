@@ -502,9 +502,10 @@ const char* output_judged_again(const HostState& h, ProgramOutput output, bool& 
 // place it is judged again: by name and identity as the start-up judged it (a file put where
 // nothing stood is kept), and by what it holds now (no file but the program's own settings
 // text is written over); the file is put in place by an exchange that puts back a file put
-// there in that moment. Such a refusal is said once, its text kept in the record, and no later
-// save of the run writes. A file that cannot be read then is a failed save: said once until a
-// save works, and tried again at the next save.
+// there in that moment. A file a save of the run made is judged as one that stood there. Such
+// a refusal is said once, its text kept in the record, and no later save of the run writes. A
+// file that cannot be read then, or is read-only, is a failed save: said once until a save
+// works, and tried again at the next save.
 void save_settings(HostState& h) {
     if (h.settings_refusal) return;
     bool replace = true, failed_read = false;
@@ -524,7 +525,9 @@ void save_settings(HostState& h) {
     if (refusal && failed_read) {
         report_settings_failure(h, refusal);
     } else if (refusal && judge.changed) {
-        // The player's edit made while the program ran is kept; the run's changes go unsaved.
+        // The player's edit made while the program ran is kept; the run's changes go unsaved,
+        // and are named where there are any (a later save judges the file again).
+        if (!settings_unsaved(h.settings, h.settings_kept)) return;
         fprintf(stderr, "vorlane: %s was changed while the program ran: it is kept as it is, and "
                         "this run's setting changes are not saved there\n", h.settings_path);
         show_message(settings_bar_not_saved);
@@ -538,6 +541,10 @@ void save_settings(HostState& h) {
         report_settings_failure(h);
     } else {
         h.settings_failure_reported = false;
+        // A file this save made where none stood is the program's: later saves write over it.
+        OutputPlace& place = h.files.places[int(ProgramOutput::settings)];
+        struct stat made;
+        if (place.judged && !place.stood) place.stood = lstat(place.target, &made) == 0;
     }
 }
 

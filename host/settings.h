@@ -137,13 +137,12 @@ extern const char* const settings_bar_line_not_read;
 extern const char* const settings_bar_file_not_read;
 extern const char* const settings_bar_not_saved;
 
-// The settings file as the program last read or wrote it: its identity (device and inode),
-// size, modification time and bytes. A save that finds the file differing in any of them
-// takes it for the player's newer text and leaves it as it is.
+// The settings file's bytes as the program last read or wrote them. A save that finds the file
+// holding other bytes takes it for the player's newer text and leaves it as it is; one that
+// finds the same bytes writes over it, whatever its time or identity (a file touched, copied
+// back or saved by an editor without a change is no edit).
 struct SettingsSeen {
     bool known;
-    uint64_t device, inode;
-    int64_t mtime_seconds, mtime_nanoseconds;
     size_t size;
     char* bytes; // from malloc, `size` of them; null when the file was empty
 };
@@ -157,7 +156,7 @@ extern const char* const settings_changed;
 // none was there is of the program's own text).
 struct SettingsKept {
     char* refused_rom; // from malloc; null when the file held no refused rom line
-    Settings loaded;   // the record as last read or written; used only with `refused_rom`
+    Settings loaded;   // the record as last read or written
     bool mend;         // the file holds NUL bytes, which the next save leaves out
     SettingsForm form;
     long stray_rom_line; // a rom line before any section, named at the read; 0: none
@@ -178,12 +177,13 @@ void settings_kept_free(SettingsKept& kept);
 // text: text with no damaged header (a save would write that section's defaults over the
 // player's lines), and either the file beside the program (`beside_program`: it is the
 // settings file, whatever lines it holds) or one that begins with the program's own first
-// line, holds a setting the read took, or holds nothing but blanks, comments and whole headers
-// of these settings' sections (an empty file too). The texts: "it is UTF-16 text: save it as
-// UTF-8", "it is not text (line N holds a control byte)", "its line N begins a section header
-// but has no ']'", "its line N has a ']' but no '[' to begin a section header", "its line N
-// begins a section header but is longer than 4096 characters", "it holds none of these
-// settings".
+// line, or holds nothing but blanks, comments, whole headers of these settings' sections and
+// settings the read took (a binding list read in part, and a rom folder too long to use, are
+// such settings; an empty file too). The texts: "it is UTF-16 text: save it as UTF-8", "it is
+// not text (line N holds a control byte)", "its line N begins a section header but has no
+// ']'", "its line N has a ']' but no '[' to begin a section header", "its line N begins a
+// section header but is longer than 4096 characters", "it holds none of these settings" (no
+// setting was taken) and "its line N is not read" (the first line that is none of those).
 const char* settings_save_refusal(const SettingsForm& form, bool beside_program);
 
 // Reads the file over the record (the caller fills the defaults first); a refused file leaves
@@ -223,12 +223,12 @@ const char* settings_read(Settings& settings, FILE* file, const char* path,
 // read as settings_load reads it (a regular file within the size limit, never waited on) into
 // a scratch record, and written over only when settings_save_refusal passes its form (the
 // file beside the program when `judge` or `kept` says so); else nothing is written and the
-// reason is returned, also in `judge->refusal`. With `kept` holding the file as it was last
-// read or written (`kept->seen`), a file whose identity, size, modification time or bytes
-// differ from that is the player's newer text: it is not written over (`settings_changed`,
-// `judge->changed`). A save that writes updates `kept->seen`. The new file then takes its
-// place by an exchange (file_replace_commit_over): a file put there since the judgement, or the
-// old one no longer holding such a text, is put back ("a file was put there during the run").
+// reason is returned, also in `judge->refusal`. With `kept` holding the file's bytes as they
+// were last read or written (`kept->seen`), a file whose bytes differ from those is the
+// player's newer text: it is not written over (`settings_changed`, `judge->changed`). A save
+// that writes updates `kept->seen`. The new file then takes its place by an exchange
+// (file_replace_commit_over): a file put there since the judgement, or the old one no longer
+// holding such a text, is put back ("a file was put there during the run").
 struct SettingsSaveJudge {
     bool beside_program; // the file beside the program, as settings_save_refusal takes it
     const char* refusal; // why the file there was not written over; null when it may be
@@ -237,6 +237,10 @@ struct SettingsSaveJudge {
 };
 const char* settings_save(const Settings& settings, const char* path,
                           SettingsKept* kept = nullptr, SettingsSaveJudge* judge = nullptr);
+// Whether `settings` holds a change the file did not hold as it was last read or written
+// (`kept.loaded`): what a save that is refused leaves unsaved. True when that cannot be told
+// (no memory left to compose the texts).
+[[nodiscard]] bool settings_unsaved(const Settings& settings, const SettingsKept& kept);
 // True when a save would leave the file as it is because it is read-only.
 bool settings_file_read_only(const char* path);
 // Why no save can replace the file although it is there: the folder it lies in (that of the

@@ -136,34 +136,33 @@ const char* settings_save_refusal(const SettingsForm& form, bool beside_program)
         snprintf(refusal, sizeof refusal, "its line %ld %s", form.damaged_header, said);
         return refusal;
     }
-    if (beside_program || form.own_first_line || form.setting_taken || !form.strange_line)
-        return nullptr;
-    return "it holds none of these settings";
+    if (beside_program || form.own_first_line || !form.strange_line) return nullptr;
+    // Another program's file that shares a key or two with these settings is no settings file
+    // of the program's: a save would drop its other lines.
+    if (!form.setting_taken) return "it holds none of these settings";
+    snprintf(refusal, sizeof refusal, "its line %ld is not read", form.strange_line);
+    return refusal;
 }
 
 namespace {
 
-// Notes the file of `info` holding `bytes` as the one last read or written.
-void note_seen(SettingsSeen& seen, const struct stat& info, const char* bytes, size_t size) {
+// Notes `bytes` as those of the file last read or written.
+void note_seen(SettingsSeen& seen, const char* bytes, size_t size) {
     free(seen.bytes);
     seen = {};
     seen.bytes = size ? static_cast<char*>(malloc(size)) : nullptr;
     if (size && !seen.bytes) return; // not known: no save can tell a change from it
     if (size) memcpy(seen.bytes, bytes, size);
     seen.known = true;
-    seen.device = uint64_t(info.st_dev);
-    seen.inode = uint64_t(info.st_ino);
-    seen.mtime_seconds = int64_t(info.st_mtim.tv_sec);
-    seen.mtime_nanoseconds = int64_t(info.st_mtim.tv_nsec);
     seen.size = size;
 }
 
-// Whether two looks at a file saw the same file with the same bytes: a file written in the
-// same second as the last look, to the same size, is told by its bytes.
+// Whether two looks at a file saw the same bytes: a file that holds them again (touched,
+// copied back, written again, saved by an editor without a change) is no edit, whatever its
+// time or identity.
 bool same_seen(const SettingsSeen& a, const SettingsSeen& b) {
-    return a.known && b.known && a.device == b.device && a.inode == b.inode &&
-           a.mtime_seconds == b.mtime_seconds && a.mtime_nanoseconds == b.mtime_nanoseconds &&
-           a.size == b.size && (!a.size || memcmp(a.bytes, b.bytes, a.size) == 0);
+    return a.known && b.known && a.size == b.size &&
+           (!a.size || memcmp(a.bytes, b.bytes, a.size) == 0);
 }
 
 // Reads the file at `path` over the record as settings_read does, bounded: only a regular file
@@ -210,7 +209,7 @@ const char* settings_read_at(Settings& settings, const char* path, const char* n
     if (!held) return read_failure();
     const char* error = settings_read(settings, held, path, kept);
     fclose(held);
-    if (!error && kept) note_seen(kept->seen, info, bytes.data(), bytes.size());
+    if (!error && kept) note_seen(kept->seen, bytes.data(), bytes.size());
     return error;
 }
 
@@ -488,6 +487,11 @@ bool still_settings_text(const char* taken_out, void* data) {
 
 } // namespace
 
+bool settings_unsaved(const Settings& s, const SettingsKept& kept) {
+    std::string now = settings_text(s, nullptr), loaded = settings_text(kept.loaded, nullptr);
+    return now.empty() || now != loaded;
+}
+
 const char* settings_save(const Settings& s, const char* path, SettingsKept* kept,
                           SettingsSaveJudge* judge) {
     const char* const failed = "cannot write settings file";
@@ -538,10 +542,6 @@ const char* settings_save(const Settings& s, const char* path, SettingsKept* kep
         file_replace_abort(replace);
         return failed;
     }
-    // The new file as the next save is to find it: its identity and time once its bytes are
-    // written out (the rename that puts it in place changes neither).
-    struct stat written;
-    bool noted = fflush(f) == 0 && fstat(fileno(f), &written) == 0;
     // Where nothing stood, nothing that appeared meanwhile is replaced; over the file judged,
     // nothing put there since.
     bool put_there = false;
@@ -562,12 +562,7 @@ const char* settings_save(const Settings& s, const char* path, SettingsKept* kep
             free(kept->refused_rom);
             kept->refused_rom = nullptr;
         }
-        if (noted) {
-            note_seen(kept->seen, written, text.data(), text.size());
-        } else {
-            free(kept->seen.bytes);
-            kept->seen = {};
-        }
+        note_seen(kept->seen, text.data(), text.size()); // the bytes the next save is to find
     }
     return nullptr;
 }

@@ -281,8 +281,9 @@ int start_up(int argc, char** argv) {
     // A missing file is written with the defaults, once its path is judged clear (a refused
     // one stays missing; outputs_clear names the refusal); failing that is named like any
     // failed save. A file that is there but refused (not a regular file, too large,
-    // unreadable), one that is not the program's own settings text, or one that is read-only
-    // is left as it is: nothing is saved over it (`settings_refusal`; its path is kept).
+    // unreadable) or one that is not the program's own settings text is left as it is:
+    // nothing is saved over it (`settings_refusal`; its path is kept). One that is read-only
+    // is named, and each save tries it again.
     // A run that presses menu keys for a picture steps the settings in place: it reads the file
     // but never writes it, not even when it is missing, so the file stays as it was found.
     bool keep_settings_file = h.options.menu_keys != nullptr;
@@ -332,10 +333,14 @@ int start_up(int argc, char** argv) {
                                  settings_bar_not_saved});
         h.settings_refusal = reason;
     } else if (settings_file_read_only(h.settings_path)) {
+        // Saves are still tried, as for a folder that cannot be written: one made once the file
+        // is writable saves the settings.
         settings_said.push_back({"vorlane: " + std::string(settings_read_only) + ": " +
-                                     settings_path + " (changed settings are not saved)\n",
+                                     settings_path +
+                                     " (changed settings are not saved while it is "
+                                     "read-only)\n",
                                  settings_bar_not_saved});
-        h.settings_refusal = settings_read_only;
+        h.settings_failure_reported = true;
     } else if (char folder[1024];
                (settings_error = settings_folder_unwritable(h.settings_path, folder,
                                                             sizeof folder))) {

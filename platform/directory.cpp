@@ -24,9 +24,13 @@ bool directory_list_files(const char* folder, bool (*visit)(const char* name, vo
     return true;
 }
 
+bool call_not_here(int error) {
+    return error == EINVAL || error == EOPNOTSUPP || error == ENOSYS || error == EPERM;
+}
+
 bool rename_no_replace(const char* from, const char* to) {
     if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != EPERM) return false;
+    if (!call_not_here(errno)) return false;
     // A file system without the exclusive rename, a kernel without the call or a filter that
     // refuses it: a hard link is exclusive as well.
     if (link(from, to) != 0) return false;

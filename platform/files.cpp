@@ -125,6 +125,14 @@ bool commit_ended(FileReplace& replace, bool ok) {
     return ok;
 }
 
+// Whether the file at `name` (`info` its status) is the regular file judged (`device` and
+// `inode`) and still passes `still_judged`.
+bool is_judged(const char* name, const struct stat& info, uint64_t device, uint64_t inode,
+               bool (*still_judged)(const char* taken_out, void* data), void* data) {
+    return S_ISREG(info.st_mode) && uint64_t(info.st_dev) == device &&
+           uint64_t(info.st_ino) == inode && still_judged(name, data);
+}
+
 } // namespace
 
 bool file_replace_commit(FileReplace& replace, bool replace_target) {
@@ -147,17 +155,24 @@ bool file_replace_commit_over(FileReplace& replace, uint64_t device, uint64_t in
     if (!rename_exchange(replace.temp_path, replace.path)) {
         if (errno == ENOENT) // nothing stands there now: only the free name is taken
             return commit_ended(replace, rename_no_replace(replace.temp_path, replace.path));
-        // A file system that cannot exchange (EINVAL), a kernel without the call (ENOSYS) or a
-        // filter that refuses it (EPERM): the temporary is renamed over the target.
-        if (errno != EINVAL && errno != ENOSYS && errno != EPERM)
-            return commit_ended(replace, false);
-        return commit_ended(replace, rename(replace.temp_path, replace.path) == 0);
+        if (!call_not_here(errno)) return commit_ended(replace, false);
+        // The exchange is not there: the target is judged again at its own name just before
+        // the temporary is renamed over it, so only an edit that lands between that look and
+        // the rename is lost.
+        struct stat there;
+        if (lstat(replace.path, &there) != 0)
+            return commit_ended(replace, errno == ENOENT && rename_no_replace(replace.temp_path,
+                                                                              replace.path));
+        if (is_judged(replace.path, there, device, inode, still_judged, data))
+            return commit_ended(replace, rename(replace.temp_path, replace.path) == 0);
+        put_there = true;
+        errno = EEXIST;
+        return commit_ended(replace, false);
     }
     // The temporary's name holds what stood at the target: the file judged, or one put there.
     struct stat out;
-    if (lstat(replace.temp_path, &out) == 0 && S_ISREG(out.st_mode) &&
-        uint64_t(out.st_dev) == device && uint64_t(out.st_ino) == inode &&
-        still_judged(replace.temp_path, data)) {
+    if (lstat(replace.temp_path, &out) == 0 &&
+        is_judged(replace.temp_path, out, device, inode, still_judged, data)) {
         unlink(replace.temp_path);
         return true;
     }

@@ -41,7 +41,9 @@ bool file_replace_commit(FileReplace& replace, bool replace_target = true);
 // must be the one judged and pass `still_judged`; else the exchange is undone, the temporary
 // removed and false given with `put_there` set (errno EEXIST). Where nothing stands at the
 // target by then, the temporary takes only the free name; where the exchange is refused as
-// not there (EINVAL, ENOSYS, EPERM), it is renamed over the target as file_replace_commit does.
+// not there (call_not_here, platform/directory.h), the target is judged so at its own name
+// just before the temporary is renamed over it (an edit that lands between that look and the
+// rename is lost: only the exchange keeps it).
 bool file_replace_commit_over(FileReplace& replace, uint64_t device, uint64_t inode,
                               bool (*still_judged)(const char* taken_out, void* data),
                               void* data, bool& put_there);

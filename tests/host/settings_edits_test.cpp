@@ -59,16 +59,19 @@ void edit_the_file() {
     edited_text = settings_support::read_file(path);
 }
 
+// Fullscreen on (F11) when `change`, and the menu opened and closed with RESUME, which saves.
+void resume_after_f11(bool change = true) {
+    if (change) push_key(SDL_SCANCODE_F11);
+    push_key(SDL_SCANCODE_ESCAPE);
+    push_key(SDL_SCANCODE_RETURN);
+}
+
 // Frame 1: fullscreen on (F11) and the menu opened and closed with RESUME, which saves; frame
 // 2: the volume set to 40, which the save at the exit writes. The player's edit comes in frame
 // `edit_frame`, before the save that follows it.
 void edit_script(uint32_t frame) {
     if (frame == edit_frame) edit_the_file();
-    if (frame == 1) {
-        push_key(SDL_SCANCODE_F11);
-        push_key(SDL_SCANCODE_ESCAPE);
-        push_key(SDL_SCANCODE_RETURN);
-    }
+    if (frame == 1) resume_after_f11();
     if (frame == 2) {
         resumed_text = settings_support::read_file(edit_path);
         host.settings.volume = 40;
@@ -156,8 +159,8 @@ TEST_F(Program, TheStartUpsFirstNoticeOfTheSettingsIsInTheMessageBar) {
         {"nothing to say", text_file, "[video]\npanels = off\n", "", ""},
         {"a line before any section", text_file, "volume = 50\n[video]\npanels = off\n",
          "vorlane: @:1: `volume = 50` stands before any section and is not read (it belongs "
-         "under [sound])\nvorlane: @: a save writes this file whole, without the line named "
-         "above\n",
+         "under [sound])\nvorlane: settings are read from @ but never saved there: its line 1 "
+         "is not read\n",
          "SETTINGS LINE NOT READ"},
         {"a rom folder too long", text_file,
          "[video]\npanels = off\n[files]\nrom = " + long_folder + "\n",
@@ -181,7 +184,8 @@ TEST_F(Program, TheStartUpsFirstNoticeOfTheSettingsIsInTheMessageBar) {
          "settings\n",
          "SETTINGS LINE NOT READ"},
         {"a read-only file", read_only, "[video]\npanels = off\n",
-         "vorlane: settings file is read-only: @ (changed settings are not saved)\n",
+         "vorlane: settings file is read-only: @ (changed settings are not saved while it is "
+         "read-only)\n",
          "SETTINGS NOT SAVED"},
         {"a fifo", fifo, "",
          "vorlane: settings file is not a regular file: @ (the default settings are used and "
@@ -231,5 +235,231 @@ TEST_F(Program, TheStartUpsFirstNoticeOfTheSettingsIsInTheMessageBar) {
         chmod(path.c_str(), 0644);
         remove(path.c_str());
         remove(shot.c_str());
+    }
+}
+
+namespace {
+
+// How the file is given its own bytes again: by `touch`, by `cp -p` of an identical copy made
+// at another time, by its text written again in place, by `vim` saving it without a change,
+// by `sed -i` that changes nothing (a new file renamed over it) and by the same bytes renamed
+// over it; or edited for real (appended to).
+enum Again { again_touch, again_copy, again_written, again_vim, again_sed, again_renamed,
+             again_edit };
+
+Again again_kind = again_touch;
+
+bool shell(const std::string& command) {
+    return system((command + " </dev/null >/dev/null 2>&1").c_str()) == 0;
+}
+
+void write_the_same_again() {
+    const std::string& path = edit_path;
+    const std::string text = settings_support::read_file(path), side = path + ".copy";
+    switch (again_kind) {
+    case again_touch: EXPECT_TRUE(shell("touch '" + path + "'")); break;
+    case again_copy:
+        settings_support::write_file(side, text);
+        EXPECT_TRUE(shell("touch -d @1600000000 '" + side + "'"));
+        EXPECT_TRUE(shell("cp -p '" + side + "' '" + path + "'"));
+        break;
+    case again_written: settings_support::write_file(path, text); break;
+    case again_vim: EXPECT_TRUE(shell("vim -u NONE -i NONE -n -es -c wq '" + path + "'")); break;
+    case again_sed: EXPECT_TRUE(shell("sed -i 's/no such text//' '" + path + "'")); break;
+    case again_renamed:
+        settings_support::write_file(side, text);
+        EXPECT_EQ(rename(side.c_str(), path.c_str()), 0);
+        break;
+    case again_edit:
+        std::ofstream(path, std::ios::binary | std::ios::app) << "; mine\n";
+        break;
+    }
+    remove(side.c_str());
+    edited_text = settings_support::read_file(path);
+}
+
+// Frame 1: the file given its bytes again, then fullscreen on (F11) and RESUME, which saves;
+// frame 2: the volume set to 40, which the exit saves.
+void again_script(uint32_t frame) {
+    if (frame == 1) {
+        write_the_same_again();
+        resume_after_f11();
+    }
+    if (frame == 2) host.settings.volume = 40;
+}
+
+} // namespace
+
+// A file that holds the bytes the program last read is no edit, whatever its time or
+// identity: both saves write over it, and the next run reads what they saved. A real edit is
+// kept (the control).
+TEST_F(Program, AFileGivenItsOwnBytesAgainIsSavedOver) {
+    const std::string path = dir + "/x.ini";
+    struct Case {
+        const char* what;
+        Again again;
+    } cases[] = {
+        {"touch", again_touch},
+        {"cp -p of an identical copy", again_copy},
+        {"the same text written again", again_written},
+        {"vim -c wq", again_vim},
+        {"sed -i that changes nothing", again_sed},
+        {"the same bytes renamed over it", again_renamed},
+        {"a real edit", again_edit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool edit = c.again == again_edit;
+        write_text(path, "[sound]\nvolume = 50\n");
+        game = TestGame{};
+        game.script = again_script;
+        again_kind = c.again;
+        edit_path = path;
+        std::string err;
+        int code = run_capturing_stderr({"--frames", "4"}, err);
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_GT(game.frames, 2u);
+        std::string after = read_file(path);
+        if (edit) {
+            EXPECT_EQ(err, "vorlane: " + path + " was changed while the program ran: it is kept "
+                           "as it is, and this run's setting changes are not saved there\n");
+            EXPECT_EQ(after, edited_text);
+        } else {
+            EXPECT_EQ(err, "");
+            EXPECT_NE(after.find("\nfullscreen = on\n"), std::string::npos) << after;
+            EXPECT_NE(after.find("\nvolume = 40\n"), std::string::npos) << after;
+        }
+        // The next read.
+        game = TestGame{};
+        code = run_capturing_stderr({"--frames", "3"}, err);
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(host.settings.fullscreen, !edit);
+        EXPECT_EQ(host.settings.volume, edit ? 50 : 40);
+        remove(path.c_str());
+    }
+}
+
+namespace {
+
+bool change_in_frame_1 = false;
+
+// Frame `edit_frame`: the player's edit (appended to the file); frame 1: fullscreen on (F11)
+// when `change_in_frame_1`, and RESUME, which saves.
+void unsaved_script(uint32_t frame) {
+    if (frame == edit_frame) {
+        std::ofstream(edit_path, std::ios::binary | std::ios::app) << "[video]\ncrt = pvm\n";
+        edited_text = settings_support::read_file(edit_path);
+    }
+    if (frame == 1) resume_after_f11(change_in_frame_1);
+}
+
+} // namespace
+
+// A player's edit during the run is kept; the run says that its setting changes are not saved
+// there only when a change of the run is left unsaved: not in a run that changed nothing, nor
+// in one whose change was saved before the edit. The next run reads the player's edit.
+TEST_F(Program, TheUnsavedChangesAreNamedOnlyWhereAChangeIsLeftUnsaved) {
+    const std::string path = dir + "/x.ini";
+    struct Case {
+        const char* what;
+        bool change;
+        uint32_t edit_frame;
+        bool said;
+    } cases[] = {
+        {"nothing changed", false, 1, false},
+        {"a change saved before the edit", true, 2, false},
+        {"a change left unsaved", true, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_text(path, "[sound]\nvolume = 50\n");
+        game = TestGame{};
+        game.script = unsaved_script;
+        change_in_frame_1 = c.change;
+        edit_frame = c.edit_frame;
+        edit_path = path;
+        std::string err;
+        int code = run_capturing_stderr({"--frames", "4"}, err);
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_GT(game.frames, 2u);
+        EXPECT_EQ(read_file(path), edited_text);
+        EXPECT_EQ(err, c.said ? "vorlane: " + path + " was changed while the program ran: it "
+                                "is kept as it is, and this run's setting changes are not saved "
+                                "there\n"
+                              : "");
+        EXPECT_EQ(std::string(host.message_text) == "SETTINGS NOT SAVED", c.said);
+        // The next read takes the player's edit.
+        game = TestGame{};
+        code = run_capturing_stderr({"--frames", "3"}, err);
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(host.settings.crt, 3);
+        EXPECT_EQ(host.settings.volume, 50);
+        EXPECT_EQ(host.settings.fullscreen, c.change && c.edit_frame == 2);
+        remove(path.c_str());
+    }
+}
+
+namespace {
+
+constexpr uint32_t never = UINT32_MAX;
+uint32_t writable_frame = never; // the frame the read-only file is made writable in
+
+// Frame `writable_frame`: the file made writable; frame 1: fullscreen on (F11) and RESUME,
+// which saves; frame 2: the volume set to 40, which the exit saves.
+void read_only_script(uint32_t frame) {
+    if (frame == writable_frame) chmod(edit_path.c_str(), 0644);
+    if (frame == 1) resume_after_f11();
+    if (frame == 2) host.settings.volume = 40;
+}
+
+} // namespace
+
+// A settings file that is read-only at the start is tried again at each save: once it is made
+// writable, the next save writes it; while it stays read-only it is kept as it is (the
+// control). The next run reads what was saved.
+TEST_F(Program, AReadOnlySettingsFileIsSavedOnceItIsMadeWritable) {
+    const std::string path = dir + "/x.ini";
+    const std::string text = "[sound]\nvolume = 50\n";
+    struct Case {
+        const char* what;
+        uint32_t writable_frame;
+        bool saved;
+    } cases[] = {
+        {"made writable before RESUME", 1, true},
+        {"made writable after RESUME", 2, true},
+        {"read-only all through the run", never, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_text(path, text);
+        ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+        game = TestGame{};
+        game.script = read_only_script;
+        writable_frame = c.writable_frame;
+        edit_path = path;
+        std::string err;
+        int code = run_capturing_stderr({"--frames", "4"}, err);
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_GT(game.frames, 2u);
+        EXPECT_EQ(err, "vorlane: settings file is read-only: " + path +
+                           " (changed settings are not saved while it is read-only)\n");
+        std::string after = read_file(path);
+        if (c.saved) {
+            EXPECT_NE(after.find("\nfullscreen = on\n"), std::string::npos) << after;
+            EXPECT_NE(after.find("\nvolume = 40\n"), std::string::npos) << after;
+        } else {
+            EXPECT_EQ(after, text);
+        }
+        // The next read.
+        chmod(path.c_str(), 0644);
+        game = TestGame{};
+        code = run_capturing_stderr({"--frames", "3"}, err);
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(host.settings.fullscreen, c.saved);
+        EXPECT_EQ(host.settings.volume, c.saved ? 40 : 50);
+        remove(path.c_str());
     }
 }

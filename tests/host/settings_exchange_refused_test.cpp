@@ -1,18 +1,21 @@
 // A settings save over a file that stands there takes its place by an exchange of the two
 // names; where the system refuses the exchange as not there (a file system that cannot, a
 // kernel without renameat2, a filter's EPERM), the save still writes the file by a plain
-// rename, and a refusal that means something else leaves the old file whole.
+// rename once it has judged the file again, and a refusal that means something else leaves
+// the old file whole.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include "host/settings.h"
 #include "platform/directory.h"
+#include "platform/files.h"
 #include "tests/host/settings_support.h"
 #include "tests/support/temp_folder.h"
 
@@ -37,19 +40,39 @@ extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char*
     return int(syscall(SYS_renameat2, from_dir, from, to_dir, to, flags));
 }
 
+namespace {
+
+// The player's edit that lands in the moment before the new file takes the old one's place.
+std::string landing_path;
+void edit_lands(const char*) {
+    std::ofstream(landing_path, std::ios::binary | std::ios::app) << "; mine\n";
+}
+
+} // namespace
+
 // The control row has the system's own exchange; a refusal that means "not here" writes the
 // file all the same; one that means "no" (the folder's own permission) leaves the old file.
+// The plain rename in place of the exchange judges the file again just before it: an edit
+// that lands before that look is kept, as the exchange keeps it.
 TEST(Settings, ASaveOverTheFileIsWrittenWhereTheExchangeIsNotThere) {
+    enum Outcome { saved, left, edit_kept };
     struct Case {
         const char* what;
         int refusal;
-        bool saved;
+        bool edit;
+        Outcome outcome;
     } cases[] = {
-        {"the system's exchange", 0, true},
-        {"a file system that cannot exchange", EINVAL, true},
-        {"a kernel without renameat2", ENOSYS, true},
-        {"a filter that refuses the call", EPERM, true},
-        {"a refusal of the folder's", EACCES, false},
+        {"the system's exchange", 0, false, saved},
+        {"a file system that cannot exchange", EINVAL, false, saved},
+        {"a kernel without renameat2", ENOSYS, false, saved},
+        {"a filter that refuses the call", EPERM, false, saved},
+        {"a file system that does not support the exchange", EOPNOTSUPP, false, saved},
+        {"a refusal of the folder's", EACCES, false, left},
+        {"the system's exchange, an edit", 0, true, edit_kept},
+        {"a file system that cannot exchange, an edit", EINVAL, true, edit_kept},
+        {"a kernel without renameat2, an edit", ENOSYS, true, edit_kept},
+        {"a filter that refuses the call, an edit", EPERM, true, edit_kept},
+        {"no support for the exchange, an edit", EOPNOTSUPP, true, edit_kept},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -61,18 +84,27 @@ TEST(Settings, ASaveOverTheFileIsWrittenWhereTheExchangeIsNotThere) {
         std::string before = read_file(path);
         SettingsKept kept = {};
         ASSERT_EQ(settings_load(s, path.c_str(), nullptr, &kept), nullptr);
-        s.volume = s.volume == 17 ? 18 : 17;
+        s.volume = 17;
         SettingsSaveJudge judge = {true, nullptr, false, false};
+        landing_path = path;
+        if (c.edit) file_replace_put_hook = edit_lands;
         renameat2_calls = 0;
         renameat2_refusal = c.refusal;
         const char* error = settings_save(s, path.c_str(), &kept, &judge);
         renameat2_refusal = 0;
+        file_replace_put_hook = nullptr;
         EXPECT_GT(renameat2_calls, 0); // the save went through the exchange
-        EXPECT_EQ(error == nullptr, c.saved) << (error ? error : "");
-        Settings back = defaults();
-        ASSERT_EQ(settings_load(back, path.c_str(), nullptr), nullptr);
-        EXPECT_EQ(back.volume, c.saved ? s.volume : defaults().volume);
-        if (!c.saved) {
+        EXPECT_EQ(error == nullptr, c.outcome == saved) << (error ? error : "");
+        EXPECT_EQ(judge.changed, c.outcome == edit_kept);
+        if (c.outcome == edit_kept) {
+            EXPECT_EQ(error, settings_changed);
+            EXPECT_EQ(read_file(path), before + "; mine\n");
+        } else {
+            Settings back = defaults();
+            ASSERT_EQ(settings_load(back, path.c_str(), nullptr), nullptr);
+            EXPECT_EQ(back.volume, c.outcome == saved ? 17 : defaults().volume);
+        }
+        if (c.outcome == left) {
             EXPECT_EQ(read_file(path), before);
         }
         EXPECT_EQ(entry_count(tmp.path), 1); // no temporary left beside the file
@@ -82,7 +114,7 @@ TEST(Settings, ASaveOverTheFileIsWrittenWhereTheExchangeIsNotThere) {
 
 // The rename that never replaces its target falls back on a hard link for the same answers.
 TEST(RenameNoReplace, ALinkTakesTheNameWhereTheCallIsNotThere) {
-    for (int refusal : {EINVAL, ENOSYS, EPERM}) {
+    for (int refusal : {EINVAL, ENOSYS, EPERM, EOPNOTSUPP}) {
         SCOPED_TRACE(refusal);
         TempFolder tmp;
         ASSERT_FALSE(tmp.path.empty());

@@ -272,7 +272,7 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
         {"no file beside the program", beside, "", defaults, saved, "", false},
         {"a plain LF file", given, player, p, saved, ""},
         {"a plain LF file beside the program", beside, player, p, saved, ""},
-        {"a file of one known section among others", given,
+        {"a file of one known section among others", beside,
          "[my notes]\nhello\n[SOUND]\nvolume = 50\n", {50, true, "", binds_default}, saved,
          "", true,
          unread(1, "[my notes]", no_such("my notes")) + unread(2, "hello", under("my notes")) +
@@ -356,50 +356,56 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
          "it is UTF-16 text: save it as UTF-8"},
         {"UTF-16, beside the program", beside, utf16_text(player), defaults, kept,
          "it is UTF-16 text: save it as UTF-8"},
-        // A number that is a word is no value.
-        {"a volume that is a word", given, "[sound]\nvolume = loud\n[game]\ncheck_updates = off\n",
-         {100, false, "", binds_default}, saved, "", true,
+        // A number that is a word is no value (beside the program: given, the file would be
+        // another's, as below).
+        {"a volume that is a word", beside,
+         "[sound]\nvolume = loud\n[game]\ncheck_updates = off\n", {100, false, "", binds_default},
+         saved, "", true,
          unread(2, "volume = loud", "the value is not a whole number from 0 to 100") + whole_one},
-        {"a volume of nothing", given, "[sound]\nvolume =\n[game]\ncheck_updates = off\n",
+        {"a volume of nothing", beside, "[sound]\nvolume =\n[game]\ncheck_updates = off\n",
          {100, false, "", binds_default}, saved, "", true,
          unread(2, "volume =", "the value is not a whole number from 0 to 100") + whole_one},
         // So is a number with more after its digits.
-        {"a volume of 0x30", given, volume_of("0x30"), p_no_volume, saved, "", true,
+        {"a volume of 0x30", beside, volume_of("0x30"), p_no_volume, saved, "", true,
          no_volume("0x30")},
-        {"a volume of 5x", given, volume_of("5x"), p_no_volume, saved, "", true,
+        {"a volume of 5x", beside, volume_of("5x"), p_no_volume, saved, "", true,
          no_volume("5x")},
-        {"a volume of 1e2", given, volume_of("1e2"), p_no_volume, saved, "", true,
+        {"a volume of 1e2", beside, volume_of("1e2"), p_no_volume, saved, "", true,
          no_volume("1e2")},
-        {"a volume of 4 2", given, volume_of("4 2"), p_no_volume, saved, "", true,
+        {"a volume of 4 2", beside, volume_of("4 2"), p_no_volume, saved, "", true,
          no_volume("4 2")},
-        // The lines a player wrote that the program does not read are named, and the save
-        // leaves them out.
-        {"a misspelt key", given, player + "[sound]\nvolum = 30\n", p, saved, "", true,
+        // The lines a player wrote that the program does not read are named, and the save of
+        // the file beside the program leaves them out; a file given with --settings that holds
+        // such a line is another's, kept.
+        {"a misspelt key", beside, player + "[sound]\nvolum = 30\n", p, saved, "", true,
          unread(8, "volum = 30", "the key is not one of [sound]'s") + whole_one},
-        {"a key in the wrong section", given, player + "[sound]\ncrt = pvm\n", p, saved, "",
+        {"a misspelt key, given", given, player + "[sound]\nvolum = 30\n", p, kept,
+         "its line 8 is not read", true,
+         unread(8, "volum = 30", "the key is not one of [sound]'s")},
+        {"a key in the wrong section", beside, player + "[sound]\ncrt = pvm\n", p, saved, "",
          true,
          unread(8, "crt = pvm", "the key is not one of [sound]'s: it belongs under [video]") +
              whole_one},
-        {"a line without '='", given, "[sound]\nvolume: 40\n" + player, p, saved, "", true,
+        {"a line without '='", beside, "[sound]\nvolume: 40\n" + player, p, saved, "", true,
          unread(2, "volume: 40", "the line has no '='") + whole_one},
-        {"a line without a key", given, player + "= 40\n", p, saved, "", true,
+        {"a line without a key", beside, player + "= 40\n", p, saved, "", true,
          unread(7, "= 40", "no key stands before its '='") + whole_one},
-        {"an unknown section and its lines", given, player + "[input]\njoystick = 1\nrumble\n",
+        {"an unknown section and its lines", beside, player + "[input]\njoystick = 1\nrumble\n",
          p, saved, "", true,
          unread(7, "[input]", no_such("input")) + unread(8, "joystick = 1", under("input")) +
              unread(9, "rumble", under("input")) + whole},
-        {"a value outside its set", given, player + "[video]\ncrt = strongest\n", p, saved, "",
+        {"a value outside its set", beside, player + "[video]\ncrt = strongest\n", p, saved, "",
          true,
          unread(8, "crt = strongest", "the value is not one of off, scanlines, arcade, pvm") +
              whole_one},
-        {"a switch outside its set", given, player + "[game]\nlives = 9\n", p, saved, "", true,
+        {"a switch outside its set", beside, player + "[game]\nlives = 9\n", p, saved, "", true,
          unread(8, "lives = 9", "the value is not one of 1, 2, 3, 4") + whole_one},
-        {"a boolean outside its set", given, player + "[video]\nvsync = sometimes\n", p, saved,
+        {"a boolean outside its set", beside, player + "[video]\nvsync = sometimes\n", p, saved,
          "", true,
          unread(8, "vsync = sometimes",
                 "the value is not one of on, off, yes, no, true, false, 1, 0") +
              whole_one},
-        {"a line beyond the line limit", given,
+        {"a line beyond the line limit", beside,
          player + "[sound]\nvolume = " + std::string(settings_line_limit, '5') + "\n", p, saved,
          "", true,
          unread(8, "volume = " + std::string(68, '5') + "...",
@@ -416,7 +422,7 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
          "triggers)\n" +
              whole_one},
         // The first 20 lines not read are named, the rest counted.
-        {"many lines not read", given, player + many_unread, p, saved, "", true,
+        {"many lines not read", beside, player + many_unread, p, saved, "", true,
          many_unread_named + "vorlane: @: 5 more lines are not read\n" + whole},
         // The comma key, by its name in the file.
         {"the comma key", given, player + "[keyboard]\np1_shot = Comma\n",
@@ -760,5 +766,85 @@ TEST_F(Program, AMissingSetNamesTheRomLineThatStandsBeforeAnySection) {
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(err, c.said);
         remove(path.c_str());
+    }
+}
+
+// A file given with --settings that shares a key or two with these settings but holds lines
+// they do not read (another program's ini, notes quoting a setting) is read, named once with
+// its first line not read, and never written: its bytes stay in a run that changed nothing and
+// in one that changed something, and the next run reads and says the same. The controls are
+// the forms that are the program's: empty, blank, beginning with its own first line, or of
+// nothing but comments, blank lines, these headers and settings read; the runs save them.
+TEST_F(Program, AnotherProgramsFileThatSharesAKeyIsNeverWrittenOver) {
+    const std::string path = dir + "/other.ini";
+    auto unread = [](int line, const std::string& text, const std::string& why) {
+        return "vorlane: @:" + std::to_string(line) + ": `" + text + "` is not read (" + why +
+               ")\n";
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Values values;
+        bool saved;
+        std::string said; // `@` stands for the path
+    } cases[] = {
+        {"another program's ini",
+         "[video]\nvsync = 1\nrenderer = opengl\n[sound]\nvolume = 80\ndevice = default\n"
+         "[input]\njoystick = 1\n",
+         {80, true, "", binds_default}, false,
+         unread(3, "renderer = opengl", "the key is not one of [video]'s") +
+             unread(6, "device = default", "the key is not one of [sound]'s") +
+             unread(7, "[input]", "no section of these settings is named `input`") +
+             unread(8, "joystick = 1", "it stands under [input], no section of these settings") +
+             "vorlane: settings are read from @ but never saved there: its line 3 is not "
+             "read\n"},
+        {"notes quoting a setting", "Quieter sound:\n\n[sound]\nvolume = 40\n\nworks at night.\n",
+         {40, true, "", binds_default}, false,
+         "vorlane: @:1: `Quieter sound:` stands before any section and is not read (the line "
+         "has no '=')\n" +
+             unread(6, "works at night.", "the line has no '='") +
+             "vorlane: settings are read from @ but never saved there: its line 1 is not "
+             "read\n"},
+        {"an empty file", "", {}, true, ""},
+        {"a blank file", "\n \t\n", {}, true, ""},
+        {"the program's first line before another program's lines",
+         "; Vorlane Trevik settings\n[video]\nvsync = 1\nrenderer = opengl\n", {}, true,
+         unread(4, "renderer = opengl", "the key is not one of [video]'s") +
+             "vorlane: @: a save writes this file whole, without the line named above\n"},
+        {"comments, blank lines, headers and settings read",
+         "; mine\n\n[sound]\n# quieter\nvolume = 80\n[video]\n", {80, true, "", binds_default},
+         true, ""},
+    };
+    for (const Case& c : cases) {
+        for (bool change : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (change ? ", a change" : ", nothing changed"));
+            write_text(path, c.bytes);
+            FileState before = file_state(path);
+            std::string said = c.said;
+            for (size_t at; (at = said.find('@')) != std::string::npos;)
+                said.replace(at, 1, path);
+            for (int run = 1; run <= 2; ++run) {
+                SCOPED_TRACE(run == 1 ? "the save" : "the next read");
+                game = TestGame{};
+                if (run == 1 && change) game.script = press_fullscreen;
+                capture_stderr();
+                int code = run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", path,
+                                          "--frames", "3", roms});
+                std::string err = sanitizer_lines_removed(captured_stderr());
+                EXPECT_EQ(code, 0) << err;
+                expect_values(host.settings, c.values, change && (run == 1 || c.saved));
+                if (!c.saved) {
+                    EXPECT_EQ(err, said);
+                    EXPECT_TRUE(file_state(path) == before) << file_state(path).text;
+                } else {
+                    EXPECT_EQ(err, run == 1 ? said : "");
+                    std::string written = saved_file(c.values);
+                    if (!change)
+                        written = with_line(written, "fullscreen = on", "fullscreen = off");
+                    EXPECT_EQ(read_file(path), written);
+                }
+            }
+            remove(path.c_str());
+        }
     }
 }

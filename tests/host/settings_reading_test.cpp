@@ -104,13 +104,13 @@ TEST(Settings, AFileIsTheProgramsOwnSettingsTextByItsBytesAndSections) {
         {"[sound]\n", 100, "", ""},
         {"[SOUND]\n", 100, "", ""},
         {"[my own notes]\n", 100, none_of_these, ""},
-        {"[my own notes]\n" + sound, 40, "", ""},
+        {"[my own notes]\n" + sound, 40, "its line 1 is not read", ""},
         // A header: the rest of its line is not read, and only a comment there makes it a
         // section of these settings for the save (a reference link of notes does not).
         {"[sound] volume = 40\n", 100, none_of_these, ""},
         {"[video]: https://example.org/run.mp4\n[game]: https://example.org/rules\n", 100,
          none_of_these, ""},
-        {"[video]: https://example.org/run.mp4\n" + sound, 40, "", ""},
+        {"[video]: https://example.org/run.mp4\n" + sound, 40, "its line 1 is not read", ""},
         {"[sound] ; mine\nvolume = 40\n", 40, "", ""},
         {"[sound]  # mine\nvolume = 40\n", 40, "", ""},
         {"[sound] \t\nvolume = 40\n", 40, "", ""},
@@ -134,7 +134,8 @@ TEST(Settings, AFileIsTheProgramsOwnSettingsTextByItsBytesAndSections) {
         {"[sound]\nvolume: 30\n", 100, none_of_these, ""},
         {"[sound]\nvolume = 0x30\n", 100, none_of_these, ""},
         {"[video]\ncrt = strongest\n", 100, none_of_these, ""},
-        {"[video]\nrenderer = opengl\ncrt = pvm\n", 100, "", ""}, // one setting is read
+        // One setting is read, but the line before it is not: the file is another's.
+        {"[video]\nrenderer = opengl\ncrt = pvm\n", 100, "its line 2 is not read", ""},
         {"[files]\nrom = " + std::string(600, 'r') + "\n", 100, "", ""}, // a refused rom too
         {"Hello world\n", 100, none_of_these, ""},
         // A damaged header ends its section; reading goes on at the next whole one.
@@ -159,8 +160,8 @@ TEST(Settings, AFileIsTheProgramsOwnSettingsTextByItsBytesAndSections) {
         {"  " + bom + sound, 40, "", ""},
         {bom + bom + sound, 40, "", ""},
         {bom + " \t" + bom + sound, 40, "", ""},
-        {sound + "\t" + bom + "[video]\nvolume = 30\n", 40, "", ""},
-        {sound + bom + bom + "[video]\nvolume = 30\n", 40, "", ""},
+        {sound + "\t" + bom + "[video]\nvolume = 30\n", 40, "its line 4 is not read", ""},
+        {sound + bom + bom + "[video]\nvolume = 30\n", 40, "its line 4 is not read", ""},
         // Control bytes, named by their line.
         {"[so\x01und]\nvolume = 40\n", 100, control(1), control(1)},
         {"[sound]\nvolume = 40\x1b\n", 100, control(2), control(2)},
@@ -189,7 +190,7 @@ TEST(Settings, AFileIsTheProgramsOwnSettingsTextByItsBytesAndSections) {
         {std::string("\xFF\xFE[\0s\0o\0u\0n\0d\0]\0\n\0", 18), 100, utf16, utf16},
         {std::string("\xFE\xFF\0[\0s\0o\0u\0n\0d\0]\0\n", 18), 100, utf16, utf16},
         {"\xFF\xFE", 100, utf16, utf16},
-        {"\xFF\n" + sound, 40, "", ""}, // one byte of the mark is none
+        {"\xFF\n" + sound, 40, "its line 1 is not read", ""}, // one byte of the mark is none
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));

@@ -18,6 +18,7 @@
 #include "board/m68k.h"
 #include "host/host.h"
 #include "tests/host/file_state.h"
+#include "tests/host/program_game.h"
 #include "tests/host/program_support.h"
 #include "tests/support/bounded_child.h"
 #include "tests/support/temp_folder.h"
@@ -63,9 +64,106 @@ bool own_rom_set(const std::string& folder) {
     return !ec;
 }
 
+// The lines of `text` that name the settings file `name` or the settings.
+std::string settings_lines(const std::string& text, const std::string& name) {
+    std::string of_settings;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(at, end - at);
+        if (line.find(name) != std::string::npos || line.find("settings") != std::string::npos)
+            of_settings += line;
+        at = end;
+    }
+    return of_settings;
+}
+
+// Where no settings file can be made at the start: the run's folder, read-only, is made
+// writable (`nodir` empty), or the folder `nodir` the file is to lie in is made.
+std::string own_saves_folder;
+// Frame 1: the place opened and the volume set to 40, then RESUME, which makes the file;
+// frame 2: fullscreen on (F11), then RESUME; frame 3: the file as that save left it copied
+// beside it, and the volume set to 30, which the exit saves.
+void own_saves_script(uint32_t frame) {
+    if (frame == 1) {
+        if (own_saves_folder.empty()) chmod(".", 0755);
+        else mkdir(own_saves_folder.c_str(), 0755);
+        host.settings.volume = 40;
+        push_key(SDL_SCANCODE_ESCAPE);
+        push_key(SDL_SCANCODE_RETURN);
+    }
+    if (frame == 2) {
+        push_key(SDL_SCANCODE_F11);
+        push_key(SDL_SCANCODE_ESCAPE);
+        push_key(SDL_SCANCODE_RETURN);
+    }
+    if (frame == 3) {
+        std::ifstream in(host.settings_path, std::ios::binary);
+        std::ofstream("second.txt", std::ios::binary) << in.rdbuf();
+        host.settings.volume = 30;
+    }
+}
+
 } // namespace
 
 class SettingsRun : public ProgramRunTest {};
+
+// The file a save of the run made is the program's: the saves after it write over it. The
+// unprivileged user starts in a read-only folder that is made writable during the run; the
+// superuser names a file in a folder made during the run. The next run reads what they saved.
+TEST_F(SettingsRun, TheFileARunsSaveMadeIsSavedOverByItsLaterSaves) {
+    struct Case {
+        const char* what;
+        const char* folder; // made during the run; empty: the run's own, made writable
+        const char* settings;
+        const char* said; // at the start, of the settings
+    } cases[] = {
+        {"a read-only folder made writable", "", "vorlane.ini",
+         "vorlane: cannot write vorlane.ini: Permission denied\n"},
+        {"a folder made during the run", "nodir", "nodir/x.ini",
+         "vorlane: cannot write nodir/x.ini: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp("vorlane_settings_run");
+        ASSERT_FALSE(tmp.path.empty());
+        ASSERT_TRUE(own_rom_set(tmp / "set"));
+        std::string said = tmp / "said.txt", path = tmp / c.settings;
+        own_saves_folder = c.folder;
+        stand_in_reset_entry(test_reset_entry);
+        game = TestGame{};
+        game.script = own_saves_script;
+        int code = run_in_bounded_child([&] {
+            int fd = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 2) < 0) return 90;
+            close(fd);
+            if (chdir(tmp.path.c_str()) != 0) return 91;
+            if (!*c.folder && (!become_unprivileged() || chmod(".", 0555) != 0)) return 92;
+            return run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", c.settings,
+                                  "--frames", "5", "set"});
+        });
+        chmod(tmp.path.c_str(), 0755);
+        std::string text = file_state(said).text;
+        EXPECT_EQ(code, 0) << text;
+        EXPECT_EQ(settings_lines(text, c.settings), c.said);
+        std::string second = file_state(tmp / "second.txt").text;
+        EXPECT_NE(second.find("\nfullscreen = on\n"), std::string::npos) << "F11's save";
+        EXPECT_NE(second.find("\nvolume = 40\n"), std::string::npos) << second;
+        std::string last = file_state(path).text;
+        EXPECT_NE(last.find("\nfullscreen = on\n"), std::string::npos) << "the exit's save";
+        EXPECT_NE(last.find("\nvolume = 30\n"), std::string::npos) << last;
+        // The next run reads what the exit saved, and says nothing of it.
+        game = TestGame{};
+        capture_stderr();
+        code = run_host_main({"vorlane", "--hidden", "--no-sound", "--settings", path,
+                              "--frames", "3", tmp / "set"});
+        std::string again = sanitizer_lines_removed(captured_stderr());
+        EXPECT_EQ(code, 0) << again;
+        EXPECT_EQ(settings_lines(again, c.settings), "");
+        EXPECT_TRUE(host.settings.fullscreen);
+        EXPECT_EQ(host.settings.volume, 30);
+    }
+}
 
 TEST_F(SettingsRun, APlayersSettingsFileSurvivesTheRun) {
     const std::string long_folder = "/" + std::string(4999, 'f');
@@ -87,7 +185,8 @@ TEST_F(SettingsRun, APlayersSettingsFileSurvivesTheRun) {
          "vorlane: settings file cannot be read (Permission denied): vorlane.ini (the default "
          "settings are used and not saved)\n"},
         {"a read-only file", read_only, &player_text, true, false,
-         "vorlane: settings file is read-only: vorlane.ini (changed settings are not saved)\n"},
+         "vorlane: settings file is read-only: vorlane.ini (changed settings are not saved while "
+         "it is read-only)\n"},
         {"a link to a file elsewhere", linked, &player_text, true, true, ""},
         {"a writable file in a folder it cannot write", locked_folder, &player_text, true, false,
          "vorlane: settings folder cannot be written (Permission denied): . (changed settings "
@@ -144,17 +243,7 @@ TEST_F(SettingsRun, APlayersSettingsFileSurvivesTheRun) {
         std::string text = file_state(said).text;
         EXPECT_EQ(code, 0) << text;
         // What the run said of the settings file, and nothing else of it.
-        std::string of_settings;
-        for (size_t at = 0; at < text.size();) {
-            size_t end = text.find('\n', at);
-            end = end == std::string::npos ? text.size() : end + 1;
-            std::string line = text.substr(at, end - at);
-            if (line.find("vorlane.ini") != std::string::npos || line.find("settings") !=
-                std::string::npos)
-                of_settings += line;
-            at = end;
-        }
-        EXPECT_EQ(of_settings, c.said);
+        EXPECT_EQ(settings_lines(text, "vorlane.ini"), c.said);
         FileState after = file_state(file);
         if (c.kind == linked) {
             EXPECT_TRUE(file_state(path) == link_before) << "the link itself";

@@ -169,6 +169,78 @@ TEST(Settings, TheFileASaveWritesIsOneALaterSaveWritesOver) {
     }
 }
 
+// Every file the program writes is its own settings text for a later save given it with
+// --settings, also once the player took its first line away: for every key the file can
+// bind, every controller input, every value of each setting of a set and the ends of each
+// range. And every file the last version wrote, which wrote the comma key as `,`.
+TEST(Settings, EveryFileTheProgramOrItsLastVersionWroteIsItsOwn) {
+    std::vector<Settings> records;
+    auto with = [&](auto change) {
+        Settings s = defaults();
+        change(s);
+        records.push_back(s);
+    };
+    with([](Settings&) {});
+    for (int code = 1; code < SDL_NUM_SCANCODES; ++code)
+        with([&](Settings& s) { s.keys[4] = {{code, 0, 0, 0}}; });
+    for (int code = 0; code < SDL_CONTROLLER_BUTTON_MAX; ++code)
+        with([&](Settings& s) { s.pads[4] = {{{1, code}, {}, {}, {}}}; });
+    for (int axis : {SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT})
+        with([&](Settings& s) { s.menu_pad = {{{2, axis}, {}, {}, {}}}; });
+    for (int row = 0; row < dip_switch_count(); ++row)
+        for (int step = 0; step < dip_switch_table[row].option_count; ++step)
+            with([&](Settings& s) {
+                for (int i = 0; i <= step; ++i) dip_switch_step(s, row, 1);
+            });
+    for (int v = 0; v < 4; ++v)
+        with([&](Settings& s) {
+            s.accuracy = v % 2, s.aspect = v % 2, s.scaling = v % 3, s.crt = v, s.sync = v % 2;
+            s.recording = v % 3;
+        });
+    with([](Settings& s) {
+        s.keep_high_scores = s.keep_replays = s.check_updates = s.speedrun_timer = false;
+        s.vsync = s.panels = s.sound_enabled = s.left_stick = false;
+        s.fullscreen = s.smooth = true;
+        s.scale = 1, s.volume = 0, s.latency = 15, s.stick_deadzone = 5;
+        s.keys[4] = s.keys[key_menu] = {};
+        s.pads[4] = s.menu_pad = {};
+    });
+    with([](Settings& s) {
+        s.scale = 8, s.volume = 100, s.latency = 200, s.stick_deadzone = 80;
+        memset(s.rom_folder, 'f', sizeof s.rom_folder - 1);
+    });
+    TempFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    const std::string path = tmp / "v.ini", variant = tmp / "w.ini";
+    std::vector<std::string> texts;
+    for (const Settings& s : records) {
+        ASSERT_EQ(settings_save(s, path.c_str()), nullptr);
+        texts.push_back(read_file(path));
+    }
+    const std::string first = "; Vorlane Trevik settings\n";
+    for (const char* comma : {"p1_shot = ,", "p1_shot = Left Ctrl, ,"}) {
+        std::string text = default_file;
+        texts.push_back(text.replace(text.find("p1_shot = Left Ctrl, Z"), 22, comma));
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        for (bool without_first : {false, true}) {
+            std::string text = texts[i];
+            ASSERT_EQ(text.compare(0, first.size(), first), 0);
+            if (without_first) text.erase(0, first.size());
+            SCOPED_TRACE(text.substr(0, 400));
+            write_file(variant, text);
+            Settings back = defaults();
+            SettingsKept kept = {};
+            capture_stderr();
+            EXPECT_EQ(settings_load(back, variant.c_str(), nullptr, &kept), nullptr);
+            std::string said = captured_stderr();
+            const char* refusal = settings_save_refusal(kept.form, false);
+            EXPECT_EQ(refusal ? refusal : "", std::string()) << said;
+            settings_kept_free(kept);
+        }
+    }
+}
+
 TEST(Settings, FailedSaveLeavesNoTraceAndReportsIt) {
     // The target is a folder that holds a file, so the final rename cannot succeed.
     TempFolder tmp;
