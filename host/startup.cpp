@@ -249,9 +249,10 @@ int start_up(int argc, char** argv) {
     run_files_free(h.files); // what a run before left (tests run several)
     memset(&h, 0, sizeof h); // a clean record for every run, also when tests run several
     if (const char* error = parse_command_line(argc, argv, h.options)) return fail("%s", error);
-    // A run without sound leaves the audio subsystem alone: no sound server is contacted.
+    // A run without sound, a hidden one among them, leaves the audio subsystem alone: no sound
+    // server is contacted (one that cannot be reached would print its error).
     uint32_t subsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
-    if (!h.options.no_sound) subsystems |= SDL_INIT_AUDIO;
+    if (!h.options.no_sound && !h.options.hidden) subsystems |= SDL_INIT_AUDIO;
     skip_unreachable_wayland();
     if (SDL_Init(subsystems) != 0) return fail("SDL_Init failed: %s", SDL_GetError());
     take_hang_up_as_quit();

@@ -73,6 +73,60 @@ TEST_F(Program, ShotWritesTheWindowAsBmpAndQuits) {
     }
 }
 
+namespace {
+
+// What each frame of a run saw of the audio: SDL's audio subsystem started, a device open.
+bool audio_started_in_a_frame = false, audio_open_in_a_frame = false;
+
+void note_audio(uint32_t) {
+    audio_started_in_a_frame = audio_started_in_a_frame || SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    audio_open_in_a_frame = audio_open_in_a_frame || host.audio_open;
+}
+
+} // namespace
+
+// A hidden run has no sound: it starts none of SDL's audio, so no sound server is asked (one
+// that cannot be reached would print its error). "--no-sound" starts none either; a shown run
+// with the sound setting on opens its device (the control), one with it off starts the
+// subsystem but opens no device.
+TEST_F(Program, AHiddenRunStartsNoAudio) {
+    const std::string shot = dir + "/s.bmp";
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        const char* settings;
+        bool started, open;
+    } cases[] = {
+        {"hidden", {"--hidden"}, "", false, false},
+        {"a shot", {"--shot", "3", shot}, "", false, false},
+        {"hidden with the sound setting off", {"--hidden"}, "[sound]\nenabled = off\n", false,
+         false},
+        {"hidden, no sound", {"--hidden", "--no-sound"}, "", false, false},
+        {"shown", {}, "", true, true},
+        {"shown with the sound setting off", {}, "[sound]\nenabled = off\n", true, false},
+        {"shown, no sound", {"--no-sound"}, "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game = TestGame{};
+        game.script = note_audio;
+        audio_started_in_a_frame = audio_open_in_a_frame = false;
+        write_text(dir + "/x.ini", c.settings);
+        std::vector<std::string> args = {"vorlane", "--settings", dir + "/x.ini", "--frames", "5"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(roms);
+        std::string err;
+        capture_stderr();
+        int code = run_host_main(args);
+        err = sanitizer_lines_removed(captured_stderr());
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_GT(game.frames, 2u);
+        EXPECT_EQ(audio_started_in_a_frame, c.started);
+        EXPECT_EQ(audio_open_in_a_frame, c.open);
+        remove(shot.c_str());
+    }
+}
+
 // A hidden window shows nobody its frames: only the shot and the menu frame are drawn.
 TEST_F(Program, HiddenRunPresentsOnlyTheShotAndTheMenuFrame) {
     EXPECT_EQ(run({"--frames", "30"}), 0);
