@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "sound/driver/memory.h"
 #include "sound/soundboard.h"
 
 namespace {
@@ -34,8 +35,36 @@ void fire_expired_timers(SoundBoard* board) {
     }
 }
 
-// The board whose image came from a state file since its last reset, if any.
+// The board whose image came from a state file, if any, while the state's own data still
+// leads its sound program: from the load until the end of the first run by which every track
+// the image played has taken its next step (bit t of `tracks_from_state`: track t has not),
+// or until the board's next reset or set-up. A step ends by storing the track's advanced
+// sequence pointer, high byte last, and no other step reads the pointers and the loop/call
+// stacks the state brought; a track the driver stops, or a sound starts over, has none left.
 const SoundBoard* board_from_state = nullptr;
+uint16_t tracks_from_state = 0;
+
+// Sound RAM offsets of the track records a step ends by writing (track t at + t).
+constexpr uint32_t seq_ptr_hi_at = TrackRecord::seq_ptr_hi - 0x2000u;
+constexpr uint32_t flags_at = TrackRecord::flags - 0x2000u;
+
+// Takes track t off the tracks the state's data still leads, once its step has stored its
+// pointer or the track has stopped.
+void note_track_write(uint32_t offset, uint8_t value) {
+    if (offset - seq_ptr_hi_at < 16)
+        tracks_from_state &= uint16_t(~(1u << (offset - seq_ptr_hi_at)));
+    else if (offset - flags_at < 16 && !(value & track_active))
+        tracks_from_state &= uint16_t(~(1u << (offset - flags_at)));
+}
+
+void forget_state(const SoundBoard* board) {
+    if (board != board_from_state) return;
+    board_from_state = nullptr;
+    tracks_from_state = 0;
+}
+
+// Said after each reset that a state's data led to (null: nothing more).
+void (*reset_after_load_notice)() = nullptr;
 
 // The board's reset at its own clock: the chips and the sound program start again while the
 // clock and the mixer's counts go on, as the host's frames do.
@@ -52,9 +81,19 @@ void reset_in_time(SoundBoard* board) {
 
 } // namespace
 
-void soundboard_note_loaded(const SoundBoard* board) { board_from_state = board; }
+void soundboard_note_loaded(const SoundBoard* board) {
+    board_from_state = board;
+    tracks_from_state = 0;
+    for (uint32_t t = 0; t < 16; ++t)
+        if (board->ram[flags_at + t] & track_active) tracks_from_state |= uint16_t(1u << t);
+}
+
+bool soundboard_led_by_state(const SoundBoard* board) { return board == board_from_state; }
+
+void soundboard_set_reset_after_load_notice(void (*notice)()) { reset_after_load_notice = notice; }
 
 void soundboard_init(SoundBoard* board, const SoundRegions* regions) {
+    forget_state(board);
     std::memset(board, 0, sizeof(*board));
     board->rom = regions ? regions->sound_program : nullptr;
     adpcm_init(&board->adpcm[0], regions ? regions->adpcm_1 : nullptr, sound_sample_rom_size);
@@ -71,7 +110,7 @@ void soundboard_init(SoundBoard* board, const SoundRegions* regions) {
 }
 
 void soundboard_reset(SoundBoard* board) {
-    if (board == board_from_state) board_from_state = nullptr;
+    forget_state(board);
     std::memset(board->ram, 0, sizeof(board->ram));
     board->latch = 0;
     board->cycles_run = 0;
@@ -111,10 +150,14 @@ bool soundboard_run_to_stop(SoundBoard* board, uint64_t t) {
 void soundboard_run_until(SoundBoard* board, uint64_t t) {
     while (!soundboard_run_to_stop(board, t)) {
         if (board != board_from_state) h6280_unreached(&board->cpu);
-        std::fprintf(stderr, "vorlane: the loaded state's sound program left its code: the "
-                             "sound board was reset\n");
+        std::fprintf(stderr,
+                     "vorlane: the loaded state's sound program left its code at $%04X "
+                     "(physical 0x%05X): the sound board was reset\n",
+                     board->cpu.pc, h6280_physical(&board->cpu, board->cpu.pc));
         reset_in_time(board);
+        if (reset_after_load_notice) reset_after_load_notice();
     }
+    if (board == board_from_state && !tracks_from_state) forget_state(board);
 }
 
 void soundboard_write_latch(SoundBoard* board, uint8_t value, uint64_t main_cycle) {
@@ -154,6 +197,7 @@ void soundboard_write(void* user, uint32_t physical, uint8_t value) {
     physical &= 0x1FFFFF;
     if (physical >= 0x1F0000 && physical <= 0x1F1FFF) {
         board->ram[physical - 0x1F0000] = value;
+        if (board == board_from_state) note_track_write(physical - 0x1F0000, value);
         return;
     }
     switch (physical) {
