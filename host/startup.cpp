@@ -204,11 +204,12 @@ bool settings_beside_program(const HostState& h) {
     return same;
 }
 
-// Says what start-up has to say of the settings file on standard error, and shows the first
-// of it in the message bar: a player who started the program from a menu sees no terminal.
+// Says what start-up has to say of the settings file on standard error, and shows the
+// weightiest of it in the message bar: a player who started the program from a menu sees no
+// terminal.
 void say_settings_notices(const SettingsNotices& notices) {
     for (const SettingsNotice& notice : notices) fputs(notice.line.c_str(), stderr);
-    if (!notices.empty()) show_message(notices.front().bar);
+    if (const char* bar = settings_notices_bar(notices)) show_message(bar);
 }
 
 // Removes what a killed run left half-written in the folders of the run's record the program
@@ -222,6 +223,24 @@ void remove_left_temporaries(const HostState& h) {
 }
 
 } // namespace
+
+const char* settings_notices_bar(const SettingsNotices& notices) {
+    const char* const by_weight[] = {settings_bar_line_not_read, settings_bar_file_not_read,
+                                     settings_bar_not_saved};
+    auto weight = [&](const char* bar) {
+        for (int w = 2; w >= 0; --w)
+            if (bar == by_weight[w]) return w + 1;
+        return 0;
+    };
+    const char* shown = nullptr;
+    int shown_weight = -1;
+    for (const SettingsNotice& notice : notices)
+        if (weight(notice.bar) > shown_weight) {
+            shown = notice.bar;
+            shown_weight = weight(notice.bar);
+        }
+    return shown;
+}
 
 int video_init_from_set(VideoState& video, const RomSet& set) {
     RomVideoRegions rv = rom_set_video_regions(set);
@@ -401,6 +420,7 @@ int start_up(int argc, char** argv) {
     h.sound_board.user = nullptr;
     board_state.sound_command_hook = forward_sound_command;
     board_runtime.irq_hook = count_game_interrupt;
+    soundboard_set_reset_after_load_notice(say_sound_board_reset);
 
     if (const char* error = m68k_runtime_init(h.rom_set.program)) {
         fail("%s", error);

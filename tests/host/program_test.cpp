@@ -127,6 +127,69 @@ TEST_F(Program, AHiddenRunStartsNoAudio) {
     }
 }
 
+namespace {
+
+// Frame 2 of the run: the sound board takes the mark of a loaded state (whose data leads it
+// until its first run is over: no track plays) and, with `fault`, its program counter is put
+// at $2100, the sound RAM (MPR1 0xF8 from the driver's reset), where no code is.
+bool plant_fault = false, fault_planted = false;
+
+void load_mark_at_frame_2(uint32_t frame) {
+    if (frame != 2) return;
+    SoundBoard& board = host.sound_board;
+    soundboard_note_loaded(&board);
+    if (!plant_fault) return;
+    board.cpu.pc = 0x2100;
+    fault_planted = board.cpu.mpr[1] == 0xF8 && !h6280_runs_at(&board.cpu);
+}
+
+} // namespace
+
+// A reset of the sound board that a loaded state's data led to is said on standard error with
+// its address and in the message bar, plain or under a CRT look, as the sound stops: the shot
+// of the next frame holds the bar. Marked but with nothing leading the program off its code,
+// the run says nothing (the control).
+TEST_F(Program, TheSoundBoardsResetAfterALoadIsInTheMessageBar) {
+    const std::string shot = dir + "/s.bmp";
+    const std::string said = "vorlane: the loaded state's sound program left its code at $2100 "
+                             "(physical 0x1F0100): the sound board was reset\n";
+    struct Case {
+        const char* what;
+        bool fault;
+        std::vector<std::string> look;
+    } cases[] = {
+        {"a fault", true, {}},
+        {"a fault under the CRT look", true, {"--crt", "arcade"}},
+        {"no fault", false, {}},
+        {"no fault under the CRT look", false, {"--crt", "arcade"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game = TestGame{};
+        game.script = load_mark_at_frame_2;
+        plant_fault = c.fault;
+        fault_planted = false;
+        write_text(dir + "/x.ini", "[video]\npanels = off\n");
+        std::vector<std::string> extra = c.look;
+        extra.insert(extra.end(), {"--frames", "5", "--shot", "3", shot});
+        std::string err;
+        EXPECT_EQ(run_capturing_stderr(extra, err), 0) << err;
+        EXPECT_EQ(fault_planted, c.fault);
+        EXPECT_EQ(err, c.fault ? said : "");
+        EXPECT_STREQ(host.message_text, c.fault ? "SOUND BOARD RESET" : "");
+        EXPECT_FALSE(soundboard_led_by_state(&host.sound_board));
+        Bmp bmp;
+        ASSERT_TRUE(read_bmp(shot, bmp));
+        double scale = bmp.height / 320.0;
+        int left = (bmp.width - int(240 * scale)) / 2;
+        ASSERT_GE(left, 0);
+        // The bar's box (0x0A1228) at picture row 296, above its text, at the middle column.
+        bool boxed = bmp.pixel(left + int(120.5 * scale), int(296.5 * scale)) == 0x0A1228u;
+        EXPECT_EQ(boxed, c.fault);
+        remove(shot.c_str());
+    }
+}
+
 // A hidden window shows nobody its frames: only the shot and the menu frame are drawn.
 TEST_F(Program, HiddenRunPresentsOnlyTheShotAndTheMenuFrame) {
     EXPECT_EQ(run({"--frames", "30"}), 0);
