@@ -178,14 +178,7 @@ TEST_F(Program, TheSoundBoardsResetAfterALoadIsInTheMessageBar) {
         EXPECT_EQ(err, c.fault ? said : "");
         EXPECT_STREQ(host.message_text, c.fault ? "SOUND BOARD RESET" : "");
         EXPECT_FALSE(soundboard_led_by_state(&host.sound_board));
-        Bmp bmp;
-        ASSERT_TRUE(read_bmp(shot, bmp));
-        double scale = bmp.height / 320.0;
-        int left = (bmp.width - int(240 * scale)) / 2;
-        ASSERT_GE(left, 0);
-        // The bar's box (0x0A1228) at picture row 296, above its text, at the middle column.
-        bool boxed = bmp.pixel(left + int(120.5 * scale), int(296.5 * scale)) == 0x0A1228u;
-        EXPECT_EQ(boxed, c.fault);
+        EXPECT_EQ(shot_shows_message_bar(shot), c.fault);
         remove(shot.c_str());
     }
 }

@@ -133,13 +133,6 @@ TEST_F(Program, APlayersEditDuringTheRunIsKept) {
     }
 }
 
-namespace {
-
-// The colour of the message bar's box on the picture (the menu's drawing).
-constexpr uint32_t message_bar_colour = 0x0A1228;
-
-} // namespace
-
 // What start-up says of the settings file (a line it does not read, a file it never saves
 // over, one it cannot read) goes to standard error and its weightiest notice to the message
 // bar (the changes not saved, then the file not read, then a line not read), which the window
@@ -221,16 +214,9 @@ TEST_F(Program, TheStartUpsWeightiestNoticeOfTheSettingsIsInTheMessageBar) {
         EXPECT_EQ(err, said);
         EXPECT_STREQ(host.message_text, c.bar);
         // The bar's box on the shot, where the picture fills the shot's height in its middle
-        // (720 x 960 alone; between the side panels of the defaults, 540 x 720 of 1280 x 720):
-        // picture row 296, above the text, at the middle column 120; none without a notice.
-        Bmp bmp;
-        ASSERT_TRUE(read_bmp(shot, bmp));
-        double scale = bmp.height / 320.0;
-        int left = (bmp.width - int(240 * scale)) / 2;
-        ASSERT_GE(left, 0);
-        bool boxed = bmp.pixel(left + int(120.5 * scale), int(296.5 * scale)) ==
-                     message_bar_colour;
-        EXPECT_EQ(boxed, c.bar[0] != 0);
+        // (720 x 960 alone; between the side panels of the defaults, 540 x 720 of 1280 x 720);
+        // none without a notice.
+        EXPECT_EQ(shot_shows_message_bar(shot), c.bar[0] != 0);
         chmod(path.c_str(), 0644);
         remove(path.c_str());
         remove(shot.c_str());
@@ -266,14 +252,7 @@ TEST_F(Program, TheMessageBarShowsUnderEveryCrtLook) {
             std::string err;
             EXPECT_EQ(run_capturing_stderr(extra, err), 0) << err;
             EXPECT_STREQ(host.message_text, notice ? "SETTINGS LINE NOT READ" : "");
-            Bmp bmp;
-            ASSERT_TRUE(read_bmp(shot, bmp));
-            double scale = bmp.height / 320.0;
-            int left = (bmp.width - int(240 * scale)) / 2;
-            ASSERT_GE(left, 0);
-            bool boxed = bmp.pixel(left + int(120.5 * scale), int(296.5 * scale)) ==
-                         message_bar_colour;
-            EXPECT_EQ(boxed, notice);
+            EXPECT_EQ(shot_shows_message_bar(shot), notice);
             remove(path.c_str());
             remove(shot.c_str());
         }
