@@ -103,8 +103,9 @@ void soundboard_save_image(const SoundBoard* live, SoundBoard* image);
 // pointers. On refusal (the reason is returned) the live board is left as it was.
 const char* soundboard_load_image(SoundBoard* live, const SoundBoard* image);
 // Marks `board` as holding an image from a state file (the load does): the state's data leads
-// its sound program until the end of the first run by which every track the image plays has
-// taken its next step or stopped, or until the board's next reset or set-up.
+// its sound program until every track the image plays has stopped or been started anew by a
+// sound (with none playing, until the end of the first run after the load), or until the
+// board's next reset or set-up.
 void soundboard_note_loaded(const SoundBoard* board);
 // True while the data of a state loaded into `board` leads its sound program.
 [[nodiscard]] bool soundboard_led_by_state(const SoundBoard* board);

@@ -36,24 +36,25 @@ void fire_expired_timers(SoundBoard* board) {
 }
 
 // The board whose image came from a state file, if any, while the state's own data still
-// leads its sound program: from the load until the end of the first run by which every track
-// the image played has taken its next step (bit t of `tracks_from_state`: track t has not),
-// or until the board's next reset or set-up. A step ends by storing the track's advanced
-// sequence pointer, high byte last, and no other step reads the pointers and the loop/call
-// stacks the state brought; a track the driver stops, or a sound starts over, has none left.
+// leads its sound program: from the load until every track the image played has stopped or
+// been started anew by a sound (bit t of `tracks_from_state`: track t still plays the
+// sequence the state brought), or until the board's next reset or set-up; with no track
+// playing, until the end of the first run after the load. Each step of a track reads on from
+// where its last one left the pointer, and takes loop and return entries from the stack the
+// state brought, so every step up to then reads what the state's data led it to: a pointer
+// just before the driver's page reads the driver's code at its second step, one into the
+// middle of a sequence reads its operands as commands. The track's end, a stop, and a sound's
+// start, which first stops the sounds that own the tracks it takes, clear the track's active
+// flag; a track whose flag is never cleared (one no sound owns) leaves the mark on.
 const SoundBoard* board_from_state = nullptr;
 uint16_t tracks_from_state = 0;
 
-// Sound RAM offsets of the track records a step ends by writing (track t at + t).
-constexpr uint32_t seq_ptr_hi_at = TrackRecord::seq_ptr_hi - 0x2000u;
+// Sound RAM offset of the tracks' flags (track t at + t).
 constexpr uint32_t flags_at = TrackRecord::flags - 0x2000u;
 
-// Takes track t off the tracks the state's data still leads, once its step has stored its
-// pointer or the track has stopped.
+// Takes track t off the tracks the state's data still leads once it has stopped.
 void note_track_write(uint32_t offset, uint8_t value) {
-    if (offset - seq_ptr_hi_at < 16)
-        tracks_from_state &= uint16_t(~(1u << (offset - seq_ptr_hi_at)));
-    else if (offset - flags_at < 16 && !(value & track_active))
+    if (offset - flags_at < 16 && !(value & track_active))
         tracks_from_state &= uint16_t(~(1u << (offset - flags_at)));
 }
 

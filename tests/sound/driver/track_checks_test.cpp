@@ -328,30 +328,38 @@ TEST_F(TrackChecksTest, LeavingTheCodeAfterALoadResetsTheSoundBoard) {
     }
 }
 
-// A loaded state's data leads the sound program until every track it plays has taken its next
-// step: a fault of the program before that resets the board, with the address it left its
-// code at named; one after it is the program's own and stops the program there, as does one
-// after the board's next reset or set-up, and one after a load with no track playing once the
-// first run after the load is over. The fault is planted by hand: the program counter at
-// $2100, the sound RAM (MPR1 holds 0xF8 from the driver's reset: physical 0x1F0100), where no
-// code is. The tune steps track 3 at every tick, some 48 a second (the tempo divider takes
-// 120 off 1,250 at each of the 499.44 heartbeats a second), so a second of play steps it.
+// A loaded state's data leads the sound program until every track it plays has stopped or been
+// started anew by a sound, each step up to then reading on from where the state's pointer led:
+// a fault of the program before that resets the board, with the address it left its code at
+// named; one after it is the program's own and stops the program there, as does one after the
+// board's next reset or set-up, and one after a load with no track playing once the first run
+// after the load is over. The fault is planted by hand: the program counter at $2100, the
+// sound RAM (MPR1 holds 0xF8 from the driver's reset: physical 0x1F0100), where no code is.
+// The tune steps track 3 at every tick, some 48 a second (the tempo divider takes 120 off
+// 1,250 at each of the 499.44 heartbeats a second), so a second of play steps it many times.
 // Each run in a child process, where an end of the program ends only the child.
-TEST_F(TrackChecksTest, TheLoadedStatesLeadEndsOnceItsTracksHaveStepped) {
+TEST_F(TrackChecksTest, TheLoadedStatesLeadEndsOnceItsTracksHaveEnded) {
+    rom.put(0x6300, {0x01, 0x74, cmd_end_track}); // a note of one tick, then the track's end
     start_instrument_tune(0x6200);
     soundboard_run_until(&board, board.cycles_run + 20 * frame_cycles);
     ASSERT_TRUE(run_to(0xE0E6));
     const SoundBoard playing = image_of_board();
     ASSERT_EQ(playing.ram[snd_ram_index(uint16_t(TrackRecord::flags + 3))] & track_active, 1);
+    auto ram_of = [](SoundBoard& b, uint16_t logical) -> uint8_t& {
+        return b.ram[snd_ram_index(logical)];
+    };
     SoundBoard waiting = playing;
-    waiting.ram[snd_ram_index(uint16_t(TrackRecord::duration + 3))] = 0xFF; // 255 ticks: 5.3 s
+    ram_of(waiting, uint16_t(TrackRecord::duration + 3)) = 0xFF; // 255 ticks: 5.3 s
+    SoundBoard ending = playing; // its next step reads the end of the track
+    ram_of(ending, uint16_t(TrackRecord::seq_ptr_lo + 3)) = 0x00;
+    ram_of(ending, uint16_t(TrackRecord::seq_ptr_hi + 3)) = 0x63;
     SoundBoard silent = playing;
-    silent.ram[snd_ram_index(uint16_t(TrackRecord::flags + 3))] = 0; // no track plays
+    ram_of(silent, uint16_t(TrackRecord::flags + 3)) = 0; // no track plays
     const std::string reset =
         "vorlane: the loaded state's sound program left its code at $2100 (physical 0x1F0100): "
         "the sound board was reset\n";
     enum { reset_and_ran_on = 10, refused = 30, wrong = 40, said_before_the_fault = 50 };
-    enum After { nothing, second_of_play, frame_of_play, board_reset, board_set_up };
+    enum After { nothing, second_of_play, frame_of_play, sound_again, board_reset, board_set_up };
     struct Case {
         const char* what;
         const SoundBoard* image;
@@ -359,8 +367,10 @@ TEST_F(TrackChecksTest, TheLoadedStatesLeadEndsOnceItsTracksHaveStepped) {
         int expected;
     } cases[] = {
         {"at once after the load", &playing, nothing, reset_and_ran_on},
-        {"once its track has stepped", &playing, second_of_play, 3},
+        {"with its track playing on", &playing, second_of_play, reset_and_ran_on},
         {"with its track still waiting", &waiting, second_of_play, reset_and_ran_on},
+        {"once its track has ended", &ending, second_of_play, 3},
+        {"once the sound has started its track anew", &playing, sound_again, 3},
         {"with no track playing, at once", &silent, nothing, reset_and_ran_on},
         {"with no track playing, after a frame", &silent, frame_of_play, 3},
         {"after the board's reset", &playing, board_reset, 3},
@@ -372,8 +382,10 @@ TEST_F(TrackChecksTest, TheLoadedStatesLeadEndsOnceItsTracksHaveStepped) {
             if (soundboard_trial_run(&board, c.image, 8 * frame_cycles)) return int(refused);
             if (soundboard_load_image(&board, c.image)) return int(refused);
             capture_stderr();
+            if (c.after == sound_again) latch(1);
             uint64_t t = board.cycles_run;
-            int frames = c.after == second_of_play ? 58 : c.after == frame_of_play ? 1 : 0;
+            int frames = c.after == frame_of_play ? 1 : c.after == nothing ? 0 : 58;
+            if (c.after == board_reset || c.after == board_set_up) frames = 0;
             for (int f = 0; f < frames; ++f) soundboard_run_until(&board, t += frame_cycles);
             if (c.after == board_reset) soundboard_reset(&board);
             if (c.after == board_set_up) soundboard_init(&board, &regions);
