@@ -69,6 +69,10 @@ void sample_sink(void*, int16_t left, int16_t right) {
     if (recorder_is_active()) recorder_push_audio(left, right);
 }
 
+const char* const sound_board_reset_message = "SOUND BOARD RESET";
+
+void say_sound_board_reset() { show_message(sound_board_reset_message); }
+
 // A credited game runs: game_active set outside the demo, with a player in the game. The mask
 // keeps a game over from reading as the end of one game and the start of another: the round
 // end clears game_active for one wait and the ranking screen sets it again, but the players

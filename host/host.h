@@ -239,6 +239,10 @@ void set_reset_input_words(uint16_t dip_word);
 void count_game_interrupt(uint32_t serial, uint64_t cycle);
 void forward_sound_command(uint8_t command, uint64_t cycle);
 void sample_sink(void* user, int16_t left, int16_t right);
+// The sound board's notice of a reset a loaded state's data led to: the message bar says
+// "SOUND BOARD RESET" (standard error names the address), as the sound stops and starts again.
+void say_sound_board_reset();
+extern const char* const sound_board_reset_message;
 bool game_in_progress();
 // The lost-frame record, kept once a frame after the audio is queued.
 void record_lost_frame();

@@ -1,6 +1,7 @@
 // The command line.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "host/host.h"
 
@@ -46,6 +47,18 @@ const char* refuse(const char* option, const char* value) {
     return option_error;
 }
 
+// Names each name of a "--menu-keys" list that is no SDL key name: the menu frame passes over
+// it. The list splits at commas as the menu frame splits it, so an empty name is none.
+void name_unknown_menu_keys(const char* list) {
+    std::string names = list;
+    for (char* name = strtok(names.data(), ","); name; name = strtok(nullptr, ","))
+        if (SDL_GetScancodeFromName(name) == SDL_SCANCODE_UNKNOWN)
+            fprintf(stderr,
+                    "vorlane: --menu-keys %s is not a key name (SDL's names, such as Down, "
+                    "Return, Escape); it is not pressed\n",
+                    name);
+}
+
 } // namespace
 
 const char* parse_command_line(int argc, char** argv, HostOptions& o) {
@@ -74,6 +87,7 @@ const char* parse_command_line(int argc, char** argv, HostOptions& o) {
             i += 2;
         } else if (!strcmp(a, "--menu-keys") && one) {
             o.menu_keys = value_of(a, argv[++i]);
+            name_unknown_menu_keys(o.menu_keys);
         } else if (!strcmp(a, "--record") && one) {
             o.record_path = value_of(a, argv[++i]);
         } else if (!strcmp(a, "--practice") && one) {

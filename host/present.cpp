@@ -136,6 +136,20 @@ void draw_crt(const SDL_Rect& rect, int mode) {
     SDL_RenderCopy(h.renderer, h.crt_texture, nullptr, &rect);
 }
 
+// The message bar over the CRT look: drawn on a clear picture and laid over the picture's
+// rectangle through the main texture (free on this path), whose clear pixels leave the look
+// as it is. Sharp, as over the plain picture.
+void draw_message_over_crt(const SDL_Rect& rect) {
+    HostState& h = host;
+    memset(h.overlay_picture, 0, sizeof h.overlay_picture);
+    message_draw(h.video, h.overlay_picture, h.message_text);
+    SDL_UpdateTexture(h.main_texture, nullptr, h.overlay_picture, portrait_width * 4);
+    SDL_SetTextureScaleMode(h.main_texture, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(h.main_texture, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(h.renderer, h.main_texture, nullptr, &rect);
+    SDL_SetTextureBlendMode(h.main_texture, SDL_BLENDMODE_NONE);
+}
+
 void draw_portrait(const SDL_Rect& rect, bool overlay) {
     HostState& h = host;
     const uint32_t* source = h.portrait_picture;
@@ -252,9 +266,12 @@ const char* present_frame(const char* bmp_path) {
                      uint32_t(h.options.menu_frame) == uint32_t(h.host_frame_counter)));
     SDL_SetRenderDrawColor(h.renderer, 6, 9, 18, 255);
     SDL_RenderClear(h.renderer);
-    if (crt != 0 && !overlay && !h.progress_showing && r.w >= 1 && r.h >= 1)
+    if (crt != 0 && !overlay && !h.progress_showing && r.w >= 1 && r.h >= 1) {
         draw_crt(rect, crt);
-    else
+        // The look hides no message: a notice of the settings or the sound board's reset shows
+        // under it too.
+        if (h.message_timer > 0) draw_message_over_crt(rect);
+    } else
         draw_portrait(rect, overlay);
     PictureRect left, right;
     if (h.settings.panels && panel_rects(width, height, r, left, right)) {

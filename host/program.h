@@ -21,6 +21,10 @@ template <size_t N> bool build_path(char (&out)[N], const char* format, const ch
 // since the program last read or wrote it (the player's edit): that is said once, on standard
 // error and in the message bar, and the run saves nothing more there.
 void save_settings(HostState& h);
+// The message bar's text of what start-up says of the settings file: the weightiest notice's,
+// the run's changes not saved before the file not read before a line not read (the first of
+// equals); null when nothing is said.
+const char* settings_notices_bar(const SettingsNotices& notices);
 // Names a failed write of the settings file (`reason`, else errno's), unless it was named
 // already.
 void report_settings_failure(HostState& h, const char* reason = nullptr);

@@ -122,7 +122,7 @@ struct SettingsForm {
 // What is said of the settings file at start-up, gathered while the file is read and judged,
 // and said at one place once its path is judged (a path the run is refused for is named by
 // that refusal alone): each notice's line for standard error ("vorlane: ...", its line end
-// included) and its short text for the window's message bar, where the first is shown.
+// included) and its short text for the window's message bar, where the weightiest is shown.
 struct SettingsNotice {
     std::string line;
     const char* bar;

@@ -204,11 +204,12 @@ bool settings_beside_program(const HostState& h) {
     return same;
 }
 
-// Says what start-up has to say of the settings file on standard error, and shows the first
-// of it in the message bar: a player who started the program from a menu sees no terminal.
+// Says what start-up has to say of the settings file on standard error, and shows the
+// weightiest of it in the message bar: a player who started the program from a menu sees no
+// terminal.
 void say_settings_notices(const SettingsNotices& notices) {
     for (const SettingsNotice& notice : notices) fputs(notice.line.c_str(), stderr);
-    if (!notices.empty()) show_message(notices.front().bar);
+    if (const char* bar = settings_notices_bar(notices)) show_message(bar);
 }
 
 // Removes what a killed run left half-written in the folders of the run's record the program
@@ -222,6 +223,24 @@ void remove_left_temporaries(const HostState& h) {
 }
 
 } // namespace
+
+const char* settings_notices_bar(const SettingsNotices& notices) {
+    const char* const by_weight[] = {settings_bar_line_not_read, settings_bar_file_not_read,
+                                     settings_bar_not_saved};
+    auto weight = [&](const char* bar) {
+        for (int w = 2; w >= 0; --w)
+            if (bar == by_weight[w]) return w + 1;
+        return 0;
+    };
+    const char* shown = nullptr;
+    int shown_weight = -1;
+    for (const SettingsNotice& notice : notices)
+        if (weight(notice.bar) > shown_weight) {
+            shown = notice.bar;
+            shown_weight = weight(notice.bar);
+        }
+    return shown;
+}
 
 int video_init_from_set(VideoState& video, const RomSet& set) {
     RomVideoRegions rv = rom_set_video_regions(set);
@@ -249,9 +268,10 @@ int start_up(int argc, char** argv) {
     run_files_free(h.files); // what a run before left (tests run several)
     memset(&h, 0, sizeof h); // a clean record for every run, also when tests run several
     if (const char* error = parse_command_line(argc, argv, h.options)) return fail("%s", error);
-    // A run without sound leaves the audio subsystem alone: no sound server is contacted.
+    // A run without sound, a hidden one among them, leaves the audio subsystem alone: no sound
+    // server is contacted (one that cannot be reached would print its error).
     uint32_t subsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
-    if (!h.options.no_sound) subsystems |= SDL_INIT_AUDIO;
+    if (!h.options.no_sound && !h.options.hidden) subsystems |= SDL_INIT_AUDIO;
     skip_unreachable_wayland();
     if (SDL_Init(subsystems) != 0) return fail("SDL_Init failed: %s", SDL_GetError());
     take_hang_up_as_quit();
@@ -405,6 +425,7 @@ int start_up(int argc, char** argv) {
     h.sound_board.user = nullptr;
     board_state.sound_command_hook = forward_sound_command;
     board_runtime.irq_hook = count_game_interrupt;
+    soundboard_set_reset_after_load_notice(say_sound_board_reset);
 
     if (const char* error = m68k_runtime_init(h.rom_set.program)) {
         fail("%s", error);

@@ -81,10 +81,10 @@ void soundboard_init(SoundBoard* board, const SoundRegions* regions);
 void soundboard_reset(SoundBoard* board);
 // Runs the sound CPU (in slices split at FM timer expiries) and the mixer up to sound-CPU
 // time t.
-// At an address with no code the program ends (h6280_unreached), unless the board's image
-// came from a state file since its last reset: the state's data led the sound program there,
-// so the board is reset at its own clock (the clock and the mixer's counts go on), a message
-// says so on standard error, and the run goes on to t.
+// At an address with no code the program ends (h6280_unreached), unless the state's data
+// still leads the board (soundboard_led_by_state): it led the sound program there, so the
+// board is reset at its own clock (the clock and the mixer's counts go on), a message names
+// the address on standard error, the notice set for it is given, and the run goes on to t.
 void soundboard_run_until(SoundBoard* board, uint64_t t);
 // The sound board's clock at a main-CPU instant: x 537 / 2800, truncated.
 inline uint64_t soundboard_clock_at(uint64_t main_cycle) { return main_cycle * 537 / 2800; }
@@ -102,8 +102,16 @@ void soundboard_save_image(const SoundBoard* live, SoundBoard* image);
 // Validates a state image and copies it over the live board, which keeps its own host
 // pointers. On refusal (the reason is returned) the live board is left as it was.
 const char* soundboard_load_image(SoundBoard* live, const SoundBoard* image);
-// Marks `board` as holding an image from a state file until its next reset (the load does).
+// Marks `board` as holding an image from a state file (the load does): the state's data leads
+// its sound program until every track the image plays has stopped or been started anew by a
+// sound (with none playing, until the end of the first run after the load), or until the
+// board's next reset or set-up.
 void soundboard_note_loaded(const SoundBoard* board);
+// True while the data of a state loaded into `board` leads its sound program.
+[[nodiscard]] bool soundboard_led_by_state(const SoundBoard* board);
+// The notice given after each reset that a loaded state's data led to (null: none); it runs
+// where the board runs, on the game task among others, and must not yield.
+void soundboard_set_reset_after_load_notice(void (*notice)());
 // Runs a validated state image on a scratch board over the live board's ROMs for `cycles`
 // sound-CPU cycles, with no command written to its latch: null when the sound program stays
 // on its translated code throughout, else the reason the image is refused (its stack or its

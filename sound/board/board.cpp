@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "sound/driver/memory.h"
 #include "sound/soundboard.h"
 
 namespace {
@@ -34,8 +35,37 @@ void fire_expired_timers(SoundBoard* board) {
     }
 }
 
-// The board whose image came from a state file since its last reset, if any.
+// The board whose image came from a state file, if any, while the state's own data still
+// leads its sound program: from the load until every track the image played has stopped or
+// been started anew by a sound (bit t of `tracks_from_state`: track t still plays the
+// sequence the state brought), or until the board's next reset or set-up; with no track
+// playing, until the end of the first run after the load. Each step of a track reads on from
+// where its last one left the pointer, and takes loop and return entries from the stack the
+// state brought, so every step up to then reads what the state's data led it to: a pointer
+// just before the driver's page reads the driver's code at its second step, one into the
+// middle of a sequence reads its operands as commands. The track's end, a stop, and a sound's
+// start, which first stops the sounds that own the tracks it takes, clear the track's active
+// flag; a track whose flag is never cleared (one no sound owns) leaves the mark on.
 const SoundBoard* board_from_state = nullptr;
+uint16_t tracks_from_state = 0;
+
+// Sound RAM offset of the tracks' flags (track t at + t).
+constexpr uint32_t flags_at = TrackRecord::flags - 0x2000u;
+
+// Takes track t off the tracks the state's data still leads once it has stopped.
+void note_track_write(uint32_t offset, uint8_t value) {
+    if (offset - flags_at < 16 && !(value & track_active))
+        tracks_from_state &= uint16_t(~(1u << (offset - flags_at)));
+}
+
+void forget_state(const SoundBoard* board) {
+    if (board != board_from_state) return;
+    board_from_state = nullptr;
+    tracks_from_state = 0;
+}
+
+// Said after each reset that a state's data led to (null: nothing more).
+void (*reset_after_load_notice)() = nullptr;
 
 // The board's reset at its own clock: the chips and the sound program start again while the
 // clock and the mixer's counts go on, as the host's frames do.
@@ -52,9 +82,19 @@ void reset_in_time(SoundBoard* board) {
 
 } // namespace
 
-void soundboard_note_loaded(const SoundBoard* board) { board_from_state = board; }
+void soundboard_note_loaded(const SoundBoard* board) {
+    board_from_state = board;
+    tracks_from_state = 0;
+    for (uint32_t t = 0; t < 16; ++t)
+        if (board->ram[flags_at + t] & track_active) tracks_from_state |= uint16_t(1u << t);
+}
+
+bool soundboard_led_by_state(const SoundBoard* board) { return board == board_from_state; }
+
+void soundboard_set_reset_after_load_notice(void (*notice)()) { reset_after_load_notice = notice; }
 
 void soundboard_init(SoundBoard* board, const SoundRegions* regions) {
+    forget_state(board);
     std::memset(board, 0, sizeof(*board));
     board->rom = regions ? regions->sound_program : nullptr;
     adpcm_init(&board->adpcm[0], regions ? regions->adpcm_1 : nullptr, sound_sample_rom_size);
@@ -71,7 +111,7 @@ void soundboard_init(SoundBoard* board, const SoundRegions* regions) {
 }
 
 void soundboard_reset(SoundBoard* board) {
-    if (board == board_from_state) board_from_state = nullptr;
+    forget_state(board);
     std::memset(board->ram, 0, sizeof(board->ram));
     board->latch = 0;
     board->cycles_run = 0;
@@ -111,10 +151,14 @@ bool soundboard_run_to_stop(SoundBoard* board, uint64_t t) {
 void soundboard_run_until(SoundBoard* board, uint64_t t) {
     while (!soundboard_run_to_stop(board, t)) {
         if (board != board_from_state) h6280_unreached(&board->cpu);
-        std::fprintf(stderr, "vorlane: the loaded state's sound program left its code: the "
-                             "sound board was reset\n");
+        std::fprintf(stderr,
+                     "vorlane: the loaded state's sound program left its code at $%04X "
+                     "(physical 0x%05X): the sound board was reset\n",
+                     board->cpu.pc, h6280_physical(&board->cpu, board->cpu.pc));
         reset_in_time(board);
+        if (reset_after_load_notice) reset_after_load_notice();
     }
+    if (board == board_from_state && !tracks_from_state) forget_state(board);
 }
 
 void soundboard_write_latch(SoundBoard* board, uint8_t value, uint64_t main_cycle) {
@@ -154,6 +198,7 @@ void soundboard_write(void* user, uint32_t physical, uint8_t value) {
     physical &= 0x1FFFFF;
     if (physical >= 0x1F0000 && physical <= 0x1F1FFF) {
         board->ram[physical - 0x1F0000] = value;
+        if (board == board_from_state) note_track_write(physical - 0x1F0000, value);
         return;
     }
     switch (physical) {

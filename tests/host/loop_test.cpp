@@ -125,6 +125,40 @@ TEST(CommandLine, UnknownModeValuesAreNamedWithTheAcceptedOnes) {
     }
 }
 
+// A name of the "--menu-keys" list that is no SDL key name is named, each on its line, as the
+// other options' wrong values are; the list is kept whole and its other names are pressed. The
+// names go as the menu frame splits them (at commas, an empty one being none) and as SDL takes
+// them (in any letter case).
+TEST(CommandLine, MenuKeyNamesThatAreNoKeysAreNamed) {
+    auto no_key = [](const char* name) {
+        return std::string("vorlane: --menu-keys ") + name +
+               " is not a key name (SDL's names, such as Down, Return, Escape); it is not "
+               "pressed\n";
+    };
+    const struct {
+        const char* list;
+        std::string said;
+    } cases[] = {
+        {"Dwon", no_key("Dwon")},
+        {"Down", ""},
+        {"Down,Dwon,Return", no_key("Dwon")},
+        {"Down,Return,Escape", ""},
+        {"Dwon,Retrun", no_key("Dwon") + no_key("Retrun")},
+        {"down,RETURN,Keypad Enter", ""},
+        {"", ""},
+        {",Down,,", ""},
+        {"Down ", no_key("Down ")},
+    };
+    for (const auto& c : cases) {
+        capture_stderr();
+        Parsed p = parse({"--menu-keys", c.list});
+        std::string said = captured_stderr();
+        EXPECT_EQ(p.error, nullptr) << c.list;
+        EXPECT_EQ(said, c.said) << c.list;
+        EXPECT_STREQ(p.options.menu_keys, c.list);
+    }
+}
+
 // An option followed by another option takes it as its value, as the table of options has it,
 // and says so: the option taken does not act ("--record --frames 10" records into "--frames",
 // with no frame limit, and 10 is the ROM path). A plain value, one beginning with a single
@@ -156,7 +190,9 @@ TEST(CommandLine, AnOptionTakenAsAValueIsNamed) {
          taken("--hidden", "--shot")},
         {{"--shot", "5", "s.bmp"}, &HostOptions::shot_path, "s.bmp", ""},
         {{"--menu-keys", "--no-sound"}, &HostOptions::menu_keys, "--no-sound",
-         taken("--no-sound", "--menu-keys")},
+         taken("--no-sound", "--menu-keys") +
+             "vorlane: --menu-keys --no-sound is not a key name (SDL's names, such as Down, "
+             "Return, Escape); it is not pressed\n"},
         {{"--menu-keys", "-,Return"}, &HostOptions::menu_keys, "-,Return", ""},
         {{"--practice", "--hidden"}, nullptr, nullptr,
          taken("--hidden", "--practice") +

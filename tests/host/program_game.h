@@ -38,6 +38,25 @@ std::string read_file(const std::string& path);
 // A sanitizer build adds its own notice lines ("==pid==..."): they are not ours.
 std::string sanitizer_lines_removed(std::string err);
 
+// True when the picture at `shot` holds the message bar's box (0x0A1228, the menu's drawing)
+// where a picture that fills the shot's height in its middle has it: picture row 296, above
+// the text, at the middle column 120. A shot that cannot be read, or is narrower than the
+// picture, fails the case and holds none.
+inline bool shot_shows_message_bar(const std::string& shot) {
+    Bmp bmp;
+    if (!read_bmp(shot, bmp)) {
+        ADD_FAILURE() << "cannot read the picture " << shot;
+        return false;
+    }
+    double scale = bmp.height / 320.0;
+    int left = (bmp.width - int(240 * scale)) / 2;
+    if (left < 0) {
+        ADD_FAILURE() << "the picture " << shot << " is narrower than the game's";
+        return false;
+    }
+    return bmp.pixel(left + int(120.5 * scale), int(296.5 * scale)) == 0x0A1228u;
+}
+
 class Program : public ProgramRunTest {
 protected:
     void SetUp() override {

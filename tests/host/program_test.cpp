@@ -73,6 +73,116 @@ TEST_F(Program, ShotWritesTheWindowAsBmpAndQuits) {
     }
 }
 
+namespace {
+
+// What each frame of a run saw of the audio: SDL's audio subsystem started, a device open.
+bool audio_started_in_a_frame = false, audio_open_in_a_frame = false;
+
+void note_audio(uint32_t) {
+    audio_started_in_a_frame = audio_started_in_a_frame || SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    audio_open_in_a_frame = audio_open_in_a_frame || host.audio_open;
+}
+
+} // namespace
+
+// A hidden run has no sound: it starts none of SDL's audio, so no sound server is asked (one
+// that cannot be reached would print its error). "--no-sound" starts none either; a shown run
+// with the sound setting on opens its device (the control), one with it off starts the
+// subsystem but opens no device.
+TEST_F(Program, AHiddenRunStartsNoAudio) {
+    const std::string shot = dir + "/s.bmp";
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        const char* settings;
+        bool started, open;
+    } cases[] = {
+        {"hidden", {"--hidden"}, "", false, false},
+        {"a shot", {"--shot", "3", shot}, "", false, false},
+        {"hidden with the sound setting off", {"--hidden"}, "[sound]\nenabled = off\n", false,
+         false},
+        {"hidden, no sound", {"--hidden", "--no-sound"}, "", false, false},
+        {"shown", {}, "", true, true},
+        {"shown with the sound setting off", {}, "[sound]\nenabled = off\n", true, false},
+        {"shown, no sound", {"--no-sound"}, "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game = TestGame{};
+        game.script = note_audio;
+        audio_started_in_a_frame = audio_open_in_a_frame = false;
+        write_text(dir + "/x.ini", c.settings);
+        std::vector<std::string> args = {"vorlane", "--settings", dir + "/x.ini", "--frames", "5"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(roms);
+        std::string err;
+        capture_stderr();
+        int code = run_host_main(args);
+        err = sanitizer_lines_removed(captured_stderr());
+        EXPECT_EQ(code, 0) << err;
+        EXPECT_GT(game.frames, 2u);
+        EXPECT_EQ(audio_started_in_a_frame, c.started);
+        EXPECT_EQ(audio_open_in_a_frame, c.open);
+        remove(shot.c_str());
+    }
+}
+
+namespace {
+
+// Frame 2 of the run: the sound board takes the mark of a loaded state (whose data leads it
+// until its first run is over: no track plays) and, with `fault`, its program counter is put
+// at $2100, the sound RAM (MPR1 0xF8 from the driver's reset), where no code is.
+bool plant_fault = false, fault_planted = false;
+
+void load_mark_at_frame_2(uint32_t frame) {
+    if (frame != 2) return;
+    SoundBoard& board = host.sound_board;
+    soundboard_note_loaded(&board);
+    if (!plant_fault) return;
+    board.cpu.pc = 0x2100;
+    fault_planted = board.cpu.mpr[1] == 0xF8 && !h6280_runs_at(&board.cpu);
+}
+
+} // namespace
+
+// A reset of the sound board that a loaded state's data led to is said on standard error with
+// its address and in the message bar, plain or under a CRT look, as the sound stops: the shot
+// of the next frame holds the bar. Marked but with nothing leading the program off its code,
+// the run says nothing (the control).
+TEST_F(Program, TheSoundBoardsResetAfterALoadIsInTheMessageBar) {
+    const std::string shot = dir + "/s.bmp";
+    const std::string said = "vorlane: the loaded state's sound program left its code at $2100 "
+                             "(physical 0x1F0100): the sound board was reset\n";
+    struct Case {
+        const char* what;
+        bool fault;
+        std::vector<std::string> look;
+    } cases[] = {
+        {"a fault", true, {}},
+        {"a fault under the CRT look", true, {"--crt", "arcade"}},
+        {"no fault", false, {}},
+        {"no fault under the CRT look", false, {"--crt", "arcade"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game = TestGame{};
+        game.script = load_mark_at_frame_2;
+        plant_fault = c.fault;
+        fault_planted = false;
+        write_text(dir + "/x.ini", "[video]\npanels = off\n");
+        std::vector<std::string> extra = c.look;
+        extra.insert(extra.end(), {"--frames", "5", "--shot", "3", shot});
+        std::string err;
+        EXPECT_EQ(run_capturing_stderr(extra, err), 0) << err;
+        EXPECT_EQ(fault_planted, c.fault);
+        EXPECT_EQ(err, c.fault ? said : "");
+        EXPECT_STREQ(host.message_text, c.fault ? "SOUND BOARD RESET" : "");
+        EXPECT_FALSE(soundboard_led_by_state(&host.sound_board));
+        EXPECT_EQ(shot_shows_message_bar(shot), c.fault);
+        remove(shot.c_str());
+    }
+}
+
 // A hidden window shows nobody its frames: only the shot and the menu frame are drawn.
 TEST_F(Program, HiddenRunPresentsOnlyTheShotAndTheMenuFrame) {
     EXPECT_EQ(run({"--frames", "30"}), 0);

@@ -1,7 +1,8 @@
 // A player's edit of the settings file made while the program runs is kept: the run's saves
 // write over only the file as the program last read or wrote it, and the run says once, on
 // standard error and in the message bar, that its setting changes were not saved there. And
-// what start-up says of the settings file shows its first notice in the message bar too.
+// what start-up says of the settings file shows its weightiest notice in the message bar too,
+// under every CRT look.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "host/host.h"
+#include "host/program.h"
 #include "tests/host/file_state.h"
 #include "tests/host/program_game.h"
 #include "tests/host/settings_support.h"
@@ -134,18 +136,12 @@ TEST_F(Program, APlayersEditDuringTheRunIsKept) {
     }
 }
 
-namespace {
-
-// The colour of the message bar's box on the picture (the menu's drawing).
-constexpr uint32_t message_bar_colour = 0x0A1228;
-
-} // namespace
-
 // What start-up says of the settings file (a line it does not read, a file it never saves
-// over, one it cannot read) goes to standard error and its first notice to the message bar,
-// which the window shows: a shot of the picture holds the bar's box. A file with nothing to
-// say leaves the bar empty (the control).
-TEST_F(Program, TheStartUpsFirstNoticeOfTheSettingsIsInTheMessageBar) {
+// over, one it cannot read) goes to standard error and its weightiest notice to the message
+// bar (the changes not saved, then the file not read, then a line not read), which the window
+// shows: a shot of the picture holds the bar's box. A file with nothing to say leaves the bar
+// empty (the control).
+TEST_F(Program, TheStartUpsWeightiestNoticeOfTheSettingsIsInTheMessageBar) {
     const std::string path = dir + "/x.ini";
     const std::string long_folder = "/" + std::string(600, 'f');
     enum Kind { text_file, read_only, fifo, unmade };
@@ -171,18 +167,18 @@ TEST_F(Program, TheStartUpsFirstNoticeOfTheSettingsIsInTheMessageBar) {
          "`General`)\nvorlane: @:2: `volume = 50` is not read (it stands under [General], no "
          "section of these settings)\nvorlane: settings are read from @ but never saved "
          "there: it holds none of these settings\n",
-         "SETTINGS LINE NOT READ"},
+         "SETTINGS NOT SAVED"},
         {"a line before any section of another program's file", text_file, "volume = 50\n",
          "vorlane: @:1: `volume = 50` stands before any section and is not read (it belongs "
          "under [sound])\nvorlane: settings are read from @ but never saved there: it holds "
          "none of these settings\n",
-         "SETTINGS LINE NOT READ"},
+         "SETTINGS NOT SAVED"},
         {"another program's [video] section", text_file, "; its own comment\n"
          "[video]\nrenderer = opengl\n",
          "vorlane: @:3: `renderer = opengl` is not read (the key is not one of [video]'s)\n"
          "vorlane: settings are read from @ but never saved there: it holds none of these "
          "settings\n",
-         "SETTINGS LINE NOT READ"},
+         "SETTINGS NOT SAVED"},
         {"a read-only file", read_only, "[video]\npanels = off\n",
          "vorlane: settings file is read-only: @ (changed settings are not saved while it is "
          "read-only)\n",
@@ -222,16 +218,9 @@ TEST_F(Program, TheStartUpsFirstNoticeOfTheSettingsIsInTheMessageBar) {
         EXPECT_EQ(err, said);
         EXPECT_STREQ(host.message_text, c.bar);
         // The bar's box on the shot, where the picture fills the shot's height in its middle
-        // (720 x 960 alone; between the side panels of the defaults, 540 x 720 of 1280 x 720):
-        // picture row 296, above the text, at the middle column 120; none without a notice.
-        Bmp bmp;
-        ASSERT_TRUE(read_bmp(shot, bmp));
-        double scale = bmp.height / 320.0;
-        int left = (bmp.width - int(240 * scale)) / 2;
-        ASSERT_GE(left, 0);
-        bool boxed = bmp.pixel(left + int(120.5 * scale), int(296.5 * scale)) ==
-                     message_bar_colour;
-        EXPECT_EQ(boxed, c.bar[0] != 0);
+        // (720 x 960 alone; between the side panels of the defaults, 540 x 720 of 1280 x 720);
+        // none without a notice.
+        EXPECT_EQ(shot_shows_message_bar(shot), c.bar[0] != 0);
         chmod(path.c_str(), 0644);
         remove(path.c_str());
         remove(shot.c_str());
@@ -461,5 +450,78 @@ TEST_F(Program, AReadOnlySettingsFileIsSavedOnceItIsMadeWritable) {
         EXPECT_EQ(host.settings.fullscreen, c.saved);
         EXPECT_EQ(host.settings.volume, c.saved ? 40 : 50);
         remove(path.c_str());
+    }
+}
+
+// The message bar shows over every CRT look as over the plain picture: a shot under each look,
+// given by "--crt" or by the setting, holds the bar's box where a file with a line it does not
+// read puts it; a file with nothing to say shows none under the same look (the control).
+TEST_F(Program, TheMessageBarShowsUnderEveryCrtLook) {
+    const std::string path = dir + "/x.ini";
+    const std::string shot = dir + "/shot.bmp";
+    struct Look {
+        const char* what;
+        std::vector<std::string> options;
+        const char* setting; // the [video] section's line of the look
+    } looks[] = {
+        {"none", {}, ""},
+        {"--crt scanlines", {"--crt", "scanlines"}, ""},
+        {"--crt arcade", {"--crt", "arcade"}, ""},
+        {"--crt pvm", {"--crt", "pvm"}, ""},
+        {"the setting pvm", {}, "crt = pvm\n"},
+        {"the setting scanlines", {}, "crt = scanlines\n"},
+    };
+    for (const Look& look : looks) {
+        for (bool notice : {true, false}) {
+            SCOPED_TRACE(testing::Message() << look.what << (notice ? ", a notice" : ", none"));
+            game = TestGame{};
+            std::string text = std::string(notice ? "volume = 50\n" : "") + "[video]\n";
+            write_text(path, text + "panels = off\n" + look.setting);
+            std::vector<std::string> extra = look.options;
+            extra.insert(extra.end(), {"--frames", "4", "--shot", "2", shot});
+            std::string err;
+            EXPECT_EQ(run_capturing_stderr(extra, err), 0) << err;
+            EXPECT_STREQ(host.message_text, notice ? "SETTINGS LINE NOT READ" : "");
+            EXPECT_EQ(shot_shows_message_bar(shot), notice);
+            remove(path.c_str());
+            remove(shot.c_str());
+        }
+    }
+}
+
+// The bar takes the weightiest of what start-up says of the settings file, whatever the order
+// it was said in: the changes not saved, then the file not read, then a line not read; the
+// first of equals; nothing when nothing is said.
+TEST(SettingsNoticesBar, TheWeightiestNoticeIsShown) {
+    const char* const line = settings_bar_line_not_read;
+    const char* const file = settings_bar_file_not_read;
+    const char* const saved = settings_bar_not_saved;
+    struct Case {
+        std::vector<const char*> said;
+        const char* shown;
+    } cases[] = {
+        {{}, nullptr},
+        {{line}, line},
+        {{file}, file},
+        {{saved}, saved},
+        {{line, line}, line},
+        {{line, saved}, saved},
+        {{saved, line}, saved},
+        {{line, file}, file},
+        {{file, line}, file},
+        {{file, saved}, saved},
+        {{saved, file}, saved},
+        {{line, file, saved}, saved},
+        {{saved, file, line}, saved},
+        {{line, saved, file, line}, saved},
+    };
+    for (const Case& c : cases) {
+        SettingsNotices notices;
+        std::string order;
+        for (const char* bar : c.said) {
+            notices.push_back({"vorlane: a notice\n", bar});
+            order += std::string(bar) + "; ";
+        }
+        EXPECT_EQ(settings_notices_bar(notices), c.shown) << order;
     }
 }

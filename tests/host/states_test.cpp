@@ -465,21 +465,31 @@ TEST_F(States, SoundStatesTheBoardCannotRunFromAreRefusedBeforeAnyFrame) {
 
 // Where the player meets a sound state that leads the sound program off its code: the state
 // files of the slots. The sound program here has the return command (0x9D) at $6600 and, at
-// $6610, a byte whose command entry names no handler (0xDF). The track waits its longest
-// (some 17 frames, past the trial run), then steps from its pointer, read under the page
-// registers the driver steps the tracks with: a pointer outside the sequence data (the device
-// page, the sound RAM, the driver's page), or a loop or return entry outside it, is refused at
-// once; a return from an empty stack (the two bytes at its base + 254 leading to $6610) loads,
-// and when the program leaves its code the sound board is reset with its message and the game
-// goes on, and a state saved then loads. Their control rows, tracks in the sequences or
-// inactive and a return whose entry leads to the ROM's silent zeros, play on without a word.
+// $6610, a byte whose command entry names no handler (0xDF: the table holds 0 there, so the
+// program jumps to $0000, where MPR0 maps the device the driver read last: the second ADPCM
+// chip's status, 0x98, physical 0x130000). The track waits
+// its longest (some 17 frames, past the trial run), then steps from its pointer, read under the
+// page registers the driver steps the tracks with: a pointer outside the sequence data (the
+// device page, the sound RAM, the driver's page), or a loop or return entry outside it, is
+// refused at once; a return from an empty stack (the two bytes at its base + 254 leading to
+// $6610) loads, and when the program leaves its code the sound board is reset with its message
+// and the game goes on, and a state saved then loads. Their control rows, tracks that play
+// sequences which loop ($6000, and $6620 where a return's entry leads) or end ($4100), and an
+// inactive track, play on without a word for 3,000 frames, long past any step of theirs: a
+// track that read on past its sequence would reach the driver's page in that time.
 // Each load runs in a child process, where a program that ends ends only the child.
 TEST_F(States, ASoundStateThatLeadsTheProgramOffItsCodeNeverEndsTheProgram) {
     static const std::vector<uint8_t> program = [] {
         SyntheticSound sound;
+        sound.put16(uint16_t(snd_command_table + 2 * 9), 0xEB8E);  // 0x99: the jump
         sound.put16(uint16_t(snd_command_table + 2 * 13), 0xEC13); // 0x9D: the return
+        sound.put16(uint16_t(snd_command_table + 2 * 27), 0xEFAF); // 0xAB: the track's end
         sound.put(0x6600, 0x9D);
         sound.put(0x6610, 0xDF);
+        // Timed sequences: a wait of 1 x 256, then a jump back to the wait, or the end.
+        sound.put(0x6000, {0x01, 0x99, 0x00, 0x60});
+        sound.put(0x6620, {0x01, 0x99, 0x20, 0x66});
+        sound.put(0x4100, {0x01, 0xAB});
         return sound.image;
     }();
     static const std::vector<uint8_t> samples(sound_sample_rom_size, 0);
@@ -491,8 +501,8 @@ TEST_F(States, ASoundStateThatLeadsTheProgramOffItsCodeNeverEndsTheProgram) {
         "sound track 7's sequence pointer names no sequence data of the sound ROM";
     const char* stack_refused =
         "sound track 7's loop and call stack names no sequence data of the sound ROM";
-    const std::string message =
-        "vorlane: the loaded state's sound program left its code: the sound board was reset\n";
+    const std::string message = "vorlane: the loaded state's sound program left its code at "
+                                "$0000 (physical 0x130000): the sound board was reset\n";
     struct Case {
         const char* what;
         int track;
@@ -518,7 +528,8 @@ TEST_F(States, ASoundStateThatLeadsTheProgramOffItsCodeNeverEndsTheProgram) {
         {"a return entry outside the sequences", 7, 0x81, 0x6600, {0xE2, 0xC0}, {0, 0},
          stack_refused, false},
         {"a return from an empty stack", 7, 0x81, 0x6600, {}, {0x66, 0x10}, nullptr, true},
-        {"a return to silent zeros", 7, 0x81, 0x6600, {0x66, 0x20}, {0, 0}, nullptr, false},
+        {"a return to a sequence that loops", 7, 0x81, 0x6600, {0x66, 0x20}, {0, 0}, nullptr,
+         false},
     };
     enum { refused_as_named = 10, played_on = 20, reset_and_played_on = 30, other = 40 };
     std::string bad = dir + "/bad.state", after = dir + "/after.state";
@@ -551,7 +562,9 @@ TEST_F(States, ASoundStateThatLeadsTheProgramOffItsCodeNeverEndsTheProgram) {
             }
             host.host_frame_counter = frames;
             capture_stderr();
-            for (int i = 0; i < 60; ++i) frame(); // the step comes after some 17 frames
+            // The step comes after some 17 frames; a track that read on would leave the code
+            // within 3,000.
+            for (int i = 0; i < 3000; ++i) frame();
             std::string said = captured_stderr();
             fputs(said.c_str(), stderr);
             if (said.empty()) return int(played_on);

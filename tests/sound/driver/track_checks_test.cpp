@@ -264,8 +264,11 @@ TEST_F(TrackChecksTest, LeavingTheCodeAfterALoadResetsTheSoundBoard) {
     ram_of(uint16_t(TrackRecord::stack_depth + 3)) = 0;
     ram_of(uint16_t(stack_of_3 + 0xFE)) = 0x66; // the return's pointer high byte
     ram_of(uint16_t(stack_of_3 + 0xFF)) = 0x10; //   and low byte
-    const char* message =
-        "vorlane: the loaded state's sound program left its code: the sound board was reset\n";
+    // The reset names the address the program left its code at (where the command table's
+    // entry led, read from a byte past the test program's table); the table below names it
+    // exactly for an address it plants.
+    const std::string said_before = "vorlane: the loaded state's sound program left its code at $";
+    const std::string said_after = "): the sound board was reset\n";
     enum { reset_and_ran_on = 10, ran_on_silently = 20, refused = 30, wrong_after = 40 };
     struct Case {
         const char* what;
@@ -307,7 +310,12 @@ TEST_F(TrackChecksTest, LeavingTheCodeAfterALoadResetsTheSoundBoard) {
             // Reset at its clock: the time line goes on, the sound RAM starts again, and an
             // image saved now loads.
             SoundBoard after = image_of_board();
-            bool good = said == message && heartbeats_in_that_frame >= 0 &&
+            bool named = said.size() > said_before.size() + said_after.size() &&
+                         said.compare(0, said_before.size(), said_before) == 0 &&
+                         said.compare(said.size() - said_after.size(), said_after.size(),
+                                      said_after) == 0 &&
+                         said.find('\n') == said.size() - 1;
+            bool good = named && heartbeats_in_that_frame >= 0 &&
                         heartbeats_in_that_frame <= 9 &&
                         board.cycles_run >= start + 7 * sound_cpu_hz &&
                         after.cpu.clock == after.cycles_run &&
@@ -315,6 +323,86 @@ TEST_F(TrackChecksTest, LeavingTheCodeAfterALoadResetsTheSoundBoard) {
                           track_active) &&
                         soundboard_trial_run(&board, &after, 8 * frame_cycles) == nullptr;
             return good ? int(reset_and_ran_on) : int(wrong_after);
+        });
+        EXPECT_EQ(code, c.expected);
+    }
+}
+
+// A loaded state's data leads the sound program until every track it plays has stopped or been
+// started anew by a sound, each step up to then reading on from where the state's pointer led:
+// a fault of the program before that resets the board, with the address it left its code at
+// named; one after it is the program's own and stops the program there, as does one after the
+// board's next reset or set-up, and one after a load with no track playing once the first run
+// after the load is over. The fault is planted by hand: the program counter at $2100, the
+// sound RAM (MPR1 holds 0xF8 from the driver's reset: physical 0x1F0100), where no code is.
+// The tune steps track 3 at every tick, some 48 a second (the tempo divider takes 120 off
+// 1,250 at each of the 499.44 heartbeats a second), so a second of play steps it many times.
+// Each run in a child process, where an end of the program ends only the child.
+TEST_F(TrackChecksTest, TheLoadedStatesLeadEndsOnceItsTracksHaveEnded) {
+    rom.put(0x6300, {0x01, 0x74, cmd_end_track}); // a note of one tick, then the track's end
+    start_instrument_tune(0x6200);
+    soundboard_run_until(&board, board.cycles_run + 20 * frame_cycles);
+    ASSERT_TRUE(run_to(0xE0E6));
+    const SoundBoard playing = image_of_board();
+    ASSERT_EQ(playing.ram[snd_ram_index(uint16_t(TrackRecord::flags + 3))] & track_active, 1);
+    auto ram_of = [](SoundBoard& b, uint16_t logical) -> uint8_t& {
+        return b.ram[snd_ram_index(logical)];
+    };
+    SoundBoard waiting = playing;
+    ram_of(waiting, uint16_t(TrackRecord::duration + 3)) = 0xFF; // 255 ticks: 5.3 s
+    SoundBoard ending = playing; // its next step reads the end of the track
+    ram_of(ending, uint16_t(TrackRecord::seq_ptr_lo + 3)) = 0x00;
+    ram_of(ending, uint16_t(TrackRecord::seq_ptr_hi + 3)) = 0x63;
+    SoundBoard silent = playing;
+    ram_of(silent, uint16_t(TrackRecord::flags + 3)) = 0; // no track plays
+    const std::string reset =
+        "vorlane: the loaded state's sound program left its code at $2100 (physical 0x1F0100): "
+        "the sound board was reset\n";
+    enum { reset_and_ran_on = 10, refused = 30, wrong = 40, said_before_the_fault = 50 };
+    enum After { nothing, second_of_play, frame_of_play, sound_again, board_reset, board_set_up };
+    struct Case {
+        const char* what;
+        const SoundBoard* image;
+        After after; // between the load and the fault
+        int expected;
+    } cases[] = {
+        {"at once after the load", &playing, nothing, reset_and_ran_on},
+        {"with its track playing on", &playing, second_of_play, reset_and_ran_on},
+        {"with its track still waiting", &waiting, second_of_play, reset_and_ran_on},
+        {"once its track has ended", &ending, second_of_play, 3},
+        {"once the sound has started its track anew", &playing, sound_again, 3},
+        {"with no track playing, at once", &silent, nothing, reset_and_ran_on},
+        {"with no track playing, after a frame", &silent, frame_of_play, 3},
+        {"after the board's reset", &playing, board_reset, 3},
+        {"after the board's set-up", &playing, board_set_up, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int code = run_in_bounded_child([&] {
+            if (soundboard_trial_run(&board, c.image, 8 * frame_cycles)) return int(refused);
+            if (soundboard_load_image(&board, c.image)) return int(refused);
+            capture_stderr();
+            if (c.after == sound_again) latch(1);
+            uint64_t t = board.cycles_run;
+            int frames = c.after == frame_of_play ? 1 : c.after == nothing ? 0 : 58;
+            if (c.after == board_reset || c.after == board_set_up) frames = 0;
+            for (int f = 0; f < frames; ++f) soundboard_run_until(&board, t += frame_cycles);
+            if (c.after == board_reset) soundboard_reset(&board);
+            if (c.after == board_set_up) soundboard_init(&board, &regions);
+            if (c.after == board_reset || c.after == board_set_up) {
+                if (!run_to(0xE0E6, 100000)) return int(wrong);
+                t = board.cycles_run;
+            }
+            if (!captured_stderr().empty()) return int(said_before_the_fault);
+            capture_stderr();
+            board.cpu.pc = 0x2100;
+            if (board.cpu.mpr[1] != 0xF8 || h6280_runs_at(&board.cpu)) return int(wrong);
+            soundboard_run_until(&board, t + frame_cycles);
+            std::string said = captured_stderr();
+            fputs(said.c_str(), stderr);
+            bool good = said == reset && board.cycles_run >= t + frame_cycles &&
+                        h6280_runs_at(&board.cpu) && !soundboard_led_by_state(&board);
+            return good ? int(reset_and_ran_on) : int(wrong);
         });
         EXPECT_EQ(code, c.expected);
     }
