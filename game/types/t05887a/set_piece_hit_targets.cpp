@@ -77,7 +77,7 @@ template <bool Linked> void goal_target(M68kRegs& r) {
     }
     if (!bcs_s(lose_point(holder))) return done();
     store_word(flow::event_goal_reached, 0xFFFF);
-    spawn_offset(r, 0x2F60, 0, 48);
+    spawn_offset_untested(r, 0x2F60, 0, 48); // whatever its result
     jump_away<20>(a0);
     done();
 }
@@ -88,7 +88,7 @@ void releasing_target(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (scoring_contact(r) == 0) return done();
     sound(r, 0x62);
-    spawn_offset(r, 0x2F60, 0, 48);
+    spawn_offset_untested(r, 0x2F60, 0, 48); // whatever its result
     pay_for_count(r);
     uint16_t index = get16(a0, hits_scored);
     // A counter above 3 would read past the list's four entries: the port's own guard
@@ -113,7 +113,7 @@ void counted_target(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (scoring_contact(r) == 0) return done();
     sound(r, 0x62);
-    spawn_offset(r, 0x2F60, 0, 48);
+    spawn_offset_untested(r, 0x2F60, 0, 48); // whatever its result
     pay_for_count(r);
     add16(a0, hits_scored, 1);
     add16(get32(a0, slot::link), count_word, 1);
