@@ -220,13 +220,6 @@ TEST(Turret05D94C, ClassFourToSevenKnocksTheTurretLoose) {
 
 namespace {
 
-// The turret's link holding its carrier, or (stale) a slot that another object now holds.
-void put_link_holder(FamilyTest& t, bool stale) {
-    t.h.ram.w16(carrier + slot::handler_id, stale ? child_type : own_type);
-    t.h.ram.w32(carrier + slot::x, 0x01A08000);
-    t.h.ram.w8(carrier + slot::sprite_attr, 0x12);
-}
-
 // The aim rides on the carrier: its x and y longs and its attribute. Through a stale link the
 // turret keeps its own place and attribute, and the slot's object is left as it stands; the
 // board's copies still run (through the address 0), so the routine takes the same time either

@@ -174,13 +174,13 @@ TEST(Turret05D94C, ThroughAStaleLinkTheReleaseFreesNothingInTheBoardsTime) {
         aiming_pair(t);
         t.h.ram.w16(turret + slot::state, 0x44);
         t.h.ram.w8(turret + 0x4C, 0);
-        t.h.ram.w16(carrier + slot::handler_id, stale ? child_type : own_type);
-        t.h.ram.w32(carrier + slot::x, 0x01A08000);
+        put_link_holder(t, stale != 0);
         t.h.mark();
         call_registered(0x05E10C, turret);
         cycles[stale] = t.h.cycles();
         EXPECT_EQ(t.h.ram.r16(carrier + slot::handler_id), stale ? child_type : 0);
         EXPECT_EQ(t.h.ram.r32(turret + slot::x), stale ? 300u << 16 : 0x01A08000u);
+        EXPECT_EQ(t.h.ram.r8(turret + slot::sprite_attr), stale ? 0x00 : 0x12);
         EXPECT_EQ(t.h.ram.r16(turret + slot::state), 0x48);
     }
     EXPECT_EQ(cycles[1], cycles[0]);
