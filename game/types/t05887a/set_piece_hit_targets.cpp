@@ -95,12 +95,9 @@ void releasing_target(M68kRegs& r) {
     // `index > last_child_record` holds the index at the last entry, no instruction of the
     // board's (it charges nothing).
     if (index > last_child_record) index = last_child_record;
-    r.d[0] = rt::set_low_word(r.d[0], rt::data16(word_indexed(child_records, 2u * index)));
+    uint16_t record = rt::data16(word_indexed(child_records, 2u * index));
     rt::charge(4 + 12 + 14); // add.w d0,d0; lea child_records,a1; move.w (a1,d0.w),d0
-    uint32_t z = 0;
-    charge_jsr_abs_l();
-    spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    if (!beq_s(rt::z_word(z))) put16(r.a[1], slot::hit_cooldown, 112);
+    if (handler_steps::spawn_in_d0(r, record)) put16(r.a[1], slot::hit_cooldown, 112);
     add16(a0, hits_scored, 1);
     if (!bcs_s(lose_point(a0))) return done();
     jump_away<28>(a0);
