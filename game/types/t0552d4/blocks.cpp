@@ -104,7 +104,7 @@ void lone_block_hit(M68kRegs& r) {
 void timed_spawn(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (count_wrapped(a0, slot::countdown)) {
-        spawn(r, timed_record);
+        spawn_record_untested(r, timed_record); // the result is not used
         sound(r, 0x3E);
         put16(a0, slot::sprite_code, 0x0E0A);
         put16(a0, slot::hit_cooldown, 1);

@@ -42,7 +42,7 @@ template <uint32_t bit, bool own> void member_event(M68kRegs& r) {
     uint32_t owner = own ? a0 : register_steps::parent_of(r);
     if (!beq_s(test_bits(owner, event_bits, uint8_t(1u << bit)))) {
         stamp_footprint(r, a0, block_footprint);
-        spawn(r, event_record);
+        spawn_record_untested(r, event_record); // the result is not used
         sound(r, 0x3B);
         put16(a0, slot::sprite_code, 0x0E0A);
         put16(a0, slot::hit_cooldown, 1);

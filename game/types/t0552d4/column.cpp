@@ -98,7 +98,7 @@ void last_take_hit_colour(M68kRegs& r) {
         // tst.b; bne.s past the spawns while members are left, then btst; beq.s past them.
         if (bne_s(get8(first, member_mask) != 0)) return done();
         if (beq_s(test_bits(first, slot::notify_event, in_order_flag))) return done();
-        spawn(r, prize_record);
+        spawn_record_untested(r, prize_record); // nothing is written into it
         if (spawn(r, reward_record)) {
             uint32_t a1 = r.a[1];
             charge(16 + 8); // move.w vblank_count,d0; andi.w #$C,d0

@@ -123,7 +123,7 @@ void score_count(M68kRegs& r) {
         return done();
     }
     pay_amount(r, 0x00000500);
-    spawn(r, prize_record);
+    spawn_record_untested(r, prize_record); // nothing is written into it
     put16(a0, slot::handler_id, 0x108);
     set_state(a0, 0x38);
     if (spawn(r, member_record)) put16(r.a[1], slot::state, 0x1C);

@@ -114,7 +114,7 @@ inline void spawn_cluster_piece(M68kRegs& r, rt::Imm16 dx, rt::Imm16 state,
 // The set-up of a group of two: the object becomes the first member (mask 3, its flash sprite,
 // state `first_state`); the second member, linked to it, stands 32 pixels below with its sprite,
 // that sprite + 1 as its flash sprite and `second_state`; then the group's colours. No draw keys
-// are written; a second member that finds no slot is left out.
+// are written; a second member that finds no slot is left out, and the colours still load.
 template <uint16_t flash, uint16_t first_state, uint16_t second_sprite, uint16_t second_state,
           uint32_t list>
 void two_member_setup(M68kRegs& r) {
@@ -124,8 +124,11 @@ void two_member_setup(M68kRegs& r) {
     notify(r);
     put16(a0, slot::flash_source, flash);
     set_state(a0, first_state);
-    if (spawn(r, 0x38F0)) {
-        uint32_t a1 = r.a[1];
+    uint32_t a1 = spawn_record_untested(r, 0x38F0);
+    // The board's program does not test the spawn; a second member that found no slot would
+    // have its fields written through whatever a1 holds: the port's own guard `a1 != 0` leaves
+    // them out, charging nothing.
+    if (a1 != 0) {
         object_write32(a1, slot::link, a0);
         object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 32));
         // move.l a0,$40(a1); move.w $C(a0),d0; addi.w #32,d0; move.w d0,$C(a1)

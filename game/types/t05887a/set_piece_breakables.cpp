@@ -132,7 +132,7 @@ template <uint32_t List, uint16_t ChildWait, bool Display> void live(M68kRegs& r
         register_steps::random_count(r, hit_anim_count);
         return done();
     }
-    spawn(r, 0x2720);
+    spawn_untested(r, 0x2720); // the result is not used
     put16(a0, slot::hit_cooldown, 7);
     add_state(a0, 4);
     put16(a0, slot::flash_code, 0);

@@ -77,7 +77,7 @@ template <bool Linked> void goal_target(M68kRegs& r) {
     }
     if (!bcs_s(lose_point(holder))) return done();
     store_word(flow::event_goal_reached, 0xFFFF);
-    spawn_offset(r, 0x2F60, 0, 48);
+    spawn_offset_untested(r, 0x2F60, 0, 48); // whatever its result
     jump_away<20>(a0);
     done();
 }
@@ -88,19 +88,16 @@ void releasing_target(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (scoring_contact(r) == 0) return done();
     sound(r, 0x62);
-    spawn_offset(r, 0x2F60, 0, 48);
+    spawn_offset_untested(r, 0x2F60, 0, 48); // whatever its result
     pay_for_count(r);
     uint16_t index = get16(a0, hits_scored);
     // A counter above 3 would read past the list's four entries: the port's own guard
     // `index > last_child_record` holds the index at the last entry, no instruction of the
     // board's (it charges nothing).
     if (index > last_child_record) index = last_child_record;
-    r.d[0] = rt::set_low_word(r.d[0], rt::data16(word_indexed(child_records, 2u * index)));
+    uint16_t record = rt::data16(word_indexed(child_records, 2u * index));
     rt::charge(4 + 12 + 14); // add.w d0,d0; lea child_records,a1; move.w (a1,d0.w),d0
-    uint32_t z = 0;
-    charge_jsr_abs_l();
-    spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    if (!beq_s(rt::z_word(z))) put16(r.a[1], slot::hit_cooldown, 112);
+    if (handler_steps::spawn_in_d0(r, record)) put16(r.a[1], slot::hit_cooldown, 112);
     add16(a0, hits_scored, 1);
     if (!bcs_s(lose_point(a0))) return done();
     jump_away<28>(a0);
@@ -113,7 +110,7 @@ void counted_target(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (scoring_contact(r) == 0) return done();
     sound(r, 0x62);
-    spawn_offset(r, 0x2F60, 0, 48);
+    spawn_offset_untested(r, 0x2F60, 0, 48); // whatever its result
     pay_for_count(r);
     add16(a0, hits_scored, 1);
     add16(get32(a0, slot::link), count_word, 1);

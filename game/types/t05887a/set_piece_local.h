@@ -47,7 +47,7 @@ using handler_steps::pay;
 using handler_steps::pay_by_index;
 using handler_steps::sound;
 using handler_steps::spawn;
-using handler_steps::spawn_offset;
+using handler_steps::spawn_offset_untested;
 using handler_steps::step_burst;
 using handler_steps::take_damage;
 
@@ -71,12 +71,7 @@ inline uint32_t read_object_long(uint32_t address) {
 // A spawn whose result is used without a test (a1 holds 0 when the pool was full): move.w
 // #record,d0; jsr spawn_child_object.
 inline uint32_t spawn_untested(M68kRegs& r, Imm16 record) {
-    uint32_t z = 0;
-    r.d[0] = rt::set_low_word(r.d[0], record.value);
-    rt::charge(8); // move.w #record,d0
-    charge_jsr_abs_l();
-    spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return r.a[1];
+    return spawn_record_untested(r, record);
 }
 
 } // namespace set_piece

@@ -42,21 +42,21 @@ void arm_flyer(M68kRegs& r) {
     set_bits(r.a[1], child_bits, 0x10);
 }
 
-bool release_walker(M68kRegs& r) { // record 0x3D70
+[[nodiscard]] bool release_walker(M68kRegs& r) { // record 0x3D70
     if (!spawn(r, 0x3D70)) return false;
     child_state(r, 48);
     child_heading(r, 0x80);
     child_sprite(r, 0);
     return true;
 }
-bool release_below(M68kRegs& r) { return spawn_offset(r, 0x3D80, 0, 8); }
-bool release_flyer(M68kRegs& r) {
+[[nodiscard]] bool release_below(M68kRegs& r) { return spawn_offset(r, 0x3D80, 0, 8); }
+[[nodiscard]] bool release_flyer(M68kRegs& r) {
     if (!spawn_offset(r, 0x3B50, 0, -8)) return false;
     arm_flyer(r);
     return true;
 }
 // Group 2: bit 0 of +0x52 flips at every attempt; it was 1: a 0x3D80 child, 0: a 0x3B50 one.
-bool release_alternating(M68kRegs& r) {
+[[nodiscard]] bool release_alternating(M68kRegs& r) {
     uint8_t b = object_read8(r.a[0], kind_bit);
     object_write8(r.a[0], kind_bit, uint8_t(b ^ 1));
     charge(20); // bchg #0,$52(a0)

@@ -116,14 +116,14 @@ void take_carrier_hits(M68kRegs& r) {
         put8(a0, count, 5);
         if (!take_damage(a0, h)) return;
         put8(a0, slot::hit_class, 2);
-        spawn(r, burst_record);
+        spawn_record_untested(r, burst_record); // whatever its result
         object_write8(a0, slot::heading, object_read8(h, slot::heading));
         rt::charge(20); // move.b $25(a2),$25(a0)
         put16(a0, slot::flash_code, 0);
         add_state(a0, 4);
         return;
     }
-    spawn(r, burst_record);
+    spawn_record_untested(r, burst_record); // whatever its result
     free_slot(c);
     uint8_t heading = uint8_t(direction_to(r, object_read16(h, slot::x),
                                            object_read16(h, slot::y)) + 0x80);

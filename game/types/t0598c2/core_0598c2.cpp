@@ -4,7 +4,8 @@
 // wait for the shuttle on the core's x and put it back, and the closing countdown.
 //
 // A core whose shuttle could not be made (no free slot, shuttle_slot 0) writes nothing through
-// the missing shuttle and takes it as arrived at once, so it goes on with its stages.
+// the missing shuttle (the board's writes through it go to the address 0, charged, and are
+// dropped) and takes it as arrived at once, so it goes on with its stages.
 #include <utility>
 
 #include "game/objects/port_guards.h"
@@ -60,15 +61,17 @@ template <const Side& side> void build_core(M68kRegs& r) {
 }
 
 // The marker of a fallen stage, kept by the shuttle; true when a slot was found.
-bool leave_marker(M68kRegs& r, rt::Imm16 record) {
+[[nodiscard]] bool leave_marker(M68kRegs& r, rt::Imm16 record) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, record)) return false;
     uint32_t marker = r.a[1];
     uint32_t s = get32(a0, shuttle_slot);
     // The port's own guard
     // `port_guards::port_read32(a0, shuttle_slot) != 0`, no branch of the board's: a core
-    // without a shuttle has no shuttle to keep the marker.
-    if (port_guards::port_read32(a0, shuttle_slot) != 0) put_address(s, shuttle_slot, marker);
+    // without a shuttle has none to keep the marker, and the board's move.l a1,$48(a2) goes
+    // through the address 0 (ROM, where it is dropped), charged as the board runs it.
+    uint32_t keeper = port_guards::port_read32(a0, shuttle_slot) != 0 ? s : 0;
+    put_address(keeper, shuttle_slot, marker);
     return true;
 }
 
@@ -83,7 +86,8 @@ template <uint32_t stage, uint16_t marker, bool report_with_marker> void stage_h
         return done();
     }
     notify_hit(r);
-    if (marker != 0) leave_marker(r, marker);
+    // The marker's own beq.s passes only its hand-over: nothing after it depends on the slot.
+    if (marker != 0) (void)leave_marker(r, marker);
     done();
 }
 
@@ -98,11 +102,11 @@ template <const Side& side> void recover(M68kRegs& r) {
     uint32_t s = shuttle_of(r);
     // The port's own guard
     // `port_guards::port_read32(a0, shuttle_slot) != 0`, no branch of the board's: a core
-    // without a shuttle sends none in.
-    if (port_guards::port_read32(a0, shuttle_slot) != 0) {
-        put32(s, slot::vel_x, side.shuttle_vel_x);
-        put32(s, slot::vel_y, 0xFFFF8000u);
-    }
+    // without a shuttle sends none in, and the board's two move.l #v,$28(a1) and $2C(a1) go
+    // through the address 0 (ROM, where they are dropped), charged as the board runs them.
+    uint32_t moved = port_guards::port_read32(a0, shuttle_slot) != 0 ? s : 0;
+    put32(moved, slot::vel_x, side.shuttle_vel_x);
+    put32(moved, slot::vel_y, 0xFFFF8000u);
     add_state(a0, 0x60);
     done();
 }
@@ -143,14 +147,16 @@ template <uint32_t at, Arrival arrival, int dx> void shuttle_return(M68kRegs& r)
     }
     put16(a0, slot::sprite_code, standing_sprite);
     add_state(a0, -0xDC);
-    // The port's own guard
-    // `port_guards::port_read32(a0, shuttle_slot) == 0`, no branch of the board's: a core
-    // without a shuttle has no marker kept to free.
-    if (port_guards::port_read32(a0, shuttle_slot) == 0) return done();
+    // Without a shuttle a1 is 0: the board reads the long at 0x48 of ROM as the marker, clears
+    // it there (dropped) and frees the slot that long names.
     uint32_t marker = get32(s, shuttle_slot);
     if (beq_s(marker == 0)) return done();
     put32(s, shuttle_slot, 0);
-    free_slot(marker);
+    // The port's own guard
+    // `port_guards::port_read32(a0, shuttle_slot) == 0`, no branch of the board's: a core
+    // without a shuttle has no marker kept, and the board's clr.w (a2) goes through the
+    // address 0 (ROM, where it is dropped) instead, charged as the board runs it.
+    free_slot(port_guards::port_read32(a0, shuttle_slot) == 0 ? 0 : marker);
     done();
 }
 

@@ -59,7 +59,7 @@ using handler_steps::pay_amount;
 using handler_steps::run_state_then_key;
 using handler_steps::sound;
 using handler_steps::spawn;
-using handler_steps::spawn_offset;
+using handler_steps::spawn_offset_untested;
 using handler_steps::take_damage;
 
 // Per-type fields of the composite enemies' slots.

@@ -78,7 +78,7 @@ void release(M68kRegs& r, rt::Imm16 debris_dy) {
     uint32_t a0 = r.a[0];
     add_state(a0, 4);
     put16(a0, slot::hit_cooldown, release_cooldown);
-    spawn_offset(r, debris_record, 0, debris_dy);
+    spawn_offset_untested(r, debris_record, 0, debris_dy); // whatever its result
     if (spawn(r, release_record)) {
         object_write8(r.a[1], slot::hit_points, object_read8(a0, saved_points));
         charge(20); // move.b $4C(a0),$11(a1)

@@ -51,7 +51,10 @@ template <const Phase& p> void build_phase(M68kRegs& r) {
         object_write16(a1, slot::sprite_code, object_read16(a0, slot::sprite_code));
         charge(12 + 8 + 12); // move.w $C(a0),d0; addi.w #16*k,d0; move.w d0,$C(a1)
         charge(20);          // move.w $26(a0),$26(a1)
-        put16_reg(a1, slot::state, uint16_t(p.parent_state + 4 * k));
+        // The member's state, the parent's + 4k, is made in d0 (which held its y) from the
+        // parent's state word.
+        object_write16(a1, slot::state, uint16_t(object_read16(a0, slot::state) + 4 * k));
+        charge(12 + 8 + 12); // move.w $20(a0),d0; addi.w #4*k,d0; move.w d0,$20(a1)
         if (p.sets_aux) {
             object_write8(a1, aux_byte, object_read8(a0, aux_byte));
             charge(20); // move.b 2(a0),2(a1)

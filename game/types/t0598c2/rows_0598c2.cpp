@@ -57,7 +57,7 @@ template <uint16_t companion_sprite> void build_row(M68kRegs& r) {
 
 // One piece of the long column, `dy` pixels below the parent, with its sprite and flash sprite
 // (its hit points stay those of its record).
-uint32_t long_column_piece(M68kRegs& r, Imm16 dy, Imm16 state) {
+[[nodiscard]] uint32_t long_column_piece(M68kRegs& r, Imm16 dy, Imm16 state) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, piece_record)) return 0;
     uint32_t a1 = r.a[1];
@@ -81,7 +81,7 @@ void build_long_column(M68kRegs& r) {
     put16(a0, slot::sprite_code, 0);
     put16(a0, slot::flash_source, 0x0E09);
     put16(a0, hit_tally, 0x2002);
-    long_column_piece(r, 34, 0x164);
+    (void)long_column_piece(r, 34, 0x164); // its beq.s passes only its own steps
     uint32_t last = long_column_piece(r, 68, 0x168);
     if (last != 0) add8(last, slot::cull_margin, 16);
     done();
@@ -98,7 +98,7 @@ void wake(uint32_t a0) {
 void wake_on_own_count(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (beq_s(get16(a0, group_wake_count) == 0)) return done();
-    spawn(r, wake_record);
+    spawn_record_untested(r, wake_record); // the new slot is not used
     wake(a0);
     done();
 }

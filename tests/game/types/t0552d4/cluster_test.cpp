@@ -54,7 +54,7 @@ TEST(LargestStructureCluster, SetupPlacesTwoPiecesToTheLeftOfTheParent) {
 // pieces 176 + 2 x (28 + 168) + 16 = 584; with room for one 176 + 28 + 168 + 28 + 16 = 416: the
 // piece that finds no slot is left out, with nothing charged past its spawn. notify_parent and
 // the spawns are timed alone on a board set up the same.
-TEST(LargestStructureCluster, SetupTakesTheBoardsTimeWithAndWithoutRoomForItsPieces) {
+TEST(LargestStructureCluster, SetupTakesTheBoardsTimeWithRoomAndThePortsForAMissingPiece) {
     struct Case {
         uint16_t room;
         uint64_t cycles;

@@ -2,6 +2,7 @@
 // the take-hit colour states that colour and report only a destroying hit, the colour steps, and
 // the pair end with its successor.
 #include "tests/game/types/t0552d4/fixture.h"
+#include "tests/support/registered_call.h"
 
 using namespace big_test;
 
@@ -167,6 +168,89 @@ TEST(LargestStructurePairs, PairEndFreesTheObjectAndSpawnsItsSuccessor) {
                 EXPECT_EQ(t.h.ram.r16(s + slot::state), p.successor_state);
                 EXPECT_EQ(t.h.ram.r16(s + slot::x), 400);
                 EXPECT_EQ(t.h.ram.r16(s + slot::y), 150);
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The bytes of all 261 object slots.
+constexpr uint32_t slots_start = 0xFEC620;
+std::vector<uint8_t> slot_bytes() {
+    std::vector<uint8_t> b(261 * 0x60);
+    for (uint32_t a = 0; a < b.size(); ++a) b[a] = ram_read8(slots_start + a);
+    return b;
+}
+
+// The set-ups of a group of two alone (the pairs' three and the columns' four share one form):
+// move.l a0,$40(a0) 16; move.b #3,$44(a0) 16; jsr notify_parent 20; move.w #flash,$30(a0) 16;
+// move.w #F,$20(a0) 16; move.w #$38F0,d0 8; jsr spawn_child_object 20, the spawn untested; with
+// a slot move.l a0,$40(a1) 16, move.w $C(a0),d0 12, addi.w #32,d0 8, move.w d0,$C(a1) 12,
+// move.w #sprite,$26(a1) 16, move.w #sprite+1,$30(a1) 16 and move.w #S,$20(a1) 16 (96); lea
+// list,a1 12; jsr apply_palette_group_list_hi 20; rts 16. With room 160 + 96 = 256; with the
+// pool full 160: the second member is left out, with nothing charged past its spawn, and the
+// colours still load. notify_parent, the spawn and the list are timed alone on a board set up
+// the same. The full pool leaves the first member set up and every other slot as it stood.
+TEST(LargestStructureTwoMemberSetUps, TakeTheBoardsTimeWithRoomAndThePortsWithoutTheSecond) {
+    struct Routine {
+        uint32_t setup;
+        uint16_t first_state, second_state;
+        uint32_t list;
+    };
+    const Routine routines[] = {
+        {0x05754E, 0x6C, 0xAC, 0x05759E}, {0x057630, 0x7C, 0xBC, 0x057680},
+        {0x057712, 0x8C, 0xCC, 0x057762}, {0x055E68, 0xD0, 0xD4, 0x055EB8},
+        {0x055F3A, 0xD8, 0xDC, 0x055F8A}, {0x05600C, 0xE0, 0xE4, 0x05605C},
+        {0x0560DE, 0xE8, 0xEC, 0x05612E},
+    };
+    struct Case {
+        uint16_t room;
+        uint64_t cycles;
+    };
+    const Case cases[] = {{24, 160 + 96}, {1, 160}};
+    for (const Routine& p : routines) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << std::hex << p.setup << " room " << c.room);
+            StructureRom rom(c.room);
+            rom.at(0x04, p.setup);
+            rom.rom.put16(p.list, 0x4101).put16(p.list + 2, 0);
+            auto board = [&](FamilyTest& t) {
+                put_object(first, 0x04, 3, 400, 150);
+                t.h.ram.w16(first + slot::sprite_code, 0x0E60);
+            };
+            uint64_t callees = 0;
+            {
+                FamilyTest t(rom);
+                board(t);
+                t.h.ram.w32(first + slot::link, first);
+                t.h.ram.w8(first + 0x44, 0x03);
+                uint32_t d0 = 0, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+                t.h.mark();
+                notify_parent(d0, first, a1);
+                d0 = 0x38F0;
+                spawn_child_object(d0, d1, first, a1, a2, a3, z);
+                apply_palette_group_list_hi(p.list);
+                callees = t.h.cycles();
+            }
+            FamilyTest t(rom);
+            board(t);
+            std::vector<uint8_t> before = slot_bytes();
+            t.h.mark();
+            call_registered(p.setup, first);
+            EXPECT_EQ(t.h.cycles(), c.cycles + callees);
+            EXPECT_EQ(t.h.ram.r16(first + slot::state), p.first_state);
+            EXPECT_TRUE(palette_hi_shows(0x4101));
+            EXPECT_EQ(own_in_state(p.second_state) != 0, c.room == 24);
+            if (c.room != 1) continue;
+            // Of all the slots, only the first member's own changed.
+            std::vector<uint8_t> after = slot_bytes();
+            for (uint32_t a = 0; a < after.size(); ++a) {
+                uint32_t at = slots_start + a;
+                if (at >= first && at < first + 0x60) continue;
+                ASSERT_EQ(after[a], before[a]) << std::hex << at;
             }
         }
     }

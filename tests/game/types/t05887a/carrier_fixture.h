@@ -75,6 +75,14 @@ inline void aiming_pair(FamilyTest& t, uint8_t hit_points = 9) {
     t.h.ram.w16(turret + 0x36, 0x7FFF);
 }
 
+// The turret's link holding its carrier at x 416.5 with attribute 0x12, or (stale) a slot that
+// another object now holds, at the same place.
+inline void put_link_holder(FamilyTest& t, bool stale) {
+    t.h.ram.w16(carrier + slot::handler_id, stale ? child_type : own_type);
+    t.h.ram.w32(carrier + slot::x, 0x01A08000);
+    t.h.ram.w8(carrier + slot::sprite_attr, 0x12);
+}
+
 inline FamilyRom turret_rom() {
     FamilyRom rom = carrier_rom({{0x40, 0x05DE54}, {0x44, 0x05E10C}, {0x48, 0x05E13A},
                                  {0x4C, 0x05E224}, {0x50, 0x05E320}});

@@ -244,10 +244,10 @@ TEST(SetPieceHitTarget, ReleasingTargetHoldsItsListIndexAtTheLastEntry) {
 // $18(a0) 12; beq.s 8; movea.l $18(a0),a1 16; move.b $25(a0),d0 12; beq.s 8; subq.b #1,$25(a0)
 // 16; move.b 6(a1),d0 12; cmpi.b #2,d0 8; bcs.s 8; cmpi.b #3,d0 8; bhi.s 8 (116); moveq #$62,d0
 // 4, jsr request_sound 20; move.w #$2F60,d0 8, moveq #0,d2 4, moveq #48,d3 4, jsr
-// spawn_child_object_offset 20, beq.s 8; move.w $38(a0),d0 12, addq.w #3,d0 4, jsr
+// spawn_child_object_offset 20, its result not tested; move.w $38(a0),d0 12, addq.w #3,d0 4, jsr
 // award_score_by_index 20; move.w $38(a0),d0 12; add.w d0,d0 4; lea list,a1 12; move.w
 // (a1,d0.w),d0 14; jsr spawn_child_object 20; beq.s 8; move.w #$70,$4A(a1) 16; addq.w
-// #1,$38(a0) 16; subq.b #1,$11(a0) 16; bcs.s 8; rts 16: 362, and the four services timed alone
+// #1,$38(a0) 16; subq.b #1,$11(a0) 16; bcs.s 8; rts 16: 354, and the four services timed alone
 // in the same order on a board set up the same. The index held at the list's last entry once
 // the count passes 3 is the port's own and costs nothing: a count of 5 takes the time of 2.
 TEST(SetPieceHitTarget, ReleasingTargetTakesTheBoardsTimeWithItsIndexHeldOrNot) {
@@ -282,7 +282,7 @@ TEST(SetPieceHitTarget, ReleasingTargetTakesTheBoardsTimeWithItsIndexHeldOrNot) 
         board();
         t.h.mark();
         call_registered(0x058FEE, object);
-        EXPECT_EQ(t.h.cycles(), 116 + 24 + 44 + 36 + 12 + 30 + 44 + 16 + 40 + services);
+        EXPECT_EQ(t.h.cycles(), 116 + 24 + 36 + 36 + 12 + 30 + 44 + 16 + 40 + services);
         EXPECT_EQ(children(c.record), 1u);
         EXPECT_EQ(t.h.ram.r16(object + 0x38), c.count + 1);
     }

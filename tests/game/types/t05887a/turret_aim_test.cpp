@@ -217,3 +217,50 @@ TEST(Turret05D94C, ClassFourToSevenKnocksTheTurretLoose) {
 }
 
 } // namespace
+
+namespace {
+
+// The aim rides on the carrier: its x and y longs and its attribute. Through a stale link the
+// turret keeps its own place and attribute, and the slot's object is left as it stands; the
+// board's copies still run (through the address 0), so the routine takes the same time either
+// way. The hit step waits on its cooldown here (count 3).
+TEST(Turret05D94C, ThroughAStaleLinkTheAimKeepsItsPlaceInTheBoardsTime) {
+    uint64_t cycles[2] = {};
+    for (int stale = 0; stale < 2; ++stale) {
+        SCOPED_TRACE(stale);
+        FamilyRom rom = turret_rom();
+        FamilyTest t(rom);
+        aiming_pair(t);
+        no_players();
+        put_link_holder(t, stale != 0);
+        t.h.ram.w8(turret + 0x4C, 3);
+        t.h.mark();
+        call_registered(0x05DE54, turret);
+        cycles[stale] = t.h.cycles();
+        EXPECT_EQ(t.h.ram.r32(turret + slot::x), stale ? 300u << 16 : 0x01A08000u);
+        EXPECT_EQ(t.h.ram.r8(turret + slot::sprite_attr), stale ? 0x00 : 0x12);
+        EXPECT_EQ(t.h.ram.r32(carrier + slot::x), 0x01A08000u);
+        EXPECT_EQ(t.h.ram.r8(turret + 0x4C), 2);
+    }
+    EXPECT_EQ(cycles[1], cycles[0]);
+}
+
+// The hit step takes the carrier's hitter; through a stale link it takes none from what the slot
+// now holds, though that object has a hitter too: no hit points lost, no cooldown set.
+TEST(Turret05D94C, ThroughAStaleLinkTheHitStepTakesNoHit) {
+    for (bool stale : {false, true}) {
+        SCOPED_TRACE(stale);
+        FamilyRom rom = turret_rom();
+        FamilyTest t(rom);
+        aiming_pair(t, 9);
+        no_players();
+        put_link_holder(t, stale);
+        link_hitter(carrier, 0x01, 1);
+        call_registered(0x05DE54, turret);
+        EXPECT_EQ(t.h.ram.r8(turret + slot::hit_points), stale ? 9 : 8);
+        EXPECT_EQ(t.h.ram.r8(turret + 0x4C), stale ? 0 : 5);
+        EXPECT_EQ(t.h.ram.r16(turret + slot::state), 0x40);
+    }
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // The loose turret 0x05D94C on a planted state table: the release, the throw, the tumble with its
 // end and kicks, the slide to rest, and the riding turret.
 #include "tests/game/types/t05887a/carrier_fixture.h"
+#include "tests/support/registered_call.h"
 
 using namespace carrier_test;
 
@@ -155,6 +156,34 @@ TEST(Carrier05D94C, RidingTurretTakesTheCarriersPlaceEvenInTheCallThatFreesIt) {
     EXPECT_EQ(t.h.ram.r32(turret + slot::x), 0x019A8000u);
     EXPECT_EQ(t.h.ram.r16(turret + slot::y), 220);
     EXPECT_EQ(t.h.ram.r8(turret + slot::sprite_attr), 0x12);
+}
+
+} // namespace
+
+namespace {
+
+// The release's last run rides on and frees the carrier. Through a stale link (the slot holds
+// another object) it rides on nothing and frees nothing, the board's copies and its clr.w (a1)
+// still run (through the address 0), so the run takes the same time either way.
+TEST(Turret05D94C, ThroughAStaleLinkTheReleaseFreesNothingInTheBoardsTime) {
+    uint64_t cycles[2] = {};
+    for (int stale = 0; stale < 2; ++stale) {
+        SCOPED_TRACE(stale);
+        FamilyRom rom = turret_rom();
+        FamilyTest t(rom);
+        aiming_pair(t);
+        t.h.ram.w16(turret + slot::state, 0x44);
+        t.h.ram.w8(turret + 0x4C, 0);
+        put_link_holder(t, stale != 0);
+        t.h.mark();
+        call_registered(0x05E10C, turret);
+        cycles[stale] = t.h.cycles();
+        EXPECT_EQ(t.h.ram.r16(carrier + slot::handler_id), stale ? child_type : 0);
+        EXPECT_EQ(t.h.ram.r32(turret + slot::x), stale ? 300u << 16 : 0x01A08000u);
+        EXPECT_EQ(t.h.ram.r8(turret + slot::sprite_attr), stale ? 0x00 : 0x12);
+        EXPECT_EQ(t.h.ram.r16(turret + slot::state), 0x48);
+    }
+    EXPECT_EQ(cycles[1], cycles[0]);
 }
 
 } // namespace

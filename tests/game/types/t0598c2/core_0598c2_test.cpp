@@ -3,6 +3,7 @@
 // shuttle's drift and its exact 32-bit arrival, the last return, the closing countdown, and a
 // core whose shuttle could not be made.
 #include "tests/game/types/t0598c2/fixture.h"
+#include "tests/support/registered_call.h"
 
 using namespace composite_test;
 
@@ -360,6 +361,84 @@ TEST(Composite0598C2Core, EveryReturnPutsTheShuttleBackOrFreesIt) {
         EXPECT_EQ(t.h.ram.r8(s + slot::spawn_param), c.kind == standing_with_param ? 0x21 : 0);
         EXPECT_EQ(t.h.ram.r32(s + slot::x), uint32_t(200 + 8 * c.side) << 16);
         EXPECT_EQ(t.h.ram.r32(s + slot::y), 98u << 16);
+    }
+}
+
+} // namespace
+
+namespace {
+
+constexpr uint32_t parked = child_slot(4); // a shuttle's slot, held in either row
+
+// A core in `state` at (200, 100), its own group with its five bits, and an object in the
+// shuttle's slot; the core keeps it as its shuttle or (without) keeps 0.
+void put_core_at(FamilyTest& t, uint16_t state, bool with_shuttle) {
+    put_core();
+    t.h.ram.w16(core + slot::state, state);
+    t.h.ram.w32(core + slot::link, core);
+    t.h.ram.w8(core + 0x44, 0x1F);
+    put_object(parked, 0x04, 1, 192, 108);
+    t.h.ram.w16(parked, child_type);
+    t.h.ram.w32(core + 0x48, with_shuttle ? parked : 0);
+}
+
+// The board's writes through the shuttle run whether a shuttle was made or not (through the
+// address 0 without one, where they are dropped): a falling stage that leaves its marker
+// (move.l a1,$48(a2)) and a recovery that sends the shuttle in (move.l #v,$28(a1) and
+// $2C(a1)) take the same time with and without a shuttle, and without one change no slot but
+// the core's and the new marker's.
+TEST(Composite0598C2Core, WritesThroughAMissingShuttleTakeTheBoardsTime) {
+    for (const Form& f : forms) {
+        SCOPED_TRACE(f.name);
+        struct Step {
+            const char* name;
+            uint32_t routine;
+            uint16_t state;
+        };
+        const Step steps[] = {{"stage", f.stage0, f.state}, {"recovery", f.recovery,
+                                                            uint16_t(f.state + 0x80)}};
+        for (const Step& st : steps) {
+            SCOPED_TRACE(st.name);
+            uint64_t cycles[2] = {};
+            for (int with_shuttle = 0; with_shuttle < 2; ++with_shuttle) {
+                CompositeRom rom = core_rom(f);
+                FamilyTest t(rom);
+                put_core_at(t, st.state, with_shuttle != 0);
+                link_hitter(core, 1, 5);
+                t.h.mark();
+                call_registered(st.routine, core);
+                cycles[with_shuttle] = t.h.cycles();
+                EXPECT_NE(t.h.ram.r16(core + slot::state), st.state);
+                uint32_t kept = t.h.ram.r32(parked + 0x48);
+                EXPECT_EQ(kept != 0, with_shuttle && st.routine == f.stage0);
+                EXPECT_EQ(t.h.ram.r32(parked + slot::vel_x),
+                          with_shuttle && st.routine == f.recovery ? f.vel_x : 0u);
+            }
+            EXPECT_EQ(cycles[0], cycles[1]);
+        }
+    }
+}
+
+// The return of a core without a shuttle (a1 0): it takes the shuttle as arrived, then reads the
+// long at 0x48 of ROM as the kept marker, as the board does. movea.l $48(a0),a1 16; move.w
+// #$DF4,$26(a0) 16; addi.w #-$DC,$20(a0) 20; movea.l $48(a1),a2 16; beq.s taken 10; rts 16:
+// 94 with that long 0. With the long naming a live slot: beq.s 8; clr.l $48(a1) 24; clr.w
+// (a2) 12; rts 16: 128, and the clr.w goes to the address 0, not to that slot, which lives on.
+TEST(Composite0598C2Core, ReturnWithoutAShuttleFreesNoSlotThatRomNames) {
+    for (const Form& f : forms) {
+        for (uint32_t named : {0u, parked}) {
+            SCOPED_TRACE(testing::Message() << f.name << " " << std::hex << named);
+            CompositeRom rom = core_rom(f);
+            rom.rom.put32(0x000048, named);
+            FamilyTest t(rom);
+            put_core_at(t, uint16_t(f.state + 0xE0), false);
+            t.h.mark();
+            call_registered(f.ret, core);
+            EXPECT_EQ(t.h.cycles(), named == 0 ? 94u : 128u);
+            EXPECT_EQ(t.h.ram.r16(core + slot::state), f.state + 4);
+            EXPECT_EQ(t.h.ram.r16(core + slot::sprite_code), 0x0DF4);
+            EXPECT_EQ(t.h.ram.r16(parked + slot::handler_id), child_type);
+        }
     }
 }
 

@@ -149,13 +149,15 @@ TEST(Composite05AB8CPhases, MissingColumnMemberIsSkipped) {
 // grid_stamp_footprint 20; jsr set_draw_key_from_y 20; rts 16: 284, + 16 with aux, + 28 where
 // it stamps. Each member 8 + 20, then (made) move.l a0,$40(a1) 16, move.w $10(a0),$10(a1) 20,
 // move.w $30(a0),$30(a1) 20, move.w $C(a0),d0 12, addi.w #16*k,d0 8, move.w d0,$C(a1) 12,
-// move.w $26(a0),$26(a1) 20, move.w d0,$20(a1) 12, (aux) move.b 2(a0),2(a1) 20, (stamps)
-// move.w #$100,d0 8 and jsr grid_stamp_footprint 20, exg 6, jsr set_draw_key_from_y 20, exg 6:
-// 152, + 20 with aux, + 28 where it stamps.
-// Stamping phases: 312 + 3 x 28 + (made) 3 x 180 = 936; 0x05B816: 284 + 3 x 28 + 3 x 152 =
-// 824; 0x05BA0A: 300 + 3 x 28 + 3 x 172 = 900; 0x05BD62: 300 + 2 x 28 + 2 x 172 = 700.
-TEST(Composite05AB8CPhases, EachPhaseTakesTheBoardsTimeWithAndWithoutItsMembers) {
-    const uint64_t own_free[] = {936, 936, 936, 936, 936, 824, 900, 700};
+// move.w $26(a0),$26(a1) 20, then the state made from the parent's (d0 holds the member's y):
+// move.w $20(a0),d0 12, addi.w #4*k,d0 8 and move.w d0,$20(a1) 12, (aux) move.b 2(a0),2(a1)
+// 20, (stamps) move.w #$100,d0 8 and jsr grid_stamp_footprint 20, exg 6, jsr
+// set_draw_key_from_y 20, exg 6: 172, + 20 with aux, + 28 where it stamps.
+// Stamping phases: 312 + 3 x 28 + (made) 3 x 200 = 996; 0x05B816: 284 + 3 x 28 + 3 x 172 =
+// 884; 0x05BA0A: 300 + 3 x 28 + 3 x 192 = 960; 0x05BD62: 300 + 2 x 28 + 2 x 192 = 740. With
+// the members' pool full the port's time: each missing member's steps are left out.
+TEST(Composite05AB8CPhases, EachPhaseTakesTheBoardsTimeWithItsMembersAndThePortsWithoutThem) {
+    const uint64_t own_free[] = {996, 996, 996, 996, 996, 884, 960, 740};
     for (size_t i = 0; i < std::size(phases); ++i) {
         const Phase& p = phases[i];
         for (bool full : {false, true}) {

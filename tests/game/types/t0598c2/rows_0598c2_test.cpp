@@ -2,6 +2,7 @@
 // builders, the wake-up conditions, the members that cycle their attribute while they take
 // hits, and the timed steps.
 #include "tests/game/types/t0598c2/fixture.h"
+#include "tests/support/registered_call.h"
 
 using namespace composite_test;
 
@@ -206,6 +207,46 @@ TEST(Composite0598C2Rows, TimedStepsMoveOnAfterTheirTimer) {
         EXPECT_EQ(t.h.ram.r16(m + slot::state), c.next);
         EXPECT_EQ(t.h.ram.r16(m + slot::sprite_code), 0x0D01);
         EXPECT_EQ(stamped_at(200, 100), !c.lifts);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The wake-up 0x05A432 alone, on the call it wakes: move.w $34(a0),d0 12; beq.s 8; move.w
+// #$3A60,d0 8; jsr spawn_child_object 20, its result not tested; addi.w #-$110,$20(a0) 20;
+// move.w #$E0A,$26(a0) 16; move.w #1,$38(a0) 16; rts 16: 116 with the pool free or full (the
+// spawn timed alone on a board set up the same); a full pool makes no object and changes
+// nothing else.
+TEST(Composite0598C2Rows, WakeUpTakesTheBoardsTimeWithTheSpawnUntested) {
+    for (uint16_t room : {32, 0}) {
+        SCOPED_TRACE(room);
+        CompositeRom rom = row_rom();
+        rom.at(table_0598c2, 0x194, 0x05A432);
+        uint32_t m = own_slot(2);
+        auto board = [&](FamilyTest& t) {
+            put_parent(0x80);
+            put_member(m, 0x194, parent);
+            t.h.ram.w16(m + 0x34, 1);
+            if (room == 0) fill_child_pool();
+        };
+        uint64_t spawn = 0;
+        {
+            FamilyTest t(rom);
+            board(t);
+            uint32_t d0 = 0x3A60, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+            t.h.mark();
+            spawn_child_object(d0, d1, m, a1, a2, a3, z);
+            spawn = t.h.cycles();
+        }
+        FamilyTest t(rom);
+        board(t);
+        t.h.mark();
+        call_registered(0x05A432, m);
+        EXPECT_EQ(t.h.cycles(), 116 + spawn);
+        EXPECT_EQ(t.h.ram.r16(m + slot::state), 0x84);
+        EXPECT_EQ(children(0x3A60), room == 0 ? 0u : 1u);
     }
 }
 
