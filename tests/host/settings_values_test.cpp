@@ -78,7 +78,9 @@ const ValueRow value_rows[] = {
     {"a key list of a comment alone", "[keyboard]\np1_shot = ; none\n",
      [](Settings& s) { keys_of(s, 4, {}); }, "keyboard", "p1_shot = ", {}},
     {"a pad list", "[gamepad]\np1_shot = a, y ; face buttons\n",
-     [](Settings& s) { s.pads[4] = {{{1, SDL_CONTROLLER_BUTTON_A}, {1, SDL_CONTROLLER_BUTTON_Y}}}; },
+     [](Settings& s) {
+         s.pads[4] = {{{1, SDL_CONTROLLER_BUTTON_A}, {1, SDL_CONTROLLER_BUTTON_Y}}};
+     },
      "gamepad", "p1_shot = a, y", {}},
     // The semicolon key: alone between its commas it is the key, as earlier saves wrote it;
     // saved as "Semicolon".
