@@ -193,6 +193,41 @@ TEST(Settings, AValueReadsAsWrittenAndComesBackAsSaved) {
     }
 }
 
+// Every binding of one key that earlier saves wrote by SDL's name (the CONTROLS page binds one
+// key; a hand-edited list could add others before or after it) reads as that key: alone, after
+// another key and before it. Earlier saves gave the second Return key the first one's name, and
+// wrote a comma key only alone (no list they read could hold one), so a list that begins with
+// one is none of theirs.
+TEST(Settings, EveryKeyAnEarlierSaveWroteReadsAsThatKey) {
+    int keys = 0;
+    for (int code = 1; code < SDL_NUM_SCANCODES; ++code) {
+        const std::string name = SDL_GetScancodeName(SDL_Scancode(code));
+        if (name.empty() || code == SDL_SCANCODE_RETURN2) continue;
+        SCOPED_TRACE(std::to_string(code) + " " + name);
+        keys += 1;
+        const bool comma = code == SDL_SCANCODE_COMMA || code == SDL_SCANCODE_KP_COMMA;
+        const struct {
+            std::string list;
+            KeyBinding keys;
+        } forms[] = {
+            {name, {{code, 0, 0, 0}}},
+            {"X, " + name, {{SDL_SCANCODE_X, code, 0, 0}}},
+            {comma ? "" : name + ", X", {{code, SDL_SCANCODE_X, 0, 0}}},
+        };
+        for (const auto& form : forms) {
+            if (form.list.empty()) continue;
+            std::string text = "[keyboard]\np1_shot = " + form.list + "\n";
+            FILE* file = fmemopen(text.data(), text.size(), "r");
+            ASSERT_NE(file, nullptr);
+            Settings s = settings_support::defaults();
+            EXPECT_EQ(settings_read(s, file, nullptr), nullptr);
+            fclose(file);
+            EXPECT_EQ(memcmp(&s.keys[4], &form.keys, sizeof form.keys), 0) << text;
+        }
+    }
+    EXPECT_GT(keys, 200);
+}
+
 // Every folder of up to five bytes of blanks, `;`, `"`, `#`, `=`, `,` and a letter reads back
 // from the file a save writes as the folder it was: written as it is where it reads so, else
 // in quotes.
