@@ -21,8 +21,8 @@
 
 namespace {
 
-// The line of `text` that is `key`'s in the section `section` (the line `saved` shows), without
-// its line end; empty when there is none.
+// The line of `text`'s section `section` that sets the key of `saved` (a line "key = value"),
+// without its line end; empty when there is none.
 std::string line_in(const std::string& text, const std::string& section, const std::string& saved) {
     const std::string key = "\n" + saved.substr(0, saved.find(" = ") + 3);
     size_t at = text.find("[" + section + "]\n");
