@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "host/settings_keys.h"
 
@@ -292,8 +293,9 @@ int find_binding(const char* key, int count) {
     return -1;
 }
 
-// Keys whose SDL name a list cannot hold as it is: a comma would split the list, and the second
-// Return key has the name of the first. The file names them so (any letter case).
+// Keys whose SDL name a list cannot hold as it is: a comma would split the list, a `;` after a
+// blank begins a comment, and the second Return key has the name of the first. The file names
+// them so (any letter case).
 struct FileKeyName {
     SDL_Scancode code;
     const char* name;
@@ -301,53 +303,141 @@ struct FileKeyName {
 const FileKeyName file_key_names[] = {
     {SDL_SCANCODE_COMMA, "Comma"},
     {SDL_SCANCODE_KP_COMMA, "Keypad Comma"},
+    {SDL_SCANCODE_SEMICOLON, "Semicolon"},
     {SDL_SCANCODE_RETURN2, "Return2"},
 };
 
-// A list's pieces read into its four places; gives why a piece was left out (the first such),
-// empty when none was: a name of nothing `known` takes, or a piece after the fourth place was
-// filled.
-template <typename F> std::string read_list(const char* text, const char* what, F known) {
+// A key SDL gives no name is written "Scancode" and its number ("Scancode100"), read back in
+// any letter case: the decimal number of a scancode from 1 up, without a sign or leading zero.
+const char scancode_prefix[] = "Scancode";
+
+SDL_Scancode scancode_of_own_form(const char* name) {
+    size_t prefix = sizeof scancode_prefix - 1;
+    if (strlen(name) <= prefix || strncasecmp(name, scancode_prefix, prefix) != 0)
+        return SDL_SCANCODE_UNKNOWN;
+    const char* digits = name + prefix;
+    if (*digits == '0') return SDL_SCANCODE_UNKNOWN;
+    int code = 0;
+    for (const char* d = digits; *d; ++d) {
+        if (*d < '0' || *d > '9') return SDL_SCANCODE_UNKNOWN;
+        code = code * 10 + (*d - '0');
+        if (code >= SDL_NUM_SCANCODES) return SDL_SCANCODE_UNKNOWN;
+    }
+    return SDL_Scancode(code);
+}
+
+// The scancode a list's piece names: the file's own names first, then SDL's, then the
+// scancode's own form. SDL_SCANCODE_UNKNOWN when it names none.
+SDL_Scancode scancode_of_name(const char* name) {
+    for (const FileKeyName& k : file_key_names)
+        if (equals_nocase(name, k.name)) return k.code;
+    SDL_Scancode code = SDL_GetScancodeFromName(name);
+    return code != SDL_SCANCODE_UNKNOWN ? code : scancode_of_own_form(name);
+}
+
+// Earlier saves wrote the comma keys by SDL's names, "," and "Keypad ,", which a list splits:
+// a value that is only one of them, or a list that ends in one after ", ", reads as that key.
+std::string with_old_comma_keys(const char* value) {
+    const char* const old_names[][2] = {{",", "Comma"}, {"Keypad ,", "Keypad Comma"}};
+    std::string text = value;
+    for (const auto& name : old_names) {
+        std::string old = name[0], tail = ", " + old;
+        if (text == old) return name[1];
+        if (text.size() > tail.size() && text.ends_with(tail))
+            return text.substr(0, text.size() - old.size()) + name[1];
+    }
+    return text;
+}
+
+// A list's pieces read into the four places of `binding`; gives why a piece was left out (the
+// first such), empty when none was: a name of nothing `known` takes, or a piece after the
+// fourth place was filled. A list of no piece (an empty value) leaves the binding empty; one of
+// which no piece reads leaves it as it was, as a value that is no number keeps its setting.
+template <typename Binding, typename F>
+std::string read_list(const char* text, const char* what, Binding& binding, F known) {
+    Binding read = {};
     int used = 0;
     std::string left_out;
     for_each_list_piece(text, [&](const char* name) {
         if (used == 4) {
             if (left_out.empty()) left_out = std::string("a binding holds at most four ") + what;
-        } else if (known(name, used)) {
+        } else if (known(read, name, used)) {
             used += 1;
         } else if (left_out.empty()) {
             left_out = "`" + settings_quoted(name) + "` names no " + what;
         }
         return true;
     });
+    if (used > 0 || left_out.empty()) binding = read;
     return left_out;
 }
 
 std::string read_key_list(const char* text, KeyBinding& binding) {
-    binding = {};
-    return read_list(text, "keys", [&](const char* name, int place) {
-        SDL_Scancode code = SDL_SCANCODE_UNKNOWN;
-        for (const FileKeyName& k : file_key_names)
-            if (equals_nocase(name, k.name)) code = k.code;
-        if (code == SDL_SCANCODE_UNKNOWN) code = SDL_GetScancodeFromName(name);
-        if (code == SDL_SCANCODE_UNKNOWN) return false;
-        binding.scancodes[place] = code;
-        return true;
-    });
+    std::string list = with_old_comma_keys(text);
+    return read_list(list.c_str(), "keys", binding,
+                     [](KeyBinding& read, const char* name, int place) {
+                         SDL_Scancode code = scancode_of_name(name);
+                         read.scancodes[place] = code;
+                         return code != SDL_SCANCODE_UNKNOWN;
+                     });
 }
 
 std::string read_pad_list(const char* text, PadBinding& binding) {
-    binding = {};
-    return read_list(text, "buttons or triggers", [&](const char* name, int place) {
-        SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name);
-        SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(name);
-        if (button != SDL_CONTROLLER_BUTTON_INVALID) binding.inputs[place] = {1, button};
-        else if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
-                 axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
-            binding.inputs[place] = {2, axis};
-        else return false;
-        return true;
-    });
+    return read_list(text, "buttons or triggers", binding,
+                     [](PadBinding& read, const char* name, int place) {
+                         SDL_GameControllerButton button =
+                             SDL_GameControllerGetButtonFromString(name);
+                         SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(name);
+                         if (button != SDL_CONTROLLER_BUTTON_INVALID)
+                             read.inputs[place] = {1, button};
+                         else if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+                                  axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+                             read.inputs[place] = {2, axis};
+                         else return false;
+                         return true;
+                     });
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Where a value's comment begins: at a `;` that begins the value or follows a blank in it. In
+// a key list a `;` that stands alone between its commas (or a comma and the list's end) is the
+// semicolon key, as earlier saves wrote it, and begins no comment.
+size_t comment_start(const std::string& value, bool key_list) {
+    const size_t none = std::string::npos;
+    for (size_t at = value.find(';'); at != none; at = value.find(';', at + 1)) {
+        if (at > 0 && !is_blank(value[at - 1])) continue;
+        if (key_list) {
+            size_t before = at == 0 ? none : value.find_last_not_of(" \t", at - 1);
+            size_t after = value.find_first_not_of(" \t", at + 1);
+            if ((before == none || value[before] == ',') && (after == none || value[after] == ','))
+                continue;
+        }
+        return at;
+    }
+    return none;
+}
+
+// The text a line's value gives (the value trimmed, as the line holds it). A value in double
+// quotes is the text between them as it is, blanks and `;` included, when nothing follows the
+// closing quote (the last `"` of the value that is so) but blanks and a comment; any other
+// value ends before its comment, trimmed.
+std::string value_text(const char* value, bool key_list) {
+    std::string text = value;
+    if (text.size() >= 2 && text[0] == '"') {
+        for (size_t quote = text.size() - 1; quote > 0; --quote) {
+            if (text[quote] != '"') continue;
+            size_t rest = text.find_first_not_of(" \t", quote + 1);
+            if (rest == std::string::npos || (rest > quote + 1 && text[rest] == ';'))
+                return text.substr(1, quote - 1);
+        }
+    }
+    size_t comment = comment_start(text, key_list);
+    if (comment != std::string::npos) {
+        text.resize(comment);
+        while (!text.empty() && is_blank(text.back())) text.pop_back();
+    }
+    return text;
 }
 
 const char* const section_names[] = {"game",  "window",   "video",  "sound",
@@ -364,6 +454,9 @@ bool has_control_characters(const char* text) {
 KeyLine settings_apply_line(Settings& s, const char* section, const char* key,
                             const char* value, std::string* why) {
     const KeyLine unknown = KeyLine::unknown;
+    // The value without its comment (or out of its quotes).
+    const std::string text = value_text(value, equals_nocase(section, "keyboard"));
+    value = text.c_str();
     // What the key takes, when the value is none of it ("one of on, off, ..."); what a list
     // left out of its binding.
     std::string takes, left_out;
@@ -487,16 +580,26 @@ template <size_t N> const char* name_of(const char* const (&names)[N], int32_t i
 
 } // namespace
 
+namespace {
+
+// A key's name in the file: the file's own name for it, else SDL's, else the scancode's own
+// form ("Scancode100").
+std::string file_key_name(int32_t code) {
+    for (const FileKeyName& k : file_key_names)
+        if (code == k.code) return k.name;
+    const char* name = SDL_GetScancodeName(SDL_Scancode(code));
+    if (name && *name) return name;
+    return scancode_prefix + std::to_string(code);
+}
+
+} // namespace
+
 void write_key_list(FILE* file, const char* name, const KeyBinding& binding) {
     fprintf(file, "%s = ", name);
     bool first = true;
     for (int32_t code : binding.scancodes) {
         if (code <= 0 || code >= SDL_NUM_SCANCODES) continue;
-        const char* key = SDL_GetScancodeName(SDL_Scancode(code));
-        for (const FileKeyName& k : file_key_names)
-            if (code == k.code) key = k.name;
-        if (!key || !*key) continue;
-        fprintf(file, "%s%s", first ? "" : ", ", key);
+        fprintf(file, "%s%s", first ? "" : ", ", file_key_name(code).c_str());
         first = false;
     }
     fputc('\n', file);
@@ -544,11 +647,22 @@ std::string settings_text(const Settings& s, const char* rom) {
             s.volume, s.latency);
     // A folder name with a line break (or another control byte) in it would add lines of its
     // own or make the file one no later save writes over: such a name is not written. Any
-    // other is written as the bytes it has, in whatever encoding its folder was named.
+    // other is written as the bytes it has, in whatever encoding its folder was named, and in
+    // double quotes where it would not read back as it is: a blank at either end, a `;` that
+    // would begin a comment, a `"` that would begin a quoted value.
     char folder[sizeof s.rom_folder];
     memcpy(folder, s.rom_folder, sizeof folder);
     folder[sizeof folder - 1] = 0;
-    if (!rom) rom = has_control_characters(folder) ? "" : folder;
+    std::string quoted;
+    if (!rom && !has_control_characters(folder)) {
+        size_t n = strlen(folder);
+        bool as_it_is = !n || (!isspace(uint8_t(folder[0])) &&
+                               !isspace(uint8_t(folder[n - 1])) &&
+                               value_text(folder, false) == folder);
+        quoted = as_it_is ? folder : "\"" + std::string(folder) + "\"";
+        rom = quoted.c_str();
+    }
+    if (!rom) rom = "";
     fprintf(f, "\n[files]\nrom = %s\n", rom);
     fprintf(f, "\n[keyboard]\n");
     for (int i = 0; i < key_binding_count; ++i) write_key_list(f, binding_names[i], s.keys[i]);

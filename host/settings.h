@@ -202,8 +202,11 @@ const char* settings_load(Settings& settings, const char* path, bool* created,
 // belongs in), a key no section or not its section has, a line without "=", a header of no
 // section of these settings and the lines under it, the lines under a damaged header, a value
 // outside its key's set, a binding list read without a piece (a name of nothing it binds, a
-// fifth one: "is not read whole"). A number that is not wholly one ("loud", nothing, "0x30",
-// "5x") is no value: the field keeps what it held.
+// fifth one: "is not read whole"), a header with text after its "]" that is no comment ("the
+// text after `]` is not read"). A number that is not wholly one ("loud", nothing, "0x30",
+// "5x") is no value: the field keeps what it held, as a binding keeps its inputs when no piece
+// of its list reads. A value's comment (a ";" that begins it or follows a blank) is no part of
+// it, and a value in double quotes is the text between them.
 // Where a save may write over the file (by its form, `kept->beside_program` as the caller set
 // it), one more line says that a save writes the file whole, without the lines named.
 // A read that fails part-way refuses the whole file with the system's reason ("settings file
@@ -251,6 +254,9 @@ const char* settings_folder_unwritable(const char* path, char* folder, size_t si
 bool equals_nocase(const char* a, const char* b);
 char* trim_spaces(char* text);
 bool parse_bool(const char* text, bool& out);
+// A binding's list read into it: an empty list empties it, one of which no piece reads leaves
+// it as it was. Keys by SDL's names or the file's own ("Comma", "Keypad Comma", "Semicolon",
+// "Return2", "Scancode100" for a key SDL gives no name), as write_key_list writes them.
 void parse_key_list(const char* text, KeyBinding& binding);
 void parse_pad_list(const char* text, PadBinding& binding);
 void write_key_list(FILE* file, const char* name, const KeyBinding& binding);

@@ -298,15 +298,18 @@ const char* settings_read(Settings& settings, FILE* file, const char* path, Sett
             *close = 0;
             snprintf(section, sizeof section, "%s", trim_spaces(line + 1));
             known_section = settings_known_section(section);
-            // The rest of a header's line is not read. A header is one of these settings for
+            // The rest of a header's line is not read, and is named when it is no comment (a
+            // key written there: "[sound] volume = 40"). A header is one of these settings for
             // the save only with nothing after it but blanks or a comment: a reference link
             // of notes ("[video]: https://...") makes no settings file.
             const char* rest = trim_spaces(close + 1);
-            if (!known_section)
+            if (!known_section) {
                 not_read(whole.c_str(), "no section of these settings is named `" +
                                             settings_quoted(section) + "`");
-            else if (*rest && *rest != ';' && *rest != '#' && !form.strange_line)
-                form.strange_line = line_number;
+            } else if (*rest && *rest != ';' && *rest != '#') {
+                not_read(whole.c_str(), "the text after `]` is not read", true);
+                if (!form.strange_line) form.strange_line = line_number;
+            }
             continue;
         }
         // Where the line stands, when that is why it is not read.

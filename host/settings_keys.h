@@ -15,11 +15,13 @@ enum class KeyLine {
                    // "volume = 0x30"): the field keeps what it held
     refused_rom,   // a rom folder of more than 511 characters: the field keeps what it held
     partly_taken   // a binding list taken without a piece (a name of no key, one past the
-                   // fourth place)
+                   // fourth place); one of which no piece reads keeps the binding as it was
 };
 // `why` (when given) takes why a refused value is not read ("the value is not one of off,
 // scanlines, arcade, pvm", "the value is not a whole number from 0 to 100"), or what a list
 // left out ("`Spcae` names no keys", "a binding holds at most four keys").
+// The value is the line's as it stands (trimmed): its comment and the quotes around it are
+// taken off here.
 KeyLine settings_apply_line(Settings& settings, const char* section, const char* key,
                             const char* value, std::string* why = nullptr);
 

@@ -324,3 +324,43 @@ TEST_F(OutputPaths, TheSettingsNoticesAreSaidWhenTheDropWindowIsClosed) {
         EXPECT_EQ(err.find(notice, at + 1), std::string::npos) << "said twice: " << err;
     }
 }
+
+// A folder dropped onto the drop window is kept in the settings as it is named, and the next
+// start finds the set there through the settings alone: a name with a blank at its end or a
+// `;` after a blank (which would begin a comment) is kept in quotes. The control: a plain name.
+TEST_F(OutputPaths, AFolderDroppedIsFoundThereAtTheNextStart) {
+    struct Case {
+        const char* name;
+        bool quoted; // the settings hold the folder in quotes
+    } cases[] = {{"set", false}, {"set ", true}, {"my ; set", true}};
+    std::string empty = dir + "/no_roms";
+    fs::create_directory(empty);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("`") + c.name + "`");
+        const std::string set = dir + "/" + c.name, settings = dir + "/x.ini";
+        ASSERT_EQ(write_host_test_set(set), "");
+        write_text(settings, "[game]\ncheck_updates = off\n[video]\npanels = off\n");
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(run == 1 ? "the run the folder is dropped in" : "the next start");
+            game = TestGame{};
+            std::vector<std::string> args = {"vorlane", "--no-sound", "--settings", settings,
+                                             "--frames", "3", empty};
+            if (run == 2) args.insert(args.begin() + 1, "--hidden");
+            capture_stderr();
+            int code;
+            if (run == 1) {
+                FolderDropper dropper(set);
+                code = run_host_main(args);
+            } else {
+                code = run_host_main(args);
+            }
+            std::string err = sanitizer_lines_removed(captured_stderr());
+            EXPECT_EQ(code, 0) << err;
+            EXPECT_STREQ(host.settings.rom_folder, set.c_str());
+            std::string line = c.quoted ? "rom = \"" + set + "\"" : "rom = " + set;
+            EXPECT_NE(read_file(settings).find("\n" + line + "\n"), std::string::npos)
+                << read_file(settings);
+        }
+        fs::remove_all(set);
+    }
+}

@@ -223,6 +223,11 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
         return "vorlane: @:" + std::to_string(line) + ": `" + text + "` is not read (" + why +
                ")\n";
     };
+    // A header of these settings with text after its "]" that is no comment.
+    auto after_close = [](int line, const std::string& text) {
+        return "vorlane: @:" + std::to_string(line) + ": `" + text +
+               "` is not read whole (the text after `]` is not read)\n";
+    };
     // What the reading adds where a save writes over the file.
     const std::string whole = "vorlane: @: a save writes this file whole, without the lines "
                               "named above\n";
@@ -480,7 +485,9 @@ TEST_F(Program, ASettingsFileIsSavedOverOnlyWhenItIsTheProgramsOwn) {
         {"markdown notes with links named like sections", given,
          "# Run notes\n\n[video]: https://example.org/run.mp4\n"
          "[game]: https://example.org/rules\n",
-         defaults, kept, none_of_these},
+         defaults, kept, none_of_these, true,
+         after_close(3, "[video]: https://example.org/run.mp4") +
+             after_close(4, "[game]: https://example.org/rules")},
         {"a header with a comment after it", given, "[sound] ; mine\nvolume = 50\n",
          {50, true, "", binds_default}, saved, ""},
         {"a desktop entry", given,

@@ -39,32 +39,35 @@ std::string line_of(const std::string& text, const std::string& start) {
 } // namespace
 
 // The CONTROLS page binds any key the keyboard sends, by its scancode, and any controller
-// button. Each reads back as bound after a save: alone, and in a list between two other keys
-// (a list is split at its commas, so the comma keys are written by the names "Comma" and
-// "Keypad Comma", and the second Return key, whose SDL name is the first one's, as
-// "Return2").
+// button. Each of every scancode reads back as bound after a save: alone, and in a list
+// between two other keys and after them (a list is split at its commas and a `;` after a blank
+// begins a comment, so the comma keys are written by the names "Comma" and "Keypad Comma", the
+// semicolon key as "Semicolon", the second Return key, whose SDL name is the first one's, as
+// "Return2", and a key SDL gives no name by its scancode, "Scancode100").
 TEST(Settings, EveryKeyAndButtonTheControlsPageBindsReadsBackAsBound) {
     TempFolder tmp;
     ASSERT_FALSE(tmp.path.empty());
     const std::string path = tmp / "v.ini";
     int keys = 0;
     for (int code = 1; code < SDL_NUM_SCANCODES; ++code) {
-        const char* name = SDL_GetScancodeName(SDL_Scancode(code));
-        if (!name || !*name) continue; // no name: the page shows "-" and the file holds none
-        SCOPED_TRACE(std::to_string(code) + " " + name);
+        SCOPED_TRACE(std::to_string(code) + " " + SDL_GetScancodeName(SDL_Scancode(code)));
         keys += 1;
         Settings s = settings_support::defaults();
         s.keys[4] = {{code, 0, 0, 0}};
         s.keys[key_quit] = {{SDL_SCANCODE_A, code, SDL_SCANCODE_B, 0}};
+        s.keys[key_pause] = {{SDL_SCANCODE_A, SDL_SCANCODE_B, code, 0}};
         std::string said;
         Settings back = saved_and_read(s, path, said);
-        EXPECT_EQ(memcmp(&back.keys[4], &s.keys[4], sizeof s.keys[4]), 0)
-            << line_of(settings_support::read_file(path), "p1_shot");
-        EXPECT_EQ(memcmp(&back.keys[key_quit], &s.keys[key_quit], sizeof s.keys[0]), 0)
-            << line_of(settings_support::read_file(path), "quit");
+        const struct {
+            int entry;
+            const char* name;
+        } lines[] = {{4, "p1_shot"}, {key_quit, "quit"}, {key_pause, "pause"}};
+        for (const auto& line : lines)
+            EXPECT_EQ(memcmp(&back.keys[line.entry], &s.keys[line.entry], sizeof s.keys[0]), 0)
+                << line_of(settings_support::read_file(path), line.name);
         EXPECT_EQ(said, "");
     }
-    EXPECT_GT(keys, 200);
+    EXPECT_EQ(keys, SDL_NUM_SCANCODES - 1);
     // The names the file gives the keys SDL's names cannot stand for.
     struct Named {
         SDL_Scancode code;
@@ -73,6 +76,10 @@ TEST(Settings, EveryKeyAndButtonTheControlsPageBindsReadsBackAsBound) {
         {SDL_SCANCODE_COMMA, "p1_shot = Comma"},
         {SDL_SCANCODE_KP_COMMA, "p1_shot = Keypad Comma"},
         {SDL_SCANCODE_RETURN2, "p1_shot = Return2"},
+        {SDL_SCANCODE_SEMICOLON, "p1_shot = Semicolon"},
+        {SDL_SCANCODE_NONUSBACKSLASH, "p1_shot = Scancode100"}, // SDL names none of these
+        {SDL_SCANCODE_INTERNATIONAL1, "p1_shot = Scancode135"},
+        {SDL_SCANCODE_LANG9, "p1_shot = Scancode152"},
         {SDL_SCANCODE_RETURN, "p1_shot = Return"}, // control: SDL's name
         {SDL_SCANCODE_PERIOD, "p1_shot = ."},
     };
@@ -98,7 +105,8 @@ TEST(Settings, EveryKeyAndButtonTheControlsPageBindsReadsBackAsBound) {
 }
 
 // Files saved before keep reading as they did: SDL's names, in any letter case; the names of
-// the comma keys and the second Return key read in any letter case too.
+// the comma and semicolon keys, the second Return key and a key by its scancode read in any
+// letter case too.
 TEST(Settings, KeyListsOfEveryFormReadTheirKeys) {
     struct Case {
         const char* line;
@@ -109,11 +117,22 @@ TEST(Settings, KeyListsOfEveryFormReadTheirKeys) {
         {"p1_shot = Comma", {{SDL_SCANCODE_COMMA, 0, 0, 0}}},
         {"p1_shot = comma, KEYPAD COMMA, return2, Return",
          {{SDL_SCANCODE_COMMA, SDL_SCANCODE_KP_COMMA, SDL_SCANCODE_RETURN2, SDL_SCANCODE_RETURN}}},
-        {"p1_shot = Keypad  Comma", {{0, 0, 0, 0}}}, // a name is read as it is spelt
+        // A name is read as it is spelt: this one names no key, and the keys stay.
+        {"p1_shot = Keypad  Comma", {{SDL_SCANCODE_LCTRL, SDL_SCANCODE_Z, 0, 0}}},
         {"p1_shot = Comma Key, Z", {{SDL_SCANCODE_Z, 0, 0, 0}}},
         {"p1_shot = Keypad =, =, ;, #, [, ]",
          {{SDL_SCANCODE_KP_EQUALS, SDL_SCANCODE_EQUALS, SDL_SCANCODE_SEMICOLON,
            SDL_SCANCODE_NONUSHASH}}},
+        // A key by its scancode, also one SDL names, in any letter case; a number that is no
+        // scancode, or not written as the file writes one, names none.
+        {"p1_shot = Scancode100, scancode135, SCANCODE4, Scancode511",
+         {{SDL_SCANCODE_NONUSBACKSLASH, SDL_SCANCODE_INTERNATIONAL1, SDL_SCANCODE_A,
+           SDL_Scancode(511)}}},
+        {"p1_shot = Scancode0, Scancode512, Scancode0100, Scancode 100, Scancode+5, Scancode, "
+         "Scancode99999999999, Scancode100x, Z",
+         {{SDL_SCANCODE_Z, 0, 0, 0}}},
+        {"p1_shot = Semicolon, SEMICOLON",
+         {{SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_SEMICOLON, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

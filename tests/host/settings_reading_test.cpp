@@ -297,7 +297,7 @@ TEST(Settings, KeyAndPadLists) {
         const char* text;
         PadBinding expected;
     } pads[] = {
-        {"leftx", {}},
+        {"", {}},
         {"lefttrigger", {{{2, SDL_CONTROLLER_AXIS_TRIGGERLEFT}, {}, {}, {}}}},
         {"a, righty, righttrigger, b, x, y",
          {{{1, SDL_CONTROLLER_BUTTON_A}, {2, SDL_CONTROLLER_AXIS_TRIGGERRIGHT},
@@ -309,8 +309,12 @@ TEST(Settings, KeyAndPadLists) {
         parse_pad_list(c.text, b);
         EXPECT_EQ(memcmp(&b, &c.expected, sizeof b), 0) << c.text;
     }
+    // A list of which no piece reads (a stick axis) leaves the binding as it was.
+    PadBinding held = {{{1, SDL_CONTROLLER_BUTTON_GUIDE}, {}, {}, {}}}, b = held;
+    parse_pad_list("leftx", b);
+    EXPECT_EQ(memcmp(&b, &held, sizeof b), 0);
     // An empty line clears the default keys of the action.
-    Settings s = load_text("[keyboard]\np1_shot =\n[gamepad]\nmenu = leftx\npause = a\n");
+    Settings s = load_text("[keyboard]\np1_shot =\n[gamepad]\nmenu =\npause = a\n");
     EXPECT_EQ(s.keys[4].scancodes[0], 0);
     EXPECT_EQ(s.menu_pad.inputs[0].kind, 0);
     EXPECT_EQ(s.keys[key_pause].scancodes[0], SDL_SCANCODE_P); // window keys not in [gamepad]
