@@ -316,7 +316,8 @@ template <typename F> std::string read_list(const char* text, const char* what, 
         } else if (known(name, used)) {
             used += 1;
         } else if (left_out.empty()) {
-            left_out = "`" + settings_quoted(name) + "` names no " + what;
+            left_out = std::string("`").append(settings_quoted(name)).append("` names no ");
+            left_out += what;
         }
         return true;
     });
