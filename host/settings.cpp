@@ -364,7 +364,8 @@ std::string read_list(const char* text, const char* what, Binding& binding, F kn
         } else if (known(read, name, used)) {
             used += 1;
         } else if (left_out.empty()) {
-            left_out = "`" + settings_quoted(name) + "` names no " + what;
+            left_out = std::string("`").append(settings_quoted(name)).append("` names no ");
+            left_out += what;
         }
         return true;
     });

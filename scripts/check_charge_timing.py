@@ -219,8 +219,11 @@ leave alone:
 - a decision on the result of the spawn the board's program does not test (spawn_record_untested
   and the step sets' spawn..._untested forms: charge_timing/untested_rules.py): an if's, a
   while's, a for's or a switch's condition, a ?: condition or an operand of && or || on the call
-  or on a local given its result (or such a local, or either compared with 0), that no marker of
-  the port's own guard names; a value handed to a call or returned is none.
+  or on what holds its result (a local, also given in brackets, a field, a pointed-at value, an
+  array's element or a range-for's variable over them; compared with a number, masked or
+  shifted), or on r.a[1] after an untested form whose result is thrown away, that no marker of
+  the port's own guard names; a value handed to a call or returned is none, but a function or
+  lambda that hands it back carries _untested in its name;
 The rules of charge_timing/shape_rules.py read the shapes a branch leaves:
 - an if/else on a branch that ends the body of a loop whose condition is a DBcc helper, whose
   arms both charge and neither charges a bra (nor returns, breaks or charges an rts): the arm

@@ -61,13 +61,15 @@ fuzz_start=$SECONDS
 } >"$fuzz_log" 2>&1 &
 fuzz_pass=$!
 
-# Line tables are all the debug information a failing test's trace needs (-g1): full debug
-# information would make the two builds take a third longer. The sanitizer build optimises
-# lightly (-O1): the suite runs faster so, and its traces stay readable.
+# The release build takes the flags of the program's own build (scripts/build_flags.sh: line
+# tables are all the debug information a failing test's trace needs, -g1; full debug
+# information would make the two builds take a third longer), so a warning the player's build
+# would print fails it. The sanitizer build optimises lightly (-O1): the suite runs faster so,
+# and its traces stay readable.
+source "$top/scripts/build_flags.sh"
 release_built=0
 build_nice="nice -n 19" configure_and_build release "$top/build/test" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_WERROR=ON \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" || release_built=$?
+  "${release_build_flags[@]}" -DVORLANE_WERROR=ON || release_built=$?
 ok=0
 wait "$fuzz_pass" || ok=$?
 cat "$fuzz_log"

@@ -3,11 +3,12 @@
 #
 # Run as root (scripts/test.sh does, after a build's tests), runs the cases of the build whose
 # outcome may depend on who runs them (scripts/user_dependent_cases.py lists them) again as the
-# ordinary user vorlane-test, made when missing: permissions do not stop the superuser, so a case
-# that passes only as root would otherwise pass unseen. Each test program runs once, in its own
-# folder as under CTest, with a temporary folder, a home and the test sets of that user's; the
-# build's tests folder is that user's for the run and its owner's again after it. Ends with the
-# count of the cases and the name of each one that failed ("LABEL: N passed, N failed").
+# unprivileged user and group id 65534 (setpriv; no account is made or needed): permissions do
+# not stop the superuser, so a case that passes only as root would otherwise pass unseen. Each
+# test program runs once, in its own folder as under CTest, with a temporary folder, a home and
+# the test sets of that user's; the build's tests folder is that user's for the run and its
+# owner's again after it. Ends with the count of the cases and the name of each one that failed
+# ("LABEL: N passed, N failed").
 # VORLANE_UNPRIVILEGED_ALL=1 runs every case of every test program so (the benchmarks aside).
 # Run as any other user, it does nothing: every case has run as that user already.
 set -euo pipefail
@@ -18,10 +19,9 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "vorlane tests: run as $(id -un): every case ran as an ordinary user"
   exit 0
 fi
-user=vorlane-test
-if ! id -u "$user" >/dev/null 2>&1; then
-  useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
-fi
+user=65534
+# The cases' own look at an ordinary user (tests/host/file_state.h) takes the same ids.
+as_id() { setpriv --reuid="$user" --regid="$user" --clear-groups -- "$@"; }
 tests=$build/tests
 if [ "${VORLANE_UNPRIVILEGED_ALL:-0}" = 1 ]; then
   cases=$(for program in test_platform test_board test_romset test_sound game_program/test_game \
@@ -32,8 +32,8 @@ fi
 # Every folder above the build must let the user through: the programs read the source tree
 # and the build by their paths.
 for path in "$top/tests" "$tests"; do
-  if ! runuser -u "$user" -- test -r "$path" -a -x "$path"; then
-    echo "vorlane: the user $user cannot enter $path (a folder above it is closed to" \
+  if ! as_id test -r "$path" -a -x "$path"; then
+    echo "vorlane: the user id $user cannot enter $path (a folder above it is closed to" \
          "others): its cases cannot run as an ordinary user" >&2
     exit 1
   fi
@@ -43,9 +43,9 @@ work=$tests/unprivileged
 restore() { chown -R "$owner" "$tests"; }
 trap restore EXIT
 rm -rf "$work"
-chown -R "$user:" "$tests"
+chown -R "$user:$user" "$tests"
 as_user() {
-  runuser -u "$user" -- env -u XDG_RUNTIME_DIR HOME="$work" TMPDIR="$work/tmp" \
+  as_id env -u XDG_RUNTIME_DIR HOME="$work" TMPDIR="$work/tmp" \
     VORLANE_TEST_SETS="$work/test_sets" "$@"
 }
 as_user mkdir -p "$work/tmp" "$work/tests/test_results"
@@ -66,12 +66,12 @@ for i in "${!pids[@]}"; do
   ok=0
   wait "${pids[$i]}" || ok=$?
   if [ "$ok" -ne 0 ]; then
-    echo "vorlane tests: ${programs[$i]} as $user ended with status $ok:"
+    echo "vorlane tests: ${programs[$i]} as user id $user ended with status $ok:"
     cat "$work/${programs[$i]}.log"
     status=1
   fi
 done
-echo "vorlane tests: the cases run as $user took $((SECONDS - start)) s"
+echo "vorlane tests: the cases run as user id $user took $((SECONDS - start)) s"
 python3 "$top/scripts/test_summary.py" "$label" "$work" || status=1
 rm -rf "$work"
 exit "$status"

@@ -6,8 +6,10 @@ Usage: user_dependent_cases.py TESTS_FOLDER
 
 A case depends on its user where its test file, or a test header it includes (directly or
 through other test headers), changes or reads permissions or the user: chmod and its
-neighbours, chown, access, geteuid and the other id calls, become_unprivileged
-(tests/host/file_state.h), or an expected EACCES or "Permission denied". Permissions do not stop
+neighbours, std::filesystem::permissions, umask, a folder or file made with a mode that keeps
+from its owner what it needs (mkdir, open, creat), chown, access, geteuid and the other id
+calls, become_unprivileged (tests/host/file_state.h), or an expected EACCES, EPERM or
+"Permission denied". Permissions do not stop
 the superuser, so such a case run as root alone can pass where a player's run would fail:
 scripts/test.sh, run as root, runs these cases again as an ordinary user.
 
@@ -25,11 +27,15 @@ import sys
 import tempfile
 
 MARKERS = re.compile(r"\b(?:fchmod|fchmodat|chown|fchown|lchown|faccessat|geteuid|getuid|"
-                     r"getegid|setuid|seteuid|setgid|become_unprivileged)\s*\(|"
-                     r"\bEACCES\b|Permission denied")
+                     r"getegid|setuid|seteuid|setgid|become_unprivileged|umask|"
+                     r"permissions)\s*\(|"
+                     r"\bEACCES\b|\bEPERM\b|Permission denied")
 # chmod and access count unless they only give permissions (a mode that keeps the owner's
-# reading and writing and lets others read, 0755 or 0644) or look for a program (X_OK).
-CALLS = re.compile(r"\b(chmod|access)\s*\(")
+# reading and writing and lets others read, 0755 or 0644) or look for a program (X_OK). A folder
+# or file made with a mode (mkdir, mkdirat, open, openat, creat) counts when the mode keeps from
+# its owner what the owner needs of it: reading, writing and entering a folder (0700), reading
+# and writing a file (0600); a mode given by a name is judged by nothing and does not count.
+CALLS = re.compile(r"\b(chmod|access|mkdir|mkdirat|open|openat|creat)\s*\(")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"(tests/[^"]+)"', re.M)
 CASE = re.compile(r"^\s*(TEST|TEST_F|TEST_P)\(\s*(\w+)\s*,\s*(\w+)\s*\)", re.M)
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
@@ -49,6 +55,12 @@ def giving_only(mode):
     return bool(m) and int(m.group(1)) >= 6 and int(m.group(3)) >= 4
 
 
+def keeps_from_owner(mode, needed):
+    """True when a literal mode lacks one of the owner's bits `needed` (a named mode: False)."""
+    m = re.fullmatch(r"0([0-7])[0-7]{2}|0", mode.strip())
+    return bool(m) and (int(m.group(1) or "0") & needed) != needed
+
+
 def markers(text):
     """The offsets in a text where it changes or reads permissions or the user."""
     found = [m.start() for m in MARKERS.finditer(text)]
@@ -57,8 +69,18 @@ def markers(text):
         while end < len(text) and depth:
             depth += {"(": 1, ")": -1}.get(text[end], 0)
             end += 1
-        last = text[m.end():end - 1].rsplit(",", 1)[-1].strip()
-        if not (giving_only(last) if m.group(1) == "chmod" else last == "X_OK"):
+        arguments = text[m.end():end - 1]
+        last = arguments.rsplit(",", 1)[-1].strip()
+        call = m.group(1)
+        if call == "chmod":
+            counts = not giving_only(last)
+        elif call == "access":
+            counts = last != "X_OK"
+        elif "," not in arguments:
+            counts = False
+        else:
+            counts = keeps_from_owner(last, 7 if call.startswith("mkdir") else 6)
+        if counts:
             found.append(m.start())
     return found
 
@@ -134,11 +156,27 @@ SELF_CHECK_FILES = {
                        "TEST(A, ExpectsARefusal) {\n    EXPECT_EQ(errno, EACCES);\n}\n"
                        "// TEST(A, Commented) { chmod(\"x\", 0); }\n"
                        "TEST_P(B, AsAnotherUser) {\n    become_unprivileged();\n}\n",
+    "host/d_test.cpp": "TEST(E, FolderMadeClosed) {\n    mkdir(\"x\", 0555);\n}\n"
+                       "TEST(E, FolderMadeOpen) {\n    mkdir(\"x\", 0755);\n"
+                       "    mkdir(\"y\", 0700);\n    mkdir(\"z\", mode);\n}\n"
+                       "TEST(E, PermissionsChanged) {\n"
+                       "    std::filesystem::permissions(p, fs::perms::none);\n}\n"
+                       "TEST(E, FileMadeClosed) {\n"
+                       "    int fd = open(\"x\", O_CREAT | O_WRONLY, 0000);\n}\n"
+                       "TEST(E, FileMadeOpen) {\n"
+                       "    int fd = open(\"x\", O_CREAT | O_WRONLY, 0644);\n"
+                       "    int gd = ::openat(dir, \"y\", O_CREAT | O_WRONLY, 0600);\n"
+                       "    int hd = open(\"z\", O_RDONLY);\n}\n"
+                       "TEST(E, ExpectsEperm) {\n    EXPECT_EQ(errno, EPERM);\n}\n"
+                       "TEST(E, MasksItsModes) {\n    umask(077);\n}\n"
+                       "TEST(E, FileMadeByCreat) {\n    creat(\"x\", 0444);\n}\n",
     "romset/b_test.cpp": "TEST_F(C, Plain) {\n    EXPECT_EQ(1, 1);\n}\n",
     "tools/c_test.cpp": "TEST(D, NoProgram) {\n    chmod(\"x\", 0);\n}\n",
 }
 SELF_CHECK_LISTED = "test_host\tA.ClosedByItsOwnCall:A.ClosedByAHelperOfItsFile:" \
-                    "A.ReadsThroughAHeaderHelper:A.ExpectsARefusal:*/B.AsAnotherUser/*\n"
+                    "A.ReadsThroughAHeaderHelper:A.ExpectsARefusal:*/B.AsAnotherUser/*:" \
+                    "E.FolderMadeClosed:E.PermissionsChanged:E.FileMadeClosed:" \
+                    "E.ExpectsEperm:E.MasksItsModes:E.FileMadeByCreat\n"
 
 
 def self_check():

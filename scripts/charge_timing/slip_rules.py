@@ -90,5 +90,5 @@ SLIP_RULE_LABELS = {
     "scc branch": "Scc results decided on as a branch",
     **SHAPE_RULE_LABELS,
     "untested spawn": "decisions on an untested spawn's result not marked as the port's own "
-                      "guard",
+                      "guard, and functions handing it back under a name without _untested",
 }

@@ -10,12 +10,36 @@ from .slip_base import CAST_CALL, C_CAST, closing_bracket, condition_operands, p
     said_above, top_level_cuts
 
 # A call of an untested form: spawn_record_untested, spawn_in_d0_untested,
-# register_steps::spawn_from_register_untested, ...
-UNTESTED_CALL = re.compile(r"(?<![\w.])(?:[A-Za-z_]\w*::)*(spawn\w*_untested)\s*\(")
+# register_steps::spawn_from_register_untested, ..., and any function or lambda whose name ends
+# in _untested (a function or lambda that hands such a result back must be so named).
+UNTESTED_CALL = re.compile(r"(?<![\w.])(?:[A-Za-z_]\w*::)*([A-Za-z_]\w*_untested)\s*\(")
 # A value given to a local: `name = value;` or `T name{value};`.
 GIVEN = re.compile(r"(?<![\w.>\]])([A-Za-z_]\w*)\s*=(?!=)\s*([^;]*);|"
                    r"(?<=[\w>&*\s])\s([A-Za-z_]\w*)\s*\{([^{};]*)\}\s*;")
+# The same through brackets: `T name(value);`, a type before it (a call statement is none).
+TYPE = r"(?:\b(?:auto|bool|int|unsigned|long|short|char|size_t|(?:std::)?u?int(?:8|16|32|64)_t|" \
+       r"[A-Z]\w*)\s*[&*]?\s*)"
+GIVEN_BRACKETED = re.compile(r"%s(?<![\w.>:])([A-Za-z_]\w*)\s*\((.*?)\)\s*;" % TYPE)
+# A field given a value: `piece.slot = value;`, `p->slot = value;`.
+GIVEN_FIELD = re.compile(r"(?<![\w.>\]])((?:[A-Za-z_]\w*(?:\.|->))+[A-Za-z_]\w*)\s*=(?!=)\s*"
+                         r"([^;]*);")
+# What a pointer points at given a value (`*out = value;`), or a pointer given the address of a
+# local (`T* p = &a1;`).
+GIVEN_POINTED = re.compile(r"(?<![\w\])])\*\s*([A-Za-z_]\w*)\s*=(?!=)\s*([^;]*);")
+POINTER_TO = re.compile(r"\*\s*([A-Za-z_]\w*)\s*=\s*&\s*([A-Za-z_][\w.]*)\s*;")
+# An element given a value (`slots[i] = value;`), or an array or list given a braced list of
+# values (`T slots[2] = {a, b};`, `std::array<T, 2> slots{a, b};`).
+GIVEN_ELEMENT = re.compile(r"(?<![\w.>])([A-Za-z_]\w*)\s*\[[^\]]*\]\s*=(?!=)\s*([^;{]*);")
+GIVEN_LIST = re.compile(r"(?<![\w.>])([A-Za-z_]\w*)\s*(?:\[[^\]]*\]\s*)?=?\s*\{([^;]*)\}\s*;")
+# A range-for's variable and what it goes over.
+RANGE_FOR = re.compile(r"\bfor\s*\(\s*[^;:()]*?([A-Za-z_]\w*)\s*:(?!:)\s*")
+# A lambda given to a local: `auto name = [..](..) {`.
+LAMBDA = re.compile(r"\bauto\s+([A-Za-z_]\w*)\s*=\s*\[[^\]]*\]\s*(?:\([^()]*\)\s*)?"
+                    r"(?:mutable\s*)?(?:->\s*[\w:]+\s*)?\{")
+# The register the new slot is in: read after a spawn form whose result is thrown away.
+SLOT_REGISTER = "r.a[1]"
 ZERO = r"(?:0|0u|0U|nullptr)"
+NUMBER = r"(?:0[xX][0-9A-Fa-f]+|\d+)[uUlL]*"
 
 
 def bare(text):
@@ -35,31 +59,173 @@ def bare(text):
             return text
 
 
+def top_level_operands(text, operators):
+    """The operands of text's top-level binary operators of `operators` (`&` is no `&&`, `|` no
+    `||`, `<<` and `>>` no compare), or [text] when it has none."""
+    depth, cuts, i = 0, [], 0
+    while i < len(text):
+        ch = text[i]
+        if ch in "([{":
+            depth += 1
+        elif ch in ")]}":
+            depth -= 1
+        elif depth == 0:
+            two = text[i:i + 2]
+            if two in ("<<", ">>"):
+                if two in operators:
+                    cuts.append((i, 2))
+                i += 2
+                continue
+            if two in ("&&", "||", "&=", "|=", "^="):
+                i += 2
+                continue
+            if ch in operators and i > 0:
+                cuts.append((i, 1))
+        i += 1
+    if not cuts:
+        return [text]
+    pieces, last = [], 0
+    for at, width in cuts:
+        pieces.append(text[last:at])
+        last = at + width
+    pieces.append(text[last:])
+    return [p.strip() for p in pieces if p.strip()]
+
+
+def list_values(text):
+    """The values of a braced list's text, cut at its top-level commas."""
+    depth, pieces, last = 0, [], 0
+    for i, ch in enumerate(text):
+        if ch in "([{":
+            depth += 1
+        elif ch in ")]}":
+            depth -= 1
+        elif ch == "," and depth == 0:
+            pieces.append(text[last:i])
+            last = i + 1
+    pieces.append(text[last:])
+    return [p.strip() for p in pieces if p.strip()]
+
+
 def untested_value(text, holders):
-    """Whether a value is the untested form's result: its call, a local holding it, or either
-    compared with 0 (read through brackets, casts and `!`)."""
+    """Whether a value is the untested form's result: its call, a local, field, pointed-at value
+    or element holding it, or any of these compared with a number, masked or shifted (read
+    through brackets, casts and `!`)."""
     v = bare(text)
     m = UNTESTED_CALL.match(v)
     if m and closing_bracket(v, m.end() - 1) == len(v) - 1:
         return True
     if v in holders:
         return True
-    c = re.match(r"^(.+?)\s*[!=]=\s*%s$" % ZERO, v) or re.match(r"^%s\s*[!=]=\s*(.+)$" % ZERO, v)
-    return bool(c) and untested_value(c.group(1), holders)
+    e = re.match(r"^([A-Za-z_]\w*)\s*\[", v)
+    if e and closing_bracket(v, e.end() - 1) == len(v) - 1 and e.group(1) + "[]" in holders:
+        return True
+    compare = r"(?<![<>=!])(?:[!=]=|[<>]=?)(?![<>=])"
+    c = re.match(r"^(.+?)\s*%s\s*(?:%s|%s)$" % (compare, ZERO, NUMBER), v) or \
+        re.match(r"^(?:%s|%s)\s*%s\s*(.+)$" % (ZERO, NUMBER, compare), v)
+    if c and untested_value(c.group(1), holders):
+        return True
+    pieces = top_level_operands(v, ("&", "|", "^", "<<", ">>"))
+    return len(pieces) > 1 and any(untested_value(p, holders) for p in pieces)
 
 
 def holders_of(body):
     """The locals of a function given the untested form's result (or a value that is it, as
-    untested_value reads one), followed through the locals given one of those."""
+    untested_value reads one), followed through the locals given one of those: also through
+    brackets (`T a1(value);`), into a field, through a pointer, into an array's element (kept as
+    `name[]`) and into a range-for's variable going over such an array or list of values."""
     holders, changed = set(), True
+
+    def add(name):
+        nonlocal changed
+        if name not in holders:
+            holders.add(name)
+            changed = True
+
     while changed:
         changed = False
         for m in GIVEN.finditer(body):
             name, value = (m.group(1), m.group(2)) if m.group(1) else (m.group(3), m.group(4))
-            if name not in holders and untested_value(value, holders):
-                holders.add(name)
-                changed = True
+            if untested_value(value, holders):
+                add(name)
+        for pattern, shape in ((GIVEN_BRACKETED, "%s"), (GIVEN_FIELD, "%s"),
+                               (GIVEN_POINTED, "*%s"), (GIVEN_ELEMENT, "%s[]")):
+            for m in pattern.finditer(body):
+                if untested_value(m.group(2), holders):
+                    add(shape % m.group(1))
+        for m in POINTER_TO.finditer(body):
+            if m.group(2) in holders:
+                add("*" + m.group(1))
+        for m in GIVEN_LIST.finditer(body):
+            if any(untested_value(v, holders) for v in list_values(m.group(2))):
+                add(m.group(1) + "[]")
+        for m in RANGE_FOR.finditer(body):
+            over = body[m.end():]
+            o = re.match(r"([A-Za-z_]\w*)\s*\)", over)
+            if o and o.group(1) + "[]" in holders:
+                add(m.group(1))
+            elif over.startswith("{"):
+                close = closing_bracket(over, 0)
+                if close is not None and any(untested_value(v, holders)
+                                             for v in list_values(over[1:close])):
+                    add(m.group(1))
     return holders
+
+
+def slot_register_reads(body):
+    """The (start, end) of each read of the slot register after a call of an untested form
+    whose result is thrown away (the call is its statement), up to the register's next write."""
+    reads = []
+    for m in UNTESTED_CALL.finditer(body):
+        close = closing_bracket(body, m.end() - 1)
+        if close is None:
+            continue
+        before = body[:m.start()].rstrip()
+        before = re.sub(r"\(\s*void\s*\)\s*$", "", before).rstrip()
+        before = re.sub(r"(?:[A-Za-z_]\w*::)+$", "", before).rstrip()
+        if not (before == "" or before[-1] in ";{}") or \
+                not re.match(r"\s*;", body[close + 1:]):
+            continue
+        write = re.compile(r"%s\s*=(?!=)" % re.escape(SLOT_REGISTER))
+        w = write.search(body, close)
+        stop = w.start() if w else len(body)
+        for r in re.finditer(r"(?<![\w.])%s" % re.escape(SLOT_REGISTER), body[close:stop]):
+            reads.append((close + r.start(), close + r.end()))
+    return reads
+
+
+def lambda_spans(body):
+    """The (name, body start, body end) of each lambda given to a local."""
+    spans = []
+    for m in LAMBDA.finditer(body):
+        close = closing_bracket(body, m.end() - 1)
+        if close is not None:
+            spans.append((m.group(1), m.end(), close))
+    return spans
+
+
+def function_name(text, lo, body):
+    """The name of the function whose body text starts at `lo` (its header may begin on an
+    earlier line)."""
+    start = max(text.rfind(";", 0, lo), text.rfind("}", 0, lo), text.rfind("{", 0, lo)) + 1
+    brace = body.find("{")
+    header = text[start:lo] + (body[:brace] if brace >= 0 else body)
+    m = re.search(r"([A-Za-z_]\w*)\s*\((?:[^()]|\([^()]*\))*\)\s*(?:const\s*)?"
+                  r"(?:noexcept\s*)?(?:->\s*[\w:<>]+\s*)?$", header.strip())
+    return m.group(1) if m else None
+
+
+def hands_back(body, holders, lo, hi):
+    """Whether body[lo:hi] returns the untested form's result (a nested lambda's returns are
+    its own)."""
+    inner = [(s, e) for _, s, e in lambda_spans(body) if lo <= s and e <= hi and (s, e) != (lo, hi)]
+    for m in re.finditer(r"\breturn\b([^;]*);", body[lo:hi]):
+        at = lo + m.start()
+        if any(s <= at < e for s, e in inner):
+            continue
+        if untested_value(m.group(1), holders):
+            return True
+    return False
 
 
 def enclosing(text, at):
@@ -198,10 +364,28 @@ def untested_spawn_faults(path, lines, codes, text):
                 places.append((m.start(), close + 1, m.group(1)))
         holders = holders_of(body)
         for name in holders:
-            for m in re.finditer(r"(?<![\w.>:])%s\b(?!\s*\()" % re.escape(name), body):
-                if re.match(r"\s*(?:(?:[-+|&^*/]|<<|>>)?=(?!=)|\{)", body[m.end():]):
-                    continue  # the value given to it
-                places.append((m.start(), m.end(), name))
+            element = name.endswith("[]")
+            pattern = re.escape(name[:-2]) + r"(?=\s*\[)" if element else re.escape(name)
+            for m in re.finditer(r"(?<![\w.>:])%s(?!\w)(?!\s*\()" % pattern, body):
+                end = closing_bracket(body, body.index("[", m.end())) + 1 if element else m.end()
+                if re.match(r"\s*(?:(?:[-+|&^*/]|<<|>>)?=(?!=)|\{|:(?!:))", body[end:]):
+                    continue  # the value given to it, or a range-for's variable
+                places.append((m.start(), end, name))
+        for at, end in slot_register_reads(body):
+            places.append((at, end, SLOT_REGISTER))
+        # A function or lambda that hands the result back is read at its calls only when its
+        # name says so.
+        handing = [(function_name(text, lo, body), 0, len(body), "function")] + \
+            [(name, s, e, "lambda") for name, s, e in lambda_spans(body)]
+        for name, s, e, kind in handing:
+            if name and not name.endswith("_untested") and hands_back(body, holders, s, e):
+                number = line_at(lo + s)
+                if (number, name) not in seen:
+                    seen.add((number, name))
+                    faults.append(("untested spawn", number, "the %s %s hands back the result of "
+                                   "an untested spawn, which the board's program does not test: "
+                                   "name it %s_untested, so that a decision on its call is read "
+                                   "as one on the spawn's" % (kind, name, name)))
         for at, end, name in sorted(places):
             found = decision_at(body, at, end)
             if found is None:

@@ -38,7 +38,11 @@
 # And the spawn the board does not test (untested.cpp): an if on the untested form's call, on a
 # local holding its result and on a flag made from that local, a ?:, a && and a step set's
 # form, each unmarked, beside the marked decision (listed), the result handed to a call or back
-# undecided and the tested form's beq.s.
+# undecided and the tested form's beq.s; and its further spellings (untested_spellings.cpp): a
+# local given it in brackets, a field of a record and of a reference, a pointer, a range-for, a
+# flag made with `>`, a masked and a shifted result, a function and a lambda handing it back
+# under a name without _untested, the slot register after a form whose result is thrown away
+# and a decision after an index bracket, beside their marked or undecided forms.
 string(CONCAT held_joins "its paths join after line [0-9]+ with code after the join, but neither "
   "charges the bra\\.s that jumps over the other \\(charge_bra\\) nor leaves\n")
 string(CONCAT charge_timing_held_faults
@@ -180,6 +184,45 @@ string(CONCAT charge_timing_held_faults
   "`register_steps::spawn_from_register_untested\\(r, count\\)` decides on the result of an "
   "untested spawn "
   "\\(spawn_from_register_untested\\), which the board's program does not test[^\n]*\n"
+  "game/types/t001000/untested_spellings\\.cpp:16: the function new_piece"
+  " hands back the result of an untested spawn,"
+  " which the board's program does not test: name it new_piece_untested[^\n]*\n"
+  "game/types/t001000/untested_spellings\\.cpp:20: `a1 == 0`"
+  " decides on the result of an untested spawn \\(a1\\),"
+  " which the board's program does not test[^\n]*\n"
+  "game/types/t001000/untested_spellings\\.cpp:23: `pieces\\.first`"
+  " decides on the result of an untested spawn \\(pieces\\.first\\),"
+  " which the board's program does not test[^\n]*\n"
+  "game/types/t001000/untested_spellings\\.cpp:25: `kept\\.second == 0`"
+  " decides on the result of an untested spawn \\(kept\\.second\\),"
+  " which the board's program does not test[^\n]*\n"
+  "game/types/t001000/untested_spellings\\.cpp:27: `\\*out == 0`"
+  " decides on the result of an untested spawn \\(\\*out\\),"
+  " which the board's program does not test[^\n]*\n"
+  "game/types/t001000/untested_spellings\\.cpp:29: `\\*at != 0`"
+  " decides on the result of an untested spawn \\(\\*at\\),"
+  " which the board's program does not test[^\n]*\n"
+  "game/types/t001000/untested_spellings\\.cpp:32: `slot == 0`"
+  " decides on the result of an untested spawn \\(slot\\),"
+  " which the board's program does not test[^\n]*\n"
+  "game/types/t001000/untested_spellings\\.cpp:34: `made`"
+  " decides on the result of an untested spawn \\(made\\),"
+  " which the board's program does not test[^\n]*\n"
+  "game/types/t001000/untested_spellings\\.cpp:36: `low`"
+  " decides on the result of an untested spawn \\(low\\),"
+  " which the board's program does not test[^\n]*\n"
+  "game/types/t001000/untested_spellings\\.cpp:38: `high`"
+  " decides on the result of an untested spawn \\(high\\),"
+  " which the board's program does not test[^\n]*\n"
+  "game/types/t001000/untested_spellings\\.cpp:39: the lambda piece"
+  " hands back the result of an untested spawn,"
+  " which the board's program does not test: name it piece_untested[^\n]*\n"
+  "game/types/t001000/untested_spellings\\.cpp:42: `r\\.a\\[1\\] == 0`"
+  " decides on the result of an untested spawn \\(r\\.a\\[1\\]\\),"
+  " which the board's program does not test[^\n]*\n"
+  "game/types/t001000/untested_spellings\\.cpp:44: `a1 == 0`"
+  " decides on the result of an untested spawn \\(a1\\),"
+  " which the board's program does not test[^\n]*\n"
   "scripts/charge_timing/guard_markers\\.txt:5: the kept list holds `\\(v & 8\\) != 0` in "
   "gone_markers of game/types/t001000/markers\\.cpp, which no marker of the port's own guard "
   "names: remove it\n"
@@ -195,11 +238,13 @@ string(CONCAT charge_timing_held_faults
   "decisions with no branch on the flags of a charged test \\(also as the port's own guard\\); "
   "4 decisions passed as the port's own guard that the kept list does not hold, or entries of "
   "it that none is; 29 if/else joins \\(also through a flag\\) with no bra or return on either "
-  "arm; 3 paths that charge two bras \\(of a held decision, or in a row\\);.*; 6 decisions on an "
-  "untested spawn's result not marked as the port's own guard;")
+  "arm; 3 paths that charge two bras \\(of a held decision, or in a row\\);.*; 19 decisions on "
+  "an untested spawn's result not marked as the port's own guard, and functions handing it "
+  "back under a name without _untested;")
 vorlane_control_lines(charge_timing_held_controls
   ${CMAKE_CURRENT_SOURCE_DIR}/scripts/charge_timing_held game/types/t001000/held.cpp
   game/types/t001000/markers.cpp game/types/t001000/spellings.cpp game/types/t001000/looks.cpp
-  game/types/t001000/untested.cpp game/types/t001000/flag_forms.cpp)
+  game/types/t001000/untested.cpp game/types/t001000/untested_spellings.cpp
+  game/types/t001000/flag_forms.cpp)
 vorlane_script_check(check_charge_timing.py ChargeTiming.RefusesHeldJoinsAndMarkersOutOfTheList
   charge_timing_held "${charge_timing_held_faults}" "${charge_timing_held_controls}")

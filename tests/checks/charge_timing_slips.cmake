@@ -259,7 +259,8 @@ string(CONCAT charge_timing_slips_faults
   "branch tested again beside it; 0 moves of an immediate named in another form than the "
   "code's; 0 bras charged where they jump over nothing; 0 branches on a result "
   "that decide on the value before it; 0 decisions on an untested spawn's result not marked as "
-  "the port's own guard; 16 decisions passed as the port's own guard")
+  "the port's own guard, and functions handing it back under a name without _untested; 16 "
+  "decisions passed as the port's own guard")
 vorlane_control_lines(charge_timing_slips_controls
   ${CMAKE_CURRENT_SOURCE_DIR}/scripts/charge_timing_slips game/types/t001000/bools.cpp
   game/types/t001000/decisions.cpp game/types/t001000/guards.cpp

@@ -12,6 +12,7 @@
 #include "host/host.h"
 #include "host/replays.h"
 #include "host/settings.h"
+#include "sound/driver/memory.h"
 #include "tests/fuzz/fuzz_host_seeds.h"
 #include "tests/fuzz/fuzz_program.h"
 
@@ -75,14 +76,33 @@ void scripted_inputs() {
     board_state.inputs_word = (f >= 6 && f < 8) ? 0xFF7F : (f >= 9 ? 0xFFEE : 0xFFFF);
 }
 
+// The inputs of a run that starts sound 1 (or 2) at frame 4: the stand-in game sends its
+// command.
+void tune_inputs() {
+    uint64_t f = script_frame++;
+    board_state.inputs_word = f >= 4 ? fuzz_inputs_sending_sound_1 : 0xFFFF;
+}
+void ending_inputs() {
+    uint64_t f = script_frame++;
+    board_state.inputs_word = f >= 4 ? fuzz_inputs_sending_sound_2 : 0xFFFF;
+}
+
 // Runs the board from its reset for `frames` frames of the script and saves the state there.
-void write_state(const std::string& path, uint64_t frames) {
+void write_state(const std::string& path, uint64_t frames, void (*script)() = scripted_inputs) {
     fuzz_program_reset();
     script_frame = 0;
-    fuzz_program_frames(frames, scripted_inputs);
+    fuzz_program_frames(frames, script);
     note(state_save(path.c_str(), input_log, host.sound_board, host.host_frame_counter, 0,
                     fuzz_state_rom_crc) == nullptr,
          path);
+}
+
+// A state saved while sound 1 plays: its track 3 is active, so the load's judge of the tracks
+// reads it.
+void write_tune_state(const std::string& path, uint64_t frames, void (*script)() = tune_inputs) {
+    write_state(path, frames, script);
+    uint8_t flags = host.sound_board.ram[snd_ram_index(uint16_t(TrackRecord::flags + 3))];
+    note((flags & track_active) != 0, path + " (no track plays)");
 }
 
 } // namespace
@@ -115,11 +135,15 @@ int main(int argc, char** argv) {
 
     // Runs of the program's board: at its reset, short ones the state target loads and runs on,
     // and one longer than it loads, for the reader alone.
-    fuzz_program_setup();
+    fuzz_program_setup(true);
     write_state(states + "/reset.state", 0);
     write_state(states + "/coin.state", 5);
     write_state(states + "/played.state", fuzz_state_frames_loaded);
     write_state(states + "/long.state", 600);
+    for (uint64_t frames : {6, 9, 12, 16})
+        write_tune_state(states + "/tune" + std::to_string(frames) + ".state", frames);
+    // Saved while sound 2 plays: it loads, and its return resets the sound board after it.
+    write_tune_state(states + "/ending.state", 6, ending_inputs);
 
     if (!failures.empty()) {
         fprintf(stderr, "fuzz_host_seeds: cannot write%s\n", failures.c_str());

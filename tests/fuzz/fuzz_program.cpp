@@ -21,11 +21,31 @@ void fatal_stop_is_a_finding() { abort(); }
 
 } // namespace
 
-void fuzz_program_setup() {
+std::vector<uint8_t> fuzz_sound_program(bool ending_sound) {
+    SyntheticSound rom;
+    plant_driver_tables(rom);
+    plant_voice_data(rom);
+    const uint16_t tune = 0x6280, sub = 0x6240;
+    rom.put(sub, {cmd_loop, 0x02, cmd_instrument, 0x80, 0x01, 0x74, cmd_loop_end, cmd_return});
+    rom.put(tune, {cmd_call, uint8_t(sub), uint8_t(sub >> 8), cmd_jump, uint8_t(tune),
+                   uint8_t(tune >> 8)});
+    plant_sound(rom, 1, 0x6000, 0x08, 0x00, 0x01, 0x6100, {tune});
+    rom.put(0x6100, 0x01);
+    if (ending_sound) {
+        const uint16_t ending = 0x6300;
+        // 0xDF: the command of entry 0x4F, past the program's command table.
+        rom.put(ending, {cmd_loop, fuzz_ending_sound_notes, cmd_instrument, 0x80, 0x01, 0x74,
+                         cmd_loop_end, 0xDF});
+        plant_sound(rom, 2, 0x6010, 0x08, 0x00, 0x01, 0x6100, {ending});
+    }
+    return rom.image;
+}
+
+void fuzz_program_setup(bool ending_sound) {
     static bool done = false;
     if (done) return;
     done = true;
-    static std::vector<uint8_t> sound = synthetic_sound_program();
+    static std::vector<uint8_t> sound = fuzz_sound_program(ending_sound);
     static std::vector<uint8_t> samples(sound_sample_rom_size, 0);
     SoundRegions regions = {sound.data(), samples.data(), samples.data()};
     soundboard_init(&host.sound_board, &regions);

@@ -25,9 +25,26 @@ extern const uint64_t fuzz_state_frames_loaded;
 
 // The 1 MB program ROM the board runs the game on (the game's file makes it).
 const std::vector<uint8_t>& fuzz_program_rom();
+// The sound ROM: the synthetic sound program with the driver's tables and one sound, 1, that
+// plays on track 3 without end: every step calls a subroutine that loops twice over an
+// instrument load and a note of one tick, then jumps back to the call, so a state saved while
+// it plays holds an active track with loop and call entries on its stack.
+// With `ending_sound`, also sound 2, on track 3: `fuzz_ending_sound_notes` notes of one tick
+// (a tick is about 21 ms), then a command byte whose table entry names no handler, which leads
+// the sound program off its code. A run that plays it stops there; a state saved two frames
+// into it loads (its track is right until that byte), and the byte, reached some 12 frames
+// after the save (past the load's trial run of 8), resets the sound board: only the state
+// target and its seeds have it.
+std::vector<uint8_t> fuzz_sound_program(bool ending_sound);
+constexpr uint8_t fuzz_ending_sound_notes = 12;
+// The input words with which the stand-in game sends sound command 1 or 2 (its command is the
+// low byte of inputs ^ system << 5 ^ dsw3 << 3 ^ inputs >> 8, at the reset's other words).
+constexpr uint16_t fuzz_inputs_sending_sound_1 = 0xFFE6;
+constexpr uint16_t fuzz_inputs_sending_sound_2 = 0xFFE5;
 
-// Sets the board up on the first call; later calls do nothing. A fatal stop aborts from then on.
-void fuzz_program_setup();
+// Sets the board up on the first call (the sound ROM by fuzz_sound_program); later calls do
+// nothing. A fatal stop aborts from then on.
+void fuzz_program_setup(bool ending_sound = false);
 // The board reset the host makes, with the input words at their power-on values and the host's
 // frame counter at 0.
 void fuzz_program_reset();

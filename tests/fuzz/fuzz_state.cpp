@@ -4,7 +4,8 @@
 // of a run no longer than fuzz_state_frames_loaded is then loaded as the host loads a slot, on
 // the program's board (a load re-runs every saved frame); a load it takes puts the image back
 // exactly, and the board runs a few frames on from it, its vertical blank and the sound
-// program's dispatch included.
+// program's dispatch included. Its seeds (tests/fuzz/fuzz_host_seeds.cpp) include states saved
+// while a sound plays, whose active track the load judges.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,11 +13,15 @@
 
 #include "host/host.h"
 #include "host/replays.h"
+#include "sound/driver/memory.h"
 #include "tests/fuzz/fuzz_file.h"
 #include "tests/fuzz/fuzz_host_seeds.h"
 #include "tests/fuzz/fuzz_program.h"
 
 namespace {
+
+// The frames run after the load of an image with an active track: past the load's trial run.
+constexpr uint64_t fuzz_state_frames_playing = 16;
 
 SoundBoard image, image_again, image_live;
 
@@ -32,6 +37,22 @@ bool same(const StateFile& a, const StateFile& b) {
 }
 
 } // namespace
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
+
+// Every other mutation of a file long enough to hold one changes only bytes of its sound image,
+// in place: the header and the entries stay as the program wrote them, so the mutated image
+// reaches the sound board's checks, the judge of its tracks and the frames after the load
+// (where a sound program led off its code by what it loaded resets the sound board). The others
+// are libFuzzer's own, over the whole file.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max_size,
+                                          unsigned seed) {
+    if (seed % 2 == 0 && size >= state_header_size + state_sound_size) {
+        LLVMFuzzerMutate(data + state_header_size, state_sound_size, state_sound_size);
+        return size;
+    }
+    return LLVMFuzzerMutate(data, size, max_size);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzFile file;
@@ -63,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
 
-    fuzz_program_setup();
+    fuzz_program_setup(true);
     uint64_t frames = 0;
     int32_t accuracy = 0;
     const char* error = state_load(file.path(), input_log, host.sound_board, frames, accuracy,
@@ -81,6 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     free(state.entries);
     if (!same_image || !same_log) abort();
     host.host_frame_counter = frames;
-    fuzz_program_frames(fuzz_frames_after_load);
+    // The load ran the sound board on trial for 8 frames from the image: a loaded track whose
+    // sequence leads the sound program off its code later than that (a return from an empty
+    // stack, read far on) is seen only by frames past them, where the sound board is reset.
+    bool playing = false;
+    for (int t = 0; t < 16; ++t)
+        playing |= (image.ram[snd_ram_index(uint16_t(TrackRecord::flags + t))] & track_active) != 0;
+    fuzz_program_frames(playing ? fuzz_state_frames_playing : fuzz_frames_after_load);
     return 0;
 }

@@ -43,6 +43,15 @@ bool next_pid_is(pid_t pid) {
     return last && (last << pid - 1).flush().good();
 }
 
+// Whether this process may set the last number given (it takes CAP_SYS_ADMIN over the process
+// numbers, so root's): it writes back the number it read, which changes nothing.
+bool last_pid_can_be_set() {
+    pid_t last = 0;
+    if (!(std::ifstream("/proc/sys/kernel/ns_last_pid") >> last)) return false;
+    std::ofstream out("/proc/sys/kernel/ns_last_pid");
+    return out && (out << last).flush().good();
+}
+
 // Another process that takes the number of a child waited for, not a child of this one (a
 // grandchild that outlives its parent) and leads a process group of its own, so the group's
 // number is that number too: a signal by number, or to the group of that number, would end it.
@@ -106,6 +115,10 @@ void take_number(pid_t pid, Taker& taker) {
 // look before that finds it running), or elsewhere (by the case itself), after which the wait
 // finds nothing and nothing is sent.
 TEST(ChildProcess, ASignalNeverReachesAProcessThatTookTheNumberOfAChildWaitedFor) {
+    if (!last_pid_can_be_set())
+        GTEST_SKIP() << "/proc/sys/kernel/ns_last_pid cannot be written by this user (setting "
+                     << "it takes CAP_SYS_ADMIN), so no process can be given the number of a "
+                     << "child waited for";
     enum Handle { kept, closed, never_made };
     enum Waiter { waiting, looking, elsewhere };
     int rows = 0, untaken = 0; // untaken: rows whose number went to no process of the case

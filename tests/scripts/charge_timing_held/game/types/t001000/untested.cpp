@@ -29,4 +29,4 @@ void marked_spawns(M68kRegs& r, uint32_t a0) {
 }
 
 // The untested form handed back undecided: the caller's decision. // control
-uint32_t handed_on(M68kRegs& r) { return spawn_record_untested(r, 0x3A10); } // control
+uint32_t handed_on_untested(M68kRegs& r) { return spawn_record_untested(r, 0x3A10); } // control
