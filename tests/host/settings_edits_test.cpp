@@ -157,7 +157,7 @@ TEST_F(Program, TheStartUpsWeightiestNoticeOfTheSettingsIsInTheMessageBar) {
          "vorlane: @:1: `volume = 50` stands before any section and is not read (it belongs "
          "under [sound])\nvorlane: settings are read from @ but never saved there: its line 1 "
          "is not read\n",
-         "SETTINGS LINE NOT READ"},
+         "SETTINGS NOT SAVED"},
         {"a rom folder too long", text_file,
          "[video]\npanels = off\n[files]\nrom = " + long_folder + "\n",
          "vorlane: @:4: the rom folder is longer than 511 characters and is not used\n",
@@ -454,8 +454,9 @@ TEST_F(Program, AReadOnlySettingsFileIsSavedOnceItIsMadeWritable) {
 }
 
 // The message bar shows over every CRT look as over the plain picture: a shot under each look,
-// given by "--crt" or by the setting, holds the bar's box where a file with a line it does not
-// read puts it; a file with nothing to say shows none under the same look (the control).
+// given by "--crt" or by the setting, holds the bar's box where a given file with a line it does
+// not read (so never saved there) puts it; a file with nothing to say shows none under the same
+// look (the control).
 TEST_F(Program, TheMessageBarShowsUnderEveryCrtLook) {
     const std::string path = dir + "/x.ini";
     const std::string shot = dir + "/shot.bmp";
@@ -481,7 +482,7 @@ TEST_F(Program, TheMessageBarShowsUnderEveryCrtLook) {
             extra.insert(extra.end(), {"--frames", "4", "--shot", "2", shot});
             std::string err;
             EXPECT_EQ(run_capturing_stderr(extra, err), 0) << err;
-            EXPECT_STREQ(host.message_text, notice ? "SETTINGS LINE NOT READ" : "");
+            EXPECT_STREQ(host.message_text, notice ? "SETTINGS NOT SAVED" : "");
             EXPECT_EQ(shot_shows_message_bar(shot), notice);
             remove(path.c_str());
             remove(shot.c_str());
