@@ -83,18 +83,15 @@ inline bool x_le(Imm16 v) {
 inline bool is_set(uint32_t word) { return !beq_s(flow_steps::test_word(word)); }
 inline bool ev1() { return is_set(flow::stage_event_word); }
 
-// spawn_object_at_view with a spawn record; beq.s over the writes when it gives no slot (a1 left
-// 0), else its whole x and y words through a1.
+// spawn_object_at_view with a spawn record; beq.s over the writes when it gives no slot (a1 is
+// then 0), else its whole x and y words through a1.
 inline void place_spawn(Imm16 record, Imm16 x, Imm16 y, uint32_t& a1) {
     uint32_t d0 = record.value, d1 = 0, a2 = 0, a3 = 0, z = 0;
     a1 = 0;
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_object_at_view(d0, d1, a1, a2, a3, z);
-    if (beq_s(rt::z_word(z))) {
-        a1 = 0;
-        return;
-    }
+    if (beq_s(rt::z_word(z))) return;
     object_write16(a1, slot::x, x.value);
     rt::charge(16); // move.w #x,8(a1)
     object_write16(a1, slot::y, y.value);

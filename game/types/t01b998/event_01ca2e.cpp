@@ -93,7 +93,7 @@ void timed_event_01CA2E_run(M68kRegs& r) {
 
 // The first object of both delays: a 0x3880 at (5376, 1504) in state 16 with sprite 0x0E0B,
 // published as event_object_b.
-bool place_lower_gate(M68kRegs& r) {
+[[nodiscard]] bool place_lower_gate(M68kRegs& r) {
     if (!spawn_at(r, 0x3880, 5376, 1504)) return false;
     put16(r.a[1], slot::state, 16);
     put16(r.a[1], slot::sprite_code, 0x0E0B);
