@@ -23,7 +23,7 @@ void stage_step_00F2CE() {
     free_all();
     if (y_ge(992) && spawn_at(marker_record, 4896, 1264, 120)) {
         next(124);
-        spawn_at(0x2980, 4920, 1200);
+        spawn_placed(0x2980, 4920, 1200);
     }
     cycle_charge_return();
 }
@@ -33,7 +33,7 @@ void stage_step_00F33A() {
     free_all(), up(1);
     if (y_ge(1216)) {
         hold_y(), side_set(), limit_l(4224), limit_r(4224), next(16);
-        spawn_at(0x2990, 4800, 1392);
+        spawn_placed(0x2990, 4800, 1392);
     }
     cycle_charge_return();
 }

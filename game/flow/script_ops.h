@@ -83,27 +83,32 @@ inline bool x_le(Imm16 v) {
 inline bool is_set(uint32_t word) { return !beq_s(flow_steps::test_word(word)); }
 inline bool ev1() { return is_set(flow::stage_event_word); }
 
-// spawn_object_at_view with a spawn record; when it gives a slot (in a1), its whole x and y
-// words. True when a slot came.
-inline bool spawn_at(Imm16 record, Imm16 x, Imm16 y, uint32_t& a1) {
+// spawn_object_at_view with a spawn record; beq.s over the writes when it gives no slot (a1 is
+// then 0), else its whole x and y words through a1.
+inline void place_spawn(Imm16 record, Imm16 x, Imm16 y, uint32_t& a1) {
     uint32_t d0 = record.value, d1 = 0, a2 = 0, a3 = 0, z = 0;
     a1 = 0;
     rt::charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_object_at_view(d0, d1, a1, a2, a3, z);
-    if (beq_s(rt::z_word(z))) return false;
+    if (beq_s(rt::z_word(z))) return;
     object_write16(a1, slot::x, x.value);
     rt::charge(16); // move.w #x,8(a1)
     object_write16(a1, slot::y, y.value);
     rt::charge(16); // move.w #y,$C(a1)
-    return true;
 }
-inline bool spawn_at(Imm16 record, Imm16 x, Imm16 y) {
+// The same where nothing after it reads the slot: its beq.s decides the two writes alone.
+inline void spawn_placed(Imm16 record, Imm16 x, Imm16 y) {
     uint32_t a1 = 0;
-    return spawn_at(record, x, y, a1);
+    place_spawn(record, x, y, a1);
+}
+// The same for the steps that go on only with a slot: true when a slot came (in a1).
+[[nodiscard]] inline bool spawn_at(Imm16 record, Imm16 x, Imm16 y, uint32_t& a1) {
+    place_spawn(record, x, y, a1);
+    return a1 != 0;
 }
 // The same, and the slot's state word set.
-inline bool spawn_at(Imm16 record, Imm16 x, Imm16 y, Imm16 state) {
+[[nodiscard]] inline bool spawn_at(Imm16 record, Imm16 x, Imm16 y, Imm16 state) {
     uint32_t a1 = 0;
     if (!spawn_at(record, x, y, a1)) return false;
     object_write16(a1, slot::state, state.value);

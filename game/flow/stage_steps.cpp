@@ -127,7 +127,7 @@ void stage_step_00F106() {
     up(1), hold_r(), hold_l(), free_y();
     if (y_ge(1696)) {
         hold_y(), limit_r(3456), limit_l(3200), auto_mode(132), side_set(), next(68);
-        spawn_at(0x2990, 3488, 1872);
+        spawn_placed(0x2990, 3488, 1872);
     }
     cycle_charge_return();
 }

@@ -50,7 +50,7 @@ void piece_setup(uint32_t a0, uint32_t colours, Imm16 state, Imm16 word) {
 void piece_release(uint32_t a0) {
     set_state(a0, 0x1C);
     put16(a0, end_countdown, 16);
-    spawn_offset(a0, 0x2700, 0, 16);
+    spawn_offset_untested(a0, 0x2700, 0, 16);
     uint32_t c = spawn(a0, 0x2920);
     if (c != 0) {
         put16(c, 0x30, 0x30);

@@ -124,7 +124,7 @@ void release(uint32_t a0) {
     else if (k.release == Release::state_add_4) next_state(a0, 4);
     else next_state(a0, 12);
     put16(a0, end_countdown, 16);
-    spawn_offset(a0, effect_record, 0, k.effect_dy);
+    spawn_offset_untested(a0, effect_record, 0, k.effect_dy);
     uint32_t c = spawn(a0, k.child_record);
     if (c != 0) {
         object_write8(c, slot::hit_points, object_read8(a0, start_points));

@@ -40,7 +40,7 @@ bool animate_and_fire(uint32_t a0) {
         if (beq_s(object_read8(a0, slot::anim_timer) == 0))
         {
             rt::charge(8); // move.w #record,d0
-            spawn_in_d0(a0, uint16_t(0x3700 + 16 * s));
+            call_steps::spawn_in_d0_untested(a0, uint16_t(0x3700 + 16 * s));
         }
     }
     return false;

@@ -23,7 +23,7 @@ const M68kCallSet state_set = {addresses, 22};
 
 // The anchor from record 0x3D60, linked and set up: 24 pixels above the enemy, its target its
 // own position. False when the pool was full.
-bool spawn_anchor(uint32_t a0) {
+[[nodiscard]] bool spawn_anchor(uint32_t a0) {
     uint32_t l = spawn(a0, 0x3D60);
     if (l == 0) return false;
     object_write32(a0, slot::link, l);

@@ -73,8 +73,9 @@ using call_steps::set_step;
 using call_steps::set_velocity;
 using call_steps::sound;
 using call_steps::spawn;
-using call_steps::spawn_in_d0;
+using call_steps::spawn_untested;
 using call_steps::spawn_offset;
+using call_steps::spawn_offset_untested;
 using call_steps::velocity;
 using call_steps::Velocity;
 

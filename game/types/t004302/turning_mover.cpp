@@ -162,9 +162,9 @@ void turning_mover_fire_animation(uint32_t a0) {
     uint32_t action = data32(action_table + i);
     charge_jsr_ind(); // jsr (a1)
     // the actions at 0x068E66, 0x068E70 and 0x068E7A each spawn their record
-    if (action == 0x068E66) spawn(a0, 0x37E0);
-    else if (action == 0x068E70) spawn(a0, 0x37D0);
-    else if (action == 0x068E7A) spawn(a0, 0x37C0);
+    if (action == 0x068E66) spawn_untested(a0, 0x37E0);
+    else if (action == 0x068E70) spawn_untested(a0, 0x37D0);
+    else if (action == 0x068E7A) spawn_untested(a0, 0x37C0);
     cycle_charge_return(); // the action's return
     cycle_charge_return();
 }
@@ -177,7 +177,7 @@ void turning_mover_check_hit(uint32_t a0) {
             pay(a0);
             put16(a0, anim_word, 0);
             set_state(a0, 0x20);
-            spawn(a0, 0x2460);
+            spawn_untested(a0, 0x2460);
         }
     }
     cycle_charge_return();

@@ -195,7 +195,7 @@ void wave_generator_wait_destroyed_pieces(uint32_t a0) {
     charge(20); // cmpi.w #13,destroyed_piece_count
     if (bcs_s(ram_read16(destroyed_piece_count) < 13)) return cycle_charge_return();
     sound(0x1F);
-    spawn(a0, 0x3F80);
+    spawn_untested(a0, 0x3F80);
     free_slot(a0);
     cycle_charge_return();
 }

@@ -76,8 +76,8 @@ void timed_event_01CA2E_run(M68kRegs& r) {
         if (spawn_at(r, 0x28D0, 5376, 1376)) put16(r.a[1], delay, 112);
         pay_all_players(r);
         set_word(flow::event_finished, 0xFFFF);
-        spawn_at(r, 0x3A50, 5376, 1408);
-        spawn_at(r, 0x3C50, 5172, 1408);
+        spawn_at_untested(r, 0x3A50, 5376, 1408);
+        spawn_at_untested(r, 0x3C50, 5172, 1408);
         return cycle_charge_return();
     }
     if (!countdown_step()) return cycle_charge_return();
@@ -87,13 +87,13 @@ void timed_event_01CA2E_run(M68kRegs& r) {
     put16(a0, delay, 96);
     put16(a0, event_state, 12);
     signal_companion(r);
-    spawn(r, 0x2730);
+    spawn_record_untested(r, 0x2730);
     cycle_charge_return();
 }
 
 // The first object of both delays: a 0x3880 at (5376, 1504) in state 16 with sprite 0x0E0B,
 // published as event_object_b.
-bool place_lower_gate(M68kRegs& r) {
+[[nodiscard]] bool place_lower_gate(M68kRegs& r) {
     if (!spawn_at(r, 0x3880, 5376, 1504)) return false;
     put16(r.a[1], slot::state, 16);
     put16(r.a[1], slot::sprite_code, 0x0E0B);
@@ -158,8 +158,8 @@ void timed_event_01CA2E_wait_trigger(M68kRegs& r) {
     set_word(launch_signal, 0xFFFF);
     put16(a0, delay, 96);
     signal_companion(r);
-    spawn(r, 0x2730);
-    spawn_at(r, 0x2730, 5480, 1376);
+    spawn_record_untested(r, 0x2730);
+    spawn_at_untested(r, 0x2730, 5480, 1376);
     cycle_charge_return();
 }
 

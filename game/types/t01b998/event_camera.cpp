@@ -84,23 +84,24 @@ void timed_event_01C57C_run(M68kRegs& r) {
         t01b998_steps::sound(r, 0x1B);
         pay_all_players(r);
         set_word(flow::event_finished, 0xFFFF);
-        spawn(r, 0x3A50);
-        spawn(r, 0x2F90);
+        spawn_record_untested(r, 0x3A50);
+        spawn_record_untested(r, 0x2F90);
         spawn_at<register_steps::PointLoad::ram_words>(r, 0x28D0, ram_read16(camera::view_centre_x),
-                                                       ram_read16(camera::view_centre_y));
+                                                       ram_read16(camera::view_centre_y),
+                                                       register_steps::untested);
         set_word(event_trigger, 0);
-        spawn(r, 0x3490);
+        spawn_record_untested(r, 0x3490);
         return cycle_charge_return();
     }
     if (!countdown_step()) return cycle_charge_return();
     hold_camera_and_end(a0);
     decide_display();
-    spawn_offset(r, 0x29A0, 96, -128);
+    spawn_offset_untested(r, 0x29A0, 96, -128);
     if (!spawn_at(r, 0x3880, 3184, 1104)) return cycle_charge_return();
     put16(r.a[1], slot::state, 4);
     ram_write32(flow::event_object_a, r.a[1]);
     charge(20); // move.l a1,event_object_a
-    spawn(r, 0x28D0);
+    spawn_record_untested(r, 0x28D0);
     cycle_charge_return();
 }
 
@@ -110,11 +111,11 @@ void timed_event_01C57C_wait_release(M68kRegs& r) {
     charge(16); // tst.w event_trigger; beq.s
     if (beq_s(ram_read16(event_trigger) == 0)) return cycle_charge_return();
     hold_camera_and_end(a0);
-    spawn_offset(r, 0x2990, -96, -128);
+    spawn_offset_untested(r, 0x2990, -96, -128);
     if (!spawn_at(r, 0x3880, 2960, 1056)) return cycle_charge_return();
     ram_write32(flow::event_object_b, r.a[1]);
     charge(20); // move.l a1,event_object_b
-    spawn_offset(r, 0x29A0, 96, -128);
+    spawn_offset_untested(r, 0x29A0, 96, -128);
     if (!spawn_at(r, 0x3880, 3184, 1104)) return cycle_charge_return();
     put16(r.a[1], slot::state, 4);
     ram_write32(flow::event_object_a, r.a[1]);
@@ -131,17 +132,17 @@ const M68kCallSet state_set_01C57C = {states_01C57C, 4};
 // The groups of three: records at x offsets 0, 24 and 48 to one side, y offsets 0, 16, -16.
 template <int16_t Side>
 void group_of_three(M68kRegs& r, rt::Imm16 record, rt::Imm16 last) {
-    spawn(r, record);
-    spawn_offset(r, record, 24 * Side, 16);
-    spawn_offset(r, record, 48 * Side, -16);
+    spawn_record_untested(r, record);
+    spawn_offset_untested(r, record, 24 * Side, 16);
+    spawn_offset_untested(r, record, 48 * Side, -16);
     store_long(colour_switch_bits, 0);
-    spawn(r, last);
+    spawn_record_untested(r, last);
 }
 
 // The two 0x2990 children and the music of both ends.
 void end_pair(M68kRegs& r) {
-    spawn_offset(r, 0x2990, -96, -128);
-    spawn_offset(r, 0x2990, -96, -48);
+    spawn_offset_untested(r, 0x2990, -96, -128);
+    spawn_offset_untested(r, 0x2990, -96, -48);
     charge(16); // tst.w event_jingle_played; beq.s
     if (!beq_s(ram_read16(event_jingle_played) == 0)) restore_music(r);
 }
@@ -170,9 +171,9 @@ void timed_event_01C33C_run(M68kRegs& r) {
         decide_display();
         pay_all_players(r);
         set_word(flow::event_finished, 0xFFFF);
-        spawn(r, 0x3A50);
-        spawn(r, 0x28D0);
-        spawn(r, 0x3590);
+        spawn_record_untested(r, 0x3A50);
+        spawn_record_untested(r, 0x28D0);
+        spawn_record_untested(r, 0x3590);
         set_word(text::event_seconds, 0xFFFF);
         set_word(event_jingle_played, 0xFFFF);
         store_long(colour_switch_bits, 0);

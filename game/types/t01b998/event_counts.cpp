@@ -102,7 +102,8 @@ void timed_event_01BE6A_run(M68kRegs& r) {
         put16(r.a[1], 0x30, 112);
     set_word(flow::event_finished, 0xFFFF);
     spawn_at<register_steps::PointLoad::ram_y_added>(r, 0x3A50, view_x(),
-                                                     uint16_t(ram_read16(camera::camera_y) + 192));
+                                                     uint16_t(ram_read16(camera::camera_y) + 192),
+                                                     register_steps::untested);
     set_word(text::event_seconds, 0xFFFF);
     set_word(flow::generator_clear, 0xFFFF);
     put16(a0, event_state, 8);
@@ -118,8 +119,8 @@ void timed_event_01BE6A_run(M68kRegs& r) {
         charge_jsr_abs_l();
         b.routine(r.d[0], r.a[3]);
     }
-    spawn(r, 0x2AF0);
-    spawn(r, 0x2B00);
+    spawn_record_untested(r, 0x2AF0);
+    spawn_record_untested(r, 0x2B00);
     set_word(event_jingle_played, 0xFFFF);
     t01b998_steps::sound(r, 0x1B);
     cycle_charge_return();
@@ -143,8 +144,8 @@ void timed_event_01BE6A_wait_counters(M68kRegs& r) {
     if (!bne_s(ram_read16(mark_arrivals_a) != 11)) {
         set_word(flow::stage_event_word_2, 0xFFFF);
         set_word(mark_arrivals_a, 0);
-        spawn_at(r, 0x28B0, 408, 1040);
-        spawn_at(r, 0x28C0, 616, 1040);
+        spawn_at_untested(r, 0x28B0, 408, 1040);
+        spawn_at_untested(r, 0x28C0, 616, 1040);
     }
     charge(16); // tst.w event_trigger; beq.s
     if (beq_s(ram_read16(event_trigger) == 0)) return cycle_charge_return();
@@ -170,7 +171,7 @@ void timed_event_01C840_wait_start(M68kRegs& r) {
                        flow::stage_event_word})
         set_word(w, 0);
     put16(r.a[0], event_state, 4);
-    spawn(r, 0x3600);
+    spawn_record_untested(r, 0x3600);
     cycle_charge_return();
 }
 
@@ -198,8 +199,10 @@ void timed_event_01C840_run(M68kRegs& r) {
         decide_display();
         set_word(flow::event_finished, 0xFFFF);
         spawn_at<register_steps::PointLoad::ram_y_added>(r, 0x3A50, view_x(),
-                                                         uint16_t(view_y() + 32));
-        spawn_at<register_steps::PointLoad::ram_words>(r, 0x28D0, view_x(), view_y());
+                                                         uint16_t(view_y() + 32),
+                                                         register_steps::untested);
+        spawn_at<register_steps::PointLoad::ram_words>(r, 0x28D0, view_x(), view_y(),
+                                                       register_steps::untested);
         t01b998_steps::sound(r, 0x1B);
         return cycle_charge_return();
     }
@@ -207,7 +210,8 @@ void timed_event_01C840_run(M68kRegs& r) {
     charge(16); // tst.w event_goal_reached; bne.s
     if (!bne_s(ram_read16(flow::event_goal_reached) != 0))
         spawn_at<register_steps::PointLoad::ram_x_added>(
-            r, 0x3B20, uint16_t(ram_read16(camera::camera_x) + 320), view_y());
+            r, 0x3B20, uint16_t(ram_read16(camera::camera_x) + 320), view_y(),
+            register_steps::untested);
     if (spawn_at<register_steps::PointLoad::ram_words>(r, 0x28D0, view_x(), view_y()))
         put16(r.a[1], slot::state, 2);
     decide_display();

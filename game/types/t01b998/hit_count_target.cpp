@@ -122,10 +122,10 @@ template <int V> void hit_target_count_hits(M68kRegs& r) {
     put16(a0, slot::state, v.destroyed_state);
     put16(a0, destroyed_countdown, 16);
     if (v.two_last_spawns) {
-        spawn(r, 0x2930);
-        spawn(r, 0x2710);
+        spawn_record_untested(r, 0x2930);
+        spawn_record_untested(r, 0x2710);
     } else {
-        spawn_offset(r, 0x2710, 0, 40);
+        spawn_offset_untested(r, 0x2710, 0, 40);
     }
     cycle_charge_return();
 }

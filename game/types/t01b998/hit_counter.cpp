@@ -41,7 +41,7 @@ void object_01CD14_take_hits(M68kRegs& r) {
     add_player_score(r.d[0], a0);
     charge_jsr_abs_l();
     grid_remove_object(a0);
-    spawn_offset(r, 0x2460, 0, 16);
+    spawn_offset_untested(r, 0x2460, 0, 16);
     free_slot(a0);
     cycle_charge_return();
 }

@@ -36,7 +36,9 @@ using field_steps::set_bits;
 using register_steps::dispatch;
 using register_steps::spawn;
 using register_steps::spawn_at;
+using register_steps::spawn_at_untested;
 using register_steps::spawn_offset;
+using register_steps::spawn_offset_untested;
 
 // moveq #id,d0; jsr request_sound.
 inline void sound(M68kRegs& r, rt::Imm16 id) {
@@ -83,7 +85,7 @@ template <const auto& points>
 bool first_countdown_burst(M68kRegs& r) {
     if (!first_countdown_burst_due(r)) return false;
     [&]<std::size_t... i>(std::index_sequence<i...>) {
-        (spawn_at(r, 0x3EA0, points[i].x, points[i].y), ...);
+        (spawn_at_untested(r, 0x3EA0, points[i].x, points[i].y), ...);
     }(std::make_index_sequence<std::size(points)>{});
     return true;
 }

@@ -135,7 +135,8 @@ void pickup_shake_and_spawn(M68kRegs& r) {
     store_word(core::shake_axis_select, 0xFFFF);
     store_byte(core::shake_request, 0xFF);
     spawn_at<register_steps::PointLoad::ram_words>(r, 0x2F90, ram_read16(camera::view_centre_x),
-                                                   ram_read16(camera::view_centre_y));
+                                                   ram_read16(camera::view_centre_y),
+                                                   register_steps::untested);
     collected(r);
     cycle_charge_return();
 }

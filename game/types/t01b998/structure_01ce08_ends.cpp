@@ -191,7 +191,7 @@ void break_on_parent_tally(M68kRegs& r, Imm16 threshold) {
         charge(16 + 16); // movea.l $40(a0),a1; cmpi.w #n,$34(a1)
         if (bcs_s(tally < threshold.value)) return cycle_charge_return();
     }
-    spawn_record(r, 0x3A60);
+    spawn_record_untested(r, 0x3A60);
     object_write16(a0, slot::state, uint16_t(object_read16(a0, slot::state) - 0x50));
     object_write16(a0, slot::sprite_code, 413);
     object_write16(a0, slot::countdown, 1);

@@ -248,7 +248,7 @@ void count_class_hits_bonus(M68kRegs& r) {
     add_player_score(r.d[0], a0);
     object_write16(a0, slot::state, 0x38);
     charge(16); // move.w #$38,$20(a0)
-    spawn_record(r, 0x2F60);
+    spawn_record_untested(r, 0x2F60);
     if (spawn_record(r, 0x3640)) {
         object_write8(r.a[1], slot::state + 1, 0x20);
         charge(16); // move.b #$20,$21(a1)
@@ -266,7 +266,7 @@ void count_class_hits_tally(M68kRegs& r) {
     object_write16(a0, slot::flash_source, uint16_t(object_read16(a0, slot::flash_source) + 16));
     charge(16 + 16 + 20); // movea.l $40(a0),a1; addq.w #1,$34(a1); addi.w #16,flash(a0)
     sound(r, 0x62);
-    structure_steps::spawn_offset(r, 0x2F60, 0, 48);
+    structure_steps::spawn_offset_untested(r, 0x2F60, 0, 48);
     r.d[0] = set_low_word(r.d[0], uint16_t(object_read16(a0, flash_phase) + 3));
     charge(12 + 4); // move.w $32(a0),d0; addq.w #3,d0
     call_award_by_index(r);

@@ -144,12 +144,12 @@ void part_destroyed(M68kRegs& r) {
         object_write16(a0, slot::flash_source, uint16_t(m.group.value - 0x4000));
         object_write16(a0, slot::state, 0x20);
         charge(16 + 16 + 16); // move.w #sprite,$26(a0); move.w #flash,$30(a0); move.w #$20,$20(a0)
-        structure_steps::spawn_offset(r, 0x2740, 0, 32);
+        structure_steps::spawn_offset_untested(r, 0x2740, 0, 32);
     } else {
         object_write16(a0, slot::sprite_code, 0xFBA);
         object_write16(a0, slot::state, 0);
         charge(16 + 16); // move.w #$FBA,$26(a0); clr.w $20(a0)
-        spawn_record(r, 0x2740);
+        spawn_record_untested(r, 0x2740);
     }
     cycle_charge_return();
 }

@@ -48,8 +48,9 @@ void call_award_by_index(M68kRegs& r);
 uint16_t raise_score_step(M68kRegs& r);
 
 // moveq #dx,d2; moveq #dy,d3 (move.w #v,dn beyond -128..127); move.w #record,d0;
-// jsr spawn_child_object_offset; beq.s.
-bool spawn_offset(M68kRegs& r, rt::Imm16 record, rt::Imm16 dx, rt::Imm16 dy);
+// jsr spawn_child_object_offset, with no branch after it: the new slot (in a1), or 0 when the
+// pool was full.
+uint32_t spawn_offset_untested(M68kRegs& r, rt::Imm16 record, rt::Imm16 dx, rt::Imm16 dy);
 // exg a0,a1 around a footprint stamp and a draw key from y of the new slot in a1.
 void place_new_part(M68kRegs& r, bool footprint);
 

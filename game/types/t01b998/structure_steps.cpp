@@ -40,7 +40,7 @@ uint16_t raise_score_step(M68kRegs& r) {
     return step;
 }
 
-bool spawn_offset(M68kRegs& r, Imm16 record, Imm16 dx, Imm16 dy) {
+uint32_t spawn_offset_untested(M68kRegs& r, Imm16 record, Imm16 dx, Imm16 dy) {
     uint32_t z = 0;
     if (dx.moveq) {
         r.d[2] = uint32_t(int32_t(int16_t(dx.value)));
@@ -60,7 +60,7 @@ bool spawn_offset(M68kRegs& r, Imm16 record, Imm16 dx, Imm16 dy) {
     charge(8); // move.w #record,d0
     charge_jsr_abs_l();
     spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2], r.a[3], z);
-    return !beq_s(rt::z_word(z));
+    return z != 0 ? 0 : r.a[1];
 }
 
 void place_new_part(M68kRegs& r, bool footprint) {

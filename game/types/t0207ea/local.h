@@ -31,6 +31,7 @@ using register_steps::key_from_y;
 using register_steps::sound;
 using register_steps::spawn;
 using register_steps::spawn_offset;
+using register_steps::spawn_offset_untested;
 
 constexpr uint32_t return_only = 0x001028; // a routine that only returns
 

@@ -111,10 +111,9 @@ void hit_check(M68kRegs& r) {
     update_boss_gauge(r.d[0], r.d[1], r.d[2]);
 }
 
-// spawn, then link := the body; a1 the part or 0.
-bool spawn_part(M68kRegs& r, rt::Imm16 record, bool offset) {
-    bool got = offset ? t0207ea_steps::spawn_offset(r, record, -16, 0)
-                      : t0207ea_steps::spawn(r, record);
+// spawn, then link := the body; a1 the part or 0. True when a slot came.
+[[nodiscard]] bool spawn_part(M68kRegs& r, rt::Imm16 record) {
+    bool got = t0207ea_steps::spawn(r, record);
     if (got) put_address(r.a[1], slot::link, r.a[0]);
     return got;
 }
@@ -153,17 +152,19 @@ void multipart_enemy_init(M68kRegs& r) {
     ram_write8(big_enemy_hit_points, hp);
     charge(20 + 24); // bclr #5,$24(a0); move.b $11(a0),big_enemy_hit_points
     t0207ea_steps::key_from_y(r);
-    spawn_part(r, first_part_record, true);
-    if (spawn_part(r, part_record, false)) {
+    // The first part, 16 pixels to the left, written no further than its link.
+    if (t0207ea_steps::spawn_offset(r, first_part_record, -16, 0))
+        put_address(r.a[1], slot::link, r.a[0]);
+    if (spawn_part(r, part_record)) {
         put8(r.a[1], slot::hit_points, 7);
         put8(r.a[1], slot::owner_players, 0x0C);
     }
-    if (spawn_part(r, part_record, false)) {
+    if (spawn_part(r, part_record)) {
         put16(r.a[1], body_state, 12);
         put16(r.a[1], slot::sprite_code, 0x0DBF);
     }
     auto follower = [&](Imm16 lag) {
-        if (!spawn_part(r, part_record, false)) return;
+        if (!spawn_part(r, part_record)) return;
         put16(r.a[1], body_state, 4);
         put16(r.a[1], step_timer, lag);
         object_write8(r.a[1], slot::sprite_attr, object_read8(a0, slot::sprite_attr));

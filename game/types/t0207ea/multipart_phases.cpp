@@ -36,7 +36,7 @@ void multipart_enemy_hit_first_phase(M68kRegs& r, uint8_t damage) {
     uint8_t left = subtract(a0, damage, before);
     if (below_threshold(a0, left)) {
         add_phase(a0);
-        t0207ea_steps::spawn_offset(r, 0x2450, 0, 48);
+        t0207ea_steps::spawn_offset_untested(r, 0x2450, 0, 48);
         put32(a0, slot::vel_x, 0);
         put16(a0, step_timer, 16);
         object_write8(a0, phase_threshold, uint8_t(object_read8(a0, full_hit_points) >> 2));

@@ -237,7 +237,7 @@ void object_02100C_end_round(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!t0207ea_steps::count_wrapped(a0, end_delay)) return cycle_charge_return();
     put16(a0, slot::sprite_code, 0x0252);
-    t0207ea_steps::spawn(r, 0x3900);
+    spawn_record_untested(r, 0x3900);
     ram_write8(flow::round_flags, ram_read8(flow::round_flags) | 0x01);
     charge(24); // bset #0,round_flags
     cycle_charge_return();

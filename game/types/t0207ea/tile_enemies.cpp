@@ -49,7 +49,7 @@ void draw_block(M68kRegs& r, rt::Imm16 block) {
 
 // Arming with a companion: the camera threshold, then the companion spawn; a full pool tries
 // again in the next run.
-bool arm_with_companion(M68kRegs& r, rt::Imm16 threshold, bool offset) {
+[[nodiscard]] bool arm_with_companion(M68kRegs& r, rt::Imm16 threshold, bool offset) {
     if (!camera_reached(threshold)) return false;
     bool got = offset ? t0207ea_steps::spawn_offset(r, companion_record, 0, uint16_t(-12))
                       : t0207ea_steps::spawn(r, companion_record);

@@ -45,32 +45,32 @@ template <TileRun t> void tile_run(M68kRegs& r) {
     case End::open_pf1_set:
         put16(a0, slot::state, 16);
         store_word(flow::stage_event_word, 0xFFFF);
-        t0207ea_steps::spawn(r, opened_record);
+        spawn_record_untested(r, opened_record);
         break;
     case End::open_pf1_invert:
         invert_stage_event();
         put16(a0, slot::state, 16);
-        t0207ea_steps::spawn(r, opened_record);
+        spawn_record_untested(r, opened_record);
         break;
     case End::open_pf2:
         put16(a0, slot::state, 16);
-        t0207ea_steps::spawn_offset(r, opened_record, 0, uint16_t(-24));
+        t0207ea_steps::spawn_offset_untested(r, opened_record, 0, uint16_t(-24));
         r.a[0] = a0;
         t0207ea_steps::grid_remove(r);
         break;
     case End::close_pf1:
         put16(a0, slot::state, 24);
         put16(a0, slot::sprite_code, 0x0417);
-        t0207ea_steps::spawn(r, closed_record);
+        spawn_record_untested(r, closed_record);
         break;
     case End::close_free_invert:
         t0207ea_steps::free_slot(a0);
         invert_stage_event();
-        t0207ea_steps::spawn(r, closed_record);
+        spawn_record_untested(r, closed_record);
         break;
     case End::close_free:
         t0207ea_steps::free_slot(a0);
-        t0207ea_steps::spawn(r, closed_record);
+        spawn_record_untested(r, closed_record);
         break;
     }
     cycle_charge_return();
@@ -143,7 +143,7 @@ void tile_enemy_open_0219CE(M68kRegs& r) {
     object_write16(a0, step_index, index);
     charge(16 + 16 + 16); // addq.w #1,$26(a0); addq.w #1,$34(a0); cmpi.w #16,$34(a0)
     if (bne_s(index != 16)) return cycle_charge_return();
-    t0207ea_steps::spawn(r, opened_record);
+    spawn_record_untested(r, opened_record);
     put16(a0, slot::state, 16);
     invert_stage_event();
     r.a[0] = a0;
@@ -163,7 +163,7 @@ void tile_enemy_close_021A42(M68kRegs& r) {
     charge(16 + 16 + 16); // subq.w #1,$26(a0); addq.w #1,$34(a0); cmpi.w #16,$34(a0)
     if (bne_s(index != 16)) return cycle_charge_return();
     put16(a0, slot::state, 24);
-    t0207ea_steps::spawn(r, closed_record);
+    spawn_record_untested(r, closed_record);
     cycle_charge_return();
 }
 

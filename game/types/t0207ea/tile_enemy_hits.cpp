@@ -50,7 +50,7 @@ bool counted_hit(M68kRegs& r, bool& destroyed, uint8_t& damage, bool sprite_memb
 
 void break_sound_and_spawn(M68kRegs& r) {
     t0207ea_steps::sound(r, 0x37);
-    t0207ea_steps::spawn_offset(r, break_record, 0, 18);
+    t0207ea_steps::spawn_offset_untested(r, break_record, 0, 18);
 }
 
 void take_hits_flash(M68kRegs& r, const Flash& f) {
@@ -189,7 +189,7 @@ void tile_enemy_take_hits_021B76(M68kRegs& r) {
     end_companion(r);
     t0207ea_steps::sound(r, 0x37);
     invert_stage_event();
-    t0207ea_steps::spawn_offset(r, break_record, 0, 18);
+    t0207ea_steps::spawn_offset_untested(r, break_record, 0, 18);
     cycle_charge_return();
 }
 

@@ -3,6 +3,7 @@
 #include "board/registry.h"
 #include "game/types/t04ccca/t04ccca.h"
 #include "game/text/text.h"
+#include "tests/game/types/service_calls.h"
 #include "tests/game/types/t004302/fixture.h"
 
 using namespace t004302_test;
@@ -40,6 +41,31 @@ TEST_F(WaveTest, TheDestroyedPieceTriggerWaitsAt12AndFiresAt13) {
         EXPECT_EQ(h.ram.r16(own) == 0, fired) << count;
         EXPECT_EQ(children(16, 0x3F80), fired ? 1u : 0u);
         EXPECT_EQ(sounds(), fired ? std::vector<uint8_t>{0x1F} : std::vector<uint8_t>{});
+    }
+}
+
+// 0x067E9E firing, by its instructions (the 0x3F80 spawn is not tested): cmpi.w
+// #13,destroyed_piece_count 20, bcs.s not taken 8; moveq #$1F,d0 4, jsr 20; move.w #$3F80,d0
+// 8, jsr 20; clr.w (a0) 12; rts 16: 108, with a free slot for the spawn or none.
+TEST_F(WaveTest, TheDestroyedPieceTriggerTakesTheTimeOfItsInstructions) {
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (uint16_t count : {uint16_t(16), uint16_t(1)}) {
+        SyntheticRom rom = generator_rom(0x067E9E, count);
+        auto with_board = [&](auto run_it) {
+            RoutineHarness h(rom);
+            start_game(h.ram);
+            generator(h.ram);
+            h.ram.w16(family_004302::destroyed_piece_count, 13);
+            if (count == 1) h.ram.w16(pool_slot(0), child_type); // the pool's one slot taken
+            run_it(h);
+        };
+        auto replay = [](service_calls::Replay& calls) {
+            uint32_t d0 = 0x1F;
+            request_sound(d0);
+            calls.spawn(0x3F80, own);
+        };
+        EXPECT_EQ(service_calls::own_cycles(with_board, 0x067E9E, own, replay), 108)
+            << (count == 1 ? "on a full pool" : "on a free pool");
     }
 }
 

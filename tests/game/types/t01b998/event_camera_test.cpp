@@ -1,4 +1,6 @@
 // The camera-started timed events 0x01C57C and 0x01C33C: each one's outcomes.
+#include "board/registry.h"
+#include "tests/game/types/service_calls.h"
 #include "tests/game/types/t01b998/event_fixture.h"
 
 using namespace event_test;
@@ -101,6 +103,41 @@ TEST(TimedEvent01C33C, SuccessBringsTheLeftGroupTheTriggerTheRightAndItsReturnTh
     EXPECT_EQ(t.h.ram.r16(flow::stage_event_word), 0xFFFF);
     EXPECT_EQ(children(0x2990), 2u);
     EXPECT_EQ(sounds(), std::vector<uint8_t>{0x41}) << "the jingle played, so the music returns";
+}
+
+// 0x01C486 on the trigger, by its instructions (none of the group's five spawns is tested):
+// tst.w event_trigger 16, beq.s not taken 8; move.w #$31A0,d0 8, jsr 20; twice moveq #dx,d2 4,
+// moveq #dy,d3 4, move.w #$31A0,d0 8, jsr 20; clr.l colour_switch_bits 28; move.w #$3590,d0
+// 8, jsr 20; move.w #12,$40(a0) 16; rts 16: 212, with room for the group or none.
+TEST(TimedEvent01C33C, TheRightGroupTakesTheTimeOfItsInstructionsWithOrWithoutRoom) {
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (uint16_t count : {uint16_t(32), uint16_t(1)}) {
+        EventRom rom = rom_01C33C(count);
+        auto with_board = [&](auto run_it) {
+            EventTest t(rom);
+            t.set_state(8);
+            t.h.ram.w16(event_trigger, 0xFFFF);
+            if (count == 1) t.fill_children(1);
+            run_it(t.h);
+        };
+        auto replay = [](service_calls::Replay& calls) {
+            M68kRegs& r = calls.r;
+            auto offset = [&](uint16_t record, int16_t dx, int16_t dy) {
+                uint32_t z = 0;
+                r.d[0] = record;
+                r.d[2] = uint32_t(int32_t(dx));
+                r.d[3] = uint32_t(int32_t(dy));
+                spawn_child_object_offset(r.d[0], r.d[1], r.d[2], r.d[3], r.a[0], r.a[1], r.a[2],
+                                          r.a[3], z);
+            };
+            calls.spawn(0x31A0, event_slot);
+            offset(0x31A0, 24, 16);
+            offset(0x31A0, 48, -16);
+            calls.spawn(0x3590, event_slot);
+        };
+        EXPECT_EQ(service_calls::own_cycles(with_board, 0x01C486, event_slot, replay), 212)
+            << (count == 1 ? "on a full pool" : "on a free pool");
+    }
 }
 
 TEST(TimedEvent01C33C, TimeUpEndsWithoutMusicAfterNoJingle) {

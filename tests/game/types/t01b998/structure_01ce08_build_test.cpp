@@ -776,6 +776,51 @@ TEST(Structure01CE08Ends, PiecesBreakWhenTheTallyReachesTheirThreshold) {
     }
 }
 
+// 0x01E18E, 0x01E1D4, 0x01E220 breaking, by their instructions (the 0x3A60 spawn is not tested):
+// the tally test, tst.w $34(a0) 12 and beq.s not taken 8, or movea.l $40(a0),a1 16, cmpi.w
+// #n,$34(a1) 16 and bcs.s not taken 8; move.w #$3A60,d0 8, jsr 20; subi.w #$50,$20(a0) 20;
+// move.w #413,$26(a0) 16; move.w #1,$4C(a0) 16; two jsr 40; addq.w #2,$32(a0) 16, move.w
+// $32(a0),d0 12, andi.w #6,d0 8, lea table,a1 12, move.b 1(a1,d0.w),$14(a0) 22; rts 16. The
+// same with the pool full: the spawn's time is the service's alone.
+TEST(Structure01CE08Ends, BreakingTakesTheTimeOfItsInstructionsWithOrWithoutASlot) {
+    constexpr int64_t after_test = 8 + 20 + 20 + 16 + 16 + 40 + 16 + 12 + 8 + 12 + 22 + 16; // 206
+    struct Case {
+        uint32_t routine;
+        bool full;
+        int64_t own;
+    } cases[] = {
+        {0x01E18E, false, 12 + 8 + after_test},      // 226
+        {0x01E18E, true, 12 + 8 + after_test},       // 226
+        {0x01E1D4, false, 16 + 16 + 8 + after_test}, // 246
+        {0x01E220, true, 16 + 16 + 8 + after_test},  // 246
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const Case& c : cases) {
+        StructureRom r(24, c.full ? 1 : 16, false);
+        r.rom.put16(0x01E0DE + 2, 0x0042);
+        auto with_board = [&](auto run) {
+            StructureTest t(r);
+            if (c.full) ram_write16(other_slot(0), 0x7C); // the pool's one slot
+            put_part(root, ce08_type, 0x00);
+            ram_write16(root + 0x34, 3);
+            put_part(piece, ce08_type, 0x60, 5, 260, 120);
+            ram_write32(piece + slot::link, root);
+            ram_write16(piece + 0x34, 1);
+            run(t.h);
+        };
+        auto replay = [](Replay& calls) {
+            calls.spawn(0x3A60, piece);
+            ram_write16(piece + slot::state, 0x10);
+            ram_write16(piece + slot::sprite_code, 413);
+            ram_write16(piece + slot::countdown, 1);
+            calls.grid_add(piece);
+            calls.key(piece);
+        };
+        EXPECT_EQ(own_cycles(with_board, c.routine, piece, replay), c.own)
+            << m68k_registry_name(c.routine) << (c.full ? " on a full pool" : " on a free pool");
+    }
+}
+
 TEST(Structure01CE08Ends, FixedCompanionRetriesUntilASlotComes) {
     for (auto [routine, x, state, next] :
          {std::tuple<uint32_t, uint16_t, uint16_t, uint16_t>{0x01DE58, 396, 0xE0, 0x5C},

@@ -6,6 +6,7 @@
 
 #include "game/flow/flow.h"
 #include "game/types/t01b998/t01b998.h"
+#include "tests/game/types/service_calls.h"
 
 using namespace t0207ea_test;
 
@@ -512,6 +513,29 @@ TEST(TileEnemyAnimation, SpriteMembersCountTheirSpriteUpSixteenAndBackDown) {
     EXPECT_EQ(t.h.ram.r16(enemy + slot::state), 24);
     t.frames(3); // the empty routine keeps it
     EXPECT_EQ(t.h.ram.r16(enemy + slot::handler_id), tile_types[m021A8A]);
+}
+
+// 0x021A42's sixteenth step, by its instructions (the 0x3080 spawn is not tested): subq.w
+// #1,$32(a0) 16, bpl.s not taken 8; move.w #0,$32(a0) 16; subq.w #1,$26(a0) 16, addq.w
+// #1,$34(a0) 16, cmpi.w #16,$34(a0) 16, bne.s not taken 8; move.w #24,$20(a0) 16; move.w
+// #$3080,d0 8, jsr 20; rts 16: 156, with a free slot for the spawn or none.
+TEST(TileEnemyAnimation, TheClosingsLastStepTakesTheTimeOfItsInstructions) {
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (bool full : {false, true}) {
+        TileRom r;
+        auto with_board = [&](auto run_it) {
+            FamilyTest t(r);
+            put_enemy(t.h.ram, m021A8A, 20);
+            t.h.ram.w16(enemy + slot::sprite_code, 0x0310);
+            t.h.ram.w16(enemy + 0x34, 15);
+            if (full)
+                for (uint32_t i = 0; i < 32; ++i) t.h.ram.w16(child_slot(i), child_type);
+            run_it(t.h);
+        };
+        auto replay = [](service_calls::Replay& calls) { calls.spawn(0x3080, enemy); };
+        EXPECT_EQ(service_calls::own_cycles(with_board, 0x021A42, enemy, replay), 156)
+            << (full ? "on a full pool" : "on a free pool");
+    }
 }
 
 TEST(TileEnemyEvents, TheEventMemberBreaksOnEitherWordAndClearsNeither) {
