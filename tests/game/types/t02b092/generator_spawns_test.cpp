@@ -296,4 +296,66 @@ TEST(EnemyGeneratorSpawns, TheLinkedRecordsLoadJumpsPastThePlainOne) {
     EXPECT_EQ(h.ram.r16(own + 0x36), 0);
 }
 
+// A burst of 0x02D546 by the link byte, and the last burst of 0x02D968, in cycles: a spawn
+// whose new slot takes a state is tested (beq.s past the state's write), a second spawn in the
+// record's own state and the last object before the slot is freed are not (no branch after
+// the jsr). count_free_spawn_slots and the spawns are timed alone on a board set up the same.
+// 0x02D546: subq.w #1,$36(a0) 16, bcc.s not taken 8; move.w #64,$36(a0) 16, move.b
+// #$60,$15(a0) 16; move.w #$2C50,d0 8, jsr 20, cmpi.b #14,d0 8, bcs.s not taken 8; subq.b
+// #1,$11(a0) 16, bcs.w not taken 12; move.w #$29C0,d0 8, jsr 20, beq.s not taken 8, move.w
+// #12,$20(a1) 16; movea.l $40(a0),a1 16, move.b $44(a1),d0 12 = 208. Link byte 0: beq.s taken
+// 10, move.w #$2880,d0 8, jsr 20; link byte 1: beq.s not taken 8, move.w #$30C0,d0 8, jsr 20,
+// beq.s not taken 8, move.w #$10C,$20(a1) 16; rts 16.
+// 0x02D968 with its count at 0: the burst of the test above (plain load) to subq.b #1,$11(a0)
+// 16, then bcc.s not taken 8, move.w #$28B0,d0 8, jsr 20, clr.w (a0) 12, rts 16.
+TEST(EnemyGeneratorSpawns, OnlyTheSpawnsWhoseNewSlotTakesAStateAreTested) {
+    struct Case {
+        uint32_t routine;
+        uint8_t link_byte;
+        std::vector<uint16_t> records;
+        uint64_t own;
+    } cases[] = {
+        {0x02D546, 0, {0x29C0, 0x2880}, 208 + 10 + 8 + 20 + 16},                     // 262
+        {0x02D546, 1, {0x29C0, 0x30C0}, 208 + 8 + 8 + 20 + 8 + 16 + 16},             // 284
+        {0x02D968, 0, {0x2930, 0x29C0, 0x28B0},
+         20 + 8 + 16 + 8 + 16 + 8 + 20 + 8 + 8 + 16 + 12 + 10 + 8 + 20 + 8 + 8 + 20 + 8 + 16 +
+             16 + 8 + 8 + 20 + 12 + 16}, // 318
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << int(c.link_byte));
+        const uint16_t check = c.routine == 0x02D546 ? 0x2C50 : 0x2870;
+        auto board = [&](RamView ram) {
+            put_generator(ram, 0);
+            ram.w8(own + slot::hit_points, c.routine == 0x02D546 ? 1 : 0);
+            ram.w16(0xFEC5BE, 0);
+        };
+        uint64_t alone = 0;
+        {
+            SyntheticRom rom = spawner_rom(0, c.routine);
+            rom.put8(0x000044, c.link_byte);
+            RoutineHarness h(rom);
+            board(h.ram);
+            uint32_t d0 = check, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+            h.mark();
+            count_free_spawn_slots(d0, a2, a3);
+            for (uint16_t record : c.records) {
+                d0 = record;
+                spawn_child_object(d0, d1, own, a1, a2, a3, z);
+            }
+            alone = h.cycles();
+        }
+        SyntheticRom rom = spawner_rom(0, c.routine);
+        rom.put8(0x000044, c.link_byte);
+        RoutineHarness h(rom);
+        board(h.ram);
+        M68kRegs r{};
+        r.a[0] = own;
+        h.mark();
+        m68k_registry_lookup(c.routine)(r);
+        EXPECT_EQ(h.cycles(), c.own + alone);
+        EXPECT_EQ(spawned(40), c.records);
+    }
+}
+
 } // namespace
