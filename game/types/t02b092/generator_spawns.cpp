@@ -159,6 +159,7 @@ void spawn_member(M68kRegs& r, uint16_t s) {
 template <const Member& M, Formula Record, Formula State>
 void spawn_member_and_go_on(M68kRegs& r, uint16_t s) {
     if constexpr (State != nullptr) {
+        // Its beq.s skips only the state's write: both ways go on here.
         if (spawn_member<M, Record, State>(r, s)) return;
     } else {
         spawn_member<M, Record, State>(r, s);
