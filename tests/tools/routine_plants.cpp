@@ -574,9 +574,12 @@ constexpr PlantedBoard planted[] = {
     {"035B40", "unit rise below the band: its animation holds",
      [](M68kRegs& r) { composite_unit(r, 36, 0x690, 0, 6); },
      slot_word(0x36, 6).within(1800, 1880)},
+    // The clock runs as below the band; the second compare (cmpi.w #$730,d0 8, bcc.s taken
+    // 10, after the first's bcs.s not taken 8) takes 16 cycles more than the way out below the
+    // band (bcs.s taken 10), so the run's time tells the two apart.
     {"035B40", "unit rise above the band: its animation waits",
      [](M68kRegs& r) { composite_unit(r, 36, 0x740, 3, 2); },
-     slot_word(0x34, 2)},
+     slot_word(0x34, 2).within(1737, 1751)},
     {"035B40", "unit rise past its top", [](M68kRegs& r) { composite_unit(r, 36, 0x600, 0, 6); },
      slot_word(composite_boss::unit::state, 40)},
     {"035B40", "unit return: its animation holds",

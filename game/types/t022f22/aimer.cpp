@@ -76,7 +76,7 @@ void object_022F22_take_hit(M68kRegs& r) {
         put8(a0, phase, 0);
         put8(a0, step, 0);
         clear_bits(a0, slot::flags, slot_flag::hit_checks);
-        spawn(r, wreck_record);
+        spawn_record_untested(r, wreck_record);
         return cycle_charge_return();
     }
     put8(a0, hit_timer, 0xFC);

@@ -30,7 +30,7 @@ void object_022F22_end_with_spawner(M68kRegs& r) {
     if (beq_s(ram_read16(background_spawner::spawner_destroyed_flag) == 0)) {
         return cycle_charge_return();
     }
-    spawn(r, wreck_record);
+    spawn_record_untested(r, wreck_record);
     free_slot(r.a[0]);
     cycle_charge_return();
 }

@@ -147,7 +147,7 @@ void aiming_spawner_take_hit(M68kRegs& r) {
     if (take_damage(r, a0, partner)) {
         put8(a0, phase, 3);
         clear_bits(a0, slot::flags, slot_flag::hit_checks);
-        spawn(r, wreck_record);
+        spawn_record_untested(r, wreck_record);
         return cycle_charge_return();
     }
     put8(a0, hit_timer, 0xFA);

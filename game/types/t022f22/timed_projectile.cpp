@@ -96,7 +96,7 @@ void object_024EC0_wait_step(M68kRegs& r) {
 // the slot
 void object_024EC0_finish(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (!beq_s(take_bit(a0, end_flags, 0x01))) spawn(r, end_record);
+    if (!beq_s(take_bit(a0, end_flags, 0x01))) spawn_record_untested(r, end_record);
     free_slot(a0);
     cycle_charge_return();
 }

@@ -186,7 +186,7 @@ void turret_025210_take_hit(M68kRegs& r) {
         put8(a0, removal_timer, 0xF0);
         clear_bits(a0, slot::flags, slot_flag::hit_checks);
         put8(a0, phase, 2);
-        spawn(r, wreck_record);
+        spawn_record_untested(r, wreck_record);
         return cycle_charge_return();
     }
     put8(a0, hit_timer, 0xFC);

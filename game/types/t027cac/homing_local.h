@@ -80,9 +80,17 @@ uint16_t facing_frame(uint32_t a0, uint8_t d);
 uint8_t angle_from_enemy(M68kRegs& r, uint16_t x, uint16_t y);
 // Aim at the slot in a1, or away from the view centre while the withdraw flag is set.
 uint8_t aim_at_player_or_away(M68kRegs& r);
-// spawn_child_object of the shot record of direction d (0x3E00 kind with type_flags bit 4,
-// which also receives shot_param); true when a shot came (a1).
-bool spawn_shot(M68kRegs& r, uint8_t d, bool param_kind);
+// spawn_child_object of the 0x3E00 kind's shot record (type_flags bit 4) of the direction in
+// the byte `field` (heading or shot_dir), read into d0; beq.s: true when a shot came (a1).
+[[nodiscard]] bool spawn_param_shot(M68kRegs& r, uint32_t field);
+// move.w $52(a0),$32(a1): the new shot (a1) takes shot_param.
+void copy_shot_param(M68kRegs& r);
+// The 0x3E00 kind's shot, which takes shot_param when it came (the beq.s skips the copy).
+void fire_param_shot(M68kRegs& r, uint32_t field);
+// The 0x2780 kind's shot: no branch after the call, nothing is written into it.
+void fire_plain_shot(M68kRegs& r, uint32_t field);
+// The shot of the kind the caller's branch on type_flags bit 4 chose (param_kind: 0x3E00).
+void fire_shot(M68kRegs& r, uint32_t field, bool param_kind);
 
 // ---------------------------------------------------------------------------------------------
 // Approach steps (homing_steps.cpp).

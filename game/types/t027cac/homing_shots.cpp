@@ -17,14 +17,13 @@ ZFlag param_kind(uint32_t a0) { return test_bits(a0, type_flags, 0x10); }
 void fire_heading_shot(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_up(a0, frame_count, 15)) return cycle_charge_return();
-    uint8_t h = object_read8(a0, slot::heading);
     if (!beq_s(param_kind(a0))) {
         set_state(a0, 0xF0);
         put8(a0, frame_count, 0);
         put8(a0, step_count, 2);
-        spawn_shot(r, h, true);
+        fire_param_shot(r, slot::heading);
     } else {
-        spawn_shot(r, h, false);
+        fire_plain_shot(r, slot::heading);
         set_state(a0, 0xF0);
         put8(a0, frame_count, 0);
         put8(a0, step_count, 0);
@@ -37,7 +36,7 @@ void fire_heading_shot_next(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_up(a0, frame_count, 16)) return cycle_charge_return();
     put8(a0, frame_count, 0);
-    spawn_shot(r, object_read8(a0, slot::heading), !beq_s(param_kind(a0)));
+    fire_shot(r, slot::heading, !beq_s(param_kind(a0)));
     add_state(a0, 4);
     cycle_charge_return();
 }
@@ -49,7 +48,7 @@ void fire_aim_shot(M68kRegs& r) {
     if (!count_up(a0, frame_count, 7)) return cycle_charge_return();
     put8(a0, frame_count, 0);
     bool kind = !beq_s(param_kind(a0));
-    spawn_shot(r, object_read8(a0, shot_dir), kind);
+    fire_shot(r, shot_dir, kind);
     set_state(a0, 0xF8);
     // The path the beq.s above took: each kind has its own spawn and state code, so this is no
     // branch of its own.
@@ -63,16 +62,16 @@ void fire_aim_burst(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_up(a0, frame_count, 7)) return cycle_charge_return();
     put8(a0, frame_count, 0);
-    uint8_t d = object_read8(a0, shot_dir);
     if (beq_s(param_kind(a0))) {
-        spawn_shot(r, d, false);
+        fire_plain_shot(r, shot_dir);
         set_state(a0, 0xE0);
         return cycle_charge_return();
     }
-    if (!spawn_shot(r, d, true)) {
+    if (!spawn_param_shot(r, shot_dir)) {
         set_state(a0, 0xE0);
         return cycle_charge_return();
     }
+    copy_shot_param(r);
     if (count_wrapped8(a0, step_count)) set_state(a0, 0xE0);
     cycle_charge_return();
 }

@@ -184,15 +184,16 @@ void turn_and_fire(M68kRegs& r) {
     if (!beq_s(test_bits(a0, type_flags, 0x10))) {
         if (!count_up(a0, frame_count, 3)) return cycle_charge_return();
         put8(a0, frame_count, 0);
-        if (!spawn_shot(r, object_read8(a0, slot::heading), true)) {
+        if (!spawn_param_shot(r, slot::heading)) {
             set_state(a0, 0xB4);
             return cycle_charge_return();
         }
+        copy_shot_param(r);
         if (count_wrapped8(a0, step_count)) set_state(a0, 0xB4);
         return cycle_charge_return();
     }
     turn_to_aim_and_face(r);
-    if (sighted_every_seven(r)) spawn_shot(r, object_read8(a0, slot::heading), false);
+    if (sighted_every_seven(r)) fire_plain_shot(r, slot::heading);
     cycle_charge_return();
 }
 

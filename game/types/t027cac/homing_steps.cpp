@@ -58,25 +58,45 @@ uint8_t aim_at_player_or_away(M68kRegs& r) {
     return a;
 }
 
-bool spawn_shot(M68kRegs& r, uint8_t d, bool param_kind) {
-    uint32_t a0 = r.a[0];
-    // param_kind is the path the caller's beq.s on the kind took: each kind's code adds its own
-    // record base (addi.w #base), so the board decides nothing here.
-    uint16_t base = param_kind ? shot_records_param : shot_records_plain;
+namespace {
+
+// The record of the direction in the byte `field` from the kind's base: move.b field(a0),d0;
+// addi.b #$10,d0; andi.w #$E0,d0; lsr.w #1,d0; addi.w #base,d0; jsr spawn_child_object. The Z
+// word the spawn leaves (set when no shot came).
+uint32_t shot_call(M68kRegs& r, uint32_t field, uint16_t base) {
+    uint8_t d = object_read8(r.a[0], field);
+    charge(12); // move.b field(a0),d0
     uint16_t record = uint16_t(base + (octant(d) >> 1));
     r.d[0] = set_low_word(r.d[0], record);
     charge(8 + 8 + 8 + 8); // addi.b #$10,d0; andi.w #$E0,d0; lsr.w #1,d0; addi.w #base,d0
     uint32_t z = 0;
     charge_jsr_abs_l();
-    spawn_child_object(r.d[0], r.d[1], a0, r.a[1], r.a[2], r.a[3], z);
-    if (beq_s(rt::z_word(z))) return false;
-    // The path the caller's branch on bit 4 took (each kind has its own spawn code): no branch
-    // of its own.
-    if (param_kind) {
-        object_write16(r.a[1], shot_param_in_shot, object_read16(a0, shot_param));
-        charge(20); // move.w $52(a0),$32(a1)
-    }
-    return true;
+    spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return z;
+}
+
+} // namespace
+
+bool spawn_param_shot(M68kRegs& r, uint32_t field) {
+    return !beq_s(rt::z_word(shot_call(r, field, shot_records_param)));
+}
+
+void copy_shot_param(M68kRegs& r) {
+    object_write16(r.a[1], shot_param_in_shot, object_read16(r.a[0], shot_param));
+    charge(20); // move.w $52(a0),$32(a1)
+}
+
+void fire_param_shot(M68kRegs& r, uint32_t field) {
+    if (spawn_param_shot(r, field)) copy_shot_param(r);
+}
+
+void fire_plain_shot(M68kRegs& r, uint32_t field) { shot_call(r, field, shot_records_plain); }
+
+void fire_shot(M68kRegs& r, uint32_t field, bool param_kind) {
+    // param_kind is the path the caller's beq.s on the kind took: each kind has its own spawn
+    // code, so the board decides nothing here.
+    if (param_kind) fire_param_shot(r, field);
+    else fire_plain_shot(r, field);
 }
 
 void set_velocity_from_heading(M68kRegs& r) {

@@ -289,7 +289,7 @@ void tail_animation_step(M68kRegs& r, uint32_t lists, Imm8 frame_time, Imm8 next
         if (fires) {
             r.d[0] = set_low_word(r.d[0], uint16_t(tail_shot_records + 0x10 * e));
             charge(8); // move.w #record,d0
-            register_steps::spawn_in_d0(r, uint16_t(tail_shot_records + 0x10 * e));
+            spawn_in_d0_untested(r, uint16_t(tail_shot_records + 0x10 * e));
         }
     }
     cycle_charge_return();

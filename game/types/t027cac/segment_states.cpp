@@ -155,7 +155,7 @@ void fire_if_selected(M68kRegs& r) {
     put16(a0, slot::sprite_code, 0x069D);
     and8(head, head_mode, 0x0F);
     if (bcs_s(free_slots(r, segment_shot_record, 8))) return;
-    spawn(r, segment_shot_record);
+    spawn_record_untested(r, segment_shot_record);
 }
 
 // 0x02AA82: a body segment follows the segment ahead and fires when the head's mode selects it

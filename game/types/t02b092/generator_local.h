@@ -34,7 +34,7 @@ constexpr uint32_t group_bursts = 0x11; // byte
 // The object services' spawn call of a state routine (game/objects/objects.h).
 using ::spawn_record;
 // The same, then move.w #state,$20(a1) when a slot came.
-bool spawn_record_in_state(M68kRegs& r, rt::Imm16 record, rt::Imm16 state);
+[[nodiscard]] bool spawn_record_in_state(M68kRegs& r, rt::Imm16 record, rt::Imm16 state);
 // jsr free_current_object.
 void call_free_current_object(M68kRegs& r);
 // tst.w generator_clear; beq: when the word is set, free_current_object and true.

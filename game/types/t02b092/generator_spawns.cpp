@@ -120,36 +120,62 @@ template <const Member& M, Formula F> void store_state(M68kRegs& r, uint16_t s) 
     }
 }
 
-// A spawn of the member's record (computed into d0 with formulas, else move.w #record,d0) in
-// the given state, or in the record's own state when `State` is null.
-template <const Member& M, Formula Record, Formula State>
-bool spawn_member(M68kRegs& r, uint16_t s) {
-    bool came;
+// The member's record into d0 (computed with formulas, else move.w #record,d0) and jsr
+// spawn_child_object: the Z word the spawn leaves (set when no slot came).
+template <const Member& M, Formula Record> uint32_t member_call(M68kRegs& r, uint16_t s) {
     if constexpr (M.formulas) {
         computed(r, Record, s);
-        uint32_t z = 0;
-        charge_jsr_abs_l();
-        spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-        came = !beq_s(rt::z_word(z)); // beq.s
     } else {
         constexpr Imm16 record = Record(0, false);
         r.d[0] = set_low_word(r.d[0], record.value);
         charge(8); // move.w #record,d0
-        came = register_steps::spawn_in_d0(r, record.value) != 0;
     }
+    uint32_t z = 0;
+    charge_jsr_abs_l();
+    spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
+    return z;
+}
+
+// A spawn of the member's record in the given state: beq.s past the state's write; true when a
+// slot came.
+template <const Member& M, Formula Record, Formula State>
+    requires(State != nullptr)
+[[nodiscard]] bool spawn_member(M68kRegs& r, uint16_t s) {
+    if (beq_s(rt::z_word(member_call<M, Record>(r, s)))) return false; // beq.s
+    store_state<M, State>(r, s);
+    return true;
+}
+
+// A spawn of the member's record in the record's own state: no branch after the call, nothing
+// after it depends on the spawn.
+template <const Member& M, Formula Record, Formula State>
+    requires(State == nullptr)
+void spawn_member(M68kRegs& r, uint16_t s) {
+    member_call<M, Record>(r, s);
+}
+
+// The member's spawn where nothing after it depends on the spawn: the state's write skipped
+// when no slot came (its beq.s), or no branch at all in the record's own state.
+template <const Member& M, Formula Record, Formula State>
+void spawn_member_and_go_on(M68kRegs& r, uint16_t s) {
     if constexpr (State != nullptr) {
-        if (came) store_state<M, State>(r, s);
+        // Its beq.s skips only the state's write: both ways go on here.
+        if (spawn_member<M, Record, State>(r, s)) return;
+    } else {
+        spawn_member<M, Record, State>(r, s);
     }
-    return came;
 }
 
 // The end: the end record, then the slot freed.
 template <const Member& M> void group_end(M68kRegs& r, uint16_t s) {
     constexpr const Member& m = M;
-    bool came = spawn_member<M, M.end_record, M.end_state>(r, s);
-    if (m.free_on_failure && !came) {
-        call_free_current_object(r);
-        return cycle_charge_return();
+    if constexpr (m.free_on_failure) {
+        if (!spawn_member<M, M.end_record, M.end_state>(r, s)) {
+            call_free_current_object(r);
+            return cycle_charge_return();
+        }
+    } else {
+        spawn_member_and_go_on<M, M.end_record, M.end_state>(r, s);
     }
     field_steps::free_slot(r.a[0]);
     cycle_charge_return();
@@ -218,11 +244,11 @@ template <const Member& M> void group_spawn(M68kRegs& r) {
     }
     }
     if constexpr (M.second == Second::always) {
-        spawn_member<M, M.set_record, M.set_state>(r, s);
+        spawn_member_and_go_on<M, M.set_record, M.set_state>(r, s);
     } else if (set) {
-        spawn_member<M, M.set_record, M.set_state>(r, s);
+        spawn_member_and_go_on<M, M.set_record, M.set_state>(r, s);
     } else {
-        spawn_member<M, M.clear_record, M.clear_state>(r, s);
+        spawn_member_and_go_on<M, M.clear_record, M.clear_state>(r, s);
     }
     cycle_charge_return();
 }
@@ -359,7 +385,7 @@ void group_spawn_counting_after(M68kRegs& r) {
     object_write8(a0, group_bursts, uint8_t(b - 1));
     charge(16); // subq.b #1,$11(a0)
     if (bcc_s(b >= 1)) return cycle_charge_return(); // bcc.s
-    spawn_record(r, Last);
+    spawn_record_untested(r, Last);
     field_steps::free_slot(a0);
     cycle_charge_return();
 }

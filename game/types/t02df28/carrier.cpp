@@ -111,7 +111,7 @@ void carrier_state(M68kRegs& r) {
     r.a[1] = gun;
     switch (s) {
     case 0: {
-        uint32_t g = spawn(r, 0x34B0); // not tested: a missing gun is address 0
+        uint32_t g = spawn_record_untested(r, 0x34B0); // a missing gun is address 0
         put_address(g, slot::link, a0);
         put_address(a0, slot::link, g);
         object_write8(g, gun_flags, uint8_t(object_read8(g, gun_flags) | 1));
@@ -155,7 +155,7 @@ void carrier_state(M68kRegs& r) {
     case 24 / 4: {
         charge(16); // btst #1,$4F(a1); beq.s
         if (beq_s(btst_flag(object_read8(gun, gun_flags) & 2))) break;
-        uint32_t next = spawn_offset(r, 0x34A0, 0, 256); // not tested
+        uint32_t next = spawn_offset_untested(r, 0x34A0, 0, 256); // 0 when none came
         put_address(next, slot::link, a0);
         set_state(a0, 28);
         break;

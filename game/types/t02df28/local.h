@@ -33,6 +33,7 @@ using register_steps::key_max;
 using register_steps::sound;
 using register_steps::spawn;
 using register_steps::spawn_offset;
+using register_steps::spawn_offset_untested;
 
 // Fields that the family writes into an object it throws (a burst object or a shot), for the
 // thrown object's own type to read: two parameter words and the object that threw it.

@@ -109,7 +109,7 @@ void display_end(M68kRegs& r) {
 void strip_timer_step(M68kRegs& r, rt::Imm16 end_spawn) {
     if (!count_wrapped(r.a[0], panel_timer)) return;
     display_end<strip>(r);
-    if (end_spawn.value != 0) spawn(r, end_spawn);
+    if (end_spawn.value != 0) spawn_record_untested(r, end_spawn);
 }
 
 } // namespace

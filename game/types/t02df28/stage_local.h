@@ -32,7 +32,7 @@ bool anim_byte_step(M68kRegs& r) {
     return true;
 }
 // A shot from record 0x25C0, else 0x3FC0: the new slot in a1, or 0 when both pools are full.
-uint32_t spawn_shot(M68kRegs& r);
+[[nodiscard]] uint32_t spawn_shot(M68kRegs& r);
 
 } // namespace stage_objects
 

@@ -61,7 +61,7 @@ void video_mode_object_update(M68kRegs& r) {
         charge(16); // cmpi.w #976,$0C(a0); bcc.s
         if (!bcc_s(object_read16(a0, slot::y) >= 976)) {
             for (uint16_t n = 0; n < 3; ++n) {
-                uint32_t carrier = spawn(r, 0x34B0); // not tested: writes to 0 are dropped
+                uint32_t carrier = spawn_record_untested(r, 0x34B0); // writes to 0 dropped
                 put16_reg(carrier, life_count, n);
             }
             set_state_word(a0, 8);

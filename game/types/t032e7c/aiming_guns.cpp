@@ -143,11 +143,11 @@ void layer_boss_aimgun_park(M68kRegs& r) {
 // state 0x24
 void layer_boss_aimgun_break(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    spawn_offset(r, 0x3AC0, 0, 16);
+    spawn_offset_untested(r, 0x3AC0, 0, 16);
     put16(a0, slot::state, 0x24);
     clear_bits(a0, slot::flags, slot_flag::hit_checks);
     put16(a0, slot::sprite_code, 0);
-    spawn(r, 0x3AD0);
+    spawn_record_untested(r, 0x3AD0);
     cycle_charge_return();
 }
 

@@ -200,8 +200,8 @@ void layer_boss_companion_0343C6_return(M68kRegs& r) {
 }
 
 void blast_pair(M68kRegs& r, rt::Imm16 dx, rt::Imm16 dy) {
-    spawn_offset(r, 0x3AD0, dx, dy);
-    spawn_offset(r, 0x3AC0, dx, dy);
+    spawn_offset_untested(r, 0x3AD0, dx, dy);
+    spawn_offset_untested(r, 0x3AC0, dx, dy);
 }
 
 // 0x034574: the first wave, one frame.

@@ -42,8 +42,8 @@ void composite_boss_master_init(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     ram_write32(composite_boss_master_obj, a0);
     charge(20); // move.l a0,composite_boss_master_obj
-    spawn_offset(r, 0x2C70, 0, 0);
-    spawn_offset(r, 0x2C80, 0, 0);
+    spawn_offset_untested(r, 0x2C70, 0, 0);
+    spawn_offset_untested(r, 0x2C80, 0, 0);
     uint32_t x = 0;
     r.a[1] = hit_point_table;
     charge(12); // lea hit_point_table,a1
@@ -284,7 +284,7 @@ void composite_boss_master_death_blast(M68kRegs& r) {
 void composite_boss_master_finish(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_wrapped(a0, master::death_timer)) return cycle_charge_return();
-    spawn(r, 0x3920);
+    spawn_record_untested(r, 0x3920);
     ram_write8(flow::round_flags, uint8_t(ram_read8(flow::round_flags) | 0x01));
     charge(24); // bset #0,round_flags
     free_slot(a0);
@@ -326,7 +326,7 @@ void composite_boss_master_hit_phase2(M68kRegs& r, uint8_t damage) {
     object_write8(a0, master::reaction_select, 8);
     charge(16); // move.b #8,$50(a0)
     set_bits(a0, master::part_flags, 0x02);
-    spawn(r, 0x2740);
+    spawn_record_untested(r, 0x2740);
     r.a[1] = 0;
     cycle_charge_return();
 }
@@ -353,7 +353,7 @@ void composite_boss_master_hit_final(M68kRegs& r, uint8_t damage) {
     object_write16(a0, master::death_y, object_read16(a0, slot::y));
     charge(20 + 20); // move.w $08(a0),$4A(a0); move.w $0C(a0),$4C(a0)
     put16(a0, master::death_timer, 0xC0);
-    spawn(r, 0x2DE0);
+    spawn_record_untested(r, 0x2DE0);
     put16(a0, master::state, 0x70);
     cycle_charge_return();
 }

@@ -444,7 +444,7 @@ void composite_boss_unit_close(M68kRegs& r) {
 }
 
 void composite_boss_unit_destroyed(M68kRegs& r) {
-    spawn(r, 0x2440);
+    spawn_record_untested(r, 0x2440);
     free_slot(r.a[0]);
     cycle_charge_return();
 }

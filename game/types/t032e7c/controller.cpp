@@ -81,12 +81,12 @@ void layer_boss_setup(M68kRegs& r) {
     // move.w 0(a1,d0.w),layer_boss_volley_timer; move.w 2(a1,d0.w),layer_boss_rest_reload
     charge(12 + 3 * 26);
 
-    spawn_offset(r, 0x2AA0, 0, 0);
+    spawn_offset_untested(r, 0x2AA0, 0, 0);
     put_address(a0, part_aa0, r.a[1]);
-    spawn_offset(r, 0x2AB0, 0, 0);
+    spawn_offset_untested(r, 0x2AB0, 0, 0);
     ram_write32(layer_boss_hit_part, r.a[1]);
     charge(20); // move.l a1,layer_boss_hit_part
-    spawn_offset(r, 0x2AC0, 0, 0);
+    spawn_offset_untested(r, 0x2AC0, 0, 0);
     put_address(a0, part_ac0, r.a[1]);
     uint32_t cannon = held(layer_boss_hit_part);
     r.a[1] = cannon;
@@ -94,26 +94,26 @@ void layer_boss_setup(M68kRegs& r) {
     object_write32(cannon, recoil_part, object_read32(a0, part_aa0));
     charge(2 * 28); // move.l $40(a0),$4C(a1); move.l $38(a0),$48(a1)
 
-    spawn(r, 0x2C40);
+    spawn_record_untested(r, 0x2C40);
     object_write32(r.a[1], slot::vel_y, 0xFFFC0000);
     object_write16(r.a[1], shot_mark, 0x7FFF);
     charge(24 + 16); // move.l #$FFFC0000,$2C(a1); move.w #$7FFF,$40(a1)
     key_max(r, r.a[1]);
-    spawn(r, 0x2A80);
+    spawn_record_untested(r, 0x2A80);
     ram_write32(layer_boss_side_1, r.a[1]);
     object_write8(r.a[1], slot::heading, 0x80);
     charge(20 + 16); // move.l a1,layer_boss_side_1; move.b #$80,$25(a1)
-    spawn(r, 0x2A90);
+    spawn_record_untested(r, 0x2A90);
     ram_write32(layer_boss_side_2, r.a[1]);
     object_write8(r.a[1], slot::heading, 0x80);
     charge(20 + 16); // move.l a1,layer_boss_side_2; move.b #$80,$25(a1)
-    spawn(r, 0x2AD0);
+    spawn_record_untested(r, 0x2AD0);
     ram_write32(layer_boss_gun_1, r.a[1]);
     object_write8(r.a[1], slot::spawn_param,
                   uint8_t(object_read8(r.a[1], slot::spawn_param) | 0x80));
     object_write8(r.a[1], slot::heading, 0x40);
     charge(20 + 20 + 16); // move.l a1,layer_boss_gun_1; ori.b #$80,$10(a1); move.b #$40,$25(a1)
-    spawn(r, 0x2AE0);
+    spawn_record_untested(r, 0x2AE0);
     ram_write32(layer_boss_gun_2, r.a[1]);
     object_write8(r.a[1], slot::heading, 0x40);
     charge(20 + 16); // move.l a1,layer_boss_gun_2; move.b #$40,$25(a1)

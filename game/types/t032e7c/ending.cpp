@@ -306,7 +306,7 @@ void layer_boss_ending_last_stand(M68kRegs& r) {
 
 // A blast of record 0x3AD0 at an offset from the controller.
 void blast(M68kRegs& r, rt::Imm16 dx, rt::Imm16 dy) {
-    spawn_offset(r, 0x3AD0, dx, dy);
+    spawn_offset_untested(r, 0x3AD0, dx, dy);
 }
 
 // 0x033970: the defeat, one frame.
@@ -372,7 +372,7 @@ void layer_boss_ending_blast_list(M68kRegs& r) {
     if (!bpl_s(int16_t(dy) >= 0)) {
         field_steps::add16(a0, ending_count, 4);
         // the offsets already in d2 and d3
-        spawn_offset<OffsetLoad::in_d2_d3>(r, 0x3AD0, dx, dy);
+        spawn_offset_untested<OffsetLoad::in_d2_d3>(r, 0x3AD0, dx, dy);
     } else {
         store_word(layer_boss_state, 32);
         put16(a0, ending_count, 0x42);
@@ -399,7 +399,7 @@ void layer_boss_ending_round_end(M68kRegs& r) {
     if (bne_s((before & 1) != 0)) return cycle_charge_return();
     store_word(core::vblank_scroll_job, 0);
     store_word(flow::event_running, 0xFFFF);
-    spawn(r, 0x3910);
+    spawn_record_untested(r, 0x3910);
     cycle_charge_return();
 }
 

@@ -38,7 +38,8 @@ const M68kCallSet member_set = {member_addresses, 3};
 // A member: move.w #record,d0; jsr spawn_child_object, and when that pool is full the same
 // with the second record; the member linked to the leader (move.l a0,$4C(a1)). False when
 // both pools were full.
-bool spawn_member(M68kRegs& r, uint32_t a0, rt::Imm16 record, rt::Imm16 second) {
+[[nodiscard]] bool spawn_member(M68kRegs& r, uint32_t a0, rt::Imm16 record,
+                                rt::Imm16 second) {
     if (!spawn(r, record) && !spawn(r, second)) return false;
     object_write32(r.a[1], leader, a0);
     charge(16); // move.l a0,$4C(a1)

@@ -31,7 +31,7 @@ void shot_fired(M68kRegs& r) {
 }
 
 // move.w $20(a0),d0; jsr spawn_child_object; beq.s.
-bool spawn_shot(M68kRegs& r) {
+[[nodiscard]] bool spawn_shot(M68kRegs& r) {
     uint32_t z = 0;
     r.d[0] = set_low_word(r.d[0], object_read16(r.a[0], shot_record));
     charge(12); // move.w $20(a0),d0
@@ -86,7 +86,7 @@ void layer_boss_gunner_fire_once(M68kRegs& r) {
 // 0x034BCE: leaves the field: frees itself and spawns the final object 0x3AD0
 void layer_boss_gunner_leave(M68kRegs& r) {
     free_slot(r.a[0]);
-    spawn(r, 0x3AD0);
+    spawn_record_untested(r, 0x3AD0);
     cycle_charge_return();
 }
 

@@ -186,8 +186,8 @@ template <const GunType& T> void layer_boss_gun_fire(M68kRegs& r) {
 
 // 0x0340C2: two wreck effects, the parked state, the hidden draw key.
 void layer_boss_gun_wreck(M68kRegs& r) {
-    spawn_offset(r, 0x3AD0, 0, -8);
-    spawn_offset(r, 0x3AD0, 0, 8);
+    spawn_offset_untested(r, 0x3AD0, 0, -8);
+    spawn_offset_untested(r, 0x3AD0, 0, 8);
     put16(r.a[0], slot::state, 36);
     key_max(r, r.a[0]);
     cycle_charge_return();

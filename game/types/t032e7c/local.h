@@ -43,6 +43,7 @@ using register_steps::sound_word;
 using register_steps::spawn;
 using register_steps::spawn_in_d0;
 using register_steps::spawn_offset;
+using register_steps::spawn_offset_untested;
 
 // subq.w #1,abs.l; bpl.s on a word of the block.
 inline bool ram_count_below_zero(uint32_t address) {

@@ -110,8 +110,8 @@ void layer_boss_companion_03467C_update(M68kRegs& r) {
         if (!ble_s(rt::le_w(line, object_read16(a0, slot::y)))) {
             put16(a0, trigger_done, 0xFFFF);
             store_word(structure::piece_flags, 0xFFFF); // piece_flags and shake_request
-            spawn_offset(r, 0x3AD0, 0, -120);
-            spawn_offset(r, 0x3AC0, 0, -120);
+            spawn_offset_untested(r, 0x3AD0, 0, -120);
+            spawn_offset_untested(r, 0x3AC0, 0, -120);
         }
     }
     object_write8(a0, slot::sprite_attr, uint8_t(object_read8(a0, slot::sprite_attr) & 0x9F));

@@ -1,4 +1,5 @@
 // The timed projectile run by the real group runner: its flight of 24 runs or until hit.
+#include "tests/game/types/service_calls.h"
 #include "tests/game/types/t022f22/fixture.h"
 
 using namespace t022f22_test;
@@ -89,6 +90,37 @@ TEST(TimedProjectile, SpriteCodesChangePlacesEveryFourthRunAndTheStateWraps) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(seen[i], expected[i]) << "run " << i + 1;
     EXPECT_EQ(t.h.ram.r8(shot + 0x33), 8);
     EXPECT_EQ(t.h.ram.r16(shot + slot::draw_key), 0x0300) << "key from y in every run";
+}
+
+// 0x024FBE alone, with its end flag set on a free pool and on a full one, and with the flag
+// clear: the run less its spawn replayed alone (service_calls.h) is its own instructions.
+// bclr #0,$36(a0) 20; beq.s 8 (the bit was set) or 10 (clear, taken past the spawn); with the
+// bit set move.w #$2DF0,d0 8 and jsr spawn_child_object 20, no branch after it; clr.w (a0) 12;
+// rts 16.
+TEST(TimedProjectile, FinishTakesItsInstructionsTimeWithAndWithoutRoomForTheEndObject) {
+    ProjectileRom rom;
+    struct Case {
+        uint8_t end_flags;
+        bool full;
+        int64_t own;
+    } cases[] = {
+        {0x01, false, 20 + 8 + 8 + 20 + 12 + 16}, // 84
+        {0x01, true, 20 + 8 + 8 + 20 + 12 + 16},  // 84
+        {0x00, false, 20 + 10 + 12 + 16},         // 58
+    };
+    for (const Case& c : cases) {
+        auto with_board = [&](auto run) {
+            FamilyTest t(rom);
+            put_projectile(t, c.end_flags);
+            for (uint32_t n = 0; c.full && n < 32; ++n) t.h.ram.w16(child_slot(n), child_type);
+            run(t.h);
+        };
+        int64_t own = service_calls::own_cycles(with_board, 0x024FBE, shot,
+                                                [&](service_calls::Replay& calls) {
+            if (c.end_flags & 0x01) calls.spawn(projectile_end_record, shot);
+        });
+        EXPECT_EQ(own, c.own) << int(c.end_flags) << " " << c.full;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The homing enemies: the handlers' side-distance removal and dispatch, the path-script legs,
 // the steering thresholds, the firing counts, the hit routine's three outcomes, the branch
 // choice, the bounce reactions and the aimed start's probe of the way ahead.
+#include "tests/game/types/service_calls.h"
 #include "tests/game/types/t027cac/fixture.h"
 
 using namespace t027cac_test;
@@ -205,6 +206,35 @@ TEST(HomingShots, FiringFrames) {
         bool by_aim = c.routine == 0x028ABA || c.routine == 0x028B14;
         EXPECT_EQ(h.ram.r16(pool_slot(7) + slot::sprite_code), by_aim ? 0x2780 : 0x27A0);
         EXPECT_EQ(h.ram.r8(own + 0x30), c.routine == 0x028300 ? 0 : 4) << c.routine;
+    }
+}
+
+// 0x0287A0 alone in the frame it fires the 0x2780 kind (type_flags bit 4 clear), on a free
+// pool and on a full one: the run less its spawn replayed alone (service_calls.h) is its own
+// instructions. addq.b #1,$31(a0) 16, cmpi.b #16,$31(a0) 16, bcs.s not taken 8; move.b
+// #0,$31(a0) 16; btst #4,$4C(a0) 16, beq.s taken 10; move.b $25(a0),d0 12, addi.b #$10,d0 8,
+// andi.w #$E0,d0 8, lsr.w #1,d0 8, addi.w #$2780,d0 8, jsr spawn_child_object 20, no branch
+// after it; addq.w #4,$20(a0) 16; rts 16.
+TEST(HomingShots, PlainShotTakesItsInstructionsTimeWithAndWithoutRoom) {
+    constexpr int64_t own_time =
+        16 + 16 + 8 + 16 + 16 + 10 + 12 + 8 + 8 + 8 + 8 + 20 + 16 + 16; // 178
+    for (bool full : {false, true}) {
+        SyntheticRom rom = homing_rom(0x0287A0);
+        put_pools(rom, 1);
+        for (uint32_t k = 0; k < 8; ++k) put_record(rom, 0x2780 + 16 * k);
+        auto with_board = [&](auto run) {
+            RoutineHarness h(rom);
+            put_enemy(h.ram);
+            h.ram.w8(own + slot::heading, 0x30); // record 0x27A0
+            h.ram.w8(own + 0x31, 15);
+            if (full) h.ram.w16(pool_slot(0), child_type);
+            run(h);
+        };
+        int64_t t = service_calls::own_cycles(with_board, 0x0287A0, own,
+                                              [](service_calls::Replay& c) {
+            c.spawn(0x27A0, own);
+        });
+        EXPECT_EQ(t, own_time) << full;
     }
 }
 

@@ -233,6 +233,49 @@ TEST(EnemyGeneratorSpawns, ReplaceWithChildHandsOverStateAndTurrets) {
     EXPECT_EQ(h.ram.r8(pool_slot(39) + 0x37), 2);
 }
 
+// A spawner's run on a board with its count (group_bursts) at `count`, its timer at 0, the
+// camera at 0 and the ROM byte 0x44 (the link byte of a link of 0) at `link_byte`, and on a board
+// the same count_free_spawn_slots for `check` and the spawns of `records` timed alone; and the
+// records of what the run spawned.
+struct BurstTimes {
+    uint64_t run, alone;
+    std::vector<uint16_t> spawned;
+};
+BurstTimes time_burst(uint32_t routine, uint8_t link_byte, uint8_t count, uint16_t check,
+                      const std::vector<uint16_t>& records) {
+    auto board = [&](RoutineHarness& h) {
+        put_generator(h.ram, 0);
+        h.ram.w8(own + slot::hit_points, count);
+        h.ram.w16(0xFEC5BE, 0);
+    };
+    BurstTimes t{};
+    {
+        SyntheticRom rom = spawner_rom(0, routine);
+        rom.put8(0x000044, link_byte);
+        RoutineHarness h(rom);
+        board(h);
+        uint32_t d0 = check, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+        h.mark();
+        count_free_spawn_slots(d0, a2, a3);
+        for (uint16_t record : records) {
+            d0 = record;
+            spawn_child_object(d0, d1, own, a1, a2, a3, z);
+        }
+        t.alone = h.cycles();
+    }
+    SyntheticRom rom = spawner_rom(0, routine);
+    rom.put8(0x000044, link_byte);
+    RoutineHarness h(rom);
+    board(h);
+    M68kRegs r{};
+    r.a[0] = own;
+    h.mark();
+    m68k_registry_lookup(routine)(r);
+    t.run = h.cycles();
+    t.spawned = spawned(40);
+    return t;
+}
+
 // The burst of 0x02D968 by the link byte, in cycles: the linked record's load follows the
 // branch and jumps past the plain one with bra.s. count_free_spawn_slots and the two spawns are
 // timed alone on a board set up the same. The row: cmpi.w #1184,camera_y 20, bcc.s not taken 8;
@@ -250,37 +293,10 @@ TEST(EnemyGeneratorSpawns, TheLinkedRecordsLoadJumpsPastThePlainOne) {
     ASSERT_EQ(m68k_registry_build(), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.link_byte));
-        auto board = [](RamView ram) {
-            put_generator(ram, 0);
-            ram.w8(own + slot::hit_points, 1);
-            ram.w16(0xFEC5BE, 0);
-        };
-        uint64_t alone = 0;
-        {
-            SyntheticRom rom = spawner_rom(0, 0x02D968);
-            rom.put8(0x000044, c.link_byte);
-            RoutineHarness h(rom);
-            board(h.ram);
-            uint32_t d0 = 0x2870, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-            h.mark();
-            count_free_spawn_slots(d0, a2, a3);
-            d0 = c.record;
-            spawn_child_object(d0, d1, own, a1, a2, a3, z);
-            d0 = 0x29C0;
-            spawn_child_object(d0, d1, own, a1, a2, a3, z);
-            alone = h.cycles();
-        }
-        SyntheticRom rom = spawner_rom(0, 0x02D968);
-        rom.put8(0x000044, c.link_byte);
-        RoutineHarness h(rom);
-        board(h.ram);
-        M68kRegs r{};
-        r.a[0] = own;
-        h.mark();
-        m68k_registry_lookup(0x02D968)(r);
-        EXPECT_EQ(h.cycles(), 20 + 8 + 16 + 8 + 16 + 8 + 20 + 8 + 8 + 16 + 12 + c.load + 20 + 8 +
-                                  8 + 20 + 8 + 16 + 16 + 10 + 16 + alone);
-        EXPECT_EQ(spawned(40), (std::vector<uint16_t>{c.record, 0x29C0}));
+        const BurstTimes t = time_burst(0x02D968, c.link_byte, 1, 0x2870, {c.record, 0x29C0});
+        EXPECT_EQ(t.run, 20 + 8 + 16 + 8 + 16 + 8 + 20 + 8 + 8 + 16 + 12 + c.load + 20 + 8 + 8 +
+                             20 + 8 + 16 + 16 + 10 + 16 + t.alone);
+        EXPECT_EQ(t.spawned, (std::vector<uint16_t>{c.record, 0x29C0}));
     }
     // A timer that was not 0 before its decrement: cmpi.w 20, bcc.s not taken 8, subq.w 16,
     // bcc.s taken 10, rts 16.
@@ -294,6 +310,42 @@ TEST(EnemyGeneratorSpawns, TheLinkedRecordsLoadJumpsPastThePlainOne) {
     m68k_registry_lookup(0x02D968)(r);
     EXPECT_EQ(h.cycles(), 20 + 8 + 16 + 10 + 16);
     EXPECT_EQ(h.ram.r16(own + 0x36), 0);
+}
+
+// A burst of 0x02D546 by the link byte, and the last burst of 0x02D968, in cycles: a spawn
+// whose new slot takes a state is tested (beq.s past the state's write), a second spawn in the
+// record's own state and the last object before the slot is freed are not (no branch after
+// the jsr). count_free_spawn_slots and the spawns are timed alone on a board set up the same.
+// 0x02D546: subq.w #1,$36(a0) 16, bcc.s not taken 8; move.w #64,$36(a0) 16, move.b
+// #$60,$15(a0) 16; move.w #$2C50,d0 8, jsr 20, cmpi.b #14,d0 8, bcs.s not taken 8; subq.b
+// #1,$11(a0) 16, bcs.w not taken 12; move.w #$29C0,d0 8, jsr 20, beq.s not taken 8, move.w
+// #12,$20(a1) 16; movea.l $40(a0),a1 16, move.b $44(a1),d0 12 = 208. Link byte 0: beq.s taken
+// 10, move.w #$2880,d0 8, jsr 20; link byte 1: beq.s not taken 8, move.w #$30C0,d0 8, jsr 20,
+// beq.s not taken 8, move.w #$10C,$20(a1) 16; rts 16.
+// 0x02D968 with its count at 0: the burst of the test above (plain load) to subq.b #1,$11(a0)
+// 16, then bcc.s not taken 8, move.w #$28B0,d0 8, jsr 20, clr.w (a0) 12, rts 16.
+TEST(EnemyGeneratorSpawns, OnlyTheSpawnsWhoseNewSlotTakesAStateAreTested) {
+    struct Case {
+        uint32_t routine;
+        uint8_t link_byte;
+        std::vector<uint16_t> records;
+        uint64_t own;
+    } cases[] = {
+        {0x02D546, 0, {0x29C0, 0x2880}, 208 + 10 + 8 + 20 + 16},                     // 262
+        {0x02D546, 1, {0x29C0, 0x30C0}, 208 + 8 + 8 + 20 + 8 + 16 + 16},             // 284
+        {0x02D968, 0, {0x2930, 0x29C0, 0x28B0},
+         20 + 8 + 16 + 8 + 16 + 8 + 20 + 8 + 8 + 16 + 12 + 10 + 8 + 20 + 8 + 8 + 20 + 8 + 16 +
+             16 + 8 + 8 + 20 + 12 + 16}, // 318
+    };
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.routine << " " << int(c.link_byte));
+        const bool group = c.routine == 0x02D546;
+        const BurstTimes t =
+            time_burst(c.routine, c.link_byte, group ? 1 : 0, group ? 0x2C50 : 0x2870, c.records);
+        EXPECT_EQ(t.run, c.own + t.alone);
+        EXPECT_EQ(t.spawned, c.records);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // hand-over, the gun's fire frames and its bob.
 #include "game/playfield/playfield.h"
 #include "game/types/t01b998/t01b998.h"
+#include "tests/game/types/service_calls.h"
 #include "tests/game/types/t02df28/stage_fixture.h"
 
 using namespace t02df28_test;
@@ -47,6 +48,34 @@ TEST_F(StageObjectTest, CarrierSpawnsItsGunWhichBlinksSixtyFiveCallsAndRidesOnIt
     EXPECT_EQ(h.ram.r16(gun + slot::sprite_code), 0x978);
     EXPECT_EQ(h.ram.r16(gun + 0x30), 8);
     EXPECT_EQ(h.ram.r16(carrier_slot + 0x30), 8);
+}
+
+// The carrier's first call (0x02E7C0 in carrier mode, state 0) on a free pool and on a full
+// one: the run less its spawn and its draw key replayed alone (service_calls.h) is its own
+// instructions. btst #0,$4F(a0) 16, beq.s taken 10; the state's jump: move.w $30(a0),d0 12,
+// cmpi.w #28,d0 8, bhi.s not taken 8, andi.w #3,d0 8, bne.s not taken 8, move.w
+// jt(pc,d0.w),d0 14, jsr jt(pc,d0.w) 22; state 0: move.w #$34B0,d0 8, jsr spawn_child_object
+// 20, no branch after it, move.l a0,$40(a1) 16, move.l a1,$40(a0) 16, bset #0,$4F(a1) 20,
+// move.w #3,$34(a0) 16, move.b #$10,$14(a0) 16, move.w #$992,$26(a0) 16, move.w #4,$30(a0)
+// 16, rts 16; jsr set_draw_key_max 20; rts 16. A full pool writes through address 0 the same.
+TEST_F(StageObjectTest, CarrierSetUpTakesItsInstructionsTimeWithAndWithoutRoomForTheGun) {
+    constexpr int64_t own_time = 16 + 10 + (12 + 8 + 8 + 8 + 8 + 14 + 22) +
+                                 (8 + 20 + 16 + 16 + 20 + 16 + 16 + 16 + 16 + 16) + 20 + 16;
+    for (bool full : {false, true}) {
+        SyntheticRom rom = stage_rom(full ? 1 : 8);
+        auto with_board = [&](auto run) {
+            RoutineHarness h(rom);
+            if (full) h.ram.w16(pool_slot(0), child_type);
+            put_object(h.ram, carrier_slot, own_type);
+            run(h);
+        };
+        int64_t t = service_calls::own_cycles(with_board, 0x02E7C0, carrier_slot,
+                                              [](service_calls::Replay& c) {
+            c.spawn(0x34B0, carrier_slot);
+            set_draw_key_max(c.r.d[7], carrier_slot);
+        });
+        EXPECT_EQ(t, own_time) << full; // 302
+    }
 }
 
 TEST_F(StageObjectTest, CarrierMovesOnlyOnItsRoutesCueAndPausesTwentyFiveCalls) {

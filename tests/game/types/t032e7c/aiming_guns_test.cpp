@@ -3,6 +3,7 @@
 // 0x034B8A with its firing window, its periodic fire and its leave.
 #include "game/players/players.h"
 #include "game/playfield/playfield.h"
+#include "tests/game/types/service_calls.h"
 #include "tests/game/types/t032e7c/fixture.h"
 
 using namespace t032e7c_test;
@@ -290,6 +291,33 @@ TEST_F(LayerBossTest, AimingGunBreakWithFullPoolsStillEmptiesTheShell) {
     EXPECT_EQ(h.ram.r16(own + slot::state), 0x24);
     EXPECT_EQ(h.ram.r16(own + slot::sprite_code), 0);
     EXPECT_EQ(h.ram.r16(pool_slot(0) + slot::sprite_code), 0);
+}
+
+// 0x034A50 alone on a free pool and on a full one: the run less its two spawns replayed alone
+// (service_calls.h) is its own instructions. move.w #$3AC0,d0 8, moveq #0,d2 4, moveq #16,d3
+// 4, jsr spawn_child_object_offset 20, no branch after it; move.w #$24,$20(a0) 16; bclr
+// #5,$24(a0) 20; move.w #0,$26(a0) 16; move.w #$3AD0,d0 8, jsr spawn_child_object 20, no
+// branch after it; rts 16.
+TEST_F(LayerBossTest, AimingGunBreakTakesItsInstructionsTimeWithAndWithoutRoom) {
+    constexpr int64_t own_time = 8 + 4 + 4 + 20 + 16 + 20 + 16 + 8 + 20 + 16; // 132
+    for (bool full : {false, true}) {
+        Guns g(full ? 1 : 16);
+        auto with_board = [&](auto run) {
+            RoutineHarness h(g.rom);
+            if (full) h.ram.w16(pool_slot(0), 0x44);
+            place_gun(h.ram, 0x20, 0x40, 0x40);
+            run(h);
+        };
+        int64_t t = service_calls::own_cycles(with_board, 0x034A50, own,
+                                              [](service_calls::Replay& c) {
+            uint32_t z = 0;
+            c.r.d[0] = 0x3AC0, c.r.d[2] = 0, c.r.d[3] = 16;
+            spawn_child_object_offset(c.r.d[0], c.r.d[1], c.r.d[2], c.r.d[3], own, c.r.a[1],
+                                      c.r.a[2], c.r.a[3], z);
+            c.spawn(0x3AD0, own);
+        });
+        EXPECT_EQ(t, own_time) << full;
+    }
 }
 
 TEST_F(LayerBossTest, AimingGunsRunOnlyTheirOwnFireRoutine) {
