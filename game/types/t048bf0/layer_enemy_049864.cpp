@@ -65,7 +65,7 @@ Turn next_turn(uint32_t a0) {
 // round timer parked and the round-end object that ends the round.
 void destroy(uint32_t a0) {
     put8(a0, slot::hit_points, 0);
-    spawn_offset(a0, 0x2440, 0, 0);
+    spawn_offset_untested(a0, 0x2440, 0, 0);
     put16(linked(a0, cover), slot::sprite_code, 0x106D);
     free_slot(linked(a0, core_object));
     tiles_pf1(0x294);
