@@ -163,8 +163,9 @@ TEST(MultipartStructure052D66, PiecesLeftOutStampNoFootprint) {
 // $30(a0),$30(a1) 20, move.w 2k(a2),d0 12, andi.w #$FFF,d0 8, move.w d0,$34(a1) 12, move.b
 // $11(a0),$11(a1) 20, exg 6, jsr grid_add_object 20, jsr set_draw_key_from_y 20, exg 6: 246
 // after the spawn. S = 4: 380 + 3 x 24 + (made) 3 x 246 = 1190; S = 8: 382 + 2 x 24 + 2 x 246 =
-// 922.
-TEST(MultipartStructure052D66, BuildTakesTheBoardsTimeWithAndWithoutItsPieces) {
+// 922. On the pool of the parent alone the pieces' steps are left out: the port's own time
+// for the pieces it cannot make, 380 or 382 + 24 a piece.
+TEST(MultipartStructure052D66, BuildTakesTheBoardsTimeOnAFreePoolAndOnlySpawnsForMissingPieces) {
     struct Case {
         uint16_t s;
         uint32_t pieces;
