@@ -183,6 +183,43 @@ TEST_F(Structure04CECATest, ThePieceRisesFiveTimesAndItsSixthFallIsFinal) {
     EXPECT_EQ(h.ram.r16(pool_slot(0) + slot::y), 0x0200 + 32) << "searched from the first slot";
 }
 
+// The final fall of piece 0 of the 0xD5 set (0x04D064, its rebuild count at 0) on a free pool
+// and on a full one, less its services run alone: bclr #1,piece_flags 24; move.w #$80D5,d0 8,
+// jsr apply_palette_group_hi 20; move.w #$AC,$20(a0) 16; jsr grid_remove_object 20; subq.w
+// #1,2(a0) 16, bcc.s not taken 8; move.w #$FBF,$26(a0) 16; move.w #$40D5,$30(a0) 16; move.w
+// #$18,$20(a0) 16; move.w #$2740,d0 8, moveq #0,d2 4, moveq #32,d3 4, jsr
+// spawn_child_object_offset 20 with no branch after it (the effect's spawn is not looked at);
+// rts 16 = 212 either way.
+TEST_F(Structure04CECATest, TheFinalFallTakesItsTimeWhetherOrNotTheEffectFindsASlot) {
+    for (bool full : {false, true}) {
+        SyntheticRom rom = column_rom(full ? 1 : pool_count);
+        auto with_board = [&](auto run) {
+            RoutineHarness h(rom);
+            family_test::put_grid(h.ram, 0);
+            if (full) h.ram.w16(pool_slot(0), 0x0200); // the pool's only slot is taken
+            place(h.ram, own, column_type, 0x60);
+            h.ram.w16(own + slot::y, 0x0200);
+            h.ram.w16(own + slot::aux_word, 0);
+            h.ram.w8(structure::piece_flags, 0x02);
+            run(h);
+        };
+        auto replay = [](service_calls::Replay& c) {
+            apply_palette_group_hi(0x80D5);
+            ram_write16(own + slot::state, 0xAC);
+            grid_remove_object(own);
+            uint32_t z = 0;
+            c.r.d[0] = 0x2740;
+            c.r.d[2] = 0;
+            c.r.d[3] = 32;
+            c.r.a[0] = own;
+            spawn_child_object_offset(c.r.d[0], c.r.d[1], c.r.d[2], c.r.d[3], c.r.a[0], c.r.a[1],
+                                      c.r.a[2], c.r.a[3], z);
+        };
+        EXPECT_EQ(service_calls::own_cycles(with_board, 0x04D064, own, replay), 212)
+            << (full ? "on a full pool" : "on a free pool");
+    }
+}
+
 TEST_F(Structure04CECATest, OneWordWriteOfAllOnesRaisesBothRebuildingSets) {
     SyntheticRom rom = column_rom();
     RoutineHarness h(rom);
