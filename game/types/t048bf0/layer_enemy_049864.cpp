@@ -105,19 +105,19 @@ void layer_enemy_049864_setup(uint32_t a0) {
     write16(0x310006, v);
     charge(16 + 16); // move.w d0,$310002; move.w d0,$310006
     tiles_pf2(0x2D8);
-    uint32_t a = spawn_offset(a0, 0x3B60, -80, 32);
+    uint32_t a = spawn_offset_untested(a0, 0x3B60, -80, 32);
     put_address(a, slot::link, a0);
     put_address(a0, arm_a, a);
-    uint32_t b = spawn_offset(a0, 0x3B60, 80, 32);
+    uint32_t b = spawn_offset_untested(a0, 0x3B60, 80, 32);
     put_address(b, slot::link, a0);
     set_bits(b, arm_bits, 0x01);
     put_address(a0, arm_b, b);
     put_address(b, arm_other_arm, a);
     put_address(a, arm_other_arm, b);
-    uint32_t c = spawn(a0, 0x3BD0);
+    uint32_t c = spawn_untested(a0, 0x3BD0);
     put_address(c, slot::link, a0);
     put_address(a0, core_object, c);
-    uint32_t d = spawn(a0, 0x3BE0);
+    uint32_t d = spawn_untested(a0, 0x3BE0);
     put16(d, slot::sprite_code, 0x106C);
     put_address(d, slot::link, a0);
     put_address(a0, cover, d);
