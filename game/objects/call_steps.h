@@ -126,8 +126,7 @@ template <OffsetLoad Load>
 // - in_d2_d3: nothing, the offsets already loaded and charged by the caller.
 template <OffsetLoad Load>
     requires(Load == OffsetLoad::y_in_d3 || Load == OffsetLoad::zero_x_register_y)
-[[nodiscard]] inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx,
-                                           uint16_t dy) {
+inline SpawnCall spawn_offset_call(uint32_t a0, rt::Imm16 record, rt::Imm16 dx, uint16_t dy) {
     uint32_t d0 = record.value, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     rt::charge(8); // move.w #record,d0
     if constexpr (Load == OffsetLoad::y_in_d3) {
@@ -139,7 +138,20 @@ template <OffsetLoad Load>
     }
     charge_jsr_abs_l();
     spawn_child_object_offset(d0, d1, dx.value, dy, a0, a1, a2, a3, z);
-    return beq_s(rt::z_word(z)) ? 0 : a1;
+    return {z, a1};
+}
+template <OffsetLoad Load>
+    requires(Load == OffsetLoad::y_in_d3 || Load == OffsetLoad::zero_x_register_y)
+[[nodiscard]] inline uint32_t spawn_offset(uint32_t a0, rt::Imm16 record, rt::Imm16 dx,
+                                           uint16_t dy) {
+    return tested(spawn_offset_call<Load>(a0, record, dx, dy));
+}
+// The same loads and call with no branch after it.
+template <OffsetLoad Load>
+    requires(Load == OffsetLoad::y_in_d3 || Load == OffsetLoad::zero_x_register_y)
+inline uint32_t spawn_offset_untested(uint32_t a0, rt::Imm16 record, rt::Imm16 dx,
+                                      uint16_t dy) {
+    return untested(spawn_offset_call<Load>(a0, record, dx, dy));
 }
 template <OffsetLoad Load>
     requires(Load == OffsetLoad::registers || Load == OffsetLoad::fields ||

@@ -217,7 +217,7 @@ void large_enemy_04A534_swing_down(uint32_t a0) {
 // 48: the first cable segment and the launch along the target; state 52. The spawn is not
 // tested: a missing segment is slot 0, which reads ROM and takes no writes.
 void large_enemy_04A534_launch(uint32_t a0) {
-    uint32_t p = spawn(a0, cable_record);
+    uint32_t p = spawn_untested(a0, cable_record);
     put16(p, slot::sprite_code, 0x1066);
     put8(p, segment_index, 1);
     put_address(p, slot::link, a0);
@@ -243,7 +243,8 @@ void large_enemy_04A534_fly_out(uint32_t a0) {
     charge(8 + 12); // subi.w #14,d0; cmp.w $C(a0),d0
     uint16_t hy = object_read16(a0, slot::y);
     if (bcc_s(ny >= hy)) {
-        uint32_t q = spawn_offset<OffsetLoad::zero_x_register_y>(
+        // Not tested either: a missing segment is slot 0, as at the launch.
+        uint32_t q = spawn_offset_untested<OffsetLoad::zero_x_register_y>(
             a0, cable_record, 0, uint16_t(ny - hy));
         uint8_t count = add8(a0, segments, 1);
         put8_reg(q, segment_index, count);
@@ -350,7 +351,7 @@ void large_enemy_04A534_burst_cable(uint32_t a0) {
         charge(12 + 12); // move.b $3D(a0),d1; cmp.b $3C(a0),d1
         if (bcs_s(object_read8(a0, segments) < b)) {
             clear_bits(linked(a0), bits, 0x08);
-            spawn(a0, 0x2740);
+            spawn_untested(a0, 0x2740);
             put16(a0, flight, 16);
             set_state(a0, 88);
         }
@@ -362,7 +363,7 @@ void large_enemy_04A534_burst_cable(uint32_t a0) {
 void large_enemy_04A534_destroyed(uint32_t a0) {
     set_bits(a0, bits, 0x80);
     put8_reg(a0, burst, get8(a0, segments));
-    spawn(a0, 0x2740);
+    spawn_untested(a0, 0x2740);
     stop(a0);
     put16(a0, flight, 8);
     set_state(a0, 100);
@@ -471,7 +472,7 @@ void object_04A9CE_update(uint32_t a0) {
         uint8_t i = get8(a0, segment_index);
         charge(12); // cmp.b $3C(a1),d0
         if (beq_s(i == object_read8(hand, burst))) {
-            spawn(a0, 0x3AB0);
+            spawn_untested(a0, 0x3AB0);
             free_slot(a0);
         }
     } else {

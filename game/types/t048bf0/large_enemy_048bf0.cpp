@@ -54,7 +54,7 @@ void large_enemy_048BF0_wait_script_end(uint32_t a0) {
         return;
     }
     put8(a0, step_timer, 0);
-    spawn(a0, gauge_record);
+    spawn_untested(a0, gauge_record);
     uint32_t d0 = get8(a0, slot::hit_points), d1 = 0;
     charge_jsr_abs_l();
     start_boss_gauge(d0, d1);

@@ -280,7 +280,7 @@ void large_enemy_048BF0_damage_phase_0(uint32_t d0, uint32_t a0) {
     charge(12 + 12); // move.b $41(a0),d1; cmp.b $11(a0),d1
     if (bcs_s(h < object_read8(a0, threshold))) {
         put8(a0, phase, 1);
-        spawn(a0, phase_record);
+        spawn_untested(a0, phase_record);
         shake();
         store_word(large_enemy_048BF0_freeze, 64);
         charge(12 + 8 + 12); // move.b $33(a0),d0; lsr.b #1,d0; move.b d0,$41(a0)
@@ -293,7 +293,7 @@ void large_enemy_048BF0_damage_phase_1(uint32_t d0, uint32_t a0) {
     charge(12 + 12); // move.b $41(a0),d1; cmp.b $11(a0),d1
     if (bcs_s(h < object_read8(a0, threshold))) {
         put8(a0, phase, 2);
-        spawn(a0, phase_record);
+        spawn_untested(a0, phase_record);
         shake();
         store_word(large_enemy_048BF0_freeze, 64);
     }
@@ -310,7 +310,7 @@ void large_enemy_048BF0_damage_phase_2(uint32_t d0, uint32_t a0) {
         set_bits(a0, bits, 0x01);
         put8(a0, anim_timer, 64);
         sound(0x6D);
-        spawn(a0, phase_record);
+        spawn_untested(a0, phase_record);
     }
     cycle_charge_return();
 }

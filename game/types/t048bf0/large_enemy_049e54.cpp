@@ -54,7 +54,7 @@ bool spin_step(uint32_t a0) {
 // shake without its sound.
 void end_of_life(uint32_t a0) {
     put8(a0, slot::hit_points, 0);
-    spawn_offset(a0, 0x2440, 0, 0);
+    spawn_offset_untested(a0, 0x2440, 0, 0);
     if (!bne_s(set_bits(a0, bits, 0x02))) {
         put8_reg(a0, slot::hit_points, get8(a0, reserve));
         put8(a0, reserve, 0);
@@ -64,7 +64,7 @@ void end_of_life(uint32_t a0) {
         put16(linked(a0, object_a), state_word, 16);
         put16(linked(a0, object_b), state_word, 80);
     } else {
-        spawn(a0, 0x2710);
+        spawn_untested(a0, 0x2710);
         clear_bits(a0, bits, 0x02);
         set_bits(a0, bits, 0x04);
         set_state(a0, 96);
@@ -236,7 +236,7 @@ void large_enemy_049E54_launch_entry_a(uint32_t a0) {
 
 // 96: one spawn of 0x2730, the 49-frame countdown, state + 4.
 void large_enemy_049E54_final_spawn(uint32_t a0) {
-    spawn(a0, 0x2730);
+    spawn_untested(a0, 0x2730);
     put16(a0, countdown, 48);
     next_state(a0);
     cycle_charge_return();

@@ -65,7 +65,7 @@ Turn next_turn(uint32_t a0) {
 // round timer parked and the round-end object that ends the round.
 void destroy(uint32_t a0) {
     put8(a0, slot::hit_points, 0);
-    spawn_offset(a0, 0x2440, 0, 0);
+    spawn_offset_untested(a0, 0x2440, 0, 0);
     put16(linked(a0, cover), slot::sprite_code, 0x106D);
     free_slot(linked(a0, core_object));
     tiles_pf1(0x294);
@@ -105,19 +105,19 @@ void layer_enemy_049864_setup(uint32_t a0) {
     write16(0x310006, v);
     charge(16 + 16); // move.w d0,$310002; move.w d0,$310006
     tiles_pf2(0x2D8);
-    uint32_t a = spawn_offset(a0, 0x3B60, -80, 32);
+    uint32_t a = spawn_offset_untested(a0, 0x3B60, -80, 32);
     put_address(a, slot::link, a0);
     put_address(a0, arm_a, a);
-    uint32_t b = spawn_offset(a0, 0x3B60, 80, 32);
+    uint32_t b = spawn_offset_untested(a0, 0x3B60, 80, 32);
     put_address(b, slot::link, a0);
     set_bits(b, arm_bits, 0x01);
     put_address(a0, arm_b, b);
     put_address(b, arm_other_arm, a);
     put_address(a, arm_other_arm, b);
-    uint32_t c = spawn(a0, 0x3BD0);
+    uint32_t c = spawn_untested(a0, 0x3BD0);
     put_address(c, slot::link, a0);
     put_address(a0, core_object, c);
-    uint32_t d = spawn(a0, 0x3BE0);
+    uint32_t d = spawn_untested(a0, 0x3BE0);
     put16(d, slot::sprite_code, 0x106C);
     put_address(d, slot::link, a0);
     put_address(a0, cover, d);

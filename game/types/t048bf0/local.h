@@ -60,6 +60,8 @@ using call_steps::random;
 using call_steps::set_velocity;
 using call_steps::spawn;
 using call_steps::spawn_offset;
+using call_steps::spawn_offset_untested;
+using call_steps::spawn_untested;
 using call_steps::velocity;
 using call_steps::Velocity;
 

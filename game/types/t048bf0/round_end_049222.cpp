@@ -250,7 +250,7 @@ void round_end_object_049222_leave(uint32_t a0) {
 void round_end_object_049222_end_round(uint32_t a0) {
     animate(a0, 3);
     if (count_wrapped(a0, shown)) {
-        spawn(a0, end_record);
+        spawn_untested(a0, end_record);
         ram_write8(flow::round_flags, uint8_t(ram_read8(flow::round_flags) | 0x01));
         charge(24); // ori.b #1,round_flags
         set_state(a0, 8);

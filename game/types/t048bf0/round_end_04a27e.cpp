@@ -196,7 +196,7 @@ void round_end_object_04A27E_count_up(uint32_t a0) {
 // stays, and the countdown runs on through 0xFFFF.
 void round_end_object_04A27E_end_round(uint32_t a0) {
     if (count_wrapped(a0, countdown)) {
-        spawn(a0, end_record);
+        spawn_untested(a0, end_record);
         ram_write8(flow::round_flags, uint8_t(ram_read8(flow::round_flags) | 0x01));
         charge(24); // ori.b #1,round_flags
     }

@@ -78,8 +78,8 @@ void object_04CCCA_active(M68kRegs& r) {
     if (!beq_s(hp == 0)) return cycle_charge_return();
     set_state(a0, 0x24);
     put16(a0, colour, 0x10);
-    spawn(r, 0x2920);
-    spawn(r, 0x2710);
+    spawn_record_untested(r, 0x2920);
+    spawn_record_untested(r, 0x2710);
     cycle_charge_return();
 }
 

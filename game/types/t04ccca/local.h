@@ -71,8 +71,10 @@ using register_steps::random;
 using register_steps::result;
 using register_steps::spawn;
 using register_steps::spawn_from_register;
+using register_steps::spawn_from_register_untested;
 using register_steps::spawn_in_d0;
 using register_steps::spawn_offset;
+using register_steps::spawn_offset_untested;
 
 // The state word +0x20.
 inline uint16_t state_of(uint32_t a) { return get16(a, slot::state); }
@@ -87,7 +89,8 @@ inline void sound(M68kRegs& r, rt::Imm16 id) {
 
 // jsr spawn_child_object_offset with the record in d0 and the offsets in d2 and d3, all put
 // there (and charged) by the caller; beq.s: the new slot (in a1), or 0 when the pool is full.
-inline uint32_t spawn_offset_loaded(M68kRegs& r, uint16_t record, int16_t dx, int16_t dy) {
+[[nodiscard]] inline uint32_t spawn_offset_loaded(M68kRegs& r, uint16_t record, int16_t dx,
+                                                 int16_t dy) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record);
     r.d[2] = rt::set_low_word(r.d[2], uint16_t(dx));

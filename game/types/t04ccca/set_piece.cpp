@@ -84,7 +84,7 @@ void hit(M68kRegs& r) {
     uint16_t taken = get16(a0, hits_taken);
     charge(4); // addq.w #3,d0
     score_by_index(r, uint16_t(taken + 3));
-    spawn_offset(r, 0x2F60, 0, 48);
+    spawn_offset_untested(r, 0x2F60, 0, 48);
     uint16_t record = data16(word_indexed(t.hit_records, 2u * object_read16(a0, hits_taken)));
     // move.w $38(a0),d0; add.w d0,d0; lea hit_records,a1; move.w 0(a1,d0.w),d0
     charge(12 + 4 + 12 + 14);

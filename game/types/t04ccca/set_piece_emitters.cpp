@@ -91,7 +91,7 @@ template <const Variant& v> void emitter_step(M68kRegs& r, void (*anim)(M68kRegs
         refresh_run_count(r);
         return cycle_charge_return();
     }
-    spawn(r, 0x2720);
+    spawn_record_untested(r, 0x2720);
     put16(a0, slot::hit_cooldown, 7);
     set_state(a0, v.destroyed_state);
     put16(a0, slot::flash_code, 0);

@@ -164,11 +164,11 @@ void set_piece_hit_animator_step(M68kRegs& r) {
     put16(a0, hit_lock, 0x3F);
     put16(a0, slot::anim_timer, 0);
     put16(a0, running, 1);
-    spawn_from_register(r, record);
+    spawn_from_register_untested(r, record);
     uint8_t hp = get8(a0, slot::hit_points);
     add8(a0, slot::hit_points, -1);
     if (!beq_s(hp == 0)) return cycle_charge_return();
-    spawn(r, 0x2440);
+    spawn_record_untested(r, 0x2440);
     key_max(r, a0);
     free_slot(a0);
     cycle_charge_return();

@@ -26,22 +26,35 @@ void start_column(M68kRegs& r) {
     put16_reg(a0, slot::flash_source, uint16_t(code + 1));
 }
 
-// The three pieces, with the state words first + 4k.
-void spawn_pieces(M68kRegs& r, uint16_t first) {
+// 4S + 0x10 + 4k from the parent's state word, which holds S until the set-up ends.
+void state_by_parent(uint32_t a0, uint32_t a1, int k) {
+    uint16_t s = state_of(a0); // move.w $20(a0),d0
+    charge(4 + 4 + 8);         // add.w d0,d0; add.w d0,d0; addi.w #$10+4k,d0
+    put16_reg(a1, slot::state, uint16_t(4 * s + 0x10 + 4 * k));
+}
+
+// Piece K (1-3), 16K further along y; its state from the parent's (ByState) or 0x50 + 4K.
+template <bool ByState, int K> void spawn_piece_k(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    for (int k = 1; k <= 3; ++k) {
-        uint32_t a1 = spawn_piece(r, 0x2D30);
-        // A full pool gave no slot: the port's own guard `a1 == 0`, no branch of the board's.
-        if (a1 == 0) continue;
-        object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 16 * k));
-        charge(12 + 8 + 12); // move.w $C(a0),d0; addi.w #16*k,d0; move.w d0,$C(a1)
-        copy_field(a0, a1, slot::sprite_code);
-        put16_reg(a1, slot::state, uint16_t(first + 4 * k));
-        copy_field(a0, a1, slot::flash_source);
-        copy_field(a0, a1, slot::aux_word);
-        grid_add(a1);
-        key_from_y(r, a1);
-    }
+    uint32_t a1 = spawn_piece(r, 0x2D30);
+    // A full pool gave no slot: the port's own guard `a1 == 0`, no branch of the board's.
+    if (a1 == 0) return;
+    object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 16 * K));
+    charge(12 + 8 + 12); // move.w $C(a0),d0; addi.w #16*k,d0; move.w d0,$C(a1)
+    copy_field(a0, a1, slot::sprite_code);
+    if constexpr (ByState) state_by_parent(a0, a1, K);
+    else set_state(a1, 0x50 + 4 * K); // move.w #state,$20(a1)
+    copy_field(a0, a1, slot::flash_source);
+    copy_field(a0, a1, slot::aux_word);
+    grid_add(a1);
+    key_from_y(r, a1);
+}
+
+// The three pieces.
+template <bool ByState> void spawn_pieces(M68kRegs& r) {
+    spawn_piece_k<ByState, 1>(r);
+    spawn_piece_k<ByState, 2>(r);
+    spawn_piece_k<ByState, 3>(r);
 }
 
 void free_and_drop(M68kRegs& r, Imm16 drop_state) {
@@ -63,18 +76,18 @@ void free_and_drop(M68kRegs& r, Imm16 drop_state) {
 // (the pieces 16, 32 and 48 further along y) and joins the grid
 void structure_04CECA_build_column_by_state(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint16_t s = state_of(a0);
-    charge(4 + 4 + 8); // add.w d0,d0; add.w d0,d0; addi.w #$10,d0
-    uint16_t first = uint16_t(4 * s + 0x10);
     start_column(r);
     put16(a0, slot::aux_word, 5);
     grid_add(a0);
     key_from_y(r, a0);
-    spawn_pieces(r, first);
-    uint32_t list = data32(column_lists + sign_extend16(s));
-    charge(12 + 18); // lea table,a1; movea.l (a1,d0.w),a1
-    palette_list_hi(r, list);
-    put16_reg(a0, slot::state, first);
+    spawn_pieces<true>(r);
+    // The spawns and services have taken d0: S again from the state word, for the list and
+    // then for the parent's own state 4S + 0x10.
+    uint16_t s = state_of(a0); // move.w $20(a0),d0
+    palette_list_hi<register_steps::ListLoad::table>(r, data32(column_lists + sign_extend16(s)));
+    s = state_of(a0); // move.w $20(a0),d0
+    charge(4 + 4 + 8); // add.w d0,d0; add.w d0,d0; addi.w #$10,d0
+    put16_reg(a0, slot::state, uint16_t(4 * s + 0x10));
     cycle_charge_return();
 }
 
@@ -87,7 +100,7 @@ void structure_04CECA_build_column_fixed(M68kRegs& r) {
     put16(a0, slot::aux_word, 5);
     grid_add(a0);
     key_from_y(r, a0);
-    spawn_pieces(r, 0x50);
+    spawn_pieces<false>(r);
     palette_list_hi(r, 0x04D88E);
     cycle_charge_return();
 }

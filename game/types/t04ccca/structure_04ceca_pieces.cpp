@@ -86,7 +86,7 @@ template <size_t I> void structure_04CECA_piece_ruin_step(M68kRegs& r) {
         put16(a0, slot::sprite_code, s.set->wreck_code);
         put16(a0, slot::flash_source, uint16_t(0x4000 | s.group.value));
         set_state(a0, 0x18);
-        spawn_offset(r, 0x2740, 0, 32);
+        spawn_offset_untested(r, 0x2740, 0, 32);
     }
     cycle_charge_return();
 }

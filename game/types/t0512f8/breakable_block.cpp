@@ -89,8 +89,8 @@ template <int V> void take_hits(M68kRegs& r) {
     if (!bcs_s(lose_point(a0))) return done();
     set_state(a0, v.break_state);
     put16(a0, break_countdown, 0x10);
-    spawn(r, 0x2710);
-    spawn(r, 0x2940);
+    spawn_record_untested(r, 0x2710);
+    spawn_record_untested(r, 0x2940);
     add16(a0, child_countdown, 4);
     done();
 }

@@ -66,7 +66,7 @@ template <int V> void target_watch(M68kRegs& r) {
     const TargetVariant& v = targets[V];
     uint32_t a0 = r.a[0];
     if (!count_contact(r)) return done();
-    spawn_offset(r, 0x2F60, 0, 48);
+    spawn_offset_untested(r, 0x2F60, 0, 48);
     uint16_t n = get16(a0, contacts);
     uint16_t record = data16(word_indexed(v.contact_records, 2u * n));
     charge(8 + 12 + 14); // lsl.w #1,d0; lea records,a1; move.w (a1,d0.w),d0
@@ -245,7 +245,7 @@ void body_active(M68kRegs& r) {
     periodic_release(r);
     if (body_hit_step(r) != Hit::destroyed) return done();
     add_state(a0, 4);
-    spawn(r, 0x2700);
+    spawn_record_untested(r, 0x2700);
     tiles_pf2(r, 0xB8);
     shape(r, 0, false);
     done();
@@ -274,10 +274,10 @@ template <int16_t Dx> void part_setup(M68kRegs& r) {
 // 0x051976, 0x051A44: object_0512F8_part_active_a / _b.
 template <uint16_t Extra> void part_active(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    if (periodic_release(r)) spawn(r, Extra);
+    if (periodic_release(r)) spawn_record_untested(r, Extra);
     if (body_hit_step(r) != Hit::destroyed) return done();
     add_state(a0, 4);
-    spawn_offset(r, 0x2700, 0, 16);
+    spawn_offset_untested(r, 0x2700, 0, 16);
     done();
 }
 

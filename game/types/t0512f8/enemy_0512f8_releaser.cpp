@@ -125,7 +125,7 @@ template <int V> void releaser_active(M68kRegs& r) {
         restart_activity(r);
         return done();
     }
-    spawn_offset(r, 0x2700, 0, 16);
+    spawn_offset_untested(r, 0x2700, 0, 16);
     set_state(a0, v.destroyed_state);
     put16(a0, slot::flash_code, 0);
     done();

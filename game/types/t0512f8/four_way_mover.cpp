@@ -103,7 +103,7 @@ void stand(M68kRegs& r) {
     if (bcs_s(lose_point(a0))) {
         put16(a0, timer, 7);
         set_state(a0, 0x30);
-        spawn_offset(r, 0x2700, 0, 32);
+        spawn_offset_untested(r, 0x2700, 0, 32);
         if (spawn(r, 0x2920)) {
             object_write8(r.a[1], slot::hit_points, object_read8(a0, launch_points));
             charge(20); // move.b $3C(a0),$11(a1)

@@ -57,6 +57,7 @@ using handler_steps::sound;
 using handler_steps::spawn;
 using handler_steps::spawn_from_field;
 using handler_steps::spawn_offset;
+using handler_steps::spawn_offset_untested;
 using handler_steps::take_damage;
 
 } // namespace t0512f8_steps

@@ -170,12 +170,12 @@ void place_member(M68kRegs& r, uint32_t a1) {
     exchange();
 }
 
-// One of the three parts: dx from the parent and its state.
-void three_part(M68kRegs& r, Imm16 dx, uint16_t state) {
+// One of the three parts: dx from the parent and its state (0x20 + 4k), an immediate.
+void three_part(M68kRegs& r, Imm16 dx, Imm16 state) {
     uint32_t a1 = spawn_member_untested(r, dx);
     // The port's own guard `a1 == 0`.
     if (a1 == 0) return;
-    put16_reg(a1, slot::state, state);
+    put16(a1, slot::state, state);
     place_member(r, a1);
 }
 

@@ -43,7 +43,7 @@ template <int K, bool Parent> void go_down(M68kRegs& r) {
     object_write16(a0, flash_frame, uint16_t(object_read16(a0, colour_group) | 0x4000));
     charge(12 + 8 + 12); // move.w $34(a0),d0; ori.w #$4000,d0; move.w d0,$30(a0)
     set_state(a0, 0x30);
-    spawn_offset(r, 0x2740, 0, 32);
+    spawn_offset_untested(r, 0x2740, 0, 32);
     done();
 }
 

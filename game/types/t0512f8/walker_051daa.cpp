@@ -127,7 +127,7 @@ template <const Facing& F> void take_hit(M68kRegs& r) {
     // lea palette_blocks,a1; move.w (a1,d0.w),d0
     charge(8 + 8 + 4 + 4 + 4 + 4 + 12 + 14);
     palette_lo<handler_steps::GroupLoad::masked_ori>(r, uint16_t((w & 0x0FFF) | 0x8000));
-    spawn(r, 0x3DD0);
+    spawn_record_untested(r, 0x3DD0);
     pay_by_index<handler_steps::IndexLoad::hit_class>(r, object_read8(h, slot::hit_class) & 3);
     done();
 }

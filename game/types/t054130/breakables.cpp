@@ -85,7 +85,7 @@ template <const Colours& C> void take_hit(M68kRegs& r) {
     cycle_colours<C>(r);
     if (!accepted_hit(r)) return done();
     sound(r, 0x62);
-    spawn_offset(r, 0x2F60, 0, 48);
+    spawn_offset_untested(r, 0x2F60, 0, 48);
     pay_by_index<handler_steps::IndexLoad::field_addi>(
         r, uint16_t(object_read16(a0, hits_taken) + 3));
     add16(a0, hits_taken, 1);
@@ -107,7 +107,7 @@ void take_hit_3(M68kRegs& r) {
     rt::charge(16); // cmpi.w #3,$38(a0)
     if (bhi_s(index > 3)) put16(a0, hits_taken, 4);
     if (!bcs_s(lose_point(a0))) return done();
-    spawn_offset(r, 0x2F60, 0, 48);
+    spawn_offset_untested(r, 0x2F60, 0, 48);
     break_off(r);
     done();
 }

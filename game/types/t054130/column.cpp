@@ -105,7 +105,7 @@ constexpr Build builds[5] = {
     {0x0F, 3, 0x3660, 32, {0, 0, 0}, 0x20, false, true, 0x05807C}};
 
 // Piece I (from 1) of build B, each its own run of instructions.
-template <int B, uint16_t I> void build_piece(M68kRegs& r, uint32_t a0, uint16_t s) {
+template <int B, uint16_t I> void build_piece(M68kRegs& r, uint32_t a0) {
     constexpr const Build& b = builds[B];
     r.a[0] = a0;
     // The board's program does not test the pieces' spawns; a piece that found no slot is not
@@ -126,8 +126,14 @@ template <int B, uint16_t I> void build_piece(M68kRegs& r, uint32_t a0, uint16_t
         object_write8(a1, slot::hit_points, object_read8(a0, slot::hit_points));
         rt::charge(20); // move.b $11(a0),$11(a1)
     }
-    if constexpr (b.piece_states[I - 1].value != 0) set_state(a1, b.piece_states[I - 1]);
-    else put16_reg(a1, slot::state, uint16_t((s + 4 + I) * 4));
+    if constexpr (b.piece_states[I - 1].value != 0) {
+        set_state(a1, b.piece_states[I - 1]);
+    } else {
+        // The parent still holds its build state: 4s + 0x10 + 4i from its state word.
+        uint16_t parent_state = get16(a0, slot::state); // move.w $20(a0),d0
+        rt::charge(4 + 4 + 8); // add.w d0,d0; add.w d0,d0; addi.w #$10+4i,d0
+        put16_reg(a1, slot::state, uint16_t(4 * parent_state + 0x10 + 4 * I));
+    }
     if constexpr (!b.footprints) set_bits(a1, slot::flags, slot_flag::grid_level);
     else grid_add(a1);
     exchange();
@@ -135,15 +141,14 @@ template <int B, uint16_t I> void build_piece(M68kRegs& r, uint32_t a0, uint16_t
     exchange();
 }
 template <int B, uint16_t... I>
-void build_pieces(M68kRegs& r, uint32_t a0, uint16_t s, std::integer_sequence<uint16_t, I...>) {
-    (build_piece<B, I + 1>(r, a0, s), ...);
+void build_pieces(M68kRegs& r, uint32_t a0, std::integer_sequence<uint16_t, I...>) {
+    (build_piece<B, I + 1>(r, a0), ...);
 }
 
 // The build routines; the object register comes back unchanged.
 template <int B> void build(M68kRegs& r) {
     const Build& b = builds[B];
     uint32_t a0 = r.a[0];
-    uint16_t s = object_read16(a0, slot::state);
     field_steps::put_address(a0, slot::link, a0);
     put8(a0, piece_mask, b.mask);
     notify(r);
@@ -156,7 +161,7 @@ template <int B> void build(M68kRegs& r) {
         grid_add(a0);
     }
     key_from_y(r, a0);
-    build_pieces<B>(r, a0, s, std::make_integer_sequence<uint16_t, builds[B].pieces>{});
+    build_pieces<B>(r, a0, std::make_integer_sequence<uint16_t, builds[B].pieces>{});
     r.a[0] = a0;
     if (b.footprints) set_state(a0, b.next);
     palette_list_hi(r, b.palette_list);

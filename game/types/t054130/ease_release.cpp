@@ -103,8 +103,8 @@ void hop_hits(M68kRegs& r) {
     if (!bcs_s(lose_point(a0))) return done();
     set_state_byte(a0, 0x24);
     put16(a0, end_countdown, 16);
-    spawn(r, 0x2920);
-    spawn(r, 0x2710);
+    spawn_record_untested(r, 0x2920);
+    spawn_record_untested(r, 0x2710);
     done();
 }
 
@@ -139,8 +139,8 @@ template <uint32_t VelX> void toss_hits(M68kRegs& r) {
     if (!bcs_s(lose_point(a0))) return done();
     add_state_byte(a0, 4);
     put16(a0, end_countdown, 16);
-    spawn(r, 0x2710);
-    spawn(r, 0x2930);
+    spawn_record_untested(r, 0x2710);
+    spawn_record_untested(r, 0x2930);
     done();
 }
 
@@ -197,7 +197,7 @@ void push_hits(M68kRegs& r) {
     palette_lo<handler_steps::GroupLoad::in_d0>(r, variant_word(a0, push_colours));
     add_state_byte(a0, 4);
     put16(a0, end_countdown, 16);
-    spawn_offset(r, 0x2710, 0, 0x20);
+    spawn_offset_untested(r, 0x2710, 0, 0x20);
     if (spawn(r, 0x2920)) {
         object_write8(r.a[1], slot::hit_points, object_read8(a0, saved_points));
         rt::charge(20); // move.b $4C(a0),$11(a1)

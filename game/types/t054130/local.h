@@ -54,6 +54,7 @@ using handler_steps::pay_by_index;
 using handler_steps::sound;
 using handler_steps::spawn;
 using handler_steps::spawn_offset;
+using handler_steps::spawn_offset_untested;
 using handler_steps::step_burst;
 using handler_steps::take_damage;
 

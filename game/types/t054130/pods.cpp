@@ -53,7 +53,7 @@ enum class Pod { scoring, cancel_counted, cancel, timed };
 template <Pod Kind, int Reaction> void take_hit(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     auto destroyed = [&](rt::Imm16 record) {
-        spawn(r, record);
+        spawn_record_untested(r, record);
         put16(a0, slot::hit_cooldown, 7);
         add_state_byte(a0, 4);
         put16(a0, slot::flash_code, 0);

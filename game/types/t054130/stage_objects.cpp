@@ -59,11 +59,11 @@ void fixed_take_hit(M68kRegs& r) {
     pay(r);
     if (!take_damage(a0, a1)) return done();
     put16(a0, slot::hit_cooldown, 15);
-    spawn_offset(r, 0x3F60, 16, 16);
-    spawn_offset(r, 0x2710, 0, 32);
-    spawn_offset(r, 0x2710, 0, 0);
-    spawn_offset(r, 0x2710, 64, 32);
-    spawn_offset(r, 0x2710, 64, 0);
+    spawn_offset_untested(r, 0x3F60, 16, 16);
+    spawn_offset_untested(r, 0x2710, 0, 32);
+    spawn_offset_untested(r, 0x2710, 0, 0);
+    spawn_offset_untested(r, 0x2710, 64, 32);
+    spawn_offset_untested(r, 0x2710, 64, 0);
     r.a[1] = get32(a0, slot::link);
     free_slot(r.a[1]);
     add_state_byte(a0, 4);

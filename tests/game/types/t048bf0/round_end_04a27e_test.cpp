@@ -29,6 +29,43 @@ TEST_F(RoundEndSpinnerTest, EndStateSetsTheRoundFlagOnlyInTheFrameItsCountdownPa
     EXPECT_EQ(children(16, 0x3940), 2u);
 }
 
+// The end state (88) in the frame its countdown runs out, on a free pool and on a full one:
+// tst.w $30(a0) 12, beq.s not taken 8; move.w $30(a0),d0 12; nineteen cmpi.w #n,d0 8 with
+// beq.w not taken 12; cmpi.w #88,d0 8, beq.w taken 10; bsr.w 18; subq.w #1,$32(a0) 16, bcc.s
+// not taken 8; move.w #$3940,d0 8, jsr spawn_child_object 20 with no branch after it (its
+// result is not used); ori.b #1,round_flags 24; rts 16; bra.w 10; rts 16 = 566 and the
+// spawn's own time, taken alone on the same board.
+TEST_F(RoundEndSpinnerTest, EndStateTakesItsTimeWhetherOrNotItsSpawnFindsASlot) {
+    constexpr uint64_t own_time = 12 + 8 + 12 + 19 * (8 + 12) + (8 + 10) + 18 + (16 + 8) +
+                                  (8 + 20) + 24 + 16 + 10 + 16;
+    static_assert(own_time == 566);
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full pool" : "free pool");
+        SyntheticRom rom = family_rom(full ? 1 : 16);
+        auto board = [&](RamView ram) {
+            if (full) ram.w16(pool_slot(0), child_type);
+            place(ram, own, type_id, 88);
+            ram.w16(own + 0x32, 0);
+        };
+        uint64_t spawn_time = 0;
+        {
+            RoutineHarness h(rom);
+            board(h.ram);
+            uint32_t d0 = 0x3940, d1 = 0, a0 = own, a1 = 0, a2 = 0, a3 = 0, z = 0;
+            h.mark();
+            spawn_child_object(d0, d1, a0, a1, a2, a3, z);
+            spawn_time = h.cycles();
+        }
+        RoutineHarness h(rom);
+        board(h.ram);
+        h.mark();
+        run<round_end_object_04A27E_update>(own);
+        EXPECT_EQ(h.cycles(), own_time + spawn_time);
+        EXPECT_EQ(h.ram.r8(flow::round_flags) & 1, 1);
+        EXPECT_EQ(children(full ? 1 : 16, 0x3940), full ? 0u : 1u);
+    }
+}
+
 TEST_F(RoundEndSpinnerTest, CountUpEndsAt10FFAndStartsTheFortyOneFrameCountdown) {
     SyntheticRom rom = family_rom();
     RoutineHarness h(rom);

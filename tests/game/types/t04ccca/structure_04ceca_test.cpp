@@ -183,6 +183,43 @@ TEST_F(Structure04CECATest, ThePieceRisesFiveTimesAndItsSixthFallIsFinal) {
     EXPECT_EQ(h.ram.r16(pool_slot(0) + slot::y), 0x0200 + 32) << "searched from the first slot";
 }
 
+// The final fall of piece 0 of the 0xD5 set (0x04D064, its rebuild count at 0) on a free pool
+// and on a full one, less its services run alone: bclr #1,piece_flags 24; move.w #$80D5,d0 8,
+// jsr apply_palette_group_hi 20; move.w #$AC,$20(a0) 16; jsr grid_remove_object 20; subq.w
+// #1,2(a0) 16, bcc.s not taken 8; move.w #$FBF,$26(a0) 16; move.w #$40D5,$30(a0) 16; move.w
+// #$18,$20(a0) 16; move.w #$2740,d0 8, moveq #0,d2 4, moveq #32,d3 4, jsr
+// spawn_child_object_offset 20 with no branch after it (the effect's spawn is not looked at);
+// rts 16 = 212 either way.
+TEST_F(Structure04CECATest, TheFinalFallTakesItsTimeWhetherOrNotTheEffectFindsASlot) {
+    for (bool full : {false, true}) {
+        SyntheticRom rom = column_rom(full ? 1 : pool_count);
+        auto with_board = [&](auto run) {
+            RoutineHarness h(rom);
+            family_test::put_grid(h.ram, 0);
+            if (full) h.ram.w16(pool_slot(0), 0x0200); // the pool's only slot is taken
+            place(h.ram, own, column_type, 0x60);
+            h.ram.w16(own + slot::y, 0x0200);
+            h.ram.w16(own + slot::aux_word, 0);
+            h.ram.w8(structure::piece_flags, 0x02);
+            run(h);
+        };
+        auto replay = [](service_calls::Replay& c) {
+            apply_palette_group_hi(0x80D5);
+            ram_write16(own + slot::state, 0xAC);
+            grid_remove_object(own);
+            uint32_t z = 0;
+            c.r.d[0] = 0x2740;
+            c.r.d[2] = 0;
+            c.r.d[3] = 32;
+            c.r.a[0] = own;
+            spawn_child_object_offset(c.r.d[0], c.r.d[1], c.r.d[2], c.r.d[3], c.r.a[0], c.r.a[1],
+                                      c.r.a[2], c.r.a[3], z);
+        };
+        EXPECT_EQ(service_calls::own_cycles(with_board, 0x04D064, own, replay), 212)
+            << (full ? "on a full pool" : "on a free pool");
+    }
+}
+
 TEST_F(Structure04CECATest, OneWordWriteOfAllOnesRaisesBothRebuildingSets) {
     SyntheticRom rom = column_rom();
     RoutineHarness h(rom);
@@ -445,17 +482,21 @@ template <uint32_t List> void replay_column(service_calls::Replay& c) {
 // Start: move.l a0,$40(a0) 16, move.b #$0F,$44(a0) 16, jsr notify_parent 20, move.w
 // $26(a0),d0 12, addq.w #1,d0 4, move.w d0,$30(a0) 12 = 80; then move.w #5,2(a0) 16, jsr
 // grid_add_object 20, jsr set_draw_key_from_y 20.
-// 0x04D618 first: move.w $20(a0),d0 12, add.w d0,d0 4, add.w d0,d0 4, addi.w #$10,d0 8 = 28;
-// at its end: lea table,a1 12, movea.l (a1,d0.w),a1 18, lea list,a1 12, jsr 20, move.w
-// d0,$20(a0) 12. 0x04D778: move.w #$50,$20(a0) 16 after the start; lea list,a1 12, jsr 20.
+// 0x04D618 at its end, the parent's state word still holding S: move.w $20(a0),d0 12, lea
+// table,a1 12, movea.l (a1,d0.w),a1 18, jsr 20; move.w $20(a0),d0 12, add.w d0,d0 4, add.w
+// d0,d0 4, addi.w #$10,d0 8, move.w d0,$20(a0) 12. 0x04D778: move.w #$50,$20(a0) 16 after
+// the start; lea list,a1 12, jsr 20.
 // A piece: move.w #$2D30,d0 8, jsr spawn_child_object 20 (untested), then only where a slot
 // came: move.l a0,$40(a1) 16, move.w $C(a0),d0 12, addi.w #16*k,d0 8, move.w d0,$C(a1) 12,
-// move.w $26(a0),$26(a1) 20, move.w dn,$20(a1) 12, move.w $30(a0),$30(a1) 20, move.w
-// 2(a0),2(a1) 20, jsr grid_add_object 20, jsr set_draw_key_from_y 20 = 188. rts 16.
+// move.w $26(a0),$26(a1) 20, its state, move.w $30(a0),$30(a1) 20, move.w 2(a0),2(a1) 20, jsr
+// grid_add_object 20, jsr set_draw_key_from_y 20 = 176 and the state: 0x04D618 move.w
+// $20(a0),d0 12, add.w d0,d0 4, add.w d0,d0 4, addi.w #$10+4k,d0 8, move.w d0,$20(a1) 12 = 40;
+// 0x04D778 move.w #$54/#$58/#$5C,$20(a1) 16. rts 16.
 TEST_F(Structure04CECATest, BothSetUpsTakeTheTimeOfTheirInstructions) {
-    constexpr int64_t start = 80 + 16 + 20 + 20, piece = 188, spawn = 28, rts = 16;
-    constexpr int64_t by_state = 28 + start, by_state_end = 12 + 18 + 12 + 20 + 12;
+    constexpr int64_t start = 80 + 16 + 20 + 20, spawn = 28, rts = 16;
+    constexpr int64_t by_state = start, by_state_end = 12 + 12 + 18 + 20 + 12 + 4 + 4 + 8 + 12;
     constexpr int64_t fixed = start + 16, fixed_end = 12 + 20;
+    constexpr int64_t by_state_piece = 176 + 40, fixed_piece = 176 + 16;
     struct Case {
         uint32_t routine;
         bool full;
@@ -463,8 +504,9 @@ TEST_F(Structure04CECATest, BothSetUpsTakeTheTimeOfTheirInstructions) {
         int64_t own;
     } cases[] = {
         {0x04D618, false, replay_column<0x070000>,
-         by_state + 3 * piece + by_state_end + rts}, // 818
-        {0x04D778, false, replay_column<0x04D88E>, fixed + 3 * piece + fixed_end + rts}, // 764
+         by_state + 3 * by_state_piece + by_state_end + rts}, // 902
+        {0x04D778, false, replay_column<0x04D88E>,
+         fixed + 3 * fixed_piece + fixed_end + rts}, // 776
         {0x04D618, true, replay_column<0x070000>, by_state + 3 * spawn + by_state_end + rts}, // 338
         {0x04D778, true, replay_column<0x04D88E>, fixed + 3 * spawn + fixed_end + rts}, // 284
     };

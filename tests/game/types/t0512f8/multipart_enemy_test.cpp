@@ -438,10 +438,10 @@ struct SetUpServices {
 // move.w #$20,$20(a0) 16; move.w #$71E,$30(a0) 16; jsr grid_add_object 20; bsr.w 18 to
 // spawn_three_parts: jsr set_draw_key_from_y 20, each part move.w #$2D90,d0 8, jsr
 // spawn_child_object 20, then (made) move.l a0,$40(a1) 16, move.w 8(a0),d0 12, addi.w #dx,d0 8,
-// move.w d0,8(a1) 12, move.w $26(a0),$26(a1) 20, move.w $30(a0),$30(a1) 20, move.w d0,$20(a1)
-// 12, exg 6, jsr grid_add_object 20, jsr set_draw_key_from_y 20, exg 6 (152 after the spawn),
-// rts 16; lea list,a1 12, jsr apply_palette_group_list_lo 20; rts 16. Own: 206 + 3 x 28 +
-// (made) 3 x 152 = 746 free, 290 with no part.
+// move.w d0,8(a1) 12, move.w $26(a0),$26(a1) 20, move.w $30(a0),$30(a1) 20, move.w
+// #$24/#$28/#$2C,$20(a1) 16, exg 6, jsr grid_add_object 20, jsr set_draw_key_from_y 20, exg 6
+// (156 after the spawn), rts 16; lea list,a1 12, jsr apply_palette_group_list_lo 20; rts 16.
+// Own: 206 + 3 x 28 + (made) 3 x 156 = 758 free, 290 with no part.
 // setup_five (0x052700): 16 + 16 + 20 as above with #$3F; move.w #$58,$20(a0) 16; move.w
 // #$71E,$30(a0) 16; move.w #$140,$34(a0) 16; jsr grid_add_object 20; jsr set_draw_key_from_y
 // 20; each part 8 + 20, then (made) 16 + 12 + 8 + 12 + 20 + 20 as above, move.w #state,$20(a1)
@@ -455,14 +455,16 @@ struct SetUpServices {
 // after the spawn); move.l #0,piece_done_bits 28, move.l #0,piece_kill_counts 28; move.w
 // #$30,$20(a0) 16; move.w #$95,$34(a0) 16; move.w #$71E,$30(a0) 16; lea list,a1 12, jsr
 // apply_palette_group_list_hi 20; jsr set_draw_key_from_y 20; rts 16. Own: 172 + 9 x 28 +
-// (made) 9 x 192 = 2152 free, 424 with no piece.
-TEST(MultipartEnemy0523BE, SetUpsTakeTheBoardsTimeWithAndWithoutTheirParts) {
+// (made) 9 x 192 = 2152 free, 424 with no piece. With no part made (a pool of the parent
+// alone) each set-up takes the port's own time for the parts it cannot make: their spawns and
+// nothing of their steps.
+TEST(MultipartEnemy0523BE, SetUpsTakeTheBoardsTimeOnAFreePoolAndOnlySpawnsForMissingParts) {
     struct Case {
         uint32_t routine;
         uint16_t state;
         uint16_t own_count;
         uint64_t own;
-    } cases[] = {{0x052890, 0x08, 24, 746}, {0x052890, 0x08, 1, 290},
+    } cases[] = {{0x052890, 0x08, 24, 758}, {0x052890, 0x08, 1, 290},
                  {0x052700, 0x04, 24, 1188}, {0x052700, 0x04, 1, 328},
                  {0x05297C, 0x0C, 24, 2152}, {0x05297C, 0x0C, 1, 424}};
     const uint16_t three_dx[] = {24, 48, 72};

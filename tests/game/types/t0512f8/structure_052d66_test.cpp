@@ -163,8 +163,9 @@ TEST(MultipartStructure052D66, PiecesLeftOutStampNoFootprint) {
 // $30(a0),$30(a1) 20, move.w 2k(a2),d0 12, andi.w #$FFF,d0 8, move.w d0,$34(a1) 12, move.b
 // $11(a0),$11(a1) 20, exg 6, jsr grid_add_object 20, jsr set_draw_key_from_y 20, exg 6: 246
 // after the spawn. S = 4: 380 + 3 x 24 + (made) 3 x 246 = 1190; S = 8: 382 + 2 x 24 + 2 x 246 =
-// 922.
-TEST(MultipartStructure052D66, BuildTakesTheBoardsTimeWithAndWithoutItsPieces) {
+// 922. On the pool of the parent alone the pieces' steps are left out: the port's own time
+// for the pieces it cannot make, 380 or 382 + 24 a piece.
+TEST(MultipartStructure052D66, BuildTakesTheBoardsTimeOnAFreePoolAndOnlySpawnsForMissingPieces) {
     struct Case {
         uint16_t s;
         uint32_t pieces;
@@ -209,6 +210,48 @@ TEST(MultipartStructure052D66, BuildTakesTheBoardsTimeWithAndWithoutItsPieces) {
                       (free ? c.own_free : c.own_fixed + 24 * c.pieces) + services);
             EXPECT_EQ(t.h.ram.r16(piece(1)), free ? own_type : 0);
         }
+    }
+}
+
+// A re-arming parent of the flag-1 kind going down with no rebuild left (0x0530E6), the
+// effect 0x2740 on a free pool and on a full one, beside its services timed alone: bclr
+// #1,piece_flags 24; move.w $34(a0),d0 12, ori.w #$8000,d0 8, jsr apply_palette_group_hi 20;
+// move.w #$1BC,$20(a0) 16; jsr grid_remove_object 20; subq.w #1,2(a0) 16, bcc.s not taken 8;
+// move.w #$128D,$26(a0) 16; move.w $34(a0),d0 12, ori.w #$4000,d0 8, move.w d0,$30(a0) 12;
+// move.w #$30,$20(a0) 16; move.w #$2740,d0 8, moveq #0,d2 4, moveq #32,d3 4, jsr
+// spawn_child_object_offset 20 with no branch after it (the spawn's result is not used); rts
+// 16 = 240 either way.
+TEST(MultipartStructure052D66, TheWreckTakesItsTimeWhetherOrNotItsEffectFindsASlot) {
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full pool" : "free pool");
+        FamilyRom rom = structure_rom();
+        auto board = [&] {
+            put_object(parent, 0x140, 0, 200, 100);
+            ram_write16(parent + 0x02, 0);
+            ram_write16(parent + 0x34, 0x0123);
+            ram_write8(structure::piece_flags, 0x02);
+            if (full) fill_child_pool();
+        };
+        uint64_t services = 0;
+        {
+            FamilyTest t(rom);
+            board();
+            uint32_t d0 = 0x2740, d1 = 0, d2 = 0, d3 = 32, a0 = parent, a1 = 0, a2 = 0, a3 = 0;
+            uint32_t z = 0;
+            t.h.mark();
+            apply_palette_group_hi(0x8123);
+            ram_write16(parent + slot::state, 0x1BC);
+            grid_remove_object(parent);
+            spawn_child_object_offset(d0, d1, d2, d3, a0, a1, a2, a3, z);
+            services = t.h.cycles();
+        }
+        FamilyTest t(rom);
+        board();
+        t.h.mark();
+        call_registered(0x0530E6, parent);
+        EXPECT_EQ(t.h.cycles(), 240 + services);
+        EXPECT_EQ(t.h.ram.r16(parent + slot::state), 0x30);
+        EXPECT_EQ(children(0x2740), full ? 0u : 1u);
     }
 }
 

@@ -390,12 +390,16 @@ TEST(Column05789C, WaitsFreeTheParentOnceItsMaskIsEmpty) {
 // apply_palette_group_list_hi 20; rts 16: 184 either way. Each piece 8 + 20, then (made)
 // move.l a0,$40(a1) 16, move.w $C(a0),d0 12, addi.w #i*distance,d0 8, move.w d0,$C(a1) 12,
 // move.w $26(a0),$26(a1) 20, move.w $30(a0),$30(a1) 20, move.w $10(a0),$10(a1) or move.b
-// $11(a0),$11(a1) 20, the state (move.w #state,$20(a1) 16 where the table gives it, move.w
-// d0,$20(a1) 12 where it is computed), bset #7,$24(a1) 20 or jsr grid_add_object 20, exg 6, jsr
-// set_draw_key_from_y 20, exg 6: 176 after the spawn with a state given, 172 computed.
+// $11(a0),$11(a1) 20, the state (move.w #state,$20(a1) 16 where the table gives it; where it
+// is computed, from the parent's state word that still holds s: move.w $20(a0),d0 12, add.w
+// d0,d0 4, add.w d0,d0 4, addi.w #$10+4i,d0 8, move.w d0,$20(a1) 12 = 40), bset #7,$24(a1) 20
+// or jsr grid_add_object 20, exg 6, jsr set_draw_key_from_y 20, exg 6: 176 after the spawn
+// with a state given, 200 computed.
 // 0x057C90: 184 + 2 x 28 + (made) 2 x 176 = 592; 0x057D64: 184 + 3 x 28 + 3 x 176 = 796;
-// 0x057E7A and 0x057EFA: 184 + 28 + 172 = 384; 0x057F78: 184 + 3 x 28 + 3 x 172 = 784.
-TEST(Column05789C, EveryBuildTakesTheBoardsTimeWithAndWithoutItsPieces) {
+// 0x057E7A and 0x057EFA: 184 + 28 + 200 = 412; 0x057F78: 184 + 3 x 28 + 3 x 200 = 868.
+// On the full pool every spawn finds no slot and the pieces' steps are left out (the port's
+// own time for a piece it cannot make): 184 + 28 a piece.
+TEST(Column05789C, EveryBuildTakesTheBoardsTimeOnAFreePoolAndOnlySpawnsForMissingPieces) {
     struct Case {
         uint32_t routine;
         uint8_t mask;
@@ -406,9 +410,9 @@ TEST(Column05789C, EveryBuildTakesTheBoardsTimeWithAndWithoutItsPieces) {
     } cases[] = {
         {0x057C90, 0x07, 0x3670, 16, 2, false, 0x057D5C, 592},
         {0x057D64, 0x0F, 0x3670, 16, 3, false, 0x057E70, 796},
-        {0x057E7A, 0x03, 0x3670, 32, 1, true, 0x057EF2, 384},
-        {0x057EFA, 0x03, 0x3660, 32, 1, true, 0x057F72, 384},
-        {0x057F78, 0x0F, 0x3660, 32, 3, true, 0x05807C, 784},
+        {0x057E7A, 0x03, 0x3670, 32, 1, true, 0x057EF2, 412},
+        {0x057EFA, 0x03, 0x3660, 32, 1, true, 0x057F72, 412},
+        {0x057F78, 0x0F, 0x3660, 32, 3, true, 0x05807C, 868},
     };
     for (const Case& c : cases) {
         for (bool full : {false, true}) {

@@ -3,6 +3,7 @@
 // the delayed removal.
 #include "game/types/t004302/t004302.h"
 #include "tests/game/types/t054130/fixture.h"
+#include "tests/support/registered_call.h"
 
 using namespace pods_test;
 
@@ -151,6 +152,39 @@ TEST(Pods054130, TimedPodBlowsUpWhenTheCountdownHasExpired) {
             EXPECT_EQ(t.h.ram.r16(object + 0x30), 20); // no reaction in this call
             EXPECT_EQ(t.h.ram.r16(object + slot::hit_cooldown), 7);
         }
+    }
+}
+
+// The timed pod blowing up at the expired countdown (0x054A7A), its 0x2740 spawn on a free pool
+// and on a full one, beside the spawn timed alone: tst.w countdown_expired_flag 16, beq.s not
+// taken 8; move.w #$2740,d0 8, jsr spawn_child_object 20 with no branch after it (a full pool
+// only skips the object); move.w #7,$4A(a0) 16; addq.b #4,$21(a0) 16; move.w #0,$22(a0) 16;
+// rts 16 = 116 either way.
+TEST(Pods054130, TimedPodBlowUpTakesItsTimeWhetherOrNotItsSpawnFindsASlot) {
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full pool" : "free pool");
+        FamilyRom rom = pod_rom(0x054A7A);
+        auto board = [&] {
+            ram_write16(flow::countdown_expired_flag, 0xFFFF);
+            put_byte_state_object(object, 0x08, 0, 3);
+            if (full) fill_child_pool();
+        };
+        uint64_t spawn_time = 0;
+        {
+            FamilyTest t(rom);
+            board();
+            uint32_t d0 = 0x2740, d1 = 0, a0 = object, a1 = 0, a2 = 0, a3 = 0, z = 0;
+            t.h.mark();
+            spawn_child_object(d0, d1, a0, a1, a2, a3, z);
+            spawn_time = t.h.cycles();
+        }
+        FamilyTest t(rom);
+        board();
+        t.h.mark();
+        call_registered(0x054A7A, object);
+        EXPECT_EQ(t.h.cycles(), 116 + spawn_time);
+        EXPECT_EQ(state_byte_of(object), 0x0C);
+        EXPECT_EQ(children(0x2740), full ? 0u : 1u);
     }
 }
 
