@@ -53,12 +53,12 @@ void take_hits_065AD2(M68kRegs& r) {
         register_steps::copy_colours(r, flash_065AD2.hit, flash_065AD2.destination);
         return done();
     }
-    spawn(r, debris);
+    spawn_record_untested(r, debris);
     free_child(a0, first_child, release_child);
     free_child(a0, second_child, second_record);
     set_state(a0, 12);
     put16(a0, slot::sprite_code, 0);
-    spawn(r, 0x29A0);
+    spawn_record_untested(r, 0x29A0);
     register_steps::copy_colours(r, flash_065AD2.normal, flash_065AD2.destination);
     done();
 }
@@ -79,7 +79,7 @@ void release_065BD6(M68kRegs& r) {
     if (!release_signal()) return done();
     set_state(a0, 8);
     put16(a0, slot::sprite_code, 0);
-    spawn(r, debris);
+    spawn_record_untested(r, debris);
     done();
 }
 
@@ -108,7 +108,7 @@ void take_hits_065CEA(M68kRegs& r) {
     put16(a0, slot::sprite_code, 0);
     free_child(a0, first_child, release_child);
     set_state(a0, 12);
-    spawn(r, debris);
+    spawn_record_untested(r, debris);
     done();
 }
 
