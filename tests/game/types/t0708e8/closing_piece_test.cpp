@@ -132,4 +132,39 @@ TEST(ClosingPiece, AListThatStartsWithItsEndDrawsNothing) {
     for (uint32_t cell = 0; cell < 8; ++cell) EXPECT_EQ(bus_read16(layer2_tilemap + 2 * cell), 0);
 }
 
+// The companion's step (0x071354) alone once the camera is there, its spawn untested: move.w
+// camera_x,d0 16, subi.w #$15C0,d0 8, bmi.s 8; move.w #8,$20(a0) 16; move.w #$29A0,d0 8,
+// moveq #0,d2 4, moveq #48,d3 4, jsr spawn_child_object_offset 20; rts 16: 100 beside the
+// spawn, with room and on a full pool.
+TEST(ClosingPiece, TheCompanionStepTakesTheBoardsTimeWithAndWithoutRoom) {
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    const M68kThunk step = m68k_registry_lookup(0x071354);
+    ASSERT_NE(step, nullptr);
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full);
+        int64_t run = 0, services = 0;
+        for (bool alone : {false, true}) {
+            FamilyRom rom = piece_rom({0x8000});
+            FamilyTest t(rom);
+            if (full) fill_child_pool();
+            put_piece(4);
+            t.h.ram.w16(camera::camera_x, 0x15C0);
+            t.h.mark();
+            if (alone) {
+                uint32_t d0 = companion, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+                spawn_child_object_offset(d0, d1, 0, 48, object, a1, a2, a3, z);
+                EXPECT_EQ(z != 0, full);
+                services = int64_t(t.h.cycles());
+            } else {
+                M68kRegs r{};
+                r.a[0] = object;
+                step(r);
+                run = int64_t(t.h.cycles());
+                EXPECT_EQ(t.h.ram.r16(object + slot::state), 8);
+            }
+        }
+        EXPECT_EQ(run - services, 100);
+    }
+}
+
 } // namespace
