@@ -161,29 +161,19 @@ TEST(LeftwardFlyer067076, ReleasesItsSideObjectsAndCyclesItsRecords) {
 // spawn_child_object 20; rts 16: 80 beside the spawn, with room and on a full pool.
 TEST(LeftwardFlyer066DB4, TheTrailStepTakesTheBoardsTimeWithAndWithoutRoom) {
     ASSERT_EQ(m68k_registry_build(), nullptr);
-    const M68kThunk trail_step = m68k_registry_lookup(0x066EF6);
-    ASSERT_NE(trail_step, nullptr);
     for (bool full : {false, true}) {
         SCOPED_TRACE(full);
-        int64_t run = 0, services = 0;
-        for (bool alone : {false, true}) {
+        auto with_board = [&](auto run) {
             FamilyRom rom = burst_rom();
             FamilyTest t(rom);
             if (full) fill_child_pool();
             put_object(object, trail);
-            t.h.mark();
-            if (alone) {
-                service_calls::Replay calls;
-                EXPECT_EQ(calls.spawn(0x3850, object) == 0, full);
-                services = int64_t(t.h.cycles());
-            } else {
-                M68kRegs r{};
-                r.a[0] = object;
-                trail_step(r);
-                run = int64_t(t.h.cycles());
-            }
-        }
-        EXPECT_EQ(run - services, 80);
+            run(t.h);
+        };
+        auto replay = [&](service_calls::Replay& calls) {
+            EXPECT_EQ(calls.spawn(0x3850, object) == 0, full);
+        };
+        EXPECT_EQ(service_calls::own_cycles(with_board, 0x066EF6, object, replay), 80);
     }
 }
 

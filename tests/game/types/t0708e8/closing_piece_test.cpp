@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "game/playfield/playfield.h"
+#include "tests/game/types/service_calls.h"
 #include "tests/game/types/t0708e8/exit_fixture.h"
 
 using namespace t0708e8_test;
@@ -138,32 +139,22 @@ TEST(ClosingPiece, AListThatStartsWithItsEndDrawsNothing) {
 // spawn, with room and on a full pool.
 TEST(ClosingPiece, TheCompanionStepTakesTheBoardsTimeWithAndWithoutRoom) {
     ASSERT_EQ(m68k_registry_build(), nullptr);
-    const M68kThunk step = m68k_registry_lookup(0x071354);
-    ASSERT_NE(step, nullptr);
     for (bool full : {false, true}) {
         SCOPED_TRACE(full);
-        int64_t run = 0, services = 0;
-        for (bool alone : {false, true}) {
+        auto with_board = [&](auto run) {
             FamilyRom rom = piece_rom({0x8000});
             FamilyTest t(rom);
             if (full) fill_child_pool();
             put_piece(4);
             t.h.ram.w16(camera::camera_x, 0x15C0);
-            t.h.mark();
-            if (alone) {
-                uint32_t d0 = companion, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
-                spawn_child_object_offset(d0, d1, 0, 48, object, a1, a2, a3, z);
-                EXPECT_EQ(z != 0, full);
-                services = int64_t(t.h.cycles());
-            } else {
-                M68kRegs r{};
-                r.a[0] = object;
-                step(r);
-                run = int64_t(t.h.cycles());
-                EXPECT_EQ(t.h.ram.r16(object + slot::state), 8);
-            }
-        }
-        EXPECT_EQ(run - services, 100);
+            run(t.h);
+        };
+        auto replay = [&](service_calls::Replay&) {
+            uint32_t d0 = companion, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+            spawn_child_object_offset(d0, d1, 0, 48, object, a1, a2, a3, z);
+            EXPECT_EQ(z != 0, full);
+        };
+        EXPECT_EQ(service_calls::own_cycles(with_board, 0x071354, object, replay), 100);
     }
 }
 
