@@ -2,6 +2,7 @@
 // the life timer and the periodic sound, hits with flash, signal and immunity, the destroyed
 // count toward the event goal, and the end states that free the body and its pieces.
 #include "game/flow/flow.h"
+#include "game/text/text.h"
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t0207ea/t0207ea.h"
 #include "tests/game/types/service_calls.h"
