@@ -34,8 +34,11 @@ void release_065AD2(M68kRegs& r) {
     uint32_t first = r.a[1];
     put_address(a0, first_child, first);
     if (!spawn_offset(r, second_record, -12, 8)) {
-        free_slot(first);
-        put32(a0, first_child, 0);
+        // The board's program leaves the first child and spawns it again on the next signal;
+        // the port takes it back out with its stored address: writes of the port's, no
+        // instruction of the board's, charging nothing.
+        port_guards::port_free_slot(first);
+        object_write32(a0, first_child, 0);
         return done();
     }
     put_address(a0, second_child, r.a[1]);
