@@ -113,7 +113,7 @@ void take_hits(uint32_t a0) {
 }
 
 // One debris child of record `record`: 18 further in y and `dx` in x; false on a full pool.
-bool debris(uint32_t a0, rt::Imm16 record, int dx) {
+[[nodiscard]] bool debris(uint32_t a0, rt::Imm16 record, int dx) {
     uint32_t c = spawn(a0, record);
     if (c == 0) return false;
     object_write16(c, slot::y, uint16_t(object_read16(c, slot::y) + 18));
@@ -140,7 +140,8 @@ void break_up(uint32_t a0) {
     int dx = int(rt::mulu(uint16_t(n), 24, 4)); // mulu #24,d1
     if (debris(a0, 0x2730, dx)) {
         charge(4); // neg.w d1
-        debris(a0, t.second_debris, -dx);
+        // The step's last spawn: its beq.s, like the fall-through, goes to the rts.
+        if (!debris(a0, t.second_debris, -dx)) return cycle_charge_return();
     }
     cycle_charge_return();
 }

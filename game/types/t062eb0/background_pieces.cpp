@@ -116,7 +116,7 @@ void take_hits_065CEA(M68kRegs& r) {
 }
 
 // One child of a break-up step: at the table's x offset and 16 lower. True when it came.
-bool break_child(M68kRegs& r) {
+[[nodiscard]] bool break_child(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, debris)) return false;
     uint32_t c = r.a[1];
@@ -149,7 +149,8 @@ template <bool Cea> void break_up(M68kRegs& r) {
     if (!break_child(r)) return done();
     charge(16); // cmpi.w #12,$30(a0); bcc.s
     if (bcc_s(object_read16(a0, break_index) >= 12)) return done();
-    break_child(r);
+    // The step's last spawn: its beq.s, like the fall-through, goes to the rts.
+    if (!break_child(r)) return done();
     done();
 }
 

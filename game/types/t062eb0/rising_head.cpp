@@ -61,7 +61,8 @@ void place_released_child(M68kRegs& r) {
 // One segment of the chain, or false with the slots of this call's earlier segments freed. The
 // board's program leaves them and spawns the chain again on the next call; the frees and the
 // cleared link are writes of the port's, no instruction of the board's, charging nothing.
-bool spawn_segment(M68kRegs& r, rt::Imm16 record, const uint32_t* spawned, uint32_t count) {
+[[nodiscard]] bool spawn_segment(M68kRegs& r, rt::Imm16 record, const uint32_t* spawned,
+                                 uint32_t count) {
     if (spawn(r, record)) return true;
     for (uint32_t k = 0; k < count; ++k)
         port_guards::port_free_slot(spawned[k]);

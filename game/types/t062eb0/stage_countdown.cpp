@@ -117,7 +117,7 @@ void arm_trigger(M68kRegs& r) {
 }
 
 // The first 0x3880 object at (4896, 575): state 12, sprite 0x128A, remembered as event object A.
-bool spawn_first(M68kRegs& r) {
+[[nodiscard]] bool spawn_first(M68kRegs& r) {
     if (!register_steps::spawn_at(r, final_record, 4896, 575)) return false;
     uint32_t a1 = r.a[1];
     object_write16(a1, slot::state, 12);

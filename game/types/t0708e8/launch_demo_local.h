@@ -61,7 +61,7 @@ using handler_steps::take_damage;
 constexpr uint32_t state_30 = 0x30;
 
 // move.w #record,d0; jsr spawn_object_at_view; beq.s.
-inline bool spawn_at_view(M68kRegs& r, rt::Imm16 record) {
+[[nodiscard]] inline bool spawn_at_view(M68kRegs& r, rt::Imm16 record) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record.value);
     rt::charge(8); // move.w #record,d0

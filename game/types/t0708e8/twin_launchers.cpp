@@ -93,7 +93,8 @@ void undo_setup(uint32_t escort, uint32_t made) {
 
 // Stage child N at its fixed point, its long set; on a full pool what the set-up made is
 // freed and false comes back.
-template <const Twin& T, uint32_t N> bool twin_child(M68kRegs& r, uint32_t escort) {
+template <const Twin& T, uint32_t N>
+[[nodiscard]] bool twin_child(M68kRegs& r, uint32_t escort) {
     if (!register_steps::spawn_at(r, child_record, T.child_x[N], T.child_y)) {
         undo_setup(escort, N);
         return false;
@@ -132,7 +133,7 @@ template <const Twin& T> void companion_slide(uint32_t c) {
 // no slot. The board's program leaves them and spawns them again on the next call; the frees
 // and the cleared link are writes of the port's, no instruction of the board's, charging
 // nothing.
-bool spawn_followers(M68kRegs& r, uint32_t c) {
+[[nodiscard]] bool spawn_followers(M68kRegs& r, uint32_t c) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, follower_a_record)) {
         port_guards::port_free_slot(c);
