@@ -455,24 +455,14 @@ TEST_F(SixPieceTargetTest, APieceSlotTakenAgainByAnotherTypeIsNotWrittenThrough)
 // `services` on a board that `board` makes as the routine's (the replay's jsr excluded).
 template <typename Board, typename Services>
 int64_t own_time(Board board, uint32_t routine, Services services) {
-    int64_t run = 0, alone = 0;
-    {
+    auto with_board = [&](auto run) {
         SyntheticRom rom = target_rom();
         RoutineHarness h(rom);
         board(rom, h.ram);
-        h.mark();
-        call_registered(routine, own);
-        run = int64_t(h.cycles());
-    }
-    {
-        SyntheticRom rom = target_rom();
-        RoutineHarness h(rom);
-        board(rom, h.ram);
-        h.mark();
-        services(h.ram);
-        alone = int64_t(h.cycles());
-    }
-    return run - alone;
+        run(h);
+    };
+    auto replay = [&](service_calls::Replay&) { services(RamView{}); };
+    return service_calls::own_cycles(with_board, routine, own, replay);
 }
 
 // The set-up of variant 3 (0x05F46A) alone, its six piece spawns untested. bset #5,$24(a0) 20;
