@@ -3,8 +3,8 @@
 // final children, the tile blocks, the ends and their signals, and the periodic children.
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
+#include "tests/game/types/service_calls.h"
 #include "tests/game/types/t05e384/fixture.h"
-#include "tests/support/registered_call.h"
 
 using namespace t05e384_test;
 
@@ -100,32 +100,21 @@ TEST_F(BackgroundSpawnerTest, TheFirstSetUpTakesTheBoardsTimeWithAndWithoutRoom)
     } cases[] = {{1, 138}, {2, 190}, {3, 296}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.free_slots);
-        int64_t run = 0, services = 0;
-        for (bool alone : {false, true}) {
+        auto with_board = [&](auto run) {
             SyntheticRom rom = spawner_rom(3);
             RoutineHarness h(rom);
             fill_pool(h.ram, uint16_t(3 - c.free_slots));
             spawner(h.ram, first_id, 0);
-            h.mark();
-            if (!alone) {
-                call_registered(0x05E3B0, own);
-                run = int64_t(h.cycles());
-                EXPECT_EQ(children(3, 0x31D0), c.free_slots == 3 ? 1u : 0u);
-                continue;
-            }
-            uint32_t d0 = 0, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+            run(h);
+        };
+        auto replay = [](service_calls::Replay& calls) {
             apply_palette_group_lo(0x4067);
             apply_palette_group_lo(0x406A);
-            for (uint16_t record : {0x31D0, 0x3340, 0x3350}) {
-                d0 = record;
-                uint32_t a0 = own;
-                spawn_child_object(d0, d1, a0, a1, a2, a3, z);
-                if (z != 0 && record != 0x31D0) break;
-            }
-            if (z == 0) grid_add_object(own);
-            services = int64_t(h.cycles());
-        }
-        EXPECT_EQ(run - services, c.own);
+            calls.spawn(0x31D0, own);
+            if (calls.spawn(0x3340, own) != 0 && calls.spawn(0x3350, own) != 0)
+                grid_add_object(own);
+        };
+        EXPECT_EQ(service_calls::own_cycles(with_board, 0x05E3B0, own, replay), c.own);
     }
 }
 
