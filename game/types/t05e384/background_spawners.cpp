@@ -65,7 +65,7 @@ void spawner_periodic_spawn(uint32_t a0, rt::Imm16 record) {
     uint16_t t = uint16_t((object_read16(a0, spawn_timer) + 1) & 0x1F);
     object_write16(a0, spawn_timer, t);
     charge(12 + 4 + 8 + 12); // move.w $42(a0),d0; addq.w #1,d0; andi.w #$1F,d0; move.w d0,$42(a0)
-    if (!bne_s(t != 0)) spawn(a0, record);
+    if (!bne_s(t != 0)) spawn_untested(a0, record);
     cycle_charge_return();
 }
 
@@ -109,11 +109,11 @@ void take_hits(uint32_t a0) {
     put16(a0, break_up_timer, 4);
     grid_remove(a0);
     charge(8 + 4 + 4); // move.w #$2730,d0; moveq #0,d2; moveq #18,d3
-    spawn_offset_loaded(a0, 0x2730, 0, 18);
+    spawn_offset_loaded_untested(a0, 0x2730, 0, 18);
 }
 
 // One debris child of record `record`: 18 further in y and `dx` in x; false on a full pool.
-bool debris(uint32_t a0, rt::Imm16 record, int dx) {
+[[nodiscard]] bool debris(uint32_t a0, rt::Imm16 record, int dx) {
     uint32_t c = spawn(a0, record);
     if (c == 0) return false;
     object_write16(c, slot::y, uint16_t(object_read16(c, slot::y) + 18));
@@ -132,15 +132,16 @@ void break_up(uint32_t a0) {
     if (!bne_s(n != 3)) {
         set_state(a0, 0x10);
         store_word(spawner_child_count, 0);
-        spawn(a0, t.final_a);
-        spawn(a0, t.final_b);
+        spawn_untested(a0, t.final_a);
+        spawn_untested(a0, t.final_b);
         return cycle_charge_return();
     }
     charge(4);                                // move.w d0,d1
     int dx = int(rt::mulu(uint16_t(n), 24, 4)); // mulu #24,d1
     if (debris(a0, 0x2730, dx)) {
         charge(4); // neg.w d1
-        debris(a0, t.second_debris, -dx);
+        // The step's last spawn: its beq.s, like the fall-through, goes to the rts.
+        if (!debris(a0, t.second_debris, -dx)) return cycle_charge_return();
     }
     cycle_charge_return();
 }
@@ -184,19 +185,24 @@ bool children_done() {
 void spawner_05E384_setup(uint32_t a0) {
     palette_lo(0x4067);
     palette_lo(0x406A);
-    uint32_t lamp = spawn(a0, 0x31D0);
+    // The lamp's spawn is not tested: the new slot, or 0 when its pool was full.
+    uint32_t lamp = spawn_untested(a0, 0x31D0);
     uint32_t a = spawn(a0, 0x3340);
     if (a == 0) {
-        // A full pool: what this call spawned goes, so the next call makes no duplicates.
-        if (lamp != 0) free_slot(lamp);
+        // A full pool: what this call spawned goes, so the next call makes no duplicates. The
+        // board's program leaves them and spawns them again; the frees are the port's, no
+        // instruction of the board's, charging nothing (the port's own guard `lamp != 0`).
+        if (lamp != 0) port_guards::port_free_slot(lamp);
         return cycle_charge_return();
     }
     put_address(a0, setup_child_a, a);
     uint32_t b = spawn(a0, 0x3350);
     if (b == 0) {
-        if (lamp != 0) free_slot(lamp);
-        free_slot(a);
-        put32(a0, setup_child_a, 0);
+        // As above, with the first set-up child and its stored address, charging nothing (the
+        // port's own guard `lamp != 0`).
+        if (lamp != 0) port_guards::port_free_slot(lamp);
+        port_guards::port_free_slot(a);
+        object_write32(a0, setup_child_a, 0);
         return cycle_charge_return();
     }
     put_address(a0, setup_child_b, b);
@@ -243,7 +249,7 @@ void spawner_05E384_wait_children(uint32_t a0) {
     if (!children_done()) return cycle_charge_return();
     free_slot(a0);
     store_word(flow::stage_event_word, 0xFFFF);
-    spawn(a0, 0x2980);
+    spawn_untested(a0, 0x2980);
     cycle_charge_return();
 }
 
@@ -288,7 +294,7 @@ void spawner_05E564_draw_block(uint32_t a0) { draw_block(a0, second_twin.drawn);
 void spawner_05E564_wait_children(uint32_t a0) {
     if (!children_done()) return cycle_charge_return();
     set_state(a0, 0x20);
-    spawn(a0, 0x2980);
+    spawn_untested(a0, 0x2980);
     cycle_charge_return();
 }
 
@@ -358,7 +364,7 @@ void deferred_spawn_update(uint32_t a0) {
     if (beq_s(ram_read16(background_spawner::spawner_destroyed_flag) == 0))
         return cycle_charge_return();
     free_slot(a0);
-    spawn(a0, 0x2730);
+    spawn_untested(a0, 0x2730);
     cycle_charge_return();
 }
 M68K_ROUTINE(0x05E78E, deferred_spawn_update);

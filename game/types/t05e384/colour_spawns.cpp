@@ -81,7 +81,7 @@ void interval_spawner(uint32_t a0, Imm16 record) {
     put16_reg(a0, script_timer, uint16_t((r & 0x1F) + 0x40));
     charge(8 + 8); // andi.w #$1F,d0; addi.w #$40,d0
     if (!free_slots_at_least(record, 13)) return cycle_charge_return();
-    spawn(a0, record);
+    spawn_untested(a0, record);
     cycle_charge_return();
 }
 

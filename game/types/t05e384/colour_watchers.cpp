@@ -33,7 +33,7 @@ void cell_setup(uint32_t c) {
 void spawn_row(uint32_t a0) {
     uint16_t dy = get16(a0, script_timer); // move.w $30(a0),d3
     charge(8 + 4);                         // move.w #$2F60,d0; moveq #0,d2
-    spawn_offset_loaded(a0, 0x2F60, 0, dy);
+    spawn_offset_loaded_untested(a0, 0x2F60, 0, dy);
     static const int16_t offsets[8] = {16, -16, 48, -48, 80, -80, 112, -112};
     for (int16_t dx : offsets) {
         uint16_t record = uint16_t(0x25A0 + object_read16(a0, script_phase));
@@ -85,7 +85,7 @@ void colour_script_piece_order_watch(uint32_t a0) {
     uint16_t count = add16(a0, script_count, 1);
     charge(16); // cmpi.w #10,$34(a0)
     if (bcs_s(count < 10)) return cycle_charge_return();
-    spawn(a0, 0x3A50);
+    spawn_untested(a0, 0x3A50);
     uint32_t c = spawn(a0, 0x34A0);
     if (c != 0) put16(c, released_child_word, 0x10);
     cycle_charge_return();

@@ -72,6 +72,8 @@ using call_steps::sound;
 using call_steps::spawn;
 using call_steps::spawn_in_d0;
 using call_steps::spawn_offset;
+using call_steps::spawn_offset_untested;
+using call_steps::spawn_untested;
 using call_steps::velocity;
 using call_steps::Velocity;
 
@@ -80,12 +82,24 @@ using call_steps::Velocity;
 // ---------------------------------------------------------------------------------------------
 
 // jsr spawn_child_object_offset with the record in d0 and the offsets in d2 and d3, all put
-// there (and charged) by the caller; beq.s: the new slot, or 0 when the pool is full.
-inline uint32_t spawn_offset_loaded(uint32_t a0, uint16_t record, uint16_t dx, uint16_t dy) {
+// there (and charged) by the caller.
+inline call_steps::SpawnCall spawn_offset_loaded_call(uint32_t a0, uint16_t record, uint16_t dx,
+                                                      uint16_t dy) {
     uint32_t d0 = record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
     charge_jsr_abs_l();
     spawn_child_object_offset(d0, d1, dx, dy, a0, a1, a2, a3, z);
-    return beq_s(rt::z_word(z)) ? 0 : a1;
+    return {z, a1};
+}
+// ... then beq.s: the new slot, or 0 when the pool is full.
+[[nodiscard]] inline uint32_t spawn_offset_loaded(uint32_t a0, uint16_t record, uint16_t dx,
+                                                  uint16_t dy) {
+    return call_steps::tested(spawn_offset_loaded_call(a0, record, dx, dy));
+}
+// ... with no branch after it, where the program tests nothing: the new slot, or 0 when the
+// pool was full.
+inline uint32_t spawn_offset_loaded_untested(uint32_t a0, uint16_t record, uint16_t dx,
+                                             uint16_t dy) {
+    return call_steps::untested(spawn_offset_loaded_call(a0, record, dx, dy));
 }
 
 // jsr velocity_from_direction (_boosted) with the direction already in d0 and the speed in d1,

@@ -108,11 +108,14 @@ void object_05F26A_place_piece(uint32_t a0, uint32_t p, uint32_t q) {
 }
 
 // One pass of the set-up's run over the pieces, piece K: move.w #record,d0; moveq #0,d2;
-// moveq #0,d3; jsr spawn_child_object_offset; and when a slot came its speed, place, draw key
-// and offset.
+// moveq #0,d3; jsr spawn_child_object_offset, untested; and when a slot came its speed, place,
+// draw key and offset.
 template <int K> void object_05F26A_spawn_piece(uint32_t a0, uint32_t& q) {
-    uint32_t p = spawn_offset(a0, pieces[K].record, 0, 0);
+    uint32_t p = spawn_offset_untested(a0, pieces[K].record, 0, 0);
     uint16_t offset = 0;
+    // The board's program goes on through a1 whatever the spawn found; a piece that found no
+    // slot is left out, its writes charging nothing, and keeps the offset 0 (the port's own
+    // guard `p != 0`).
     if (p != 0) {
         object_write32(p, slot::vel_x, object_read32(a0, slot::vel_x));
         charge(28); // move.l $28(a0),$28(a1)
@@ -222,7 +225,7 @@ void object_05F26A_end_flash(uint32_t a0) {
 void destroyed(uint32_t a0) {
     add8(a0, sub_state, 1);
     clear_bits(a0, slot::flags, slot_flag::hit_checks);
-    spawn(a0, 0x2760);
+    spawn_untested(a0, 0x2760);
     uint8_t n = uint8_t(ram_read8(aim::turret_count) + 1);
     ram_write8(aim::turret_count, n);
     charge(20 + 20); // addq.b #1,turret_count; cmpi.b #2,turret_count
@@ -347,7 +350,7 @@ void object_05F26A_end_1(uint32_t a0) {
         return object_05F26A_end(a0);
     }
     free_all(a0);
-    spawn(a0, 0x3020);
+    spawn_untested(a0, 0x3020);
     cycle_charge_return();
 }
 

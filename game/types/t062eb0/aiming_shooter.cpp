@@ -178,7 +178,7 @@ void fly(M68kRegs& r) {
         charge(20); // eori.w #1,$26(a0)
         return done();
     }
-    spawn_offset(r, 0x2460, -16, 0);
+    spawn_offset_untested(r, 0x2460, -16, 0);
     uint16_t kills = uint16_t(ram_read16(flow::event_goal_reached) + 1);
     ram_write16(flow::event_goal_reached, kills);
     charge(20 + 20); // addq.w #1,event_goal_reached; cmpi.w #20,event_goal_reached
@@ -322,8 +322,8 @@ void burst_step(M68kRegs& r) {
         put16(a0, slot::aux_word, 0x007F);
         return done();
     }
-    if (mirrored(a0)) spawn_offset(r, 0x3850, -20, 0);
-    else spawn_offset(r, 0x3850, 20, 0);
+    if (mirrored(a0)) spawn_offset_untested(r, 0x3850, -20, 0);
+    else spawn_offset_untested(r, 0x3850, 20, 0);
     done();
 }
 

@@ -34,8 +34,11 @@ void release_065AD2(M68kRegs& r) {
     uint32_t first = r.a[1];
     put_address(a0, first_child, first);
     if (!spawn_offset(r, second_record, -12, 8)) {
-        free_slot(first);
-        put32(a0, first_child, 0);
+        // The board's program leaves the first child and spawns it again on the next signal;
+        // the port takes it back out with its stored address: writes of the port's, no
+        // instruction of the board's, charging nothing.
+        port_guards::port_free_slot(first);
+        object_write32(a0, first_child, 0);
         return done();
     }
     put_address(a0, second_child, r.a[1]);
@@ -53,12 +56,12 @@ void take_hits_065AD2(M68kRegs& r) {
         register_steps::copy_colours(r, flash_065AD2.hit, flash_065AD2.destination);
         return done();
     }
-    spawn(r, debris);
+    spawn_record_untested(r, debris);
     free_child(a0, first_child, release_child);
     free_child(a0, second_child, second_record);
     set_state(a0, 12);
     put16(a0, slot::sprite_code, 0);
-    spawn(r, 0x29A0);
+    spawn_record_untested(r, 0x29A0);
     register_steps::copy_colours(r, flash_065AD2.normal, flash_065AD2.destination);
     done();
 }
@@ -79,7 +82,7 @@ void release_065BD6(M68kRegs& r) {
     if (!release_signal()) return done();
     set_state(a0, 8);
     put16(a0, slot::sprite_code, 0);
-    spawn(r, debris);
+    spawn_record_untested(r, debris);
     done();
 }
 
@@ -108,12 +111,12 @@ void take_hits_065CEA(M68kRegs& r) {
     put16(a0, slot::sprite_code, 0);
     free_child(a0, first_child, release_child);
     set_state(a0, 12);
-    spawn(r, debris);
+    spawn_record_untested(r, debris);
     done();
 }
 
 // One child of a break-up step: at the table's x offset and 16 lower. True when it came.
-bool break_child(M68kRegs& r) {
+[[nodiscard]] bool break_child(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, debris)) return false;
     uint32_t c = r.a[1];
@@ -146,7 +149,8 @@ template <bool Cea> void break_up(M68kRegs& r) {
     if (!break_child(r)) return done();
     charge(16); // cmpi.w #12,$30(a0); bcc.s
     if (bcc_s(object_read16(a0, break_index) >= 12)) return done();
-    break_child(r);
+    // The step's last spawn: its beq.s, like the fall-through, goes to the rts.
+    if (!break_child(r)) return done();
     done();
 }
 

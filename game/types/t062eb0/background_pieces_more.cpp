@@ -40,7 +40,7 @@ void release_065E04(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (beq_s(ram_word(stage_countdown::piece_release_signal) == 0)) return done();
     set_state(a0, 8);
-    spawn_offset(r, debris, 0, 24);
+    spawn_offset_untested(r, debris, 0, 24);
     done();
 }
 
@@ -50,7 +50,7 @@ void remove_065E04(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     grid_remove(a0);
     erase_block(r, 0x100);
-    spawn_offset(r, debris, 0, 64);
+    spawn_offset_untested(r, debris, 0, 64);
     if (!register_steps::spawn_at(r, handover_record, 0x12A0, 0x0180)) return done();
     put_address(a0, linked_object, r.a[1]);
     report_done();
@@ -95,12 +95,12 @@ void take_hits_065EA8(M68kRegs& r) {
         register_steps::copy_colours(r, flash_065EA8.hit, flash_065EA8.destination);
         return done();
     }
-    spawn(r, debris);
+    spawn_record_untested(r, debris);
     free_child(a0, first_child, release_child);
     set_state(a0, 12);
     put16(a0, slot::sprite_code, 0);
     erase_block(r, 0x104);
-    register_steps::spawn_at(r, 0x2980, 0x1100, 0x0340);
+    register_steps::spawn_at_untested(r, 0x2980, 0x1100, 0x0340);
     done();
 }
 
@@ -137,10 +137,10 @@ void setup_065FCE(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     put8(a0, slot::hit_points, 12);
     put16(a0, piece_state, 4);
-    spawn_from_field(r, setup_record);
+    spawn_from_field_untested(r, setup_record);
     r.d[0] = set_low_word(r.d[0], uint16_t(object_read16(a0, setup_record) + 0x10));
     charge(12 + 8); // move.w $20(a0),d0; addi.w #$10,d0
-    spawn_record_in_d0(r);
+    spawn_in_d0_untested(r, uint16_t(r.d[0]));
     grid_add(a0);
     register_steps::copy_colours(r, 0x05E72E, 0x381980);
     done();
@@ -172,10 +172,10 @@ void take_hits_065FCE(M68kRegs& r) {
     free_child(a0, first_child, release_child);
     free_slot(a0);
     set_word(flow::blocker_destroyed_flag, 0xFFFF);
-    spawn_offset(r, 0x2440, 0, 18);
+    spawn_offset_untested(r, 0x2440, 0, 18);
     charge(16); // cmpi.w #$32D0,$20(a0)
-    if (!bne_s(object_read16(a0, setup_record) != 0x32D0)) spawn_offset(r, 0x29A0, 0, 16);
-    else spawn_offset(r, handover_record, 0, 16);
+    if (!bne_s(object_read16(a0, setup_record) != 0x32D0)) spawn_offset_untested(r, 0x29A0, 0, 16);
+    else spawn_offset_untested(r, handover_record, 0, 16);
     done();
 }
 

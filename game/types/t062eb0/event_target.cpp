@@ -58,8 +58,8 @@ void watch(M68kRegs& r) {
     if (!bpl_s(int16_t(uint16_t(ram_word(flow::event_tick) - 256)) >= 0)) {
         if (count_below_zero(a0, release_timer)) {
             put16(a0, release_timer, 32);
-            spawn(r, 0x3450);
-            spawn(r, 0x3460);
+            spawn_record_untested(r, 0x3450);
+            spawn_record_untested(r, 0x3460);
             companion_write16(a0, open_request, 0xFFFF);
         }
     }
@@ -81,7 +81,7 @@ void watch(M68kRegs& r) {
                     charge(20); // addq.w #2,abs.l
                     charge_bra(); // bra.s past the first step to the spawn
                 }
-                spawn(r, 0x3470);
+                spawn_record_untested(r, 0x3470);
                 uint8_t hp = add8(a0, slot::hit_points, -1);
                 if (!bpl_s(rt::tst_b(hp))) { // bpl.s
                     set_state(a0, 8);
@@ -101,11 +101,11 @@ void watch(M68kRegs& r) {
 void destroyed(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     set_word(flow::event_goal_reached, 0xFFFF);
-    spawn(r, 0x2440);
+    spawn_record_untested(r, 0x2440);
     companion_write16(a0, slot::state, 24);
     companion_write16(a0, slot::sprite_code, 0x0AB8);
     set_state(a0, 12);
-    spawn(r, 0x3480);
+    spawn_record_untested(r, 0x3480);
     done();
 }
 
@@ -181,7 +181,7 @@ void companion_hold_and_release(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!count_below_zero(a0, hold_timer)) return done();
     put16(a0, hold_timer, 32);
-    spawn(r, 0x3400);
+    spawn_record_untested(r, 0x3400);
     set_state(a0, 16);
     done();
 }

@@ -125,7 +125,7 @@ void depart(M68kRegs& r) {
 // 0x066EF6: leaves a trail object every update
 void trail(M68kRegs& r) {
     step_masked(r.a[0], 2);
-    spawn(r, 0x3850);
+    spawn_record_untested(r, 0x3850);
     done();
 }
 
@@ -187,7 +187,7 @@ void object_067076_update(uint32_t a0) {
     dispatch(r, cycle_table, cycle_set);
     if (count_below_zero(a0, side_delay)) {
         put16(a0, side_delay, 5);
-        spawn_offset(r, 0x33B0, 32, 8);
+        spawn_offset_untested(r, 0x33B0, 32, 8);
     }
     key_from_y(r, a0);
     cycle_charge_return();

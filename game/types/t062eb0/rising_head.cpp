@@ -4,6 +4,7 @@
 // that it records every update, and holds the homing enemies away while it is in play.
 #include <utility>
 
+#include "game/objects/port_guards.h"
 #include "game/objects/runners.h"
 #include "game/types/t027cac/t027cac.h"
 #include "game/types/t062eb0/stage_steps.h"
@@ -57,12 +58,15 @@ void place_released_child(M68kRegs& r) {
     charge(20 + 16 + 16); // addi.w #48,$C(a1); move.w #80,$48(a1); move.w #100,$4A(a1)
 }
 
-// One segment of the chain, or false with the slots of this call's earlier segments freed.
-bool spawn_segment(M68kRegs& r, rt::Imm16 record, const uint32_t* spawned, uint32_t count) {
+// One segment of the chain, or false with the slots of this call's earlier segments freed. The
+// board's program leaves them and spawns the chain again on the next call; the frees and the
+// cleared link are writes of the port's, no instruction of the board's, charging nothing.
+[[nodiscard]] bool spawn_segment(M68kRegs& r, rt::Imm16 record, const uint32_t* spawned,
+                                 uint32_t count) {
     if (spawn(r, record)) return true;
     for (uint32_t k = 0; k < count; ++k)
-        free_slot(spawned[k]);
-    if (count > 0) put32(r.a[0], first_segment, 0);
+        port_guards::port_free_slot(spawned[k]);
+    if (count > 0) object_write32(r.a[0], first_segment, 0);
     return false;
 }
 

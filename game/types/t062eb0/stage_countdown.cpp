@@ -4,6 +4,7 @@
 // 0x3880. The trigger stamps its footprint, waits for the countdown to arm it, asks for the pair,
 // spawns the 0x2980 object and lets it go once the camera is left of x 4735.
 #include "game/routine.h"
+#include "game/objects/port_guards.h"
 #include "game/objects/runners.h"
 #include "game/types/t062eb0/stage_steps.h"
 
@@ -116,7 +117,7 @@ void arm_trigger(M68kRegs& r) {
 }
 
 // The first 0x3880 object at (4896, 575): state 12, sprite 0x128A, remembered as event object A.
-bool spawn_first(M68kRegs& r) {
+[[nodiscard]] bool spawn_first(M68kRegs& r) {
     if (!register_steps::spawn_at(r, final_record, 4896, 575)) return false;
     uint32_t a1 = r.a[1];
     object_write16(a1, slot::state, 12);
@@ -141,8 +142,11 @@ void spawn_pair(M68kRegs& r) {
     if (!spawn_first(r)) return done();
     uint32_t first = r.a[1];
     if (!register_steps::spawn_at(r, final_record, 4768, 400)) {
-        free_slot(first);
-        store_long(flow::event_object_a, 0);
+        // The board's program leaves the first object and spawns it again on the next update;
+        // the port takes it back out with its stored address: writes of the port's, no
+        // instruction of the board's, charging nothing.
+        port_guards::port_free_slot(first);
+        ram_write32(flow::event_object_a, 0);
         return done();
     }
     object_write16(r.a[1], slot::state, 8);

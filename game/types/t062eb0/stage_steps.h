@@ -64,8 +64,10 @@ using handler_steps::run_state_then_key;
 using handler_steps::sound;
 using handler_steps::spawn;
 using handler_steps::spawn_from_field;
+using handler_steps::spawn_from_field_untested;
 using handler_steps::spawn_in_d0;
 using handler_steps::spawn_offset;
+using handler_steps::spawn_offset_untested;
 
 // Fields of other types that the family's spawners write into a new object after its spawn
 // (what the values do belongs to the new object's type).
@@ -95,7 +97,7 @@ inline void redraw_hud() {
 }
 
 // jsr spawn_child_object with the record offset already in d0; beq.s: true when a slot came.
-inline bool spawn_record_in_d0(M68kRegs& r) {
+[[nodiscard]] inline bool spawn_record_in_d0(M68kRegs& r) {
     uint32_t z = 0;
     charge_jsr_abs_l();
     spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);

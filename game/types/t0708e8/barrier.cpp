@@ -95,7 +95,7 @@ void launcher_c_break_0709BA(M68kRegs& r) {
     write16(flow::stage_event_word, uint16_t(~read16(flow::stage_event_word)));
     charge(20); // not.w stage_event_word
     if (bne_s(ram_word(flow::event_running) != 0)) return done();
-    spawn_untested(r, open_record);
+    spawn_record_untested(r, open_record);
     done();
 }
 
@@ -138,7 +138,7 @@ void launcher_c_close_070A62(M68kRegs& r) {
     charge(16); // cmpi.w #$1040,$26(a0)
     if (bgt_s(rt::gt_w(code, first_code))) return done();
     put16(a0, state_30, 24);
-    spawn_untested(r, closed_record);
+    spawn_record_untested(r, closed_record);
     done();
 }
 

@@ -54,7 +54,7 @@ void show(M68kRegs& r) {
 void bring_companion(M68kRegs& r) {
     if (camera_reached(0x15C0)) {
         set_state(r.a[0], 8);
-        spawn_offset(r, companion_record, 0, 48);
+        spawn_offset_untested(r, companion_record, 0, 48);
     }
     done();
 }
@@ -124,7 +124,7 @@ void animate_blocks(M68kRegs& r) {
     ram_write16(camera::placement_min_x, line);
     charge(12 + 8 + 16); // move.w 8(a0),d0; addi.w #$30,d0; move.w d0,placement_min_x
     free_slot(a0);
-    spawn(r, final_record);
+    spawn_record_untested(r, final_record);
     done();
 }
 

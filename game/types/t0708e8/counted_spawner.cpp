@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "game/routine.h"
+#include "game/objects/port_guards.h"
 #include "game/playfield/playfield.h"
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t0708e8/exit_local.h"
@@ -71,9 +72,11 @@ void start(M68kRegs& r) {
     charge(16); // move.l a1,$48(a0)
     link_carrier(a0, first);
     if (!spawn_offset(r, upper_record, 0, -80)) {
-        // No slot for the upper companion: the rear one goes again, and its link with it.
-        free_slot(first);
-        put32(a0, rear, 0);
+        // No slot for the upper companion: the rear one goes again, and its link with it. The
+        // board's program leaves it and spawns another on the next call; the frees are writes
+        // of the port's, no instruction of the board's, charging nothing.
+        port_guards::port_free_slot(first);
+        object_write32(a0, rear, 0);
         return done();
     }
     link_carrier(a0, r.a[1]);

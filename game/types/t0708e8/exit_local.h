@@ -43,6 +43,7 @@ using register_steps::key_max;
 using handler_steps::done;
 using handler_steps::spawn;
 using handler_steps::spawn_offset;
+using handler_steps::spawn_offset_untested;
 
 // The state word of the types whose table is indexed by +0x30.
 constexpr uint32_t state_30 = 0x30;

@@ -60,17 +60,8 @@ using handler_steps::take_damage;
 // The state word of the types whose table is indexed by +0x30.
 constexpr uint32_t state_30 = 0x30;
 
-// A spawn whose result is not tested: move.w #record,d0; jsr spawn_child_object.
-inline void spawn_untested(M68kRegs& r, rt::Imm16 record) {
-    uint32_t z = 0;
-    r.d[0] = rt::set_low_word(r.d[0], record.value);
-    rt::charge(8); // move.w #record,d0
-    charge_jsr_abs_l();
-    spawn_child_object(r.d[0], r.d[1], r.a[0], r.a[1], r.a[2], r.a[3], z);
-}
-
 // move.w #record,d0; jsr spawn_object_at_view; beq.s.
-inline bool spawn_at_view(M68kRegs& r, rt::Imm16 record) {
+[[nodiscard]] inline bool spawn_at_view(M68kRegs& r, rt::Imm16 record) {
     uint32_t z = 0;
     r.d[0] = rt::set_low_word(r.d[0], record.value);
     rt::charge(8); // move.w #record,d0

@@ -94,7 +94,7 @@ template <const Hatch& H> void hatch_open(M68kRegs& r) {
     store_word(runner::pull_mode, H.pull);
     for (uint32_t n = 0; n < 3; ++n)
         put16(ram_object(launch::launcher_child_slots + 4 * n), slot::state, 8);
-    spawn_untested(r, H.first_record);
+    spawn_record_untested(r, H.first_record);
     if (!register_steps::spawn_at(r, 0x3C00, H.x, H.y)) return done();
     put8(r.a[1], slot::heading, H.heading);
     put_address(a0, opening_a, r.a[1]);
@@ -122,10 +122,10 @@ template <const Hatch& H> void hatch_close(M68kRegs& r) {
     uint32_t a0 = r.a[0];
     if (!counted_out(a0)) return done();
     if (!list_step(r, H.close_list)) return done();
-    if (!H.spawn_last) spawn_untested(r, effect_record);
+    if (!H.spawn_last) spawn_record_untested(r, effect_record);
     grid_add(a0);
     free_slot(a0);
-    if (H.spawn_last) spawn_untested(r, effect_record);
+    if (H.spawn_last) spawn_record_untested(r, effect_record);
     done();
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "game/routine.h"
+#include "game/objects/port_guards.h"
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t0708e8/launch_demo_local.h"
 
@@ -79,18 +80,21 @@ bool at_line(uint32_t a0, bool at_most, rt::Imm16 line) {
     return !bmi_s(rt::mi_w(x, line.value));
 }
 
-// A set-up that found no slot part-way: what it spawned is freed and its longs cleared.
+// A set-up that found no slot part-way: what it spawned is freed and its longs cleared. The
+// board's program leaves them and spawns them again on the next call; the frees and the
+// cleared longs are writes of the port's, no instruction of the board's, charging nothing.
 void undo_setup(uint32_t escort, uint32_t made) {
-    free_slot(escort);
+    port_guards::port_free_slot(escort);
     for (uint32_t n = 0; n < made; ++n) {
-        free_slot(ram_object(child_long(n)));
-        store_long(child_long(n), 0);
+        port_guards::port_free_slot(rt::read32(child_long(n)));
+        ram_write32(child_long(n), 0);
     }
 }
 
 // Stage child N at its fixed point, its long set; on a full pool what the set-up made is
 // freed and false comes back.
-template <const Twin& T, uint32_t N> bool twin_child(M68kRegs& r, uint32_t escort) {
+template <const Twin& T, uint32_t N>
+[[nodiscard]] bool twin_child(M68kRegs& r, uint32_t escort) {
     if (!register_steps::spawn_at(r, child_record, T.child_x[N], T.child_y)) {
         undo_setup(escort, N);
         return false;
@@ -126,20 +130,22 @@ template <const Twin& T> void companion_slide(uint32_t c) {
 }
 
 // The two followers; false (with the companion and the first follower freed) when one finds
-// no slot.
-bool spawn_followers(M68kRegs& r, uint32_t c) {
+// no slot. The board's program leaves them and spawns them again on the next call; the frees
+// and the cleared link are writes of the port's, no instruction of the board's, charging
+// nothing.
+[[nodiscard]] bool spawn_followers(M68kRegs& r, uint32_t c) {
     uint32_t a0 = r.a[0];
     if (!spawn(r, follower_a_record)) {
-        free_slot(c);
-        put32(a0, companion, 0);
+        port_guards::port_free_slot(c);
+        object_write32(a0, companion, 0);
         return false;
     }
     uint32_t first = r.a[1];
     put_address(first, leader, a0);
     if (!spawn(r, follower_b_record)) {
-        free_slot(c);
-        free_slot(first);
-        put32(a0, companion, 0);
+        port_guards::port_free_slot(c);
+        port_guards::port_free_slot(first);
+        object_write32(a0, companion, 0);
         return false;
     }
     put_address(r.a[1], leader, a0);

@@ -3,6 +3,7 @@
 // final children, the tile blocks, the ends and their signals, and the periodic children.
 #include "game/flow/flow.h"
 #include "game/playfield/playfield.h"
+#include "tests/game/types/service_calls.h"
 #include "tests/game/types/t05e384/fixture.h"
 
 using namespace t05e384_test;
@@ -81,6 +82,39 @@ TEST_F(BackgroundSpawnerTest, ASetUpThatMeetsAFullPoolLeavesNoChildrenForTheRetr
         EXPECT_EQ(children(3, 0x31D0), 1u);
         EXPECT_EQ(children(3, 0x3340), 1u);
         EXPECT_EQ(children(3, 0x3350), 1u);
+    }
+}
+
+// The first set-up (0x05E3B0) alone on a pool of three with one, two and three slots free.
+// move.w #$4067,d0 8, jsr apply_palette_group_lo 20, the same for $406A (56); move.w
+// #$31D0,d0 8, jsr spawn_child_object 20, no branch after it (28); move.w #$3340,d0 8, jsr 20,
+// beq.s (10 taken, 8 not); a full pool: rts 16 (138). Else move.l a1,$48(a0) 16; move.w
+// #$3350,d0 8, jsr 20, beq.s; a full pool: rts 16 (190). Else move.l a1,$4C(a0) 16, move.b
+// #12,$11(a0) 16, move.w #4,$20(a0) 16, clr.w stage_event_word 20, clr.w
+// spawner_destroyed_flag 20, jsr grid_add_object 20, rts 16 (296). The port's frees of what a
+// failed set-up spawned are no instructions of the board's and charge nothing.
+TEST_F(BackgroundSpawnerTest, TheFirstSetUpTakesTheBoardsTimeWithAndWithoutRoom) {
+    struct Case {
+        uint16_t free_slots;
+        int64_t own;
+    } cases[] = {{1, 138}, {2, 190}, {3, 296}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.free_slots);
+        auto with_board = [&](auto run) {
+            SyntheticRom rom = spawner_rom(3);
+            RoutineHarness h(rom);
+            fill_pool(h.ram, uint16_t(3 - c.free_slots));
+            spawner(h.ram, first_id, 0);
+            run(h);
+        };
+        auto replay = [](service_calls::Replay& calls) {
+            apply_palette_group_lo(0x4067);
+            apply_palette_group_lo(0x406A);
+            calls.spawn(0x31D0, own);
+            if (calls.spawn(0x3340, own) != 0 && calls.spawn(0x3350, own) != 0)
+                grid_add_object(own);
+        };
+        EXPECT_EQ(service_calls::own_cycles(with_board, 0x05E3B0, own, replay), c.own);
     }
 }
 

@@ -56,6 +56,28 @@ TEST_F(HomingWalkTest, TheWayProbeFreesOnABlockedCellAndTakesPointsOffTheGridAsF
     }
 }
 
+// The six probes from (1000, 300) on heading 0xC0, with the speed table's entries 48 and 64
+// (0x13000 and 0x14000) doubled for each step of the speed byte from 0x60: (1001, 301),
+// (1002, 302), (1004, 305), (1009, 310), (1019, 320) and, the farthest, (1038, 340). A cell
+// blocked under any one of them frees the enemy; the grid with none blocked keeps it.
+TEST_F(HomingWalkTest, TheWayProbeFreesOnACellBlockedUnderAnyOfItsSixPoints) {
+    struct Case {
+        int probe; // 0: none blocked
+        uint16_t x, y;
+    } cases[] = {{0, 0, 0}, {1, 1001, 301}, {5, 1019, 320}, {6, 1038, 340}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.probe);
+        SyntheticRom rom = enemy_rom({{0x04, 0x05E90C, idle}});
+        RoutineHarness h(rom);
+        enemy(h.ram, 0x04);
+        put_grid(h.ram, 0x0000, 800, 100);
+        if (c.probe != 0) h.ram.w16(grid_cell(c.x, c.y, 800, 100), 0x0001);
+        update();
+        EXPECT_EQ(h.ram.r16(own) == 0, c.probe != 0);
+        EXPECT_EQ(h.ram.r8(own + slot::heading), 0xC0);
+    }
+}
+
 TEST_F(HomingWalkTest, TheDroppedChildFacesTheOtherWay) {
     SyntheticRom rom = enemy_rom({{0x0C, 0x05EE2A, idle}});
     RoutineHarness h(rom);

@@ -2,8 +2,10 @@
 // the life timer and the periodic sound, hits with flash, signal and immunity, the destroyed
 // count toward the event goal, and the end states that free the body and its pieces.
 #include "game/flow/flow.h"
+#include "game/text/text.h"
 #include "game/types/t01b998/t01b998.h"
 #include "game/types/t0207ea/t0207ea.h"
+#include "tests/game/types/service_calls.h"
 #include "tests/game/types/t05e384/fixture.h"
 #include "tests/support/registered_call.h"
 
@@ -446,6 +448,132 @@ TEST_F(SixPieceTargetTest, APieceSlotTakenAgainByAnotherTypeIsNotWrittenThrough)
         for (int k = 1; k <= 6; ++k) {
             EXPECT_EQ(h.ram.r16(piece(h.ram, k)), k == taken ? 0x0099 : 0) << k;
         }
+    }
+}
+
+// A routine's own instructions: its run from `routine` less its services, replayed alone by
+// `services` on a board that `board` makes as the routine's (the replay's jsr excluded).
+template <typename Board, typename Services>
+int64_t own_time(Board board, uint32_t routine, Services services) {
+    auto with_board = [&](auto run) {
+        SyntheticRom rom = target_rom();
+        RoutineHarness h(rom);
+        board(rom, h.ram);
+        run(h);
+    };
+    auto replay = [&](service_calls::Replay&) { services(RamView{}); };
+    return service_calls::own_cycles(with_board, routine, own, replay);
+}
+
+// The set-up of variant 3 (0x05F46A) alone, its six piece spawns untested. bset #5,$24(a0) 20;
+// move.b #1,$38(a0), move.b #$3F,$37(a0), move.b #$F0,$34(a0) 16 each; move.w #1632,8(a0),
+// move.w #1224,$C(a0) 16 each; move.b #$28,$3F(a0) 16; clr.w $18(a0) 16; clr.b
+// group_hit_index, clr.b group_hit_count 20 each; bsr.w 18, move.w #$150,$42(a0) 16, rts 16
+// (222 so far). bsr.w start_3 18: move.l #$10000,$28(a0) 24, bsr.w spawn_pieces 18: jsr
+// set_draw_key_from_y 20, lea placements,a2 12, and each piece move.w #record,d0 8, moveq #0,d2
+// 4, moveq #0,d3 4, jsr spawn_child_object_offset 20 (no branch after it: 36); a piece made
+// then move.l $28(a0),$28(a1) 28, bsr.w place_piece 18 (move.w 8(a0),d0 12, add.w (a2)+,d0 8,
+// move.w d0,8(a1) 12, the same for y 32, move.l a0,$4C(a1) 16, rts 16: 96), move.w #delta,d0
+// 8, jsr set_draw_key_from_object_key 20, move.l a1,d0 4, sub.l a0,d0 8 (182); move.w
+// d0,$44+2k(a0) 12; rts 16; rts 16 (412 + 6 x 182 = 1504). clr.l colour_switch_script and the
+// next long 28 each, move.l #$18000300,abs.l 28, move.w #12,abs.l 20 (104); bsr.w tick_life
+// 18, subq.w #1,$42(a0) 16, bne.s 10, rts 16 (60); rts 16. All six made 1906; none (a full
+// pool: the writes through a1 left out) 814.
+TEST_F(SixPieceTargetTest, TheSetUpTakesTheBoardsTimeWithAndWithoutItsPieces) {
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full);
+        auto board = [&](SyntheticRom&, RamView ram) {
+            if (full) fill_pool(ram, pool_size);
+            place(ram, own, body_id, 0x43);
+            ram.w16(own + slot::draw_key, 0x2100);
+        };
+        auto services = [&](RamView ram) {
+            ram.w16(own + slot::x, 1632);
+            ram.w16(own + slot::y, 1224);
+            uint32_t d0 = 0, d1 = 0, d6 = 0, d7 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0, x = 0;
+            set_draw_key_from_y(d6, d7, own);
+            for (int k = 0; k < 6; ++k) {
+                d0 = piece_records[k];
+                spawn_child_object_offset(d0, d1, 0, 0, own, a1, a2, a3, z);
+                if (z == 0) set_draw_key_from_object_key(uint16_t(key_deltas[k]), d6, d7, own,
+                                                         a1, x);
+            }
+        };
+        EXPECT_EQ(own_time(board, 0x05F46A, services), full ? 814 : 1906);
+    }
+}
+
+// The end of variant 1 (0x05F312) with the event's time running: tst.w event_time_up 16, beq.s
+// 10; clr.w (a0) 12; each piece movea.w $44+2k(a0),a1 12, adda.l a0,a1 8, clr.w (a1) 12 (192);
+// move.w #$3020,d0 8, jsr spawn_child_object 20, no branch after it; rts 16: 274.
+TEST_F(SixPieceTargetTest, TheEndOfTheFirstVariantTakesTheBoardsTime) {
+    auto board = [](SyntheticRom&, RamView ram) {
+        set_up(ram, 1);
+        ram.w16(timed_event::event_01C33C_over, 0);
+    };
+    auto services = [](RamView ram) {
+        ram.w16(own, 0);
+        for (int k = 1; k <= 6; ++k) ram.w16(piece(ram, k), 0);
+        service_calls::Replay calls;
+        EXPECT_NE(calls.spawn(0x3020, own), 0u);
+    };
+    EXPECT_EQ(own_time(board, 0x05F312, services), 274);
+}
+
+// The alive state (0x05F622) on a hit: bsr.w end_flash 18, bclr #6,$36(a0) 20, beq.s 10, rts
+// 16 (64); jsr tick_hit_timer 20; bsr.w take_hit 18: tst.w $18(a0) 12, beq.s 8, movea.l
+// $18(a0),a1 16, move.b 6(a1),d0 12, beq.s 8, subq.b #8,d0 4, bpl.s 8, move.b $11(a1),d0 12,
+// sub.b d0,$11(a0) 16 (114 with the bsr). Destroyed: bpl.s 8; addq.b #1,$38(a0) 16, bclr
+// #5,$24(a0) 20, move.w #$2760,d0 8, jsr spawn_child_object 20 (no branch after it),
+// addq.b #1,turret_count 20, cmpi.b #2,turret_count 20, bne.s 10; rts 16 (252). Alive: bpl.s
+// 10; move.b #$FC,$34(a0) 16; bsr.w swap_flash 18 (the body's attributes exchanged, move.b
+// $14(a1),d0 12, move.b $37(a1),$14(a1) 20, move.b d0,$37(a1) 12: 44; movea.w $44(a0),a1 12,
+// adda.l a0,a1 8; the first piece's 44; rts 16: 142); bset #6,$36(a0) 20; jsr
+// award_object_score 20; clr.w $18(a0) 16; movea.w $46(a0),a1 12, adda.l a0,a1 8; btst
+// #1,$36(a1) 16; bne.s 10 (blocked) or 8 and bset #0,$36(a1) 20, move.b 7(a0),$44(a1) 20; rts
+// 16 (400 blocked, 438 signalled). bsr.w animate 18: move.b $40(a0),d0 12, addq.b #1,d0 4,
+// cmpi.b #6,d0 8, bne.s 10, move.b d0,$40(a0) 12, move.w d0,$26(a0) 12, andi.b #$FE,d0 8, lea
+// sprite_codes,a1 12, move.w 0(a1,d0.w),d0 14, rts 16 (126); bsr.w tick_life 18, subq.w
+// #1,$42(a0) 16, bne.s 10, rts 16 (60); rts 16. Destroyed 538; blocked 686; signalled 724.
+enum class Second { destroyed, blocked, taken_blocked, taken_clear, signalled };
+int64_t alive_time(Second c) {
+    auto board = [c](SyntheticRom& rom, RamView ram) {
+        // The byte that a read at +0x36 of address 0 finds: the other way from the slot's.
+        rom.put16(0x000036, c == Second::taken_clear ? 0x0200 : 0x0000);
+        set_up(ram, 3);
+        uint32_t second = piece(ram, 2);
+        if (c == Second::taken_blocked || c == Second::taken_clear) ram.w16(second, 0x0099);
+        if (c == Second::blocked || c == Second::taken_blocked) ram.w8(second + 0x36, 0x02);
+        ram.w8(own + 0x34, 0);
+        ram.w8(own + slot::hit_points, 5);
+        hit(ram, c == Second::destroyed ? 6 : 1);
+    };
+    auto services = [c](RamView) {
+        uint32_t z = 0;
+        tick_hit_timer(own, z);
+        if (c == Second::destroyed) {
+            service_calls::Replay calls;
+            EXPECT_NE(calls.spawn(0x2760, own), 0u);
+        } else {
+            award_object_score(own);
+        }
+    };
+    return own_time(board, 0x05F622, services);
+}
+
+// The destroying hit's spawn of 0x2760 is untested, and the second piece's signal test reads
+// the slot the stored offset names, whatever it holds (the writes of a taken slot go through
+// address 0): its time is the board's however the piece's own slot and address 0 differ.
+TEST_F(SixPieceTargetTest, AHitTakesTheBoardsTimeWhateverTheSecondSlotHolds) {
+    struct Case {
+        Second second;
+        int64_t own;
+    } cases[] = {{Second::destroyed, 538},    {Second::blocked, 686},
+                 {Second::taken_blocked, 686}, {Second::taken_clear, 724},
+                 {Second::signalled, 724}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.second));
+        EXPECT_EQ(alive_time(c.second), c.own);
     }
 }
 

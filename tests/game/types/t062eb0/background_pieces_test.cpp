@@ -2,6 +2,7 @@
 // rules and 8-bit damage, the colour flash and its countdown, destruction with the children
 // freed only while their slots still hold them, the break-up and the finish.
 #include "game/types/t062eb0/pieces_local.h"
+#include "tests/game/types/service_calls.h"
 #include "tests/game/types/t062eb0/stage_fixture.h"
 
 using namespace stage_test;
@@ -90,6 +91,45 @@ TEST(BackgroundPiece, FirstReleaseMakesBothChildrenOrNone) {
     EXPECT_EQ(t.h.ram.r16(own_slot(7) + slot::x), 200 - 12);
     EXPECT_EQ(t.h.ram.r16(own_slot(7) + slot::y), 108);
     EXPECT_EQ(t.h.ram.r16(object + slot::state), 8);
+}
+
+// The first piece's release (0x065AF6) alone on a signal: tst.w stage_event_word_2 16, beq.s
+// 8; clr.w stage_event_word_2 20; move.w #$29B0,d0 8, moveq #-16,d2 4, moveq #0,d3 4, jsr
+// spawn_child_object_offset 20, beq.s (10 taken: rts 16, 106); move.l a1,$4C(a0) 16; move.w
+// #$3EE0,d0 8, moveq #-12,d2 4, moveq #8,d3 4, jsr 20, beq.s (10 taken: rts 16, 166); move.l
+// a1,$48(a0) 16, move.w #8,$20(a0) 16, rts 16: 196. The port's taking back of the first child
+// when the second finds no room is no instruction of the board's and charges nothing.
+TEST(BackgroundPiece, FirstReleaseTakesTheBoardsTimeWhicheverChildFindsNoRoom) {
+    enum class Room { both, first_only, none };
+    const struct {
+        Room room;
+        int64_t own;
+    } cases[] = {{Room::both, 196}, {Room::first_only, 166}, {Room::none, 106}};
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.room));
+        auto with_board = [&](auto run) {
+            FamilyRom rom = pieces_rom();
+            rom.record(0x3EE0, 0, 0, 0x0060); // the second child lives in the own type's pool
+            FamilyTest t(rom);
+            for (uint32_t i = 1; i < 24; ++i)
+                if (c.room != Room::both || i != 7) put_object(own_slot(i), 0x7000);
+            if (c.room == Room::none) fill_child_pool();
+            put_object(object, 4);
+            t.h.ram.w16(flow::stage_event_word_2, 0xFFFF);
+            run(t.h);
+        };
+        auto replay = [&](service_calls::Replay&) {
+            uint32_t d0 = 0x29B0, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+            spawn_child_object_offset(d0, d1, uint16_t(-16), 0, object, a1, a2, a3, z);
+            EXPECT_EQ(z != 0, c.room == Room::none);
+            if (z != 0) return;
+            d0 = 0x3EE0;
+            spawn_child_object_offset(d0, d1, uint16_t(-12), 8, object, a1, a2, a3, z);
+            EXPECT_EQ(z != 0, c.room == Room::first_only);
+        };
+        EXPECT_EQ(service_calls::own_cycles(with_board, 0x065AF6, object, replay), c.own);
+    }
 }
 
 // Damage is an 8-bit subtraction and the piece is destroyed when the result has bit 7 set:

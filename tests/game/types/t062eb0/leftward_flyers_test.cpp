@@ -1,6 +1,7 @@
 // The leftward flyers 0x066DB4 and 0x067076 on planted state tables: the approach, brake,
 // burst and departure of the first, the side objects and the record cycle of the second.
 #include "game/types/t01b998/t01b998.h"
+#include "tests/game/types/service_calls.h"
 #include "tests/game/types/t062eb0/fixture.h"
 
 using namespace family_test;
@@ -153,6 +154,27 @@ TEST(LeftwardFlyer067076, ReleasesItsSideObjectsAndCyclesItsRecords) {
         EXPECT_EQ(children(0x33B0), k < 6 ? 1u : 2u) << k;
     }
     EXPECT_EQ(word(object + slot::sprite_code), 0x0701);
+}
+
+// The trail step (0x066EF6) alone, its spawn of 0x3850 untested: move.w $30(a0),d0 12,
+// addq.w #2,d0 4, andi.w #2,d0 8, move.w d0,$30(a0) 12; move.w #$3850,d0 8, jsr
+// spawn_child_object 20; rts 16: 80 beside the spawn, with room and on a full pool.
+TEST(LeftwardFlyer066DB4, TheTrailStepTakesTheBoardsTimeWithAndWithoutRoom) {
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full);
+        auto with_board = [&](auto run) {
+            FamilyRom rom = burst_rom();
+            FamilyTest t(rom);
+            if (full) fill_child_pool();
+            put_object(object, trail);
+            run(t.h);
+        };
+        auto replay = [&](service_calls::Replay& calls) {
+            EXPECT_EQ(calls.spawn(0x3850, object) == 0, full);
+        };
+        EXPECT_EQ(service_calls::own_cycles(with_board, 0x066EF6, object, replay), 80);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The rising head 0x06716A on a planted state table: its chain set-up, the velocity history,
 // the rise and the braking, the 31 children, the pause and the sink out of view.
 #include "game/types/t027cac/t027cac.h"
+#include "tests/game/types/service_calls.h"
 #include "tests/game/types/t062eb0/fixture.h"
 
 using namespace family_test;
@@ -115,6 +116,37 @@ TEST(RisingHead, SetUpRetriedAfterAFullPoolMakesNoDuplicateSegments) {
     for (uint32_t i = 0; i < 5; ++i)
         live += word(child_slot(i)) == child_type;
     EXPECT_EQ(live, 5u);
+}
+
+// The set-up (0x06718C) alone on a pool of 0, 1 and 2 free slots: move.w camera_y,d0 16,
+// addi.w #320,d0 8, move.w d0,$C(a0) 12, move.w #-1,homing_withdraw_flag 20 (56); move.w
+// #$35F0,d0 8, jsr spawn_child_object 20, beq.s (10 taken: rts 16, 110); move.l a0,$4C(a1)
+// 16, ori.b #$20,$10(a1) 20, move.l a1,$4C(a0) 16; move.w #$35E0,d0 8, jsr 20, beq.s (10
+// taken: rts 16, 198); move.l #history,$4C(a1) 24, ori.b #$20,$10(a1) 20; the third segment's
+// 8 + 20 and beq.s 10 taken; rts 16: 278. The port's taking back of the segments a set-up that
+// could not finish made is no instruction of the board's and charges nothing.
+TEST(RisingHead, SetUpTakesTheBoardsTimeWhereASegmentFindsNoSlot) {
+    const struct {
+        uint32_t free_slots;
+        int64_t own;
+    } cases[] = {{0, 110}, {1, 198}, {2, 278}};
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.free_slots);
+        auto with_board = [&](auto run_it) {
+            FamilyRom rom = head_rom();
+            HeadTest t(rom);
+            put_object(object, 0);
+            leave_free_child_slots(c.free_slots);
+            run_it(t.h);
+        };
+        auto replay = [&](service_calls::Replay& calls) {
+            EXPECT_EQ(calls.spawn(0x35F0, object) != 0, c.free_slots > 0);
+            for (uint32_t k = 1; k <= c.free_slots; ++k)
+                EXPECT_EQ(calls.spawn(0x35E0, object) != 0, k < c.free_slots);
+        };
+        EXPECT_EQ(service_calls::own_cycles(with_board, 0x06718C, object, replay), c.own);
+    }
 }
 
 // The history moves one long up each update, the oldest entry 64 lost.

@@ -1,6 +1,7 @@
 // The stage countdown 0x0660CE and its pair trigger 0x06640E on planted state tables: the ten
 // seconds, the cancel, the run-out, the spawn lists with their tile block and release signal,
 // the final spawns and the trigger's camera test.
+#include "tests/game/types/service_calls.h"
 #include "tests/game/types/t062eb0/fixture.h"
 
 using namespace family_test;
@@ -231,6 +232,43 @@ TEST(StageCountdown, PairSpawnRetriedAfterAFullPoolMakesNoDuplicate) {
     EXPECT_EQ(word(text::hud_job_request), 0xD700);
     EXPECT_EQ(word(flow::event_running), 0);
     EXPECT_EQ(word(object), 0);
+}
+
+// The pair spawn (0x066300) alone once asked: tst.w pair_spawn_request 16, beq.s 8; move.w
+// #$3880,d0 8, move.w #4896,d2 8, move.w #575,d3 8, jsr spawn_object_at 20, beq.s (10 taken:
+// rts 16, 94); move.w #12,$20(a1) 16, move.w #$128A,$26(a1) 16, move.l a1,event_object_a 20;
+// the second spawn's 44, beq.s (10 taken: rts 16, 198); move.w #8,$20(a1) 16, move.l
+// a1,event_object_b 20, move.w #$D700,hud_job_request 20, clr.w event_running 20, clr.w (a0)
+// 12, rts 16: 284. The port's taking back of the first object when the second finds no slot
+// is no instruction of the board's and charges nothing.
+TEST(StageCountdown, PairSpawnTakesTheBoardsTimeWhicheverObjectFindsNoSlot) {
+    const struct {
+        uint32_t free_slots;
+        int64_t own;
+    } cases[] = {{2, 284}, {1, 198}, {0, 94}};
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.free_slots);
+        auto with_board = [&](auto run_it) {
+            FamilyRom rom = countdown_rom();
+            FamilyTest t(rom);
+            put_object(object, pair);
+            t.h.ram.w16(flow::event_running, 0xFFFF);
+            t.h.ram.w16(flow::pair_spawn_request, 0xFFFF);
+            leave_free_child_slots(c.free_slots);
+            run_it(t.h);
+        };
+        auto replay = [&](service_calls::Replay&) {
+            uint32_t d0 = final_record, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+            spawn_object_at(d0, d1, 4896, 575, object, a1, a2, a3, z);
+            EXPECT_EQ(z != 0, c.free_slots == 0);
+            if (z != 0) return;
+            d0 = final_record;
+            spawn_object_at(d0, d1, 4768, 400, object, a1, a2, a3, z);
+            EXPECT_EQ(z != 0, c.free_slots == 1);
+        };
+        EXPECT_EQ(service_calls::own_cycles(with_board, 0x066300, object, replay), c.own);
+    }
 }
 
 TEST(StageCountdown, SingleSpawnArmsTheTriggerAndRetriesAFullPool) {

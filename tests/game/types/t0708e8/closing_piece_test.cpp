@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "game/playfield/playfield.h"
+#include "tests/game/types/service_calls.h"
 #include "tests/game/types/t0708e8/exit_fixture.h"
 
 using namespace t0708e8_test;
@@ -130,6 +131,31 @@ TEST(ClosingPiece, AListThatStartsWithItsEndDrawsNothing) {
     EXPECT_EQ(t.h.ram.r16(camera::placement_min_x), piece_x + 48);
     EXPECT_NE(child_of(final_object), 0u);
     for (uint32_t cell = 0; cell < 8; ++cell) EXPECT_EQ(bus_read16(layer2_tilemap + 2 * cell), 0);
+}
+
+// The companion's step (0x071354) alone once the camera is there, its spawn untested: move.w
+// camera_x,d0 16, subi.w #$15C0,d0 8, bmi.s 8; move.w #8,$20(a0) 16; move.w #$29A0,d0 8,
+// moveq #0,d2 4, moveq #48,d3 4, jsr spawn_child_object_offset 20; rts 16: 100 beside the
+// spawn, with room and on a full pool.
+TEST(ClosingPiece, TheCompanionStepTakesTheBoardsTimeWithAndWithoutRoom) {
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full);
+        auto with_board = [&](auto run) {
+            FamilyRom rom = piece_rom({0x8000});
+            FamilyTest t(rom);
+            if (full) fill_child_pool();
+            put_piece(4);
+            t.h.ram.w16(camera::camera_x, 0x15C0);
+            run(t.h);
+        };
+        auto replay = [&](service_calls::Replay&) {
+            uint32_t d0 = companion, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+            spawn_child_object_offset(d0, d1, 0, 48, object, a1, a2, a3, z);
+            EXPECT_EQ(z != 0, full);
+        };
+        EXPECT_EQ(service_calls::own_cycles(with_board, 0x071354, object, replay), 100);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // markers, the sprite steps, the counted releases with the extra one, the departure and exit.
 #include "game/playfield/playfield.h"
 #include "game/types/t01b998/t01b998.h"
+#include "tests/game/types/service_calls.h"
 #include "tests/game/types/t0708e8/exit_fixture.h"
 
 using namespace t0708e8_test;
@@ -104,6 +105,43 @@ TEST(CarrierSpawner, AStartWithoutASlotForTheUpperCompanionLeavesNoOrphan) {
     EXPECT_EQ(children(rear), 1u);
     EXPECT_EQ(children(upper), 1u);
     EXPECT_EQ(t.h.ram.r32(object + 0x48), child_of(rear));
+}
+
+// The start (0x074E3C) alone on its sixty-fourth call: addq.w #1,2(a0) 16, cmpi.w #64,2(a0) 16,
+// blt.s 8; move.w #$3C30,d0 8, moveq #-48,d2 4, moveq #0,d3 4, jsr spawn_child_object_offset
+// 20, beq.s (10 taken: rts 16, 102); move.l a1,$48(a0) 16, move.l a0,$4C(a1) 16; move.w
+// #$3C20,d0 8, moveq #0,d2 4, moveq #-80,d3 4, jsr 20, beq.s (10 taken: rts 16, 178);
+// move.l a0,$4C(a1) 16, move.l a1,$4C(a0) 16, move.w #4,$30(a0) 16, move.l #$40000,$28(a0)
+// 24, rts 16: 248. The port's taking back of the rear companion when the upper one finds no
+// slot is no instruction of the board's and charges nothing.
+TEST(CarrierSpawner, TheStartTakesTheBoardsTimeWhicheverCompanionFindsNoSlot) {
+    const struct {
+        uint32_t free_slots;
+        int64_t own;
+    } cases[] = {{2, 248}, {1, 178}, {0, 102}};
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.free_slots);
+        auto with_board = [&](auto run) {
+            FamilyRom rom = spawner_rom();
+            FamilyTest t(rom);
+            put_carrier();
+            t.h.ram.w16(object + slot::aux_word, 63);
+            fill_child_pool();
+            for (uint32_t i = 0; i < c.free_slots; ++i) t.h.ram.w16(child_slot(i), 0);
+            run(t.h);
+        };
+        auto replay = [&](service_calls::Replay&) {
+            uint32_t d0 = rear, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+            spawn_child_object_offset(d0, d1, uint16_t(-48), 0, object, a1, a2, a3, z);
+            EXPECT_EQ(z != 0, c.free_slots == 0);
+            if (z != 0) return;
+            d0 = upper;
+            spawn_child_object_offset(d0, d1, 0, uint16_t(-80), object, a1, a2, a3, z);
+            EXPECT_EQ(z != 0, c.free_slots == 1);
+        };
+        EXPECT_EQ(service_calls::own_cycles(with_board, 0x074E3C, object, replay), c.own);
+    }
 }
 
 // The whole course from the drive: the marker at the view centre, braking 24 calls to 1.0,

@@ -3,6 +3,7 @@
 // hit class 1 hurts its 32 hit points; it ends when the companion's state is 0), the pause and
 // the withdrawal.
 #include "game/types/t01b998/t01b998.h"
+#include "tests/game/types/service_calls.h"
 #include "tests/game/types/t0708e8/fixture.h"
 
 using namespace t0708e8_test;
@@ -100,6 +101,42 @@ TEST(TwinLaunchers, ASetUpThatFindsNoSlotPartWayFreesWhatItSpawnedAndTriesAgain)
     EXPECT_EQ(field(state_30), 4);
     EXPECT_EQ(children(0x3CA0), 1u);
     EXPECT_EQ(children(0x3EF0), 3u);
+}
+
+// The first twin's set-up (0x070AC8) alone where a spawn finds no slot: move.w #$3CA0,d0 8,
+// moveq #0,d2 4, moveq #-5,d3 4, jsr spawn_child_object_offset 20, beq.s (10 taken: rts 16,
+// 62); move.l a0,$4C(a1) 16; each stage child move.w #$3EF0,d0 8, move.w #x,d2 8, move.w
+// #$2AC,d3 8, jsr spawn_object_at 20, beq.s (10 taken: rts 16), move.l a1,abs.l 20 (the first
+// child failing 130, the second 202); all made: move.b #$20,$11(a0) 16, move.w #4,$30(a0) 16,
+// rts 16: 324. The port's taking back of what a set-up that could not finish made is no
+// instruction of the board's and charges nothing.
+TEST(TwinLaunchers, ASetUpTakesTheBoardsTimeWhereASpawnFindsNoSlot) {
+    const struct {
+        uint32_t made; // spawns that find a slot: the escort, then the stage children
+        int64_t own;
+    } cases[] = {{0, 62}, {1, 130}, {2, 202}, {4, 324}};
+    const uint16_t child_x[3] = {0x15B0, 0x15DC, 0x1608};
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.made);
+        auto with_board = [&](auto run) {
+            FamilyRom r = twin_rom();
+            FamilyTest t(r);
+            place(0);
+            fill_child_pool();
+            for (uint32_t n = 0; n < c.made; ++n) ram_write16(child_slot(n), 0);
+            run(t.h);
+        };
+        auto replay = [&](service_calls::Replay&) {
+            uint32_t d0 = 0x3CA0, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+            spawn_child_object_offset(d0, d1, 0, uint16_t(-5), object, a1, a2, a3, z);
+            for (uint32_t n = 0; z == 0 && n < 3; ++n) {
+                d0 = 0x3EF0;
+                spawn_object_at(d0, d1, child_x[n], 0x2AC, object, a1, a2, a3, z);
+            }
+        };
+        EXPECT_EQ(service_calls::own_cycles(with_board, 0x070AC8, object, replay), c.own);
+    }
 }
 
 TEST(TwinLaunchers, PlayersAreBelowOnlyWhenEveryLivePlayerIsAndOneIs) {
@@ -225,6 +262,45 @@ TEST(TwinLaunchers, AnArmThatFindsNoSlotForAFollowerLeavesNoSecondCompanion) {
         EXPECT_EQ(children(0x38E0), 1u);
         EXPECT_EQ(children(0x3D90), 1u);
         EXPECT_EQ(children(0x3DA0), 1u);
+    }
+}
+
+// The first twin's arm (0x070B32) alone with the camera below its line: move.w camera_y,d0 16,
+// subi.w #416,d0 8, bpl.s 10; move.w #$38E0,d0 8, moveq #-68,d2 4, moveq #0,d3 4, jsr
+// spawn_child_object_offset 20, beq.s (10 taken: rts 16, 96); move.l a1,$4C(a0) 16, bclr
+// #5,$24(a1) 20; move.b #$A0,$25(a0) 16, move.w #-8,$28(a0) 16; move.w #-8,$28(a1) 16, bclr
+// #5,$14(a1) 20; move.w #$3D90,d0 8, jsr spawn_child_object 20, beq.s (10 taken: rts 16,
+// 236); move.l a0,$4C(a1) 16; move.w #$3DA0,d0 8, jsr 20, beq.s (10 taken: rts 16, 288);
+// move.l a0,$4C(a1) 16; each child movea.l abs.l,a1 20, move.l $40(a1),a2 16, move.w
+// #-8,$28(a1) 16, move.w #-8,$28(a2) 16 (204); move.w #8,$30(a0) 16; rts 16: 522. The port's
+// taking back of the companion and the first follower is no instruction of the board's and
+// charges nothing.
+TEST(TwinLaunchers, AnArmTakesTheBoardsTimeWhereASpawnFindsNoSlot) {
+    const struct {
+        uint32_t made; // the companion, then the two followers
+        int64_t own;
+    } cases[] = {{0, 96}, {1, 236}, {2, 288}, {3, 522}};
+    ASSERT_EQ(m68k_registry_build(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.made);
+        auto with_board = [&](auto run) {
+            FamilyRom r = twin_rom();
+            FamilyTest t(r);
+            place(4);
+            put_group();
+            ram_write32(object + 0x4C, 0);
+            ram_write16(camera::camera_y, 1000);
+            fill_child_pool();
+            for (uint32_t n = 0; n < c.made; ++n) ram_write16(child_slot(20 + n), 0);
+            run(t.h);
+        };
+        auto replay = [&](service_calls::Replay& calls) {
+            uint32_t d0 = 0x38E0, d1 = 0, a1 = 0, a2 = 0, a3 = 0, z = 0;
+            spawn_child_object_offset(d0, d1, uint16_t(-68), 0, object, a1, a2, a3, z);
+            if (z != 0 || calls.spawn(0x3D90, object) == 0) return;
+            calls.spawn(0x3DA0, object);
+        };
+        EXPECT_EQ(service_calls::own_cycles(with_board, 0x070B32, object, replay), c.own);
     }
 }
 
