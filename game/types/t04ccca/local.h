@@ -150,7 +150,7 @@ bool structure_04CECA_take_hit(M68kRegs& r);
 // The piece of a set-up: move.w #record,d0; jsr spawn_child_object (the set-ups test no
 // spawn); when a slot came, its link := the parent and the returned slot; 0 when the pool was
 // full (nothing is then written through it: a guard of the port's own, charging nothing).
-uint32_t spawn_piece(M68kRegs& r, rt::Imm16 record);
+uint32_t spawn_piece_untested(M68kRegs& r, rt::Imm16 record);
 
 // The high byte of the parent's published state: the mask of the blocks still standing.
 constexpr uint32_t live_block_mask = slot::published_state;

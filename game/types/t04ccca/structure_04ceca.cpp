@@ -36,7 +36,7 @@ void state_by_parent(uint32_t a0, uint32_t a1, int k) {
 // Piece K (1-3), 16K further along y; its state from the parent's (ByState) or 0x50 + 4K.
 template <bool ByState, int K> void spawn_piece_k(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t a1 = spawn_piece(r, 0x2D30);
+    uint32_t a1 = spawn_piece_untested(r, 0x2D30);
     // A full pool gave no slot: the port's own guard `a1 == 0`, no branch of the board's.
     if (a1 == 0) return;
     object_write16(a1, slot::y, uint16_t(object_read16(a0, slot::y) + 16 * K));

@@ -67,7 +67,7 @@ void place_piece(uint32_t a0, uint32_t a1, Imm16 dx, bool y_too, Imm16 dy) {
 // Piece K (0 or 1) of a diagonal, each its own run of instructions.
 template <const Diagonal& d, int K> void diagonal_piece(M68kRegs& r) {
     uint32_t a0 = r.a[0];
-    uint32_t a1 = spawn_piece(r, d.record);
+    uint32_t a1 = spawn_piece_untested(r, d.record);
     // A full pool gave no slot: the port's own guard `a1 == 0`, no branch of the board's.
     if (a1 == 0) return;
     place_piece(a0, a1, d.pieces[K].dx, true, d.pieces[K].dy);
@@ -122,7 +122,7 @@ void structure_04DBBE_build_pair(M68kRegs& r) {
     put16(a0, slot::flash_source, 0x0ABF);
     footprint_stamp(r, a0, 0xE0);
     key_from_y(r, a0);
-    uint32_t a1 = spawn_piece(r, 0x2D00);
+    uint32_t a1 = spawn_piece_untested(r, 0x2D00);
     // A full pool gave no slot: the port's own guard `a1 != 0`, no branch of the board's.
     if (a1 != 0) {
         place_piece(a0, a1, 24, false, 0);
@@ -145,7 +145,7 @@ void structure_04DBBE_build_wide_pair(M68kRegs& r) {
     put16(a0, slot::flash_source, 0x0ABE);
     key_from_y(r, a0);
     footprint_stamp(r, a0, 0xE0);
-    uint32_t a1 = spawn_piece(r, 0x2D20);
+    uint32_t a1 = spawn_piece_untested(r, 0x2D20);
     // A full pool gave no slot: the port's own guard `a1 != 0`, no branch of the board's.
     if (a1 != 0) {
         place_piece(a0, a1, 216, false, 0);

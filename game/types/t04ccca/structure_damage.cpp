@@ -59,7 +59,7 @@ bool structure_04CECA_take_hit(M68kRegs& r) {
     return result(r, true);
 }
 
-uint32_t spawn_piece(M68kRegs& r, rt::Imm16 record) {
+uint32_t spawn_piece_untested(M68kRegs& r, rt::Imm16 record) {
     uint32_t a1 = spawn_record_untested(r, record);
     // A full pool gave no slot: the port's own guard `a1 == 0`, no branch of the board's.
     if (a1 == 0) return 0;
