@@ -89,10 +89,15 @@ void make_current(const MenuItem* items, int count, int cursor) {
     set_first_row(m, 0);
 }
 
+// SDL's name of a key, or for a key SDL leaves unnamed the name the settings file gives it
+// ("Scancode100"); "-" for no key.
 const char* key_name(int32_t scancode) {
     if (scancode <= 0 || scancode >= SDL_NUM_SCANCODES) return "-";
     const char* name = SDL_GetScancodeName(SDL_Scancode(scancode));
-    return name && *name ? name : "-";
+    if (name && *name) return name;
+    static char own[24];
+    snprintf(own, sizeof own, "Scancode%d", int(scancode));
+    return own;
 }
 
 // "1 coin 2 credits" as "1C/2CR"; other option texts as they are.

@@ -315,6 +315,12 @@ PanelInfo panel_info(bool for_recording) {
         int32_t code = s.keys[shown[k]].scancodes[0];
         const char* name =
             code > 0 && code < SDL_NUM_SCANCODES ? SDL_GetScancodeName(SDL_Scancode(code)) : "";
+        // A key SDL leaves unnamed (Scancode100 in the settings file) by its number.
+        char numbered[16];
+        if (code > 0 && code < SDL_NUM_SCANCODES && (!name || !*name)) {
+            snprintf(numbered, sizeof numbered, "KEY %d", int(code));
+            name = numbered;
+        }
         if (!name || !*name) name = "-";
         size_t n = 0;
         for (; name[n] && n < 7; ++n) {

@@ -362,6 +362,9 @@ TEST_F(Menu, CaptureKeysAndButtons) {
     EXPECT_EQ(memcmp(&settings.pads[4], &d.pads[4], sizeof d.pads[4]), 0);
     // The value shows the first key's name.
     EXPECT_EQ(cursor_value(), "Left Ctrl");
+    // A key SDL leaves unnamed shows the name the settings file gives it.
+    settings.keys[4] = {{100, 0, 0, 0}};
+    EXPECT_EQ(cursor_value(), "Scancode100");
     settings.keys[4] = {};
     EXPECT_EQ(cursor_value(), "-");
 }

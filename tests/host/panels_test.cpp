@@ -354,6 +354,7 @@ TEST_F(Panels, SnapshotOfTheHost) {
     h.settings.accuracy = 1;
     h.settings.keys[key_pause] = {{SDL_SCANCODE_LCTRL, 0, 0, 0}};
     h.settings.keys[key_reset] = {};
+    h.settings.keys[key_state_slot] = {{100, 0, 0, 0}}; // a key SDL leaves unnamed
     board_state.dsw_word = 0x5FFF;
 
     PanelInfo live = panel_info(false);
@@ -369,6 +370,7 @@ TEST_F(Panels, SnapshotOfTheHost) {
     EXPECT_EQ(live.lost_history[1], 0);
     EXPECT_STREQ(live.key_names[0], "ESCAPE");
     EXPECT_STREQ(live.key_names[1], "LEFT CT");
+    EXPECT_STREQ(live.key_names[4], "KEY 100");
     EXPECT_STREQ(live.key_names[5], "-");
     EXPECT_STREQ(live.key_names[6], "F12");
     PanelInfo recording = panel_info(true);
