@@ -15,6 +15,7 @@
 
 #include "host/host.h"
 #include "host/program.h"
+#include "tests/support/required_tools.h"
 #include "tests/host/file_state.h"
 #include "tests/host/program_game.h"
 #include "tests/host/settings_support.h"
@@ -253,7 +254,11 @@ void write_the_same_again() {
         EXPECT_TRUE(shell("cp -p '" + side + "' '" + path + "'"));
         break;
     case again_written: settings_support::write_file(path, text); break;
-    case again_vim: EXPECT_TRUE(shell("vim -u NONE -i NONE -n -es -c wq '" + path + "'")); break;
+    case again_vim: {
+        const std::string vim = tool_on_path("vim.tiny") ? "vim.tiny" : "vim";
+        EXPECT_TRUE(shell(vim + " -u NONE -i NONE -n -es -c wq '" + path + "'"));
+        break;
+    }
     case again_sed: EXPECT_TRUE(shell("sed -i 's/no such text//' '" + path + "'")); break;
     case again_renamed:
         settings_support::write_file(side, text);
@@ -298,6 +303,11 @@ TEST_F(Program, AFileGivenItsOwnBytesAgainIsSavedOver) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // scripts/setup.sh installs vim.tiny; a developer without any vim sees the row left out.
+        if (c.again == again_vim && !tool_on_path("vim.tiny") && !tool_on_path("vim")) {
+            if (tools_required()) ADD_FAILURE() << "no vim (VORLANE_REQUIRE_TOOLS is 1)";
+            continue;
+        }
         bool edit = c.again == again_edit;
         write_text(path, "[sound]\nvolume = 50\n");
         game = TestGame{};

@@ -1,8 +1,8 @@
 // Cases that need a program or a library of the system (Xvfb, libXdamage, sox, Info-ZIP zip,
-// python3, ffmpeg and ffprobe, openssl, tar). scripts/test.sh installs every one of them through
-// scripts/setup.sh and says so with VORLANE_REQUIRE_TOOLS=1: there a case whose tool is missing
-// fails, so that a run never passes by skipping its peer. A developer who runs a test program
-// without the tool sees it skipped.
+// python3, ffmpeg and ffprobe, openssl, tar, vim.tiny). scripts/test.sh installs every one of
+// them through scripts/setup.sh and says so with VORLANE_REQUIRE_TOOLS=1: there a case whose
+// tool is missing fails, so that a run never passes by skipping its peer. A developer who runs
+// a test program without the tool sees it skipped.
 #pragma once
 
 #include <gtest/gtest.h>
