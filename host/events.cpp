@@ -358,10 +358,8 @@ void menu_shot_frame() {
     replay_list_refresh();
     open_menu();
     if (!h.options.menu_keys) return;
-    std::string list = h.options.menu_keys; // the whole list: no name is cut
-    for (char* name = strtok(list.data(), ","); name; name = strtok(nullptr, ",")) {
-        SDL_Scancode code = SDL_GetScancodeFromName(name);
-        if (code == SDL_SCANCODE_UNKNOWN) continue;
+    for (const auto& [name, code] : menu_key_list(h.options.menu_keys)) {
+        if (code == SDL_SCANCODE_UNKNOWN) continue; // named by the command line
         SDL_Event e = {};
         e.type = SDL_KEYDOWN;
         e.key.state = SDL_PRESSED;

@@ -7,6 +7,9 @@
 #include <climits>
 #include <cstdint>
 #include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "board/video.h"
 #include "host/paths.h"
@@ -157,6 +160,10 @@ int host_main(int argc, char** argv);
 // result is then an error text, else null. An option it does not know, or one without its
 // value, is ignored and named on standard error.
 const char* parse_command_line(int argc, char** argv, HostOptions& options);
+// The names of a "--menu-keys" list, split at its commas (an empty name is none), each with its
+// SDL scancode, SDL_SCANCODE_UNKNOWN for a name that is no key: the command line names those,
+// and the menu frame presses the others.
+std::vector<std::pair<std::string, SDL_Scancode>> menu_key_list(const char* list);
 // Fills the paths of the program's files from its folder and the settings option; an error
 // text when one of them does not fit its buffer whole, else null.
 const char* derive_paths(HostState& h, const char* program_folder);

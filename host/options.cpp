@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/host.h"
 
@@ -48,18 +50,25 @@ const char* refuse(const char* option, const char* value) {
 }
 
 // Names each name of a "--menu-keys" list that is no SDL key name: the menu frame passes over
-// it. The list splits at commas as the menu frame splits it, so an empty name is none.
+// it.
 void name_unknown_menu_keys(const char* list) {
-    std::string names = list;
-    for (char* name = strtok(names.data(), ","); name; name = strtok(nullptr, ","))
-        if (SDL_GetScancodeFromName(name) == SDL_SCANCODE_UNKNOWN)
+    for (const auto& [name, code] : menu_key_list(list))
+        if (code == SDL_SCANCODE_UNKNOWN)
             fprintf(stderr,
                     "vorlane: --menu-keys %s is not a key name (SDL's names, such as Down, "
                     "Return, Escape); it is not pressed\n",
-                    name);
+                    name.c_str());
 }
 
 } // namespace
+
+std::vector<std::pair<std::string, SDL_Scancode>> menu_key_list(const char* list) {
+    std::vector<std::pair<std::string, SDL_Scancode>> keys;
+    std::string names = list; // the whole list: no name is cut
+    for (char* name = strtok(names.data(), ","); name; name = strtok(nullptr, ","))
+        keys.emplace_back(name, SDL_GetScancodeFromName(name));
+    return keys;
+}
 
 const char* parse_command_line(int argc, char** argv, HostOptions& o) {
     o = {};
