@@ -6,8 +6,9 @@ import re
 
 from .rules import line_locator, short
 from .code_rules import functions_of
-from .slip_base import CAST_CALL, C_CAST, closing_bracket, condition_operands, port_guarded, \
-    said_above, top_level_cuts
+from .reader import top_arguments
+from .slip_base import CAST_CALL, C_CAST, LAMBDA, closing_bracket, condition_operands, \
+    port_guarded, said_above, top_level_cuts
 
 # A call of an untested form: spawn_record_untested, spawn_in_d0_untested,
 # register_steps::spawn_from_register_untested, ..., and any function or lambda whose name ends
@@ -33,9 +34,6 @@ GIVEN_ELEMENT = re.compile(r"(?<![\w.>])([A-Za-z_]\w*)\s*\[[^\]]*\]\s*=(?!=)\s*(
 GIVEN_LIST = re.compile(r"(?<![\w.>])([A-Za-z_]\w*)\s*(?:\[[^\]]*\]\s*)?=?\s*\{([^;]*)\}\s*;")
 # A range-for's variable and what it goes over.
 RANGE_FOR = re.compile(r"\bfor\s*\(\s*[^;:()]*?([A-Za-z_]\w*)\s*:(?!:)\s*")
-# A lambda given to a local: `auto name = [..](..) {`.
-LAMBDA = re.compile(r"\bauto\s+([A-Za-z_]\w*)\s*=\s*\[[^\]]*\]\s*(?:\([^()]*\)\s*)?"
-                    r"(?:mutable\s*)?(?:->\s*[\w:]+\s*)?\{")
 # The register the new slot is in: read after a spawn form whose result is thrown away.
 SLOT_REGISTER = "r.a[1]"
 ZERO = r"(?:0|0u|0U|nullptr)"
@@ -92,21 +90,6 @@ def top_level_operands(text, operators):
     return [p.strip() for p in pieces if p.strip()]
 
 
-def list_values(text):
-    """The values of a braced list's text, cut at its top-level commas."""
-    depth, pieces, last = 0, [], 0
-    for i, ch in enumerate(text):
-        if ch in "([{":
-            depth += 1
-        elif ch in ")]}":
-            depth -= 1
-        elif ch == "," and depth == 0:
-            pieces.append(text[last:i])
-            last = i + 1
-    pieces.append(text[last:])
-    return [p.strip() for p in pieces if p.strip()]
-
-
 def untested_value(text, holders):
     """Whether a value is the untested form's result: its call, a local, field, pointed-at value
     or element holding it, or any of these compared with a number, masked or shifted (read
@@ -157,7 +140,7 @@ def holders_of(body):
             if m.group(2) in holders:
                 add("*" + m.group(1))
         for m in GIVEN_LIST.finditer(body):
-            if any(untested_value(v, holders) for v in list_values(m.group(2))):
+            if any(untested_value(v, holders) for v in top_arguments(m.group(2))):
                 add(m.group(1) + "[]")
         for m in RANGE_FOR.finditer(body):
             over = body[m.end():]
@@ -167,7 +150,7 @@ def holders_of(body):
             elif over.startswith("{"):
                 close = closing_bracket(over, 0)
                 if close is not None and any(untested_value(v, holders)
-                                             for v in list_values(over[1:close])):
+                                             for v in top_arguments(over[1:close])):
                     add(m.group(1))
     return holders
 
@@ -195,7 +178,7 @@ def slot_register_reads(body):
 
 
 def lambda_spans(body):
-    """The (name, body start, body end) of each lambda given to a local."""
+    """The (name, body start, body end) of each lambda given to a local (slip_base.LAMBDA)."""
     spans = []
     for m in LAMBDA.finditer(body):
         close = closing_bracket(body, m.end() - 1)
