@@ -341,23 +341,27 @@ TEST_F(Program, AFileGivenItsOwnBytesAgainIsSavedOver) {
 
 namespace {
 
-bool change_in_frame_1 = false;
+bool change_in_frame_1 = false, change_in_frame_2 = false;
 
 // Frame `edit_frame`: the player's edit (appended to the file); frame 1: fullscreen on (F11)
-// when `change_in_frame_1`, and RESUME, which saves.
+// when `change_in_frame_1`, and RESUME, which saves; frame 2: the volume set to 40 when
+// `change_in_frame_2`, which the exit saves.
 void unsaved_script(uint32_t frame) {
     if (frame == edit_frame) {
         std::ofstream(edit_path, std::ios::binary | std::ios::app) << "[video]\ncrt = pvm\n";
         edited_text = settings_support::read_file(edit_path);
     }
     if (frame == 1) resume_after_f11(change_in_frame_1);
+    if (frame == 2 && change_in_frame_2) host.settings.volume = 40;
 }
 
 } // namespace
 
 // A player's edit during the run is kept; the run says that its setting changes are not saved
 // there only when a change of the run is left unsaved: not in a run that changed nothing, nor
-// in one whose change was saved before the edit. The next run reads the player's edit.
+// in one whose change was saved before the edit. A save that found the edit with nothing to
+// save leaves the later saves to judge the file again: a change made after it is named at the
+// exit, and the edit still kept. The next run reads the player's edit.
 TEST_F(Program, TheUnsavedChangesAreNamedOnlyWhereAChangeIsLeftUnsaved) {
     const std::string path = dir + "/x.ini";
     struct Case {
@@ -365,10 +369,12 @@ TEST_F(Program, TheUnsavedChangesAreNamedOnlyWhereAChangeIsLeftUnsaved) {
         bool change;
         uint32_t edit_frame;
         bool said;
+        bool later_change = false;
     } cases[] = {
         {"nothing changed", false, 1, false},
         {"a change saved before the edit", true, 2, false},
         {"a change left unsaved", true, 1, true},
+        {"a change after a save that had nothing to save", false, 1, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -376,6 +382,7 @@ TEST_F(Program, TheUnsavedChangesAreNamedOnlyWhereAChangeIsLeftUnsaved) {
         game = TestGame{};
         game.script = unsaved_script;
         change_in_frame_1 = c.change;
+        change_in_frame_2 = c.later_change;
         edit_frame = c.edit_frame;
         edit_path = path;
         std::string err;
